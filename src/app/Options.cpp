@@ -35,14 +35,11 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     // from the whole line; the rest is read here without them.
     const std::vector<std::string> arguments(argv, argv + argc);
     std::vector<const char*> rest;
-    const auto& serverOptions = vm::CommandLineArgumentsExtractor::OptionNames();
     for (int i = 0; i < argc; ++i) {
-        std::string lower = argv[i];
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        if (i > 0 && i + 1 < argc &&
-            std::find(serverOptions.begin(), serverOptions.end(), lower) != serverOptions.end()) {
-            ++i;
+        // "-server_ip ADDRESS" takes the next argument too; "-server_ip=ADDRESS" is one argument.
+        const bool joined = std::string_view(argv[i]).find('=') != std::string_view::npos;
+        if (i > 0 && (joined || i + 1 < argc) && vm::CommandLineArgumentsExtractor::IsOption(argv[i])) {
+            if (!joined) ++i;
             continue;
         }
         rest.push_back(argv[i]);
@@ -134,9 +131,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     cli.add_flag("--close-when-done", closeWhenDone, "Leave the developer scene once its job is done")
         ->needs(sceneOption);
     cli.footer(
-        "A host also takes -server_ip ADDRESS (where it listens; every interface by default) and\n"
-        "-server_port COMMAND_CHUNK_SPARE (its game ports, 9702_9703_9704 by default); a client given\n"
-        "-server_port reaches its host on those ports.");
+        "A host also takes -server_ip ADDRESS (where its game and world service listen; every interface\n"
+        "by default) and -server_port COMMAND_CHUNK_SPARE (its game ports, 9702_9703_9704 by default),\n"
+        "each also as -option=VALUE; a client given -server_port reaches its host on those ports.");
     try {
         cli.parse(static_cast<int>(rest.size()), rest.data());
     } catch (const CLI::CallForHelp&) {

@@ -81,7 +81,13 @@ bool PlayerServer::IsBurning() const {
     return _controller->Damage().IsBurning();
 }
 
+void PlayerServer::MarkActive() {
+    if (_positionChangedTime > 0) _positionChangedTime = Now();
+}
+
 void PlayerServer::OnFrame() {
+    // A player on its death screen, or at an open chest or furnace, is playing where it stands.
+    if (IsDead() || (_busy && _busy())) MarkActive();
     if (_positionChangedTime > 0 && Now() - _positionChangedTime > kDisconnectTime) {
         _positionChangedTime = 0;
         DisconnectByInactivity.Raise();

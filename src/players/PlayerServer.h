@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,8 +103,17 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     bool IsPlacedByDevice() const { return _placedByDevice; }
     void SetPlacedByDevice(bool placed) { _placedByDevice = placed; }
 
-    /// Raised once when the player has stood in one block for `kDisconnectTime`.
+    /// Raised once when the player has stood in one block for `kDisconnectTime` without playing: it
+    /// dug, built, used, crafted and spoke nothing, held no chest or furnace open and was not lying
+    /// dead, waiting to come back.
     engine::Event<> DisconnectByInactivity;
+    /// The player did something on the host that is play (digging, building, using, crafting,
+    /// speaking): the inactivity clock starts again.
+    void MarkActive();
+    /// While this answers true (the player holds a chest or furnace open), the player is not idle.
+    void SetBusyCheck(std::function<bool()> busy) { _busy = std::move(busy); }
+    /// Seconds of the inactivity clock so far; 0 while it is off.
+    double IdleSeconds() const { return _positionChangedTime > 0 ? Now() - _positionChangedTime : 0; }
 
   protected:
     bool RaycastMovement(const glm::vec3& position) const override;
@@ -145,6 +155,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     float _yaw = 0;
     float _pitch = 0;
     double _positionChangedTime = 0;  // 0: the inactivity check is off
+    std::function<bool()> _busy;
     // Who dealt the last hit, for the record of a death.
     Attacker _lastAttacker;
     std::vector<engine::Connection> _connections;

@@ -77,12 +77,13 @@ TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholde
     // The interface's own texts, plus three the world list and the create window add, the furnace
     // window's three slot captions, six texts of the enchanting table and the anvil, eight of the
     // blueprint controls and list, the names of the three camera positions, two of the list of a
-    // local-network host's worlds, the empty list of online worlds, the lost host's panel, the four
+    // local-network host's worlds, the empty list of online worlds, the lost host's panel and its word
+    // for a player the host sent away for standing still, the four
     // captions of the advert placeholder, five of the coin shop, twenty-eight of the game services'
     // buttons and screens and of the quest window, three of a local-network host's refusals, the
     // online world's copy button, the refusal of a world file too large to share, and fourteen that say
     // a world is not being saved and why, what leaving it then loses, and that a host stopped.
-    EXPECT_EQ(english.size(), 422u) << "every interface text but None";
+    EXPECT_EQ(english.size(), 423u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

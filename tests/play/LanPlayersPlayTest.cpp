@@ -1,5 +1,7 @@
 #include "play/LanGames.h"
 
+#include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "players/PlayerDummy.h"
@@ -70,9 +72,18 @@ TEST(LanPlayersPlayTest, PlayersOnAHostSeeEachOtherGoWhenTheyLeaveAndReturnToThe
             driver, [&] { return OthersShown() == std::set<std::string>{thirdId}; },
             std::chrono::seconds(60)));
 
-        // The host goes: both games come back to the menu.
+        // The host goes: the world left behind the panel ticks no more, and both games come back to
+        // the menu.
         host->Kill();
         ASSERT_TRUE(host->Wait());
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.WidgetCenter("DisconnectMenuButton").has_value(); },
+            std::chrono::seconds(120)));
+        const vm::StageEvents* ticks = vm::ServiceLocator::Instance()->StageEvents();
+        ASSERT_NE(ticks, nullptr);
+        const std::int64_t stopped = ticks->Time();
+        StepInRealTime(driver, 60);  // two seconds, forty ticks of a world still running
+        EXPECT_EQ(ticks->Time(), stopped);
         ASSERT_TRUE(BackToTheMenuAfterTheHostWent(driver));
         EXPECT_TRUE(third.Said(driver, "back in the menu", std::chrono::seconds(120)))
             << third.Game().Output();

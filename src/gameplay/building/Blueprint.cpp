@@ -10,6 +10,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "entities/spawning/MobSpawner.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/MobSpawnerTile.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -265,20 +266,30 @@ void Blueprint::Take(World& world, const TileEntityManager* tiles, const Vector3
     _additionalData = std::move(block);
 }
 
+bool Blueprint::MayLay(const World& world, const Vector3i& p, BlueprintRotation r) const {
+    const WorldBox box = Box(p, r);
+    for (int x = box.corner.x; x < box.corner.x + box.size.x; ++x)
+        for (int z = box.corner.z; z < box.corner.z + box.size.z; ++z)
+            if (!world.CanChangeBlock({x, box.corner.y, z})) return false;
+    return true;
+}
+
 int Blueprint::BuildInstant(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
-                            std::span<const Vector3i> playerCells, PortalManager* portals) const {
-    return Lay(world, tiles, p, r, playerCells, false, portals);
+                            std::span<const Vector3i> playerCells, PortalManager* portals,
+                            DropManagerBase* drops) const {
+    return Lay(world, tiles, p, r, playerCells, false, portals, drops);
 }
 
 Blueprint::WorldBox Blueprint::BuildManual(World& world, TileEntityManager* tiles, const Vector3i& p,
                                            BlueprintRotation r, std::span<const Vector3i> playerCells,
-                                           PortalManager* portals) const {
-    Lay(world, tiles, p, r, playerCells, true, portals);
+                                           PortalManager* portals, DropManagerBase* drops) const {
+    Lay(world, tiles, p, r, playerCells, true, portals, drops);
     return Box(p, r);
 }
 
 int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
-                   std::span<const Vector3i> playerCells, bool ghosts, PortalManager* portals) const {
+                   std::span<const Vector3i> playerCells, bool ghosts, PortalManager* portals,
+                   DropManagerBase* drops) const {
     std::vector<Vector3i> furnished;
     int written = 0;
     for (int y = 0; y < _size.y; ++y)
@@ -288,7 +299,7 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
                 const bool body = std::any_of(playerCells.begin(), playerCells.end(), [&](const Vector3i& c) {
                     return c == w || c + Vector3i{0, 1, 0} == w;
                 });
-                if (body) continue;
+                if (body || !world.CanChangeBlock(w)) continue;
                 Chunk* chunk = world.GetChunk(w.x, w.z);
                 if (!chunk || chunk->IsCached() || w.y < 0 || w.y >= Chunk::SIZE_Y) continue;
                 BlockData cell = _items[static_cast<std::size_t>((y * _size.x + x) * _size.z + z)];
@@ -305,25 +316,21 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
                 if (portals &&
                     (old.GetInnerItemId() == ItemId::Obsidian || old.GetInnerItemId() == ItemId::Portal))
                     portals->RemovePortal(w);
-                if (tiles) {
-                    switch (old.GetInnerItemId()) {
-                        case ItemId::Bed:
-                        case ItemId::Monster_Spawner:
-                        case ItemId::Chest:
-                        case ItemId::Crafting_Table:
-                        case ItemId::Standing_Sign:
-                        case ItemId::Wooden_door:
-                        case ItemId::Wall_Sign:
-                        case ItemId::Iron_Door:
-                        case ItemId::Item_Frame:
-                            tiles->UnregisterTileEntity(old, w);
-                            break;
-                        default:
-                            break;
-                    }
-                }
+                // What stood here goes as digging takes it: every kind of tile entity is unregistered
+                // (a ghost's too, which an earlier site registered), and what a real block held drops
+                // with its own loot. The same block laid again over itself drops nothing of its own.
+                BlockData standing = old;
+                standing.SetIsBlueprint(false);
+                const std::vector<ItemPtr> held =
+                    tiles ? tiles->UnregisterAndTakeContents(standing, w) : std::vector<ItemPtr>{};
                 const ItemId id = cell.GetInnerItemId();
                 if (id == ItemId::Chest) cell.SetDecorId(0);
+                if (drops && !old.IsBlueprint()) {
+                    const bool same =
+                        !cell.IsBlueprint() && old.GetItemId() == id && old.DecorId() == cell.DecorId();
+                    if (!same && old.GetItemId() != ItemId::Air) drops->DropBlockLoot(w, old, nullptr);
+                    for (const ItemPtr& item : held) drops->DropItem(w, item);
+                }
                 const BlockData now = chunk->GetBlock(local);
                 chunk->SetBlock(local, cell, true, false);
                 world.RiseOnBlockChanged(*chunk, {w}, {now}, {cell});

@@ -19,6 +19,7 @@ class SettingsStore;
 namespace vm {
 
 class Backpack;
+class DropManagerBase;
 class PortalManager;
 class TileEntityManager;
 class World;
@@ -82,16 +83,23 @@ class Blueprint {
     /// spawners', signs' and item frames' records come from `tiles`. Id and name are kept.
     void Take(World& world, const TileEntityManager* tiles, const Vector3i& p, const Vector3i& size,
               BlueprintRotation r);
+    /// Whether the world lets every column of the box of a build at `p` turned by `r` be changed: none
+    /// of it lies on the protected ground round a shared world's spawn.
+    bool MayLay(const World& world, const Vector3i& p, BlueprintRotation r) const;
     /// Writes every cell at once at `p` turned by `r`, leaving the feet and head cells of the given
-    /// players alone, and registers and restores the tile entities. A portal whose ring or inside the
-    /// box covers goes out (through `portals`, when given). Returns the number of cells written.
+    /// players and every cell the world protects alone, and registers and restores the tile entities.
+    /// What stood in a cell goes as digging takes it: its tile entity is unregistered, and with `drops`
+    /// its loot and what it held are dropped. A portal whose ring or inside the box covers goes out
+    /// (through `portals`, when given). Returns the number of cells written.
     int BuildInstant(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
-                     std::span<const Vector3i> playerCells = {}, PortalManager* portals = nullptr) const;
+                     std::span<const Vector3i> playerCells = {}, PortalManager* portals = nullptr,
+                     DropManagerBase* drops = nullptr) const;
     /// Lays the blueprint out as a build site of ghost cells, only the bottom layer shown, for the player
-    /// to fill in one block at a time; portals go out as for an instant build. Returns the world box of
-    /// the site.
+    /// to fill in one block at a time; what stood there and portals go as for an instant build. Returns
+    /// the world box of the site.
     WorldBox BuildManual(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
-                         std::span<const Vector3i> playerCells = {}, PortalManager* portals = nullptr) const;
+                         std::span<const Vector3i> playerCells = {}, PortalManager* portals = nullptr,
+                         DropManagerBase* drops = nullptr) const;
 
     /// Why placing one ghost block was refused.
     enum class GhostRefusal { None, Hidden, PlayerThere, NoChunk, NotEnoughResources };
@@ -134,7 +142,8 @@ class Blueprint {
 
   private:
     int Lay(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
-            std::span<const Vector3i> playerCells, bool ghosts, PortalManager* portals) const;
+            std::span<const Vector3i> playerCells, bool ghosts, PortalManager* portals,
+            DropManagerBase* drops) const;
 
     std::string _uid;
     std::int32_t _price = 0;

@@ -53,9 +53,11 @@ NetBuildResult BuildManagerServer::Build(const AABBRaycastResult& hit, IPlayer& 
     if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
         return Unchanged(target);
     const bool ghost = _world.GetBlock(hit.Cell).IsBlueprint();
-    // What is placed comes out of the host's own stacks: in survival the player holds what it places.
-    if (!player.IsCreative() && !ghost &&
-        (!item || item->ItemId() != itemId || item->DecorId() != decorId || item->StackCount() < 1))
+    // What is built, poured or placed is what the host's copy of the hand holds, in creative too: the
+    // cooldown below guards that item, so a request that names another would build past it. In
+    // survival the stack also pays for it.
+    if (!ghost && (!item || item->ItemId() != itemId || item->DecorId() != decorId ||
+                   (!player.IsCreative() && item->StackCount() < 1)))
         return Unchanged(target);
     if (vm::BuildProtector* guard = player.BuildProtector()) {
         std::chrono::duration<double> left{};

@@ -53,10 +53,11 @@ JavaServer::~JavaServer() {
 
 bool JavaServer::Start() {
     if (_running) return true;
-    // Every interface: players on the network reach the host by whichever address they know it by.
+    // Where the host's game listens (every interface unless it was told one): players reach the
+    // service by the address they reach the game by.
     if (!_server)
-        _server = TransportLayerProviderFactory::GetSocketServerProvider(TransportLayerProviderType::Tcp,
-                                                                         "0.0.0.0");
+        _server = TransportLayerProviderFactory::GetSocketServerProvider(
+            TransportLayerProviderType::Tcp, _hostAddress.empty() ? std::string("0.0.0.0") : _hostAddress);
     bool started = false;
     _hooks.push_back(_server->ServerStarted.Subscribe([&started] { started = true; }));
     _hooks.push_back(_server->ClientConnected.Subscribe([this](std::int64_t id) { OnClientConnected(id); }));

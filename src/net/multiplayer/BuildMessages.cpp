@@ -96,6 +96,7 @@ void BuildMessages::CmdBuild(PlayerNetworkBehaviour& self, const NetBuildData& b
     PlayerServer* player = self.ServerPlayer();
     BuildManagerServer* rules = HostRules();
     if (player == nullptr || rules == nullptr) return;
+    player->MarkActive();
     // A tap that used a block on the device uses it here; a tap that placed tries no block.
     const glm::vec3 useNormal = DataMapper::Convert(use.Normal);
     if (IsFinite(use.Normal) && rules->Use(use.BlockWorldPos, *player, useNormal)) return;
@@ -114,6 +115,7 @@ void BuildMessages::CmdDig(PlayerNetworkBehaviour& self, const NetDigData& dig) 
     PlayerServer* player = self.ServerPlayer();
     BuildManagerServer* rules = HostRules();
     if (player == nullptr || rules == nullptr) return;
+    player->MarkActive();
     const Vector3i cell = dig.WorldBlockPos;
     if (cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
     // A refused dig sends the host's cell back, over the device's prediction.
@@ -126,6 +128,7 @@ void BuildMessages::CmdUse(PlayerNetworkBehaviour& self, const NetUseData& use) 
     ServiceLocatorInstance* services = Services();
     World* world = services ? services->World() : nullptr;
     if (player == nullptr || rules == nullptr || world == nullptr || !IsFinite(use.Normal)) return;
+    player->MarkActive();
     // Only the block the device saw there: a stale use reaches no other block.
     const BlockData cell = world->GetBlock(use.BlockWorldPos);
     if (cell.GetItemId() != use.ItemId || cell.DecorId() != use.DecorId) return;

@@ -9,6 +9,7 @@
 #include "net/rpc/RpcServer.h"
 #include "net/rpc/Utf16.h"
 #include "players/LocalPlayer.h"
+#include "players/PlayerServer.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/ChatController.h"
 #include "ui/hud/PlayerHUD.h"
@@ -119,6 +120,7 @@ void ChatMessages::SendCommandChatMessage(rpc::OrvikNetworkBehaviour& self, cons
 
 void ChatMessages::CmdChatMessage(PlayerNetworkBehaviour& self, const std::string& message) {
     if (!self.IsServer()) return;
+    if (PlayerServer* speaker = self.ServerPlayer()) speaker->MarkActive();
     // Whatever a device sends, every other device shows no more than a line a player can type.
     self.SendReliableMessage("RpcChatMessage", rpc::NetworkTarget::Client, Priority::Low,
                              {rpc::MakeArg(utf16::Truncate(message, kMaxLineUnits))});

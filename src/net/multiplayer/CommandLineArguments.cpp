@@ -35,8 +35,13 @@ const std::vector<std::string_view>& CommandLineArgumentsExtractor::OptionNames(
 std::optional<std::string> CommandLineArgumentsExtractor::ExtractCommandLineArgument(
     const std::vector<std::string>& arguments, std::string_view option) {
     const std::string wanted = Lower(option);
-    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
-        if (Lower(arguments[i]) == wanted) return Lower(arguments[i + 1]);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string argument = Lower(arguments[i]);
+        if (argument == wanted && i + 1 < arguments.size()) return Lower(arguments[i + 1]);
+        // The joined form, "-server_ip=127.0.0.1", as many programs take it.
+        if (i > 0 && argument.size() > wanted.size() && argument.starts_with(wanted) &&
+            argument[wanted.size()] == '=')
+            return argument.substr(wanted.size() + 1);
     }
     return std::nullopt;
 }
@@ -88,6 +93,33 @@ int CommandLineArgumentsExtractor::ExtractIntCommandLineArgument(const std::vect
     }
     engine::LogInfo("Invalid {}", option);
     return 0;
+}
+
+bool CommandLineArgumentsExtractor::IsOption(std::string_view argument) {
+    const std::string lower = Lower(argument);
+    for (const std::string_view name : OptionNames()) {
+        if (lower == name) return true;
+        if (lower.size() > name.size() && lower.starts_with(name) && lower[name.size()] == '=') return true;
+    }
+    return false;
+}
+
+CommandLineArguments CommandLineArgumentsExtractor::ExtractHostArguments(
+    const std::vector<std::string>& arguments) {
+    CommandLineArguments result;
+    if (ExtractCommandLineArgument(arguments, "-server_port")) {
+        if (auto ports = ExtractIntsCommandLineArgument(arguments, "-server_port"); ports && !ports->empty())
+            result.StageServerPorts = std::move(*ports);
+        else
+            engine::LogInfo("Invalid stage port");
+    }
+    if (ExtractCommandLineArgument(arguments, "-server_ip")) {
+        if (auto host = ExtractIpCommandLineArgument(arguments, "-server_ip"))
+            result.StageServerHost = std::move(*host);
+        else
+            engine::LogInfo("Invalid stage ip");
+    }
+    return result;
 }
 
 CommandLineArguments CommandLineArgumentsExtractor::ExtractArguments(

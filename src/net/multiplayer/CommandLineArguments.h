@@ -20,7 +20,8 @@ struct CommandLineArguments {
 };
 
 /// Reads a server's options from its argument list (the first element is the program). Each option is
-/// one argument followed by its value; names match in any case and values are taken in lower case.
+/// one argument followed by its value, or one argument joined to its value by "="; names match in any
+/// case and values are taken in lower case.
 /// Every missing or malformed option is logged and left empty; reading stops at the first missing port
 /// list, address or instance id.
 class CommandLineArgumentsExtractor {
@@ -29,9 +30,14 @@ class CommandLineArgumentsExtractor {
     static const std::vector<std::string_view>& OptionNames();
 
     static CommandLineArguments ExtractArguments(const std::vector<std::string>& arguments);
+    /// A local-network host's options: each of the ports and the address is read when it is given, and
+    /// one given but unreadable is logged; nothing else is read.
+    static CommandLineArguments ExtractHostArguments(const std::vector<std::string>& arguments);
+    /// Whether an argument names one of those options, alone or joined to its value by "=".
+    static bool IsOption(std::string_view argument);
 
-    /// The lower-cased argument after the first one equal to `option` in any case; an option in last
-    /// place has no value and is not found.
+    /// The lower-cased argument after the first one equal to `option` in any case, or the value of the
+    /// first "option=value"; an option alone in last place has no value and is not found.
     static std::optional<std::string> ExtractCommandLineArgument(const std::vector<std::string>& arguments,
                                                                  std::string_view option);
     /// The value split at "_" (blanks beside it allowed) into integers; pieces that do not read, and

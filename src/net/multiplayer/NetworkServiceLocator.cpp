@@ -5,6 +5,7 @@
 #include "core/log/LogUtility.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
@@ -118,7 +119,18 @@ void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
     const auto* own = dynamic_cast<const PlayerRemote*>(record.Player.get());
     if (own != nullptr && own->IsSpawned()) {
         if (auto* hud = stage.FindByType<PlayerHUD>()) {
-            hud->ShowDisconnectPanel();
+            // The world behind the panel is the host's, and the host is gone: its clock stops and
+            // nothing ticks in it any more, as when the player leaves it.
+            if (StageEvents* ticks = services->StageEvents()) {
+                ticks->Pause(true);
+                ticks->StopEvents();
+            }
+            // A host that sent the player away for standing still said so in its farewell.
+            const rpc::OrvikNetworkManager* manager = rpc::OrvikNetworkManager::I();
+            const rpc::IRpcClient* client = manager ? manager->ClientRpc() : nullptr;
+            const bool stoodStill =
+                client != nullptr && client->HostsFarewell() == ClientDisconnectReason::StoodStill;
+            hud->ShowDisconnectPanel(stoodStill ? "SentAwayStandingStill" : "HostLost");
             return;
         }
     }
@@ -312,8 +324,12 @@ void NetworkServiceLocator::KeepRoot(NetRootSettings settings) {
 void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
     KeepRoot(std::move(settings));
     if (IsServer()) {
+        // A dedicated server is started with its whole line; a local-network host takes each option
+        // it is given.
+        const std::vector<std::string>& line = _netRoot->Settings().CommandLine;
         const CommandLineArguments arguments =
-            CommandLineArgumentsExtractor::ExtractArguments(_netRoot->Settings().CommandLine);
+            _netRoot->IsOrlo() ? CommandLineArgumentsExtractor::ExtractArguments(line)
+                               : CommandLineArgumentsExtractor::ExtractHostArguments(line);
         if (!arguments.StageServerPorts.empty()) {
             // Fewer than three ports keep the defaults for the ones not given.
             for (std::size_t i = 0; i < _ports.size() && i < arguments.StageServerPorts.size(); ++i)

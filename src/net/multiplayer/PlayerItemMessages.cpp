@@ -486,6 +486,7 @@ void PlayerNetworkBehaviour::CmdCraftItem(std::int32_t recipeId) {
     ServiceLocatorInstance* services = Services();
     CraftManager* crafts = services ? services->CraftManager() : nullptr;
     if (!IsServer() || player == nullptr || crafts == nullptr) return;
+    player->MarkActive();
     const ShapedRecipes* recipe = crafts->GetRecipe(recipeId);
     if (recipe == nullptr) {
         engine::LogError("CmdCraftItem: player {} asked for recipe {}, which there is not", _playerId,

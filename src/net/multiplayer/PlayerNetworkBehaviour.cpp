@@ -24,6 +24,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/SharedWorldMessages.h"
 #include "net/multiplayer/WorldEventMessages.h"
+#include "net/transport/SocketProviders.h"
 #include "online/JavaPlayerData.h"
 #include "online/PostgreLogUtility.h"
 #include "persistence/SaveManager.h"
@@ -192,6 +193,8 @@ void PlayerNetworkBehaviour::OnStart() {
 }
 
 void PlayerNetworkBehaviour::OnDestroy() {
+    // The host's body asks this copy whether the player is at a chest; it may outlast the copy.
+    if (PlayerServer* server = ServerPlayer()) server->SetBusyCheck({});
     _worldPregenerated.Disconnect();
     _identityRenamed.Disconnect();
     UnsubscribeFromStats();
@@ -336,10 +339,12 @@ void PlayerNetworkBehaviour::InitServerPlayer() {
     // reports where it is.
     Object().GetTransform().SetPosition(player.Position());
     _initialized = true;
+    player.SetBusyCheck([this] { return TileSession().OpenChest() || TileSession().OpenFurnace(); });
     _playerHooks.push_back(player.DisconnectByInactivity.Subscribe([this] {
         engine::LogInfo("Player {} is sent away: no move for {} seconds", _playerId,
                         PlayerServer::kDisconnectTime);
-        DisconnectPlayer();
+        // Its game is told why, so that it can tell the player.
+        SendAway(ClientDisconnectReason::StoodStill);
     }));
 }
 

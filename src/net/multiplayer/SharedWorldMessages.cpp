@@ -44,6 +44,17 @@ std::string BuildKey(const BuildBlueprintData& b) {
            std::to_string(b.Rotation);
 }
 
+/// Whether a kept blueprint's box lies clear of the ground the world protects; a blueprint this peer
+/// does not have yet covers nothing here.
+bool MayLayHere(const BuildBlueprintData& build) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    BlueprintCache* cache = Cache();
+    const World* world = services ? services->World() : nullptr;
+    const Blueprint* blueprint = cache && world ? cache->TryGetValue(*build.BlueprintId) : nullptr;
+    return blueprint == nullptr ||
+           blueprint->MayLay(*world, build.Position, static_cast<BlueprintRotation>(build.Rotation));
+}
+
 /// Builds a kept blueprint into this peer's world; false when this peer does not have it.
 bool BuildHere(const BuildBlueprintData& build) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
@@ -143,6 +154,12 @@ void SharedWorldMessages::RpcTransferBlueprint(PlayerNetworkBehaviour&, const Se
 void SharedWorldMessages::CmdBuildBlueprint(PlayerNetworkBehaviour& self, const BuildBlueprintData& build) {
     const PlayerServer* player = self.ServerPlayer();
     if (player == nullptr || !player->IsCanWrite() || !Buildable(build)) return;
+    if (!MayLayHere(build)) {
+        engine::LogWarning(
+            "[PlayerNetworkBehaviour] - blueprint {} of {} refused: it covers the protected spawn",
+            *build.BlueprintId, player->PlayerId());
+        return;
+    }
     if (BuildHere(build)) Cache()->AddBuilt(BuildKey(build));
     self.SendReliableMessage("RpcBuildBlueprint", rpc::NetworkTarget::Client, Priority::High,
                              {rpc::MakeArg(build)});

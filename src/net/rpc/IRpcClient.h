@@ -25,6 +25,9 @@ class IRpcClient {
     virtual std::size_t ServerResponceBuffLength() const = 0;
     virtual std::size_t SyncVarBuffLength() const = 0;
     virtual bool IsConnected() const = 0;
+    /// Why the host ended the connection, as its farewell said: `StoodStill` when it sent this player
+    /// away for standing still, else `ConnectionEnded` (also before any ending).
+    virtual ClientDisconnectReason HostsFarewell() const = 0;
 
     /// Starts connecting both channels; `onConnect` runs at each greeting while connecting.
     virtual void Connect(std::function<void()> onConnect) = 0;

@@ -3,6 +3,7 @@
 #include "engine/base/Event.h"
 #include "net/rpc/NetArg.h"
 #include "net/rpc/RpcRecords.h"
+#include "net/transport/SocketProviders.h"
 
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ class IRpcServer {
     virtual void Start() = 0;
     virtual void Stop() = 0;
     virtual void DisconnectPlayer(OrvikNetworkBehaviour& behaviour) = 0;
+    /// Ends the player's connection telling its game why (see `ISocketServer::SendAway`).
+    virtual void SendAway(OrvikNetworkBehaviour& behaviour, ClientDisconnectReason why) = 0;
     /// Queues a host message for every linked client's copy of the behaviour, sent with the next batch.
     virtual void SendMessage(OrvikNetworkBehaviour& behaviour, std::string_view command, RpcType kind,
                              NetArgs args) = 0;

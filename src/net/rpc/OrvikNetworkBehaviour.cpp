@@ -93,12 +93,16 @@ void OrvikNetworkBehaviour::SendUnreliableMessage(std::string_view command, Netw
 }
 
 void OrvikNetworkBehaviour::DisconnectPlayer() {
+    SendAway(ClientDisconnectReason::ConnectionEnded);
+}
+
+void OrvikNetworkBehaviour::SendAway(ClientDisconnectReason why) {
     auto* manager = Manager();
     if (!IsServer() || !IsPlayer() || !manager || !manager->ServerRpc()) {
         engine::LogError("You can disconnect only player, only on server!");
         return;
     }
-    manager->ServerRpc()->DisconnectPlayer(*this);
+    manager->ServerRpc()->SendAway(*this, why);
 }
 
 }  // namespace vm::rpc

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+namespace vm {
+enum class ClientDisconnectReason : std::int32_t;
+}
+
 namespace vm::rpc {
 
 class OrvikNetworkBehaviour;
@@ -124,6 +128,8 @@ class OrvikNetworkBehaviour : public OrvikNetworkSpawnableObject {
                                NetArgs args);
     /// On the host, for a player: drops the player's connection.
     void DisconnectPlayer();
+    /// Disconnects the player telling its game why (host only).
+    void SendAway(ClientDisconnectReason why);
     /// A chunk record from the chunk channel, handed to the local player's behaviour, which builds it.
     virtual void RpcBuildChunk(NetChunkData) {}
 

@@ -51,8 +51,11 @@ RpcClient::RpcClient(OrvikNetworkManager& manager, std::string userId, std::stri
           [](OrvikNetworkSpawnableObject& object, SyncVarData& record) { object.SetDirtyData(record.Data); },
           kMaxParkedSyncRecords + 1) {
     _connection.UserId = std::move(userId);
-    _subscriptions.push_back(_rpcReceiver->ClientDisconnected.Subscribe(
-        [this](ClientDisconnectReason) { OnChannelClosed(true); }));
+    _subscriptions.push_back(_rpcReceiver->ClientDisconnected.Subscribe([this](ClientDisconnectReason why) {
+        // Kept before the teardown, so that whoever hears of the lost host can tell why it went.
+        if (why == ClientDisconnectReason::StoodStill) _hostsFarewell = why;
+        OnChannelClosed(true);
+    }));
     _subscriptions.push_back(_chunkSender->ClientDisconnected.Subscribe(
         [this](ClientDisconnectReason) { OnChannelClosed(false); }));
     _subscriptions.push_back(_rpcReceiver->MessageReceived.Subscribe(

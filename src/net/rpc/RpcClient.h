@@ -41,6 +41,7 @@ class RpcClient final : public IRpcClient {
     std::size_t ServerResponceBuffLength() const override { return _serverResponceBuff.BuffLength(); }
     std::size_t SyncVarBuffLength() const override { return _syncVarDataBuff.BuffLength(); }
     bool IsConnected() const override { return _isConnected; }
+    ClientDisconnectReason HostsFarewell() const override { return _hostsFarewell; }
     bool Connecting() const { return _connecting; }
     const OrvikConnection& OwnConnection() const { return _connection; }
 
@@ -83,6 +84,7 @@ class RpcClient final : public IRpcClient {
     OrvikMessageBuffer<SyncVarData, OrvikNetworkSpawnableObject> _syncVarDataBuff;
     std::function<void()> _onConnect;
     std::function<void()> _onDisconnectAction;
+    ClientDisconnectReason _hostsFarewell = ClientDisconnectReason::ConnectionEnded;
     bool _connecting = false;
     bool _isConnected = false;
     int _receivedMessagesCount = 0;

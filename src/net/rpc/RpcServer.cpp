@@ -34,12 +34,12 @@ bool RpcServer::IsDummyCommand(std::string_view command) {
     return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end();
 }
 
-RpcServer::RpcServer(OrvikNetworkManager& manager, std::string, std::vector<int> ports,
+RpcServer::RpcServer(OrvikNetworkManager& manager, std::string address, std::vector<int> ports,
                      TransportLayerProviderType kind)
     : _manager(manager),
       _ports(std::move(ports)),
-      _rpcReceiver(TransportLayerProviderFactory::GetSocketServerProvider(kind)),
-      _chunkSender(TransportLayerProviderFactory::GetSocketServerProvider(kind)),
+      _rpcReceiver(TransportLayerProviderFactory::GetSocketServerProvider(kind, address)),
+      _chunkSender(TransportLayerProviderFactory::GetSocketServerProvider(kind, address)),
       _clientRequestsBuff(
           [this](const Request& request) { return FindByUserId(request.packet.UserId); },
           [this](OrvikNetworkBehaviour& behaviour, Request& request) { Dispatch(behaviour, request); },
@@ -281,9 +281,13 @@ void RpcServer::RemovePlayer(OrvikNetworkBehaviour& behaviour) {
 }
 
 void RpcServer::DisconnectPlayer(OrvikNetworkBehaviour& behaviour) {
+    SendAway(behaviour, ClientDisconnectReason::ConnectionEnded);
+}
+
+void RpcServer::SendAway(OrvikNetworkBehaviour& behaviour, ClientDisconnectReason why) {
     if (!InClients(behaviour) || behaviour.Connection().RpcConnectionId == kUnlinkedConnectionId) return;
     const ConnectionId id = behaviour.Connection().RpcConnectionId;
-    _rpcReceiver->DisconnectClient(id);
+    _rpcReceiver->SendAway(id, why);
     OnDropped(kRpcChannel, id);
 }
 

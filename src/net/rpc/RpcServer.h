@@ -34,7 +34,8 @@ class RpcServer final : public IRpcServer {
     /// The three commands a client may send through its copy of another player.
     static bool IsDummyCommand(std::string_view command);
 
-    /// `address` is not used: the providers choose the local address.
+    /// Both channels listen on `address` (numeric; "0.0.0.0" for every interface, empty for the
+    /// providers' own choice).
     RpcServer(OrvikNetworkManager& manager, std::string address, std::vector<int> ports,
               TransportLayerProviderType kind);
     ~RpcServer() override;
@@ -42,6 +43,7 @@ class RpcServer final : public IRpcServer {
     void Start() override;
     void Stop() override;
     void DisconnectPlayer(OrvikNetworkBehaviour& behaviour) override;
+    void SendAway(OrvikNetworkBehaviour& behaviour, ClientDisconnectReason why) override;
     void SendMessage(OrvikNetworkBehaviour& behaviour, std::string_view command, RpcType kind,
                      NetArgs args) override;
     void SendData(OrvikNetworkBehaviour& behaviour, const NetChunkData& data) override;

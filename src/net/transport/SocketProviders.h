@@ -43,6 +43,7 @@ enum class ClientDisconnectReason : std::int32_t {
     ConnectTimeout = 1,   // the server did not answer within the connect limit (TCP)
     ConnectFailed = 2,    // making the connection failed: refused, unreachable, or a handler failed
     ConnectionEnded = 3,  // closed by the server, lost, or refused by it (UDP)
+    StoodStill = 4,       // sent away by the server: the player stood still too long (UDP)
 };
 
 /// A server of one port. Connection ids come with `ClientConnected` before any message of theirs,
@@ -65,6 +66,12 @@ class ISocketServer {
                              MessageDeliveryType delivery) = 0;
     /// Ends one client's connection; its `ClientDisconnected` follows through the queue.
     virtual void DisconnectClient(ConnectionId id) = 0;
+    /// Ends it telling the client why, where the transport carries a reason (reliable UDP does);
+    /// elsewhere as `DisconnectClient`.
+    virtual void SendAway(ConnectionId id, ClientDisconnectReason why) {
+        static_cast<void>(why);
+        DisconnectClient(id);
+    }
     /// Raises, on the calling thread, every event gathered since the last call.
     virtual void Poll() = 0;
     /// The port listened on (Start(0) takes a free one); 0 while not listening.

@@ -30,6 +30,8 @@ class UdpServer final : public ISocketServer {
                      MessageDeliveryType delivery) override;
     /// Sends what is queued for that client, then closes it with "Disconnected by server".
     void DisconnectClient(ConnectionId id) override;
+    /// The same, with the farewell word of the reason: the client reports `StoodStill` for it.
+    void SendAway(ConnectionId id, ClientDisconnectReason why) override;
     void Poll() override;
     int LocalPort() const override;
 

@@ -56,6 +56,7 @@ enum class Farewell : enet_uint32 {
     OtherApplication = 4,
     ServerFull = 5,
     NoGreeting = 6,
+    StoodStill = 7,
 };
 
 std::string FarewellText(enet_uint32 value, bool wasConnecting) {
@@ -72,6 +73,8 @@ std::string FarewellText(enet_uint32 value, bool wasConnecting) {
             return "Refused: the server is full";
         case Farewell::NoGreeting:
             return "Refused: no greeting in time";
+        case Farewell::StoodStill:
+            return "Sent away by server: no move for too long";
         case Farewell::None:
             break;
     }
@@ -354,13 +357,19 @@ void UdpServer::SendMessage(ConnectionId id, std::span<const std::uint8_t> data,
 }
 
 void UdpServer::DisconnectClient(ConnectionId id) {
+    SendAway(id, ClientDisconnectReason::ConnectionEnded);
+}
+
+void UdpServer::SendAway(ConnectionId id, ClientDisconnectReason why) {
     std::lock_guard lock(_impl->mutex);
     ENetPeer* peer = _impl->Find(id);
     if (!peer) {
         if (_impl->ending.count(id) == 0) engine::LogError("Client doesn't exist!");
         return;
     }
-    enet_peer_disconnect_later(peer, static_cast<enet_uint32>(Farewell::ByServer));
+    const Farewell word =
+        why == ClientDisconnectReason::StoodStill ? Farewell::StoodStill : Farewell::ByServer;
+    enet_peer_disconnect_later(peer, static_cast<enet_uint32>(word));
     enet_host_flush(_impl->host);
 }
 
@@ -396,14 +405,15 @@ struct UdpClient::Impl {
     Clock::time_point connectDeadline;
 
     /// The attempt or the connection is over: forget the peer and queue the ending.
-    void Ended(std::string_view why) {
+    void Ended(std::string_view why,
+               ClientDisconnectReason reason = ClientDisconnectReason::ConnectionEnded) {
         const bool wasConnecting = connecting;
         peer = nullptr;
         connecting = connected = false;
         LogUtility::Instance().Log("Disconnect", why);
         engine::LogWarning("Disconnect! ({}) {}", why, UtcTicks());
         if (wasConnecting) engine::LogWarning("Could not connect: {}", why);
-        queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectionEnded});
+        queue.Push({ClientEvent::Kind::Disconnected, 0, reason});
     }
 
     /// Called under the lock before a farewell. The library on the server side forgets whatever it
@@ -451,7 +461,10 @@ struct UdpClient::Impl {
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT:
-                Ended(FarewellText(event.data, connecting));
+                Ended(FarewellText(event.data, connecting),
+                      static_cast<Farewell>(event.data) == Farewell::StoodStill && !connecting
+                          ? ClientDisconnectReason::StoodStill
+                          : ClientDisconnectReason::ConnectionEnded);
                 break;
             case ENET_EVENT_TYPE_NONE:
                 break;

@@ -229,8 +229,9 @@ void PlayerHUD::OnSettingsClosed() {
     if (!_inGameMenu->IsOpen()) _inGameMenu->Show();
 }
 
-void PlayerHUD::ShowDisconnectPanel() {
+void PlayerHUD::ShowDisconnectPanel(std::string_view reasonKey) {
     if (_disconnectPanel == nullptr) return;
+    SetLabel(_disconnectPanel, "Frame/Text", LocalizationController::Instance().GetDescription(reasonKey));
     CloseWindows();
     _disconnectPanel->SetActive(true);
     _disconnectPanel->SetAsLastSibling();

@@ -154,8 +154,9 @@ class PlayerHUD final : public engine::Component {
     void ShowBedEmptyWindow();
 
     // Death and leaving.
-    /// The host of this joined game is gone: a panel over the world whose button goes to the menu.
-    void ShowDisconnectPanel();
+    /// The host of this joined game is gone: a panel over the world whose button goes to the menu. It
+    /// says why with the text of `reasonKey`.
+    void ShowDisconnectPanel(std::string_view reasonKey = "HostLost");
     bool IsDisconnectPanelShown() const;
     /// What the disconnect panel says when it is shown, in place of the lost connection: the reason the
     /// host gave for ending it.

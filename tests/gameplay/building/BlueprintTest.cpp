@@ -3,6 +3,7 @@
 #include "core/io/FileWrite.h"
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/building/Blueprint.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "generation/population/BiomeIds.h"
 
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace vm {
 namespace {
@@ -140,6 +142,91 @@ TEST(BlueprintBuilding, ATurnedBuildCoversItsBoxAndLeavesThePlayersCells) {
     EXPECT_EQ(w.Cell(feet).GetItemId(), ItemId::Air);
     EXPECT_EQ(w.Cell(feet + Vector3i{0, 1, 0}).GetItemId(), ItemId::Air);
     EXPECT_EQ(w.Cell(feet + Vector3i{0, 2, 0}).GetItemId(), ItemId::Stone);
+}
+
+/// The drops asked for, by kind and count.
+struct RecordedDrops final : DropManagerBase {
+    std::map<ItemId, int> dropped;
+    explicit RecordedDrops(World& world) : DropManagerBase(world, nullptr, DropSet()) {}
+    void DropItem(const Vector3i&, const ItemPtr& item) override {
+        dropped[item->ItemId()] += item->StackCount();
+    }
+    void DropItem(const Vector3i&, ItemId id, std::uint8_t, bool, bool, const IPlayer*,
+                  std::uint8_t) override {
+        ++dropped[id];
+    }
+};
+
+// Whatever a build or a site covers goes as digging would take it: no entity stays registered under
+// the new cells, what a chest, furnace or frame held drops, and so does the block itself.
+TEST(BlueprintBuilding, WhatABuildCoversGoesAsDiggingTakesItAndNoEntityStaysUnderIt) {
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "a site" : "an instant build");
+        TileWorld w;
+        const int y = test::kGround + 1;
+        const auto at =
+            test::PlaceStatefulTiles(w, ItemId::Furnace, ItemId::Standing_Sign, EntityId::Skeleton);
+        const Vector3i enchanting{3, y, 12}, anvil{4, y, 12}, table{5, y, 12};
+        for (const auto& [cell, kind] :
+             {std::pair{enchanting, ItemId::Enchantment_Table}, std::pair{anvil, ItemId::Anvil},
+              std::pair{table, ItemId::Crafting_Table}}) {
+            w.Put(cell, BlockData(kind, 0, Direction::South));
+            ASSERT_TRUE(w.tiles.RegisterTileEntity(kind, cell, w.Cell(cell)));
+        }
+        w.tiles.GetChest(at.chestA)->AddItem(ItemSet::GetItemClone(ItemId::Diamond, 0), -1, false);
+        w.tiles.GetFurnace(at.furnace)
+            ->Init(ItemSet::GetItemClone(ItemId::Cobblestone, 0), ItemSet::GetItemClone(ItemId::Coal, 0),
+                   nullptr, nullptr, 900, 120, 4321);
+        w.tiles.GetItemFrame(at.frame)->SetItem(ItemSet::GetItemClone(ItemId::Torch, 0));
+        w.RunQueue();
+
+        Blueprint floor;
+        floor.SetCells({14, 1, 14}, std::vector<BlockData>(14 * 14, BlockData(ItemId::Glass, 0)));
+        RecordedDrops drops(w.fixture.world);
+        if (manual)
+            floor.BuildManual(w.fixture.world, &w.tiles, {0, y, 0}, BlueprintRotation::Degree0, {}, nullptr,
+                              &drops);
+        else
+            floor.BuildInstant(w.fixture.world, &w.tiles, {0, y, 0}, BlueprintRotation::Degree0, {}, nullptr,
+                               &drops);
+        w.RunQueue();
+
+        EXPECT_FALSE(w.tiles.GetChest(at.chestA));
+        EXPECT_FALSE(w.tiles.GetChest(at.chestB));
+        EXPECT_FALSE(w.tiles.GetFurnace(at.furnace));
+        EXPECT_FALSE(w.tiles.GetSign(at.sign));
+        EXPECT_FALSE(w.tiles.GetItemFrame(at.frame));
+        EXPECT_FALSE(w.tiles.GetMobSpawner(at.spawner));
+        EXPECT_FALSE(w.tiles.GetEnchantmentTable(enchanting));
+        EXPECT_FALSE(w.tiles.GetAnvil(anvil));
+        EXPECT_FALSE(w.tiles.GetCraftingTable(table));
+        // What they held, and the blocks as digging with a bare hand gives them.
+        EXPECT_EQ(drops.dropped[ItemId::Diamond], 1);
+        EXPECT_EQ(drops.dropped[ItemId::Cobblestone], 1);
+        EXPECT_EQ(drops.dropped[ItemId::Coal], 1);
+        EXPECT_EQ(drops.dropped[ItemId::Torch], 1);
+        EXPECT_EQ(drops.dropped[ItemId::Chest], 2);
+        EXPECT_EQ(drops.dropped[ItemId::Crafting_Table], 1);
+        EXPECT_EQ(drops.dropped.count(ItemId::Glass), 0u) << "the air it filled gave nothing";
+    }
+}
+
+// On a shared world's protected spawn a blueprint lays nothing, and one that reaches into it is not
+// for the world to take.
+TEST(BlueprintBuilding, TheProtectedSpawnKeepsItsCellsAndABoxThatReachesItMayNotBeLaid) {
+    TileWorld w;
+    const int y = test::kGround + 1;
+    w.fixture.world.SetProtectedSpawn([] { return Vector3i(0, 70, 0); });
+    Blueprint row;
+    row.SetCells({10, 1, 1}, std::vector<BlockData>(10, BlockData(ItemId::Stone, 0)));
+    EXPECT_FALSE(row.MayLay(w.fixture.world, {2, y, 3}, BlueprintRotation::Degree0)) << "x 2..11 reaches x 6";
+    EXPECT_FALSE(row.MayLay(w.fixture.world, {12, y, 3}, BlueprintRotation::Degree180)) << "x 3..12";
+    EXPECT_TRUE(row.MayLay(w.fixture.world, {16, y, 3}, BlueprintRotation::Degree180)) << "x 7..16";
+    EXPECT_TRUE(row.MayLay(w.fixture.world, {7, y, 3}, BlueprintRotation::Degree0));
+    EXPECT_TRUE(row.MayLay(w.fixture.world, {2, y, 7}, BlueprintRotation::Degree0));
+    EXPECT_EQ(row.BuildInstant(w.fixture.world, &w.tiles, {2, y, 3}, BlueprintRotation::Degree0), 5);
+    for (int x = 2; x <= 11; ++x)
+        EXPECT_EQ(w.Cell({x, y, 3}).GetItemId(), x >= 7 ? ItemId::Stone : ItemId::Air) << x;
 }
 
 // A build that takes a block of a lit portal's ring, or a cell of its inside, puts the whole portal out:

@@ -69,25 +69,30 @@ TEST(BuildManagerServerTest, TheBuildersOwnCellsAndKindsItDoesNotHoldAreRefusedN
     }
     EXPECT_TRUE(f.player.guard.ProtectedBlocks().empty()) << "no cooldown started";
 
-    // In survival the host places only what the player holds there.
-    f.player.type = GameType::Survival;
+    // The host places only what the player holds there, in creative too; in survival the stack pays.
     struct Case {
         const char* what;
         ItemPtr held;
-        bool placed;
+        bool placedInSurvival, placedInCreative;
     };
-    const Case cases[] = {{"an empty hand", nullptr, false},
-                          {"another kind", Stack(ItemId::Glass, 5), false},
-                          {"an empty stack", Stack(ItemId::Wooden_Planks, 0), false},
-                          {"the kind itself", Stack(ItemId::Wooden_Planks, 3), true}};
+    const Case cases[] = {
+        {"an empty hand", nullptr, false, false},
+        {"another kind", Stack(ItemId::Glass, 5), false, false},
+        {"another variant", std::make_shared<Item>(3, ItemId::Wooden_Planks, 2, true), false, false},
+        {"an empty stack", Stack(ItemId::Wooden_Planks, 0), false, true},
+        {"the kind itself", Stack(ItemId::Wooden_Planks, 3), true, true}};
     int x = 2;
-    for (const Case& c : cases) {
-        const NetBuildResult result = f.PlaceOnFloor(x, 0, ItemId::Wooden_Planks, c.held);
-        EXPECT_EQ(result.Success, c.placed) << c.what;
-        EXPECT_EQ(result.WorldPos, Vector3i(x, kFloor + 1, 0)) << c.what;
-        EXPECT_EQ(f.Cell(x, kFloor + 1, 0).GetItemId(), c.placed ? ItemId::Wooden_Planks : ItemId::Air)
-            << c.what;
-        ++x;
+    for (const GameType type : {GameType::Survival, GameType::Creative}) {
+        f.player.type = type;
+        for (const Case& c : cases) {
+            const bool placed = type == GameType::Creative ? c.placedInCreative : c.placedInSurvival;
+            const NetBuildResult result = f.PlaceOnFloor(x, 0, ItemId::Wooden_Planks, c.held);
+            EXPECT_EQ(result.Success, placed) << c.what << " in " << ToString(type);
+            EXPECT_EQ(result.WorldPos, Vector3i(x, kFloor + 1, 0)) << c.what;
+            EXPECT_EQ(f.Cell(x, kFloor + 1, 0).GetItemId(), placed ? ItemId::Wooden_Planks : ItemId::Air)
+                << c.what << " in " << ToString(type);
+            ++x;
+        }
     }
 }
 
@@ -105,6 +110,15 @@ TEST(BuildManagerServerTest, InCreativeACooledDownKindIsRefusedWithItsNoticeAndI
     EXPECT_EQ(f.Cell(4, kFloor + 1, 3).GetItemId(), ItemId::Air);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], std::make_pair(ItemId::TNT, 0));
+    // Holding something that has no cooldown does not build the cooled kind past it, nor pour one.
+    for (const ItemId named : {ItemId::TNT, ItemId::Water_Bucket}) {
+        EXPECT_FALSE(f.PlaceOnFloor(6, 3, named, Stack(ItemId::Stone, 1)).Success) << ToString(named);
+        EXPECT_EQ(f.Cell(6, kFloor + 1, 3).GetItemId(), ItemId::Air) << ToString(named);
+    }
+    EXPECT_TRUE(f.PlaceOnFloor(6, 3, ItemId::Water_Bucket, Stack(ItemId::Water_Bucket, 1)).Success);
+    EXPECT_FALSE(f.PlaceOnFloor(14, 3, ItemId::Water_Bucket, Stack(ItemId::Stone, 1)).Success);
+    EXPECT_FALSE(f.PlaceOnFloor(14, 3, ItemId::Water_Bucket, Stack(ItemId::Water_Bucket, 1)).Success);
+    EXPECT_EQ(f.Cell(14, kFloor + 1, 3).GetItemId(), ItemId::Air);
     f.player.now += std::chrono::seconds(291);
     EXPECT_TRUE(f.PlaceOnFloor(5, 3, ItemId::TNT, Stack(ItemId::TNT, 1)).Success);
 

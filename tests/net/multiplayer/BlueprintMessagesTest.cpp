@@ -25,6 +25,8 @@ class BlueprintMessages : public test::HostedWorld {
     }
 
     static BlueprintCache& Cache() { return *ServiceLocator::Instance()->Blueprints(); }
+    /// The first column east of the ground kept round the spawn at (8, 8).
+    static constexpr int kClear = 15;
 
     static SendBlueprintData Record(const std::string& id) {
         Blueprint pillar;
@@ -81,14 +83,14 @@ TEST_F(BlueprintMessages, ARequestIsAnsweredOnlyForABuildTheHostMade) {
     ASSERT_TRUE(Run([&] { return Cache().Contains(id); }, std::chrono::seconds(20)));
     BuildBlueprintData build;
     build.BlueprintId = id;
-    build.Position = {10, 5, 10};
+    build.Position = {kClear, 5, 10};
     build.Rotation = 0;
     build.Instant = true;
     a.Send("CmdBuildBlueprint", {rpc::MakeArg(build)});
     ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcBuildBlueprint").empty(); }, std::chrono::seconds(20)));
 
     BuildBlueprintData elsewhere = build;
-    elsewhere.Position = {12, 5, 10};
+    elsewhere.Position = {kClear + 2, 5, 10};
     BuildBlueprintData turned = build;
     turned.Rotation = 2;
     for (const auto& [what, request] :
@@ -129,6 +131,40 @@ TEST_F(BlueprintMessages, ABuildOfABlueprintTheHostNeverHeldIsPassedOnAndItsRequ
     Settle(30);
     EXPECT_EQ(PassedOn(b).size(), sent);
     EXPECT_EQ(CallsOf(b, "RpcBuildBlueprint").size(), builds);
+}
+
+TEST_F(BlueprintMessages, ABuildThatReachesTheProtectedSpawnIsRefusedWholeAndOneBesideItStands) {
+    const std::string id = std::string(kA) + "_pillar";
+    Player(kA)->SetCanWrite(true);
+    a.Send("CmdTransferBlueprint", {rpc::MakeArg(Record(id))});
+    ASSERT_TRUE(Run([&] { return Cache().Contains(id); }, std::chrono::seconds(20)));
+    World& world = *ServiceLocator::Instance()->World();
+    BuildBlueprintData build;
+    build.BlueprintId = id;
+    build.Rotation = 0;
+    for (const bool instant : {true, false}) {
+        SCOPED_TRACE(instant ? "instant" : "a site");
+        build.Instant = instant;
+        // The last protected column, and one by the spawn itself.
+        for (const Vector3i& position :
+             {Vector3i{kClear - 1, 5, 10 + instant}, Vector3i{10, 5, 10 + instant}}) {
+            build.Position = position;
+            const std::size_t builds = CallsOf(b, "RpcBuildBlueprint").size();
+            a.Send("CmdBuildBlueprint", {rpc::MakeArg(build)});
+            Settle(30);
+            EXPECT_EQ(CallsOf(b, "RpcBuildBlueprint").size(), builds) << "nobody is asked to build it";
+            for (int dy = 0; dy < 2; ++dy)
+                EXPECT_NE(world.GetBlock(position + Vector3i{0, dy, 0}).GetInnerItemId(), ItemId::Bricks);
+        }
+        build.Position = {kClear, 5, 12 + instant};
+        const std::size_t builds = CallsOf(b, "RpcBuildBlueprint").size();
+        a.Send("CmdBuildBlueprint", {rpc::MakeArg(build)});
+        ASSERT_TRUE(
+            Run([&] { return CallsOf(b, "RpcBuildBlueprint").size() > builds; }, std::chrono::seconds(20)));
+        // The cells change on the host's next turn of its main queue.
+        EXPECT_TRUE(Run([&] { return world.GetBlock(build.Position).GetInnerItemId() == ItemId::Bricks; },
+                        std::chrono::seconds(20)));
+    }
 }
 
 }  // namespace

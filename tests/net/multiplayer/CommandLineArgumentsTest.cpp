@@ -88,6 +88,42 @@ TEST(CommandLineArgumentsTest, AnAddressThatDoesNotReadIsLoggedUnderItsOptionThe
     EXPECT_EQ(log.Count("Invalid uuid"), 0) << "reading stopped at the address";
 }
 
+TEST(CommandLineArgumentsTest, AHostTakesEachOptionGivenInEitherFormAndLogsOnlyOnesThatDoNotRead) {
+    struct Case {
+        Args arguments;
+        std::string host;
+        std::vector<int> ports;
+        const char* logged;  // the one complaint, or none
+    };
+    const Case cases[] = {
+        {{"p"}, "", {}, nullptr},
+        {{"p", "--lan-host"}, "", {}, nullptr},
+        {{"p", "--lan-host", "-server_ip", "127.0.0.1"}, "127.0.0.1", {}, nullptr},
+        {{"p", "-SERVER_IP=127.0.0.x"}, "", {}, "Invalid stage ip"},
+        {{"p", "-server_ip=127.0.0.1", "-server_port=7001_7002"}, "127.0.0.1", {7001, 7002}, nullptr},
+        {{"p", "-server_port", "7001_7002_7003", "-server_ip", "::1"}, "::1", {7001, 7002, 7003}, nullptr},
+        {{"p", "-server_ip", "nowhere", "-server_port", "7001"}, "", {7001}, "Invalid stage ip"},
+        {{"p", "-server_port", "x", "-server_ip", "127.0.0.1"}, "127.0.0.1", {}, "Invalid stage port"},
+        {{"p", "-server_ip_x=127.0.0.1"}, "", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& word : c.arguments) line += word + " ";
+        SCOPED_TRACE(line);
+        test::LogCapture log;
+        const CommandLineArguments read = CommandLineArgumentsExtractor::ExtractHostArguments(c.arguments);
+        EXPECT_EQ(read.StageServerHost, c.host);
+        EXPECT_EQ(read.StageServerPorts, c.ports);
+        for (const char* complaint : {"Invalid stage port", "Invalid stage ip"})
+            EXPECT_EQ(log.Count(complaint), c.logged && std::string(c.logged) == complaint ? 1 : 0)
+                << log.All();
+    }
+    EXPECT_TRUE(CommandLineArgumentsExtractor::IsOption("-Server_IP=1.2.3.4"));
+    EXPECT_TRUE(CommandLineArgumentsExtractor::IsOption("-server_port"));
+    EXPECT_FALSE(CommandLineArgumentsExtractor::IsOption("-server_ipx"));
+    EXPECT_FALSE(CommandLineArgumentsExtractor::IsOption("--service-port"));
+}
+
 TEST(CommandLineArgumentsTest, AWholeNumberIsReadAndAnythingElseIsZeroAndLogged) {
     struct Case {
         Args arguments;

@@ -7,6 +7,7 @@
 #include "core/services/ServiceLocator.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/items/Item.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "players/PlayerServer.h"
@@ -45,6 +46,19 @@ class HostPlayers : public test::HostedWorld {
         return top;
     }
 
+    /// The player takes `kind` from the creative inventory into its hand, as its device tells the host.
+    void Choose(rpc::test::RawPlayer& raw, ItemId kind) {
+        ItemData chosen;
+        chosen.ItemId = kind;
+        chosen.StackCount = 1;
+        chosen.IsBlock = true;
+        raw.Send("CmdSetItemInBackpack", {rpc::MakeArg(chosen)});
+        ASSERT_TRUE(Run([&] {
+            const ItemPtr held = Player(raw.own.UserId)->ItemInHand();
+            return held && held->ItemId() == kind;
+        }));
+    }
+
     /// A tap that places `kind` on the top of the block at `ground`, as a device sends it.
     static rpc::NetArgs PlaceOnTop(const Vector3i& ground, ItemId kind) {
         NetBuildData build;
@@ -70,6 +84,8 @@ TEST_F(HostPlayers, ARefusalOnTheHostNamesThePlayerWhoseTapItRefused) {
     auto hook = rules.Refused.Subscribe([&](const IPlayer& whose, std::string_view key, ItemId,
                                             std::uint8_t) { refused.emplace_back(whose.PlayerId(), key); });
 
+    Choose(a, ItemId::Stone);
+    Choose(b, ItemId::Stone);
     a.Send("CmdBuild", PlaceOnTop(kept, ItemId::Stone));
     ASSERT_TRUE(Run([&] { return refused.size() == 1; }));
     b.Send("CmdBuild", PlaceOnTop(open, ItemId::Stone));
@@ -100,6 +116,7 @@ TEST_F(HostPlayers, NoBlockIsBuiltIntoAnotherPlayersBody) {
     auto hook = rules.Refused.Subscribe([&](const IPlayer& whose, std::string_view key, ItemId,
                                             std::uint8_t) { refused.emplace_back(whose.PlayerId(), key); });
 
+    Choose(b, ItemId::Stone);
     b.Send("CmdBuild", PlaceOnTop(ground, ItemId::Stone));  // into A's feet
     ASSERT_TRUE(Run([&] { return refused.size() == 1; }));
     b.Send("CmdBuild", PlaceOnTop(feet, ItemId::Stone));  // the face of a block A stands in: its head

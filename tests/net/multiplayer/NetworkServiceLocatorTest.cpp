@@ -5,13 +5,17 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
+#include "net/lan/JavaServer.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocatorTest.h"
+#include "net/multiplayer/VMarkNetworkManager.h"
+#include "net/transport/TransportTestSupport.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "online/ServiceRecords.h"
 #include "online/TestService.h"
+#include "support/LoopbackPort.h"
 #include "support/NamedPlayer.h"
 #include "support/TempFolder.h"
 #include "world/WorldFixture.h"
@@ -115,6 +119,71 @@ TEST_F(NetworkRoles, TheRegistryRemovesARecordByItselfAndGivesTheOwnerTheNameles
     players.SetOwner(JavaPlayer{});  // no nameless record is left: nothing changes
     EXPECT_NE(players.GetNetPlayer("owner-key"), nullptr);
     players.ClearPlayers();
+}
+
+/// Whether a TCP connection to the address and port is taken.
+bool Accepts(const char* address, int port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    inet_pton(AF_INET, address, &to.sin_addr);
+    const bool taken = connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    close(s);
+    return taken;
+}
+
+/// Whether a socket of the type may bind the address and port now.
+bool Binds(int type, const char* address, int port) {
+    const int s = socket(AF_INET, type, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<std::uint16_t>(port));
+    inet_pton(AF_INET, address, &at.sin_addr);
+    const bool bound = bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    close(s);
+    return bound;
+}
+
+TEST_F(NetworkRoles, ALocalHostListensOnlyOnTheAddressItsCommandLineNamesInEitherForm) {
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "-server_ip=127.0.0.1" : "-server_ip 127.0.0.1");
+        NetworkServiceLocator::ResetForTest();
+        NetworkServiceLocator& host = NetworkServiceLocator::I();
+        engine::Stage stage;
+        OrvikRoot::Create(stage);
+        NetRootSettings settings;
+        settings.IsServer = true;
+        settings.IsOrlo = false;
+        settings.Ip = "0.0.0.0";
+        settings.ServicePort = test::FreeLoopbackPort();
+        const int command = test::FreeLoopbackPort(), chunk = test::FreeLoopbackPort();
+        ASSERT_TRUE(settings.ServicePort != 0 && command != 0 && chunk != 0);
+        const std::string ports = std::to_string(command) + "_" + std::to_string(chunk);
+        settings.CommandLine = {"vellmark", "--lan-host"};
+        if (joined) {
+            settings.CommandLine.push_back("-server_ip=127.0.0.1");
+            settings.CommandLine.push_back("-server_port=" + ports);
+        } else {
+            settings.CommandLine.insert(settings.CommandLine.end(),
+                                        {"-server_ip", "127.0.0.1", "-server_port", ports});
+        }
+        test::LogCapture log;
+        host.SetNetRoot(settings);
+        EXPECT_EQ(host.ServerAddress(), "127.0.0.1");
+        EXPECT_EQ(log.Count("Server IP is not set"), 0) << log.All();
+        EXPECT_EQ(log.Count("Invalid stage port"), 0) << log.All();
+        ASSERT_NE(host.JavaServer(), nullptr);
+        ASSERT_TRUE(host.JavaServer()->IsRunning());
+        EXPECT_TRUE(Accepts("127.0.0.1", settings.ServicePort));
+        EXPECT_FALSE(Accepts("127.0.0.2", settings.ServicePort)) << "the world service listens only there";
+        // The game ports are held on that address and no other.
+        for (const int port : {command, chunk}) {
+            EXPECT_FALSE(Binds(SOCK_DGRAM, "127.0.0.1", port)) << port;
+            EXPECT_TRUE(Binds(SOCK_DGRAM, "127.0.0.2", port)) << port;
+        }
+        stage.Shutdown();
+    }
 }
 
 TEST_F(NetworkRoles, AJoinedGameEntersEachWorldWithNoCreatureOfTheOneBefore) {

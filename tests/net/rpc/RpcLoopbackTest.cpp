@@ -357,6 +357,38 @@ TEST_P(RpcLoopbackTest, AClientThatLosesTheHostTearsEverythingDown) {
     EXPECT_FALSE(game->Client().IsConnected());
 }
 
+TEST_P(RpcLoopbackTest, AGameSentAwayForStandingStillHearsWhyAndOneSentAwayOtherwiseDoesNot) {
+    struct Case {
+        const char* userId;
+        ClientDisconnectReason sent;
+        ClientDisconnectReason heard;
+    };
+    // Reliable UDP carries the reason in its farewell; TCP has no word for it and the host is just lost.
+    const bool carried = GetParam() == TransportLayerProviderType::Udp;
+    const Case cases[] = {
+        {"610001", ClientDisconnectReason::StoodStill,
+         carried ? ClientDisconnectReason::StoodStill : ClientDisconnectReason::ConnectionEnded},
+        {"610002", ClientDisconnectReason::ConnectionEnded, ClientDisconnectReason::ConnectionEnded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userId);
+        auto game = Join(c.userId);
+        TestPlayer* copy = nullptr;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                for (auto* p : host.All<TestPlayer>())
+                    if (p->Connection().UserId == c.userId && p->Connection().Connected()) copy = p;
+                return copy != nullptr && game->All<TestPlayer>().size() >= 2;
+            },
+            {&host, game.get()}));
+        EXPECT_EQ(game->Client().HostsFarewell(), ClientDisconnectReason::ConnectionEnded) << "nothing yet";
+        copy->SendAway(c.sent);
+        ASSERT_TRUE(RunUntil([&] { return !game->manager->lost.empty(); }, {&host, game.get()}));
+        EXPECT_EQ(game->Client().HostsFarewell(), c.heard);
+        EXPECT_FALSE(game->Client().IsConnected());
+    }
+}
+
 TEST_P(RpcLoopbackTest, SeveralClientsJoinSendAndDropAtOnce) {
     std::vector<std::unique_ptr<Side>> games;
     for (int i = 0; i < 4; ++i) games.push_back(Join("80000" + std::to_string(i)));

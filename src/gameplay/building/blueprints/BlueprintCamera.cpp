@@ -4,6 +4,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/helpers/Conversions.h"
 #include "core/math/MathHelper.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/Stage.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "meta/gameservices/GooglePlayController.h"
 #include "meta/gameservices/LeaderboardController.h"
@@ -307,14 +309,20 @@ void BlueprintCamera::BuildBlueprint(const Blueprint& blueprint, World& world, c
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     PortalManager* portals = services ? services->PortalManager() : nullptr;
+    // What the build covers drops where the world's drops are decided: alone or on the host, not on a
+    // joined device, which is shown the host's.
+    const INetworkRole& role = NetworkRole();
+    DropManagerBase* drops =
+        services && !(role.IsMultiplayer() && !role.IsServer()) ? services->DropManager() : nullptr;
     blueprint.FillBasement(world, start, rotation, players);
     if (instant) {
-        blueprint.BuildInstant(world, tiles, start, rotation, players, portals);
+        blueprint.BuildInstant(world, tiles, start, rotation, players, portals, drops);
         GameAnalyticsController::Instance().SendBlueprintBuildInstant(blueprint.Uid());
         Blueprint::BlueprintBuilded();
         return;
     }
-    const Blueprint::WorldBox box = blueprint.BuildManual(world, tiles, start, rotation, players, portals);
+    const Blueprint::WorldBox box =
+        blueprint.BuildManual(world, tiles, start, rotation, players, portals, drops);
     GameAnalyticsController::Instance().SendBlueprintBuildManual(blueprint.Uid());
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     Chunk* chunk = world.GetChunk(box.corner.x, box.corner.z);

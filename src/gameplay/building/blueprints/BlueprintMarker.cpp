@@ -163,6 +163,8 @@ bool BlueprintMarker::CheckSelectionValidPlace(const Surroundings& around) const
             const Vector3i column = Column(start, i, j, _rotation);
             const Chunk* chunk = _world.GetChunk(column.x, column.z);
             if (chunk == nullptr || chunk->IsCached()) return false;
+            // The ground round a shared world's spawn is no place for a build.
+            if (!_world.CanChangeBlock({column.x, start.y, column.z})) return false;
             for (int y = start.y; y < start.y + s.y; ++y) {
                 const Vector3i cell(column.x, y, column.z);
                 if (_isPlaceMode &&
