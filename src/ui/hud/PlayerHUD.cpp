@@ -231,13 +231,19 @@ void PlayerHUD::OnSettingsClosed() {
 
 void PlayerHUD::ShowDisconnectPanel(std::string_view reasonKey) {
     if (_disconnectPanel == nullptr) return;
-    SetLabel(_disconnectPanel, "Frame/Text", LocalizationController::Instance().GetDescription(reasonKey));
+    // A host that said why it ended the game said so before the connection went; a plain loss keeps
+    // that word rather than hiding it.
+    const bool plainLoss = reasonKey == "HostLost";
+    SetLabel(_disconnectPanel, "Frame/Text",
+             plainLoss && !_hostsLeaveText.empty() ? _hostsLeaveText
+                                                   : LocalizationController::Instance().GetDescription(reasonKey));
     CloseWindows();
     _disconnectPanel->SetActive(true);
     _disconnectPanel->SetAsLastSibling();
 }
 
 void PlayerHUD::SetDisconnectText(const std::string& text) {
+    _hostsLeaveText = text;
     SetLabel(_disconnectPanel, "Frame/Text", text);
 }
 

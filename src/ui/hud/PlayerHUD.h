@@ -223,6 +223,7 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<CoinsHud> _coinsHud;
     std::unique_ptr<DeathViewer> _deathViewer;
     engine::ui::Element* _disconnectPanel = nullptr;
+    std::string _hostsLeaveText;  // Why the host said it ended the game, shown over a plain loss.
     std::unique_ptr<BedViewer> _bedPanel;
     std::unique_ptr<SignWindow> _signWindow;
     std::unique_ptr<ChatController> _chat;
