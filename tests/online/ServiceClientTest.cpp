@@ -183,16 +183,31 @@ TEST(ServiceLanguages, ADevicesLanguageIsNamedAsTheServiceKnowsIt) {
         EXPECT_EQ(JavaAdapterClient::LanguageName(code), name) << code;
 }
 
-TEST_P(ServiceClient, KeysTheServiceDoesNotKnowAreForgottenAndThePlayerRegistersAnew) {
+TEST_P(ServiceClient, KeysTheServiceDoesNotKnowAreKeptAndSignInAgainOnTheNextLink) {
     Player& player = Join("Quiet Fern");
     player.identity->SetPlayerPublicKey("stale-public");
     player.identity->SetPlayerPrivateKey("stale-private");
-    ASSERT_TRUE(Pump([&] { return player.signedIn == 1; }));
-    EXPECT_EQ(Count("Authorization"), 1u);
-    ASSERT_EQ(Count("Registration"), 1u);
-    EXPECT_EQ(Last("Registration")["PublicKey"], "");
-    EXPECT_EQ(Last("Registration")["Name"], "Quiet Fern");
-    EXPECT_NE(player.identity->PlayerPublicKey(), "stale-public");
+    std::vector<BaseData> errors;
+    auto onError = player.client->OnError.Subscribe([&](const BaseData& d) { errors.push_back(d); });
+    ASSERT_TRUE(Pump([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].Action, Actions::Authorization);
+    EXPECT_EQ(errors[0].Error, Error::UnauthorizedException);
+    // No new player is made in its place: the stored keys stay as they were.
+    Pump([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(Count("Registration"), 0u);
+    EXPECT_EQ(player.signedIn, 0);
+    EXPECT_EQ(player.identity->PlayerPublicKey(), "stale-public");
+    EXPECT_EQ(player.identity->PlayerPrivateKey(), "stale-private");
+    // The next link signs in with them again.
+    service.DropAll();
+    ASSERT_TRUE(Pump([&] { return player.closed == 1; }));
+    Advance(5);
+    ASSERT_TRUE(Pump([&] { return Count("Authorization") == 2; }));
+    EXPECT_EQ(Last("Authorization")["PublicKey"], "stale-public");
+    // A game that holds no keys yet registers, as on a first start.
+    Player& fresh = Join("Amber Wren");
+    ASSERT_TRUE(Pump([&] { return fresh.signedIn == 1; }));
+    EXPECT_EQ(Count("Registration"), 1u);
 }
 
 TEST_P(ServiceClient, PingsWhenTheLinkOpensAndEveryThirtySeconds) {
