@@ -25,7 +25,14 @@ void JavaErrorHandler::OnError(const BaseData& data) {
             return;
         case Error::UnauthorizedException:
             if (data.Action != Actions::Authorization) return;
-            if (auto* identity = _client.Identity()) identity->ClearJavaPlayerDataPrefs();
+            // Keys the service does not know (it lost its records, or is another service) stay: they
+            // are the player's coins, looks and worlds wherever they are known, and the next link signs
+            // in with them again. The player is told (the dialog service shows the refusal). Only a
+            // game without keys of its own registers.
+            if (auto* identity = _client.Identity(); identity && identity->PlayerRegistered()) {
+                engine::LogWarning("{}: the stored player is kept", GetErrorString(data));
+                return;
+            }
             _client.SendRegistrationRequest();
             return;
         case Error::AlreadyExist:

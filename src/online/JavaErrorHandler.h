@@ -10,9 +10,9 @@ namespace vm {
 class JavaAdapterClient;
 
 /// Writes the online service's error answers to the log and mends the stored identity when the
-/// service no longer accepts it: keys it does not know are forgotten and the player registers anew,
-/// keys already linked elsewhere are forgotten and the player signs in anew. Made by the network
-/// registry right after the client; main thread.
+/// service no longer accepts it: keys it does not know are kept (the player is told, and signs in with
+/// them on the next link), keys already linked elsewhere are forgotten and the player signs in anew.
+/// Made by the network registry right after the client; main thread.
 class JavaErrorHandler {
   public:
     explicit JavaErrorHandler(JavaAdapterClient& client);

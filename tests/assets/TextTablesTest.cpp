@@ -81,9 +81,10 @@ TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholde
     // for a player the host sent away for standing still, the four
     // captions of the advert placeholder, five of the coin shop, twenty-eight of the game services'
     // buttons and screens and of the quest window, three of a local-network host's refusals, the
-    // online world's copy button, the refusal of a world file too large to share, and fourteen that say
-    // a world is not being saved and why, what leaving it then loses, and that a host stopped.
-    EXPECT_EQ(english.size(), 423u) << "every interface text but None";
+    // online world's copy button, the refusal of a world file too large to share, that of a dig beyond
+    // reach, and fourteen that say a world is not being saved and why, what leaving it then loses, and
+    // that a host stopped.
+    EXPECT_EQ(english.size(), 424u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

@@ -198,6 +198,29 @@ TEST(CreatureTest, FireBurnsACreatureThatRunsFromItAndItsLootComesOutCookedButNo
     EXPECT_EQ(mummy->CurHealth(), mummy->MaxHealth());
 }
 
+TEST(CreatureTest, AStruckHostileHuntsTheStrikersBodyAndNobodyWhenThatBodyIsNotHere) {
+    EntityFixture f;
+    auto* zombie = f.Spawn<LivingCreatureAggressive>(EntityId::Zombie, 2, 2);
+    ASSERT_NE(zombie, nullptr);
+    // As on a host: the world's own body has no player, and the striker's body is not among those here.
+    f.hasPlayer = false;
+    f.player.position = zombie->TrPosition() + glm::vec3(3.0f, 0.4f, 0);
+    f.Tick(2);
+    StandingPlayer stranger;
+    stranger.id = "player-2";
+    stranger.position = zombie->TrPosition() + glm::vec3(1.0f, 0.4f, 0);
+    zombie->ProduceImpact(1, {}, nullptr, DamageType::Player, &stranger);
+    EXPECT_EQ(dynamic_cast<ChaseAndAttackCreatureAction*>(zombie->ActiveAction()), nullptr);
+    // A striker known by its body is hunted (once the blow before has worn off).
+    f.Tick(11);
+    EXPECT_EQ(dynamic_cast<ChaseAndAttackCreatureAction*>(zombie->ActiveAction()), nullptr);
+    f.hasPlayer = true;
+    zombie->ProduceImpact(1, {}, nullptr, DamageType::Player, &f.player);
+    auto* hunt = dynamic_cast<ChaseAndAttackCreatureAction*>(zombie->ActiveAction());
+    ASSERT_NE(hunt, nullptr);
+    EXPECT_EQ(hunt->Target(), &f.manager.LocalPlayerBody());
+}
+
 TEST(CreatureTest, NoHuntStartsInCreativeAndPeacefulDisposesHostilesAtOnce) {
     EntityFixture f;
     f.player.creative = true;

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -183,16 +186,31 @@ TEST(ServiceLanguages, ADevicesLanguageIsNamedAsTheServiceKnowsIt) {
         EXPECT_EQ(JavaAdapterClient::LanguageName(code), name) << code;
 }
 
-TEST_P(ServiceClient, KeysTheServiceDoesNotKnowAreForgottenAndThePlayerRegistersAnew) {
+TEST_P(ServiceClient, KeysTheServiceDoesNotKnowAreKeptAndSignInAgainOnTheNextLink) {
     Player& player = Join("Quiet Fern");
     player.identity->SetPlayerPublicKey("stale-public");
     player.identity->SetPlayerPrivateKey("stale-private");
-    ASSERT_TRUE(Pump([&] { return player.signedIn == 1; }));
-    EXPECT_EQ(Count("Authorization"), 1u);
-    ASSERT_EQ(Count("Registration"), 1u);
-    EXPECT_EQ(Last("Registration")["PublicKey"], "");
-    EXPECT_EQ(Last("Registration")["Name"], "Quiet Fern");
-    EXPECT_NE(player.identity->PlayerPublicKey(), "stale-public");
+    std::vector<BaseData> errors;
+    auto onError = player.client->OnError.Subscribe([&](const BaseData& d) { errors.push_back(d); });
+    ASSERT_TRUE(Pump([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].Action, Actions::Authorization);
+    EXPECT_EQ(errors[0].Error, Error::UnauthorizedException);
+    // No new player is made in its place: the stored keys stay as they were.
+    Pump([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(Count("Registration"), 0u);
+    EXPECT_EQ(player.signedIn, 0);
+    EXPECT_EQ(player.identity->PlayerPublicKey(), "stale-public");
+    EXPECT_EQ(player.identity->PlayerPrivateKey(), "stale-private");
+    // The next link signs in with them again.
+    service.DropAll();
+    ASSERT_TRUE(Pump([&] { return player.closed == 1; }));
+    Advance(5);
+    ASSERT_TRUE(Pump([&] { return Count("Authorization") == 2; }));
+    EXPECT_EQ(Last("Authorization")["PublicKey"], "stale-public");
+    // A game that holds no keys yet registers, as on a first start.
+    Player& fresh = Join("Amber Wren");
+    ASSERT_TRUE(Pump([&] { return fresh.signedIn == 1; }));
+    EXPECT_EQ(Count("Registration"), 1u);
 }
 
 TEST_P(ServiceClient, PingsWhenTheLinkOpensAndEveryThirtySeconds) {
@@ -395,6 +413,126 @@ INSTANTIATE_TEST_SUITE_P(
                       Link{TestService::Transport::Tcp, EncryptionMode::None, "TcpPlain"},
                       Link{TestService::Transport::Tcp, EncryptionMode::All, "TcpSealed"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vm
+
+namespace vm {
+namespace {
+
+/// Runs the main thread's queue and the players' frames until the condition holds.
+template <class Condition>
+bool PumpPlayers(ThreadProcessor& threads, const std::vector<Player*>& players, Condition done,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        threads.RunMainThreadQueue(100);
+        for (Player* player : players)
+            if (player->client) player->client->Update(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(KeptService, StartedAgainOnItsFolderTheServiceKnowsItsPlayersCoinsLooksRewardsAndWorlds) {
+    ThreadProcessor& threads = ThreadProcessor::Instance();
+    threads.StarPool();
+    const test::TempFolder data("vellmark-service-kept");
+    const Link link{TestService::Transport::WebSocket, EncryptionMode::None, "WebSocketPlain"};
+    TestService::Options options{link.transport, link.encryption, std::string(kPass), true};
+    options.dataFolder = data.Path();
+    std::optional<TestService> service(std::in_place, options);
+    Player owner(link, *service, "Amber Wren"), guest(link, *service, "Brisk Otter");
+    const std::vector<Player*> players{&owner, &guest};
+    const auto pump = [&](auto done) { return PumpPlayers(threads, players, done); };
+    ASSERT_TRUE(pump([&] { return owner.signedIn == 1 && guest.signedIn == 1; }));
+
+    // The owner buys a look, claims the day's reward, makes a world and lets the guest build in it.
+    bool bought = false, claimed = false;
+    std::optional<InitWorldData> created;
+    std::optional<AccessMode> granted;
+    std::vector<engine::Connection> hooks;
+    hooks.push_back(owner.client->OnProductBought.Subscribe([&](const PurchaseData&) { bought = true; }));
+    hooks.push_back(owner.client->OnDailyRewardClaimed.Subscribe([&] { claimed = true; }));
+    hooks.push_back(owner.client->OnWorldCreated.Subscribe([&](const InitWorldData& w) { created = w; }));
+    hooks.push_back(owner.client->OnPermissionsChanged.Subscribe(
+        [&](Actions, std::int32_t, const JavaPlayer&, AccessMode mode) { granted = mode; }));
+    PurchaseData look;
+    look.ShopSkinData.emplace();
+    look.ShopSkinData->IsWoman = true;
+    look.ShopSkinData->SkinIndex = 2;
+    ASSERT_TRUE(owner.client->SendBuyItem(look));
+    owner.client->SendClaimRewardRequest();
+    WorldData header;
+    header.WorldName = "Cedar Hollow";
+    header.GameType = GameType::Survival;
+    owner.client->SendCreateWorld(header);
+    ASSERT_TRUE(pump([&] { return bought && claimed && created.has_value(); }));
+    owner.client->SendPermissions(Actions::AddPermission, created->WorldId, guest.identity->PlayerPublicKey(),
+                                  AccessMode::Write);
+    ASSERT_TRUE(pump([&] { return granted.has_value(); }));
+    const std::optional<std::int32_t> coins = service->CoinsOf("Amber Wren");
+    ASSERT_TRUE(coins);
+    EXPECT_NE(*coins, 500);  // the look cost, the reward paid
+    // One more answer: the service has dealt with every request before it.
+    std::optional<std::uint32_t> balance;
+    hooks.push_back(
+        owner.client->OnCoinsAmountReceived.Subscribe([&](const CoinsData& c) { balance = c.CoinsCount; }));
+    owner.client->SendRequestForCoinsData();
+    ASSERT_TRUE(pump([&] { return balance.has_value(); }));
+
+    // As after a kill: a service started on the folder while the first still runs knows what it knew.
+    {
+        const TestService killed(options);
+        EXPECT_EQ(killed.CoinsOf("Amber Wren"), coins);
+        EXPECT_EQ(killed.SkinsOf("Amber Wren"), std::vector<std::string>{"Girl2"});
+        EXPECT_EQ(killed.PublicKeyOf("Brisk Otter"), guest.identity->PlayerPublicKey());
+    }
+    // The stored accounts hold no key a player signs in with.
+    std::ifstream stored(data.Path() / "service.json");
+    const std::string kept{std::istreambuf_iterator<char>(stored), {}};
+    EXPECT_EQ(kept.find(owner.identity->PlayerPrivateKey()), std::string::npos);
+
+    // Stopped and started again: both players sign in with their keys and find everything as it was.
+    hooks.clear();
+    owner.Stop();
+    guest.Stop();
+    service.reset();
+    service.emplace(options);
+    owner.Start(link, *service);
+    guest.Start(link, *service);
+    ASSERT_TRUE(pump([&] { return owner.signedIn == 2 && guest.signedIn == 2; }));
+    const auto actions = service->ReceivedActions();
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "Registration"), 0);
+    balance.reset();
+    std::optional<DailyRewardData> daily;
+    std::vector<InitWorldData> mine;
+    int guestReady = 0;
+    hooks.push_back(
+        owner.client->OnCoinsAmountReceived.Subscribe([&](const CoinsData& c) { balance = c.CoinsCount; }));
+    hooks.push_back(
+        owner.client->OnDailyRewardReceived.Subscribe([&](const DailyRewardData& d) { daily = d; }));
+    hooks.push_back(
+        owner.client->OnAllWorldsFind.Subscribe([&](const std::vector<InitWorldData>& w) { mine = w; }));
+    hooks.push_back(guest.client->OnServerInitialize.Subscribe([&] { ++guestReady; }));
+    owner.client->SendRequestForCoinsData();
+    owner.client->SendRequestDailyReward();
+    owner.client->SendWorldRequest();
+    guest.client->SendLoadWorld(created->WorldId, GameType::Survival);
+    ASSERT_TRUE(pump([&] { return balance && daily && !mine.empty() && guestReady == 1; }));
+    EXPECT_EQ(static_cast<std::int32_t>(*balance), *coins);
+    EXPECT_FALSE(daily->CanClaim);  // today's reward was claimed before the restart
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0].WorldId, created->WorldId);
+    EXPECT_EQ(mine[0].WorldName, "Cedar Hollow");
+    EXPECT_EQ(service->SkinsOf("Amber Wren"), std::vector<std::string>{"Girl2"});
+    hooks.clear();
+    owner.Stop();
+    guest.Stop();
+    PumpPlayers(
+        threads, {}, [] { return false; }, std::chrono::milliseconds(20));
+}
 
 }  // namespace
 }  // namespace vm

@@ -1,5 +1,6 @@
 #include "online/TestService.h"
 
+#include "core/io/FileWrite.h"
 #include "online/Encryption.h"
 #include "online/socket/TCPSocket.h"
 #include "persistence/world/WorldSerializer.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -57,17 +59,30 @@ std::string Lower(std::string text) {
     return text;
 }
 
-using Clock = std::chrono::steady_clock;
+using Wall = std::chrono::system_clock;
+
+/// A key as the service keeps it: only its SHA-256, in hex, so that the stored accounts hold no key a
+/// player signs in with.
+std::string Digest(const std::string& key) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(key.data(), key.size(), digest, &length, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) text += {kHex[digest[i] >> 4], kHex[digest[i] & 15]};
+    return text;
+}
 
 struct Account {
-    std::string privateKey;
+    std::string privateKeyDigest;
     std::string name;
     std::map<std::string, FriendStatus> friends;  // by the other's key: Accepted, or Request (they asked us)
     std::int32_t coins = 0;
-    std::int32_t dailyDay = 1;      // the day of the cycle the next claim pays, from 1
-    Clock::time_point nextDaily{};  // when the next daily reward may be claimed
-    std::set<std::string> skins;    // bought, as "Man2"
-    std::int64_t lastOnline = 0;    // when its last session closed, in 100 ns ticks since year 1 (UTC)
+    std::int32_t dailyDay = 1;     // the day of the cycle the next claim pays, from 1
+    Wall::time_point nextDaily{};  // when the next daily reward may be claimed (the wall clock's time,
+                                   // which goes on over a restart)
+    std::set<std::string> skins;   // bought, as "Man2"
+    std::int64_t lastOnline = 0;   // when its last session closed, in 100 ns ticks since year 1 (UTC)
 };
 
 /// Now, as the service's records count time: 100 ns ticks since the first instant of year 1, UTC.
@@ -88,6 +103,8 @@ struct ServedWorld {
     bool running = false;
     bool create = false;      // the order the server gets when it starts
     std::string serverUuid;   // of the server started for it
+    std::string home;         // the instance id of its first server, whose folder keeps its save
+    bool filesKept = false;   // its shared files are in the service's folder
     std::vector<int> ports;   // that server's game ports
     std::int32_t online = 0;  // players its server last reported
 };
@@ -234,6 +251,7 @@ struct TestService::Impl {
         } catch (const online_json::ReadError&) {
             Fail(*session, Actions::None, Error::InvalidParameter, "unreadable request");
         }
+        Keep();
     }
 
     static std::optional<std::vector<std::uint8_t>> FromBase64(const std::string& text) {
@@ -395,7 +413,9 @@ struct TestService::Impl {
         }
         waiting[world.record.WorldId].push_back(session.weak_from_this());
         if (!world.serverUuid.empty()) return;  // already starting
-        world.serverUuid = RandomKey(8);
+        // Every server of a world runs in the folder of its first, where the world's save lies.
+        if (world.home.empty()) world.home = RandomKey(8);
+        world.serverUuid = world.home;
         world.ports = {FreePort(), FreePort(), FreePort()};
         world.create = create;
         // A shared world's server first gets the files its sharer uploaded; later it has its own save.
@@ -488,7 +508,8 @@ struct TestService::Impl {
         if (action == Actions::Registration || action == Actions::Authorization) {
             auto auth = online_json::Read<AuthData>(message);
             const auto known = accounts.find(auth.PublicKey);
-            const bool matches = known != accounts.end() && known->second.privateKey == auth.PrivateKey;
+            const bool matches =
+                known != accounts.end() && known->second.privateKeyDigest == Digest(auth.PrivateKey);
             if (action == Actions::Authorization && !matches) {
                 Fail(session, action, Error::UnauthorizedException, "unknown key pair");
                 return;
@@ -498,11 +519,10 @@ struct TestService::Impl {
                 auth.PrivateKey = RandomKey(32);
                 if (auth.Name.empty()) auth.Name = "guest_" + std::to_string(1000 + accounts.size());
                 Account account;
-                account.privateKey = auth.PrivateKey;
+                account.privateKeyDigest = Digest(auth.PrivateKey);
                 account.name = auth.Name;
                 account.coins = options.economy.startingCoins;
-                account.nextDaily =
-                    Clock::now() + std::chrono::seconds(options.economy.firstDailyWaitSeconds);
+                account.nextDaily = Wall::now() + std::chrono::seconds(options.economy.firstDailyWaitSeconds);
                 accounts[auth.PublicKey] = std::move(account);
             }
             if (options.oneDevicePerAccount) {
@@ -516,7 +536,7 @@ struct TestService::Impl {
             session.version = auth.Version;
             AuthData answer;
             answer.PublicKey = auth.PublicKey;
-            answer.PrivateKey = accounts[auth.PublicKey].privateKey;
+            answer.PrivateKey = auth.PrivateKey;
             answer.Name = accounts[auth.PublicKey].name;
             Answer(session, action, answer);
             return;
@@ -541,7 +561,7 @@ struct TestService::Impl {
         switch (action) {
             case Actions::Rename: {
                 const auto auth = online_json::Read<AuthData>(message);
-                if (auth.PublicKey != me || auth.PrivateKey != account->privateKey) {
+                if (auth.PublicKey != me || Digest(auth.PrivateKey) != account->privateKeyDigest) {
                     Fail(session, action, Error::UnauthorizedException);
                     return;
                 }
@@ -911,12 +931,131 @@ struct TestService::Impl {
         }
     }
 
+    // ---- what the service keeps across restarts
+
+    std::filesystem::path StateFile() const { return options.dataFolder / "service.json"; }
+    std::filesystem::path SharedFolder(std::int32_t worldId) const {
+        return options.dataFolder / "shared" / std::to_string(worldId);
+    }
+    std::string kept;  // the state as it was last written
+
+    static std::int64_t Milliseconds(Wall::time_point at) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    }
+
+    Json State() const {
+        Json state = Json::object();
+        state["nextWorldId"] = nextWorldId;
+        Json& people = state["accounts"] = Json::array();
+        for (const auto& [key, account] : accounts) {
+            Json entry = {{"publicKey", key},
+                          {"privateKeyDigest", account.privateKeyDigest},
+                          {"name", account.name},
+                          {"coins", account.coins},
+                          {"dailyDay", account.dailyDay},
+                          {"nextDaily", Milliseconds(account.nextDaily)},
+                          {"skins", account.skins},
+                          {"lastOnline", account.lastOnline}};
+            Json& friends = entry["friends"] = Json::object();
+            for (const auto& [other, status] : account.friends)
+                friends[other] = static_cast<std::int32_t>(status);
+            people.push_back(std::move(entry));
+        }
+        Json& served = state["worlds"] = Json::array();
+        for (const auto& [id, world] : worlds) {
+            Json record = Json::object();
+            online_json::Put(record, world.record);
+            Json files = Json::array();
+            for (const auto& [name, bytes] : world.files) files.push_back(name);
+            served.push_back(
+                {{"record", record}, {"home", world.home}, {"seeded", world.seeded}, {"files", files}});
+        }
+        return state;
+    }
+
+    /// Puts the state on disk when it changed; the shared files of a world go once, before the state
+    /// that names them.
+    void Keep() {
+        if (options.dataFolder.empty()) return;
+        for (auto& [id, world] : worlds) {
+            if (world.filesKept || world.files.empty()) continue;
+            bool written = true;
+            for (const auto& [name, bytes] : world.files)
+                if (const auto result = WriteFileAtomically(SharedFolder(id) / name, bytes); !result) {
+                    std::fprintf(stderr, "the service could not keep a shared file: %s\n",
+                                 result.error.c_str());
+                    written = false;
+                }
+            world.filesKept = written;
+        }
+        std::string text = State().dump(1);
+        if (text == kept) return;
+        if (const auto result = WriteFileAtomically(StateFile(), text); !result) {
+            std::fprintf(stderr, "the service could not keep its state: %s\n", result.error.c_str());
+            return;
+        }
+        kept = std::move(text);
+    }
+
+    /// Reads back what an earlier run kept; an unreadable state is reported and set aside, never
+    /// overwritten.
+    void Restore() {
+        if (options.dataFolder.empty()) return;
+        std::ifstream in(StateFile(), std::ios::binary);
+        if (!in) return;
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        const auto state = online_json::Parse(text);
+        try {
+            if (!state || !state->is_object()) throw online_json::ReadError("not a JSON object");
+            nextWorldId = state->at("nextWorldId").get<std::int32_t>();
+            for (const Json& entry : state->at("accounts")) {
+                Account account;
+                account.privateKeyDigest = entry.at("privateKeyDigest").get<std::string>();
+                account.name = entry.at("name").get<std::string>();
+                account.coins = entry.at("coins").get<std::int32_t>();
+                account.dailyDay = entry.at("dailyDay").get<std::int32_t>();
+                account.nextDaily = Wall::time_point(std::chrono::duration_cast<Wall::duration>(
+                    std::chrono::milliseconds(entry.at("nextDaily").get<std::int64_t>())));
+                account.skins = entry.at("skins").get<std::set<std::string>>();
+                account.lastOnline = entry.at("lastOnline").get<std::int64_t>();
+                for (const auto& [other, status] : entry.at("friends").items())
+                    account.friends[other] = static_cast<FriendStatus>(status.get<std::int32_t>());
+                accounts[entry.at("publicKey").get<std::string>()] = std::move(account);
+            }
+            for (const Json& entry : state->at("worlds")) {
+                ServedWorld world;
+                world.record = online_json::Read<InitWorldData>(entry.at("record"));
+                world.home = entry.at("home").get<std::string>();
+                world.seeded = entry.at("seeded").get<bool>();
+                for (const Json& name : entry.at("files")) {
+                    std::ifstream file(SharedFolder(world.record.WorldId) / name.get<std::string>(),
+                                       std::ios::binary);
+                    if (!file) throw online_json::ReadError("a shared file is missing");
+                    world.files[name.get<std::string>()] =
+                        std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+                }
+                world.filesKept = true;
+                worlds[world.record.WorldId] = std::move(world);
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "the service's kept state %s is unreadable (%s); it starts empty\n",
+                         StateFile().c_str(), error.what());
+            accounts.clear();
+            worlds.clear();
+            nextWorldId = 1000;
+            std::error_code ignored;
+            std::filesystem::rename(StateFile(), StateFile().string() + ".unreadable", ignored);
+            return;
+        }
+        kept = text;
+    }
+
     // ---- coins and what they buy
 
     DailyRewardData DailyState(const Account& account) const {
         const Economy& economy = options.economy;
         DailyRewardData state;
-        const auto left = std::chrono::ceil<std::chrono::seconds>(account.nextDaily - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::seconds>(account.nextDaily - Wall::now()).count();
         state.CanClaim = left <= 0;
         state.TimeLeft = std::max<std::int64_t>(0, left);
         // Before a claim the state names the day it pays; after one, the day just paid.
@@ -972,7 +1111,7 @@ struct TestService::Impl {
                     static_cast<std::size_t>(account.dailyDay - 1) % economy.dailyRewards.size();
                 account.coins += economy.dailyRewards[today];
                 ++account.dailyDay;
-                account.nextDaily = Clock::now() + std::chrono::seconds(economy.dailyPeriodSeconds);
+                account.nextDaily = Wall::now() + std::chrono::seconds(economy.dailyPeriodSeconds);
                 Answer(session, action);
                 return true;
             }
@@ -1098,6 +1237,7 @@ struct TestService::Impl {
         if (const auto it = accounts.find(session->player); it != accounts.end())
             it->second.lastOnline = UtcTicks();
         std::erase(sessions, session);
+        Keep();
     }
 
     asio::awaitable<void> ServeWebSocket(tcp::socket socket) {
@@ -1233,6 +1373,7 @@ struct TestService::Impl {
 
 TestService::TestService(Options options, int port) : _impl(std::make_unique<Impl>()) {
     _impl->options = std::move(options);
+    _impl->Restore();
     _impl->port = port;
     _impl->work.emplace(_impl->context.get_executor());
     _impl->StartAcceptor();
@@ -1451,6 +1592,7 @@ std::optional<FriendStatus> TestService::FriendOf(const std::string& name, const
 void TestService::SetCoins(const std::string& name, std::int32_t coins) {
     std::lock_guard lock(_impl->mutex);
     if (Account* account = _impl->AccountNamed(name)) account->coins = coins;
+    _impl->Keep();
 }
 
 std::vector<std::string> TestService::SkinsOf(const std::string& name) const {
@@ -1463,7 +1605,8 @@ std::vector<std::string> TestService::SkinsOf(const std::string& name) const {
 void TestService::SetDailyRewardWait(const std::string& name, std::int64_t seconds) {
     std::lock_guard lock(_impl->mutex);
     if (Account* account = _impl->AccountNamed(name))
-        account->nextDaily = Clock::now() + std::chrono::seconds(seconds);
+        account->nextDaily = Wall::now() + std::chrono::seconds(seconds);
+    _impl->Keep();
 }
 
 void TestService::SetStock(std::vector<ShopItemData> stock, std::int32_t version) {

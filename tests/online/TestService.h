@@ -19,7 +19,8 @@ namespace vm::test {
 
 /// A small online service of our own for the tests: it listens on a free loopback port, over a
 /// WebSocket (path "/vmark") or the raw TCP stream, speaks the game's messages in plain text or sealed
-/// blocks, and keeps its accounts, worlds, access lists, friends and news in memory. It checks what a
+/// blocks, and keeps its accounts, worlds, access lists, friends and news in memory (and what a player
+/// owns in a folder of its own, when given one). It checks what a
 /// real service would: a key pair it issued, the owner's right to change a world's access list.
 /// A world's server is started by the launcher, given an instance id and three free loopback ports:
 /// once that server's link reports it started, the service orders it to create or load the world and,
@@ -65,6 +66,11 @@ class TestService {
         std::int32_t playersPerWorld = 10;
         /// An account signed in on a second device is signed out on the first, which is told so.
         bool oneDevicePerAccount = false;
+        /// Where the service keeps what it knows across restarts: accounts with their coins, bought
+        /// skins and daily rewards, friends, and the worlds with their access lists and shared files.
+        /// Each change is on disk before the next request is read, so a kill loses at most the change
+        /// in progress. Empty: all of it lives in memory and goes with the service.
+        std::filesystem::path dataFolder;
     };
 
     /// The files a shared world's server starts with: the world's folder name under the server's save

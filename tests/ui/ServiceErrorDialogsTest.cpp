@@ -250,7 +250,7 @@ TEST_F(ServiceErrorDialogs, EachRefusalOfAWorldAccessOrFriendRequestNamesItsReas
     EXPECT_FALSE(dialog->IsOpen());
 }
 
-TEST_F(ServiceErrorDialogs, AFullWorldAndTheServicesOwnFailuresAreNamedButAFailedSignInIsMendedQuietly) {
+TEST_F(ServiceErrorDialogs, AFullWorldTheServicesOwnFailuresAndKeysItDoesNotKnowAreNamed) {
     TestService::Options options;
     options.playersPerWorld = 0;  // a world takes no one once it runs
     Start(options);
@@ -269,15 +269,14 @@ TEST_F(ServiceErrorDialogs, AFullWorldAndTheServicesOwnFailuresAreNamedButAFaile
     EXPECT_EQ(stranger.errors.back().Error, Error::UnauthorizedException);
     EXPECT_EQ(Message(), Text("UnauthorizedException"));
 
-    // Keys the service no longer knows: the client's error handler registers anew; the player is told
-    // nothing.
+    // Keys the service no longer knows: the player keeps them and is told that signing in failed.
     dialog->Close();
     Watch(player);
     player.identity->SetPlayerPublicKey("forgotten");
     Refused(player, [&] { player.client.SendAuthorizationRequest(); });
     EXPECT_EQ(player.errors.back().Action, Actions::Authorization);
     EXPECT_EQ(player.errors.back().Error, Error::UnauthorizedException);
-    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(Message(), Text("AuthorizationUnauthorizedException"));
 }
 
 TEST_F(ServiceErrorDialogs, AnOutdatedGameIsSentToTheStoreWhateverItAskedFor) {

@@ -4,7 +4,9 @@
 // then `vellmark --online 127.0.0.1:N` (with `--online-frames plain` unless --sealed, and
 // `--online-link tcp` with --tcp). It listens on the loopback address only, starts a dedicated server
 // of the game beside this program for every world it is asked to run, and stops after S seconds
-// (default 600) or on Ctrl-C, ending those servers by their own ids. New players start with N coins
+// (default 600) or on Ctrl-C, ending those servers by their own ids. Its accounts, coins, purchases,
+// daily rewards, friends, worlds and access lists are kept under --data and known again when it starts
+// on the same folder; every change is written before the next request is read. New players start with N coins
 // (default 500); a daily reward may be claimed every S seconds (default a day). Shop blueprints cost
 // the prices of the game's own blueprint list. With --oldest-version a game older than V may not play in
 // a world; --players-per-world caps a running world; with --one-device an account signed in again
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
     options.oldestClientVersion = oldestVersion;
     options.playersPerWorld = playersPerWorld;
     options.oneDevicePerAccount = oneDevice;
+    options.dataFolder = data;
     TestService service(options, port);
     const std::string game = (ProgramDirectory() / "vellmark").string();
     std::mutex mutex;

@@ -113,14 +113,11 @@ void LivingCreatureAggressive::OnNearestPositionChanged(const Vector3i& cell) {
 void LivingCreatureAggressive::OnHit(float damage, DamageType type, glm::vec3 dir, IPlayer* player) {
     LivingCreature::OnHit(damage, type, dir, player);
     if (player == nullptr || !IsSurvival() || IsDead()) return;
-    // The creature turns on the player who struck it.
-    for (PlayerBody* body : _manager->PlayerBodies()) {
-        if (body->Player() == player) {
-            PlayChaseAndAttackAction(*body);
-            return;
-        }
-    }
-    PlayChaseAndAttackAction(_manager->LocalPlayerBody());
+    // The creature turns on the player who struck it; a striker whose body is not here is hunted by
+    // nobody in its place (a host has no body of its own to send the creature after).
+    ILivingCreature* striker = _manager->BodyOf(*player);
+    if (striker == nullptr) striker = player->PlayerController();
+    if (striker != nullptr) PlayChaseAndAttackAction(*striker);
 }
 
 bool LivingCreatureAggressive::CanAttack(ILivingCreature& target) const {

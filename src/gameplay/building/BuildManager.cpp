@@ -200,6 +200,13 @@ void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const 
     const auto hit = decor && (!solid || decor->Distance < solid->Distance) ? decor : solid;
     if (!hit) {
         HideCursor();  // the aim left every block: the dig stops; the dig cell is kept
+        // A block the finger rests on that lies beyond reach is not dug: the player is told so. The
+        // sight goes three reaches out, past which a block is too far to be seen as aimed at.
+        const float sight = GetDigDistance(ray, player) + 2 * player.DigDistance();
+        const auto far = AABBHelper::AABBGetNearestHit(_world, ray.Origin, ray.Direction, sight, ray.Liquids,
+                                                       PickFilter::Collider);
+        if (far && CanDig(*far, player) && !(ray.ThirdPerson && IsBack(*far, ray, player)))
+            Refuse(player, "DigTooFar", far->Cell);
         return;
     }
     if (_digBlockPos && *_digBlockPos == hit->Cell) return;  // the dig in progress goes on
@@ -208,7 +215,15 @@ void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const 
 
 void BuildManager::StartDig(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held,
                             double now) {
-    if (!player.IsCanWrite()) return;
+    // Refused digs never start a crack: the player learns why at once, not when it would have ended.
+    if (!player.IsCanWrite()) {
+        Refuse(player, "CanNotEdit", hit.Cell);
+        return;
+    }
+    if (!_world.CanChangeBlock(hit.Cell)) {
+        Refuse(player, "CanNotDig", hit.Cell);
+        return;
+    }
     const BlockData cell = _world.GetBlock(hit.Cell);
     const Block& block = cell.GetBlock();
     _digBlockPos = hit.Cell;
@@ -272,6 +287,13 @@ void BuildManager::ProcessShowCursor(const ViewRay& ray, const IPlayer& player, 
     }
     HideCursor();
     _digBlockPos.reset();
+    _refused.reset();  // the finger lifted: the next hold is told again
+}
+
+void BuildManager::Refuse(const IPlayer& player, const char* key, const Vector3i& cell) {
+    if (_refused && _refused->first == key && _refused->second == cell) return;
+    _refused.emplace(key, cell);
+    if (BuildManagerBase* rules = Rules()) rules->Refused.Raise(player, key, ItemId::Air, 0);
 }
 
 void BuildManager::HideCursor() {

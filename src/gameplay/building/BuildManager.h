@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace vm {
 
@@ -80,7 +82,10 @@ class BuildManager {
 
     /// A tap: uses or places.
     void ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held, Direction look);
-    /// One frame of a resting finger: starts or continues the dig of the aimed block.
+    /// One frame of a resting finger: starts or continues the dig of the aimed block. A dig that
+    /// cannot start is refused through the rules' `Refused`, once for each block aimed at: a block
+    /// beyond reach ("DigTooFar"), by a player who may only look ("CanNotEdit"), round a shared world's
+    /// spawn ("CanNotDig").
     void ProcessHold(const ViewRay& ray, const IPlayer& player, const HeldItem& held, double now);
     /// The aim moved, landed or lifted: shows the cursor on the aimed block, or hides it and ends the dig.
     void ProcessShowCursor(const ViewRay& ray, const IPlayer& player, bool show);
@@ -136,6 +141,8 @@ class BuildManager {
     void StartDig(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held, double now);
     void FinishDig(const IPlayer& player, double now);
     void HideCursor();
+    /// Tells the player why the aimed block is not dug, unless it was told for that block already.
+    void Refuse(const IPlayer& player, const char* key, const Vector3i& cell);
 
     const World& _world;
     BuildManagerBase* _rules;
@@ -151,6 +158,7 @@ class BuildManager {
     double _stageSeconds = 0;
     double _lastDigTime = -1;
     bool _lastWasGhost = false;
+    std::optional<std::pair<std::string, Vector3i>> _refused;  // the last refusal of this hold
 };
 
 }  // namespace vm

@@ -308,7 +308,9 @@ bool BedManager::GetValidSleepingPosition(const Bed& bed, Vector3i& sleepingPosi
 
 bool BedManager::EnemiesTooClose(const Bed& bed, const IPlayer& player) const {
     if (!_hostiles) return false;
-    const int y0 = static_cast<int>(std::floor(player.BodyBox().Min.y + 0.1f));
+    // The feet's cell: cell k spans k - 0.5 to k + 0.5, so a body standing on cell k has its box bottom
+    // at k + 0.5 and its feet in k + 1.
+    const int y0 = static_cast<int>(std::floor(player.BodyBox().Min.y + 0.1f + 0.5f));
     const Vector3i foot = bed.WorldPos();
     for (const Vector3i& p : _hostiles(Vector3i{foot.x, y0, foot.z})) {
         if (std::abs(p.y - y0) > 5) continue;

@@ -18,8 +18,11 @@ namespace {
 std::string_view ServiceErrorText(Actions action, Error error) {
     switch (action) {
         case Actions::Authorization:
-            // The account taken over by another device has its own dialog.
-            return error == Error::InvalidParameter ? "InvalidParameter" : "";
+            // The account taken over by another device has its own dialog. Keys the service does not
+            // know are kept, and the player learns that signing in failed.
+            return error == Error::InvalidParameter        ? "InvalidParameter"
+                   : error == Error::UnauthorizedException ? "AuthorizationUnauthorizedException"
+                                                           : "";
         case Actions::CreateNewWorld:
             switch (error) {
                 case Error::InternalServerError:

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,48 @@ TEST(BuildManagerTest, ACrackRunningWhenTheAimMovesToBedrockFinishesOnItsOwnCell
     EXPECT_EQ(finished, std::vector<Vector3i>{dirt});
     EXPECT_EQ(f.fixture.world.GetBlock(dirt).GetItemId(), ItemId::Air);
     EXPECT_EQ(f.fixture.world.GetBlock(bedrock).GetItemId(), ItemId::Bedrock);
+}
+
+TEST(BuildManagerTest, ADigThatCannotStartRunsNoCrackAndTellsWhyOnceEachHold) {
+    struct Case {
+        const char* name;
+        Vector3i cell;
+        bool canWrite;
+        std::optional<Vector3i> spawn;  // a shared world's spawn, round which nothing changes
+        const char* refusal;            // none: the block is dug
+    };
+    for (const Case& c :
+         {Case{"in reach", {2, kGround, 0}, true, std::nullopt, nullptr},
+          Case{"beyond reach", {7, kGround, 0}, true, std::nullopt, "DigTooFar"},
+          Case{"by a looker", {2, kGround, 0}, false, std::nullopt, "CanNotEdit"},
+          Case{"by a shared spawn", {2, kGround, 0}, true, Vector3i{0, 70, 0}, "CanNotDig"}}) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        f.fixture.Write(c.cell.x, c.cell.y, c.cell.z, BlockData(ItemId::Dirt, 0));
+        if (c.spawn) f.fixture.world.SetProtectedSpawn([spawn = *c.spawn] { return spawn; });
+        f.player.canWrite = c.canWrite;
+        std::vector<std::string> refusals;
+        auto refused = f.rules.Refused.Subscribe(
+            [&](const IPlayer&, std::string_view key, ItemId, std::uint8_t) { refusals.emplace_back(key); });
+        int highest = -1;
+        const auto hold = [&](int frames) {
+            for (int frame = 0; frame < frames; ++frame) {
+                f.now += 1.0 / 30.0;
+                f.builder.ProcessHold(f.At(c.cell), f.player, {}, f.now);
+                f.builder.Update(f.player, f.now);
+                highest = std::max(highest, f.builder.CrackStage());
+            }
+        };
+        hold(45);  // 1.5 s, past the 0.9 s of dirt
+        EXPECT_EQ(f.fixture.world.GetBlock(c.cell).GetItemId() == ItemId::Air, c.refusal == nullptr);
+        EXPECT_EQ(highest >= 0, c.refusal == nullptr) << "a refused dig shows no crack";
+        EXPECT_EQ(refusals, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+        if (!c.refusal) continue;
+        // The finger lifts and rests again: the player is told again.
+        f.builder.ProcessShowCursor(f.At(c.cell), f.player, false);
+        hold(3);
+        EXPECT_EQ(refusals, std::vector<std::string>(2, c.refusal));
+    }
 }
 
 TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrOutOfReach) {

@@ -110,10 +110,23 @@ TEST(BedTest, SleepIsRefusedByDayFireSolidsAndHostilesWithinEightBlocks) {
     EXPECT_EQ(w.Try(11999), SleepingFail::None);
     raining = false;
     EXPECT_EQ(w.Try(11999), SleepingFail::Time);
-    w.hostiles = {{5 + 8, test::kGround + 1 + 5, 5}};
-    EXPECT_EQ(w.Try(18000), SleepingFail::Enemies);
-    w.hostiles = {{5 + 9, test::kGround + 1, 5}, {5 + 8, test::kGround + 1 + 6, 5}};
-    EXPECT_EQ(w.Try(18000), SleepingFail::None);
+    // The body stands as a player does: its box bottom on the ground cell's top face, half a cell over
+    // the ground's centre, its feet in the cell above. Hostiles count up to five cells above or below
+    // the feet and within eight blocks of the bed.
+    w.player.centre.y = test::kGround + 0.5f + 0.9f;
+    const int feet = test::kGround + 1;
+    const struct {
+        Vector3i at;
+        SleepingFail fail;
+    } hostiles[] = {
+        {{5 + 8, feet + 5, 5}, SleepingFail::Enemies}, {{5 + 8, feet - 5, 5}, SleepingFail::Enemies},
+        {{5, feet, 5 - 8}, SleepingFail::Enemies},     {{5 + 9, feet, 5}, SleepingFail::None},
+        {{5 + 8, feet + 6, 5}, SleepingFail::None},    {{5 + 8, feet - 6, 5}, SleepingFail::None},
+    };
+    for (const auto& h : hostiles) {
+        w.hostiles = {h.at};
+        EXPECT_EQ(w.Try(18000), h.fail) << h.at.ToString();
+    }
     w.hostiles.clear();
     w.player.burning = true;
     EXPECT_EQ(w.Try(18000), SleepingFail::Fire);
