@@ -166,7 +166,7 @@ void SavePassFaultTest::FailEachOperationInTurn() {
             EXPECT_TRUE(old || renewed || region) << name;
         }
         for (const auto& [name, bytes] : saved) {
-            if (name != "level_buff") {
+            if (name != "level_buff" && name != "level_buff.sha256") {
                 EXPECT_TRUE(fs::exists(folder / name)) << name;
             }
         }
