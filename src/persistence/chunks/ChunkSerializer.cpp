@@ -441,10 +441,13 @@ bool ChunkSerializer::IsSuperseded(const EncodedColumn& column) const {
 
 void ChunkSerializer::Written(const EncodedColumn& column) {
     _written[ColumnKey(column.pos)] = column.sequence;
-    if (const auto it = _owed.find(ColumnKey(column.pos));
-        it != _owed.end() && it->second.column.sequence <= column.sequence) {
-        _owed.erase(it);
-        _owedCount.store(_owed.size(), std::memory_order_release);
+    if (const auto it = _owed.find(ColumnKey(column.pos)); it != _owed.end()) {
+        if (it->second.column.sequence <= column.sequence) {
+            _owed.erase(it);
+            _owedCount.store(_owed.size(), std::memory_order_release);
+        } else {
+            it->second.since = std::max(it->second.since, column.sequence + 1);  // a later one is kept
+        }
     }
     RetireOlderForms(column);
 }
@@ -453,12 +456,24 @@ void ChunkSerializer::Owe(const EncodedColumn& column, bool failed) {
     if (IsSuperseded(column)) return;
     Owed& kept = _owed[ColumnKey(column.pos)];
     _owedCount.store(_owed.size(), std::memory_order_release);
+    if (kept.since == 0) kept.since = column.sequence;
     if (kept.column.sequence < column.sequence) {
         kept.column = column;
         kept.failed = failed;
     } else if (kept.column.sequence == column.sequence) {
         kept.failed = kept.failed || failed;
     }
+}
+
+bool ChunkSerializer::WrittenBefore(std::uint64_t sequence, bool* failed) {
+    std::lock_guard disk(_diskLock);
+    bool written = true;
+    for (const auto& [key, kept] : _owed) {
+        if (kept.since >= sequence) continue;
+        written = false;
+        if (failed != nullptr && kept.failed) *failed = true;
+    }
+    return written;
 }
 
 bool ChunkSerializer::LoadOwed(Chunk& chunk) {
