@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace vm::test {
@@ -210,6 +211,35 @@ TEST_F(WorldSerializerTest, AByteChangedInAHeaderFailsItsCheckAndIsNeverBelieved
     fs::remove(folder / "level_buff.sha256");
     GameData older;
     EXPECT_EQ(serializer.Deserialize(folder, "Castle", older).status, HeaderRead::Status::Read);
+}
+
+TEST_F(WorldSerializerTest, TwoWritesStoppedAtAnyStepEachLeaveAHeaderThatReads) {
+    // A stop (a kill, a power cut) at a step of a write: that step and all after it never happen.
+    auto stopAt = [](int step) {
+        auto seen = std::make_shared<int>(0);
+        SetFileWriteFault([seen, step](FileWriteStep, const fs::path&) { return (*seen)++ >= step; });
+    };
+    // A write is four files of five steps each (the two headers and their checks); a stop anywhere
+    // within a file leaves it as it was, so these are all the states a stop can leave.
+    const int stops[] = {0, 5, 10, 15, 20};
+    for (const int first : stops) {
+        for (const int second : stops) {
+            SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+            fs::remove_all(folder);
+            data.WorldData.RandomSeed = 1;
+            ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+            ASSERT_TRUE(serializer.Serialize(folder, data, 800));
+            for (const int stop : {first, second}) {
+                data.WorldData.RandomSeed += 1;
+                stopAt(stop);
+                (void)serializer.Serialize(folder, data, 900);
+                SetFileWriteFault(nullptr);
+                GameData read;
+                ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
+                EXPECT_GE(read.WorldData.RandomSeed, data.WorldData.RandomSeed - 2);
+            }
+        }
+    }
 }
 
 TEST_F(WorldSerializerTest, ALaterRecordOfAPlayerReplacesTheEarlierOne) {

@@ -382,6 +382,22 @@ FileWriteResult WorldSerializer::Serialize(const std::filesystem::path& worldFol
         if (!result) engine::LogError("Cant save primary{}", result.error);
         return result;
     }
+    if (stored[1].present && !stored[1].data && stored[0].data) {
+        // "level_buff" is the one whole copy: it is kept until "level" is whole again, so a stop at
+        // any moment of this write leaves a readable header.
+        FileWriteResult result = WriteHeaderFile(primary, bytes);
+        if (!result) {
+            engine::LogError("Cant save primary{}", result.error);
+            return result;
+        }
+        if (const FileWriteResult backup = WriteHeaderFile(secondary, bytes); !backup) {
+            engine::LogError("Cant save secondary{}", backup.error);
+            std::error_code ec;
+            std::filesystem::remove(secondary, ec);
+            std::filesystem::remove(CheckPath(secondary), ec);
+        }
+        return result;
+    }
     const FileWriteResult backup = WriteHeaderFile(secondary, bytes);
     if (!backup) engine::LogError("Cant save secondary{}", backup.error);
     FileWriteResult result = WriteHeaderFile(primary, bytes);
