@@ -71,7 +71,7 @@ int CutShortWrites(const fs::path& folder) {
     return count;
 }
 
-bool Solid(World& world, const Vector3i& cell) {
+bool SolidIn(World& world, const Vector3i& cell) {
     return world.GetBlock(cell).GetBlock().IsCollider();
 }
 
@@ -167,13 +167,13 @@ TEST(PassKillPlayTest, TheStoredHeaderAgreesWithItsLandAfterAKillInsideASavePass
     const PlayerData record = PlayerSerializer::Deserialize(stored.PlayerRecords[0], false, "");
     const int held = Bricks(record);
     int dug = 0;
-    while (dug < kPillarDepth && !Solid(land, pillar.top - Vector3i(0, dug + 1, 0))) ++dug;
+    while (dug < kPillarDepth && !SolidIn(land, pillar.top - Vector3i(0, dug + 1, 0))) ++dug;
     for (int k = dug + 1; k <= kPillarDepth; ++k)
         ASSERT_EQ(land.GetBlock(pillar.top - Vector3i(0, k, 0)).GetItemId(), ItemId::Bricks) << k;
     const Vector3i feet = record.SpawnPosition;
-    EXPECT_FALSE(Solid(land, feet)) << "the stored player's feet are in a solid cell at " << feet.x << " "
-                                    << feet.y << " " << feet.z << " (" << dug << " dug)";
-    EXPECT_FALSE(Solid(land, feet + Vector3i(0, 1, 0))) << "the stored player's head is in a solid cell";
+    EXPECT_FALSE(SolidIn(land, feet)) << "the stored player's feet are in a solid cell at " << feet.x << " "
+                                      << feet.y << " " << feet.z << " (" << dug << " dug)";
+    EXPECT_FALSE(SolidIn(land, feet + Vector3i(0, 1, 0))) << "the stored player's head is in a solid cell";
     EXPECT_LE(held, dug) << "the stored backpack holds bricks the land does not show dug";
     EXPECT_EQ(CutShortWrites(world), 0) << "files of writes cut short are left in the world";
     std::printf("passkill: header at %d %d %d with %d bricks, %d dug, %d cut-short files on opening\n",
