@@ -285,14 +285,18 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         }
     }
     saves.reset();
+    bool unreadable = false;  // a kept world whose header cannot be read: it is neither made anew nor played
     if (_saveManager) {
         const HeaderRead header =
             _saveManager->OpenWorld(_gameComponents.WorldName, _gameComponents.Seed,
                                     _gameData->WorldData.WorldName.empty() ? nullptr : _gameData.get());
         if (header.status == HeaderRead::Status::Corrupted) {
-            // Its files are kept as they are for the player to recover; this session saves nothing over them.
-            engine::LogError("ServiceLocatorInstance: World is corrupted; it is played without saving");
+            // Its files are kept as they are for the player to recover: nothing is saved over them, and
+            // no fresh world of another seed is played in their place. The player is told.
+            engine::LogError("ServiceLocatorInstance: World is corrupted; it is not played: {}",
+                             header.error);
             _saveManager.reset();
+            unreadable = true;
         } else {
             _gameComponents.Seed = _saveManager->Game().WorldData.RandomSeed;
             // The header keeps no access level: the world keeps the one it was opened with (a local
@@ -466,7 +470,12 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _generator = std::make_unique<vm::GeneratorClientLocal>(*_world, ThreadProcessor::Instance());
     }
     _generator->Init();
-    if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    if (unreadable) {
+        if (_loadingScreen)
+            _loadingScreen->OfferExit(LocalizationController::Instance().GetDescription("WorldCorrupted"));
+    } else if (!network.IsMultiplayer() || network.IsServer()) {
+        InitializeGenerator();
+    }
     // The creature templates load over the next frames; nothing needs them where nothing is drawn.
     if (!network.IsRenderOff() && gameComponents.Scene != nullptr)
         _prefabManager = std::make_unique<vm::PrefabManager>(_stage, _streamingAssetsPath / "models");

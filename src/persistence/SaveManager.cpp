@@ -32,10 +32,14 @@ std::string LocalTimeText() {
 
 }  // namespace
 
-/// One periodic pass: the columns it visits, when it was asked for, and the tick it stamps.
+/// One periodic pass: the columns it visits, when it was asked for, and the tick it stamps; then the
+/// header as it stood when the pass was asked for, numbered like every header copy.
 struct SaveManager::Pass {
     std::vector<Chunk*> chunks;
     std::int64_t tick = 0;
+    GameData game;
+    std::uint64_t headerCopy = 0;
+    std::uint64_t columnsBefore = 0;  // snapshots below this were taken before the pass was asked for
 };
 
 SaveManager::SaveManager() = default;
@@ -266,7 +270,28 @@ void SaveManager::RunPass(Pass& pass) {
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (!results[i]) OweAgain(*sources[i], columns[i]);
     }
-    (void)NotePass(results, 0);
+    // Told once a pass, whatever failed.
+    if (NotePass(results, 0) > 0) {
+        // The stored header stays with the land it was saved with: a header ahead of its columns would
+        // put the player where the stored land is still solid, or hold dug blocks the land still shows.
+        engine::LogInfo("SaveManager: the header waits for the columns that could not be saved");
+        return;
+    }
+    // Columns saved on their own before the pass was asked for (a column leaving the window) may still
+    // be on their way to the disk on another thread, which takes moments; one whose write failed is
+    // owed until a later pass writes it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool failedBefore = false;
+    while (!_chunks->WrittenBefore(pass.columnsBefore, &failedBefore) && !failedBefore &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!_chunks->WrittenBefore(pass.columnsBefore)) {
+        engine::LogError(
+            "SaveManager: columns saved before the pass are not on disk; the header waits for them");
+        return;
+    }
+    // Only now that every column of the pass is on disk. A failure is logged; the next pass retries.
+    (void)WriteHeader(pass.game, pass.tick, pass.headerCopy);
 }
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {
@@ -290,17 +315,13 @@ void SaveManager::QueuePass(World& world, std::int64_t tick) {
         auto pass = std::make_unique<Pass>();
         pass->chunks = world.GetAllChunks();
         pass->tick = tick;
+        pass->game = _game;
+        pass->headerCopy = _headerCopies.fetch_add(1) + 1;
+        pass->columnsBefore = _chunks->NextSequence();
         _pending = std::move(pass);
         if (!_saver.joinable()) _saver = std::thread([this] { SaverLoop(); });
     }
     _saverWake.notify_all();
-    ThreadProcessor::Instance().AddTask(
-        [this, game = _game, tick, copy = _headerCopies.fetch_add(1) + 1,
-         alive = std::weak_ptr<bool>(_alive)] {
-            if (auto a = alive.lock(); !a || !*a) return;
-            (void)WriteHeader(game, tick, copy);  // a failure is logged; the next pass retries
-        },
-        Priority::Medium);
 }
 
 nbt::Tag SaveManager::SerializeItemEntity(const DropableItem& item) {

@@ -29,7 +29,8 @@ class World;
 /// periodic save. The menu's registry makes it before any world is chosen; it is bound once to the
 /// chosen world's folder as the world scene registers, and lives until that registry is dropped.
 /// Chunk saves and loads run on the calling thread (the workers); `OnTick` runs on the main thread
-/// and queues the periodic pass on the "hi" worker.
+/// and hands the periodic pass to the saver thread, which writes the pass's header only once every
+/// column of the pass is on disk.
 class SaveManager {
   public:
     /// Ticks between two periodic saves of the changed chunks (20 ticks a second).
@@ -93,10 +94,11 @@ class SaveManager {
     static std::shared_ptr<DropableItem> DeserializeItemEntity(const nbt::Tag& compound);
 
     /// Main thread, every tick: every kSavePeriodTicks hands the saver one periodic pass of the changed
-    /// chunks (never two at once) and queues a header write from a copy taken now.
+    /// chunks (never two at once), with a copy of the header taken now that the saver writes after the
+    /// pass's columns, and not at all when one of them could not be written.
     void OnTick(World& world, std::int64_t tick);
-    /// Hands the saver a pass of every changed chunk now, after the one it is on, and queues a header
-    /// write; for moments that must not wait for the period (a death). Main thread.
+    /// Hands the saver a pass of every changed chunk now, after the one it is on, with its header as
+    /// `OnTick` does; for moments that must not wait for the period (a death). Main thread.
     void SaveNow(World& world, std::int64_t tick);
     /// Lets the saver finish the pass it is on and ends it; no pass starts after. Call before the world
     /// goes. Main thread.
@@ -110,7 +112,7 @@ class SaveManager {
     /// The saver thread: waits for a pass, runs it, and again, until stopped.
     void SaverLoop();
     /// Copies and encodes every changed column of the pass, then writes them with one flush and marks
-    /// again those whose write failed. Saver thread.
+    /// again those whose write failed; then the pass's header, when none failed. Saver thread.
     void RunPass(Pass& pass);
     /// Sets the change flag again of a column whose write failed, when its chunk still holds it.
     static void OweAgain(Chunk& chunk, const EncodedColumn& column);

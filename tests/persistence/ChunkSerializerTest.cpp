@@ -6,6 +6,7 @@
 #include "native/StoreCoder.h"
 #include "persistence/FullDisk.h"
 #include "persistence/SaveManager.h"
+#include "persistence/StorageSwitches.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "support/TempFolder.h"
 #include "world/WorldFixture.h"
@@ -104,6 +105,42 @@ TEST_F(ChunkSerializerTest, ADamagedStoreIsLoggedKeptAsideAndNotLoaded) {
     const fs::path aside = fs::path(path.string() + ".damaged");
     ASSERT_TRUE(fs::exists(aside));  // ...while the damaged bytes are kept as they were
     EXPECT_EQ(*ReadFileBytes(aside, store::kMaxStoreBytes), bytes);
+}
+
+TEST_F(ChunkSerializerTest, ADamagedRegionIsSetAsideWholeAndTheLogNamesTheColumnsItTook) {
+    for (const Storage& storage : kStorages) {
+        if (!storage.regions.value_or(false)) continue;
+        SCOPED_TRACE(storage.name);
+        StorageSwitches switches(storage);
+        fs::remove_all(folder);
+        log.clear();
+        WorldFixture w(Ground, 1);  // columns -16, 0 and 16 on each axis: regions -1 and 0
+        {
+            ChunkSerializer serializer(folder);
+            for (Chunk* chunk : w.world.GetAllChunks()) ASSERT_TRUE(serializer.Serialize(*chunk, 1));
+        }
+        const fs::path region = ChunkSerializer(folder).RegionPath(Chunk2i(0, 0, DimensionType::Upper));
+        ASSERT_TRUE(fs::exists(region));
+        auto bytes = *ReadFileBytes(region, 1 << 26);
+        bytes.resize(bytes.size() * 3 / 4);  // cut short: the last of its columns goes with the cut
+        ASSERT_TRUE(WriteFileAtomically(region, bytes));
+
+        ChunkSerializer serializer(folder);
+        Chunk& fresh = Fresh(w, Chunk2i(16, 16, DimensionType::Upper));
+        EXPECT_FALSE(serializer.Deserialize(fresh));
+        w.world.ReturnChunk(fresh);
+        EXPECT_TRUE(fs::exists(region.string() + ".damaged"));
+        // The format keeps a region's columns together, so all of them go; the log says which.
+        const std::size_t line = log.find("is damaged");
+        ASSERT_NE(line, std::string::npos) << log;
+        const std::string said = log.substr(line, log.find('\n', line) - line);
+        EXPECT_NE(said.find("columns lost: c."), std::string::npos) << said;
+        EXPECT_NE(said.find("x 0 to 48, z 0 to 48"), std::string::npos) << said;
+        EXPECT_EQ(said.find("c.-16."), std::string::npos) << said;  // region -1 is whole
+        Chunk& other = Fresh(w, Chunk2i(-16, 0, DimensionType::Upper));
+        EXPECT_TRUE(serializer.Deserialize(other));
+        w.world.ReturnChunk(other);
+    }
 }
 
 TEST_F(ChunkSerializerTest, AChunkBackInThePoolIsNeitherWrittenNorLoaded) {

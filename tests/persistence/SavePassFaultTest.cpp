@@ -8,10 +8,13 @@
 #include "persistence/SaveManager.h"
 #include "persistence/StorageSwitches.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "world/WorldFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +48,7 @@ class SavePassFaultTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::SetLogSink([this](engine::LogLevel level, std::string_view line) {
+            std::lock_guard lock(errorsLock);
             if (level == engine::LogLevel::Error) errors += std::string(line) + "\n";
         });
     }
@@ -86,11 +90,17 @@ class SavePassFaultTest : public ::testing::Test {
     }
 
     void FailEachOperationInTurn();
+    /// Whether an error holding the text was logged, from any thread.
+    bool Logged(const std::string& text) {
+        std::lock_guard lock(errorsLock);
+        return errors.find(text) != std::string::npos;
+    }
 
     TempFolder temp{"vellmark-pass"};
     const fs::path folder = temp.Path() / "World";
     WorldFixture w{Ground, 1};
-    std::string errors;
+    std::mutex errorsLock;
+    std::string errors;  // under errorsLock while a saver runs
 };
 
 TEST_F(SavePassFaultTest, AFailureAtAnyWriteFlushOrRenameOfAPassKeepsEveryOldFileWhole) {
@@ -166,7 +176,7 @@ void SavePassFaultTest::FailEachOperationInTurn() {
             EXPECT_TRUE(old || renewed || region) << name;
         }
         for (const auto& [name, bytes] : saved) {
-            if (name != "level_buff") {
+            if (name != "level_buff" && name != "level_buff.sha256") {
                 EXPECT_TRUE(fs::exists(folder / name)) << name;
             }
         }
@@ -179,6 +189,113 @@ void SavePassFaultTest::FailEachOperationInTurn() {
             EXPECT_EQ(tick, 1000);
         }
     }
+}
+
+/// The renames of a save, in the order they happen, from whichever thread makes them.
+class PassRenames {
+  public:
+    PassRenames() {
+        SetFileWriteFault([this](FileWriteStep step, const fs::path& path) {
+            std::lock_guard lock(_lock);
+            const std::string name = path.filename().string();
+            if (step == FileWriteStep::Rename) _names.push_back(name);
+            return _failColumns && step == FileWriteStep::Rename && !name.starts_with("level");
+        });
+    }
+    ~PassRenames() { SetFileWriteFault(nullptr); }
+    std::vector<std::string> Names() {
+        std::lock_guard lock(_lock);
+        return _names;
+    }
+    void FailColumns() {
+        std::lock_guard lock(_lock);
+        _names.clear();
+        _failColumns = true;
+    }
+
+  private:
+    std::mutex _lock;
+    std::vector<std::string> _names;
+    bool _failColumns = false;
+};
+
+TEST_F(SavePassFaultTest, APeriodicPassPutsItsHeaderInPlaceOnlyOnceEveryColumnOfItIsOnDisk) {
+    for (const Storage& storage : kStorages) {
+        SCOPED_TRACE(storage.name);
+        StorageSwitches switches(storage);
+        fs::remove_all(folder);
+        errors.clear();
+        SaveManager saves(folder);
+        saves.OpenWorld("World", 77);
+        w.Write(3, 50, 3, Stone());
+        w.Write(20, 50, 3, Stone());
+        PassRenames renames;
+        saves.OnTick(w.world, SaveManager::kSavePeriodTicks);
+        ASSERT_TRUE(WaitFor([&] {
+            const auto names = renames.Names();
+            return std::count(names.begin(), names.end(), "level.sha256") == 1;
+        }));
+        const auto names = renames.Names();
+        const auto firstHeader = std::find_if(names.begin(), names.end(),
+                                              [](const std::string& n) { return n.starts_with("level"); });
+        const auto lastColumn = std::find_if(names.rbegin(), names.rend(), [](const std::string& n) {
+                                    return !n.starts_with("level");
+                                }).base();
+        ASSERT_NE(lastColumn, names.begin()) << "no column was written";
+        EXPECT_LE(lastColumn - names.begin(), firstHeader - names.begin())
+            << "a header file went in place before a column of its pass";
+
+        // A column that cannot be written keeps the header back with the land it was saved with.
+        renames.FailColumns();
+        w.Write(3, 51, 3, Stone());
+        saves.Game().WorldData.RandomSeed = 78;
+        saves.SaveNow(w.world, 2 * SaveManager::kSavePeriodTicks);
+        ASSERT_TRUE(WaitFor([&] { return Logged("the header waits"); }));
+        saves.StopSaving();
+        const auto failedPass = renames.Names();
+        EXPECT_EQ(std::count_if(failedPass.begin(), failedPass.end(),
+                                [](const std::string& n) { return n.starts_with("level"); }),
+                  0);
+        GameData stored;
+        WorldSerializer reader;
+        ASSERT_EQ(reader.Deserialize(folder, "World", stored).status, HeaderRead::Status::Read);
+        EXPECT_EQ(stored.WorldData.Time, SaveManager::kSavePeriodTicks);
+        EXPECT_EQ(stored.WorldData.RandomSeed, 77);
+    }
+}
+
+TEST_F(SavePassFaultTest, AColumnSavedOnItsOwnWhoseWriteFailedKeepsTheHeaderBackUntilItIsOnDisk) {
+    SaveManager saves(folder);
+    saves.OpenWorld("World", 77);
+    for (Chunk* chunk : w.world.GetAllChunks()) chunk->TakeChanged();
+    auto stored = [&] {
+        GameData game;
+        WorldSerializer reader;
+        return reader.Deserialize(folder, "World", game).status == HeaderRead::Status::Read
+                   ? game.WorldData.Time
+                   : std::int64_t{-1};
+    };
+    // A column leaves the window and is saved on its way out; its write fails, and it is gone.
+    SetFileWriteFault([](FileWriteStep step, const fs::path& path) {
+        return step == FileWriteStep::Rename && !path.filename().string().starts_with("level");
+    });
+    Chunk& leaving = w.At(3, 3);
+    w.Write(3, 50, 3, Stone());
+    saves.SaveIfChanged(leaving, 100);
+    w.world.Unregister(leaving);
+    w.world.ReturnChunk(leaving);
+
+    saves.SaveNow(w.world, SaveManager::kSavePeriodTicks);
+    ASSERT_TRUE(WaitFor([&] { return Logged("the header waits for them"); }));
+    EXPECT_EQ(stored(), SaveManager::kNewWorldTime);
+
+    // Once the disk takes it again, the next pass writes the column and then the header.
+    SetFileWriteFault(nullptr);
+    saves.SaveNow(w.world, 2 * SaveManager::kSavePeriodTicks);
+    ASSERT_TRUE(WaitFor([&] { return stored() == 2 * SaveManager::kSavePeriodTicks; }));
+    saves.StopSaving();
+    ChunkSerializer reader(folder);
+    EXPECT_TRUE(reader.IsChunkSaved(Chunk2i(0, 0, DimensionType::Upper)));
 }
 
 }  // namespace

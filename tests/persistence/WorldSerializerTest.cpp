@@ -4,11 +4,14 @@
 #include "engine/base/Log.h"
 #include "persistence/FullDisk.h"
 #include "persistence/GZipHelper.h"
+#include "persistence/files/Encryptor.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace vm::test {
@@ -35,6 +38,16 @@ class WorldSerializerTest : public ::testing::Test {
     }
     void TearDown() override { engine::SetLogSink(nullptr); }
     std::vector<std::uint8_t> Bytes(const char* name) { return *ReadFileBytes(folder / name, 1 << 24); }
+    /// Puts a header file in place as the game writes one, with its check: content as written.
+    ::testing::AssertionResult Put(const char* name, const std::vector<std::uint8_t>& bytes) {
+        if (!WriteFileAtomically(folder / name, bytes)) return ::testing::AssertionFailure() << name;
+        const std::string digest = Encryptor::SHA256Hash(std::string_view(
+                                       reinterpret_cast<const char*>(bytes.data()), bytes.size())) +
+                                   "\n";
+        if (!WriteFileAtomically(WorldSerializer::CheckPath(folder / name), digest))
+            return ::testing::AssertionFailure() << name << " check";
+        return ::testing::AssertionSuccess();
+    }
     void Cut(const char* name, std::size_t size) {
         auto bytes = Bytes(name);
         bytes.resize(size);
@@ -96,7 +109,7 @@ TEST_F(WorldSerializerTest, EveryFieldComesBackAndFlagsAreTrueOnlyForOne) {
     nbt::File file = nbt::Read(Bytes("level"));
     file.root.AsCompound()->Set("IsNew", nbt::Tag{std::int8_t{2}});
     file.root.AsCompound()->Erase("BiomeMapVersion");
-    ASSERT_TRUE(WriteFileAtomically(folder / "level", nbt::Write(file)));
+    ASSERT_TRUE(Put("level", nbt::Write(file)));
     fs::remove(folder / "level_buff");
     GameData edited;
     serializer.Deserialize(folder, "Castle", edited);
@@ -117,7 +130,7 @@ TEST_F(WorldSerializerTest, ADamagedBackupFallsBackToTheMainFile) {
          [&] {
              nbt::File file = nbt::Read(Bytes("level"));
              file.root.AsCompound()->Set("Seed", nbt::Tag{std::string("not a number")});
-             ASSERT_TRUE(WriteFileAtomically(folder / "level_buff", nbt::Write(file)));
+             ASSERT_TRUE(Put("level_buff", nbt::Write(file)));
          }},
         {"missing", [&] { fs::remove(folder / "level_buff"); }},
     };
@@ -149,6 +162,86 @@ TEST_F(WorldSerializerTest, TwoDamagedFilesAreReportedAndLeftAsTheyAre) {
     EXPECT_EQ(Bytes("level"), level);
 }
 
+/// The offset of the first byte of a long tag's value in a header file (its name found in the bytes).
+std::size_t HeaderValueOffset(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    return static_cast<std::size_t>(at - bytes.begin()) + name.size();
+}
+
+TEST_F(WorldSerializerTest, AByteChangedInAHeaderFailsItsCheckAndIsNeverBelievedNorCopied) {
+    ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+    ASSERT_TRUE(serializer.Serialize(folder, data, 800));
+    EXPECT_TRUE(fs::exists(folder / "level.sha256"));
+    EXPECT_TRUE(fs::exists(folder / "level_buff.sha256"));
+    // One byte in the middle of the backup, where it still reads as a header: another seed.
+    auto changed = Bytes("level_buff");
+    changed[HeaderValueOffset(changed, "Seed") + 4] ^= 0x10;
+    ASSERT_TRUE(WriteFileAtomically(folder / "level_buff", changed));
+    {
+        GameData plain;
+        WorldSerializer::FromNbt(nbt::Read(changed), plain);
+        ASSERT_NE(plain.WorldData.RandomSeed, 987654321012345) << "the change must still parse";
+    }
+    GameData read;
+    ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
+    EXPECT_EQ(read.WorldData.RandomSeed, 987654321012345);
+    EXPECT_NE(log.find("do not match their check level_buff.sha256"), std::string::npos) << log;
+
+    // The next write copies the good header into both files.
+    ASSERT_TRUE(serializer.Serialize(folder, read, 900));
+    for (const char* name : {"level_buff", "level"}) {
+        GameData one;
+        WorldSerializer::FromNbt(nbt::Read(Bytes(name)), one);
+        EXPECT_EQ(one.WorldData.RandomSeed, 987654321012345) << name;
+    }
+
+    // Both changed: the world is damaged, and neither file is touched.
+    for (const char* name : {"level_buff", "level"}) {
+        auto bytes = Bytes(name);
+        bytes[HeaderValueOffset(bytes, "Seed") + 4] ^= 0x10;
+        ASSERT_TRUE(WriteFileAtomically(folder / name, bytes));
+    }
+    const auto buff = Bytes("level_buff");
+    GameData none;
+    EXPECT_EQ(serializer.Deserialize(folder, "Castle", none).status, HeaderRead::Status::Corrupted);
+    EXPECT_EQ(Bytes("level_buff"), buff);
+
+    // A header written before checks were kept is read as it is.
+    fs::remove(folder / "level.sha256");
+    fs::remove(folder / "level_buff.sha256");
+    GameData older;
+    EXPECT_EQ(serializer.Deserialize(folder, "Castle", older).status, HeaderRead::Status::Read);
+}
+
+TEST_F(WorldSerializerTest, TwoWritesStoppedAtAnyStepEachLeaveAHeaderThatReads) {
+    // A stop (a kill, a power cut) at a step of a write: that step and all after it never happen.
+    auto stopAt = [](int step) {
+        auto seen = std::make_shared<int>(0);
+        SetFileWriteFault([seen, step](FileWriteStep, const fs::path&) { return (*seen)++ >= step; });
+    };
+    // A write is four files of five steps each (the two headers and their checks); a stop anywhere
+    // within a file leaves it as it was, so these are all the states a stop can leave.
+    const int stops[] = {0, 5, 10, 15, 20};
+    for (const int first : stops) {
+        for (const int second : stops) {
+            SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+            fs::remove_all(folder);
+            data.WorldData.RandomSeed = 1;
+            ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+            ASSERT_TRUE(serializer.Serialize(folder, data, 800));
+            for (const int stop : {first, second}) {
+                data.WorldData.RandomSeed += 1;
+                stopAt(stop);
+                (void)serializer.Serialize(folder, data, 900);
+                SetFileWriteFault(nullptr);
+                GameData read;
+                ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
+                EXPECT_GE(read.WorldData.RandomSeed, data.WorldData.RandomSeed - 2);
+            }
+        }
+    }
+}
+
 TEST_F(WorldSerializerTest, ALaterRecordOfAPlayerReplacesTheEarlierOne) {
     ASSERT_TRUE(serializer.Serialize(folder, data, 700));
     auto record = [](const char* id, int mark) {
@@ -163,7 +256,7 @@ TEST_F(WorldSerializerTest, ALaterRecordOfAPlayerReplacesTheEarlierOne) {
     nbt::File file = nbt::Read(Bytes("level"));
     file.root.AsCompound()->Set("Players", nbt::Tag{list});
     file.root.AsCompound()->Set("Player", record("p", 1));
-    ASSERT_TRUE(WriteFileAtomically(folder / "level", nbt::Write(file)));
+    ASSERT_TRUE(Put("level", nbt::Write(file)));
 
     auto marks = [](const GameData& game) {
         std::vector<std::int32_t> out;
@@ -176,7 +269,7 @@ TEST_F(WorldSerializerTest, ALaterRecordOfAPlayerReplacesTheEarlierOne) {
 
     // The older single record of another player is kept, after the list.
     file.root.AsCompound()->Set("Player", record("r", 1));
-    ASSERT_TRUE(WriteFileAtomically(folder / "level", nbt::Write(file)));
+    ASSERT_TRUE(Put("level", nbt::Write(file)));
     GameData again;
     serializer.Deserialize(folder, "Castle", again);
     EXPECT_EQ(marks(again), (std::vector<std::int32_t>{4, 3, 5, 6, 1}));
@@ -184,7 +277,7 @@ TEST_F(WorldSerializerTest, ALaterRecordOfAPlayerReplacesTheEarlierOne) {
 
 TEST_F(WorldSerializerTest, CompressedHeadersAreRead) {
     ASSERT_TRUE(serializer.Serialize(folder, data, 700));
-    ASSERT_TRUE(WriteFileAtomically(folder / "level", GZipHelper::Compress(Bytes("level"))));
+    ASSERT_TRUE(Put("level", GZipHelper::Compress(Bytes("level"))));
     GameData read;
     EXPECT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
     EXPECT_EQ(read.WorldData.RandomSeed, 987654321012345);
@@ -231,8 +324,10 @@ TEST_F(WorldSerializerTest, ABackupThatFailsAtAnyStepNeverHidesTheNewerHeader) {
         GameData read;
         ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
         EXPECT_EQ(read.WorldData.RandomSeed, 2);
-        for (const auto& entry : fs::directory_iterator(folder))
-            EXPECT_EQ(entry.path().filename(), "level") << "left behind: " << entry.path();
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "level" || name == "level.sha256") << "left behind: " << entry.path();
+        }
     }
 }
 
@@ -272,7 +367,7 @@ class PlayerRecordsInHeadersTest : public WorldSerializerTest {
     void DamageFirstPlayer(const char* name) {
         nbt::File file = nbt::Read(Bytes(name));
         First(file).AsCompound()->Set("HealthLevel", nbt::Tag{std::string("seventeen")});
-        ASSERT_TRUE(WriteFileAtomically(folder / name, nbt::Write(file)));
+        ASSERT_TRUE(Put(name, nbt::Write(file)));
     }
     int Health(const GameData& game, const char* id) {
         auto record = PlayerSerializer::GetPlayerData(game, id, true);
@@ -342,7 +437,7 @@ TEST_F(WorldSerializerTest, ADamagedHeaderReplacedAndBytesAfterTheRootAreLogged)
 
     auto bytes = Bytes("level_buff");
     bytes.insert(bytes.end(), {1, 2, 3});
-    ASSERT_TRUE(WriteFileAtomically(folder / "level_buff", bytes));
+    ASSERT_TRUE(Put("level_buff", bytes));
     GameData read;
     ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
     EXPECT_NE(log.find("3 bytes after the root compound \"WorldData\" ignored"), std::string::npos) << log;

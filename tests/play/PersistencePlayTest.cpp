@@ -7,6 +7,7 @@
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
+#include "engine/ui/Graphics.h"
 #include "gameplay/items/ItemSet.h"
 #include "native/StoreCoder.h"
 #include "persistence/SaveManager.h"
@@ -14,6 +15,7 @@
 #include "persistence/nbt/Nbt.h"
 #include "persistence/world/WorldHelper.h"
 #include "players/LocalPlayer.h"
+#include "ui/menu/LoadingScreen.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -179,7 +181,7 @@ void Cut(const std::filesystem::path& path) {
     ASSERT_TRUE(WriteFileAtomically(path, bytes));
 }
 
-TEST(PersistencePlayTest, ACutBackupFallsBackToTheMainHeaderAndTwoCutHeadersLeaveTheWorldAsItWas) {
+TEST(PersistencePlayTest, ACutBackupFallsBackToTheMainHeaderAndTwoCutHeadersAreToldAndLeaveTheWorldAsItWas) {
     PlayDriver driver;
     driver.App().EnterWorld();
     LocalPlayer* player = SpawnedPlayer(driver);
@@ -206,11 +208,23 @@ TEST(PersistencePlayTest, ACutBackupFallsBackToTheMainHeaderAndTwoCutHeadersLeav
     ASSERT_NO_FATAL_FAILURE(Cut(folder / "level"));
     const auto before = FolderBytes(folder);
     EXPECT_TRUE(WorldHelper::GetSavedWorlds(true, true, false).empty());  // not offered in the list
+    // Entered all the same (straight from the menu, as --play does): the player is told, and no fresh
+    // world of another seed is made or played in its place.
     driver.App().EnterWorld();
     ASSERT_TRUE(driver.WaitUntil([] { return LiveWorld() != nullptr; }));
-    EXPECT_EQ(ServiceLocator::Instance()->SaveManager(), nullptr);  // played, but nothing is saved
+    EXPECT_EQ(ServiceLocator::Instance()->SaveManager(), nullptr);
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.WidgetCenter("ExitButton").has_value(); }));
+    auto* loading = dynamic_cast<LoadingScreenController*>(LoadingScreenController::Current());
+    ASSERT_NE(loading, nullptr);
+    const engine::ui::Element* caption = loading->GetElement().Find("Caption");
+    const auto* text = caption ? caption->GetComponent<engine::ui::Text>() : nullptr;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "This world cannot be read. Its files are kept as they are.");
     driver.Step(60);
-    ASSERT_NO_FATAL_FAILURE(Leave(driver));
+    EXPECT_TRUE(LiveWorld()->GetAllChunks().empty()) << "a world was made in its place";
+    EXPECT_TRUE(driver.Player() == nullptr || !driver.Player()->IsSpawned());
+    ASSERT_TRUE(driver.TapWidget("ExitButton"));
+    ASSERT_TRUE(driver.WaitUntil([] { return LiveWorld() == nullptr; }));
     EXPECT_EQ(FolderBytes(folder), before);
 }
 

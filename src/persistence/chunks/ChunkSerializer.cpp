@@ -14,6 +14,7 @@
 #include "world/Chunk.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,8 @@
 #include <regex>
 #include <stdexcept>
 #include <system_error>
+
+#include <zlib.h>
 
 namespace vm {
 
@@ -68,6 +71,53 @@ std::int32_t DataVersionOf(const nbt::File& file) {
         throw DataError("NBT chunk file without its \"DataVersion\"");
     return *tag->AsInt();
 }
+/// The names of the columns a damaged region file still shows, in file order: each column is a
+/// compound tag of the root (type 10, a two-byte length, its name), so its name can be found where
+/// the rest of the file no longer reads. A compressed file is inflated as far as it goes.
+std::vector<std::string> ColumnNamesIn(const std::filesystem::path& path) {
+    std::vector<std::string> names;
+    const auto raw = ReadFileBytes(path, kMaxRegionBytes);
+    if (!raw) return names;
+    std::vector<std::uint8_t> bytes;
+    if (GZipHelper::IsGzip(*raw) || GZipHelper::IsZlib(*raw)) {
+        z_stream z{};
+        if (inflateInit2(&z, 15 + 32) != Z_OK) return names;
+        z.next_in = const_cast<Bytef*>(raw->data());
+        z.avail_in = static_cast<uInt>(raw->size());
+        std::array<std::uint8_t, 65536> out{};
+        int status = Z_OK;
+        while (status == Z_OK && bytes.size() < kMaxRegionBytes) {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            status = inflate(&z, Z_NO_FLUSH);
+            bytes.insert(bytes.end(), out.data(), out.data() + (out.size() - z.avail_out));
+        }
+        inflateEnd(&z);
+    } else {
+        bytes = *raw;
+    }
+    for (std::size_t i = 0; i + 3 < bytes.size(); ++i) {
+        if (bytes[i] != 10) continue;
+        const std::size_t length = (std::size_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        if (length < 5 || length > 26 || i + 3 + length > bytes.size()) continue;
+        std::string name(reinterpret_cast<const char*>(&bytes[i + 3]), length);
+        if (!ChunkSerializer::IsChunkName(name)) continue;
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+        i += 2 + length;
+    }
+    return names;
+}
+
+/// The log's account of what a damaged region takes with it: the columns whose names still read, and
+/// the area of the region, since a column whose name the damage took is lost as well.
+std::string LostColumns(const std::filesystem::path& path, const Vector2i& region) {
+    const std::vector<std::string> names = ColumnNamesIn(path);
+    return fmt::format(
+        "{} (and any other column of x {} to {}, z {} to {} that it held)",
+        names.empty() ? std::string("no name readable") : fmt::format("{}", fmt::join(names, ", ")),
+        region.x * 64, region.x * 64 + 48, region.z * 64, region.z * 64 + 48);
+}
+
 constexpr std::uint8_t kBiomeCount = 13;  // ids 0 to 12
 
 std::span<const std::uint64_t, store::kCellCount> AsCells(const std::vector<std::uint64_t>& v) {
@@ -391,10 +441,13 @@ bool ChunkSerializer::IsSuperseded(const EncodedColumn& column) const {
 
 void ChunkSerializer::Written(const EncodedColumn& column) {
     _written[ColumnKey(column.pos)] = column.sequence;
-    if (const auto it = _owed.find(ColumnKey(column.pos));
-        it != _owed.end() && it->second.column.sequence <= column.sequence) {
-        _owed.erase(it);
-        _owedCount.store(_owed.size(), std::memory_order_release);
+    if (const auto it = _owed.find(ColumnKey(column.pos)); it != _owed.end()) {
+        if (it->second.column.sequence <= column.sequence) {
+            _owed.erase(it);
+            _owedCount.store(_owed.size(), std::memory_order_release);
+        } else {
+            it->second.since = std::max(it->second.since, column.sequence + 1);  // a later one is kept
+        }
     }
     RetireOlderForms(column);
 }
@@ -403,12 +456,24 @@ void ChunkSerializer::Owe(const EncodedColumn& column, bool failed) {
     if (IsSuperseded(column)) return;
     Owed& kept = _owed[ColumnKey(column.pos)];
     _owedCount.store(_owed.size(), std::memory_order_release);
+    if (kept.since == 0) kept.since = column.sequence;
     if (kept.column.sequence < column.sequence) {
         kept.column = column;
         kept.failed = failed;
     } else if (kept.column.sequence == column.sequence) {
         kept.failed = kept.failed || failed;
     }
+}
+
+bool ChunkSerializer::WrittenBefore(std::uint64_t sequence, bool* failed) {
+    std::lock_guard disk(_diskLock);
+    bool written = true;
+    for (const auto& [key, kept] : _owed) {
+        if (kept.since >= sequence) continue;
+        written = false;
+        if (failed != nullptr && kept.failed) *failed = true;
+    }
+    return written;
 }
 
 bool ChunkSerializer::LoadOwed(Chunk& chunk) {
@@ -708,9 +773,12 @@ std::shared_ptr<nbt::File> ChunkSerializer::LoadRegion(const Chunk2i& pos) {
         if (otherName) _regionsUnderOtherName.insert({key.x, key.z});
         return file;
     } catch (const DataError& error) {
+        // The region's columns are made anew; the log names them so that the loss can be seen.
+        const std::string lost = LostColumns(path, key);
         const auto aside = SetAside(path);
-        engine::LogError("!!! [ChunkSerializer] - region file {} is damaged ({}); kept as {}", path.string(),
-                         error.what(), aside.string());
+        engine::LogError(
+            "!!! [ChunkSerializer] - region file {} is damaged ({}); kept as {}; columns lost: {}",
+            path.string(), error.what(), aside.string(), lost);
         return nullptr;
     }
 }

@@ -112,6 +112,11 @@ class ChunkSerializer {
     std::size_t OwedColumns() const { return _owedCount.load(std::memory_order_acquire); }
     /// How many of those are owed because their write failed. Any thread.
     std::size_t FailedColumns();
+    /// The number the next snapshot of a column will get. Any thread.
+    std::uint64_t NextSequence() const { return _nextSequence.load(); }
+    /// Whether every snapshot numbered below `sequence` is on disk, itself or in a later snapshot of its
+    /// column: none is still being written, nor failed (`failed` tells the two apart). Any thread.
+    bool WrittenBefore(std::uint64_t sequence, bool* failed = nullptr);
 
     /// Reads the column into a fresh chunk: the store, then the NBT file, then the region (from
     /// `received` when a host sent the bytes: a store, or an NBT file plain or gzipped). False when
@@ -207,6 +212,7 @@ class ChunkSerializer {
     struct Owed {
         EncodedColumn column;
         bool failed = false;
+        std::uint64_t since = 0;  // the first snapshot of the column not on disk, which `column` holds too
     };
     std::map<std::tuple<int, int, int>, Owed> _owed;
     /// The files already copied aside for records left out of their columns. Under the disk lock.

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "persistence/GZipHelper.h"
 #include "persistence/files/DamagedFiles.h"
+#include "persistence/files/Encryptor.h"
 #include "persistence/world/PlayerSerializer.h"
 
 #include <fmt/format.h>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <span>
+#include <string_view>
 #include <system_error>
 
 namespace vm {
@@ -75,12 +78,38 @@ Tag Byte(bool v) {
     return Tag{static_cast<std::int8_t>(v ? 1 : 0)};
 }
 
-/// The header file's bytes as NBT, uncompressed or gzip or zlib.
+std::string_view AsText(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+/// The header file's bytes as NBT, uncompressed or gzip or zlib. Bytes that differ from the digest
+/// kept beside them are damaged, however well they parse; a header without one (written before the
+/// digests were kept) is read as it is.
 nbt::File ReadHeaderFile(const std::filesystem::path& path) {
     std::string error;
     const auto bytes = ReadFileBytes(path, kMaxHeaderFileBytes, &error);
     if (!bytes) throw DataError(error.empty() ? "cannot be read" : error);
+    const auto checkPath = WorldSerializer::CheckPath(path);
+    std::error_code ec;
+    if (std::filesystem::exists(checkPath, ec)) {
+        const auto check = ReadFileBytes(checkPath, 256, &error);
+        if (!check) throw DataError("its check cannot be read: " + error);
+        std::string_view expected = AsText(*check);
+        while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r'))
+            expected.remove_suffix(1);
+        if (expected != Encryptor::SHA256Hash(AsText(*bytes)))
+            throw DataError(
+                fmt::format("its bytes do not match their check {}", checkPath.filename().string()));
+    }
     return nbt::Read(GZipHelper::Uncompressed(*bytes, kMaxHeaderBytes), path.string());
+}
+
+/// Writes one header file, then its digest beside it. A stop between the two leaves a digest that
+/// does not match, so that copy counts as damaged and the other one is read.
+FileWriteResult WriteHeaderFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    FileWriteResult written = WriteFileAtomically(path, bytes);
+    if (!written) return written;
+    return WriteFileAtomically(WorldSerializer::CheckPath(path), Encryptor::SHA256Hash(AsText(bytes)) + "\n");
 }
 
 std::string StoredPlayerId(const Compound& record) {
@@ -110,6 +139,12 @@ bool Exists(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::filesystem::path WorldSerializer::CheckPath(const std::filesystem::path& headerFile) {
+    std::filesystem::path check = headerFile;
+    check += kCheckSuffix;
+    return check;
+}
 
 std::int64_t WorldSerializer::LocalTimeStamp() {
     const auto now = std::chrono::system_clock::now();
@@ -343,13 +378,29 @@ FileWriteResult WorldSerializer::Serialize(const std::filesystem::path& worldFol
 
     const std::vector<std::uint8_t> bytes = nbt::Write(ToNbt(written, tick, lastPlayed, wasCreative));
     if (!Exists(primary)) {
-        FileWriteResult result = WriteFileAtomically(primary, bytes);
+        FileWriteResult result = WriteHeaderFile(primary, bytes);
         if (!result) engine::LogError("Cant save primary{}", result.error);
         return result;
     }
-    const FileWriteResult backup = WriteFileAtomically(secondary, bytes);
+    if (stored[1].present && !stored[1].data && stored[0].data) {
+        // "level_buff" is the one whole copy: it is kept until "level" is whole again, so a stop at
+        // any moment of this write leaves a readable header.
+        FileWriteResult result = WriteHeaderFile(primary, bytes);
+        if (!result) {
+            engine::LogError("Cant save primary{}", result.error);
+            return result;
+        }
+        if (const FileWriteResult backup = WriteHeaderFile(secondary, bytes); !backup) {
+            engine::LogError("Cant save secondary{}", backup.error);
+            std::error_code ec;
+            std::filesystem::remove(secondary, ec);
+            std::filesystem::remove(CheckPath(secondary), ec);
+        }
+        return result;
+    }
+    const FileWriteResult backup = WriteHeaderFile(secondary, bytes);
     if (!backup) engine::LogError("Cant save secondary{}", backup.error);
-    FileWriteResult result = WriteFileAtomically(primary, bytes);
+    FileWriteResult result = WriteHeaderFile(primary, bytes);
     if (!result) {
         engine::LogError("Cant save primary{}", result.error);
     } else if (!backup) {
@@ -357,6 +408,7 @@ FileWriteResult WorldSerializer::Serialize(const std::filesystem::path& worldFol
         // both stay as they were.
         std::error_code ec;
         std::filesystem::remove(secondary, ec);
+        std::filesystem::remove(CheckPath(secondary), ec);
     }
     return result;
 }

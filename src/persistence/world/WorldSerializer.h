@@ -25,6 +25,10 @@ class WorldSerializer {
   public:
     static constexpr const char* PRIMARY = "level";
     static constexpr const char* SECONDARY = "level_buff";
+    /// Beside each header file, the SHA-256 digest of its bytes as 64 hexadecimal digits and a line end:
+    /// a header whose bytes differ from it counts as damaged.
+    static constexpr const char* kCheckSuffix = ".sha256";
+    static std::filesystem::path CheckPath(const std::filesystem::path& headerFile);
     /// Ticks in one day.
     static constexpr std::int64_t kDayTicks = 24000;
 
@@ -32,6 +36,7 @@ class WorldSerializer {
     /// menu: the record's Time is written). A world's first write makes "level" only; later ones renew
     /// "level_buff" first and "level" second. Fails only when "level" could not be written; a
     /// "level_buff" that could not be renewed is removed, so the older copy never wins on reading.
+    /// Each file is followed by its check (`CheckPath`).
     FileWriteResult Serialize(const std::filesystem::path& worldFolder, const GameData& data,
                               std::optional<std::int64_t> liveTick);
 

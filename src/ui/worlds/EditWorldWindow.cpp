@@ -367,7 +367,10 @@ void EditSingleplayerWorldWindow::OnStartWorldSharing(const std::shared_ptr<Uplo
     std::vector<std::filesystem::path> files;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_regular_file(typeError)) files.push_back(it->path());
+        // The headers' checks stay here: they are this device's own, and a host or service that gives
+        // the header the world's id would leave them wrong beside it.
+        if (it->is_regular_file(typeError) && !it->path().string().ends_with(WorldSerializer::kCheckSuffix))
+            files.push_back(it->path());
     }
     if (ec) {
         upload->Stop("its folder cannot be listed: " + ec.message());

@@ -302,6 +302,12 @@ TEST_F(WorldShareTest, ASharedWorldBecomesThePlayersOnlineWorldHoldingEveryFileO
         EXPECT_TRUE(files.erase(header)) << header;
         local.erase(header);
     }
+    // The headers' checks are the device's own: a service that gives the header its id would leave
+    // them wrong beside it.
+    for (const char* check : {"level.sha256", "level_buff.sha256"}) {
+        EXPECT_FALSE(files.contains(check)) << check;
+        EXPECT_TRUE(local.erase(check)) << check;
+    }
     EXPECT_EQ(files, local) << "the other files byte for byte, and nothing from the world's subfolders";
     const auto player = PlayerSerializer::GetPlayerData(uploaded, Me(), true);
     ASSERT_TRUE(player) << "the first player record is the sharer's";
