@@ -6,7 +6,6 @@
 #include "blocks/Block.h"
 #include "core/io/ByteReader.h"
 #include "core/log/LogFile.h"
-#include "engine/base/Log.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -18,6 +17,7 @@
 #include "net/rpc/GameNetTypes.h"
 #include "net/transport/NetworkPacker.h"
 #include "net/transport/TcpServer.h"
+#include "net/transport/TransportTestSupport.h"
 #include "net/transport/UdpClient.h"
 #include "net/transport/UdpServer.h"
 #include "persistence/SaveManager.h"
@@ -132,38 +132,6 @@ std::vector<std::string> InsaneCallsOn(const RawPlayer& raw, std::string_view pl
 }
 
 /// The resident size of this process, in KiB.
-
-/// Every log line while it lives.
-class LogLines {
-  public:
-    LogLines() {
-        engine::SetLogSink([this](engine::LogLevel, std::string_view line) {
-            std::lock_guard lock(_lock);
-            _lines.emplace_back(line);
-        });
-    }
-    ~LogLines() { engine::SetLogSink(nullptr); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-    std::size_t Count(std::string_view part) const {
-        std::lock_guard lock(_lock);
-        return static_cast<std::size_t>(
-            std::count_if(_lines.begin(), _lines.end(),
-                          [&](const std::string& line) { return line.find(part) != std::string::npos; }));
-    }
-    std::string All() const {
-        std::lock_guard lock(_lock);
-        std::string all;
-        for (const std::string& line : _lines)
-            if (line.find("dropped") != std::string::npos || line.find("closed") != std::string::npos)
-                all += line + "\n";
-        return all;
-    }
-
-  private:
-    mutable std::mutex _lock;
-    std::vector<std::string> _lines;
-};
 
 /// What a player holds, slot by slot: item, variant and count.
 using Holding = std::map<int, std::tuple<ItemId, int, int>>;
@@ -573,7 +541,7 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
     const Holding holdsA = Holds(kA), holdsB = Holds(kB);
     JoinHeavy();
     Settle(20);
-    LogLines log;
+    test::LogCapture log;
     const Load before = Measure();
     const auto started = std::chrono::steady_clock::now();
     constexpr int kEach = 300, kStray = 3000;
@@ -645,7 +613,7 @@ TEST_F(HostileClient, AFloodOnASlowedOrStalledHostIsHeldToItsBoundAndItsSenderDr
     const Holding holdsA = Holds(kA), holdsB = Holds(kB);
     JoinHeavy();
     Settle(20);
-    LogLines log;
+    test::LogCapture log;
     const Load before = Measure();
     long peakKiB = before.residentKiB;
 
@@ -675,13 +643,13 @@ TEST_F(HostileClient, AFloodOnASlowedOrStalledHostIsHeldToItsBoundAndItsSenderDr
         ASSERT_FALSE(HasFatalFailure());
     }
     RawPlayer& sender = survived ? heavyPlayer : heavy2;
-    const std::size_t droppedBefore = log.Count("dropped");
+    const int droppedBefore = log.Count("dropped");
     const int stalled = SendHeavy(
         300, [](int) {}, &sender);
     peakKiB = std::max(peakKiB, test::ResidentKiB());
     EXPECT_TRUE(Run([&] { return Host(sender.own.UserId) == nullptr; })) << "the flooding player is dropped";
     EXPECT_EQ(log.Count("dropped"), droppedBefore + 1);
-    EXPECT_GE(log.Count("messages of"), 1u) << log.All();
+    EXPECT_GE(log.Count("messages of"), 1) << log.All();
     Settle(20);
     const Load after = Measure();
     std::cout << "[ figures  ] heavy commands of 256 KiB: " << slowed << " to a host sleeping 50 ms a frame ("
@@ -707,7 +675,7 @@ TEST_F(HostileClient, PeersThatGreetAndSayNothingNeverKeepAPlayerOutAndAreClosed
     // Frames at about the host's own pace, so that the seconds the silent peers are given pass as
     // they would on a host, and the honest players standing still meanwhile are not taken for idle.
     hostStall = std::chrono::milliseconds(30);
-    LogLines log;
+    test::LogCapture log;
     constexpr int kAddresses = 8, kTries = UdpServer::kMaxPerAddress + 1;  // on each port, from each
     struct Silent {
         ENetHost* host = nullptr;
@@ -765,7 +733,7 @@ TEST_F(HostileClient, PeersThatGreetAndSayNothingNeverKeepAPlayerOutAndAreClosed
         << " greeted";
     for (const Silent& s : silent)
         EXPECT_LE(s.greeted, 2 * UdpServer::kMaxPerAddress) << "one address's share";
-    EXPECT_GE(log.Count("connections come from its address"), 1u);
+    EXPECT_GE(log.Count("connections come from its address"), 1);
     const auto full = std::chrono::steady_clock::now();
     // Once the silent peers have had the time an honest one needs to link, a player comes.
     Run([&] {
@@ -775,7 +743,7 @@ TEST_F(HostileClient, PeersThatGreetAndSayNothingNeverKeepAPlayerOutAndAreClosed
     more.push_back(&late);
     Join(late, 7400088, "Late");
     ASSERT_FALSE(HasFatalFailure()) << "the honest player was kept out";
-    EXPECT_EQ(log.Count("closed to make room"), 2u) << "one silent peer on each port";
+    EXPECT_EQ(log.Count("closed to make room"), 2) << "one silent peer on each port";
     // Every silent peer is closed within the time to link.
     const int peers = total(&Silent::peers);
     EXPECT_TRUE(Run(
@@ -785,7 +753,7 @@ TEST_F(HostileClient, PeersThatGreetAndSayNothingNeverKeepAPlayerOutAndAreClosed
         },
         rpc::RpcServer::kLinkLimit + std::chrono::seconds(30)))
         << total(&Silent::closed) << " of " << peers << " closed";
-    EXPECT_GE(log.Count("did not link within"), static_cast<std::size_t>(free - 2));
+    EXPECT_GE(log.Count("did not link within"), free - 2);
     std::cout << "[ figures  ] silent peers: " << peers << " from " << kAddresses << " addresses, "
               << total(&Silent::greeted) << " greeted, " << log.Count("connections come from its address")
               << " refused for their address, " << log.Count("clients are connected") << " for a full host, "
@@ -856,7 +824,7 @@ TEST_F(HostileClient, ConnectionsThatNeverSayTheirHandshakeAreBoundedInCountAndB
     StopLogFile();
     EXPECT_EQ(logged().find("\n2026-01-01 00:00:00.000 [error] forged"), std::string::npos)
         << "the text made no line of its own";
-    LogLines log;
+    test::LogCapture log;
     const long before = test::HeldKiB();
     long peak = before;
     std::vector<int> idle, oneByte, heavy;
@@ -910,7 +878,7 @@ TEST_F(HostileClient, ConnectionsThatNeverSayTheirHandshakeAreBoundedInCountAndB
               << ", dropped for their bytes " << log.Count("waiting bytes come to")
               << ", closed without a handshake " << log.Count("no handshake within") << "; held " << before
               << " -> " << after << " KiB, resident at most " << peak << " KiB\n";
-    EXPECT_GE(log.Count("A connection was refused"), 1u);
+    EXPECT_GE(log.Count("A connection was refused"), 1);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(peak - before, static_cast<long>(TcpServer::kMaxAllHeldBytes / 1024) + test::kAttackGrowthKiB)
         << "through the flood";
