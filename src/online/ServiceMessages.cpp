@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
+#include <vector>
 
 namespace vm::service_json {
 namespace {
@@ -102,8 +103,33 @@ std::optional<InitWorldData> WorldFrom(const json& in) {
     return world;
 }
 
+/// What a peer's text may make the game hold: no list of it keeps more than `kMaxListedWorlds`
+/// entries, the rest being read past and dropped as they are read.
 std::optional<json> Parse(std::string_view text) {
-    json parsed = json::parse(text, nullptr, false);
+    std::vector<long> open;  // each open container: -1 an object, else the entries an array kept
+    auto counted = [&open] {
+        return open.empty() || open.back() < 0 || ++open.back() <= static_cast<long>(kMaxListedWorlds);
+    };
+    const json::parser_callback_t keep = [&](int, json::parse_event_t event, json&) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+                open.push_back(-1);
+                return true;
+            case json::parse_event_t::array_start:
+                open.push_back(0);
+                return true;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!open.empty()) open.pop_back();
+                return counted();
+            case json::parse_event_t::value:
+                return counted();
+            case json::parse_event_t::key:
+                break;
+        }
+        return true;
+    };
+    json parsed = json::parse(text, keep, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
 }

@@ -3,6 +3,7 @@
 #include "core/Enum.h"
 #include "online/ServiceRecords.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,7 +123,11 @@ std::optional<Actions> ReadAction(std::string_view text);
 /// The head of a message: its action, and the error of an answer that turns a request down.
 std::optional<BaseData> ReadHead(std::string_view text);
 std::optional<InitWorldData> ReadWorld(std::string_view text);
-/// The "WorldsData" of a world list answer (empty when absent).
+/// The most entries a list read here keeps (a world list, say): the rest are dropped as they are
+/// read, so that a peer's long list costs the time to read it and not the memory.
+constexpr std::size_t kMaxListedWorlds = 500;
+
+/// The "WorldsData" of a world list answer (empty when absent), at most `kMaxListedWorlds` of them.
 std::optional<std::vector<InitWorldData>> ReadWorlds(std::string_view text);
 
 }  // namespace service_json

@@ -6,8 +6,12 @@
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/threading/ThreadProcessor.h"
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
 #include "net/lan/JavaClient.h"
@@ -202,12 +206,21 @@ TEST(LanPlayTest, APlayerMakesAWorldOnTheHostFromTheMenuAndEntersItWhenTheHostRu
             return ready;
         }));
 
-        // The host goes away while the world is still loading here: the game goes back to the menu.
+        // The host goes away while the world is still loading here: the game goes back to the menu,
+        // and says why.
         host->Kill();
         ASSERT_TRUE(host->Wait());
         ASSERT_TRUE(
             driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 0; }, std::chrono::seconds(120)));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MultiplayerButton").has_value(); }));
+        const auto* canvas = dynamic_cast<const engine::ui::Canvas*>(driver.Engine().GetInput().Locator());
+        const engine::ui::Element* dialog = canvas ? canvas->FindActive("AdvancedDialogWindow") : nullptr;
+        const auto* told = dialog && dialog->Find("Message")
+                               ? dialog->Find("Message")->GetComponent<engine::ui::Text>()
+                               : nullptr;
+        ASSERT_NE(told, nullptr) << "a message is shown";
+        EXPECT_EQ(told->GetText(), vm::LocalizationController::Instance().GetDescription("HostLost"));
+        driver.Screenshot("lan-host-lost-while-joining");
         EXPECT_FALSE(vm::NetworkServiceLocator::I().IsMultiplayer());
     }
     // The host keeps the world in its own data folder; this player's game keeps no copy.

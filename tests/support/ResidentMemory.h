@@ -1,5 +1,7 @@
 #pragma once
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 
@@ -12,6 +14,14 @@ inline long ResidentKiB() {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     return -1;
+}
+
+/// This process's resident memory in KiB once the allocator has given back the pages it keeps free
+/// (each thread that allocates may have an arena of its own, and a block freed on another thread goes
+/// back to it, where it stays resident): what the process holds, not what it once held.
+inline long HeldKiB() {
+    malloc_trim(0);
+    return ResidentKiB();
 }
 
 /// What an attack may leave a process holding beyond what it held before: far more than any honest

@@ -1,10 +1,12 @@
 #include "core/log/LogFile.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/LogText.h"
 
 #include <fmt/core.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -17,8 +19,51 @@ namespace {
 
 constexpr const char* kLevelNames[] = {"info", "warning", "error"};
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+/// The log file and the one before it: once the file would pass its limit it becomes "<name>.1"
+/// (the older one goes) and a new file begins, so the two never hold much more than twice the limit.
+class RotatingFile {
+  public:
+    RotatingFile(std::filesystem::path path, std::uintmax_t maxBytes)
+        : _path(std::move(path)), _max(maxBytes) {}
+    ~RotatingFile() { Close(); }
+    RotatingFile(const RotatingFile&) = delete;
+    RotatingFile& operator=(const RotatingFile&) = delete;
+
+    bool Open() {
+        _file = std::fopen(_path.c_str(), "a");
+        if (!_file) return false;
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(_path, ec);
+        _size = ec ? 0 : size;
+        return true;
+    }
+    /// Lines are flushed one by one, so the file holds everything up to a crash.
+    void Write(std::string_view text) {
+        if (!_file) return;
+        if (_size > 0 && _size + text.size() > _max) Rotate();
+        if (!_file) return;
+        std::fwrite(text.data(), 1, text.size(), _file);
+        std::fflush(_file);
+        _size += text.size();
+    }
+
+  private:
+    void Rotate() {
+        Close();
+        std::error_code ec;
+        std::filesystem::rename(_path, std::filesystem::path(_path.string() + ".1"), ec);
+        if (ec) std::filesystem::remove(_path, ec);  // rather a fresh file than one without end
+        Open();
+    }
+    void Close() {
+        if (_file) std::fclose(_file);
+        _file = nullptr;
+    }
+
+    std::filesystem::path _path;
+    std::uintmax_t _max;
+    std::FILE* _file = nullptr;
+    std::uintmax_t _size = 0;
 };
 
 std::string UtcTime() {
@@ -35,21 +80,19 @@ std::string UtcTime() {
 
 }  // namespace
 
-std::string StartLogFile(const std::filesystem::path& path) {
+std::string StartLogFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::shared_ptr<std::FILE> file(std::fopen(path.c_str(), "a"), FileCloser{});
+    auto file = std::make_shared<RotatingFile>(path, maxBytes);
     std::string problem;
-    if (!file) problem = fmt::format("cannot open the log file {} ({})", path.string(), std::strerror(errno));
+    if (!file->Open())
+        problem = fmt::format("cannot open the log file {} ({})", path.string(), std::strerror(errno));
     // The engine serialises calls of the sink, so the file needs no lock of its own.
-    engine::SetLogSink([file](engine::LogLevel level, std::string_view line) {
+    engine::SetLogSink([file](engine::LogLevel level, std::string_view text) {
         const char* name = kLevelNames[static_cast<int>(level)];
+        const std::string line = engine::OneLine(text);  // a peer's text makes no line of its own
         std::fprintf(stderr, "[%s] %.*s\n", name, static_cast<int>(line.size()), line.data());
-        if (file) {
-            std::fprintf(file.get(), "%s [%s] %.*s\n", UtcTime().c_str(), name, static_cast<int>(line.size()),
-                         line.data());
-            std::fflush(file.get());
-        }
+        file->Write(fmt::format("{} [{}] {}\n", UtcTime(), name, line));
     });
     return problem;
 }

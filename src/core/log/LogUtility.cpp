@@ -5,12 +5,19 @@
 
 #include <fmt/core.h>
 #include "engine/base/Log.h"
+#include "engine/base/LogText.h"
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 
 namespace vm {
 namespace {
+
+/// Past this an event log is set aside as "<name>.1" (the older one goes) and begun anew.
+constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
+/// Lines kept while no file is named; past this the oldest half goes.
+constexpr std::size_t kMaxUnwrittenBytes = 1u << 20;
 
 std::string FirstLine(std::string_view text) {
     auto end = text.find_first_of("\r\n");
@@ -35,7 +42,9 @@ LogUtility& LogUtility::Instance() {
 
 std::string LogUtility::FormatLine(std::string_view name, std::string_view description,
                                    std::string_view stack) {
-    return fmt::format("{};{};{};{};\n", UtcStamp(), name, description, FirstLine(stack));
+    // A name or description from a peer stays on its line.
+    return fmt::format("{};{};{};{};\n", UtcStamp(), engine::OneLine(name), engine::OneLine(description),
+                       FirstLine(stack));
 }
 
 void LogUtility::InitPath(const std::filesystem::path& worldFolder, std::string_view worldId) {
@@ -70,8 +79,18 @@ void LogUtility::WriteToFile(bool forced) {
 void LogUtility::WriteLocked(bool forced) {
     ++_stringsToWrite;
     if (_stringsToWrite < STRINGS_TO_WRITE && !forced) return;
-    if (_path.empty()) return;  // Kept until the game names its file.
+    if (_path.empty()) {  // Kept until the game names its file, but not without end.
+        if (_buffer.size() > kMaxUnwrittenBytes) {
+            const std::size_t cut = _buffer.find('\n', _buffer.size() / 2);
+            _buffer.erase(0, cut == std::string::npos ? _buffer.size() : cut + 1);
+        }
+        return;
+    }
     if (!_buffer.empty()) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(_path, ec);
+        if (!ec && size + _buffer.size() > kMaxFileBytes)
+            std::filesystem::rename(_path, std::filesystem::path(_path.string() + ".1"), ec);
         if (auto result = AppendToLogFile(_path, _buffer); !result) {
             engine::LogWarning("event log: {}", result.error);
             return;

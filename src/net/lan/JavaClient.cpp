@@ -129,10 +129,14 @@ void JavaClient::OnMessage(const std::vector<std::uint8_t>& message) {
     }
     const auto text = lan::DecodeAnswer(message);
     if (!text || *text == "OK") return;
-    engine::LogInfo("Message from server: {}", *text);
+    // A host's answer may be a whole list: its start tells what it is.
+    constexpr std::size_t kLogged = 256;
+    const std::string_view start = std::string_view(*text).substr(0, kLogged);
+    const char* more = text->size() > kLogged ? "..." : "";
+    engine::LogInfo("Message from server: {}{}", start, more);
     const auto head = service_json::ReadHead(*text);
     if (!head) {
-        engine::LogError("The world service's answer cannot be read: {}", *text);
+        engine::LogError("The world service's answer cannot be read: {}{}", start, more);
         return;
     }
     if (head->Error && *head->Error != Error::None) {

@@ -86,6 +86,7 @@ void JavaServer::Stop() {
     _hooks.clear();
     _server.reset();
     _running = false;
+    _awaiting.clear();
     {
         std::lock_guard lock(_lock);
         _connections.clear();
@@ -94,7 +95,23 @@ void JavaServer::Stop() {
 }
 
 void JavaServer::Poll() {
-    if (_server) _server->Poll();
+    if (!_server) return;
+    _server->Poll();
+    CloseSilent();
+}
+
+void JavaServer::CloseSilent() {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = _awaiting.begin(); it != _awaiting.end();) {
+        if (now < it->second) {
+            ++it;
+            continue;
+        }
+        engine::LogWarning("World service connection {} closed: no handshake within {} s", it->first,
+                           kHandshakeLimit.count());
+        _server->DisconnectClient(it->first);
+        it = _awaiting.erase(it);
+    }
 }
 
 std::vector<JavaConnection> JavaServer::Connections() const {
@@ -133,11 +150,13 @@ std::optional<WorldData> JavaServer::NewWorldFrom(const InitWorldData& request, 
 
 void JavaServer::OnClientConnected(std::int64_t connection) {
     // The new client learns its id at once; its record comes with its handshake.
+    _awaiting[connection] = std::chrono::steady_clock::now() + kHandshakeLimit;
     const lan::Bytes packet = lan::EncodeConnectionId(connection);
     _server->SendMessage(connection, packet);
 }
 
 void JavaServer::OnClientDisconnected(std::int64_t connection) {
+    _awaiting.erase(connection);
     std::optional<JavaConnection> gone;
     {
         std::lock_guard lock(_lock);
@@ -164,6 +183,7 @@ void JavaServer::OnMessageReceived(std::int64_t connection, const std::vector<st
         const auto record = text ? JavaConnection::FromJson(*text) : std::nullopt;
         if (!record) return;
         JavaConnection client = *record;
+        _awaiting.erase(connection);
         client.IsReceiverConnected = true;
         client.ReceiverConnectionId = connection;
         {

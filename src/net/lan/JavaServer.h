@@ -4,11 +4,13 @@
 #include "net/lan/JavaConnection.h"
 #include "online/ServiceMessages.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vm {
@@ -26,6 +28,8 @@ class JavaServer {
     static constexpr int ServerReceiverPort = 9201;
     static constexpr std::string_view ServerEstablishConnection = "ServerEstablishConnection";
     static constexpr std::string_view BinaryData = "BinaryData";
+    /// A connection whose handshake has not arrived by then is closed.
+    static constexpr std::chrono::seconds kHandshakeLimit{10};
 
     /// `server` stands in for the TCP socket server (tests); none makes the real one.
     explicit JavaServer(std::string hostAddress, int port = ServerReceiverPort,
@@ -55,6 +59,8 @@ class JavaServer {
 
   private:
     void OnClientConnected(std::int64_t connection);
+    /// Closes the connections whose handshake is overdue.
+    void CloseSilent();
     void OnClientDisconnected(std::int64_t connection);
     void OnMessageReceived(std::int64_t connection, const std::vector<std::uint8_t>& message);
     void HandleAction(const std::string& userId, Actions action, const std::string& text);
@@ -80,6 +86,8 @@ class JavaServer {
     std::vector<engine::Connection> _hooks;
     mutable std::mutex _lock;  // the connection list
     std::vector<JavaConnection> _connections;
+    // Connections without a handshake yet, with the time by which it must come. Main thread.
+    std::unordered_map<std::int64_t, std::chrono::steady_clock::time_point> _awaiting;
 };
 
 }  // namespace vm

@@ -27,6 +27,7 @@
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/menu/LoadingScreen.h"
+#include "ui/menu/MenuNotice.h"
 
 #include "core/records/WorldData.h"
 #include "core/threading/ThreadProcessor.h"
@@ -114,8 +115,8 @@ void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
     if (!services || services->IsExitInProgress()) return;
     engine::Stage& stage = services->GetStage();
     // With its player standing in the world, the player is told by the HUD's disconnect panel and
-    // leaves from there; while the world is still loading there is nothing to show, so the game goes
-    // back to the menu.
+    // leaves from there; while the world is still loading there is nothing to show it in, so the game
+    // goes back to the menu, which says why.
     const auto* own = dynamic_cast<const PlayerRemote*>(record.Player.get());
     if (own != nullptr && own->IsSpawned()) {
         if (auto* hud = stage.FindByType<PlayerHUD>()) {
@@ -134,6 +135,7 @@ void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
             return;
         }
     }
+    LeaveNoticeForTheMenu("HostLost");
     services->UnloadComponentsWithoutSave(false, [&stage] { stage.LoadScene("menu"); });
 }
 NetworkServiceLocator::~NetworkServiceLocator() {

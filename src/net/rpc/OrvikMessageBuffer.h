@@ -55,6 +55,10 @@ class OrvikMessageBuffer {
         _buff.push_back(std::move(message));
     }
 
+    template <class Visit>
+    void ForEach(Visit visit) const {
+        for (const Message& message : _buff) visit(message);
+    }
     template <class Predicate>
     void RemoveIf(Predicate predicate) {
         std::erase_if(_buff, predicate);

@@ -115,6 +115,7 @@ void RpcServer::Update(std::chrono::steady_clock::time_point now) {
     // again from now rather than sending a burst.
     constexpr auto kPeriod = std::chrono::milliseconds(MinUpdateTimeout);
     constexpr auto kSlack = std::chrono::milliseconds(8);
+    DropUnlinked(now);
     if (!_running || now + kSlack < _nextTick) return;
     _nextTick += kPeriod;
     if (_nextTick + kPeriod <= now) _nextTick = now + kPeriod;
@@ -128,14 +129,14 @@ void RpcServer::OnConnected(int channel, ConnectionId id) {
     try {
         if (channel == kChunkChannel) {
             engine::LogInfo("Send chunk: {}", id);
-            _greetedChunk.insert(id);
+            _greetedChunk[id] = std::chrono::steady_clock::now() + kLinkLimit;
             NetChunkData greeting;
             greeting.PlayerId = std::to_string(id);
             greeting.ChunkPos = kChunkGreetingPos;
             _chunkSender->SendMessage(id, CustomSerializer::SerializeNetChunkData(greeting));
         } else {
             engine::LogInfo("Send main: {}", id);
-            _greetedRpc.insert(id);
+            _greetedRpc[id] = std::chrono::steady_clock::now() + kLinkLimit;
             OrvikPacket greeting{std::string(RpcCommands::RpcSetConnectionId), std::to_string(id), {}};
             _rpcReceiver->SendMessage(id, CustomSerializer::SerializeOrvikPacket(greeting));
         }
@@ -161,11 +162,42 @@ void RpcServer::OnReceived(ConnectionId from, const std::vector<std::uint8_t>& b
             // Only a linked player's commands may wait for a behaviour that is still to come, and of
             // those only the few sent through a copy of another player: a player's own behaviour is
             // there from its link on, and any other command for someone else would be dropped.
-            _clientRequestsBuff.HandleMessage(std::move(request));
+            Park(std::move(request));
         }
     } catch (const std::exception& error) {
         LogFailure("Handle RPC", error);
     }
+}
+
+void RpcServer::Park(Request request) {
+    const ConnectionId from = request.from;
+    std::size_t parked = 0;
+    _clientRequestsBuff.ForEach([&](const Request& waiting) { parked += waiting.from == from ? 1 : 0; });
+    if (parked < kMaxParkedPerConnection) {
+        _clientRequestsBuff.HandleMessage(std::move(request));
+        return;
+    }
+    OrvikNetworkBehaviour* sender = FindByRpcConnection(from);
+    engine::LogWarning("Player {} dropped: {} of its commands wait for players that are not there",
+                       sender ? sender->Connection().UserId : std::string("?"), parked);
+    if (sender) DisconnectPlayer(*sender);
+}
+
+void RpcServer::DropUnlinked(std::chrono::steady_clock::time_point now) {
+    auto drop = [&](auto& greeted, ISocketServer& server, const char* channel) {
+        for (auto it = greeted.begin(); it != greeted.end();) {
+            if (now < it->second) {
+                ++it;
+                continue;
+            }
+            engine::LogWarning("Connection {} closed: greeted on the {} channel, it did not link within {} s",
+                               it->first, channel, kLinkLimit.count());
+            server.DisconnectClient(it->first);
+            it = greeted.erase(it);
+        }
+    };
+    drop(_greetedRpc, *_rpcReceiver, "command");
+    drop(_greetedChunk, *_chunkSender, "chunk");
 }
 
 void RpcServer::Dispatch(OrvikNetworkBehaviour& behaviour, Request& request) {
@@ -215,6 +247,8 @@ void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
     if (!behaviour) return;
     _greetedRpc.erase(connection.RpcConnectionId);
     _greetedChunk.erase(connection.ChunkReceiverConnectionId);
+    _rpcReceiver->Admit(connection.RpcConnectionId);
+    _chunkSender->Admit(connection.ChunkReceiverConnectionId);
     _clients.push_back(behaviour->Object().Id());
     _serverObjects.push_back(behaviour->Object().Id());
 

@@ -10,7 +10,7 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace vm::rpc {
@@ -31,6 +31,11 @@ class RpcServer final : public IRpcServer {
     static constexpr std::size_t kMaxParkedRequests = 512;
     /// The largest command that may wait: one through a copy carries a few small arguments.
     static constexpr std::size_t kMaxParkedRequestBytes = 4096;
+    /// Commands one connection may have parked; past it that player is dropped.
+    static constexpr std::size_t kMaxParkedPerConnection = 64;
+    /// A connection greeted on either channel and not linked by then is closed, so that peers that
+    /// greet and say nothing cannot hold the server's slots.
+    static constexpr std::chrono::seconds kLinkLimit{10};
     /// The three commands a client may send through its copy of another player.
     static bool IsDummyCommand(std::string_view command);
 
@@ -93,6 +98,10 @@ class RpcServer final : public IRpcServer {
     void SendToLinked(const Bytes& packet, MessageDeliveryType delivery);
     void SendImmediate(OrvikNetworkBehaviour& behaviour, std::string_view command, const Bytes& argument);
     void PruneGone();
+    /// Closes the greeted connections whose link is overdue.
+    void DropUnlinked(std::chrono::steady_clock::time_point now);
+    /// Parks a linked player's command for a player still to come, or drops the player past its share.
+    void Park(Request request);
 
     OrvikNetworkManager& _manager;
     std::vector<int> _ports;
@@ -104,8 +113,9 @@ class RpcServer final : public IRpcServer {
     std::deque<NetworkMessage> _reliableQueue;
     std::vector<NetworkMessage> _unreliableQueue;
     OrvikMessageBuffer<Request, OrvikNetworkBehaviour> _clientRequestsBuff;
-    std::unordered_set<ConnectionId> _greetedRpc;    // open command connections not yet linked
-    std::unordered_set<ConnectionId> _greetedChunk;  // open chunk connections not yet linked
+    // Open connections not yet linked, with the time by which they must be.
+    std::unordered_map<ConnectionId, std::chrono::steady_clock::time_point> _greetedRpc;
+    std::unordered_map<ConnectionId, std::chrono::steady_clock::time_point> _greetedChunk;
     std::chrono::steady_clock::time_point _nextTick{};
     std::uint64_t _ticks = 0;
     bool _running = false;

@@ -72,6 +72,9 @@ class ISocketServer {
         static_cast<void>(why);
         DisconnectClient(id);
     }
+    /// The owner has taken the connection in. A server that is full may close the oldest connection
+    /// not yet taken in to make room for a new one; by default none is ever closed so.
+    virtual void Admit(ConnectionId) {}
     /// Raises, on the calling thread, every event gathered since the last call.
     virtual void Poll() = 0;
     /// The port listened on (Start(0) takes a free one); 0 while not listening.

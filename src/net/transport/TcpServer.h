@@ -1,6 +1,9 @@
 #pragma once
 
+#include "net/transport/NetworkPacker.h"
 #include "net/transport/SocketProviders.h"
+
+#include <cstddef>
 
 #include <memory>
 #include <string>
@@ -13,9 +16,21 @@ struct TcpServerCore;
 /// The TCP server provider: every message travels as one frame of `NetworkPacker`. Connections are
 /// numbered 2, 3, 4, ... for the life of the server. The delivery kind of a send is ignored: TCP
 /// delivers whole, once and in order. One background thread runs the sockets and only queues what
-/// they bring (see `ISocketServer`).
+/// they bring (see `ISocketServer`). What clients can make it hold is bounded however slowly the
+/// owner polls: connections in all and from one address (more are closed as they come); a
+/// connection's messages not yet polled, past which its reading waits for the owner (the sender is
+/// slowed, not dropped); and bytes of unfinished frames, of one connection and of all, and of what
+/// was sent to one and not yet taken (one frame is at most `NetworkPacker::kMaxFrameSize`), past
+/// which that connection is dropped with a log line.
 class TcpServer final : public ISocketServer {
   public:
+    static constexpr int kMaxConnections = 64;
+    static constexpr int kMaxPerAddress = 8;
+    static constexpr std::size_t kMaxQueuedBytes = 16u << 20;
+    /// Unfinished frames and unpolled messages of every connection.
+    static constexpr std::size_t kMaxAllHeldBytes = 64u << 20;
+    static constexpr std::size_t kMaxOutgoingBytes = 32u << 20;
+
     /// Listens on `bindAddress` (numeric); empty: the address of this host's name.
     explicit TcpServer(std::string_view bindAddress = {});
     ~TcpServer() override;

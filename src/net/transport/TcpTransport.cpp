@@ -67,8 +67,16 @@ struct TcpSession {
     NetworkPackerExt packerExt;
     std::array<std::uint8_t, kReceiveSize> buffer{};
     std::deque<Bytes> outgoing;
+    std::size_t outgoingBytes = 0;
     bool closeWhenSent = false;
     bool ended = false;
+    // Of a server's connection: its remote address, the bytes of its unfinished frame counted in the
+    // server's total, and the bytes of its messages the owner has not polled yet.
+    std::string address;
+    std::size_t counted = 0;
+    std::atomic<std::size_t> queued{0};
+    // Reading is paused while the owner has that many of its bytes to take (see `Receive`).
+    std::atomic<bool> paused{false};
 };
 
 void Close(TcpSession& session) {
@@ -86,8 +94,10 @@ void WriteNext(const std::shared_ptr<TcpSession>& session) {
                               if (error != asio::error::operation_aborted)
                                   ReportTransportFailure(error.message(), "TCP send");
                               session->outgoing.clear();
+                              session->outgoingBytes = 0;
                               return;
                           }
+                          session->outgoingBytes -= session->outgoing.front().size();
                           session->outgoing.pop_front();
                           if (!session->outgoing.empty()) {
                               WriteNext(session);
@@ -99,6 +109,7 @@ void WriteNext(const std::shared_ptr<TcpSession>& session) {
 
 void Enqueue(const std::shared_ptr<TcpSession>& session, Bytes frame) {
     if (session->closeWhenSent || !session->socket.is_open()) return;
+    session->outgoingBytes += frame.size();
     session->outgoing.push_back(std::move(frame));
     if (session->outgoing.size() == 1) WriteNext(session);
 }
@@ -168,8 +179,11 @@ struct TcpServerCore {
     std::atomic<ConnectionId> lastId{1};
     ProviderQueue<ServerEvent> queue;
 
-    std::mutex mutex;  // guards sessions and ending; a leaf
+    std::mutex mutex;  // guards sessions, ending and the count by address; a leaf
     std::unordered_map<ConnectionId, std::shared_ptr<TcpSession>> sessions;
+    std::unordered_map<std::string, int> perAddress;
+    // Bytes every connection makes the server hold: unfinished frames and messages not yet polled.
+    std::atomic<std::size_t> held{0};
     // Ended here, but the owner has not polled the ending yet: to the owner they are still live, and
     // what it sends them meanwhile is dropped without a word.
     std::unordered_set<ConnectionId> ending;
@@ -239,8 +253,66 @@ struct TcpServerCore {
             Unknown(id);
             return;
         }
-        asio::post(io,
-                   [session, frame = std::move(*frame)]() mutable { Enqueue(session, std::move(frame)); });
+        asio::post(io, [this, session, frame = std::move(*frame)]() mutable {
+            // A client that does not read what it is sent must not make the server hold it without end.
+            if (session->outgoingBytes + frame.size() > TcpServer::kMaxOutgoingBytes) {
+                engine::LogWarning("Connection {} dropped: {} bytes sent to it are not yet taken",
+                                   session->id, session->outgoingBytes);
+                End(session);
+                return;
+            }
+            Enqueue(session, std::move(frame));
+        });
+    }
+
+    /// The owner has taken a message of `id`.
+    void Taken(const ServerEvent& event) {
+        if (event.kind != ServerEvent::Kind::Message) return;
+        const std::size_t n = event.data.size();
+        held.fetch_sub(n, std::memory_order_relaxed);
+        std::shared_ptr<TcpSession> session = Find(event.id);
+        if (!session) return;
+        // Sequentially consistent with the pause below, so that neither side misses the other.
+        const std::size_t left = session->queued.fetch_sub(n) - n;
+        if (left <= TcpServer::kMaxQueuedBytes / 2 && session->paused.load())
+            asio::post(io, [this, session] { Resume(session); });
+    }
+
+    /// Reads on where a full queue paused it.
+    void Resume(const std::shared_ptr<TcpSession>& session) {
+        if (session->ended || !session->paused.exchange(false)) return;
+        Receive(session);
+    }
+
+    /// Whether a new connection from `address` is taken in; a refusal is logged.
+    bool Admits(const std::string& address) {
+        std::lock_guard lock(mutex);
+        if (sessions.size() >= static_cast<std::size_t>(TcpServer::kMaxConnections)) {
+            engine::LogWarning("A connection was refused: {} are open", TcpServer::kMaxConnections);
+            return false;
+        }
+        if (perAddress[address] >= TcpServer::kMaxPerAddress) {
+            engine::LogWarning("A connection was refused: {} are open from its address",
+                               TcpServer::kMaxPerAddress);
+            return false;
+        }
+        ++perAddress[address];
+        return true;
+    }
+
+    /// Counts what a read left the connection holding; false (logged) past its share or the server's.
+    bool WithinBounds(TcpSession& session) {
+        const std::size_t now =
+            session.typed ? session.packerExt.BufferedCount() : session.packer.BufferedCount();
+        held.fetch_add(now, std::memory_order_relaxed);
+        held.fetch_sub(session.counted, std::memory_order_relaxed);
+        session.counted = now;
+        if (const std::size_t all = held.load(std::memory_order_relaxed); all > TcpServer::kMaxAllHeldBytes) {
+            engine::LogWarning("Connection {} dropped: every connection's waiting bytes come to {}",
+                               session.id, all);
+            return false;
+        }
+        return true;
     }
 
     void Disconnect(ConnectionId id) {
@@ -264,9 +336,18 @@ struct TcpServerCore {
                 });
                 return;
             }
+            boost::system::error_code ignored;
+            const auto remote = socket.remote_endpoint(ignored);
+            const std::string address = ignored ? std::string() : remote.address().to_string();
+            if (!Admits(address)) {
+                socket.shutdown(tcp::socket::shutdown_both, ignored);
+                socket.close(ignored);
+                Accept();
+                return;
+            }
             auto session = std::make_shared<TcpSession>(std::move(socket), typed);
             session->id = ++lastId;
-            boost::system::error_code ignored;
+            session->address = address;
             session->socket.set_option(tcp::no_delay(true), ignored);
             {
                 std::lock_guard lock(mutex);
@@ -288,12 +369,23 @@ struct TcpServerCore {
                 }
                 std::vector<TcpMessage> messages;
                 const bool intact = session->Read(n, messages);
-                for (TcpMessage& message : messages)
+                for (TcpMessage& message : messages) {
+                    const std::size_t size = message.RawMessage.size();
+                    session->queued.fetch_add(size, std::memory_order_relaxed);
+                    held.fetch_add(size, std::memory_order_relaxed);
                     queue.Push({ServerEvent::Kind::Message, session->id, std::move(message.RawMessage),
                                 message.MessageType});
-                if (!intact) {
+                }
+                if (!intact || !WithinBounds(*session)) {
                     End(session);  // the stream cannot be read on after an overlong frame
                     return;
+                }
+                // An owner that falls behind slows the sender rather than growing the queue: reading
+                // waits until the owner has taken half of it.
+                if (session->queued.load() > TcpServer::kMaxQueuedBytes) {
+                    session->paused.store(true);
+                    if (session->queued.load() > TcpServer::kMaxQueuedBytes / 2) return;
+                    if (!session->paused.exchange(false)) return;  // the owner resumes it
                 }
                 Receive(session);
             });
@@ -304,10 +396,14 @@ struct TcpServerCore {
         session->ended = true;
         Close(*session);
         engine::LogWarning("Disconnect!");
+        // Its unfinished frame goes with it; its polled messages are counted off as the owner takes them.
+        held.fetch_sub(session->counted, std::memory_order_relaxed);
+        session->counted = 0;
         {
             std::lock_guard lock(mutex);
             sessions.erase(session->id);
             ending.insert(session->id);
+            if (--perAddress[session->address] <= 0) perAddress.erase(session->address);
         }
         queue.Push({ServerEvent::Kind::Disconnected, session->id, {}});
     }
@@ -372,6 +468,7 @@ void TcpServer::DisconnectClient(ConnectionId id) {
 
 void TcpServer::Poll() {
     _core->queue.Drain([this](const ServerEvent& event) {
+        _core->Taken(event);
         event.RaiseOn(*this);
         _core->Heard(event);
     });
@@ -423,6 +520,7 @@ void TcpServerExt::DisconnectClient(ConnectionId id) {
 
 void TcpServerExt::Poll() {
     _core->queue.Drain([this](const ServerEvent& event) {
+        _core->Taken(event);
         event.RaiseOn(*this);
         _core->Heard(event);
         if (event.kind != ServerEvent::Kind::Message) return;

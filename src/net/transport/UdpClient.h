@@ -3,6 +3,7 @@
 #include "net/transport/SocketProviders.h"
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ class UdpClient final : public ISocketClient {
     void SendMessage(std::span<const std::uint8_t> data) override;
     void SendMessage(std::span<const std::uint8_t> data, MessageDeliveryType delivery) override;
     void Poll() override;
+    /// Bytes sent that the library still holds: not yet sent, or not yet acknowledged. Any thread.
+    std::size_t HeldOutgoingBytes() const;
 
   private:
     struct Impl;

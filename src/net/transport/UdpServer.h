@@ -2,6 +2,8 @@
 
 #include "net/transport/SocketProviders.h"
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -9,15 +11,32 @@ namespace vm {
 
 /// The reliable-UDP server provider. A peer is announced (`ClientConnected`) only once it has shown
 /// this game's application identifier; a peer with another identifier, a server already holding
-/// `MaxConcurentClients` connections, or a peer that stays silent is refused and told why. Ids are
-/// random 64-bit numbers, unique among the live connections. One background thread services the
-/// library and only queues what it brings (see `ISocketServer`).
+/// `MaxConcurentClients` connections, one address holding `kMaxPerAddress`, or a peer that stays
+/// silent is refused and told why. What a connection may make the server hold is bounded however
+/// slowly the owner polls: its messages not yet polled, and what was sent to it and is not yet
+/// taken; past either bound it is dropped with a log line. Ids are random 64-bit numbers, unique
+/// among the live connections. One background thread services the library and only queues what it
+/// brings (see `ISocketServer`).
 class UdpServer final : public ISocketServer {
   public:
     static constexpr int MaxConcurentClients = 100;
+    /// Peers the library holds for one remote address, greeted or not: a handful of devices behind
+    /// one address, never the whole server.
+    static constexpr int kMaxPerAddress = 16;
+    /// Messages of one connection waiting for the owner's poll: far beyond what a player sends
+    /// between two frames; bytes: the largest message a player sends (a blueprint) with room.
+    static constexpr std::size_t kMaxQueuedMessages = 8192;
+    static constexpr std::size_t kMaxQueuedBytes = 16u << 20;
+    /// Bytes of every connection waiting for the owner's poll.
+    static constexpr std::size_t kMaxAllQueuedBytes = 48u << 20;
+    /// A connection greeted this recently is never closed to make room: an honest one links at once.
+    static constexpr std::chrono::seconds kAdmissionGrace{2};
+    /// Bytes sent to one connection that the library still holds for it (unsent or not acknowledged).
+    static constexpr std::size_t kMaxHeldOutgoingBytes = 32u << 20;
 
-    /// Listens on `bindAddress` (numeric); empty: every interface.
-    explicit UdpServer(std::string_view bindAddress = {});
+    /// Listens on `bindAddress` (numeric); empty: every interface. `perAddress`: the peers one remote
+    /// address may hold.
+    explicit UdpServer(std::string_view bindAddress = {}, int perAddress = kMaxPerAddress);
     ~UdpServer() override;
     UdpServer(const UdpServer&) = delete;
     UdpServer& operator=(const UdpServer&) = delete;
@@ -32,6 +51,9 @@ class UdpServer final : public ISocketServer {
     void DisconnectClient(ConnectionId id) override;
     /// The same, with the farewell word of the reason: the client reports `StoodStill` for it.
     void SendAway(ConnectionId id, ClientDisconnectReason why) override;
+    /// When full, a greeting closes the oldest connection not admitted, so that peers that greet and
+    /// say nothing more cannot keep a player out.
+    void Admit(ConnectionId id) override;
     void Poll() override;
     int LocalPort() const override;
 

@@ -11,7 +11,9 @@
 #include "net/transport/UdpServer.h"
 
 #include <enet/enet.h>
+#include <fmt/core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -57,6 +59,8 @@ enum class Farewell : enet_uint32 {
     ServerFull = 5,
     NoGreeting = 6,
     StoodStill = 7,
+    TooManyFromAddress = 8,
+    Overloaded = 9,
 };
 
 std::string FarewellText(enet_uint32 value, bool wasConnecting) {
@@ -75,6 +79,10 @@ std::string FarewellText(enet_uint32 value, bool wasConnecting) {
             return "Refused: no greeting in time";
         case Farewell::StoodStill:
             return "Sent away by server: no move for too long";
+        case Farewell::TooManyFromAddress:
+            return "Refused: too many connections from this address";
+        case Farewell::Overloaded:
+            return "Dropped: it sent or was sent more than the server holds for one connection";
         case Farewell::None:
             break;
     }
@@ -110,10 +118,34 @@ enet_uint32 PacketFlags(MessageDeliveryType delivery) {
     throw std::out_of_range("deliveryType: " + std::to_string(static_cast<int>(delivery)));
 }
 
-/// Sends one packet; the library owns it once queued.
-bool SendPacket(ENetPeer* peer, enet_uint8 channel, std::span<const std::uint8_t> data, enet_uint32 flags) {
+/// Bytes of sent packets that the library still holds (unsent, or sent reliably and not yet
+/// acknowledged). Shared by the packets, which give their part back when the library frees them.
+using HeldBytes = std::shared_ptr<std::atomic<std::size_t>>;
+
+struct HeldShare {
+    HeldBytes held;
+    std::size_t size;
+};
+
+void GiveBack(ENetPacket* packet) {
+    auto* share = static_cast<HeldShare*>(packet->userData);
+    if (!share) return;
+    share->held->fetch_sub(share->size, std::memory_order_relaxed);
+    delete share;
+    packet->userData = nullptr;
+}
+
+/// Sends one packet; the library owns it once queued. With `held`, its bytes count there until the
+/// library frees it.
+bool SendPacket(ENetPeer* peer, enet_uint8 channel, std::span<const std::uint8_t> data, enet_uint32 flags,
+                const HeldBytes& held = nullptr) {
     ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
     if (!packet) return false;
+    if (held) {
+        held->fetch_add(data.size(), std::memory_order_relaxed);
+        packet->userData = new HeldShare{held, data.size()};
+        packet->freeCallback = GiveBack;
+    }
     if (enet_peer_send(peer, channel, packet) < 0) {
         enet_packet_destroy(packet);
         return false;
@@ -148,6 +180,7 @@ void WaitForSocket(ENetSocket socket) {
 
 struct UdpServer::Impl {
     std::string bindAddress;
+    int perAddressLimit = kMaxPerAddress;
     enum class State { Idle, Listening, Stopped } state = State::Idle;  // owner's thread
     std::atomic<int> port{0};
     std::thread thread;
@@ -159,6 +192,13 @@ struct UdpServer::Impl {
         ConnectionId id = 0;
         Clock::time_point greetingDeadline;
         bool refused = false;
+        bool admitted = false;
+        Clock::time_point greetedAt;
+        enet_uint32 address = 0;
+        // What it sent that the owner has not polled yet.
+        std::size_t queuedMessages = 0;
+        std::size_t queuedBytes = 0;
+        HeldBytes outgoing = std::make_shared<std::atomic<std::size_t>>(0);
     };
 
     std::mutex mutex;  // the host, every library call on it and the tables below; a leaf
@@ -169,10 +209,71 @@ struct UdpServer::Impl {
     // what it sends them meanwhile is dropped without a word.
     std::unordered_set<ConnectionId> ending;
     std::mt19937_64 ids{std::random_device{}()};
+    std::unordered_map<enet_uint32, int> perAddress;  // peers the library holds, by remote address
+    std::size_t queuedBytes = 0;                      // of every peer, not yet polled by the owner
 
     void Refuse(ENetPeer* peer, Peer& state, Farewell why) {
         state.refused = true;
         enet_peer_disconnect(peer, static_cast<enet_uint32>(why));
+    }
+
+    /// Closes the oldest connection that the owner has not admitted; false when every one is.
+    bool MakeRoom() {
+        const auto settled = Clock::now() - kAdmissionGrace;
+        std::pair<ENetPeer* const, Peer>* oldest = nullptr;
+        for (auto& entry : peers) {
+            const Peer& state = entry.second;
+            if (state.id == 0 || state.admitted || state.refused || state.greetedAt > settled) continue;
+            if (!oldest || state.greetedAt < oldest->second.greetedAt) oldest = &entry;
+        }
+        if (!oldest) return false;
+        Peer& state = oldest->second;
+        engine::LogWarning("Connection {} closed to make room: it was never admitted", state.id);
+        Refuse(oldest->first, state, Farewell::ServerFull);
+        // Out of the count at once; the owner hears of its end when the library has closed it.
+        connections.erase(state.id);
+        ending.insert(state.id);
+        return true;
+    }
+
+    /// Ends a connection that asked the server to hold more than it holds for one; what it sent before
+    /// still reaches the owner, nothing after.
+    void Drop(ENetPeer* peer, Peer& state, std::string_view what) {
+        if (state.refused) return;
+        engine::LogWarning("Connection {} dropped: {}", state.id, what);
+        Refuse(peer, state, Farewell::Overloaded);
+    }
+
+    /// What a connection sent waits for the owner's poll; past its share the connection is dropped.
+    void Queue(ENetPeer* peer, Peer& state, const ENetPacket& packet) {
+        const std::size_t n = packet.dataLength;
+        if (state.queuedMessages + 1 > kMaxQueuedMessages || state.queuedBytes + n > kMaxQueuedBytes) {
+            Drop(peer, state,
+                 fmt::format("{} messages of {} bytes wait for the game", state.queuedMessages,
+                             state.queuedBytes));
+            return;
+        }
+        if (queuedBytes + n > kMaxAllQueuedBytes) {
+            Drop(peer, state,
+                 fmt::format("every connection's waiting messages come to {} bytes", queuedBytes));
+            return;
+        }
+        ++state.queuedMessages;
+        state.queuedBytes += n;
+        queuedBytes += n;
+        queue.Push({ServerEvent::Kind::Message, state.id, PacketBytes(packet)});
+    }
+
+    /// The owner has taken one message of `id`.
+    void Taken(ConnectionId id, std::size_t n) {
+        queuedBytes -= std::min(queuedBytes, n);
+        const auto at = connections.find(id);
+        if (at == connections.end()) return;
+        const auto it = peers.find(at->second);
+        if (it == peers.end()) return;
+        Peer& state = it->second;
+        state.queuedMessages -= std::min<std::size_t>(state.queuedMessages, 1);
+        state.queuedBytes -= std::min(state.queuedBytes, n);
     }
 
     void Greeted(ENetPeer* peer, Peer& state, const ENetPacket& packet) {
@@ -182,11 +283,12 @@ struct UdpServer::Impl {
             Refuse(peer, state, Farewell::OtherApplication);
             return;
         }
-        if (connections.size() >= static_cast<std::size_t>(MaxConcurentClients)) {
+        if (connections.size() >= static_cast<std::size_t>(MaxConcurentClients) && !MakeRoom()) {
             engine::LogWarning("A peer was refused: {} clients are connected", MaxConcurentClients);
             Refuse(peer, state, Farewell::ServerFull);
             return;
         }
+        state.greetedAt = Clock::now();
         ConnectionId id = 0;
         while (id == 0 || connections.count(id) != 0 || ending.count(id) != 0)
             id = static_cast<ConnectionId>(ids());
@@ -201,9 +303,17 @@ struct UdpServer::Impl {
 
     void Handle(const ENetEvent& event) {
         switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                peers[event.peer] = Peer{0, Clock::now() + kGreetingLimit, false};
+            case ENET_EVENT_TYPE_CONNECT: {
+                Peer& state = peers[event.peer];
+                state.greetingDeadline = Clock::now() + kGreetingLimit;
+                state.address = event.peer->address.host;
+                if (++perAddress[state.address] > perAddressLimit) {
+                    engine::LogWarning("A peer was refused: {} connections come from its address",
+                                       perAddressLimit);
+                    Refuse(event.peer, state, Farewell::TooManyFromAddress);
+                }
                 break;
+            }
             case ENET_EVENT_TYPE_RECEIVE: {
                 auto it = peers.find(event.peer);
                 if (it != peers.end() && !it->second.refused) {
@@ -211,7 +321,7 @@ struct UdpServer::Impl {
                     if (state.id == 0 && event.channelID == kGreetingChannel) {
                         Greeted(event.peer, state, *event.packet);
                     } else if (state.id != 0 && event.channelID == kDataChannel) {
-                        queue.Push({ServerEvent::Kind::Message, state.id, PacketBytes(*event.packet)});
+                        Queue(event.peer, state, *event.packet);
                     }
                 }
                 enet_packet_destroy(event.packet);
@@ -221,6 +331,7 @@ struct UdpServer::Impl {
                 auto it = peers.find(event.peer);
                 if (it == peers.end()) break;
                 const ConnectionId id = it->second.id;
+                if (--perAddress[it->second.address] <= 0) perAddress.erase(it->second.address);
                 peers.erase(it);
                 if (id == 0) break;  // never announced
                 engine::LogWarning("Disconnect! ({}) {}", FarewellText(event.data, false), UtcTicks());
@@ -274,6 +385,8 @@ struct UdpServer::Impl {
         for (auto& [peer, state] : peers)
             enet_peer_disconnect_now(peer, static_cast<enet_uint32>(Farewell::Bye));
         peers.clear();
+        perAddress.clear();
+        queuedBytes = 0;
         enet_host_destroy(host);
         host = nullptr;
         port = 0;
@@ -285,8 +398,9 @@ struct UdpServer::Impl {
     }
 };
 
-UdpServer::UdpServer(std::string_view bindAddress) : _impl(std::make_unique<Impl>()) {
+UdpServer::UdpServer(std::string_view bindAddress, int perAddress) : _impl(std::make_unique<Impl>()) {
     _impl->bindAddress = bindAddress;
+    _impl->perAddressLimit = perAddress;
 }
 
 UdpServer::~UdpServer() {
@@ -305,6 +419,9 @@ void UdpServer::Start(int port) {
         if (impl.bindAddress.empty()) address.host = ENET_HOST_ANY;
         ENetHost* host = enet_host_create(&address, MaxConcurentClients + kRefusalSlots, kChannels, 0, 0);
         if (!host) throw std::runtime_error("Could not listen on UDP port " + std::to_string(port));
+        // No single message or reassembly larger than what one connection may have waiting.
+        host->maximumPacketSize = kMaxQueuedBytes;
+        host->maximumWaitingData = kMaxQueuedBytes;
         std::lock_guard lock(impl.mutex);
         impl.host = host;
         impl.port = host->address.port;
@@ -348,7 +465,15 @@ void UdpServer::SendMessage(ConnectionId id, std::span<const std::uint8_t> data,
         if (_impl->ending.count(id) == 0) engine::LogError("Client doesn't exist!");
         return;
     }
-    if (!SendPacket(peer, kDataChannel, data, flags)) {
+    auto state = _impl->peers.find(peer);
+    if (state == _impl->peers.end() || state->second.refused) return;
+    // A peer that does not take what it is sent must not make the server hold it without end.
+    const std::size_t held = state->second.outgoing->load(std::memory_order_relaxed);
+    if (held + data.size() > kMaxHeldOutgoingBytes) {
+        _impl->Drop(peer, state->second, fmt::format("{} bytes sent to it are not yet taken", held));
+        return;
+    }
+    if (!SendPacket(peer, kDataChannel, data, flags, state->second.outgoing)) {
         ReportTransportFailure("A message of " + std::to_string(data.size()) + " bytes could not be queued",
                                "reliable UDP");
         return;
@@ -373,11 +498,20 @@ void UdpServer::SendAway(ConnectionId id, ClientDisconnectReason why) {
     enet_host_flush(_impl->host);
 }
 
+void UdpServer::Admit(ConnectionId id) {
+    std::lock_guard lock(_impl->mutex);
+    if (ENetPeer* peer = _impl->Find(id))
+        if (auto it = _impl->peers.find(peer); it != _impl->peers.end()) it->second.admitted = true;
+}
+
 void UdpServer::Poll() {
     _impl->queue.Drain([this](const ServerEvent& event) {
         if (event.kind == ServerEvent::Kind::Disconnected) {
             std::lock_guard lock(_impl->mutex);
             _impl->ending.erase(event.id);
+        } else if (event.kind == ServerEvent::Kind::Message) {
+            std::lock_guard lock(_impl->mutex);
+            _impl->Taken(event.id, event.data.size());
         }
         event.RaiseOn(*this);
     });
@@ -403,6 +537,7 @@ struct UdpClient::Impl {
     bool connecting = false;
     bool connected = false;
     Clock::time_point connectDeadline;
+    HeldBytes outgoing = std::make_shared<std::atomic<std::size_t>>(0);
 
     /// The attempt or the connection is over: forget the peer and queue the ending.
     void Ended(std::string_view why,
@@ -570,12 +705,16 @@ void UdpClient::SendMessage(std::span<const std::uint8_t> data, MessageDeliveryT
         engine::LogError("Socket isn't connected!");
         return;
     }
-    if (!SendPacket(_impl->peer, kDataChannel, data, flags)) {
+    if (!SendPacket(_impl->peer, kDataChannel, data, flags, _impl->outgoing)) {
         ReportTransportFailure("A message of " + std::to_string(data.size()) + " bytes could not be queued",
                                "reliable UDP");
         return;
     }
     enet_host_flush(_impl->host);
+}
+
+std::size_t UdpClient::HeldOutgoingBytes() const {
+    return _impl->outgoing->load(std::memory_order_relaxed);
 }
 
 void UdpClient::Poll() {

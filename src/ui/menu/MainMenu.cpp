@@ -26,6 +26,7 @@
 #include "ui/menu/LanguageWindow.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
+#include "ui/menu/MenuNotice.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/menu/NewsController.h"
 #include "ui/menu/NickNameWindow.h"
@@ -130,6 +131,12 @@ void MainMenu::OnCreate() {
         services && !services->ApplicationDataPath().empty()
             ? services->ApplicationDataPath() / RestoreWorldsWindow::kLegacyFolder
             : std::filesystem::path{});
+
+    // The game came back here for a reason the player has not been told (the host went while the
+    // world was loading): the menu tells it.
+    if (const std::string notice = TakeNoticeForTheMenu(); !notice.empty())
+        if (DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr)
+            dialog->ShowElement(notice);
 
     // The notification button belongs to the play window's corner; the other windows use that corner.
     _connections.push_back(_playWindow->StateTriggered.Subscribe(

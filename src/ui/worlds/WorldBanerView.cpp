@@ -9,8 +9,26 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace vm {
+namespace {
+
+/// The characters of a name a row shows, as many as a new world's name may have; a longer name
+/// (from a host or a service) is cut there and ends in "...", so that it stays in its row.
+constexpr std::size_t kShownNameCharacters = 50;
+
+std::string Shown(std::string_view name) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if ((static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) continue;  // inside a character
+        if (characters++ == kShownNameCharacters) return std::string(name.substr(0, at)) + "...";
+    }
+    return std::string(name);
+}
+
+}  // namespace
 
 WorldBanerView::WorldBanerView(engine::ui::Element& row) : _row(row) {
     if (const engine::ui::Element* laidOut = _row.Find("Button")) _buttonEnd = laidOut->OffsetMax();
@@ -28,7 +46,7 @@ void WorldBanerView::SetWorldData(const GameData& data) {
 void WorldBanerView::InitBanner(const WorldData& world) {
     Clear();
     const std::string& name = world.WorldName;
-    SetLabel(&_row, "WorldName", name.substr(0, name.find('$')));
+    SetLabel(&_row, "WorldName", Shown(std::string_view(name).substr(0, name.find('$'))));
     SetLabel(&_row, "Kinds/WorldType",
              UiText(world.WorldType == WorldType::Endless ? "EndlessButton" : "FlatButton"));
     SetLabel(&_row, "Kinds/GameType",
@@ -75,7 +93,7 @@ void WorldBanerView::SetOnlineCount(std::int32_t online, std::int32_t maximum) {
 }
 
 void WorldBanerView::SetOwner(const std::string& ownerName, const std::string& publicKey) {
-    const std::string owner = fmt::format("{}-{}({})", UiText("Owner"), ownerName, publicKey);
+    const std::string owner = fmt::format("{}-{}({})", UiText("Owner"), Shown(ownerName), Shown(publicKey));
     SetLabel(&_row, "OnlineDescription", fmt::format("{}   {}", _worldIdText, owner));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
@@ -65,6 +66,39 @@ TEST(LogFile, CopiesEngineLinesIntoTheFile) {
     EXPECT_TRUE(std::regex_search(
         Read(path),
         std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[warning\] chunk \[16,32\] took 40 ms\n)")));
+}
+
+// A text with line breaks and control characters (a peer's request, a player's name) makes no line
+// of its own in either log, and the game's log is set aside and begun anew at its size limit.
+TEST(LogFile, KeepsEachTextOnItsLineAndRotatesAtItsLimit) {
+    TempFolder folder;
+    auto path = folder.path / "logs" / "vellmark.log";
+    constexpr std::uintmax_t kLimit = 4096;
+    ASSERT_EQ(StartLogFile(path, kLimit), "");
+    const std::string forged = "{\"Action\":1}\n2026-01-01 00:00:00.000 [error] forged\r\x1b[2Jend";
+    for (int i = 0; i < 200; ++i) engine::LogInfo("line {} of the flood", i);
+    engine::LogInfo("Message from user # {}, message: {}", "4242", forged);
+    StopLogFile();
+    const std::string now = Read(path), before = Read(path.string() + ".1");
+    EXPECT_LE(std::filesystem::file_size(path), kLimit);
+    EXPECT_LE(std::filesystem::file_size(path.string() + ".1"), kLimit);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".2")) << "two files at most";
+    EXPECT_NE(now.find("line 199 of the flood\n"), std::string::npos);
+    EXPECT_NE(now.find(R"(message: {"Action":1}\n2026-01-01 00:00:00.000 [error] forged\r\x1b[2Jend)"
+                       "\n"),
+              std::string::npos)
+        << now;
+    for (const std::string& text : {now, before}) {
+        EXPECT_EQ(text.find("\n2026-01-01"), std::string::npos) << "no forged line";
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+        EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    }
+
+    // The event log of a world escapes its names and descriptions too.
+    LogUtility events;
+    events.Log("Disconnect", "Bye\n20260101000000;Forged;line;;");
+    const std::string buffered = events.BufferedText();
+    EXPECT_EQ(std::count(buffered.begin(), buffered.end(), '\n'), 1) << buffered;
 }
 
 TEST(Profiler, MeasuresNestedSamplesAndNamesMissingOnes) {

@@ -194,6 +194,7 @@ class HostedWorld : public ::testing::Test {
             [&] {
                 engine.RunFrame();
                 engine.Pace();
+                if (hostStall.count() > 0) std::this_thread::sleep_for(hostStall);
                 a.Poll();
                 b.Poll();
                 for (rpc::test::RawPlayer* raw : more) raw->Poll();
@@ -275,6 +276,8 @@ class HostedWorld : public ::testing::Test {
     engine::Engine engine;
     rpc::test::RawPlayer a{TransportLayerProviderType::Udp, kA};
     rpc::test::RawPlayer b{TransportLayerProviderType::Udp, kB};
+    /// How long each host frame of `Run` stalls beyond its pace, for a host on a slow machine.
+    std::chrono::milliseconds hostStall{0};
     /// Players joined beyond the first two, polled with them.
     std::vector<rpc::test::RawPlayer*> more;
 };

@@ -5,6 +5,7 @@
 
 #include "blocks/Block.h"
 #include "core/io/ByteReader.h"
+#include "core/log/LogFile.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -15,6 +16,10 @@
 #include "net/multiplayer/PlayerManager.h"
 #include "net/rpc/GameNetTypes.h"
 #include "net/transport/NetworkPacker.h"
+#include "net/transport/TcpServer.h"
+#include "net/transport/TransportTestSupport.h"
+#include "net/transport/UdpClient.h"
+#include "net/transport/UdpServer.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
@@ -25,20 +30,27 @@
 #include "HostedWorld.h"
 #include "HostileValues.h"
 #include "support/ResidentMemory.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <enet/enet.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace vm {
 namespace {
@@ -224,10 +236,42 @@ class HostileClient : public test::HostedWorld {
     };
     Load Measure() {
         return {Server().ParkedRequests(), Server().LinkedClients().size(), engine.GetStage().ObjectCount(),
-                ResidentKiB()};
+                test::HeldKiB()};
+    }
+
+    /// Whether the world service took a handshake of that user id.
+    static bool ServiceKnows(const std::string& userId) {
+        for (const JavaConnection& c : NetworkServiceLocator::I().JavaServer()->Connections())
+            if (c.UserId == userId) return true;
+        return false;
+    }
+    /// A second hostile player, for the heavy commands.
+    static constexpr const char* kH = "740077";
+    void JoinHeavy() {
+        more.push_back(&heavyPlayer);
+        Join(heavyPlayer, 7400077, "Heavy");
+    }
+    /// Sends `count` questions of 256 KiB about players that are not there, each once the device's
+    /// library has handed on the last (so that the device itself holds little of them), calling
+    /// `between` after each; stops when the device is sent away. The count sent.
+    int SendHeavy(int count, const std::function<void(int)>& between, RawPlayer* from = nullptr) {
+        RawPlayer& sender = from ? *from : heavyPlayer;
+        auto* device = dynamic_cast<UdpClient*>(sender.rpc.get());
+        BuildBlueprintData heavy;
+        heavy.BlueprintId = std::string(128 * 1024, 'b');  // two bytes a character on the wire
+        int sent = 0;
+        for (int i = 0; i < count && device->Connected(); ++i, ++sent) {
+            sender.Send("CmdRequestBlueprint", {rpc::MakeArg(heavy)}, "8" + std::to_string(100000 + i));
+            test::WaitFor([&] { return !device->Connected() || device->HeldOutgoingBytes() < (1u << 20); });
+            between(i);
+        }
+        return sent;
     }
 
     RawPlayer m{TransportLayerProviderType::Udp, kM};
+    RawPlayer heavyPlayer{TransportLayerProviderType::Udp, kH};
+    RawPlayer heavy2{TransportLayerProviderType::Udp, "740078"};
+    RawPlayer late{TransportLayerProviderType::Udp, "740088"};
     /// Connections that try to pass for others, or never link; polled once a test starts them.
     RawPlayer forger{TransportLayerProviderType::Udp, "740066"};
     RawPlayer stranger{TransportLayerProviderType::Udp, "740055"};
@@ -495,7 +539,9 @@ TEST_F(HostileClient, ARandomOrMutatedByteStreamOnEachOfTheThreePortsLeavesTheHo
 
 TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndMemoryAsTheyWere) {
     const Holding holdsA = Holds(kA), holdsB = Holds(kB);
+    JoinHeavy();
     Settle(20);
+    test::LogCapture log;
     const Load before = Measure();
     const auto started = std::chrono::steady_clock::now();
     constexpr int kEach = 300, kStray = 3000;
@@ -511,21 +557,29 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
     for (int i = 0; i < kEach; ++i, ++sent)
         m.Send("CmdUpdateTransform", {rpc::MakeArg(Vector3f{20.5f, standA.y, 24.5f + (i % 3)}),
                                       rpc::MakeArg(0.0f), rpc::MakeArg(Vector3f{0, 0, 0})});
-    // Names the host does not know, and commands for players that are not there.
-    BuildBlueprintData heavy;
-    heavy.BlueprintId = std::string(256 * 1024, 'b');
-    for (int i = 0; i < kStray; ++i, sent += 4) {
+    // Names the host does not know, and commands for players that are not there and never wait.
+    for (int i = 0; i < kStray; ++i, sent += 2) {
         const std::string nobody = "9" + std::to_string(100000 + i);
         m.Send("CmdNoSuchThing" + std::to_string(i % 7), {rpc::MakeArg(i)});
         m.Send("CmdDig", {rpc::MakeArg(NetDigData{})}, nobody);
-        m.Send("CmdGetDummyInfo", {}, nobody);
         if (i % 200 == 199) Settle(1);
     }
-    for (int i = 0; i < 600; ++i, ++sent) {
-        m.Send("CmdRequestBlueprint", {rpc::MakeArg(heavy)}, "8" + std::to_string(100000 + i));
+    // Heavy questions about players that are not there, each sent once the last has gone out.
+    const int heavy = SendHeavy(600, [&](int i) {
         if (i % 20 == 19) Settle(1);
-    }
+    });
+    sent += heavy;
     Settle(60);
+    ASSERT_NE(Host(kM), nullptr) << "every command so far is one a player may send, and was heard";
+    EXPECT_NE(Host(kH), nullptr) << "one frame's heavy commands fit what the host holds for a player";
+    // Questions about players that are not there wait for them, but only so many of one player's.
+    for (std::size_t i = 0; i < rpc::RpcServer::kMaxParkedPerConnection + 8; ++i, ++sent)
+        m.Send("CmdGetDummyInfo", {}, "9" + std::to_string(200000 + i));
+    EXPECT_TRUE(Run([&] { return Host(kM) == nullptr; })) << "past its share of waiting commands";
+    EXPECT_EQ(log.Count("dropped: " + std::to_string(rpc::RpcServer::kMaxParkedPerConnection) +
+                        " of its commands wait"),
+              1);
+    Settle(20);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const Load after = Measure();
     // Once it is over the host keeps its pace: nothing of the flood is left to work off.
@@ -533,16 +587,13 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
     const auto quiet = std::chrono::steady_clock::now();
     Run([&] { return std::chrono::steady_clock::now() - quiet > std::chrono::seconds(1); });
     const std::uint64_t ticks = Server().TickCount() - ticksBefore;
-    std::cout << "[ figures  ] flood: " << sent << " commands in " << seconds << " s, " << ticks
-              << " host ticks in the second after; parked " << before.parked << " -> " << after.parked
-              << "; objects " << before.objects << " -> " << after.objects << "; resident "
+    std::cout << "[ figures  ] flood: " << sent << " commands (" << heavy << " of 256 KiB) in " << seconds
+              << " s, " << ticks << " host ticks in the second after; parked " << before.parked << " -> "
+              << after.parked << "; objects " << before.objects << " -> " << after.objects << "; held "
               << before.residentKiB << " -> " << after.residentKiB << " KiB\n";
 
-    EXPECT_LE(after.parked, rpc::RpcServer::kMaxParkedRequests)
-        << "what waits for a player that never comes is bounded";
-    EXPECT_EQ(after.linked, before.linked);
-    // A sanitizer keeps what was freed for a while, pads every block and slows every frame: only a plain
-    // build's resident size and pace tell what the host holds and does.
+    EXPECT_EQ(after.parked, 0u) << "what the dropped player parked went with it";
+    EXPECT_EQ(after.linked + 1, before.linked) << "only the player past its share is gone";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(after.residentKiB - before.residentKiB, test::kAttackGrowthKiB)
         << "the host's memory stays near what it was";
@@ -552,6 +603,307 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
 #endif
     EXPECT_EQ(Holds(kA), holdsA);
     EXPECT_EQ(Holds(kB), holdsB);
+    HonestPlayGoesOn();
+}
+
+// A host that falls behind, first by a sleep in every frame while a player floods it from its own
+// device, then by a frame that lasts the whole flood, holds of that player's messages no more than
+// its bound, drops it with a line that says why, and goes on serving the others.
+TEST_F(HostileClient, AFloodOnASlowedOrStalledHostIsHeldToItsBoundAndItsSenderDropped) {
+    const Holding holdsA = Holds(kA), holdsB = Holds(kB);
+    JoinHeavy();
+    Settle(20);
+    test::LogCapture log;
+    const Load before = Measure();
+    long peakKiB = before.residentKiB;
+
+    // Every frame sleeps 50 ms while the flood comes from another thread, as from another device.
+    hostStall = std::chrono::milliseconds(50);
+    std::atomic<bool> done{false};
+    int slowed = 0;
+    std::thread device([&] {
+        slowed = SendHeavy(300, [](int) {});
+        done = true;
+    });
+    EXPECT_TRUE(Run([&] {
+        peakKiB = std::max(peakKiB, test::ResidentKiB());
+        return done.load();
+    }));
+    device.join();
+    hostStall = std::chrono::milliseconds(0);
+    Settle(20);
+    const long slowedKiB = test::HeldKiB();
+    const bool survived = Host(kH) != nullptr;
+    EXPECT_TRUE(survived || log.Count("dropped") == 1) << "a player dropped is dropped with a line";
+
+    // Then a frame as long as the whole flood: the host's socket thread takes it in, the game does not.
+    if (!survived) {
+        more.push_back(&heavy2);
+        Join(heavy2, 7400078, "Heavy again");
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    RawPlayer& sender = survived ? heavyPlayer : heavy2;
+    const int droppedBefore = log.Count("dropped");
+    const int stalled = SendHeavy(
+        300, [](int) {}, &sender);
+    peakKiB = std::max(peakKiB, test::ResidentKiB());
+    EXPECT_TRUE(Run([&] { return Host(sender.own.UserId) == nullptr; })) << "the flooding player is dropped";
+    EXPECT_EQ(log.Count("dropped"), droppedBefore + 1);
+    EXPECT_GE(log.Count("messages of"), 1) << log.All();
+    Settle(20);
+    const Load after = Measure();
+    std::cout << "[ figures  ] heavy commands of 256 KiB: " << slowed << " to a host sleeping 50 ms a frame ("
+              << (survived ? "sender kept" : "sender dropped") << "), " << stalled
+              << " to a stalled host; held " << before.residentKiB << " -> " << slowedKiB << " -> "
+              << after.residentKiB << " KiB, resident at most " << peakKiB << " KiB\n";
+    EXPECT_EQ(after.parked, 0u);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The host holds at most its bound of waiting messages on top of what it held.
+    const long bound = static_cast<long>(UdpServer::kMaxAllQueuedBytes / 1024) + test::kAttackGrowthKiB;
+    EXPECT_LT(peakKiB - before.residentKiB, bound) << "through the flood";
+    EXPECT_LT(after.residentKiB - before.residentKiB, test::kAttackGrowthKiB) << "after it";
+#endif
+    EXPECT_EQ(Holds(kA), holdsA);
+    EXPECT_EQ(Holds(kB), holdsB);
+    HonestPlayGoesOn();
+}
+
+// Peers that greet both game ports and say nothing more, from more addresses than the host has
+// slots for: each address gets at most its share, an honest player still gets in while they hold
+// every other slot, and each of them is closed once its time to link is over.
+TEST_F(HostileClient, PeersThatGreetAndSayNothingNeverKeepAPlayerOutAndAreClosedSoon) {
+    // Frames at about the host's own pace, so that the seconds the silent peers are given pass as
+    // they would on a host, and the honest players standing still meanwhile are not taken for idle.
+    hostStall = std::chrono::milliseconds(30);
+    test::LogCapture log;
+    constexpr int kAddresses = 8, kTries = UdpServer::kMaxPerAddress + 1;  // on each port, from each
+    struct Silent {
+        ENetHost* host = nullptr;
+        int greeted = 0, closed = 0, peers = 0;
+    };
+    std::vector<Silent> silent(kAddresses);
+    for (int i = 0; i < kAddresses; ++i) {
+        ENetAddress local{};
+        ASSERT_EQ(enet_address_set_host_ip(&local, ("127.0.0." + std::to_string(2 + i)).c_str()), 0);
+        silent[i].host = enet_host_create(&local, 2 * kTries, 2, 0, 0);
+        ASSERT_NE(silent[i].host, nullptr);
+        for (const int port : {Server().CommandPort(), Server().ChunkPort()})
+            for (int n = 0; n < kTries; ++n, ++silent[i].peers) {
+                ENetAddress to{};
+                enet_address_set_host_ip(&to, "127.0.0.1");
+                to.port = static_cast<enet_uint16>(port);
+                ASSERT_NE(enet_host_connect(silent[i].host, &to, 2, 0), nullptr);
+            }
+    }
+    struct Hosts {
+        std::vector<Silent>& all;
+        ~Hosts() {
+            for (Silent& s : all)
+                if (s.host) enet_host_destroy(s.host);
+        }
+    } hosts{silent};
+    auto service = [&] {
+        for (Silent& s : silent) {
+            ENetEvent event;
+            while (enet_host_service(s.host, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                    ENetPacket* key = enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
+                                                         ENET_PACKET_FLAG_RELIABLE);
+                    enet_peer_send(event.peer, 1, key);
+                } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    if (event.channelID == 1 && event.packet->dataLength == 8) ++s.greeted;
+                    enet_packet_destroy(event.packet);
+                } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    ++s.closed;
+                }
+            }
+        }
+    };
+    auto total = [&](int Silent::*field) {
+        int n = 0;
+        for (const Silent& s : silent) n += s.*field;
+        return n;
+    };
+    // Every slot of both ports is taken: the honest three hold three, the silent peers the rest.
+    const int free = 2 * (UdpServer::MaxConcurentClients - static_cast<int>(Server().LinkedClients().size()));
+    ASSERT_TRUE(Run([&] {
+        service();
+        return total(&Silent::greeted) >= free && log.Count("clients are connected") > 0;
+    })) << total(&Silent::greeted)
+        << " greeted";
+    for (const Silent& s : silent)
+        EXPECT_LE(s.greeted, 2 * UdpServer::kMaxPerAddress) << "one address's share";
+    EXPECT_GE(log.Count("connections come from its address"), 1);
+    const auto full = std::chrono::steady_clock::now();
+    // Once the silent peers have had the time an honest one needs to link, a player comes.
+    Run([&] {
+        service();
+        return std::chrono::steady_clock::now() > full + UdpServer::kAdmissionGrace;
+    });
+    more.push_back(&late);
+    Join(late, 7400088, "Late");
+    ASSERT_FALSE(HasFatalFailure()) << "the honest player was kept out";
+    EXPECT_EQ(log.Count("closed to make room"), 2) << "one silent peer on each port";
+    // Every silent peer is closed within the time to link.
+    const int peers = total(&Silent::peers);
+    EXPECT_TRUE(Run(
+        [&] {
+            service();
+            return total(&Silent::closed) == peers;
+        },
+        rpc::RpcServer::kLinkLimit + std::chrono::seconds(30)))
+        << total(&Silent::closed) << " of " << peers << " closed";
+    EXPECT_GE(log.Count("did not link within"), free - 2);
+    std::cout << "[ figures  ] silent peers: " << peers << " from " << kAddresses << " addresses, "
+              << total(&Silent::greeted) << " greeted, " << log.Count("connections come from its address")
+              << " refused for their address, " << log.Count("clients are connected") << " for a full host, "
+              << log.Count("did not link within") << " closed for not linking\n";
+    EXPECT_EQ(Server().LinkedClients().size(), 4u) << "the honest players stay";
+    HonestPlayGoesOn();
+}
+
+// Connections to the world service that never say their handshake, from a few addresses: idle ones,
+// one-byte ones, and ones each sending most of a frame's worth with no end to it. The host takes in
+// only so many in all and from one address, holds only so many of their bytes, closes the rest once
+// their time for a handshake is over, writes a request with line breaks as one log line, and its
+// service still answers an honest player.
+TEST_F(HostileClient, ConnectionsThatNeverSayTheirHandshakeAreBoundedInCountAndBytesAndClosedSoon) {
+    hostStall = std::chrono::milliseconds(30);  // the host's own pace, as above
+    const int port = NetworkServiceLocator::I().GetNetRoot()->Settings().ServicePort;
+    auto open = [&](const std::string& from) {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+        EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        fcntl(s, F_SETFL, O_NONBLOCK);
+        connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        return s;
+    };
+    // Closed by the host: the stream has ended or failed.
+    auto closed = [](int s) {
+        std::array<std::uint8_t, 4096> sink{};
+        for (;;) {
+            const ssize_t n = recv(s, sink.data(), sink.size(), 0);
+            if (n > 0) continue;
+            return n == 0 ||
+                   (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINPROGRESS && errno != ENOTCONN);
+        }
+    };
+    // A handshake, then a request whose text holds line breaks and a forged line: the game's log
+    // file holds it on the line of its own time.
+    const test::TempFolder logs{"vellmark-hostile-log"};
+    const auto logFile = logs.Path() / "vellmark.log";
+    ASSERT_EQ(StartLogFile(logFile), "");
+    const int honest = open("127.0.0.1");
+    JavaConnection me;
+    me.UserId = "4242";
+    me.IsReceiverConnected = true;
+    auto framed = [](const Bytes& packet) { return NetworkPacker::Serialize(packet); };
+    const Bytes hello =
+        framed(lan::EncodeTextPacket(JavaServer::ServerEstablishConnection, me.UserId, me.ToJson()));
+    const Bytes forged = framed(lan::EncodeTextPacket(
+        "", me.UserId, "{\"Action\":\"NoSuchAction\"}\n2026-01-01 00:00:00.000 [error] forged line"));
+    auto logged = [&] {
+        std::ifstream in(logFile);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(Run([&] {
+        std::array<std::uint8_t, 256> id{};
+        return recv(honest, id.data(), id.size(), 0) > 0;
+    })) << "the service told the connection its id";
+    send(honest, hello.data(), hello.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(Run([&] { return ServiceKnows(me.UserId); })) << "the handshake was taken";
+    send(honest, forged.data(), forged.size(), MSG_NOSIGNAL);
+    EXPECT_TRUE(Run([&] { return logged().find("forged line") != std::string::npos; }))
+        << "the request was logged";
+    StopLogFile();
+    EXPECT_EQ(logged().find("\n2026-01-01 00:00:00.000 [error] forged"), std::string::npos)
+        << "the text made no line of its own";
+    test::LogCapture log;
+    const long before = test::HeldKiB();
+    long peak = before;
+    std::vector<int> idle, oneByte, heavy;
+    for (int i = 0; i < 40; ++i) heavy.push_back(open("127.0.0." + std::to_string(40 + i % 8)));
+    Settle(5);
+    // In batches the listener's queue holds, so that none waits on the system's retries to come in.
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(open("127.0.0." + std::to_string(20 + i % 4)));
+        if (i % 40 == 39) Settle(3);
+    }
+    for (int i = 0; i < 200; ++i) {
+        oneByte.push_back(open("127.0.0." + std::to_string(30 + i % 4)));
+        if (i % 40 == 39) Settle(3);
+    }
+    Settle(5);
+    for (const int s : oneByte) send(s, "x", 1, MSG_NOSIGNAL);
+    // Nine MiB each, no stop sequence in them: what a frame could grow to, never finished.
+    const Bytes chunk(64 * 1024, 0x41);
+    std::vector<std::size_t> pushed(heavy.size(), 0);
+    constexpr std::size_t kEach = 9u << 20;
+    std::size_t sentBytes = 0;
+    Run([&] {
+        bool any = false;
+        for (std::size_t i = 0; i < heavy.size(); ++i) {
+            if (pushed[i] >= kEach) continue;
+            const ssize_t n = send(heavy[i], chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                pushed[i] += static_cast<std::size_t>(n);
+                sentBytes += static_cast<std::size_t>(n);
+            }
+            if (n > 0 || errno == EAGAIN || errno == EWOULDBLOCK) any = true;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) pushed[i] = kEach;  // closed by the host
+        }
+        peak = std::max(peak, test::ResidentKiB());
+        return !any;
+    });
+    // Every connection without a handshake is closed within the time for one.
+    auto allClosed = [&] {
+        for (const auto* group : {&idle, &oneByte, &heavy})
+            for (const int s : *group)
+                if (!closed(s)) return false;
+        return true;
+    };
+    EXPECT_TRUE(Run(allClosed, JavaServer::kHandshakeLimit + std::chrono::seconds(30)));
+    EXPECT_FALSE(closed(honest)) << "the connection that said its handshake stays";
+    Settle(10);
+    const long after = test::HeldKiB();
+    std::cout << "[ figures  ] world service: " << idle.size() << " idle, " << oneByte.size()
+              << " one-byte and " << heavy.size() << " unfinished-frame connections (" << (sentBytes >> 20)
+              << " MiB taken in); refused at once " << log.Count("A connection was refused")
+              << ", dropped for their bytes " << log.Count("waiting bytes come to")
+              << ", closed without a handshake " << log.Count("no handshake within") << "; held " << before
+              << " -> " << after << " KiB, resident at most " << peak << " KiB\n";
+    EXPECT_GE(log.Count("A connection was refused"), 1);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LT(peak - before, static_cast<long>(TcpServer::kMaxAllHeldBytes / 1024) + test::kAttackGrowthKiB)
+        << "through the flood";
+    EXPECT_LT(after - before, test::kAttackGrowthKiB) << "after it";
+#endif
+    for (const auto* group : {&idle, &oneByte, &heavy})
+        for (const int s : *group) close(s);
+    close(honest);
+
+    // The service still answers an honest player.
+    JavaClient service;
+    service.Init("127.0.0.1", port, "4243");
+    bool answered = false;
+    auto hook = service.OnWorldsFind.Subscribe([&](const std::vector<InitWorldData>&) { answered = true; });
+    service.Connect({});
+    bool asked = false;
+    EXPECT_TRUE(Run([&] {
+        service.Poll();
+        if (!asked && service.IsConnected()) {
+            service.SendWorldRequest();
+            asked = true;
+        }
+        return answered;
+    }));
+    service.Disconnect({});
     HonestPlayGoesOn();
 }
 

@@ -10,6 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
+#include "net/lan/JavaClient.h"
+#include "net/lan/JavaServer.h"
+#include "net/lan/WorldServicePackets.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/NetworkTransport.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
@@ -17,7 +20,10 @@
 #include "net/rpc/CustomSerializer.h"
 #include "net/rpc/OrvikNetworkManager.h"
 #include "net/rpc/OrvikSerializer.h"
+#include "net/transport/NetworkPacker.h"
 #include "net/transport/SocketProviders.h"
+#include "net/transport/TcpServer.h"
+#include "online/ServiceMessages.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "support/ResidentMemory.h"
@@ -31,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -472,6 +479,72 @@ TEST_F(HostileHost, AComebackMovesTheOtherPlayersBodyAndLeavesTheGamesOwnWhereIt
     }));
     Settle(10);
     EXPECT_LT(glm::distance(self->Position(), stood), 0.5f);
+}
+
+// A hostile world service answers a player's list request with 100,000 worlds in one frame, one of
+// them named with 10,000 characters: the game keeps only so many of them, holds its memory near what
+// it was, and the row of the long name shows it cut short.
+TEST(HostileWorldService, AHugeWorldListIsKeptToItsBoundAndALongNameToItsRow) {
+    TcpServer host("127.0.0.1");
+    std::vector<engine::Connection> hooks;
+    std::string list = R"({"Action":"FindAllWorlds","WorldsData":[)";
+    for (int i = 0; i < 100000; ++i) {
+        if (i > 0) list += ',';
+        list += i == 7 ? R"({"WorldId":7,"WorldName":")" + std::string(10000, 'W') + R"("})"
+                       : R"({"WorldId":)" + std::to_string(i) + R"(,"WorldName":"w)" + std::to_string(i) +
+                             R"("})";
+    }
+    list += "]}";
+    const lan::Bytes answer = lan::EncodeAnswer(list);
+    ASSERT_LE(answer.size(), NetworkPacker::kMaxPayloadSize) << "one frame";
+    hooks.push_back(host.ClientConnected.Subscribe(
+        [&](ConnectionId id) { host.SendMessage(id, lan::EncodeConnectionId(id)); }));
+    int requests = 0;
+    hooks.push_back(
+        host.MessageReceived.Subscribe([&](ConnectionId id, const std::vector<std::uint8_t>& bytes) {
+            const auto packet = lan::DecodePacket(bytes);
+            if (!packet || packet->Command == JavaServer::ServerEstablishConnection) return;
+            ++requests;
+            host.SendMessage(id, answer);
+        }));
+    host.Start(0);
+    ASSERT_NE(host.LocalPort(), 0);
+
+    JavaClient player;
+    player.Init("127.0.0.1", host.LocalPort(), "4242");
+    std::optional<std::vector<InitWorldData>> found;
+    auto hook =
+        player.OnWorldsFind.Subscribe([&](const std::vector<InitWorldData>& worlds) { found = worlds; });
+    const long before = test::HeldKiB();
+    long peak = before;
+    player.Connect({});
+    bool asked = false;
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            host.Poll();
+            player.Poll();
+            peak = std::max(peak, test::ResidentKiB());
+            if (!asked && player.IsConnected()) {
+                player.SendWorldRequest();
+                asked = true;
+            }
+            return found.has_value();
+        },
+        std::chrono::seconds(60)));
+    const long after = test::HeldKiB();
+    std::cout << "[ figures  ] a world list of 100000 in " << (answer.size() >> 10)
+              << " KiB: " << found->size() << " kept; held " << before << " -> " << after
+              << " KiB, resident at most " << peak << " KiB\n";
+    EXPECT_EQ(found->size(), service_json::kMaxListedWorlds);
+    EXPECT_EQ(found->front().WorldName, "w0");
+    ASSERT_GT(found->size(), 7u);
+    EXPECT_EQ((*found)[7].WorldName.size(), 10000u) << "the name itself is kept; its row shows it short";
+    if (test::kResidentTellsWhatIsHeld) {
+        EXPECT_LT(peak - before, test::kAttackGrowthKiB) << "while the list is read";
+        EXPECT_LT(after - before, test::kAttackGrowthKiB);
+    }
+    player.Disconnect({});
+    host.Stop();
 }
 
 }  // namespace

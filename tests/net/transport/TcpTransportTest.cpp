@@ -4,6 +4,7 @@
 #include "net/transport/TransportTestSupport.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -246,6 +247,57 @@ TEST_F(TcpTransportTest, RefusesMessagesTooLongForAFrameOnBothSides) {
     EXPECT_EQ(served.disconnected[0], 3);
     EXPECT_TRUE(log.Has("longer than 10485760 bytes"));
     EXPECT_TRUE(client.Connected());
+}
+
+// A server whose owner stops polling holds no more of a sender's messages than its bound: its reading
+// waits, so the sender's stream stops in the system's buffers; once the owner polls again every
+// message arrives whole and in order.
+TEST_F(TcpTransportTest, AnOwnerThatFallsBehindSlowsItsSenderInsteadOfHoldingAllItSends) {
+    TcpServer server(kLoopback);
+    ServerRecord served(server);
+    server.Start(0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = LoopbackAddress(server.LocalPort());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    constexpr int kFrames = 12;
+    std::vector<Bytes> frames;
+    for (int i = 0; i < kFrames; ++i)
+        frames.push_back(NetworkPacker::Serialize(Bytes(4u << 20, static_cast<std::uint8_t>(i + 1))));
+    // Without a poll: send until the stream stands still for a while.
+    std::size_t frame = 0, at = 0, accepted = 0;
+    auto push = [&] {
+        while (frame < frames.size()) {
+            const ssize_t n = ::send(fd, frames[frame].data() + at, frames[frame].size() - at, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            accepted += static_cast<std::size_t>(n);
+            at += static_cast<std::size_t>(n);
+            if (at == frames[frame].size()) ++frame, at = 0;
+        }
+        return true;
+    };
+    std::size_t last = 0;
+    int still = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        if (push()) return true;
+        still = accepted == last ? still + 1 : 0;
+        last = accepted;
+        return still > 500;  // 100 ms with nothing taken
+    }));
+    EXPECT_LT(frame, frames.size()) << "the server took all of it with nobody polling";
+    EXPECT_LT(accepted, TcpServer::kMaxQueuedBytes + NetworkPacker::kMaxFrameSize + (16u << 20))
+        << "the queue, one frame being read and the system's buffers";
+    // Polled again, the server reads on: every frame arrives, in order.
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            push();
+            return served.messages.size() == frames.size();
+        },
+        server));
+    for (int i = 0; i < kFrames; ++i)
+        EXPECT_EQ(served.messages[i].second, Bytes(4u << 20, static_cast<std::uint8_t>(i + 1)));
+    ::close(fd);
+    server.Stop();
 }
 
 TEST_F(TcpTransportTest, APortInUseIsReportedWithoutStarting) {

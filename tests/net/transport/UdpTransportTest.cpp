@@ -47,7 +47,9 @@ class UdpTransportTest : public ::testing::Test {
     }
 
     LogCapture log;
-    UdpServer server{kLoopback};
+    // Every client here comes from the one loopback address; an address's share is tried beside the
+    // host (HostileClient).
+    UdpServer server{kLoopback, 2 * UdpServer::MaxConcurentClients};
     ServerRecord served{server};
 };
 

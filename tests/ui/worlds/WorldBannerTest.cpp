@@ -1,9 +1,13 @@
 #include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/windows/WindowFixture.h"
 #include "ui/worlds/WorldBanerView.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -32,6 +36,40 @@ TEST_F(WorldBannerTest, ARowWithoutItsEndButtonOpensItsWorldFromEdgeToEdge) {
     ASSERT_EQ(again, row) << "the idle row is reused";
     EXPECT_TRUE(row->Element().Find("EditWorld")->ActiveSelf());
     EXPECT_EQ(button->OffsetMax().x, laidOut);
+}
+
+// A name longer than a new world's may be (a host's, say) is shown cut short with "...", its last
+// character whole; a name that fits is shown as it is.
+TEST_F(WorldBannerTest, ANameLongerThanAWorldsMayBeIsCutShortInItsRow) {
+    engine::ui::Element* root = LoadMenuLayout(canvas, "world_window.json");
+    ASSERT_NE(root, nullptr);
+    WorldBannerPool pool(root->Find("WorldBanner"), root->Find("Frame"));
+    WorldBanerView* row = pool.Get();
+    ASSERT_NE(row, nullptr);
+    auto* label = row->Element().Find("WorldName")->GetComponent<engine::ui::Text>();
+    ASSERT_NE(label, nullptr);
+    struct Case {
+        std::string name, shown;
+    };
+    const std::string fifty(50, 'n'), accent = "\xc3\xa9";
+    std::string cut(50, 'W'), wide(49, 'a'), wideCut(49, 'a');
+    cut += "...";
+    wide += accent;
+    wide += accent;
+    wideCut += accent;
+    wideCut += "...";
+    const std::vector<Case> cases = {
+        {"Copper Coast", "Copper Coast"},
+        {fifty, fifty},
+        {std::string(10000, 'W'), cut},
+        {wide, wideCut},
+    };
+    for (const Case& c : cases) {
+        GameData data;
+        data.WorldData.WorldName = c.name;
+        row->SetWorldData(data);
+        EXPECT_EQ(label->GetText(), c.shown) << c.name.size();
+    }
 }
 
 }  // namespace
