@@ -87,15 +87,16 @@ TEST(BuildManagerTest, BedrockShowsTheCursorButIsNeverDugAndAirIsNeverAimed) {
         EXPECT_EQ(f.builder.CrackStage(), -1);
         f.builder.ProcessShowCursor(f.At(cell), f.player, false);
         EXPECT_FALSE(f.builder.IsDigging()) << "lifting the finger ends it";
-        std::vector<std::string> errors;
+        // A refused dig is play, not a fault of the game: it is noted, never logged as an error.
+        std::vector<std::string> errors, notes;
         engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
-            if (level == engine::LogLevel::Error) errors.emplace_back(line);
+            (level == engine::LogLevel::Error ? errors : notes).emplace_back(line);
         });
         EXPECT_FALSE(f.rules.Dig(cell, f.player));
         engine::SetLogSink(nullptr);
-        EXPECT_EQ(errors,
-                  std::vector<std::string>{
-                      "Attempt to dig bedrock. Game type Survival, Tool type None, Weapon type None"});
+        EXPECT_EQ(errors, std::vector<std::string>{});
+        EXPECT_EQ(notes, std::vector<std::string>{
+                             "Attempt to dig bedrock. Game type Survival, Tool type None, Weapon type None"});
         EXPECT_EQ(f.fixture.world.GetBlock(cell).GetItemId(), ItemId::Bedrock);
     }
 }
