@@ -149,6 +149,31 @@ TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrO
     EXPECT_EQ(f.fixture.world.GetBlock({3, 127, 3}).GetItemId(), ItemId::Air);
 }
 
+// A tap on a bed out of reach says why nothing happens; one on any other block out of reach says nothing,
+// and so does one at a bed too far to be meant.
+TEST(BuildManagerTest, ATapOnABedBeyondReachSaysItIsTooFar) {
+    struct Case {
+        ItemId block;
+        int x;
+        bool told;
+    };
+    for (const Case& c : {Case{ItemId::Bed, 7, true}, Case{ItemId::Bed, 10, true},
+                          Case{ItemId::Stone, 7, false}, Case{ItemId::Bed, 14, false}}) {
+        BuildFixture f;
+        const Vector3i cell(c.x, kGround + 1, 0);
+        f.fixture.Write(cell.x, cell.y, cell.z, BlockData(c.block, 0));
+        std::vector<std::string> refusals;
+        auto heard = f.rules.Refused.Subscribe(
+            [&](const IPlayer&, std::string_view key, ItemId, std::uint8_t) { refusals.emplace_back(key); });
+        const glm::vec3 middle(cell.x, cell.y - 0.3f, cell.z);
+        f.builder.ProcessUp({f.player.HeadPosition(), middle - f.player.HeadPosition()}, f.player, {},
+                            Direction::East);
+        EXPECT_EQ(refusals,
+                  c.told ? std::vector<std::string>{"CantSleepPosition"} : std::vector<std::string>{})
+            << static_cast<int>(c.block) << " at " << c.x;
+    }
+}
+
 TEST(BuildManagerTest, GrassBeforeABlockIsDugFirstAndATapPutsTheBlockInItsPlaceThroughFire) {
     BuildFixture f;
     const Vector3i grass(2, kGround + 1, 0), fire(2, kGround + 1, 1);
