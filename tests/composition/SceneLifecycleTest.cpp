@@ -1,8 +1,10 @@
 #include "composition/PrefabManager.h"
 #include "composition/SceneEntries.h"
+#include "core/config/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
@@ -10,6 +12,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
@@ -136,6 +139,16 @@ class SceneLifecycle : public ::testing::Test {
         });
         // The exit waits for the workers, which may be flushing a save to the disk.
         ASSERT_TRUE(FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; }));
+    }
+
+    /// The loading screen as the game ships it, on `canvas`, handed to the menu's registry.
+    LoadingScreenController& ShippedLoadingScreen(engine::ui::Canvas& canvas) {
+        const auto shipped = engine::ExecutableDirectory() / "assets";
+        SetLayoutDirectory((shipped / "ui" / "layouts").string());
+        LocalizationController::Instance().Configure(shipped, nullptr);
+        LoadingScreenController& screen = LoadingScreenController::On(canvas);
+        loading = &screen;
+        return screen;
     }
 
     std::filesystem::path assets = "/tmp/assets";  // none there: worlds stay flat and unpopulated
@@ -936,12 +949,8 @@ TEST_F(SceneLifecycle, AClientThatLosesItsHostWhileLoadingGoesBackToTheMenu) {
 }
 
 TEST_F(SceneLifecycle, AJoinAskedForAgainAfterAStallKeepsItsScreenThroughTheMenuAndAsksForThatWorld) {
-    const auto shipped = engine::ExecutableDirectory() / "assets";
-    SetLayoutDirectory((shipped / "ui" / "layouts").string());
-    LocalizationController::Instance().Configure(shipped, nullptr);
     engine::ui::Canvas canvas;
-    LoadingScreenController& screen = LoadingScreenController::On(canvas);
-    loading = &screen;
+    LoadingScreenController& screen = ShippedLoadingScreen(canvas);
     engine.GetStage().LoadSceneNow("menu");
     ASSERT_TRUE(FramesUntil([] { return ServiceLocator::Instance() != nullptr; }));
     // A join whose bar stopped one short of full stalls; the menu's own step on the way back fills it.
@@ -988,6 +997,31 @@ TEST_F(SceneLifecycle, AJoinAskedForAgainAfterAStallKeepsItsScreenThroughTheMenu
     screen.Show(2, "Saving", false, false);
     screen.OnAmountChanged(2, "");
     EXPECT_FALSE(screen.IsShown()) << "a retry long given up holds up no later screen";
+    loading = nullptr;
+}
+
+// A joined device makes no world map of its own: its bar fills with the columns of the window round the
+// player alone, and goes when the last of them stands.
+TEST_F(SceneLifecycle, AJoinedDevicesLoadingBarFillsWithTheColumnsOfItsWindowAlone) {
+    engine::ui::Canvas canvas;
+    LoadingScreenController& screen = ShippedLoadingScreen(canvas);
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    ASSERT_TRUE(screen.IsShown());
+    // Without settings the world keeps the smallest window.
+    GameSettings* settings = ServiceLocator::Instance()->GameSettings();
+    const int distance = settings ? settings->RenderDistance() : Constants::MinWorldSize;
+    const engine::ui::Element* bar = screen.GetElement().Find("Progressbar/Fill");
+    ASSERT_NE(bar, nullptr);
+    const auto* fill = bar->GetComponent<engine::ui::Image>();
+    ASSERT_NE(fill, nullptr);
+    screen.OnAmountChanged(distance * distance - 1, "");
+    EXPECT_TRUE(screen.IsShown());
+    const float window = static_cast<float>(distance * distance);
+    EXPECT_NEAR(fill->FillAmount(), (window - 1) / window, 1e-4f) << "one column short of the window";
+    screen.OnAmountChanged(1, "");
+    EXPECT_FALSE(screen.IsShown()) << "the whole window stands";
     loading = nullptr;
 }
 
