@@ -732,7 +732,9 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
     if (!_loadingScreen) return;
     const bool firstGeneration =
         _saveManager ? _saveManager->Game().WorldData.IsNew : _gameData->WorldData.IsNew;
-    _loadingScreen->Show(renderDistance * renderDistance + 30,
+    // A joined client makes no world map, whose thirty steps would leave its bar never full.
+    const int mapSteps = joinedClient ? 0 : 30;
+    _loadingScreen->Show(renderDistance * renderDistance + mapSteps,
                          LocalizationController::Instance().GetDescription("LoadingBuild"), joinedClient,
                          firstGeneration);
     // Thirty steps come from the world map, one from each column of the window around the player. While

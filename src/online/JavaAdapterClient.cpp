@@ -365,6 +365,15 @@ void JavaAdapterClient::SendGetPromo(std::int32_t version) {
 }
 
 void JavaAdapterClient::RaiseNotificationReceived(const NotificationData& notification) {
+    Notify(notification);
+}
+
+void JavaAdapterClient::Notify(const NotificationData& notification) {
+    if (_notificationLists <= 0) {
+        if (_keptNotifications.size() >= kKeptNotifications)
+            _keptNotifications.erase(_keptNotifications.begin());
+        _keptNotifications.push_back(notification);
+    }
     OnNotificationReceive.Raise(notification);
 }
 
@@ -477,7 +486,7 @@ void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
             notification.WorldId = deleted.WorldId;
             notification.WorldName = deleted.WorldName;
             notification.PlayerPublicKey = deleted.PublicKey;
-            OnNotificationReceive.Raise(notification);
+            Notify(notification);
             break;
         }
         case Actions::ShareWorld:
@@ -503,7 +512,7 @@ void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
             if (_identity) _identity->SetNickName(Read<AuthData>(message).Name);
             break;
         case Actions::Notification:
-            OnNotificationReceive.Raise(Read<NotificationData>(message));
+            Notify(Read<NotificationData>(message));
             break;
         case Actions::RequestPermission:
             if (Read<PermissionsData>(message).AccessMode == AccessMode::Request)

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -117,6 +118,12 @@ class JavaAdapterClient final : public JavaAdapter {
     engine::Event<Actions, std::int32_t, const JavaPlayer&, AccessMode> OnPermissionsChanged;
     engine::Event<const std::vector<JavaPlayer>&> OnSearchPlayerResultReceived;
     engine::Event<const NotificationData&> OnNotificationReceive;
+    /// A list that shows notifications (the menu's) opens or closes. While none is open, as while the
+    /// player is in a world, each notification is also kept, the oldest dropped past a bound, for the
+    /// list that opens next. Main thread.
+    void SetNotificationListOpen(bool open) { _notificationLists += open ? 1 : -1; }
+    std::vector<NotificationData> TakeKeptNotifications() { return std::exchange(_keptNotifications, {}); }
+    static constexpr std::size_t kKeptNotifications = 64;
     engine::Event<const NewsData&> OnNewsReceive;
     engine::Event<bool> CheckMultiplayerVersionReceived;
     engine::Event<> ShareWorldVerified;
@@ -143,6 +150,8 @@ class JavaAdapterClient final : public JavaAdapter {
     void HandleAction(Actions action, const online_json::Json& message) override;
 
   private:
+    /// Raises the notification, and keeps it when no list is open to show it.
+    void Notify(const NotificationData& notification);
     enum class Offline { Go, DialogGo, DialogStop, Stop };
     /// True when the request may be built and sent.
     bool Check(Offline kind) const;
@@ -158,6 +167,8 @@ class JavaAdapterClient final : public JavaAdapter {
     std::shared_ptr<int> _life = std::make_shared<int>(0);  // for the dialog's answers
     std::optional<InitWorldData> _sendedNewWorld;
     bool _isWorldCreated = false;
+    int _notificationLists = 0;
+    std::vector<NotificationData> _keptNotifications;
 };
 
 }  // namespace vm

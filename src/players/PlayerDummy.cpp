@@ -85,7 +85,8 @@ void PlayerDummy::FollowNetwork(const glm::vec3& shownAt, float seconds) {
     if (InBed()) {
         if (_avatar) _sync->PutDummyToBed(_avatar->GetTransform());
         _lying = true;
-        if (parent) transform.SetRotation(parent->Rotation());
+        transform.SetPosition(_bedPosition);
+        transform.SetRotation(glm::angleAxis(glm::radians(_bedYaw), glm::vec3(0, 1, 0)));
         return;
     }
     if (_lying && _avatar) {
@@ -176,8 +177,10 @@ bool PlayerDummy::RaycastMovement(const glm::vec3& position) const {
     return _controller->Fits(position);
 }
 
-void PlayerDummy::SetPosition(const glm::vec3& /*position*/) {
-    // The body stands where the networked object is; its stored place is the host's to decide.
+void PlayerDummy::SetPosition(const glm::vec3& position) {
+    // The body stands where the networked object is; its stored place is the host's to decide. Put to
+    // bed, it lies in the bed.
+    if (InBed()) _bedPosition = position;
 }
 
 glm::vec2 PlayerDummy::LookAngles() const {
@@ -185,7 +188,8 @@ glm::vec2 PlayerDummy::LookAngles() const {
 }
 
 void PlayerDummy::SetLookAngles(glm::vec2 yawPitch) {
-    // The heading is the networked object's; only the pitch is the body's own.
+    // The heading is the networked object's, or the bed's; only the pitch is the body's own.
+    if (InBed()) _bedYaw = yawPitch.x;
     _pitch = yawPitch.y;
 }
 

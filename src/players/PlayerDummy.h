@@ -106,6 +106,10 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     engine::SceneObject* _avatar = nullptr;  // a child object carrying the body
     int _handLayer = -1;
     bool _lying = false;
+    /// Where the game put the body to bed, and its heading there: the bed shows it lying, whatever
+    /// the place the sleeper's device reports (its body may sink through the mattress).
+    glm::vec3 _bedPosition{0};
+    float _bedYaw = 0;
     std::unique_ptr<SyncTransform> _sync;
     AnimationController _animation;
     NickNameViewer* _nickNameViewer = nullptr;  // on a child object

@@ -63,8 +63,9 @@ class PlayerGo final : public engine::Component {
     /// Nearer than this to the head, the outside camera shows the world without the body.
     static constexpr float kNearestView = 1.2f;
     /// The body lying on its back in a bed, under the player's object (which stands over the foot cell,
-    /// turned to the bed): the head on the pillow of the head cell.
-    static constexpr glm::vec3 kLyingPosition{0, -0.75f, -0.6f};
+    /// turned to the bed, its back to the head cell): the feet, two blocks from the crown, at the foot
+    /// end, the head on the pillow of the head cell.
+    static constexpr glm::vec3 kLyingPosition{0, -0.75f, 0.5f};
     static constexpr glm::vec3 kLyingEuler{270, 0, 0};
 
     PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender);

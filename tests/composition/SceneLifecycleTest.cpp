@@ -1,8 +1,10 @@
 #include "composition/PrefabManager.h"
 #include "composition/SceneEntries.h"
+#include "core/config/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
@@ -10,12 +12,14 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/building/Blueprint.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/WorldGeneration.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "meshing/XRaySettings.h"
@@ -135,6 +139,16 @@ class SceneLifecycle : public ::testing::Test {
         });
         // The exit waits for the workers, which may be flushing a save to the disk.
         ASSERT_TRUE(FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; }));
+    }
+
+    /// The loading screen as the game ships it, on `canvas`, handed to the menu's registry.
+    LoadingScreenController& ShippedLoadingScreen(engine::ui::Canvas& canvas) {
+        const auto shipped = engine::ExecutableDirectory() / "assets";
+        SetLayoutDirectory((shipped / "ui" / "layouts").string());
+        LocalizationController::Instance().Configure(shipped, nullptr);
+        LoadingScreenController& screen = LoadingScreenController::On(canvas);
+        loading = &screen;
+        return screen;
     }
 
     std::filesystem::path assets = "/tmp/assets";  // none there: worlds stay flat and unpopulated
@@ -291,6 +305,61 @@ TEST_F(SceneLifecycle, AnotherPlayersBodyIsNotDrawnWhileThisCameraIsInsideIt) {
         other.FollowNetwork(at, 0.02f);
         EXPECT_EQ(other.IsBodyShown(), c.shown)
             << "camera at " << c.camera.x - at.x << " " << c.camera.y - at.y << " " << c.camera.z - at.z;
+    }
+}
+
+// Another player put to bed lies on it, whatever place and heading its device reports: the sleeper's own
+// body sinks through the mattress to the floor under the bed, and the tag followed it there.
+TEST_F(SceneLifecycle, AnotherPlayerAsleepIsDrawnLyingInItsBedWithItsNameOverIt) {
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    ServiceLocatorInstance& services = *ServiceLocator::Instance();
+    engine::Stage& stage = engine.GetStage();
+    BedManager& beds = services.TileEntityManager()->GetBedManager();
+    const Vector3i foot{8, 5, 8};
+    for (const Vector3i step :
+         {Vector3i{0, 0, 1}, Vector3i{0, 0, -1}, Vector3i{1, 0, 0}, Vector3i{-1, 0, 0}}) {
+        ASSERT_TRUE(beds.RegisterEntity(foot, foot + step));
+        // The networked object stands where the sleeper's device says, looking wherever it looked.
+        engine::SceneObject& carrier = stage.CreateObject("Carrier");
+        carrier.GetTransform().SetPosition(glm::vec3(foot.x, foot.y + 0.4f, foot.z));
+        carrier.GetTransform().SetEulerAngles({0, 37, 0});
+        auto& other =
+            stage.CreateObject("PlayerDummy", &carrier)
+                .AddComponent<PlayerDummy>(*services.World(), services.GameSettings(), PlayerData{});
+        other.Init("555113", "Eve", 1, true);
+        other.SetIsReady(true);
+        other.PutPlayerToBed(foot, SleepingFail::None);
+        ASSERT_TRUE(other.InBed());
+        other.FollowNetwork(other.Position(), 0.02f);
+        const engine::SceneObject* avatar = other.Object().FindChild("Avatar");
+        const engine::SceneObject* tag = other.Object().FindChild("NickName");
+        ASSERT_TRUE(avatar != nullptr && tag != nullptr);
+        // Along the bed from the middle of the foot cell toward the head, and across it.
+        const glm::vec3 along(step.x, 0, step.z);
+        const glm::vec3 across(step.z, 0, -step.x);
+        const glm::vec3 centre(foot.x, foot.y, foot.z);
+        auto onTheBed = [&](const glm::vec3& p) {
+            const glm::vec3 d = p - centre;
+            return glm::dot(d, along) >= -0.5f && glm::dot(d, along) <= 1.5f &&
+                   std::abs(glm::dot(d, across)) <= 0.5f;
+        };
+        const std::string facing = std::to_string(step.x) + " " + std::to_string(step.z);
+        // The body's feet at the foot end, so that the two blocks of it lie on the bed's two cells.
+        const glm::vec3 body = avatar->GetTransform().Position();
+        EXPECT_TRUE(onTheBed(body)) << facing;
+        EXPECT_LE(glm::dot(body - centre, along), 0.0f) << facing << ": the feet in the foot cell";
+        EXPECT_GT(body.y, foot.y + 0.1f) << facing << ": above the mattress";
+        EXPECT_LT(body.y, foot.y + 0.5f) << facing;
+        const glm::vec3 headward = avatar->GetTransform().Rotation() * glm::vec3(0, 1, 0);
+        EXPECT_GT(glm::dot(headward, along), 0.99f) << facing << ": the head on the pillow";
+        const glm::vec3 name = tag->GetTransform().Position();
+        EXPECT_TRUE(onTheBed(name)) << facing;
+        EXPECT_GT(name.y, foot.y + 1.0f) << facing;
+        EXPECT_NE(beds.UnregisterEntity(foot), nullptr);
+        stage.Destroy(carrier);
+        Frames(2);
     }
 }
 
@@ -880,12 +949,8 @@ TEST_F(SceneLifecycle, AClientThatLosesItsHostWhileLoadingGoesBackToTheMenu) {
 }
 
 TEST_F(SceneLifecycle, AJoinAskedForAgainAfterAStallKeepsItsScreenThroughTheMenuAndAsksForThatWorld) {
-    const auto shipped = engine::ExecutableDirectory() / "assets";
-    SetLayoutDirectory((shipped / "ui" / "layouts").string());
-    LocalizationController::Instance().Configure(shipped, nullptr);
     engine::ui::Canvas canvas;
-    LoadingScreenController& screen = LoadingScreenController::On(canvas);
-    loading = &screen;
+    LoadingScreenController& screen = ShippedLoadingScreen(canvas);
     engine.GetStage().LoadSceneNow("menu");
     ASSERT_TRUE(FramesUntil([] { return ServiceLocator::Instance() != nullptr; }));
     // A join whose bar stopped one short of full stalls; the menu's own step on the way back fills it.
@@ -932,6 +997,31 @@ TEST_F(SceneLifecycle, AJoinAskedForAgainAfterAStallKeepsItsScreenThroughTheMenu
     screen.Show(2, "Saving", false, false);
     screen.OnAmountChanged(2, "");
     EXPECT_FALSE(screen.IsShown()) << "a retry long given up holds up no later screen";
+    loading = nullptr;
+}
+
+// A joined device makes no world map of its own: its bar fills with the columns of the window round the
+// player alone, and goes when the last of them stands.
+TEST_F(SceneLifecycle, AJoinedDevicesLoadingBarFillsWithTheColumnsOfItsWindowAlone) {
+    engine::ui::Canvas canvas;
+    LoadingScreenController& screen = ShippedLoadingScreen(canvas);
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    ASSERT_TRUE(screen.IsShown());
+    // Without settings the world keeps the smallest window.
+    GameSettings* settings = ServiceLocator::Instance()->GameSettings();
+    const int distance = settings ? settings->RenderDistance() : Constants::MinWorldSize;
+    const engine::ui::Element* bar = screen.GetElement().Find("Progressbar/Fill");
+    ASSERT_NE(bar, nullptr);
+    const auto* fill = bar->GetComponent<engine::ui::Image>();
+    ASSERT_NE(fill, nullptr);
+    screen.OnAmountChanged(distance * distance - 1, "");
+    EXPECT_TRUE(screen.IsShown());
+    const float window = static_cast<float>(distance * distance);
+    EXPECT_NEAR(fill->FillAmount(), (window - 1) / window, 1e-4f) << "one column short of the window";
+    screen.OnAmountChanged(1, "");
+    EXPECT_FALSE(screen.IsShown()) << "the whole window stands";
     loading = nullptr;
 }
 

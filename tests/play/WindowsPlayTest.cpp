@@ -248,6 +248,13 @@ TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
         game.Shot("crafting-table-" + lang);
         ASSERT_TRUE(game.driver.TapWidget("CloseInventoryButton"));
         game.driver.Step(2);
+        // On a joined device the host's answer to a tap on the table opens it, as a tap does alone.
+        vm::ServiceLocator::Instance()->TileEntityManager()->CraftingTableOpened.Raise({0, 0, 0});
+        game.driver.Step(2);
+        EXPECT_TRUE(game.Inventory().IsOpen() && game.Inventory().TableSize() == 9) << "the host's answer";
+        ASSERT_TRUE(game.driver.TapWidget("CloseInventoryButton"));
+        game.driver.Step(2);
+        EXPECT_FALSE(game.Inventory().IsOpen());
 
         ASSERT_TRUE(game.driver.TapWidget("PauseButton"));
         game.Shot("pause-" + lang);
@@ -279,7 +286,10 @@ TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
         EXPECT_FALSE(game.hud->GetBedViewer()->IsOpen());
         game.hud->ShowBed(vm::SleepingFail::Enemies);
         game.Shot("bed-message-" + lang);
+        // Up for long enough to be read on a slow device, and gone after.
         game.driver.Step(30);
+        EXPECT_TRUE(game.driver.WidgetCenter("BedMessage").has_value()) << "a second after the refusal";
+        game.driver.Step(45);
         EXPECT_FALSE(game.driver.WidgetCenter("BedMessage").has_value());
 
         game.hud->OpenDeathMenu(vm::DamageType::Zombie, "");

@@ -1,5 +1,7 @@
 #include "players/SyncTransform.h"
 
+#include "players/PlayerGo.h"
+
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 
@@ -110,7 +112,7 @@ TEST_F(SyncTransformTest, InABedTheDummyLiesOnItsBackAtItsParentsOrigin) {
     avatar.GetTransform().SetParent(&transform, false);
     sync.PutDummyToBed(avatar.GetTransform());
     EXPECT_EQ(transform.Position(), glm::vec3(5, 65, 5));
-    EXPECT_EQ(avatar.GetTransform().LocalPosition(), glm::vec3(0, -0.75f, -0.6f));
+    EXPECT_EQ(avatar.GetTransform().LocalPosition(), PlayerGo::kLyingPosition);
     EXPECT_NEAR(avatar.GetTransform().LocalEulerAngles().x, 270, 1e-3f);
 }
 

@@ -110,6 +110,13 @@ std::optional<AABBRaycastResult> BuildManager::Aim(const ViewRay& ray, const IPl
     return hit;
 }
 
+bool BuildManager::BedBeyondReach(const ViewRay& ray, const IPlayer& player) const {
+    const float length = GetDigDistance(ray, player) + kBedSeenBeyondReach;
+    const auto far = AABBHelper::AABBGetNearestHit(_world, ray.Origin, ray.Direction, length, ray.Liquids,
+                                                   PickFilter::All);
+    return far && _world.GetBlock(far->Cell).GetItemId() == ItemId::Bed;
+}
+
 bool BuildManager::CanDig(const AABBRaycastResult& hit, const IPlayer& player) const {
     (void)player;
     return !NeverDug(_world.GetBlock(hit.Cell).GetItemId());
@@ -118,7 +125,12 @@ bool BuildManager::CanDig(const AABBRaycastResult& hit, const IPlayer& player) c
 void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held,
                              Direction look) {
     const auto hit = AimTap(ray, player);
-    if (!hit) return;
+    if (!hit) {
+        // A tap meant to lie down in a bed out of reach says so rather than seem unseen.
+        if (BuildManagerBase* rules = Rules(); rules != nullptr && BedBeyondReach(ray, player))
+            rules->Refused.Raise(player, "CantSleepPosition", ItemId::Air, 0);
+        return;
+    }
     _lastWasGhost = _world.GetBlock(hit->Cell).IsBlueprint();
     // A block round a shared world's spawn is not used, nor is any by a player who may only look: the
     // tap ends with the reason.

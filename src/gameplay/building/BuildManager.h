@@ -135,6 +135,9 @@ class BuildManager {
     std::optional<AABBRaycastResult> AimTap(const ViewRay& ray, const IPlayer& player) const {
         return ray.Liquids ? GetNearest(ray, player) : GetNearestNonLiquid(ray, player);
     }
+    /// Whether the tap's ray meets a bed a few blocks past the player's reach, where a tap seems taken.
+    bool BedBeyondReach(const ViewRay& ray, const IPlayer& player) const;
+    static constexpr float kBedSeenBeyondReach = 6.0f;
     bool CanDig(const AABBRaycastResult& hit, const IPlayer& player) const;
     bool UseTapped(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held);
     Backpack* _backpack = nullptr;

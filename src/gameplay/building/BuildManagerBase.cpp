@@ -340,8 +340,9 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
             tool = model->ItemInHand()->ItemProperties().Tool().ToolType;
             weapon = model->ItemInHand()->ItemProperties().Weapon().WeaponType;
         }
-        engine::LogError("Attempt to dig bedrock. Game type {0}, Tool type {1}, Weapon type {2}",
-                         ToString(gameType), ToString(tool), ToString(weapon));
+        // Refused like any block that stays; a note, since a player's tap is no fault of the game.
+        engine::LogInfo("Attempt to dig bedrock. Game type {0}, Tool type {1}, Weapon type {2}",
+                        ToString(gameType), ToString(tool), ToString(weapon));
         return false;
     }
     if (!old.GetBlock().IsDestroyable()) return false;

@@ -4,10 +4,13 @@
 #include "blocks/BlockDatas.h"
 #include "core/math/Direction.h"
 #include "core/stage/StageEvents.h"
+#include "core/types/DamageType.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Stage.h"
 #include "environment/DayNightTimeManager.h"
 #include "players/IPlayer.h"
+#include "players/PlayerBase.h"
+#include "players/PlayerStats.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -63,6 +66,27 @@ void WriteCells(World& world, const std::vector<Vector3i>& positions, const std:
 
 Bed::Bed(const Vector3i& foot, const Vector3i& head)
     : LockableTileEntity(foot), _head(head), _direction(DirectionFromTo(foot, head)) {}
+
+void Bed::PutPlayer(IPlayer* player) {
+    _interactPlayer = player;
+    _sleeperDamage.Disconnect();
+    if (auto* body = dynamic_cast<PlayerBase*>(player)) {
+        _sleeperDamage = body->Stats().OnRecieveDamage.Subscribe(
+            [this](int damage, DamageType type) { OnRecieveDamage(damage, type); });
+    }
+}
+
+void Bed::GetUpPlayer() {
+    _interactPlayer = nullptr;
+    _sleeperDamage.Disconnect();
+}
+
+void Bed::OnRecieveDamage(int /*damage*/, DamageType type) {
+    if (_interactPlayer == nullptr || (type != DamageType::Fire && type != DamageType::AfterBurning)) return;
+    IPlayer* sleeper = _interactPlayer;
+    _sleeperDamage.Disconnect();
+    if (_burnWake) _burnWake(sleeper);
+}
 
 void SleepManager::Sleep(IPlayer* player) {
     _sleepingPlayers.push_back(player);
@@ -237,8 +261,9 @@ bool BedManager::RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) {
 }
 
 bool BedManager::RegisterEntity(const Vector3i& worldPosFoot, const Vector3i& worldPosHead) {
-    return BaseTileEntityManager::RegisterEntity(std::make_shared<Bed>(worldPosFoot, worldPosHead),
-                                                 worldPosFoot);
+    auto bed = std::make_shared<Bed>(worldPosFoot, worldPosHead);
+    bed->SetBurnWake([this](IPlayer* player) { WakeBurnt(player); });
+    return BaseTileEntityManager::RegisterEntity(std::move(bed), worldPosFoot);
 }
 
 void BedManager::OnAdded(const std::shared_ptr<ITileEntity>& entity) {
@@ -348,6 +373,16 @@ void BedManager::WakeUp(IPlayer* player) {
     if (player == nullptr || !_sleepManager.DecidesHere()) return;
     CancelSleep(player);
     _sleepManager.TellWoken(player);
+}
+
+void BedManager::WakeBurnt(IPlayer* player) {
+    if (player == nullptr || !_sleepManager.IsHost()) return;
+    // Whatever the player's own getting up reaches, no bed of this world keeps it.
+    for (const auto& entity : Entities()) {
+        auto bed = std::dynamic_pointer_cast<Bed>(entity);
+        if (bed && bed->InteractPlayer() == player) bed->GetUpPlayer();
+    }
+    WakeUp(player);
 }
 
 void BedManager::ForgetPlayer(IPlayer* player) {

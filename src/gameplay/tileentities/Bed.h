@@ -16,6 +16,7 @@
 namespace vm {
 
 class StageEvents;
+enum class DamageType : std::int32_t;
 
 /// A bed: a foot cell (variant 0) and a head cell (variant 1) of block 26, whose face direction is
 /// the opposite of the bed's facing. Only the sleeper is state; the bed is rebuilt from its cells.
@@ -27,13 +28,18 @@ class Bed final : public LockableTileEntity {
 
     Vector3i WorldPosHead() const { return _head; }
     Direction WorlDirection() const { return _direction; }
-    /// The sleeper; lying down does not use the claim.
-    void PutPlayer(IPlayer* player) { _interactPlayer = player; }
-    void GetUpPlayer() { _interactPlayer = nullptr; }
+    /// The sleeper; lying down does not use the claim. While it lies here the bed hears its damage.
+    void PutPlayer(IPlayer* player);
+    void GetUpPlayer();
+    /// Fire, or the burning after it, gets the sleeper up through the hook the manager gives.
+    void OnRecieveDamage(int damage, DamageType type);
+    void SetBurnWake(std::function<void(IPlayer*)> wake) { _burnWake = std::move(wake); }
 
   private:
     Vector3i _head;
     Direction _direction;
+    std::function<void(IPlayer*)> _burnWake;
+    engine::Connection _sleeperDamage;
 };
 
 /// How the night of a multiplayer game reaches its players. Single player leaves every call unset.
@@ -75,6 +81,7 @@ class SleepManager {
     void CancelSleep(IPlayer* player);
     /// Alone or on a host the sleep is decided here; a joined device follows the host's word.
     bool DecidesHere() const { return Peers().role != SleepPeers::Role::Device; }
+    bool IsHost() const { return Peers().role == SleepPeers::Role::Host; }
     /// Host: every device learns that the player was woken here.
     void TellWoken(IPlayer* player) const;
     bool IsSleeping() const { return _isSleeping; }
@@ -137,6 +144,8 @@ class BedManager final : public BaseTileEntityManager {
     /// The player lying in a bed that is removed gets up: alone or on a host at once, and a host
     /// tells every device; a joined device waits for the host's word.
     void WakeUp(IPlayer* player);
+    /// A sleeper burnt on a host gets up, and its device is told; elsewhere the host decides.
+    void WakeBurnt(IPlayer* player);
     /// A player's copy goes (the player left the game): no bed and no list keeps it.
     void ForgetPlayer(IPlayer* player);
     SleepManager& GetSleepManager() { return _sleepManager; }

@@ -41,11 +41,12 @@ class DeathViewer final : public BaseWindow {
     engine::ui::Text* _deathReason = nullptr;
 };
 
-/// The bed panel: the get-up button while the player sleeps, or for half a second a line saying
-/// why sleeping failed (shown without opening the panel, so it counts as no open window).
+/// The bed panel: the get-up button while the player sleeps, or for two seconds, long enough to read
+/// at a few frames a second, a line saying why sleeping failed (shown without opening the panel, so it
+/// counts as no open window).
 class BedViewer final : public BaseWindow {
   public:
-    static constexpr float kMessageSeconds = 0.5f;
+    static constexpr float kMessageSeconds = 2.0f;
 
     /// `timer` runs the message's half second; it must outlive the panel.
     BedViewer(engine::ui::Element* root, engine::Component& timer);

@@ -633,8 +633,11 @@ void PlayerHUD::OnBackKey() {
 // ---- blocks in use ----
 
 bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
-    // A crafting table is a workbench in survival only; in a creative world a tap builds against it.
-    if (block == ItemId::Crafting_Table && _player && !_player->IsCreative()) {
+    // A crafting table is a workbench in survival only; in a creative world a tap builds against it. A
+    // joined device opens it when the host answers the tap.
+    const NetworkServiceLocator& network = NetworkServiceLocator::I();
+    const bool joined = network.IsMultiplayer() && !network.IsServer();
+    if (block == ItemId::Crafting_Table && _player && !_player->IsCreative() && !joined) {
         OpenCraftTable(cell);
         return true;
     }

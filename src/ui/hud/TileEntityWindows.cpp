@@ -36,6 +36,9 @@ TileEntityWindows::TileEntityWindows(PlayerHUD& hud, LocalPlayer& player, TileEn
     _connections.push_back(tiles.AnvilOpened.Subscribe([this](IPlayer& who, const Vector3i& pos) {
         if (&who == static_cast<IPlayer*>(&_player)) _hud.ShowAnvil(pos);
     }));
+    // On a joined device the host's answer to a tap on a table opens it.
+    _connections.push_back(
+        tiles.CraftingTableOpened.Subscribe([this](const Vector3i& pos) { _hud.OpenCraftTable(pos); }));
     _connections.push_back(
         tiles.ChestOpened.Subscribe([this](const std::shared_ptr<Chest>& chest) { _hud.ShowChest(chest); }));
     _connections.push_back(tiles.FurnaceOpened.Subscribe(

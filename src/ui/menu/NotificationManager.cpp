@@ -187,16 +187,21 @@ NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterC
     _connections.push_back(_notificationWindow->BackClicked.Subscribe([this](BaseWindow& w) { w.Hide(); }));
     _connections.push_back(_notificationWindow->OnClose.Subscribe([this] { OnWindowClosed(); }));
     _connections.push_back(_notificationWindow->BannerRemoved.Subscribe([this] { UpdateCounter(); }));
+    _client.SetNotificationListOpen(true);
     if (!root) return;
     _buttonContainer = root->Find("ButtonContainer");
     _redDot = root->Find("ButtonContainer/RedDot");
     if (auto* button = FindPart<engine::ui::Button>(root, "ButtonContainer/NotificationButton"))
         _connections.push_back(button->Clicked.Subscribe([this] { OpenWindow(); }));
     _notificationWindow->Hide();
+    // What came while the player was in a world, where no list shows notifications, is shown now.
+    for (const NotificationData& kept : _client.TakeKeptNotifications()) OnNotificationReceived(kept);
     UpdateCounter();
 }
 
-NotificationManager::~NotificationManager() = default;
+NotificationManager::~NotificationManager() {
+    _client.SetNotificationListOpen(false);
+}
 
 void NotificationManager::SetButtonState(bool show) {
     if (_buttonContainer) _buttonContainer->SetActive(show);

@@ -71,8 +71,8 @@ void ChestWindow::HideChestWindow(bool send) {
         if (network.IsMultiplayer() && send) {
             if (NetworkTransport* transport = network.Transport())
                 transport->SendCloseChest(_chest->WorldPos());
+            // The copy keeps its stacks: the host's notices of what others move keep it current.
             _chest->UnLock();
-            _chest->ClearChest();
         }
     }
     _whileOpen.clear();

@@ -89,15 +89,16 @@ TEST(BuildManagerTest, BedrockShowsTheCursorButIsNeverDugAndAirIsNeverAimed) {
         EXPECT_EQ(f.builder.CrackStage(), -1);
         f.builder.ProcessShowCursor(f.At(cell), f.player, false);
         EXPECT_FALSE(f.builder.IsDigging()) << "lifting the finger ends it";
-        std::vector<std::string> errors;
+        // A refused dig is play, not a fault of the game: it is noted, never logged as an error.
+        std::vector<std::string> errors, notes;
         engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
-            if (level == engine::LogLevel::Error) errors.emplace_back(line);
+            (level == engine::LogLevel::Error ? errors : notes).emplace_back(line);
         });
         EXPECT_FALSE(f.rules.Dig(cell, f.player));
         engine::SetLogSink(nullptr);
-        EXPECT_EQ(errors,
-                  std::vector<std::string>{
-                      "Attempt to dig bedrock. Game type Survival, Tool type None, Weapon type None"});
+        EXPECT_EQ(errors, std::vector<std::string>{});
+        EXPECT_EQ(notes, std::vector<std::string>{
+                             "Attempt to dig bedrock. Game type Survival, Tool type None, Weapon type None"});
         EXPECT_EQ(f.fixture.world.GetBlock(cell).GetItemId(), ItemId::Bedrock);
     }
 }
@@ -190,6 +191,31 @@ TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrO
     f.builder.ProcessUp({f.player.HeadPosition(), {0.0f, -1.0f, 0.9f}}, f.player, planks, Direction::North);
     EXPECT_FALSE(placed);
     EXPECT_EQ(f.fixture.world.GetBlock({3, 127, 3}).GetItemId(), ItemId::Air);
+}
+
+// A tap on a bed out of reach says why nothing happens; one on any other block out of reach says nothing,
+// and so does one at a bed too far to be meant.
+TEST(BuildManagerTest, ATapOnABedBeyondReachSaysItIsTooFar) {
+    struct Case {
+        ItemId block;
+        int x;
+        bool told;
+    };
+    for (const Case& c : {Case{ItemId::Bed, 7, true}, Case{ItemId::Bed, 10, true},
+                          Case{ItemId::Stone, 7, false}, Case{ItemId::Bed, 14, false}}) {
+        BuildFixture f;
+        const Vector3i cell(c.x, kGround + 1, 0);
+        f.fixture.Write(cell.x, cell.y, cell.z, BlockData(c.block, 0));
+        std::vector<std::string> refusals;
+        auto heard = f.rules.Refused.Subscribe(
+            [&](const IPlayer&, std::string_view key, ItemId, std::uint8_t) { refusals.emplace_back(key); });
+        const glm::vec3 middle(cell.x, cell.y - 0.3f, cell.z);
+        f.builder.ProcessUp({f.player.HeadPosition(), middle - f.player.HeadPosition()}, f.player, {},
+                            Direction::East);
+        EXPECT_EQ(refusals,
+                  c.told ? std::vector<std::string>{"CantSleepPosition"} : std::vector<std::string>{})
+            << static_cast<int>(c.block) << " at " << c.x;
+    }
 }
 
 TEST(BuildManagerTest, GrassBeforeABlockIsDugFirstAndATapPutsTheBlockInItsPlaceThroughFire) {

@@ -338,6 +338,21 @@ class TileEntityMessagesTest : public ::testing::Test {
         TileEntityMessages::SendGetItemOutOfChest(*device.Copy(id), device.at.chestA, item, count);
     }
 
+    /// The players lying in bed as a side knows them.
+    static std::size_t Sleepers(BlockSide& side) {
+        return side.world.tiles.GetBedManager().GetSleepManager().SleepingPlayers().size();
+    }
+    /// A bed at `bed` on every side, and A lying in it at night on the host and, once told, on both devices.
+    void LayAInBedAtNight(const Vector3i& bed) {
+        for (BlockSide* side : {host.get(), a.get(), b.get()}) {
+            ASSERT_TRUE(side->world.tiles.GetBedManager().BuildBed(bed, Direction::North));
+            ASSERT_TRUE(side->world.tiles.RegisterTileEntity(ItemId::Bed, bed, side->world.Cell(bed)));
+        }
+        host->world.stage.SetTime(18000);
+        host->world.tiles.SleepInBed(OnHost(kA), bed, SleepingFail::None, DimensionType::Upper);
+        ASSERT_TRUE(Run([&] { return Sleepers(*a) == 1 && Sleepers(*b) == 1; }));
+    }
+
     std::unique_ptr<BlockSide> host, a, b;
     RawPlayer watcher{TransportLayerProviderType::Udp, kWatcher};
 };
@@ -797,30 +812,56 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
 
 TEST_F(TileEntityMessagesTest, ABedRemovedUnderASleeperWakesItOnTheHostAndEveryDevice) {
     const Vector3i bed{0, kGround + 1, 10};
-    for (BlockSide* side : {host.get(), a.get(), b.get()}) {
-        ASSERT_TRUE(side->world.tiles.GetBedManager().BuildBed(bed, Direction::North));
-        ASSERT_TRUE(side->world.tiles.RegisterTileEntity(ItemId::Bed, bed, side->world.Cell(bed)));
-    }
-    host->world.stage.SetTime(18000);
-    host->world.tiles.SleepInBed(OnHost(kA), bed, SleepingFail::None, DimensionType::Upper);
-    auto sleepers = [](BlockSide& side) {
-        return side.world.tiles.GetBedManager().GetSleepManager().SleepingPlayers().size();
-    };
-    ASSERT_TRUE(Run([&] { return sleepers(*a) == 1 && sleepers(*b) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(LayAInBedAtNight(bed));
     watcher.packets.clear();
 
     // Dug on the host: the sleeper gets up there, and every device is told to wake it.
     host->world.tiles.UnregisterTileEntity(host->world.Cell(bed), bed);
-    EXPECT_EQ(sleepers(*host), 0u);
+    EXPECT_EQ(Sleepers(*host), 0u);
     // The devices and the watcher hear it each in their own time; once all have, nothing more comes.
     ASSERT_TRUE(Run(
-        [&] { return sleepers(*a) == 0 && sleepers(*b) == 0 && !Calls(watcher, "RpcCancelSleep").empty(); }));
+        [&] { return Sleepers(*a) == 0 && Sleepers(*b) == 0 && !Calls(watcher, "RpcCancelSleep").empty(); }));
     Settle();
     const auto cancels = Calls(watcher, "RpcCancelSleep");
     ASSERT_EQ(cancels.size(), 1u);
     EXPECT_TRUE(std::get<bool>(cancels[0][0]));
     for (const auto& call : Calls(watcher, "RpcReadyToSleep")) EXPECT_FALSE(std::get<bool>(call[0]));
     EXPECT_GE(static_cast<test::TestPlayer*>(a->PlayerOf(kA, false))->cancelled, 1);
+}
+
+TEST_F(TileEntityMessagesTest, ASleeperBurntOnTheHostGetsUpThereAndOnEveryDeviceOtherHurtsDoNot) {
+    const Vector3i bed{0, kGround + 1, 10};
+    ASSERT_NO_FATAL_FAILURE(LayAInBedAtNight(bed));
+    auto hostBed = host->world.tiles.GetBedManager().GetBed(bed);
+    ASSERT_TRUE(hostBed);
+    watcher.packets.clear();
+
+    // A fall or a blow leaves the sleeper lying.
+    for (const DamageType type : {DamageType::Falling, DamageType::Zombie, DamageType::Lava})
+        OnHost(kA).Stats().ReceiveDamage(1, type);
+    Settle();
+    EXPECT_EQ(Sleepers(*host), 1u);
+    EXPECT_EQ(hostBed->InteractPlayer(), &OnHost(kA));
+    EXPECT_TRUE(Calls(watcher, "RpcCancelSleep").empty());
+
+    // Fire gets it up on the host, and every device is told to wake it, once.
+    OnHost(kA).Stats().ReceiveDamage(1, DamageType::Fire);
+    EXPECT_EQ(Sleepers(*host), 0u);
+    EXPECT_EQ(hostBed->InteractPlayer(), nullptr);
+    ASSERT_TRUE(Run(
+        [&] { return Sleepers(*a) == 0 && Sleepers(*b) == 0 && !Calls(watcher, "RpcCancelSleep").empty(); }));
+    OnHost(kA).Stats().ReceiveDamage(1, DamageType::AfterBurning);
+    Settle();
+    const auto cancels = Calls(watcher, "RpcCancelSleep");
+    ASSERT_EQ(cancels.size(), 1u) << "the burning after the fire wakes nobody again";
+    EXPECT_TRUE(std::get<bool>(cancels[0][0]));
+
+    // Lying down again, the burning that goes on wakes it as well.
+    host->world.tiles.SleepInBed(OnHost(kA), bed, SleepingFail::None, DimensionType::Upper);
+    ASSERT_EQ(hostBed->InteractPlayer(), &OnHost(kA));
+    OnHost(kA).Stats().ReceiveDamage(1, DamageType::AfterBurning);
+    EXPECT_EQ(hostBed->InteractPlayer(), nullptr);
+    EXPECT_EQ(Sleepers(*host), 0u);
 }
 
 TEST_F(TileEntityMessagesTest, ADummyMetBeforeItsWorldStandsAsksForItsBedOnceWhenItDoes) {

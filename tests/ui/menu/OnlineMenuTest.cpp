@@ -269,6 +269,25 @@ TEST_F(NotificationsTest, EachKindGetsItsTextAndTheSameNoticeAgainMovesItsBanner
     EXPECT_EQ(Count(), "4");
 }
 
+// The owner plays in its world when a player asks to join it: no list is there to show it, and the menu's
+// list, made again when the owner leaves the world, shows it with its count, once.
+TEST_F(NotificationsTest, ANoticeThatCameWhileThePlayerWasInAWorldIsShownWhenTheMenuOpensAgain) {
+    Client().RaiseNotificationReceived(Notice(NotificationAction::FriendRequest, "Bo", "k2"));
+    ASSERT_EQ(Window().GetMessagesCount(), 1u);
+    _manager.reset();  // into a world: the menu goes
+    Client().RaiseNotificationReceived(Notice(NotificationAction::AccessRequest));
+    Client().RaiseNotificationReceived(Notice(NotificationAction::WorldDeleted));
+    _manager = std::make_unique<NotificationManager>(LoadMenuLayout(canvas, "notifications.json"), Client());
+    ASSERT_EQ(Window().GetMessagesCount(), 2u) << "what the menu showed before is not shown again";
+    EXPECT_EQ(Window().MessageAt(0), "Ann (k1) asks to join \"Pine\" (12).");
+    EXPECT_EQ(Window().Notifications()[1].NotificationAction, NotificationAction::WorldDeleted);
+    EXPECT_EQ(Count(), "2");
+    EXPECT_TRUE(DotShown());
+    // Heard while the list is open, a notice is shown at once and not kept for a later list.
+    Client().RaiseNotificationReceived(Notice(NotificationAction::PlayerJoined));
+    EXPECT_EQ(Count(), "3");
+}
+
 TEST_F(NotificationsTest, AnAccessRequestOffersVisitBuildAndDeclineAndATapRemovesItsBanner) {
     Client().RaiseNotificationReceived(Notice(NotificationAction::AccessRequest));
     Client().RaiseNotificationReceived(Notice(NotificationAction::WorldDeleted));

@@ -1,10 +1,13 @@
 #include "../../gameplay/crafting/CraftingTestSupport.h"
 #include "WindowFixture.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Element.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/Furnace.h"
+#include "net/multiplayer/DataMapper.h"
 #include "players/Backpack.h"
+#include "support/JoinedDevice.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ChestWindow.h"
 #include "ui/windows/FurnaceWindow.h"
@@ -12,6 +15,7 @@
 #include "ui/windows/ItemViewerPool.h"
 
 #include <optional>
+#include <string>
 
 namespace vm {
 namespace {
@@ -97,6 +101,44 @@ TEST_F(ContainerWindowsTest, AChestWindowFillsThePrimaryHalfFirstAndTakesOutOnly
     EXPECT_FALSE(window.IsOpen());
     EXPECT_FALSE(window.GetChest());
     EXPECT_EQ(pool->FreeCount(), pool->MadeCount());  // every slot view went back
+}
+
+// On a joined device the chest window works on the device's copy of the host's chest. Closed, the copy
+// keeps what it holds: the host's notices of what another player takes out later name stacks of it.
+TEST_F(ContainerWindowsTest, AChestClosedOnAJoinedDeviceKeepsItsCopyForWhatOthersMoveLater) {
+    test::JoinedDevice joined;
+    auto copy = std::make_shared<Chest>(Vector3i{40, 74, 1354}, Direction::South, nullptr);
+    std::vector<ItemPtr> opened;
+    for (auto [id, count, slot] : {std::tuple{ItemId::Leather, 3, 0}, std::tuple{ItemId::Stone, 20, 1}}) {
+        ItemPtr stack = ItemSet::GetItemClone(id, 0);
+        stack->SetStackCount(count);
+        stack->SetBackpackId(slot);
+        opened.push_back(stack);
+    }
+    copy->AddItems(opened);  // as the host's open reply fills it
+    ChestWindow window(Layout("chest_window.json"), *pool, nullptr);
+    window.Show(copy, nullptr, backpack);
+    ASSERT_TRUE(window.IsOpen());
+    window.Hide();
+    ASSERT_FALSE(window.IsOpen());
+    EXPECT_EQ(copy->ItemAvailable(ItemId::Leather), 3);
+    EXPECT_EQ(copy->ItemAvailable(ItemId::Stone), 20);
+
+    std::string errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors += std::string(line) + "\n";
+    });
+    // Another player takes the leather and part of the stone: the host tells every device.
+    ItemData leather = DataMapper::Convert(*opened[0]);
+    leather.StackCount = 0;
+    copy->RemoveItemOnClient(leather);
+    ItemData stone = DataMapper::Convert(*opened[1]);
+    stone.StackCount = 12;
+    copy->ChangeItemStackOnClient(stone);
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(copy->ItemAvailable(ItemId::Leather), 0);
+    EXPECT_EQ(copy->ItemAvailable(ItemId::Stone), 12);
 }
 
 class FurnaceWindowTest : public ContainerWindowsTest {
