@@ -274,7 +274,7 @@ void SaveManager::RunPass(Pass& pass) {
     if (NotePass(results, 0) > 0) {
         // The stored header stays with the land it was saved with: a header ahead of its columns would
         // put the player where the stored land is still solid, or hold dug blocks the land still shows.
-        engine::LogInfo("SaveManager: the header waits for the columns that could not be saved");
+        engine::LogError("SaveManager: the header waits for the columns that could not be saved");
         return;
     }
     // Columns saved on their own before the pass was asked for (a column leaving the window) may still

@@ -235,8 +235,9 @@ void PlayerHUD::ShowDisconnectPanel(std::string_view reasonKey) {
     // that word rather than hiding it.
     const bool plainLoss = reasonKey == "HostLost";
     SetLabel(_disconnectPanel, "Frame/Text",
-             plainLoss && !_hostsLeaveText.empty() ? _hostsLeaveText
-                                                   : LocalizationController::Instance().GetDescription(reasonKey));
+             plainLoss && !_hostsLeaveText.empty()
+                 ? _hostsLeaveText
+                 : LocalizationController::Instance().GetDescription(reasonKey));
     CloseWindows();
     _disconnectPanel->SetActive(true);
     _disconnectPanel->SetAsLastSibling();
