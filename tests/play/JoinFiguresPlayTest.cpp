@@ -4,6 +4,7 @@
 #include "play/ChildGame.h"
 #include "play/LanGames.h"
 #include "play/PlayDriver.h"
+#include "support/WaitFor.h"
 
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -68,12 +69,8 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 /// Waits until the host has said `what` `times` times; false after a minute.
 bool WaitForCount(const ChildGame& host, const std::string& what, std::size_t times) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (Count(host.Output(), what) < times) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
+    return vm::test::WaitFor([&] { return Count(host.Output(), what) >= times; }, std::chrono::minutes(1),
+                             std::chrono::milliseconds(100));
 }
 
 void Report(const std::string& what, const Join& join) {

@@ -26,6 +26,7 @@
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "players/SkinDatas.h"
+#include "roles/Role.h"
 #include "ui/friends/FriendsWindow.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MainMenu.h"
@@ -497,9 +498,9 @@ std::string Cell(const vm::Vector3i& c) {
 /// - "stands" once its player stands in the world; "shows: ID ..." at every change of the players
 ///   it shows there; "holds X Y Z ID" when it first sees each cell the case asks it to watch (a line
 ///   "watch X Y Z") and whenever that cell changes.
-TEST(OnlinePlayerProcess, ClaimsTheDaysCoinsBuysALookAndJoinsTheWorldItIsLetInto) {
+VELLMARK_ROLE(OnlinePlayer) {
     const char* spec = std::getenv(kOnlinePlayerVariable);
-    if (spec == nullptr) GTEST_SKIP() << "the second player's game of the online case, started by it";
+    ASSERT_NE(spec, nullptr) << "the second player's game of the online case, started by it";
     std::istringstream words(spec);
     int port = 0;
     std::string folder, requests;
@@ -633,8 +634,7 @@ TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithThe
     std::filesystem::create_directories(friendFolder / "data");
     const auto requests = friendFolder / "requests";
     std::ofstream(requests).close();
-    ChildGame friendGame((engine::ExecutableDirectory() / "vellmark-play").string(),
-                         {"--gtest_filter=OnlinePlayerProcess.*"}, friendFolder / "player.err", {},
+    ChildGame friendGame(RoleProgram(), {"--role=OnlinePlayer"}, friendFolder / "player.err", {},
                          {std::string(kOnlinePlayerVariable) + "=" + std::to_string(service.Port()) + " " +
                           (friendFolder / "data").string() + " " + requests.string()});
     ASSERT_TRUE(friendGame.Started());

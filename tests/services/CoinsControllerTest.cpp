@@ -9,6 +9,7 @@
 #include "online/TestService.h"
 #include "services/GameAnalyticsController.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,11 @@ class Wallet : public ::testing::Test {
         hooks.clear();
         coins.reset();
         client.reset();
-        Pump([] { return false; }, std::chrono::milliseconds(20));
+        // What the workers still had in hand has come back to the main thread and run.
+        Pump([&] {
+            threads.RunMainThreadQueue(100);
+            return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0;
+        });
     }
 
     void SignIn() {
@@ -61,14 +66,14 @@ class Wallet : public ::testing::Test {
     }
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(100);
-            if (client) client->Update(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                threads.RunMainThreadQueue(100);
+                if (client) client->Update(100);
+                return false;
+            },
+            limit, std::chrono::milliseconds(1));
     }
     std::size_t Count(std::string_view action) const {
         const auto actions = service.ReceivedActions();
@@ -220,7 +225,11 @@ TEST_F(Wallet, DailyRewardErrorsAreHandedOnAndLeavingTheWorldStopsListening) {
     const std::size_t before = changes.size();
     client->SendRequestForCoinsData();
     ASSERT_TRUE(Pump([&] { return Count("CoinsAmount") == 1; }));
-    Pump([] { return false; }, std::chrono::milliseconds(50));
+    // The balance's answer has come once the answer to a later request has.
+    bool passed = false;
+    engine::Connection hook = client->NickNameReceived.Subscribe([&](const NickNameData&) { passed = true; });
+    client->SendGetNickName();
+    ASSERT_TRUE(Pump([&] { return passed; }));
     EXPECT_EQ(changes.size(), before);
 }
 

@@ -14,6 +14,7 @@
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/MenuParts.h"
 
@@ -63,7 +64,11 @@ class SignedInClient : public vm::testing::WindowTest {
         hooks.clear();
         BeforeClose();
         client.Close();
-        Pump([] { return false; }, std::chrono::milliseconds(20));
+        // What the workers still had in hand has come back to the main thread and run.
+        Pump([&] {
+            threads.RunMainThreadQueue(100);
+            return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0;
+        });
         ServiceLocator::Drop();
         dialog.reset();
     }
@@ -76,14 +81,25 @@ class SignedInClient : public vm::testing::WindowTest {
     /// Runs the main thread's queue until `done` holds or the time is up; false when it is up.
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(100);
-            client.Update(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                threads.RunMainThreadQueue(100);
+                client.Update(100);
+                return false;
+            },
+            limit, std::chrono::milliseconds(1));
+    }
+
+    /// Waits until all the client sent before now has reached the service and all the service sent before
+    /// has reached the client: the link keeps its order both ways and the service answers in turn, so a
+    /// request sent now comes back last. What did not happen by then does not come of what went before.
+    bool Passed() {
+        bool back = false;
+        engine::Connection hook =
+            client.NickNameReceived.Subscribe([&](const NickNameData&) { back = true; });
+        client.SendGetNickName();
+        return Pump([&] { return back; });
     }
 
     /// The text of the dialog standing now.

@@ -5,6 +5,7 @@
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/portals/PortalManager.h"
 #include "generation/population/BiomeIds.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +82,8 @@ TEST(BlueprintFile, HoldsSizesCellsAndRecordsAndRefusesWhatDoesNotAddUp) {
 }
 
 TEST(BlueprintFile, AUserFolderListsEveryGoodFileAndSkipsTheBadOnes) {
-    const auto folder = std::filesystem::temp_directory_path() / ("bp-list-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const vm::test::TempFolder temp("vellmark-bp-list");
+    const std::filesystem::path& folder = temp.Path();
     Blueprint b;
     b.SetCells({1, 2, 1}, {BlockData(ItemId::Stone, 0), BlockData(ItemId::Glass, 0)});
     auto good = b.Save();
@@ -110,7 +110,6 @@ TEST(BlueprintFile, AUserFolderListsEveryGoodFileAndSkipsTheBadOnes) {
     EXPECT_TRUE(listed[0].IsUser());
     EXPECT_EQ(listed[0].Uid(), "User");
     EXPECT_EQ(listed[1].Size(), (Vector3i{1, 2, 1}));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(BlueprintBuilding, ATurnedBuildCoversItsBoxAndLeavesThePlayersCells) {
@@ -273,9 +272,8 @@ TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
     EXPECT_EQ(w.Cell({9, y, 8}).GetItemId(), ItemId::Glass);
 
     // The cache keeps the first blueprint under an id and finds built-in files by a part of their name.
-    const auto folder = std::filesystem::temp_directory_path() / ("bp-cache-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const vm::test::TempFolder temp("vellmark-bp-cache");
+    const std::filesystem::path& folder = temp.Path();
     ASSERT_TRUE(WriteFileAtomically(folder / "House_2.bytes", slab.Save()));
     BlueprintCache cache(folder);
     EXPECT_TRUE(cache.Contains("House"));
@@ -307,7 +305,6 @@ TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
         shop.MarkPurchased(settings);
         EXPECT_FALSE(shop.NeedToBuy(settings));
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(BlueprintBuilding, AManualSiteShowsItsBottomLayerAndEachPaidBlockRevealsItsNeighbours) {

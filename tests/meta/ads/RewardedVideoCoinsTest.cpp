@@ -13,6 +13,7 @@
 #include "online/TestService.h"
 #include "services/CoinsController.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -59,22 +60,23 @@ class RewardedVideoCoins : public ::testing::Test {
         AdPlaceholderNetwork::SetFillForTesting(std::nullopt);
         AdPlaceholderNetwork::SetTimingForTesting(std::nullopt);
         Client().Close();
-        Pump([] { return false; }, std::chrono::milliseconds(20));
+        // What the workers still had in hand has come back to the main thread and run.
+        Pump([&] { return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0; });
         NetworkServiceLocator::ResetForTest();
     }
     static JavaAdapterClient& Client() { return NetworkServiceLocator::I().JavaAdapterClient(); }
 
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(100);
-            Client().Update(100);
-            ads.Update(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                threads.RunMainThreadQueue(100);
+                Client().Update(100);
+                ads.Update(0);
+                return false;
+            },
+            limit, std::chrono::milliseconds(1));
     }
     /// Watches one video to its end, with the reward window open after it.
     void Watch() {

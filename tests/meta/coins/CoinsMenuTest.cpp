@@ -14,6 +14,7 @@
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <algorithm>
@@ -65,7 +66,8 @@ class CoinsMenuTest : public testing::WindowTest {
         menu.reset();
         hooks.clear();
         client.Close();
-        Pump([] { return false; }, std::chrono::milliseconds(20));
+        // What the workers still had in hand has come back to the main thread and run.
+        Pump([&] { return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0; });
         LocalizationController::Instance().Configure(Assets(), nullptr);
     }
 
@@ -82,14 +84,14 @@ class CoinsMenuTest : public testing::WindowTest {
     }
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(100);
-            client.Update(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                threads.RunMainThreadQueue(100);
+                client.Update(100);
+                return false;
+            },
+            limit, std::chrono::milliseconds(1));
     }
     std::size_t Asked() const {
         const auto actions = service.ReceivedActions();

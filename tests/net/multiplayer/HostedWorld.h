@@ -42,31 +42,8 @@
 
 namespace vm::test {
 
-/// One call of the host's batches: its name, the user id of the copy it is for, its arguments.
-struct HostCall {
-    std::string name;
-    std::string target;
-    std::vector<rpc::NetArg> args;
-};
-
-/// The calls of that name a player heard, in order; every call when no name is given.
-inline std::vector<HostCall> CallsOf(const rpc::test::RawPlayer& raw, std::string_view name = {}) {
-    std::vector<HostCall> calls;
-    for (const auto& packet : raw.packets) {
-        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
-            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
-            continue;
-        for (const auto& block : packet.Data) {
-            if (block.empty()) continue;
-            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
-            if (!name.empty() && inner.Command != name) continue;
-            HostCall call{inner.Command, inner.UserId, {}};
-            for (const auto& arg : inner.Data) call.args.push_back(rpc::CustomSerializer::Deserialize(arg));
-            calls.push_back(std::move(call));
-        }
-    }
-    return calls;
-}
+using rpc::test::CallsOf;
+using rpc::test::HostCall;
 
 /// A host serving a flat world of `gameType`, with two hand-made players joined and ready. A suite
 /// sets the world's name and seed, the players' names and render distances, and whether a new

@@ -47,19 +47,7 @@ struct GameSide {
 /// The calls of one name in the batches a raw player received, each as its arguments.
 std::vector<std::vector<rpc::NetArg>> Calls(const RawPlayer& raw, std::string_view name) {
     std::vector<std::vector<rpc::NetArg>> found;
-    for (const auto& packet : raw.packets) {
-        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
-            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
-            continue;
-        for (const auto& block : packet.Data) {
-            if (block.empty()) continue;
-            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
-            if (inner.Command != name) continue;
-            std::vector<rpc::NetArg> args;
-            for (const auto& arg : inner.Data) args.push_back(rpc::CustomSerializer::Deserialize(arg));
-            found.push_back(std::move(args));
-        }
-    }
+    for (rpc::test::HostCall& call : rpc::test::CallsOf(raw, name)) found.push_back(std::move(call.args));
     return found;
 }
 

@@ -365,7 +365,7 @@ TEST_F(FriendsWindowTest, AFriendsInfoShowsTheWorldTheFriendIsInAboveTheOthersAn
     ASSERT_TRUE(Pump([&] { return online->ActiveSelf(); }));
     Tap(info->Root(), "Frame/Body/OnlineWorld/Button");
     ASSERT_TRUE(Pump([&] { return Count("LoadWorld") >= 1; }));
-    Pump([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_TRUE(Passed());
     EXPECT_EQ(Count("LoadWorld"), 1u);
     ASSERT_NE(ServiceLocator::Instance(), nullptr);
     EXPECT_EQ(ServiceLocator::Instance()->GameData().WorldData.WorldId, ids.back());
