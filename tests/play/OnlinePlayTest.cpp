@@ -218,6 +218,26 @@ struct Servers {
     std::vector<std::unique_ptr<ChildGame>> games;
 };
 
+/// The tests' service as the online cases run it: over WebSocket, sealed with the game's own pass phrase,
+/// with no daily reward's window over the menu unless the case asks for the reward, and (when asked)
+/// the dedicated servers it starts for worlds, kept in the case's folder.
+struct OnlineService {
+    enum class Reward { Later, Today };
+    OnlineService(const std::filesystem::path& folder, Reward reward, bool runsServers)
+        : options(OptionsFor(reward)), service(options), servers(folder / "servers") {
+        if (runsServers) service.SetLauncher(servers.Launcher(service.Url()));
+    }
+    static TestService::Options OptionsFor(Reward reward) {
+        TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
+                                     std::string(vm::kDefaultServicePassPhrase), true};
+        if (reward == Reward::Later) options.economy.firstDailyWaitSeconds = 86400;
+        return options;
+    }
+    const TestService::Options options;
+    TestService service;
+    Servers servers;
+};
+
 /// The texts that the shown widget of that name and the shown widgets under it draw: labels and fields.
 std::vector<std::string> DrawnTexts(PlayDriver& driver, std::string_view name) {
     std::vector<std::string> texts;
@@ -276,12 +296,9 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
     KeptFolder data;
     std::string privateKey, publicKey;
     // Not on the day of a reward: its window would stand over the menu.
-    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
-                                 std::string(vm::kDefaultServicePassPhrase), true};
-    options.economy.firstDailyWaitSeconds = 86400;
-    TestService service(options);
-    Servers servers(data.Path() / "servers");
-    service.SetLauncher(servers.Launcher(service.Url()));
+    OnlineService online(data.Path(), OnlineService::Reward::Later, true);
+    TestService& service = online.service;
+    Servers& servers = online.servers;
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");
@@ -625,11 +642,9 @@ bool Said(PlayDriver& driver, ChildGame& game, const std::string& text,
 
 TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithTheDaysCoins) {
     KeptFolder data;
-    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
-                                 std::string(vm::kDefaultServicePassPhrase), true};
-    TestService service(options);
-    Servers servers(data.Path() / "servers");
-    service.SetLauncher(servers.Launcher(service.Url()));
+    OnlineService online(data.Path(), OnlineService::Reward::Today, true);
+    TestService& service = online.service;
+    const TestService::Options& options = online.options;
     const auto friendFolder = data.Path() / "friend";
     std::filesystem::create_directories(friendFolder / "data");
     const auto requests = friendFolder / "requests";
@@ -796,10 +811,8 @@ struct ServicePlayer {
 
 TEST(OnlinePlayTest, TheFriendsWindowsAcceptARequestShowTheFriendsWorldAndAskAFoundPlayerToBeAFriend) {
     KeptFolder data;
-    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
-                                 std::string(vm::kDefaultServicePassPhrase), true};
-    options.economy.firstDailyWaitSeconds = 86400;  // no reward window over the menu
-    TestService service(options);
+    OnlineService online(data.Path(), OnlineService::Reward::Later, false);  // no reward window over the menu
+    TestService& service = online.service;
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");
@@ -893,12 +906,8 @@ TEST(OnlinePlayTest, TheFriendsWindowsAcceptARequestShowTheFriendsWorldAndAskAFo
 
 TEST(OnlinePlayTest, ASharedLocalWorldIsListedOnlineAndItsServerServesTheWorldAsItWasBuilt) {
     KeptFolder data;
-    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
-                                 std::string(vm::kDefaultServicePassPhrase), true};
-    options.economy.firstDailyWaitSeconds = 86400;  // no daily reward over the menu
-    TestService service(options);
-    Servers servers(data.Path() / "servers");
-    service.SetLauncher(servers.Launcher(service.Url()));
+    OnlineService online(data.Path(), OnlineService::Reward::Later, true);  // no daily reward over the menu
+    TestService& service = online.service;
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");
