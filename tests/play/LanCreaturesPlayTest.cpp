@@ -64,13 +64,11 @@ Reported ReportedOf(const std::string& output, std::int32_t id) {
 }
 
 TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitAndDiesOnBothScreens) {
-    KeptFolder hostData;
     KeptFolder otherData;
-    const LanPorts ports;
-    std::unique_ptr<ChildGame> host = StartLanHost(ports, hostData.Path());
+    LanHost lan;
+    std::unique_ptr<ChildGame>& host = lan.game;
     ASSERT_TRUE(host);
-
-    PlayOnHost(ports);
+    const LanPorts& ports = lan.ports;
     {
         PlayDriver driver;
         OpenHostWorlds(driver, true);
