@@ -1,6 +1,6 @@
 // How long a player's game shows its loading screen when it joins a host at render distance 9, against
 // what its window of columns needs at one a tick. A measurement that reports what it saw, kept out of
-// the suites that run by default: run it with --gtest_also_run_disabled_tests.
+// the suites in the tests' role program: scripts/bench runs it (`scripts/bench figures JoinFigures`).
 #include "play/ChildGame.h"
 #include "play/LanGames.h"
 #include "play/PlayDriver.h"
@@ -78,7 +78,7 @@ void Report(const std::string& what, const Join& join) {
                 what.c_str(), join.seconds, join.seconds / kOneATick, kColumns, kOneATick, join.columns);
 }
 
-TEST(JoinFigures, DISABLED_LoadingScreenAtRenderDistanceNineAgainstOneColumnATick) {
+TEST(JoinFigures, LoadingScreenAtRenderDistanceNineAgainstOneColumnATick) {
     KeptFolder hostData;
     KeptFolder playerData;
     const LanPorts ports;

@@ -1,4 +1,6 @@
-// The tests' role program: plays the one role named by --role=Name for the case that started it.
+// The tests' role program: plays the one role named by --role=Name for the case that started it, or
+// takes the figures of one run (--figures=Suite, as scripts/bench does: the host's load and traffic,
+// a player's join).
 #include "roles/Role.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +25,14 @@ class RoleRun : public ::testing::Test {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     std::string name;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--role=", 7) == 0) name = argv[i] + 7;
+        if (std::strncmp(argv[i], "--figures=", 10) == 0) {
+            // The figure runs are the program's own cases, apart from the roles.
+            GTEST_FLAG_SET(filter, std::string(argv[i] + 10) + ".*");
+            return RUN_ALL_TESTS();
+        }
+    }
     const vm::test::Role* role = nullptr;
     for (const vm::test::Role& candidate : vm::test::Roles())
         if (candidate.name == name) role = &candidate;
