@@ -54,9 +54,14 @@ TEST_P(RpcLoopbackTest, LinkedClientsReceiveOneEmptyUnreliableBatchEveryTickAndN
     EXPECT_EQ(host.All<TestPlayer>().size(), 4u);
     EXPECT_EQ(host.manager->connected.size(), 3u);
 
-    // Settle, then count a stretch of ticks with nothing queued and nothing changed.
-    RunUntil([] { return false; }, {&host, game.get()}, {first.get(), second.get()},
-             std::chrono::milliseconds(200));
+    // Settle (until each raw player's latest word is a tick's empty batch: the join's traffic is over),
+    // then count a stretch of ticks with nothing queued and nothing changed.
+    const auto quiet = [](const RawPlayer& raw) {
+        return !raw.packets.empty() && raw.packets.back().Command == RpcCommands::RpcUnreliableMessages &&
+               raw.packets.back().Data.empty();
+    };
+    ASSERT_TRUE(RunUntil([&] { return quiet(*first) && quiet(*second); }, {&host, game.get()},
+                         {first.get(), second.get()}));
     first->packets.clear();
     second->packets.clear();
     const int gameBefore = game->Client().ReceivedMessagesCount();
