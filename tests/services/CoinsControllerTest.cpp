@@ -8,6 +8,7 @@
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
 #include "services/GameAnalyticsController.h"
+#include "support/StoredIdentity.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -22,21 +23,15 @@ namespace {
 using test::TestService;
 
 /// A player's wallet against the tests' service: stored settings, a signed-in client and the coins.
-class Wallet : public ::testing::Test {
+class Wallet : public ::testing::Test, protected test::StoredIdentity {
   protected:
     static TestService::Options Options() {
         TestService::Options options;
         options.economy.blueprintPrices = {{"Building_01", 100}};
         return options;
     }
-    Wallet() : threads(ThreadProcessor::Instance()), service(Options()), folder("vellmark-coins") {
+    Wallet() : StoredIdentity("vellmark-coins"), threads(ThreadProcessor::Instance()), service(Options()) {
         threads.StarPool();
-        settings = std::make_unique<engine::SettingsStore>(
-            folder.Path() / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
-                return WriteFileAtomically(path, text).error;
-            });
-        credentials = std::make_unique<ProtectedStore>(folder.Path() / "credentials");
-        identity = std::make_unique<JavaPlayerData>(*settings, *credentials);
         identity->SetNickName("Coin Finch");
         client = std::make_unique<JavaAdapterClient>();
         client->SetIdentity(identity.get());
@@ -66,14 +61,8 @@ class Wallet : public ::testing::Test {
     }
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        return vm::test::WaitFor(
-            [&] {
-                if (done()) return true;
-                threads.RunMainThreadQueue(100);
-                if (client) client->Update(100);
-                return false;
-            },
-            limit, std::chrono::milliseconds(1));
+        if (!client) return vm::test::WaitFor(done, limit);
+        return test::PumpClient(threads, *client, done, limit);
     }
     std::size_t Count(std::string_view action) const {
         const auto actions = service.ReceivedActions();
@@ -92,10 +81,6 @@ class Wallet : public ::testing::Test {
 
     ThreadProcessor& threads;
     TestService service;
-    test::TempFolder folder;
-    std::unique_ptr<engine::SettingsStore> settings;
-    std::unique_ptr<ProtectedStore> credentials;
-    std::unique_ptr<JavaPlayerData> identity;
     std::unique_ptr<JavaAdapterClient> client;
     std::unique_ptr<CoinsController> coins;
     std::vector<engine::Connection> hooks;
