@@ -21,6 +21,7 @@
 #include "net/rpc/RpcTestSupport.h"
 #include "players/Backpack.h"
 #include "players/PlayerServer.h"
+#include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "world/World.h"
 
@@ -54,7 +55,7 @@ class HostedWorld : public ::testing::Test {
     static constexpr const char* kB = "740002";
 
     explicit HostedWorld(GameType gameType = GameType::Survival)
-        : _gameType(gameType), dataFolder(MakeFolder()), engine(engine::Backends::Null()) {}
+        : _gameType(gameType), dataFolder(folder.Path()), engine(engine::Backends::Null()) {}
 
     static int FreePort(int type) {
         const int s = socket(AF_INET, type, 0);
@@ -66,11 +67,6 @@ class HostedWorld : public ::testing::Test {
         getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
         close(s);
         return ntohs(address.sin_port);
-    }
-    static std::filesystem::path MakeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-hosted-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-        return pattern;
     }
 
     void SetUp() override {
@@ -141,8 +137,6 @@ class HostedWorld : public ::testing::Test {
         ServiceLocator::Drop();
         ThreadProcessor::Instance().StopPool();
         NetworkServiceLocator::ResetForTest();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder, ignored);
     }
 
     rpc::RpcServer& Server() const {
@@ -225,6 +219,7 @@ class HostedWorld : public ::testing::Test {
     Vector3i landSpawn{0, 0, 0};
     /// The render distance every player joins with.
     int renderDistance = 3;
+    TempFolder folder{"vellmark-hosted"};
     std::filesystem::path dataFolder;
     engine::SettingsStore settingsStore{dataFolder / "settings.json",
                                         [](const std::filesystem::path& path, std::string_view text) {
