@@ -17,6 +17,7 @@
 #include "engine/ui/InputField.h"
 #include "gameplay/building/BuildManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapter.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
@@ -440,12 +441,20 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
                     ++count;
             return count;
         };
+        int closes = 0;
+        engine::Connection closed = client.Disconected.Subscribe([&] { ++closes; });
         service.StopListening();
         service.DropAll();
+        const auto dropped = std::chrono::steady_clock::now();
         ASSERT_TRUE(driver.WaitUntil([&] { return !client.IsConnected(); }, std::chrono::seconds(30)));
-        // Long enough for the game's and the server's retries to be turned away.
-        WaitInRealTime(
-            driver, [] { return false; }, std::chrono::seconds(7));
+        // Until the game's retry has been turned away (its link closes a second time) and the server's,
+        // due as long after the drop by the server's own clock, has been too.
+        const auto serversRetryDue =
+            dropped + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<float>(vm::JavaAdapter::RetryDelay + 1));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return closes >= 2 && std::chrono::steady_clock::now() >= serversRetryDue; },
+            std::chrono::seconds(60)));
         EXPECT_EQ(service.OpenSessions(), 0u) << "nobody gets in while the service is away";
         service.Listen();
         ASSERT_TRUE(driver.WaitUntil([&] { return countOf("Authorization") > 0 && client.IsConnected(); },
