@@ -28,7 +28,7 @@ namespace {
 /// The game as the play tests and the server run it: no window, the manual clock at 30 frames a second.
 class ApplicationTest : public testing::Test {
   protected:
-    ApplicationTest() : application(MakeOptions(dataDir.path), engine::Backends::Null()) {
+    ApplicationTest() : application(MakeOptions(dataDir.Path()), engine::Backends::Null()) {
         application.Start();
     }
     static Options MakeOptions(const std::filesystem::path& folder) {
@@ -38,18 +38,6 @@ class ApplicationTest : public testing::Test {
     }
     /// A data folder of this test's own, as other runs share the temporary directory; it goes after the
     /// game has shut down and saved.
-    struct DataFolder {
-        DataFolder() {
-            std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-app-XXXXXX").string();
-            if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-            path = pattern;
-        }
-        ~DataFolder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::filesystem::path path;
-    };
     /// Runs frames until the condition holds. Scene changes wait on real worker threads, which the manual
     /// clock does not slow down, so the bound is generous wall time rather than a frame count.
     bool StepUntil(const std::function<bool()>& condition) {
@@ -68,7 +56,7 @@ class ApplicationTest : public testing::Test {
             application.GetEngine().Pace();
         }
     }
-    DataFolder dataDir;
+    vm::test::TempFolder dataDir{"vellmark-app"};
     Application application;
     engine::Stage& stage = application.GetStage();
 };

@@ -72,7 +72,7 @@ namespace {
 /// The real engine on null back ends with the two scenes and their entries, as the game has them.
 class SceneLifecycle : public ::testing::Test {
   protected:
-    SceneLifecycle() : dataFolder(MakeDataFolder()), engine(engine::Backends::Null()) {
+    SceneLifecycle() : dataFolder(folder.Path()), engine(engine::Backends::Null()) {
         engine.SetTargetFrameRate(30);  // the manual clock moves only by pacing
         NetworkServiceLocator::ResetForTest();
         NetworkServiceLocator::I().SetNetRoot(NetRootSettings::PlayerGame());
@@ -92,15 +92,6 @@ class SceneLifecycle : public ::testing::Test {
         engine.GetStage().Shutdown();
         ServiceLocator::Drop();
         ThreadProcessor::Instance().StopPool();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder, ignored);
-    }
-
-    /// The saves go to a folder of this test's own: other runs share the temporary directory.
-    static std::filesystem::path MakeDataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-scenes-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-        return pattern;
     }
 
     void Frames(int count) {
@@ -154,6 +145,8 @@ class SceneLifecycle : public ::testing::Test {
     std::filesystem::path assets = "/tmp/assets";  // none there: worlds stay flat and unpopulated
     bool drawn = false;                            // the world scene draws into the engine's scene
     ILoadingScreen* loading = nullptr;             // the screen the menu's registry hands on
+    /// The saves go to a folder of this test's own: other runs share the temporary directory.
+    test::TempFolder folder{"vellmark-scenes"};
     std::filesystem::path dataFolder;
     engine::Engine engine;
 };

@@ -7,6 +7,7 @@
 #include "devtools/net/TestSerializer.h"
 #include "devtools/tiles/Maper.h"
 #include "engine/scene/SceneObject.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_THREAD__)
@@ -132,11 +133,14 @@ TEST(EchoTest, SendsItsTextsOnTheTickAndReportsWhatCameBack) {
         engine::Stage stage;
         auto& echo = stage.CreateObject("Echo").AddComponent<EchoTest>(server.Url(), 20);
         // Real time for the socket, frame time for the routine: each frame waits a little.
-        for (int frame = 0; frame < 2000 && !echo.Finished(); ++frame) {
-            test::RunFrames(stage, 1);
-            threads.RunMainThreadQueue(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        vm::test::WaitFor(
+            [&] {
+                if (echo.Finished()) return true;
+                test::RunFrames(stage, 1);
+                threads.RunMainThreadQueue(0);
+                return false;
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(2));
         ASSERT_TRUE(echo.Finished());
         EXPECT_EQ(echo.SentCount(), 20);
         EXPECT_LE(echo.RecievedCount(), 20);
@@ -147,10 +151,13 @@ TEST(EchoTest, SendsItsTextsOnTheTickAndReportsWhatCameBack) {
         ASSERT_NE(report, infos.end());
         EXPECT_LE(std::stoi(report->substr(18)), 20);
     }
-    for (int i = 0; i < 100 && !threads.AllThreadsIsClear(); ++i) {
-        threads.RunMainThreadQueue(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    vm::test::WaitFor(
+        [&] {
+            if (threads.AllThreadsIsClear()) return true;
+            threads.RunMainThreadQueue(0);
+            return false;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(5));
     EXPECT_GT(server.Echoed(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
+#include "support/WaitFor.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -121,10 +122,13 @@ struct Downloader {
     void Press(const std::string& folder) {
         tool->FolderText = folder;
         tool->StartDownload();
-        for (int i = 0; i < 2000 && tool->Running() > 0; ++i) {
-            test::RunFrames(stage, 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        vm::test::WaitFor(
+            [&] {
+                if (tool->Running() == 0) return true;
+                test::RunFrames(stage, 1);
+                return false;
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(5));
         ASSERT_EQ(tool->Running(), 0);
     }
 };

@@ -8,6 +8,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,6 @@ namespace {
 class SoundManagerTest : public ::testing::Test {
   protected:
     SoundManagerTest() : resources(engine::ExecutableDirectory() / "assets"), audio(resources) {
-        char pattern[] = "/tmp/vellmark-sounds-XXXXXX";
-        folder = ::mkdtemp(pattern);
         store = std::make_unique<engine::SettingsStore>(
             folder / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
                 return WriteFileAtomically(path, text).error;
@@ -37,10 +36,7 @@ class SoundManagerTest : public ::testing::Test {
             audio, SoundBank::Parse(manifest.value_or("{}")), settings.get());
         Frame();
     }
-    ~SoundManagerTest() override {
-        stage.Shutdown();
-        std::filesystem::remove_all(folder);
-    }
+    ~SoundManagerTest() override { stage.Shutdown(); }
 
     /// One frame of 1/30 s: routines move on, and so do the voices.
     void Frame() {
@@ -58,7 +54,8 @@ class SoundManagerTest : public ::testing::Test {
         return names;
     }
 
-    std::filesystem::path folder;
+    test::TempFolder temp{"vellmark-sounds"};
+    std::filesystem::path folder = temp.Path();
     engine::Resources resources;
     engine::Audio audio;
     std::unique_ptr<engine::SettingsStore> store;

@@ -20,17 +20,11 @@
 #include "generation/worldmap/WorldMapFile.h"
 #include "persistence/GZipHelper.h"
 #include "persistence/nbt/Nbt.h"
+#include "support/TempFolder.h"
 
 namespace vm::gen {
 
 namespace {
-std::filesystem::path TempFolder(const std::string& name) {
-    auto path =
-        std::filesystem::temp_directory_path() / ("vellmark-maps-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
 
 std::vector<uint8_t> BuiltInBytes(int n) {
     return *ReadFileBytes(testing::BuiltInAssets() / ("sw_data_" + std::to_string(n)), 8 << 20);
@@ -99,7 +93,8 @@ TEST(WorldMapFiles, ADamagedOrIncompleteMapIsUnreadable) {
 }
 
 TEST(WorldMapLoading, ANewWorldCopiesItsBuiltInMapAndADamagedCopyFallsBack) {
-    const auto world = TempFolder("load");
+    const vm::test::TempFolder worldFolder("vellmark-maps-load");
+    const std::filesystem::path& world = worldFolder.Path();
     const WorldMapSource source{world, testing::BuiltInAssets()};
     const LoadedWorldMap first = LoadWorldMap(source, 21, 3);
     EXPECT_EQ(first.from, LoadedWorldMap::From::BuiltIn);
@@ -133,7 +128,8 @@ TEST(WorldMapLoading, ANewWorldCopiesItsBuiltInMapAndADamagedCopyFallsBack) {
 }
 
 TEST(WorldMapLoading, APlainMapReplacesTheGzippedOneAndAnOldPlainMapTakesItAlong) {
-    const auto world = TempFolder("plain");
+    const vm::test::TempFolder worldFolder("vellmark-maps-plain");
+    const std::filesystem::path& world = worldFolder.Path();
     const WorldMapSource source{world, testing::BuiltInAssets()};
     // Seed 21 picks built-in map 10; the world holds map 3 both plain and, older, gzipped map 5.
     ASSERT_TRUE(WriteFileAtomically(world / "sw_data", BuiltInBytes(3)));
@@ -242,7 +238,8 @@ TEST(NoiseLayers, ConversionsRoundHalvesToEvenAndTheMapRepeats) {
 namespace vm::gen {
 
 TEST(BiomeTable, IsStoredOnceAndRebuiltWhenTheStoredOneIsNotWhole) {
-    const auto root = TempFolder("biomes");
+    const vm::test::TempFolder rootFolder("vellmark-maps-biomes");
+    const std::filesystem::path& root = rootFolder.Path();
     BiomeSet first;
     first.Init(root);
     const auto stored = ReadFileBytes(root / "Biome_v3", 1 << 20);
@@ -290,7 +287,8 @@ TEST(MapPictures, TheResourcePicturesDecideAndAMissingOneIsLoggedAndPainted) {
     EXPECT_EQ(LoadBiomeMap(assets).rgb, PaintBiomeMap().rgb);
     EXPECT_EQ(LoadTerrainImage(assets, "mix").rgb, PaintTerrainImage("mix").rgb);
     // A picture changed among the resources is what the game follows.
-    const auto folder = TempFolder("pictures");
+    const vm::test::TempFolder folderFolder("vellmark-maps-pictures");
+    const std::filesystem::path& folder = folderFolder.Path();
     std::filesystem::create_directories(folder / "Terrain");
     ASSERT_TRUE(
         engine::SavePng((folder / "BiomeMap.png").string(), engine::Image(101, 101, {255, 0, 0, 255})));
@@ -484,7 +482,8 @@ WorldGeneration::Settings LoadSettings(int64_t seed, std::filesystem::path world
 }  // namespace
 
 TEST(WorldMapLoading, StoredBuiltInAndFlatMapsComeFromTheWorkerWithThirtyStepsThenReady) {
-    const auto world = TempFolder("async");
+    const vm::test::TempFolder worldFolder("vellmark-maps-async");
+    const std::filesystem::path& world = worldFolder.Path();
     struct Case {
         GenerationWorldType type;
         const char* caption;
@@ -513,8 +512,10 @@ TEST(WorldMapLoading, StoredBuiltInAndFlatMapsComeFromTheWorkerWithThirtyStepsTh
 }
 
 TEST(WorldMapLoading, WithoutAnyReadableMapItIsGeneratedOverSixFramesAndKept) {
-    const auto world = TempFolder("generate");
-    const auto noAssets = TempFolder("no-assets");
+    const vm::test::TempFolder worldFolder("vellmark-maps-generate");
+    const std::filesystem::path& world = worldFolder.Path();
+    const vm::test::TempFolder noAssetsFolder("vellmark-maps-no-assets");
+    const std::filesystem::path& noAssets = noAssetsFolder.Path();
     // The managers take their village layouts from the real assets; the map finds no built-in copy.
     WorldGeneration::Settings settings = LoadSettings(4242, world, GenerationWorldType::Endless);
     auto noise = WorldGeneration::MakeNoise(settings);
@@ -556,7 +557,8 @@ TEST(WorldMapLoading, WithoutAnyReadableMapItIsGeneratedOverSixFramesAndKept) {
 }
 
 TEST(WorldMapLoading, ALoadLeftBehindByItsWorldReportsNothing) {
-    const auto world = TempFolder("left");
+    const vm::test::TempFolder worldFolder("vellmark-maps-left");
+    const std::filesystem::path& world = worldFolder.Path();
     ManualLoad load;
     {
         WorldGeneration generation(LoadSettings(21, world, GenerationWorldType::Endless));

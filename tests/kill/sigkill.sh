@@ -11,14 +11,14 @@ set -euo pipefail
 build="${1:?build folder, e.g. build/release}"
 rounds="${2:-10}"
 longest="${3:-25}"
-play="$build/vellmark-play"
+play="$build/vellmark-test-roles"
 [ -x "$play" ] || { echo "no $play" >&2; exit 2; }
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export VELLMARK_KILL_SPEED="${VELLMARK_KILL_SPEED:-2}"
 data="$(mktemp -d "${TMPDIR:-/tmp}/vellmark-kill-XXXXXX")"
 trap 'rm -rf "$data"' EXIT
-filter="--gtest_filter=SaveUnderKillPlayTest.*"
+filter="--role=SaveUnderKill"
 
 for round in $(seq 1 "$rounds"); do
     VELLMARK_KILL_DATA="$data" "$play" "$filter" >"$data/run.log" 2>&1 &

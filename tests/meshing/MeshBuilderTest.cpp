@@ -3,6 +3,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/threading/ThreadProcessor.h"
 #include "meshing/ChunkletNeighbourhood.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,12 @@ struct Builder : ::testing::Test {
     }
     /// Runs the main-thread queue until `done` holds or the builder has long gone quiet.
     void DrainUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            threads.RunMainThreadQueue(0);
-            if (done()) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        vm::test::WaitFor(
+            [&] {
+                threads.RunMainThreadQueue(0);
+                return done();
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(1));
     }
     void DrainAll() {
         DrainUntil([&] { return builder.IsIdle(); });

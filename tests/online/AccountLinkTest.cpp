@@ -78,8 +78,7 @@ TEST_F(AccountLink, TheServicesOwnProgressIsShownAndThePlayersChoiceIsSentForThe
     hooks.push_back(client.OnServerInitialize.Subscribe([&] { ready = true; }));
     ASSERT_TRUE(Pump([&] { return ready; }));
     EXPECT_FALSE(dialog->IsOpen());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Pump([] { return false; }, std::chrono::milliseconds(50));
+    ASSERT_TRUE(Passed());
     EXPECT_EQ(Links().size(), 3u);
     EXPECT_EQ(identity->PlayerPublicKey(), key);
 }

@@ -12,6 +12,7 @@
 #include "online/TestService.h"
 #include "support/ResidentMemory.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -148,14 +149,14 @@ class HostileService : public ::testing::TestWithParam<Link> {
     }
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(now);
-            client->Update(static_cast<float>(now));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                threads.RunMainThreadQueue(now);
+                client->Update(static_cast<float>(now));
+                return false;
+            },
+            limit, std::chrono::milliseconds(1));
     }
     void Drain(int milliseconds = 200) {
         Pump([] { return false; }, std::chrono::milliseconds(milliseconds));

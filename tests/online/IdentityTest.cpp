@@ -3,6 +3,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@ namespace {
 
 class Identity : public ::testing::Test {
   protected:
-    Identity() {
-        char pattern[] = "/tmp/vellmark-identity-XXXXXX";
-        folder = ::mkdtemp(pattern);
-        Reopen();
-    }
-    ~Identity() override { std::filesystem::remove_all(folder); }
+    Identity() { Reopen(); }
 
     void Reopen() {
         identity.reset();
@@ -41,7 +37,8 @@ class Identity : public ::testing::Test {
         return bytes ? std::string(bytes->begin(), bytes->end()) : "";
     }
 
-    std::filesystem::path folder;
+    test::TempFolder temp{"vellmark-identity"};
+    std::filesystem::path folder = temp.Path();
     int saves = 0;
     std::unique_ptr<engine::SettingsStore> settings;
     std::unique_ptr<ProtectedStore> credentials;

@@ -9,6 +9,7 @@
 #include "online/TestService.h"
 #include "support/AnalyticsFile.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,11 @@ class ServiceClient : public ::testing::TestWithParam<Link> {
     }
     ~ServiceClient() override {
         for (auto& player : players) player->Stop();
-        Pump([] { return false; }, std::chrono::milliseconds(20));
+        // What the workers still had in hand has come back to the main thread and run.
+        Pump([&] {
+            threads.RunMainThreadQueue(now);
+            return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0;
+        });
     }
 
     Player& Join(const std::string& name = "") {
@@ -109,13 +114,13 @@ class ServiceClient : public ::testing::TestWithParam<Link> {
     /// Runs frames (engine time standing still) until the condition holds.
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                Frame();
+                return false;
+            },
+            limit, std::chrono::milliseconds(1));
     }
     void Frame() {
         threads.RunMainThreadQueue(now);
@@ -218,7 +223,9 @@ TEST_P(ServiceClient, PingsWhenTheLinkOpensAndEveryThirtySeconds) {
     ASSERT_TRUE(Pump([&] { return player.signedIn == 1 && Count("Ping") == 1; }));
     EXPECT_EQ(service.Received().front().dump(), R"({"Action":"Ping"})");
     Advance(29);
-    Pump([] { return false; }, std::chrono::milliseconds(30));
+    // A request sent after that frame reaches the service after any ping the frame sent.
+    player.client->SendCheckMultiplayerVersion();
+    ASSERT_TRUE(Pump([&] { return Count("CheckMultiplayerVersion") == 1; }));
     EXPECT_EQ(Count("Ping"), 1u);
     Advance(1.5);
     ASSERT_TRUE(Pump([&] { return Count("Ping") == 2; }));
@@ -231,7 +238,11 @@ TEST_P(ServiceClient, ASilentServiceIsLeftForAFreshLink) {
     ASSERT_TRUE(Pump([&] { return player.signedIn == 1; }));
     now += 30;  // the check finds 30 s of silence: still alive
     Frame();
-    Pump([] { return false; }, std::chrono::milliseconds(30));
+    // That frame's ping, the second, comes over the link the frame kept (or over a new one).
+    ASSERT_TRUE(Pump([&] {
+        const auto actions = quiet.ReceivedActions();
+        return std::count(actions.begin(), actions.end(), "Ping") >= 2;
+    }));
     EXPECT_EQ(quiet.SessionsEverOpened(), 1u);
     now += 30;  // 60 s: dead
     Frame();
@@ -297,7 +308,7 @@ TEST_P(ServiceClient, RequestsWithoutALinkAreNotSent) {
     player.client->SendRenamePlayer("Nobody");
     player.client->SendCreateWorld(WorldData{});
     player.client->SearchPlayers("Somebody");
-    Pump([] { return false; }, std::chrono::milliseconds(20));
+    Pump([&] { return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0; });
     EXPECT_TRUE(service.Received().empty());
     EXPECT_TRUE(analytics.DesignEvents().empty()) << "what was not sent is not reported";
 }

@@ -4,6 +4,7 @@
 #include "online/socket/SocketBase.h"
 #include "online/socket/TCPSocket.h"
 #include "online/socket/TCPSocketBase.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +98,9 @@ class Adapters : public ::testing::Test {
     ~Adapters() override {
         adapter.reset();
         // The workers may still be raising the adapter's last reports into this fixture: they finish first.
-        Pump([this] { return threads.AllThreadsIsClear(); }, std::chrono::seconds(5));
-        Pump([] { return false; }, std::chrono::milliseconds(20));
-        Pump([this] { return threads.AllThreadsIsClear(); }, std::chrono::seconds(5));
+        Pump(
+            [this] { return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0; },
+            std::chrono::seconds(5));
     }
 
     void Watch(const std::shared_ptr<ISocketBase>& socket) {
@@ -131,13 +132,13 @@ class Adapters : public ::testing::Test {
     }
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                threads.RunMainThreadQueue(0);
+                return false;
+            },
+            limit, std::chrono::milliseconds(1));
     }
 
     ThreadProcessor& threads;

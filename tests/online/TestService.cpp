@@ -5,6 +5,7 @@
 #include "online/socket/TCPSocket.h"
 #include "persistence/world/WorldSerializer.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 #if defined(__SANITIZE_THREAD__)
 // The thread sanitizer cannot follow bare fences; handlers pass between threads through the
@@ -1425,14 +1426,12 @@ std::vector<std::string> TestService::ReceivedActions() const {
 
 bool TestService::WaitForAction(std::string_view action, std::size_t count,
                                 std::chrono::milliseconds limit) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const auto actions = ReceivedActions();
-        if (static_cast<std::size_t>(std::count(actions.begin(), actions.end(), action)) >= count)
-            return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return vm::test::WaitFor(
+        [&] {
+            const auto actions = ReceivedActions();
+            return static_cast<std::size_t>(std::count(actions.begin(), actions.end(), action)) >= count;
+        },
+        limit, std::chrono::milliseconds(2));
 }
 
 std::string TestService::LastPath() const {

@@ -1,5 +1,9 @@
 #include "play/ChildGame.h"
 
+#include "engine/platform/Paths.h"
+#include "roles/Role.h"
+#include "support/WaitFor.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -14,6 +18,10 @@
 extern char** environ;
 
 namespace play {
+
+std::string RoleProgram() {
+    return (engine::ExecutableDirectory() / std::string(vm::test::kRoleProgram)).string();
+}
 
 ChildGame::ChildGame(const std::string& program, const std::vector<std::string>& arguments,
                      const std::filesystem::path& logFile, const std::vector<std::string>& unset,
@@ -76,13 +84,10 @@ std::string ChildGame::Output() const {
 }
 
 bool ChildGame::WaitForOutput(const std::string& text, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Output().find(text) != std::string::npos) return true;
-        if (_status || Wait(std::chrono::seconds(0))) return Output().find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    vm::test::WaitFor(
+        [&] { return Output().find(text) != std::string::npos || _status || Wait(std::chrono::seconds(0)); },
+        limit, std::chrono::milliseconds(20));
+    return Output().find(text) != std::string::npos;
 }
 
 void ChildGame::Terminate() {
@@ -95,16 +100,15 @@ void ChildGame::Kill() {
 
 std::optional<int> ChildGame::Wait(std::chrono::seconds limit) {
     if (_status || _pid <= 0) return _status;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        if (waitpid(_pid, &status, WNOHANG) == _pid) {
+    vm::test::WaitFor(
+        [&] {
+            int status = 0;
+            if (waitpid(_pid, &status, WNOHANG) != _pid) return false;
             _status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return _status;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+            return true;
+        },
+        limit, std::chrono::milliseconds(10));
+    return _status;
 }
 
 }  // namespace play

@@ -44,6 +44,9 @@ class ChildGame {
     std::filesystem::path _log;
 };
 
+/// The tests' role program, beside this one, which plays the part its `--role=Name` argument names.
+std::string RoleProgram();
+
 using vm::test::FreeLoopbackPort;
 
 }  // namespace play

@@ -1,9 +1,10 @@
 // How long a player's game shows its loading screen when it joins a host at render distance 9, against
 // what its window of columns needs at one a tick. A measurement that reports what it saw, kept out of
-// the suites that run by default: run it with --gtest_also_run_disabled_tests.
+// the suites in the tests' role program: scripts/bench runs it (`scripts/bench figures JoinFigures`).
 #include "play/ChildGame.h"
 #include "play/LanGames.h"
 #include "play/PlayDriver.h"
+#include "support/WaitFor.h"
 
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -68,12 +69,8 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 /// Waits until the host has said `what` `times` times; false after a minute.
 bool WaitForCount(const ChildGame& host, const std::string& what, std::size_t times) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (Count(host.Output(), what) < times) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
+    return vm::test::WaitFor([&] { return Count(host.Output(), what) >= times; }, std::chrono::minutes(1),
+                             std::chrono::milliseconds(100));
 }
 
 void Report(const std::string& what, const Join& join) {
@@ -81,7 +78,7 @@ void Report(const std::string& what, const Join& join) {
                 what.c_str(), join.seconds, join.seconds / kOneATick, kColumns, kOneATick, join.columns);
 }
 
-TEST(JoinFigures, DISABLED_LoadingScreenAtRenderDistanceNineAgainstOneColumnATick) {
+TEST(JoinFigures, LoadingScreenAtRenderDistanceNineAgainstOneColumnATick) {
     KeptFolder hostData;
     KeptFolder playerData;
     const LanPorts ports;

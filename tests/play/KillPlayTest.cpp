@@ -1,7 +1,7 @@
 // The game killed at any moment keeps its world: run again and again by tests/kill/sigkill.sh, which
 // kills this process with SIGKILL at random moments. Each run first checks, on the world the runs
 // before it left, that the world loads and that every edit older than two save periods is there,
-// then edits and saves until it is killed. Without VELLMARK_KILL_DATA the test is skipped.
+// then edits and saves until it is killed. A role of the tests' role program, in VELLMARK_KILL_DATA.
 
 #include "play/PlayDriver.h"
 
@@ -10,6 +10,7 @@
 #include "core/stage/StageEvents.h"
 #include "persistence/SaveManager.h"
 #include "players/LocalPlayer.h"
+#include "roles/Role.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -112,9 +113,9 @@ Vector2i OriginOf(const Vector3i& at) {
 constexpr ItemId kKinds[] = {ItemId::Stone, ItemId::Glass, ItemId::Bedrock, ItemId::Dirt,
                              ItemId::Cobblestone};
 
-TEST(SaveUnderKillPlayTest, TheWorldLoadsWithItsEditsThenIsEditedUntilKilled) {
+VELLMARK_ROLE(SaveUnderKill) {
     const char* folder = std::getenv("VELLMARK_KILL_DATA");
-    if (folder == nullptr) GTEST_SKIP() << "run by tests/kill/sigkill.sh";
+    ASSERT_NE(folder, nullptr) << "run by tests/kill/sigkill.sh";
     const fs::path data(folder);
     const Journal journal = Journal::Read(data / "journal");
     JournalWriter out(data / "journal");

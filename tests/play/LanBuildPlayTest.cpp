@@ -13,6 +13,7 @@
 #include "physics/MovementController.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
+#include "roles/Role.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/InventoryWindow.h"
@@ -102,9 +103,9 @@ int IdAt(const vm::Vector3i& c) {
 /// until the cell is a few blocks away, then "near X Y Z"); "dig X Y Z" (a finger rests where the
 /// cell shows until it is dug, then "dug X Y Z"); "shot NAME X Y Z" (it looks at the cell and saves a
 /// screenshot, then "took NAME"). It leaves when the game goes back to the menu.
-TEST(LanBuildWatcherProcess, WatchesCellsDigsAndShowsWhatItSees) {
+VELLMARK_ROLE(LanBuildWatcher) {
     const char* spec = std::getenv(kWatcherVariable);
-    if (spec == nullptr) GTEST_SKIP() << "a watching player's game for the building case, started by it";
+    ASSERT_NE(spec, nullptr) << "a watching player's game for the building case, started by it";
     std::istringstream words(spec);
     LanPorts ports;
     std::string folder, requests;
@@ -201,8 +202,7 @@ class Watcher {
                                  std::to_string(ports.chunk) + " " + std::to_string(ports.spare) + " " +
                                  folder.string() + " " + _requests.string();
         _game = std::make_unique<ChildGame>(
-            (engine::ExecutableDirectory() / "vellmark-play").string(),
-            std::vector<std::string>{"--gtest_filter=LanBuildWatcherProcess.*"}, folder / "watcher.err",
+            RoleProgram(), std::vector<std::string>{"--role=LanBuildWatcher"}, folder / "watcher.err",
             std::vector<std::string>{}, std::vector<std::string>{std::string(kWatcherVariable) + "=" + spec});
     }
     ChildGame& Game() { return *_game; }

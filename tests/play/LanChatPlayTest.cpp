@@ -30,12 +30,11 @@ void Say(PlayDriver& driver, const std::string& line) {
 }
 
 TEST(LanChatPlayTest, ALineTypedByOnePlayerComesBackFromTheHostToBothScreensAsTyped) {
-    KeptFolder hostData;
     KeptFolder otherData;
-    const LanPorts ports;
-    std::unique_ptr<ChildGame> host = StartLanHost(ports, hostData.Path());
+    LanHost lan;
+    std::unique_ptr<ChildGame>& host = lan.game;
     ASSERT_TRUE(host);
-    PlayOnHost(ports);
+    const LanPorts& ports = lan.ports;
     {
         PlayDriver driver;
         OpenHostWorlds(driver);

@@ -64,13 +64,11 @@ Reported ReportedOf(const std::string& output, std::int32_t id) {
 }
 
 TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitAndDiesOnBothScreens) {
-    KeptFolder hostData;
     KeptFolder otherData;
-    const LanPorts ports;
-    std::unique_ptr<ChildGame> host = StartLanHost(ports, hostData.Path());
+    LanHost lan;
+    std::unique_ptr<ChildGame>& host = lan.game;
     ASSERT_TRUE(host);
-
-    PlayOnHost(ports);
+    const LanPorts& ports = lan.ports;
     {
         PlayDriver driver;
         OpenHostWorlds(driver, true);
@@ -86,22 +84,53 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
         LanPlayer other(ports, otherData.Path(), "", true);
         ASSERT_TRUE(other.Said(driver, "stands", std::chrono::seconds(300))) << other.Game().Output();
 
-        // One the other player's game shows too, this player goes up to.
+        // One the other player's game shows too, this player goes up to, and keeps beside as it flees.
         // This player's blows on the puppet go to the host, blow by blow, until the host's creature dies.
         // After each blow this game stalls for longer than a body lies dead on the host, as a slowed
         // game's frame does: the host's word of the death and the creature's release come in one frame,
-        // and the puppet still falls and lies dead on this screen before it goes. An animal that walks off
-        // the edge of the host's columns first is let go alive there; then another is taken.
+        // and the puppet still falls and lies dead on this screen before it goes. What is checked is that
+        // order of this game's own states, never what a frame showed by a time: a body shown when the
+        // host's word of its fall came falls before it goes. Meanwhile the host runs on: an animal that
+        // walks off the edge of the host's columns is let go alive there, and one felled where this game
+        // shows no body (it fled out of this game's columns between two slowed frames) has no fall to
+        // show; then another is taken.
+        enum class Outcome { Open, Fell, LeftAlive, FelledUnseen, LetGoUnshown };
         std::int32_t id = 0;
         std::set<std::int32_t> tried;
         int blows = 0;
         bool shot = false;
         bool stall = false;
-        bool released = false;
-        bool leftAlive = false;
-        bool died = false;
-        for (int targets = 0; targets < 3 && (targets == 0 || leftAlive); ++targets) {
-            leftAlive = false;
+        bool hadBody = false;  // this game showed a body of it in the frame before
+        Outcome outcome = Outcome::Open;
+        // What this game showed of the target, each change with the frame it came in: the order of the
+        // states a failure is read from.
+        std::string history;
+        std::string lastState;
+        int frame = 0;
+        const auto note = [&](const vm::EntityNetworkBehaviour* shown) {
+            std::ostringstream state;
+            if (shown == nullptr) {
+                state << "no object";
+            } else {
+                state << "kind " << static_cast<int>(shown->EntityId()) << ", host's animation "
+                      << static_cast<int>(shown->AnimationType()) << ", at " << shown->Position().x << " "
+                      << shown->Position().y << " " << shown->Position().z;
+                if (shown->Entity() == nullptr)
+                    state << ", no body";
+                else
+                    state << ", body " << (shown->Entity()->IsCached() ? "cached " : "") << "showing "
+                          << static_cast<int>(shown->Entity()->AnimationType());
+            }
+            if (state.str() != lastState)
+                history += "frame " + std::to_string(frame) + ": " + state.str() + "\n";
+            lastState = state.str();
+        };
+        const auto another = [&] {
+            return outcome == Outcome::LeftAlive || outcome == Outcome::FelledUnseen;
+        };
+        for (int targets = 0; targets < 3 && (targets == 0 || another()); ++targets) {
+            outcome = Outcome::Open;
+            hadBody = false;
             vm::EntityNetworkBehaviour* target = nullptr;
             ASSERT_TRUE(WaitInRealTime(
                 driver,
@@ -124,8 +153,9 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
             StepInRealTime(driver, 30);
             blows = 0;
             stall = false;
-            released = false;
-            died = WaitInRealTime(
+            history.clear();
+            lastState.clear();
+            WaitInRealTime(
                 driver,
                 [&] {
                     // One frame after the blow has sent it to the host.
@@ -134,27 +164,42 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                     for (vm::EntityNetworkBehaviour* c :
                          vm::NetworkServiceLocator::I().NetworkEntityManager().Entities())
                         if (c->NetworkId() == id) shown = c;
-                    if (shown != nullptr && shown->EntityId() == vm::EntityId::NotSet &&
-                        shown->Entity() == nullptr) {
-                        released = true;  // let go without a fall shown here
-                        // The host's last word on it: fallen, or still alive as it left the host's columns.
-                        leftAlive = shown->AnimationType() != vm::AnimantionType::Dead;
+                    ++frame;
+                    note(shown);
+                    const bool body =
+                        shown != nullptr && shown->Entity() != nullptr && !shown->Entity()->IsCached();
+                    const bool hadOne = std::exchange(hadBody, body);
+                    const bool felled =
+                        shown != nullptr && shown->AnimationType() == vm::AnimantionType::Dead;
+                    if (shown != nullptr && shown->EntityId() == vm::EntityId::NotSet && !body) {
+                        // The host's last word on it: still alive as it left the host's columns, or felled;
+                        // a body shown the frame before, gone with no fall, is the fault this case is for.
+                        outcome = !felled  ? Outcome::LeftAlive
+                                  : hadOne ? Outcome::LetGoUnshown
+                                           : Outcome::FelledUnseen;
+                        return true;
+                    }
+                    if (felled && !body) {
+                        outcome = hadOne ? Outcome::LetGoUnshown : Outcome::FelledUnseen;
                         return true;
                     }
                     // A puppet let go for a moment is shown again under the same id.
-                    if (shown == nullptr || shown->Entity() == nullptr || shown->Entity()->IsCached())
-                        return false;
-                    if (shown->AnimationType() == vm::AnimantionType::Dead) {
+                    if (!body) return false;
+                    if (felled) {
+                        outcome = Outcome::Fell;
                         std::cerr << "creature " << id << " dead after " << blows / 20 << " blows"
                                   << std::endl;
                         EXPECT_EQ(shown->Entity()->AnimationType(), vm::AnimantionType::Dead)
                             << "the puppet lies dead";
                         return true;
                     }
-                    auto* body = dynamic_cast<vm::LivingCreature*>(shown->Entity());
-                    const glm::vec3 d = body->TrPosition() - own.Position();
+                    auto* creature = dynamic_cast<vm::LivingCreature*>(shown->Entity());
+                    // The player keeps up with a creature that flees its blows.
+                    if (glm::distance(creature->TrPosition(), own.Position()) > 3.5f)
+                        own.Teleport(creature->TrPosition() + glm::vec3(2.5f, 0.9f, 0));
+                    const glm::vec3 d = creature->TrPosition() - own.Position();
                     own.SetLook(glm::degrees(std::atan2(d.x, d.z)), -20);
-                    if (!shot && body->IsBlinking()) {
+                    if (!shot && creature->IsBlinking()) {
                         shot = true;
                         driver.Screenshot("lan-creatures-hit");
                         other.Shoot(driver, "lan-creatures-other");
@@ -162,8 +207,8 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                     // A blow each two thirds of a second, past the creature's pause between hits; the fist
                     // deals 1.
                     if (++blows % 20 == 0) {
-                        body->ProduceImpact(1, glm::normalize(d), nullptr, vm::DamageType::Player, &own,
-                                            nullptr);
+                        creature->ProduceImpact(1, glm::normalize(d), nullptr, vm::DamageType::Player, &own,
+                                                nullptr);
                         stall = true;
                     }
                     return false;
@@ -171,11 +216,17 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                 // The blows come a frame count apart: a game slowed to a few frames a second by a loaded
                 // machine needs minutes for the nine or ten it takes.
                 std::chrono::seconds(240));
-            if (leftAlive)
+            if (outcome == Outcome::LeftAlive)
                 std::cerr << "creature " << id << " left alive after " << blows / 20 << " blows" << std::endl;
+            if (outcome == Outcome::FelledUnseen)
+                std::cerr << "creature " << id << " felled where this game showed no body\n" << history;
         }
-        ASSERT_TRUE(died) << host->Output();
-        ASSERT_FALSE(released) << "the host let the creature go before this game showed it fall";
+        ASSERT_NE(outcome, Outcome::Open) << host->Output();
+        ASSERT_NE(outcome, Outcome::LetGoUnshown)
+            << "the host let the creature go before this game showed it fall\n"
+            << history;
+        ASSERT_EQ(outcome, Outcome::Fell) << "three creatures in a row went without a fall to see\n"
+                                          << history;
         EXPECT_TRUE(shot) << "the puppet blinked on the host's word";
 
         // Both games show it fall dead, then let it go.

@@ -16,6 +16,7 @@
 #include "players/NickNameViewer.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
+#include "roles/Role.h"
 #include "ui/hud/ChatController.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
@@ -264,8 +265,7 @@ LanPlayer::LanPlayer(const LanPorts& ports, const std::filesystem::path& folder,
     const std::string spec = std::to_string(ports.service) + " " + ports.GamePorts() + " " + folder.string() +
                              " " + _requests.string() + " " + (survival ? "survival" : "creative") + " " +
                              shot;
-    _game = std::make_unique<ChildGame>(Program("vellmark-play"),
-                                        std::vector<std::string>{"--gtest_filter=LanPlayerProcess.*"},
+    _game = std::make_unique<ChildGame>(RoleProgram(), std::vector<std::string>{"--role=LanPlayer"},
                                         folder / "player.err", std::vector<std::string>{},
                                         std::vector<std::string>{std::string(kPlayerVariable) + "=" + spec});
 }
@@ -328,9 +328,9 @@ bool LanPlayer::WaitUntilSeen(PlayDriver& driver, const std::function<bool(const
 }
 
 /// The game of a `LanPlayer`, started by the cases with it only.
-TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
+VELLMARK_ROLE(LanPlayer) {
     const char* spec = std::getenv(kPlayerVariable);
-    if (spec == nullptr) GTEST_SKIP() << "a player's game for the local-network cases, started by them";
+    ASSERT_NE(spec, nullptr) << "a player's game for the local-network cases, started by them";
     std::istringstream words(spec);
     LanPorts ports;
     std::string gamePorts, folder, requests, mode, shot;

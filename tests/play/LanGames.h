@@ -40,6 +40,16 @@ std::unique_ptr<ChildGame> StartLanHost(const LanPorts& ports, const std::filesy
 
 /// This process, from its next game on, as a player's game on the host at those ports.
 void PlayOnHost(const LanPorts& ports);
+
+/// How a local-network case begins: a headless host of its own on free loopback ports, its worlds in
+/// a folder of the case's, and this process's next game a player's game on it. The case makes that game
+/// (a `PlayDriver`) after, and lets it go before the host.
+struct LanHost {
+    LanHost() : game(StartLanHost(ports, data.Path())) { PlayOnHost(ports); }
+    KeptFolder data;
+    const LanPorts ports;
+    std::unique_ptr<ChildGame> game;  // null when it never served: the case has failed with its output
+};
 /// A player's game on the host at those ports as the program starts one from its command line, for a
 /// `PlayDriver` that starts the game afresh, as a player who closes and opens it again does.
 app::Options PlayerOptions(const LanPorts& ports);

@@ -71,13 +71,11 @@ void WalkUntil(PlayDriver& driver, const std::function<bool()>& condition) {
 
 TEST(LanItemsPlayTest,
      ADugBlockComesToItsDiggerOneThrownToTheOtherPlayerIsPickedUpThereOnceAndABlowHurtsThatPlayer) {
-    KeptFolder hostData;
     KeptFolder otherData;
-    const LanPorts ports;
-    std::unique_ptr<ChildGame> host = StartLanHost(ports, hostData.Path());
+    LanHost lan;
+    std::unique_ptr<ChildGame>& host = lan.game;
     ASSERT_TRUE(host);
-
-    PlayOnHost(ports);
+    const LanPorts& ports = lan.ports;
     {
         PlayDriver driver;
         OpenHostWorlds(driver, true);

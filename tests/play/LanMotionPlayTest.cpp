@@ -33,13 +33,11 @@ bool StandsAt(const Seen& seen, const vm::PlayerRemote& player) {
 }
 
 TEST(LanMotionPlayTest, EachPlayerSeesTheOtherWalkJumpAndTurnOnTheGroundAndTheClockFollowsTheHost) {
-    KeptFolder hostData;
     KeptFolder watcherData;
-    const LanPorts ports;
-    std::unique_ptr<ChildGame> host = StartLanHost(ports, hostData.Path());
+    LanHost lan;
+    std::unique_ptr<ChildGame>& host = lan.game;
     ASSERT_TRUE(host);
-
-    PlayOnHost(ports);
+    const LanPorts& ports = lan.ports;
     {
         PlayDriver driver;
         OpenHostWorlds(driver);

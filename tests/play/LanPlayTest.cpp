@@ -319,11 +319,8 @@ TEST(LanPlayTest, AJoinedPlayerHoldsTheHostsColumnsAroundItAndKeepsNoneOnItsOwnD
             }
             return false;
         };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (differs() && std::chrono::steady_clock::now() < deadline) {
-            driver.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(33));
-        }
+        WaitInRealTime(
+            driver, [&] { return !differs(); }, std::chrono::seconds(60));
         EXPECT_EQ(difference, "");
         EXPECT_TRUE(ChunkFiles(driver.DataFolder()).empty());
         EXPECT_GE(ChunkFiles(worldFolder).size(), 25u);

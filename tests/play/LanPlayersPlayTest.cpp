@@ -16,13 +16,11 @@ namespace play {
 namespace {
 
 TEST(LanPlayersPlayTest, PlayersOnAHostSeeEachOtherGoWhenTheyLeaveAndReturnToTheMenuWhenItGoes) {
-    KeptFolder hostData;
     KeptFolder others;
-    const LanPorts ports;
-    std::unique_ptr<ChildGame> host = StartLanHost(ports, hostData.Path());
+    LanHost lan;
+    std::unique_ptr<ChildGame>& host = lan.game;
     ASSERT_TRUE(host);
-
-    PlayOnHost(ports);
+    const LanPorts& ports = lan.ports;
     {
         PlayDriver driver;
         const std::string ownId = vm::NetworkServiceLocator::I().OwnPlayerId();

@@ -26,11 +26,9 @@ std::optional<long long> Figure(const std::string& text, const std::string& labe
 }
 
 TEST(LanStatsPlayTest, AJoinedPlayersNetworkOverlayOpensAtATapAndCountsWhatKeepsArriving) {
-    KeptFolder hostData;
-    const LanPorts ports;
-    std::unique_ptr<ChildGame> host = StartLanHost(ports, hostData.Path());
+    LanHost lan;
+    std::unique_ptr<ChildGame>& host = lan.game;
     ASSERT_TRUE(host);
-    PlayOnHost(ports);
     {
         PlayDriver driver;
         OpenHostWorlds(driver);

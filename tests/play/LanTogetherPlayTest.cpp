@@ -35,6 +35,8 @@
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "players/PlayerServer.h"
+#include "roles/Role.h"
+#include "support/WaitFor.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ChestWindow.h"
@@ -75,10 +77,6 @@ constexpr std::int64_t kNightfall = 13000;
 
 /// Units of each item kind, by kind.
 using Units = std::map<int, int>;
-
-std::string Program(const char* name) {
-    return (engine::ExecutableDirectory() / name).string();
-}
 
 std::string ToText(const Units& units) {
     std::string text;
@@ -246,9 +244,9 @@ bool Summon(vm::EntityId kind, int x, int z) {
 /// stepped frame by frame on the real clock. For a line "count TAG ID..." of its request file it says
 /// "counted TAG: KINDxUNITS ... | KINDxUNITS ..." (held, then lying: see `HostUnits`) on its standard error.
 /// SIGTERM stops it as it stops the program.
-TEST(TogetherHostProcess, HostsTheWorldAndCountsWhatItKeeps) {
+VELLMARK_ROLE(TogetherHost) {
     const char* spec = std::getenv(kHostVariable);
-    if (spec == nullptr) GTEST_SKIP() << "the host of the case of players together, started by it";
+    ASSERT_NE(spec, nullptr) << "the host of the case of players together, started by it";
     std::istringstream words(spec);
     std::string data, service, gamePorts, requestFile;
     words >> data >> service >> gamePorts >> requestFile;
@@ -1072,9 +1070,9 @@ class Hands {
 /// every change of its health. A creature that hunts it, it fights off on the way ("fights KIND"). Of each
 /// creature that hunts players it says "sees ID KIND" when its game first shows it, "sees ID blink" when
 /// it first blinks at a blow and "sees ID dead" when its body falls.
-TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
+VELLMARK_ROLE(TogetherPlayer) {
     const char* spec = std::getenv(kPlayerVariable);
-    if (spec == nullptr) GTEST_SKIP() << "a player of the case of players together, started by it";
+    ASSERT_NE(spec, nullptr) << "a player of the case of players together, started by it";
     std::istringstream words(spec);
     int service = 0;
     std::string gamePorts, folder, requestFile;
@@ -1344,11 +1342,11 @@ class Host {
         std::ofstream(_requests, std::ios::trunc).close();
         const std::string spec = data.string() + " " + std::to_string(ports.service) + " " +
                                  ports.GamePorts() + " " + _requests.string();
-        _game = std::make_unique<ChildGame>(
-            Program("vellmark-play"), std::vector<std::string>{"--gtest_filter=TogetherHostProcess.*"},
-            data / ("host" + std::to_string(ports.service) + ".err"),
-            std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"},
-            std::vector<std::string>{std::string(kHostVariable) + "=" + spec});
+        _game =
+            std::make_unique<ChildGame>(RoleProgram(), std::vector<std::string>{"--role=TogetherHost"},
+                                        data / ("host" + std::to_string(ports.service) + ".err"),
+                                        std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"},
+                                        std::vector<std::string>{std::string(kHostVariable) + "=" + spec});
     }
     bool Serving() { return _game->WaitForOutput("The java server is running."); }
     ChildGame& Game() { return *_game; }
@@ -1426,22 +1424,27 @@ class Player {
     std::optional<std::string> Result(int request, std::chrono::seconds limit = std::chrono::seconds(300)) {
         const std::string done = "\ndone " + std::to_string(request) + " ";
         const std::string failed = "\nfailed " + std::to_string(request) + " ";
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string output = _game->Output();
-            // An answer counts once its whole line has come.
-            if (const auto at = output.find(done);
-                at != std::string::npos && output.find('\n', at + done.size()) != std::string::npos)
-                return Between(output, at + done.size(), "\n");
-            if (const auto at = output.find(failed); at != std::string::npos) {
-                ADD_FAILURE() << _name << ": " << Between(output, at + 1, "\n");
-                return std::nullopt;
-            }
-            if (_game->Wait(std::chrono::seconds(0))) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << _name << " never answered request " << request << ":\n" << _game->Output();
-        return std::nullopt;
+        std::optional<std::string> answer;
+        bool refused = false;
+        vm::test::WaitFor(
+            [&] {
+                const std::string output = _game->Output();
+                // An answer counts once its whole line has come.
+                if (const auto at = output.find(done);
+                    at != std::string::npos && output.find('\n', at + done.size()) != std::string::npos) {
+                    answer = Between(output, at + done.size(), "\n");
+                    return true;
+                }
+                if (const auto at = output.find(failed); at != std::string::npos) {
+                    ADD_FAILURE() << _name << ": " << Between(output, at + 1, "\n");
+                    return refused = true;
+                }
+                return _game->Wait(std::chrono::seconds(0)).has_value();
+            },
+            limit, std::chrono::milliseconds(50));
+        if (!answer && !refused)
+            ADD_FAILURE() << _name << " never answered request " << request << ":\n" << _game->Output();
+        return answer;
     }
     std::optional<std::string> Do(const std::string& request,
                                   std::chrono::seconds limit = std::chrono::seconds(300)) {
@@ -1455,9 +1458,8 @@ class Player {
     }
     /// Waits a while for its game to say its backpack holds that; what it says last.
     Units HoldsSoon(const Units& expected) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (ToText(Holds()) != ToText(expected) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        vm::test::WaitFor([&] { return ToText(Holds()) == ToText(expected); }, std::chrono::seconds(15),
+                          std::chrono::milliseconds(100));
         return Holds();
     }
 
@@ -1468,7 +1470,7 @@ class Player {
         const std::string spec = std::to_string(host.ports.service) + " " + host.ports.GamePorts() + " " +
                                  _folder.string() + " " + _requests.string();
         _game = std::make_unique<ChildGame>(
-            Program("vellmark-play"), std::vector<std::string>{"--gtest_filter=TogetherPlayerProcess.*"},
+            RoleProgram(), std::vector<std::string>{"--role=TogetherPlayer"},
             _folder / ("player" + std::to_string(++_runs) + ".err"), std::vector<std::string>{},
             std::vector<std::string>{std::string(kPlayerVariable) + "=" + spec});
     }
@@ -1501,12 +1503,9 @@ class Ledger {
     /// after the player's game has said so); fails after `step` with both when it never does.
     void Check(const std::string& step) {
         std::string wrong;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do {
-            wrong = Wrong();
-            if (wrong.empty()) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        } while (std::chrono::steady_clock::now() < deadline);
+        if (vm::test::WaitFor([&] { return (wrong = Wrong()).empty(); }, std::chrono::seconds(10),
+                              std::chrono::milliseconds(200)))
+            return;
         ADD_FAILURE() << "after " << step << ": " << wrong;
     }
 
@@ -1659,10 +1658,8 @@ TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKe
         // the player walks past it.
         ASSERT_TRUE(
             digger.Do("goto " + std::to_string(site.x + 1.0f) + " " + std::to_string(site.z + row - 1)));
-        const auto rowUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (digger.Holds()[static_cast<int>(ItemId::Dirt)] < heldBefore + 4 &&
-               std::chrono::steady_clock::now() < rowUntil)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        vm::test::WaitFor([&] { return digger.Holds()[static_cast<int>(ItemId::Dirt)] >= heldBefore + 4; },
+                          std::chrono::seconds(30), std::chrono::milliseconds(100));
         // And out west, two steps from where the wall will go up, out of the builders' way.
         ASSERT_TRUE(digger.Do("goto " + std::to_string(site.x - 4) + " " + std::to_string(site.z + row - 1)));
     }
@@ -1678,9 +1675,8 @@ TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKe
         for (Player* player : everyone) held += player->Holds()[static_cast<int>(ItemId::Dirt)];
         return held;
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (gathered() < 12 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    vm::test::WaitFor([&] { return gathered() >= 12; }, std::chrono::seconds(30),
+                      std::chrono::milliseconds(100));
     ASSERT_EQ(gathered(), 12);
     std::size_t built = 0;
     for (Player* const& builder : everyone) {
@@ -1893,18 +1889,19 @@ TEST_F(LanTogetherPlayTest,
               "summoned");
     // The host's word that it is in the world, under the id every game knows it by.
     std::optional<std::int32_t> zombie;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!zombie && std::chrono::steady_clock::now() < deadline) {
-        std::istringstream lines(host->Game().Output().substr(hostFrom));
-        for (std::string line; std::getline(lines, line) && !zombie;) {
-            std::int32_t id = 0;
-            float x = 0, y = 0, z = 0;
-            if (std::sscanf(line.c_str(), "creature %d Zombie came %f %f %f", &id, &x, &y, &z) == 4 &&
-                std::abs(x - lair.x) < 1.5f && std::abs(z - lair.y) < 1.5f)
-                zombie = id;
-        }
-        if (!zombie) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    vm::test::WaitFor(
+        [&] {
+            std::istringstream lines(host->Game().Output().substr(hostFrom));
+            for (std::string line; std::getline(lines, line) && !zombie;) {
+                std::int32_t id = 0;
+                float x = 0, y = 0, z = 0;
+                if (std::sscanf(line.c_str(), "creature %d Zombie came %f %f %f", &id, &x, &y, &z) == 4 &&
+                    std::abs(x - lair.x) < 1.5f && std::abs(z - lair.y) < 1.5f)
+                    zombie = id;
+            }
+            return zombie.has_value();
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(100));
     ASSERT_TRUE(zombie) << host->Game().Output().substr(hostFrom);
     const std::string creature = "creature " + std::to_string(*zombie) + " ";
     const std::string sees = "sees " + std::to_string(*zombie) + " ";
@@ -1926,12 +1923,12 @@ TEST_F(LanTogetherPlayTest,
     for (Player* player : everyone) {
         // Each game shows the host's creature, its blink at a blow and its fall.
         const auto shows = [&](const std::string& what) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (player->Game().Output().find(sees + what, playerFrom[player->Name()]) ==
-                       std::string::npos &&
-                   std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return player->Game().Output().find(sees + what, playerFrom[player->Name()]) != std::string::npos;
+            return vm::test::WaitFor(
+                [&] {
+                    return player->Game().Output().find(sees + what, playerFrom[player->Name()]) !=
+                           std::string::npos;
+                },
+                std::chrono::seconds(30), std::chrono::milliseconds(100));
         };
         for (const char* what : {"Zombie", "blink", "dead"})
             EXPECT_TRUE(shows(what)) << player->Name() << " sees the creature: " << what;

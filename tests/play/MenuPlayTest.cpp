@@ -169,9 +169,8 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
 TEST_P(MenuPlayTest, LegacyWorldsAreOfferedInEachLanguageUntilRestored) {
     const glm::ivec2 size = GetParam();
     const std::string suffix = std::to_string(size.x) + "x" + std::to_string(size.y);
-    std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-restore-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path data = pattern;
+    const KeptFolder kept;
+    const std::filesystem::path& data = kept.Path();
     vm::GameData old;
     old.WorldData.WorldName = "Old valley";
     std::filesystem::create_directories(data / "files" / "Old valley");
@@ -211,8 +210,6 @@ TEST_P(MenuPlayTest, LegacyWorldsAreOfferedInEachLanguageUntilRestored) {
         driver.Step(5);
         EXPECT_FALSE(driver.WidgetCenter("RestoreButton").has_value()) << "done once, never offered again";
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuPlayTest,

@@ -28,9 +28,6 @@ namespace {
 class Menu {
   public:
     explicit Menu(glm::ivec2 size) : _size(size) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-menus-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        _data = pattern;
         vm::GameData world;
         world.WorldData.WorldName = "Green hill";
         world.WorldData.GameType = vm::GameType::Survival;
@@ -40,11 +37,7 @@ class Menu {
         driver = std::make_unique<PlayDriver>(_data, size);
         driver->Step(3);
     }
-    ~Menu() {
-        driver.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_data, ignored);
-    }
+    ~Menu() { driver.reset(); }
 
     bool Shown(const char* name) const { return driver->WidgetCenter(name).has_value(); }
     /// Taps a widget and waits for another to show.
@@ -84,7 +77,8 @@ class Menu {
     std::unique_ptr<PlayDriver> driver;
 
   private:
-    std::filesystem::path _data;
+    KeptFolder _kept;
+    std::filesystem::path _data = _kept.Path();
     glm::ivec2 _size;
 };
 

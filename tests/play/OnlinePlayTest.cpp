@@ -17,6 +17,7 @@
 #include "engine/ui/InputField.h"
 #include "gameplay/building/BuildManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapter.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
@@ -26,6 +27,7 @@
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "players/SkinDatas.h"
+#include "roles/Role.h"
 #include "ui/friends/FriendsWindow.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MainMenu.h"
@@ -217,6 +219,26 @@ struct Servers {
     std::vector<std::unique_ptr<ChildGame>> games;
 };
 
+/// The tests' service as the online cases run it: over WebSocket, sealed with the game's own pass phrase,
+/// with no daily reward's window over the menu unless the case asks for the reward, and (when asked)
+/// the dedicated servers it starts for worlds, kept in the case's folder.
+struct OnlineService {
+    enum class Reward { Later, Today };
+    OnlineService(const std::filesystem::path& folder, Reward reward, bool runsServers)
+        : options(OptionsFor(reward)), service(options), servers(folder / "servers") {
+        if (runsServers) service.SetLauncher(servers.Launcher(service.Url()));
+    }
+    static TestService::Options OptionsFor(Reward reward) {
+        TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
+                                     std::string(vm::kDefaultServicePassPhrase), true};
+        if (reward == Reward::Later) options.economy.firstDailyWaitSeconds = 86400;
+        return options;
+    }
+    const TestService::Options options;
+    TestService service;
+    Servers servers;
+};
+
 /// The texts that the shown widget of that name and the shown widgets under it draw: labels and fields.
 std::vector<std::string> DrawnTexts(PlayDriver& driver, std::string_view name) {
     std::vector<std::string> texts;
@@ -275,12 +297,9 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
     KeptFolder data;
     std::string privateKey, publicKey;
     // Not on the day of a reward: its window would stand over the menu.
-    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
-                                 std::string(vm::kDefaultServicePassPhrase), true};
-    options.economy.firstDailyWaitSeconds = 86400;
-    TestService service(options);
-    Servers servers(data.Path() / "servers");
-    service.SetLauncher(servers.Launcher(service.Url()));
+    OnlineService online(data.Path(), OnlineService::Reward::Later, true);
+    TestService& service = online.service;
+    Servers& servers = online.servers;
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");
@@ -422,12 +441,20 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
                     ++count;
             return count;
         };
+        int closes = 0;
+        engine::Connection closed = client.Disconected.Subscribe([&] { ++closes; });
         service.StopListening();
         service.DropAll();
+        const auto dropped = std::chrono::steady_clock::now();
         ASSERT_TRUE(driver.WaitUntil([&] { return !client.IsConnected(); }, std::chrono::seconds(30)));
-        // Long enough for the game's and the server's retries to be turned away.
-        WaitInRealTime(
-            driver, [] { return false; }, std::chrono::seconds(7));
+        // Until the game's retry has been turned away (its link closes a second time) and the server's,
+        // due as long after the drop by the server's own clock, has been too.
+        const auto serversRetryDue =
+            dropped + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<float>(vm::JavaAdapter::RetryDelay + 1));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return closes >= 2 && std::chrono::steady_clock::now() >= serversRetryDue; },
+            std::chrono::seconds(60)));
         EXPECT_EQ(service.OpenSessions(), 0u) << "nobody gets in while the service is away";
         service.Listen();
         ASSERT_TRUE(driver.WaitUntil([&] { return countOf("Authorization") > 0 && client.IsConnected(); },
@@ -497,9 +524,9 @@ std::string Cell(const vm::Vector3i& c) {
 /// - "stands" once its player stands in the world; "shows: ID ..." at every change of the players
 ///   it shows there; "holds X Y Z ID" when it first sees each cell the case asks it to watch (a line
 ///   "watch X Y Z") and whenever that cell changes.
-TEST(OnlinePlayerProcess, ClaimsTheDaysCoinsBuysALookAndJoinsTheWorldItIsLetInto) {
+VELLMARK_ROLE(OnlinePlayer) {
     const char* spec = std::getenv(kOnlinePlayerVariable);
-    if (spec == nullptr) GTEST_SKIP() << "the second player's game of the online case, started by it";
+    ASSERT_NE(spec, nullptr) << "the second player's game of the online case, started by it";
     std::istringstream words(spec);
     int port = 0;
     std::string folder, requests;
@@ -624,17 +651,14 @@ bool Said(PlayDriver& driver, ChildGame& game, const std::string& text,
 
 TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithTheDaysCoins) {
     KeptFolder data;
-    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
-                                 std::string(vm::kDefaultServicePassPhrase), true};
-    TestService service(options);
-    Servers servers(data.Path() / "servers");
-    service.SetLauncher(servers.Launcher(service.Url()));
+    OnlineService online(data.Path(), OnlineService::Reward::Today, true);
+    TestService& service = online.service;
+    const TestService::Options& options = online.options;
     const auto friendFolder = data.Path() / "friend";
     std::filesystem::create_directories(friendFolder / "data");
     const auto requests = friendFolder / "requests";
     std::ofstream(requests).close();
-    ChildGame friendGame((engine::ExecutableDirectory() / "vellmark-play").string(),
-                         {"--gtest_filter=OnlinePlayerProcess.*"}, friendFolder / "player.err", {},
+    ChildGame friendGame(RoleProgram(), {"--role=OnlinePlayer"}, friendFolder / "player.err", {},
                          {std::string(kOnlinePlayerVariable) + "=" + std::to_string(service.Port()) + " " +
                           (friendFolder / "data").string() + " " + requests.string()});
     ASSERT_TRUE(friendGame.Started());
@@ -796,10 +820,8 @@ struct ServicePlayer {
 
 TEST(OnlinePlayTest, TheFriendsWindowsAcceptARequestShowTheFriendsWorldAndAskAFoundPlayerToBeAFriend) {
     KeptFolder data;
-    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
-                                 std::string(vm::kDefaultServicePassPhrase), true};
-    options.economy.firstDailyWaitSeconds = 86400;  // no reward window over the menu
-    TestService service(options);
+    OnlineService online(data.Path(), OnlineService::Reward::Later, false);  // no reward window over the menu
+    TestService& service = online.service;
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");
@@ -893,12 +915,8 @@ TEST(OnlinePlayTest, TheFriendsWindowsAcceptARequestShowTheFriendsWorldAndAskAFo
 
 TEST(OnlinePlayTest, ASharedLocalWorldIsListedOnlineAndItsServerServesTheWorldAsItWasBuilt) {
     KeptFolder data;
-    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
-                                 std::string(vm::kDefaultServicePassPhrase), true};
-    options.economy.firstDailyWaitSeconds = 86400;  // no daily reward over the menu
-    TestService service(options);
-    Servers servers(data.Path() / "servers");
-    service.SetLauncher(servers.Launcher(service.Url()));
+    OnlineService online(data.Path(), OnlineService::Reward::Later, true);  // no daily reward over the menu
+    TestService& service = online.service;
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");

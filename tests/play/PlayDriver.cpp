@@ -20,6 +20,7 @@
 #include "players/Backpack.h"
 #include "players/Hotbar.h"
 #include "players/LocalPlayer.h"
+#include "support/WaitFor.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/InventoryWindow.h"
@@ -45,13 +46,6 @@ std::filesystem::path MakeDataFolder() {
 }
 
 }  // namespace
-
-KeptFolder::KeptFolder() : _path(MakeDataFolder()) {}
-
-KeptFolder::~KeptFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-}
 
 PlayDriver::PlayDriver(glm::ivec2 size) : PlayDriver(MakeDataFolder(), size) {
     _ownsDataFolder = true;
@@ -109,12 +103,15 @@ bool PlayDriver::StepUntil(const std::function<bool()>& condition, int maxFrames
 }
 
 bool PlayDriver::WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        Step();
-    }
-    return condition();
+    // Each look runs a frame: no pause between them.
+    return vm::test::WaitFor(
+               [&] {
+                   if (condition()) return true;
+                   Step();
+                   return false;
+               },
+               limit, std::chrono::microseconds(0)) ||
+           condition();
 }
 
 std::optional<glm::vec2> PlayDriver::WidgetCenter(std::string_view name) const {

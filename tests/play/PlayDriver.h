@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "core/ItemId.h"
 #include "core/math/Vector3i.h"
+#include "support/TempFolder.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -29,16 +30,9 @@ class World;
 namespace play {
 
 /// A temporary folder for the data of games that a test starts one after another; removed with it.
-class KeptFolder {
+class KeptFolder : public vm::test::TempFolder {
   public:
-    KeptFolder();
-    ~KeptFolder();
-    KeptFolder(const KeptFolder&) = delete;
-    KeptFolder& operator=(const KeptFolder&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
-
-  private:
-    std::filesystem::path _path;
+    KeptFolder() : TempFolder("vellmark-play") {}
 };
 
 /// Runs the real game in this process for a test: a fresh temporary data folder, the offscreen video

@@ -6,6 +6,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "roles/Role.h"
 
 #include <gtest/gtest.h>
 
@@ -263,11 +264,9 @@ TEST(LanRandomPlayTest, TwoPlayersOnOneHostTakeRandomTouchesAndBackKeysAcrossMen
 
     const std::string spec = std::to_string(ports.service) + " " + ports.GamePorts() + " " +
                              otherData.Path().string() + " " + std::to_string(kFramesEach);
-    ChildGame other(
-        (engine::ExecutableDirectory() / "vellmark-play").string(),
-        std::vector<std::string>{"--gtest_filter=LanRandomPlayTest.TheSecondPlayersGameOfTheTwoPlayerCase"},
-        otherData.Path() / "player.err", std::vector<std::string>{},
-        std::vector<std::string>{std::string(kOtherPlayerVariable) + "=" + spec});
+    ChildGame other(RoleProgram(), std::vector<std::string>{"--role=LanRandomSecondPlayer"},
+                    otherData.Path() / "player.err", std::vector<std::string>{},
+                    std::vector<std::string>{std::string(kOtherPlayerVariable) + "=" + spec});
     ASSERT_TRUE(WaitInRealTime(
         fingers.Driver(),
         [&] {
@@ -310,9 +309,9 @@ TEST(LanRandomPlayTest, TwoPlayersOnOneHostTakeRandomTouchesAndBackKeysAcrossMen
 
 /// The second player's game of the case above, started by it only: enters the host's world from the
 /// list, says "stands", takes its own random touches and reports "random: " and its counts.
-TEST(LanRandomPlayTest, TheSecondPlayersGameOfTheTwoPlayerCase) {
+VELLMARK_ROLE(LanRandomSecondPlayer) {
     const char* spec = std::getenv(kOtherPlayerVariable);
-    if (spec == nullptr) GTEST_SKIP() << "the second player of the two-player case, started by it";
+    ASSERT_NE(spec, nullptr) << "the second player of the two-player case, started by it";
     std::istringstream words(spec);
     LanPorts ports;
     std::string gamePorts, folder;

@@ -24,9 +24,6 @@ namespace fs = std::filesystem;
 class WorldListPlayTest : public ::testing::Test {
   protected:
     WorldListPlayTest() {
-        std::string pattern = (fs::temp_directory_path() / "vellmark-worlds-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        data = pattern;
         std::int64_t played = 1'000;
         for (const char* name : {"Green hill", "Stone bay"}) {
             vm::GameData world;
@@ -40,11 +37,6 @@ class WorldListPlayTest : public ::testing::Test {
         driver = std::make_unique<PlayDriver>(data);
         driver->Step(3);
     }
-    ~WorldListPlayTest() override {
-        driver.reset();
-        std::error_code ignored;
-        fs::remove_all(data, ignored);
-    }
 
     bool Shown(const char* name) const { return driver->WidgetCenter(name).has_value(); }
     /// The design events the game wrote to its event log in the data folder.
@@ -56,7 +48,8 @@ class WorldListPlayTest : public ::testing::Test {
         ASSERT_TRUE(driver->StepUntil([&] { return Shown(shows); })) << shows << " after " << button;
     }
 
-    fs::path data;
+    KeptFolder kept;
+    fs::path data = kept.Path();
     std::unique_ptr<PlayDriver> driver;
 };
 

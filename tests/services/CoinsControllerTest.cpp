@@ -8,7 +8,9 @@
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
 #include "services/GameAnalyticsController.h"
+#include "support/StoredIdentity.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +23,15 @@ namespace {
 using test::TestService;
 
 /// A player's wallet against the tests' service: stored settings, a signed-in client and the coins.
-class Wallet : public ::testing::Test {
+class Wallet : public ::testing::Test, protected test::StoredIdentity {
   protected:
     static TestService::Options Options() {
         TestService::Options options;
         options.economy.blueprintPrices = {{"Building_01", 100}};
         return options;
     }
-    Wallet() : threads(ThreadProcessor::Instance()), service(Options()), folder("vellmark-coins") {
+    Wallet() : StoredIdentity("vellmark-coins"), threads(ThreadProcessor::Instance()), service(Options()) {
         threads.StarPool();
-        settings = std::make_unique<engine::SettingsStore>(
-            folder.Path() / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
-                return WriteFileAtomically(path, text).error;
-            });
-        credentials = std::make_unique<ProtectedStore>(folder.Path() / "credentials");
-        identity = std::make_unique<JavaPlayerData>(*settings, *credentials);
         identity->SetNickName("Coin Finch");
         client = std::make_unique<JavaAdapterClient>();
         client->SetIdentity(identity.get());
@@ -51,7 +47,11 @@ class Wallet : public ::testing::Test {
         hooks.clear();
         coins.reset();
         client.reset();
-        Pump([] { return false; }, std::chrono::milliseconds(20));
+        // What the workers still had in hand has come back to the main thread and run.
+        Pump([&] {
+            threads.RunMainThreadQueue(100);
+            return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0;
+        });
     }
 
     void SignIn() {
@@ -61,14 +61,8 @@ class Wallet : public ::testing::Test {
     }
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(100);
-            if (client) client->Update(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        if (!client) return vm::test::WaitFor(done, limit);
+        return test::PumpClient(threads, *client, done, limit);
     }
     std::size_t Count(std::string_view action) const {
         const auto actions = service.ReceivedActions();
@@ -87,10 +81,6 @@ class Wallet : public ::testing::Test {
 
     ThreadProcessor& threads;
     TestService service;
-    test::TempFolder folder;
-    std::unique_ptr<engine::SettingsStore> settings;
-    std::unique_ptr<ProtectedStore> credentials;
-    std::unique_ptr<JavaPlayerData> identity;
     std::unique_ptr<JavaAdapterClient> client;
     std::unique_ptr<CoinsController> coins;
     std::vector<engine::Connection> hooks;
@@ -220,7 +210,11 @@ TEST_F(Wallet, DailyRewardErrorsAreHandedOnAndLeavingTheWorldStopsListening) {
     const std::size_t before = changes.size();
     client->SendRequestForCoinsData();
     ASSERT_TRUE(Pump([&] { return Count("CoinsAmount") == 1; }));
-    Pump([] { return false; }, std::chrono::milliseconds(50));
+    // The balance's answer has come once the answer to a later request has.
+    bool passed = false;
+    engine::Connection hook = client->NickNameReceived.Subscribe([&](const NickNameData&) { passed = true; });
+    client->SendGetNickName();
+    ASSERT_TRUE(Pump([&] { return passed; }));
     EXPECT_EQ(changes.size(), before);
 }
 

@@ -13,7 +13,9 @@
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
+#include "support/StoredIdentity.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/MenuParts.h"
 
@@ -31,10 +33,10 @@ namespace vm::test {
 /// dialog of the menu on the canvas, which tells the service's refusals: stored settings, a protected store
 /// and an identity of its own in a temporary folder. A case's fixture hooks what it needs in `BeforeConnect`
 /// and lets go of it in `BeforeClose`.
-class SignedInClient : public vm::testing::WindowTest {
+class SignedInClient : public vm::testing::WindowTest, protected StoredIdentity {
   protected:
     SignedInClient(const std::string& folderName, std::string nickName)
-        : threads(ThreadProcessor::Instance()), folder(folderName), _nickName(std::move(nickName)) {}
+        : StoredIdentity(folderName), threads(ThreadProcessor::Instance()), _nickName(std::move(nickName)) {}
 
     void SetUp() override {
         WindowTest::SetUp();
@@ -44,12 +46,6 @@ class SignedInClient : public vm::testing::WindowTest {
             true, MenuComponents{engine::ExecutableDirectory() / "assets", {}, nullptr, &*dialog, nullptr},
             false);
         threads.StarPool();
-        settings = std::make_unique<engine::SettingsStore>(
-            folder.Path() / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
-                return WriteFileAtomically(path, text).error;
-            });
-        credentials = std::make_unique<ProtectedStore>(folder.Path() / "credentials");
-        identity = std::make_unique<JavaPlayerData>(*settings, *credentials);
         identity->SetNickName(_nickName);
         client.SetIdentity(identity.get());
         hooks.push_back(client.OnConnect.Subscribe([this] { client.SendRegistrationRequest(); }));
@@ -63,7 +59,11 @@ class SignedInClient : public vm::testing::WindowTest {
         hooks.clear();
         BeforeClose();
         client.Close();
-        Pump([] { return false; }, std::chrono::milliseconds(20));
+        // What the workers still had in hand has come back to the main thread and run.
+        Pump([&] {
+            threads.RunMainThreadQueue(100);
+            return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0;
+        });
         ServiceLocator::Drop();
         dialog.reset();
     }
@@ -76,14 +76,18 @@ class SignedInClient : public vm::testing::WindowTest {
     /// Runs the main thread's queue until `done` holds or the time is up; false when it is up.
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(100);
-            client.Update(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return PumpClient(threads, client, done, limit);
+    }
+
+    /// Waits until all the client sent before now has reached the service and all the service sent before
+    /// has reached the client: the link keeps its order both ways and the service answers in turn, so a
+    /// request sent now comes back last. What did not happen by then does not come of what went before.
+    bool Passed() {
+        bool back = false;
+        engine::Connection hook =
+            client.NickNameReceived.Subscribe([&](const NickNameData&) { back = true; });
+        client.SendGetNickName();
+        return Pump([&] { return back; });
     }
 
     /// The text of the dialog standing now.
@@ -108,12 +112,8 @@ class SignedInClient : public vm::testing::WindowTest {
 
     ThreadProcessor& threads;
     TestService service{TestService::Options{}};
-    TempFolder folder;
     engine::Stage stage;
     std::optional<DialogMessageHandler> dialog;
-    std::unique_ptr<engine::SettingsStore> settings;
-    std::unique_ptr<ProtectedStore> credentials;
-    std::unique_ptr<JavaPlayerData> identity;
     JavaAdapterClient client;
     std::vector<engine::Connection> hooks;
     bool signedIn = false;

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
+#include "support/TempFolder.h"
 #include "ui/localization/ButtonLocalization.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -30,11 +32,7 @@ std::filesystem::path BuiltAssets() {
 class LocalizationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("vellmark-texts-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_folder);
-        std::filesystem::create_directories(_folder);
+        _folder = _temp.emplace("vellmark-texts").Path();
         _settings = std::make_unique<engine::SettingsStore>(
             _folder / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
                 return WriteFileAtomically(path, text).error;
@@ -42,9 +40,10 @@ class LocalizationTest : public ::testing::Test {
     }
     void TearDown() override {
         LocalizationController::Instance().Configure(BuiltAssets(), nullptr);
-        std::filesystem::remove_all(_folder);
+        _temp.reset();
     }
 
+    std::optional<test::TempFolder> _temp;
     std::filesystem::path _folder;
     std::unique_ptr<engine::SettingsStore> _settings;
 };

@@ -13,6 +13,7 @@
 #include "online/TestService.h"
 #include "persistence/world/GameData.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"
@@ -88,7 +89,8 @@ class ServiceErrorDialogs : public testing::WindowTest {
     }
     void TearDown() override {
         devices.clear();
-        Pump([] { return false; }, std::chrono::milliseconds(20));
+        // What the workers still had in hand has come back to the main thread and run.
+        Pump([&] { return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0; });
         dialog.reset();
     }
 
@@ -118,14 +120,14 @@ class ServiceErrorDialogs : public testing::WindowTest {
 
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(100);
-            for (auto& device : devices) device->client.Update(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                threads.RunMainThreadQueue(100);
+                for (auto& device : devices) device->client.Update(100);
+                return false;
+            },
+            limit, std::chrono::milliseconds(1));
     }
     /// Sends a request and waits for the service's refusal of it.
     void Refused(Device& device, const std::function<void()>& request) {

@@ -1,4 +1,5 @@
 #include "devscenes/DevSceneRun.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,13 @@ TEST(ToolScenes, TheTreeTesterDrawsItsTreeAndPrintsTheMergedOne) {
 TEST(ToolScenes, TheWorldMapScenePaintsItsFourPictures) {
     test::DevSceneRun run("world-map", {"Generate Textures", "Humidity"});
     // The map is built on a thread of its own in real time: the frames wait for it.
-    bool left = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!left && std::chrono::steady_clock::now() < deadline) {
-        left = !run.application.GetEngine().RunFrame();
-        run.application.GetEngine().Pace();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const bool left = vm::test::WaitFor(
+        [&] {
+            if (!run.application.GetEngine().RunFrame()) return true;
+            run.application.GetEngine().Pace();
+            return false;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(2));
     ASSERT_TRUE(left);
     EXPECT_EQ(run.ExitCode(), 0) << run.log.All();
     EXPECT_TRUE(run.log.Has("World map 1882716624 painted")) << run.log.All();

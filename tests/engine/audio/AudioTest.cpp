@@ -2,6 +2,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Resources.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,6 @@ namespace engine {
 namespace {
 
 /// A folder under the temporary directory that belongs to this process: other runs share that directory.
-std::filesystem::path OwnTempFolder(const char* name) {
-    return std::filesystem::path(testing::TempDir()) / (std::string(name) + "-" + std::to_string(getpid()));
-}
-
 /// A mono 16-bit WAV file of a sine, as the asset build writes them.
 std::vector<std::uint8_t> SineWav(int rate, float seconds, float amplitude = 0.5f) {
     const int frames = static_cast<int>(rate * seconds);
@@ -120,7 +117,8 @@ TEST(AudioTest, VoicesEndAfterTheirLengthScaledByPitchUnlessLooping) {
 }
 
 TEST(AudioTest, SourcesPlayClipsByNameAndFallSilentWithTheirObject) {
-    const std::filesystem::path root = OwnTempFolder("audio-assets");
+    const vm::test::TempFolder temp("vellmark-audio-assets");
+    const std::filesystem::path& root = temp.Path();
     std::filesystem::create_directories(root / "sounds");
     {
         const auto wav = SineWav(44100, 0.5f);
@@ -156,7 +154,8 @@ TEST(AudioTest, SourcesPlayClipsByNameAndFallSilentWithTheirObject) {
 }
 
 TEST(ResourcesTest, ReadsInsideTheRootOnlyAndReportsWhatIsMissing) {
-    const std::filesystem::path root = OwnTempFolder("resources") / "root";
+    const vm::test::TempFolder temp("vellmark-resources");
+    const std::filesystem::path root = temp.Path() / "root";
     std::filesystem::create_directories(root / "ui");
     std::ofstream(root / "ui" / "layout.json") << "{}";
     std::ofstream(root.parent_path() / "secret.txt") << "outside";

@@ -1,6 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
 #include "core/io/FileWrite.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,9 @@ std::string WriteWhole(const std::filesystem::path& path, std::string_view text)
 }
 
 /// A folder of its own for this process: several test runs may share the temporary directory.
-std::filesystem::path FreshFolder(const char* name) {
-    const auto folder =
-        std::filesystem::path(testing::TempDir()) / (std::string(name) + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 TEST(SettingsStoreTest, ValuesAreSavedAtOnceAndReadBackByType) {
-    const auto file = FreshFolder("settings-roundtrip") / "settings.json";
+    const vm::test::TempFolder temp("vellmark-settings-roundtrip");
+    const auto file = temp.Path() / "settings.json";
     {
         SettingsStore store(file, WriteWhole);
         store.SetInt("CamType", 2);
@@ -52,7 +46,8 @@ TEST(SettingsStoreTest, ValuesAreSavedAtOnceAndReadBackByType) {
 }
 
 TEST(SettingsStoreTest, ADamagedFileIsSetAsideAndAFailedWriteIsTriedAgain) {
-    const auto folder = FreshFolder("settings-damaged");
+    const vm::test::TempFolder temp("vellmark-settings-damaged");
+    const std::filesystem::path& folder = temp.Path();
     const auto file = folder / "settings.json";
     std::ofstream(file) << "{\"Volume\": 0.3, \"Fps\":";
     bool diskFull = true;

@@ -6,6 +6,7 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "generation/population/BiomeIds.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -83,9 +84,8 @@ TEST(BlueprintFile, HoldsSizesCellsAndRecordsAndRefusesWhatDoesNotAddUp) {
 }
 
 TEST(BlueprintFile, AUserFolderListsEveryGoodFileAndSkipsTheBadOnes) {
-    const auto folder = std::filesystem::temp_directory_path() / ("bp-list-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const vm::test::TempFolder temp("vellmark-bp-list");
+    const std::filesystem::path& folder = temp.Path();
     Blueprint b;
     b.SetCells({1, 2, 1}, {BlockData(ItemId::Stone, 0), BlockData(ItemId::Glass, 0)});
     auto good = b.Save();
@@ -112,7 +112,6 @@ TEST(BlueprintFile, AUserFolderListsEveryGoodFileAndSkipsTheBadOnes) {
     EXPECT_TRUE(listed[0].IsUser());
     EXPECT_EQ(listed[0].Uid(), "User");
     EXPECT_EQ(listed[1].Size(), (Vector3i{1, 2, 1}));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(BlueprintBuilding, ATurnedBuildCoversItsBoxAndLeavesThePlayersCells) {
@@ -360,9 +359,8 @@ TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
     EXPECT_EQ(w.Cell({9, y, 8}).GetItemId(), ItemId::Glass);
 
     // The cache keeps the first blueprint under an id and finds built-in files by a part of their name.
-    const auto folder = std::filesystem::temp_directory_path() / ("bp-cache-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const vm::test::TempFolder temp("vellmark-bp-cache");
+    const std::filesystem::path& folder = temp.Path();
     ASSERT_TRUE(WriteFileAtomically(folder / "House_2.bytes", slab.Save()));
     BlueprintCache cache(folder);
     EXPECT_TRUE(cache.Contains("House"));
@@ -394,7 +392,6 @@ TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
         shop.MarkPurchased(settings);
         EXPECT_FALSE(shop.NeedToBuy(settings));
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(BlueprintBuilding, AManualSiteShowsItsBottomLayerAndEachPaidBlockRevealsItsNeighbours) {

@@ -12,7 +12,9 @@
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
 #include "services/CoinsController.h"
+#include "support/StoredIdentity.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +28,14 @@ using test::TestService;
 
 /// A signed-in player's wallet with the one advert controller, whose placeholder videos load and end
 /// at once, and the reward window the hosts open after a watched video.
-class RewardedVideoCoins : public ::testing::Test {
+class RewardedVideoCoins : public ::testing::Test, protected test::StoredIdentity {
   protected:
-    RewardedVideoCoins() : threads(ThreadProcessor::Instance()), folder("vellmark-video-coins") {
+    RewardedVideoCoins() : StoredIdentity("vellmark-video-coins"), threads(ThreadProcessor::Instance()) {
         threads.StarPool();
         NetworkServiceLocator::ResetForTest();
         AdPlaceholderNetwork::SetTimingForTesting(AdPlaceholderNetwork::Timing{0.005, 0.05});
         AdPlaceholderNetwork::SetFillForTesting(true);
         ads.ResetForTesting();
-        settings = std::make_unique<engine::SettingsStore>(
-            folder.Path() / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
-                return WriteFileAtomically(path, text).error;
-            });
-        credentials = std::make_unique<ProtectedStore>(folder.Path() / "credentials");
-        identity = std::make_unique<JavaPlayerData>(*settings, *credentials);
         identity->SetNickName("Video Wren");
         Client().SetIdentity(identity.get());
         hooks.push_back(Client().OnConnect.Subscribe([this] { Client().SendRegistrationRequest(); }));
@@ -59,22 +55,23 @@ class RewardedVideoCoins : public ::testing::Test {
         AdPlaceholderNetwork::SetFillForTesting(std::nullopt);
         AdPlaceholderNetwork::SetTimingForTesting(std::nullopt);
         Client().Close();
-        Pump([] { return false; }, std::chrono::milliseconds(20));
+        // What the workers still had in hand has come back to the main thread and run.
+        Pump([&] { return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0; });
         NetworkServiceLocator::ResetForTest();
     }
     static JavaAdapterClient& Client() { return NetworkServiceLocator::I().JavaAdapterClient(); }
 
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(100);
-            Client().Update(100);
-            ads.Update(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                threads.RunMainThreadQueue(100);
+                Client().Update(100);
+                ads.Update(0);
+                return false;
+            },
+            limit, std::chrono::milliseconds(1));
     }
     /// Watches one video to its end, with the reward window open after it.
     void Watch() {
@@ -92,11 +89,7 @@ class RewardedVideoCoins : public ::testing::Test {
     ThreadProcessor& threads;
     AdvertisingController& ads = AdvertisingController::Instance();
     TestService service{TestService::Options{}};
-    test::TempFolder folder;
     engine::ui::Canvas canvas;
-    std::unique_ptr<engine::SettingsStore> settings;
-    std::unique_ptr<ProtectedStore> credentials;
-    std::unique_ptr<JavaPlayerData> identity;
     std::unique_ptr<CoinsController> coins;
     std::unique_ptr<FinishingRewardedVideoWindow> reward;
     std::vector<engine::Connection> hooks;

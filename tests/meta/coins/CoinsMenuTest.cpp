@@ -13,7 +13,9 @@
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
+#include "support/StoredIdentity.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <algorithm>
@@ -27,21 +29,15 @@ using test::TestService;
 
 /// The menu's coins and daily reward on a canvas of their own, with a play window and one more menu
 /// window tracked as the menu tracks its windows, and a client signed in to the tests' service.
-class CoinsMenuTest : public testing::WindowTest {
+class CoinsMenuTest : public testing::WindowTest, protected test::StoredIdentity {
   protected:
-    CoinsMenuTest() : threads(ThreadProcessor::Instance()), folder("vellmark-coins-menu") {}
+    CoinsMenuTest() : StoredIdentity("vellmark-coins-menu"), threads(ThreadProcessor::Instance()) {}
 
     void SetUp() override {
         WindowTest::SetUp();
         threads.StarPool();
-        settings = std::make_unique<engine::SettingsStore>(
-            folder.Path() / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
-                return WriteFileAtomically(path, text).error;
-            });
         // A language chosen is kept in the settings, as the game keeps it.
         LocalizationController::Instance().Configure(Assets(), settings.get());
-        credentials = std::make_unique<ProtectedStore>(folder.Path() / "credentials");
-        identity = std::make_unique<JavaPlayerData>(*settings, *credentials);
         client.SetIdentity(identity.get());
         hooks.push_back(client.OnConnect.Subscribe([this] { client.SendRegistrationRequest(); }));
         hooks.push_back(client.OnPlayerRegister.Subscribe([this](auto&&...) { signedIn = true; }));
@@ -65,7 +61,8 @@ class CoinsMenuTest : public testing::WindowTest {
         menu.reset();
         hooks.clear();
         client.Close();
-        Pump([] { return false; }, std::chrono::milliseconds(20));
+        // What the workers still had in hand has come back to the main thread and run.
+        Pump([&] { return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0; });
         LocalizationController::Instance().Configure(Assets(), nullptr);
     }
 
@@ -82,14 +79,7 @@ class CoinsMenuTest : public testing::WindowTest {
     }
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            threads.RunMainThreadQueue(100);
-            client.Update(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return test::PumpClient(threads, client, done, limit);
     }
     std::size_t Asked() const {
         const auto actions = service.ReceivedActions();
@@ -111,11 +101,7 @@ class CoinsMenuTest : public testing::WindowTest {
 
     ThreadProcessor& threads;
     TestService service{TestService::Options{}};
-    test::TempFolder folder;
     engine::Stage stage;
-    std::unique_ptr<engine::SettingsStore> settings;
-    std::unique_ptr<ProtectedStore> credentials;
-    std::unique_ptr<JavaPlayerData> identity;
     JavaAdapterClient client;
     std::optional<BaseWindow> play, other;
     BaseWindow* active = nullptr;

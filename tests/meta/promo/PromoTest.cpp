@@ -74,12 +74,12 @@ class Promotions : public ::testing::Test {
         }
     }
     bool Settle() {
-        for (int i = 0; i < 20000 && controller->Busy(); ++i) {
+        return vm::test::WaitFor([&] {
+            if (!controller->Busy()) return true;
             ThreadProcessor::Instance().RunMainThreadQueue(0);
             Frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return !controller->Busy();
+            return false;
+        });
     }
     void Keep(const std::string& name) {
         const auto files = *PromoFiles::Of(folder.Path(), name);

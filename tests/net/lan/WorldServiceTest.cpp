@@ -14,6 +14,7 @@
 #include "services/GameAnalyticsController.h"
 #include "support/LoopbackPort.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -72,13 +73,11 @@ class WorldService : public ::testing::Test {
     }
     /// Polls both sides until the condition holds, a bounded number of rounds.
     bool Pump(const std::function<bool()>& condition) {
-        for (int round = 0; round < 20000; ++round) {
+        return vm::test::WaitFor([&] {
             network.PollServices();
             _client.Poll();
-            if (condition()) return true;
-            usleep(200);
-        }
-        return false;
+            return condition();
+        });
     }
     bool Connect() {
         _client.Connect({});
@@ -189,14 +188,13 @@ TEST(WorldServiceClient, AGameStartedBeforeItsHostFindsItWhenItComesUpAndAgainAf
     // Polls both sides until the condition holds, for at most a few tries' time.
     auto pump = [&](const std::function<bool()>& condition,
                     std::chrono::milliseconds limit = 4 * JavaClient::kRetryInterval) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            NetworkServiceLocator::I().PollServices();
-            client.Poll();
-            if (condition()) return true;
-            usleep(1000);
-        }
-        return false;
+        return vm::test::WaitFor(
+            [&] {
+                NetworkServiceLocator::I().PollServices();
+                client.Poll();
+                return condition();
+            },
+            limit, std::chrono::milliseconds(1));
     };
     // While nobody listens the game keeps trying: that is no error, and each try says at most one line.
     std::mutex logLock;

@@ -1,9 +1,9 @@
 // The figures of docs/performance.md for a host under load: eight players on generated land at render
 // distance 9, standing, walking apart and digging. For each window: the ticks a second the host held,
 // its main thread's time per tick, its resident memory and the bytes a second each player received; and
-// how long the first columns took to reach a player who joined. A measurement, not a check: it is left
-// out of the test runs and started by hand with
-//   --gtest_also_run_disabled_tests --gtest_filter='HostLoadFigures.*'
+// how long the first columns took to reach a player who joined. A measurement, not a check: it lives in
+// the tests' role program, out of the test runs, and scripts/bench runs it (`scripts/bench figures
+// HostLoadFigures`).
 
 #include "net/multiplayer/DataMapper.h"
 
@@ -244,7 +244,7 @@ class HostLoadFigures : public test::HostedWorld {
     double _due = 0;  // wall seconds from the start of pacing to the next frame
 };
 
-TEST_F(HostLoadFigures, DISABLED_EightPlayersApartAtRenderDistanceNine) {
+TEST_F(HostLoadFigures, EightPlayersApartAtRenderDistanceNine) {
     // The benchmarks' yardstick over their own land, in this process as the case starts and as it ends (the
     // lesser counts: the machine's other work only adds to it); the land is let go each time, so that the
     // resident memory below is the host's.

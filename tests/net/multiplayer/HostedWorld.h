@@ -24,6 +24,7 @@
 #include "persistence/world/WorldSerializer.h"
 #include "players/Backpack.h"
 #include "players/PlayerServer.h"
+#include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "world/World.h"
 
@@ -45,31 +46,8 @@
 
 namespace vm::test {
 
-/// One call of the host's batches: its name, the user id of the copy it is for, its arguments.
-struct HostCall {
-    std::string name;
-    std::string target;
-    std::vector<rpc::NetArg> args;
-};
-
-/// The calls of that name a player heard, in order; every call when no name is given.
-inline std::vector<HostCall> CallsOf(const rpc::test::RawPlayer& raw, std::string_view name = {}) {
-    std::vector<HostCall> calls;
-    for (const auto& packet : raw.packets) {
-        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
-            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
-            continue;
-        for (const auto& block : packet.Data) {
-            if (block.empty()) continue;
-            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
-            if (!name.empty() && inner.Command != name) continue;
-            HostCall call{inner.Command, inner.UserId, {}};
-            for (const auto& arg : inner.Data) call.args.push_back(rpc::CustomSerializer::Deserialize(arg));
-            calls.push_back(std::move(call));
-        }
-    }
-    return calls;
-}
+using rpc::test::CallsOf;
+using rpc::test::HostCall;
 
 /// A host serving a flat world of `gameType`, with two hand-made players joined and ready. A suite
 /// sets the world's name and seed, the players' names and render distances, and whether a new
@@ -80,7 +58,7 @@ class HostedWorld : public ::testing::Test {
     static constexpr const char* kB = "740002";
 
     explicit HostedWorld(GameType gameType = GameType::Survival)
-        : _gameType(gameType), dataFolder(MakeFolder()), engine(engine::Backends::Null()) {}
+        : _gameType(gameType), dataFolder(folder.Path()), engine(engine::Backends::Null()) {}
 
     static int FreePort(int type) {
         const int s = socket(AF_INET, type, 0);
@@ -92,11 +70,6 @@ class HostedWorld : public ::testing::Test {
         getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
         close(s);
         return ntohs(address.sin_port);
-    }
-    static std::filesystem::path MakeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-hosted-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-        return pattern;
     }
 
     void SetUp() override {
@@ -179,8 +152,6 @@ class HostedWorld : public ::testing::Test {
         ServiceLocator::Drop();
         ThreadProcessor::Instance().StopPool();
         NetworkServiceLocator::ResetForTest();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder, ignored);
     }
 
     rpc::RpcServer& Server() const {
@@ -268,6 +239,7 @@ class HostedWorld : public ::testing::Test {
     Vector3i landSpawn{0, 0, 0};
     /// The render distance every player joins with.
     int renderDistance = 3;
+    TempFolder folder{"vellmark-hosted"};
     std::filesystem::path dataFolder;
     engine::SettingsStore settingsStore{dataFolder / "settings.json",
                                         [](const std::filesystem::path& path, std::string_view text) {

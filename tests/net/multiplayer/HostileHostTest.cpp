@@ -30,6 +30,7 @@
 #include "support/WaitFor.h"
 
 #include "HostileValues.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -181,14 +182,7 @@ struct RawHost {
 
 class HostileHost : public ::testing::Test {
   protected:
-    HostileHost() : dataFolder(MakeFolder()), engine(engine::Backends::Null()) {}
-
-    static std::filesystem::path MakeFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vellmark-hostile-host-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-        return pattern;
-    }
+    HostileHost() : dataFolder(folder.Path()), engine(engine::Backends::Null()) {}
 
     void SetUp() override {
         engine.SetTargetFrameRate(30);
@@ -256,8 +250,6 @@ class HostileHost : public ::testing::Test {
         ServiceLocator::Drop();
         ThreadProcessor::Instance().StopPool();
         NetworkServiceLocator::ResetForTest();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder, ignored);
     }
 
     template <class Condition>
@@ -307,6 +299,7 @@ class HostileHost : public ::testing::Test {
             EXPECT_TRUE(Finite(self->Position())) << "the game's own body";
     }
 
+    test::TempFolder folder{"vellmark-hostile-host"};
     std::filesystem::path dataFolder;
     engine::SettingsStore settingsStore{dataFolder / "settings.json",
                                         [](const std::filesystem::path& path, std::string_view text) {

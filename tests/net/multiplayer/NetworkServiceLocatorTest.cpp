@@ -18,6 +18,7 @@
 #include "support/LoopbackPort.h"
 #include "support/NamedPlayer.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "world/WorldFixture.h"
 
 #include <algorithm>
@@ -341,12 +342,13 @@ TEST(ClientOnlyLocator, BridgedItReachesTheServiceAtTheAddressAsGivenAndSignsInE
         return std::count(actions.begin(), actions.end(), action);
     };
     auto pump = [&](auto done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            threads.RunMainThreadQueue(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                threads.RunMainThreadQueue(0);
+                return false;
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(2));
     };
     ASSERT_TRUE(pump([&] { return network.JavaPlayerData()->PlayerRegistered(); }))
         << "a first start registers, and the answer's keys are stored";

@@ -47,19 +47,7 @@ struct GameSide {
 /// The calls of one name in the batches a raw player received, each as its arguments.
 std::vector<std::vector<rpc::NetArg>> Calls(const RawPlayer& raw, std::string_view name) {
     std::vector<std::vector<rpc::NetArg>> found;
-    for (const auto& packet : raw.packets) {
-        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
-            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
-            continue;
-        for (const auto& block : packet.Data) {
-            if (block.empty()) continue;
-            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
-            if (inner.Command != name) continue;
-            std::vector<rpc::NetArg> args;
-            for (const auto& arg : inner.Data) args.push_back(rpc::CustomSerializer::Deserialize(arg));
-            found.push_back(std::move(args));
-        }
-    }
+    for (rpc::test::HostCall& call : rpc::test::CallsOf(raw, name)) found.push_back(std::move(call.args));
     return found;
 }
 
@@ -206,9 +194,12 @@ TEST_F(PlayerMotionTest, EveryStatisticTheHostHoldsReachesBothCopiesOfThatPlayer
         EXPECT_NE((b.Copy("610002")->*stat.get)(), stat.value) << stat.name << ": only that player's copies";
     }
 
-    // A device's own copy tells nobody: the statistics are the host's.
+    // A device's own copy tells nobody: the statistics are the host's. A command the device sends after
+    // it reaches the host after anything the change could have sent.
     a.Copy("610001")->SetHealth(2);
-    RunUntil([&] { return false; }, std::chrono::milliseconds(150));
+    const int wanted = onHost->NetWorldData().Settings.RenderDistance == 4 ? 5 : 4;
+    a.Copy("610001")->SendWorldSizeChangeCommand(3, wanted);
+    ASSERT_TRUE(RunUntil([&] { return onHost->NetWorldData().Settings.RenderDistance == wanted; }));
     EXPECT_EQ(onHost->Health(), 13);
     EXPECT_EQ(b.Copy("610001")->Health(), 13);
 }
@@ -229,12 +220,13 @@ TEST_F(PlayerMotionTest, AWriteRightChangedOnTheHostReachesEveryCopyAndAViewDist
     ASSERT_TRUE(RunUntil([&] { return !a.Copy("610001")->NetWorldData().CanWrite; }));
     // A device's copy tells nobody: the right is the host's to give.
     a.Copy("610001")->ChangePermissions(true);
-    RunUntil([&] { return false; }, std::chrono::milliseconds(150));
-    EXPECT_FALSE(b.Copy("610001")->NetWorldData().CanWrite);
 
-    // The own device changes its view distance: the host's copy keeps it within what it serves.
+    // The own device changes its view distance: the host's copy keeps it within what it serves. The
+    // command comes after anything the change of right could have sent.
     a.Copy("610001")->SendWorldSizeChangeCommand(5, 13);
     ASSERT_TRUE(RunUntil([&] { return onHost->NetWorldData().Settings.RenderDistance == 9; }));
+    EXPECT_FALSE(onHost->NetWorldData().CanWrite);
+    EXPECT_FALSE(b.Copy("610001")->NetWorldData().CanWrite);
     a.Copy("610001")->SendWorldSizeChangeCommand(9, 1);
     ASSERT_TRUE(RunUntil([&] { return onHost->NetWorldData().Settings.RenderDistance == 3; }));
 }

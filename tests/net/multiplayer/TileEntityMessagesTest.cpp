@@ -98,6 +98,12 @@ void CountedIsInBed(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs& args) 
     ++gBedQuestions;
     gIsInBed(self, args);
 }
+/// A marker of the tests' own: the host's copy of its sender passes it on to every device, behind all the
+/// host sent before; each device counts it (see `Settle`).
+void EchoToDevices(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs& args) {
+    self.SendReliableMessage("RpcTestEcho", rpc::NetworkTarget::Client, Priority::High, args);
+}
+void CountEcho(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs& args);
 std::span<const rpc::NetworkMethod> CountedCommands() {
     static const std::vector<rpc::NetworkMethod> table = [] {
         const auto real = TileEntityMessages::ServerCommands();
@@ -107,7 +113,17 @@ std::span<const rpc::NetworkMethod> CountedCommands() {
             gIsInBed = method.invoke;
             method.invoke = &CountedIsInBed;
         }
+        commands.push_back({"CmdTestEcho", true, &EchoToDevices});
         return commands;
+    }();
+    return table;
+}
+std::span<const rpc::NetworkMethod> EchoedRpcs() {
+    static const std::vector<rpc::NetworkMethod> table = [] {
+        const auto real = TileEntityMessages::ClientRpcs();
+        std::vector<rpc::NetworkMethod> rpcs(real.begin(), real.end());
+        rpcs.push_back({"RpcTestEcho", true, &CountEcho});
+        return rpcs;
     }();
     return table;
 }
@@ -132,9 +148,7 @@ class BlockPeer final : public rpc::OrvikNetworkBehaviour, public INetworkBehavi
 
   protected:
     std::span<const rpc::NetworkMethod> ServerCommands() const override { return CountedCommands(); }
-    std::span<const rpc::NetworkMethod> ClientRpcs() const override {
-        return TileEntityMessages::ClientRpcs();
-    }
+    std::span<const rpc::NetworkMethod> ClientRpcs() const override { return EchoedRpcs(); }
 };
 
 class BlockManager : public rpc::OrvikNetworkManager {
@@ -164,6 +178,7 @@ struct BlockSide {
     std::vector<std::string> notices;
     std::vector<ItemId> closed;
     std::vector<Vector3i> tables;
+    int echoes = 0;  // markers the host passed on to this device
     std::vector<engine::Connection> hooks;
     std::uint64_t frame = 0;
 
@@ -219,20 +234,14 @@ TileEntitySide BlockPeer::TileSide() const {
     return side;
 }
 
+void CountEcho(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs&) {
+    if (auto it = gSides.find(&self.GetStage()); it != gSides.end()) ++it->second->echoes;
+}
+
 /// The calls of one name the watcher received, each as its arguments.
 std::vector<std::vector<rpc::NetArg>> Calls(const RawPlayer& raw, std::string_view name) {
     std::vector<std::vector<rpc::NetArg>> found;
-    for (const auto& packet : raw.packets) {
-        if (packet.Command != rpc::RpcCommands::RpcReliableMessages) continue;
-        for (const auto& block : packet.Data) {
-            if (block.empty()) continue;
-            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
-            if (inner.Command != name) continue;
-            std::vector<rpc::NetArg> args;
-            for (const auto& arg : inner.Data) args.push_back(rpc::CustomSerializer::Deserialize(arg));
-            found.push_back(std::move(args));
-        }
-    }
+    for (rpc::test::HostCall& call : rpc::test::CallsOf(raw, name)) found.push_back(std::move(call.args));
     return found;
 }
 
@@ -304,9 +313,19 @@ class TileEntityMessagesTest : public ::testing::Test {
             },
             limit);
     }
-    /// Lets every message in flight arrive.
+    /// Waits until every message in flight has arrived: each device sends a marker that the host passes
+    /// on to every device and the watcher. A link keeps its order, and the host handles a device's
+    /// commands in turn, so once all markers are in, all sent before them is handled too.
     void Settle() {
-        Run([] { return false; }, std::chrono::milliseconds(250));
+        const int beforeA = a->echoes;
+        const int beforeB = b->echoes;
+        const std::size_t watched = Calls(watcher, "RpcTestEcho").size();
+        a->Copy(kA)->SendReliableMessage("CmdTestEcho", rpc::NetworkTarget::Server, Priority::High, {});
+        b->Copy(kB)->SendReliableMessage("CmdTestEcho", rpc::NetworkTarget::Server, Priority::High, {});
+        ASSERT_TRUE(Run([&] {
+            return a->echoes == beforeA + 2 && b->echoes == beforeB + 2 &&
+                   Calls(watcher, "RpcTestEcho").size() == watched + 2;
+        }));
     }
 
     HostPlayer& OnHost(const char* id) { return *host->hostPlayers[id]; }
@@ -560,14 +579,8 @@ TEST_F(TileEntityMessagesTest, EveryStackAHeldChestTakesOrGivesUpIsAnnouncedBefo
     // The names of the host's calls in the order they left, among those asked for.
     auto order = [&](std::initializer_list<std::string_view> names) {
         std::vector<std::string> seen;
-        for (const auto& packet : watcher.packets) {
-            if (packet.Command != rpc::RpcCommands::RpcReliableMessages) continue;
-            for (const auto& block : packet.Data) {
-                if (block.empty()) continue;
-                const std::string command = rpc::CustomSerializer::DeserializeOrvikPacket(block).Command;
-                if (std::find(names.begin(), names.end(), command) != names.end()) seen.push_back(command);
-            }
-        }
+        for (const rpc::test::HostCall& call : rpc::test::CallsOf(watcher))
+            if (std::find(names.begin(), names.end(), call.name) != names.end()) seen.push_back(call.name);
         return seen;
     };
     OnHost(kA).Give(ItemId::Stone, 10, 0);

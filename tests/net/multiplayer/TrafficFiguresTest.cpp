@@ -1,7 +1,7 @@
 // The figures of docs/performance.md for a host and its players: the bytes a second each player's
 // device receives while the players stand, walk and dig, and the host's main-thread time per tick with
-// one, four and eight players. A measurement, not a check: it is left out of the test runs and started
-// by hand with --gtest_also_run_disabled_tests --gtest_filter='TrafficFigures.*'.
+// one, four and eight players. A measurement, not a check: it lives in the tests' role program, out of
+// the test runs, and scripts/bench runs it (`scripts/bench figures TrafficFigures`).
 
 #include "net/multiplayer/DataMapper.h"
 
@@ -116,7 +116,7 @@ class TrafficFigures : public test::HostedWorld {
     std::vector<std::unique_ptr<rpc::test::RawPlayer>> joined;
 };
 
-TEST_F(TrafficFigures, DISABLED_BytesToEachPlayerAndTheHostsTimePerTick) {
+TEST_F(TrafficFigures, BytesToEachPlayerAndTheHostsTimePerTick) {
     // The benchmarks' yardstick over their own land, in this process as the case starts and as it ends;
     // each window's main thread per tick is given against the lesser of the two as well.
     auto yardstick = [] {

@@ -54,9 +54,14 @@ TEST_P(RpcLoopbackTest, LinkedClientsReceiveOneEmptyUnreliableBatchEveryTickAndN
     EXPECT_EQ(host.All<TestPlayer>().size(), 4u);
     EXPECT_EQ(host.manager->connected.size(), 3u);
 
-    // Settle, then count a stretch of ticks with nothing queued and nothing changed.
-    RunUntil([] { return false; }, {&host, game.get()}, {first.get(), second.get()},
-             std::chrono::milliseconds(200));
+    // Settle (until each raw player's latest word is a tick's empty batch: the join's traffic is over),
+    // then count a stretch of ticks with nothing queued and nothing changed.
+    const auto quiet = [](const RawPlayer& raw) {
+        return !raw.packets.empty() && raw.packets.back().Command == RpcCommands::RpcUnreliableMessages &&
+               raw.packets.back().Data.empty();
+    };
+    ASSERT_TRUE(RunUntil([&] { return quiet(*first) && quiet(*second); }, {&host, game.get()},
+                         {first.get(), second.get()}));
     first->packets.clear();
     second->packets.clear();
     const int gameBefore = game->Client().ReceivedMessagesCount();
@@ -152,7 +157,12 @@ TEST_P(RpcLoopbackTest, CommandsCallsAndSyncVariablesTravelBothWays) {
             return hostCopy && hostCopy->commands.size() >= 2;
         },
         {&host, game.get()}, {raw.get()}));
-    RunUntil([] { return false; }, {&host, game.get()}, {raw.get()}, std::chrono::milliseconds(100));
+    // A reliable command sent after them runs after the wrongly typed one would have.
+    local->SendReliableMessage("CmdSay", NetworkTarget::Server, Priority::High,
+                               {MakeArg(std::string("last")), std::int32_t{0}});
+    ASSERT_TRUE(RunUntil([&] { return std::ranges::count(hostCopy->commands, std::string("last 0")) == 1; },
+                         {&host, game.get()}, {raw.get()}));
+    std::erase(hostCopy->commands, std::string("last 0"));
     // The two deliveries may arrive in either order; the wrongly typed command never runs.
     std::sort(hostCopy->commands.begin(), hostCopy->commands.end());
     EXPECT_EQ(hostCopy->commands, (std::vector<std::string>{"hi 3", "move 1.000000"}));
@@ -303,13 +313,21 @@ TEST_P(RpcLoopbackTest, CommandsAreRunOnlyForTheirSendersOwnPlayer) {
         if (p->Connection().UserId == "400001") hostA = p;
     }
     ASSERT_TRUE(hostA);
+    TestPlayer* hostB = nullptr;
+    for (auto* p : host.All<TestPlayer>()) {
+        if (p->Connection().UserId == "400002") hostB = p;
+    }
+    ASSERT_TRUE(hostB);
     b->Send("CmdSay", {MakeArg(std::string("forged")), std::int32_t{1}}, "400001");  // through b's copy of a
     b->Send("CmdGetDummyInfo", {}, "499999");  // through b's copy of a user who never came: it waits
     b->Send("CmdSay", {MakeArg(std::string("nobody")), std::int32_t{1}},
             "499998");  // no copy's command: dropped
     a->Send("CmdSay", {MakeArg(std::string("own")), std::int32_t{1}});
-    ASSERT_TRUE(RunUntil([&] { return !hostA->commands.empty(); }, {&host}, {a.get(), b.get()}));
-    RunUntil([] { return false; }, {&host}, {a.get(), b.get()}, std::chrono::milliseconds(150));
+    // b's own command, sent after the others over the same link, runs after the host has dealt with them.
+    b->Send("CmdSay", {MakeArg(std::string("mine")), std::int32_t{2}});
+    ASSERT_TRUE(RunUntil([&] { return !hostA->commands.empty() && !hostB->commands.empty(); }, {&host},
+                         {a.get(), b.get()}));
+    EXPECT_EQ(hostB->commands, (std::vector<std::string>{"mine 2"}));
     EXPECT_EQ(hostA->commands, (std::vector<std::string>{"own 1"}));
     EXPECT_EQ(host.Server().ParkedRequests(), 1u);
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -173,6 +174,33 @@ struct RawPlayer {
             packets.begin(), packets.end(), [&](const OrvikPacket& p) { return p.Command == command; }));
     }
 };
+
+/// One call of the host's batches: its name, the user id of the copy it is for, its arguments.
+struct HostCall {
+    std::string name;
+    std::string target;
+    std::vector<NetArg> args;
+};
+
+/// The calls of that name a raw player heard in the host's batches, in order; every call when no name is
+/// given.
+inline std::vector<HostCall> CallsOf(const RawPlayer& raw, std::string_view name = {}) {
+    std::vector<HostCall> calls;
+    for (const auto& packet : raw.packets) {
+        if (packet.Command != RpcCommands::RpcReliableMessages &&
+            packet.Command != RpcCommands::RpcUnreliableMessages)
+            continue;
+        for (const auto& block : packet.Data) {
+            if (block.empty()) continue;
+            const OrvikPacket inner = CustomSerializer::DeserializeOrvikPacket(block);
+            if (!name.empty() && inner.Command != name) continue;
+            HostCall call{inner.Command, inner.UserId, {}};
+            for (const auto& arg : inner.Data) call.args.push_back(CustomSerializer::Deserialize(arg));
+            calls.push_back(std::move(call));
+        }
+    }
+    return calls;
+}
 
 /// Runs the sides' frames and polls the raw players until the condition holds.
 template <class Condition>

@@ -1,4 +1,5 @@
 #include "net/rpc/RpcTestSupport.h"
+#include "roles/Role.h"
 
 #include <gtest/gtest.h>
 
@@ -19,46 +20,28 @@ namespace {
 
 constexpr const char* kHostFileVariable = "VELLMARK_RPC_HOST_FILE";
 
-/// The host half of the test below, run in a process of its own: it serves on two free loopback
-/// ports, writes them to the named file and frames until it is ended (a minute at most).
-TEST(RpcHostProcessTest, ServesUntilEnded) {
-    const char* file = std::getenv(kHostFileVariable);
-    if (!file) GTEST_SKIP() << "runs only as the host of RpcTwoProcessTest";
-    Side host;
-    host.manager->SetConnectionSettings("127.0.0.1", {0, 0});
-    host.manager->StartServer();
-    {
-        std::ofstream out(std::string(file) + ".tmp");
-        out << host.Server().CommandPort() << ' ' << host.Server().ChunkPort() << '\n';
-    }
-    std::filesystem::rename(std::string(file) + ".tmp", file);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < end) {
-        host.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
 TEST(RpcTwoProcessTest, AClientOfAnotherProcessJoinsAndHearsOnlyEmptyBatches) {
     const auto file =
         std::filesystem::temp_directory_path() / ("vellmark-rpc-host-" + std::to_string(getpid()));
     std::filesystem::remove(file);
     const std::string variable = std::string(kHostFileVariable) + "=" + file.string();
     std::vector<char*> env;
-    // Not the test runner's shard or output settings: the child runs the one host test.
+    // Not the test runner's shard or output settings.
     for (char** e = environ; *e; ++e) {
         if (std::string_view(*e).substr(0, 6) != "GTEST_") env.push_back(*e);
     }
     env.push_back(const_cast<char*>(variable.c_str()));
     env.push_back(nullptr);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=RpcHostProcessTest.ServesUntilEnded";
-    char* argv[] = {self.data(), filter.data(), nullptr};
+    // The host is a role of the tests' role program, beside this one.
+    std::string program =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / vm::test::kRoleProgram).string();
+    std::string role = "--role=RpcHost";
+    char* argv[] = {program.data(), role.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, env.data()), 0);
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     struct Ender {
         pid_t pid;

@@ -74,7 +74,7 @@ TEST_P(ProviderContractTest, ConnectsExchangesAndEndsEveryConnectionOnce) {
     EXPECT_TRUE(log.Has("Client doesn't exist!"));
     first->SendMessage(Text("late"));
     EXPECT_TRUE(log.Has("Socket isn't connected!"));
-    PollFor(std::chrono::milliseconds(200), *first);
+    PollThroughWindow(std::chrono::milliseconds(200), *first);
     EXPECT_EQ(one.reasons.size(), 1u);
 
     // Stop ends the connections still open, then reports itself stopped, and nothing after.
@@ -148,6 +148,37 @@ TEST_P(ProviderContractTest, ManyClientsConnectSendAndDropAtOnce) {
     std::sort(served.connected.begin(), served.connected.end());
     std::sort(served.disconnected.begin(), served.disconnected.end());
     EXPECT_EQ(served.connected, served.disconnected);
+    server->Stop();
+}
+
+TEST_P(ProviderContractTest, ASendToAClientThatLeftBeforeTheOwnerWasToldIsDroppedQuietly) {
+    auto server = MakeServer();
+    ServerRecord served(*server);
+    server->Start(0);
+    auto client = MakeClient();
+    client->Connect(kLoopback, server->LocalPort());
+    ASSERT_TRUE(
+        PollUntil([&] { return !served.connected.empty() && client->Connected(); }, *server, *client));
+    const ConnectionId id = served.connected[0];
+    client->Disconnect();
+    // The server's thread has seen the link close (or the farewell); its owner has not polled since.
+    const char* seen =
+        GetParam() == TransportLayerProviderType::Tcp ? "Disconnect!" : "Disconnect! (Requested by user!)";
+    ASSERT_TRUE(WaitFor([&] { return log.Has(seen); })) << log.All();
+    server->SendMessage(id, Text("late"));
+    server->DisconnectClient(id);
+    EXPECT_FALSE(log.Has("Client doesn't exist!")) << "the owner could not have known";
+    ASSERT_TRUE(PollUntil([&] { return served.disconnected == std::vector<ConnectionId>{id}; }, *server));
+    server->SendMessage(id, Text("later"));
+    EXPECT_EQ(log.Count("Client doesn't exist!"), 1) << "once told, a send to it is the owner's fault";
+    server->Stop();
+}
+
+TEST_P(ProviderContractTest, WhatAClientSendsJustBeforeItLeavesReachesTheServerBeforeItsFarewell) {
+    auto server = MakeServer();
+    ServerRecord served(*server);
+    server->Start(0);
+    ExpectLastWordsBeforeEachFarewell(*server, served, kLoopback, [&] { return MakeClient(); });
     server->Stop();
 }
 

@@ -72,7 +72,7 @@ TEST(TcpReconnectTest, ALostConnectionComesBackUnderItsIdWithWhatWasSentMeanwhil
     ASSERT_TRUE(PollUntil([&] { return pair.served.messages.size() == 1; }, *pair.server, *pair.client));
     EXPECT_EQ(pair.served.messages[0], std::make_pair(ConnectionId{1}, Text("four")));
 
-    PollFor(kPastWindow, *pair.server, *pair.client);
+    PollThroughWindow(kPastWindow, *pair.server, *pair.client);
     EXPECT_EQ(pair.served.connected, std::vector<ConnectionId>{1});
     EXPECT_EQ(pair.joined.connected, std::vector<ConnectionId>{1});
     EXPECT_TRUE(pair.served.disconnected.empty());

@@ -166,7 +166,7 @@ TEST_F(TcpTransportTest, AConnectThatIsRefusedOrUnansweredEnds) {
             client.Disconnect();              // not connected: does nothing, the attempt goes on
         }
         ASSERT_TRUE(PollUntil([&] { return !record.reasons.empty(); }, client)) << c.name;
-        PollFor(kShortTimeout + std::chrono::milliseconds(100), client);
+        PollThroughWindow(kShortTimeout + std::chrono::milliseconds(100), client);
         EXPECT_EQ(record.reasons, std::vector<ClientDisconnectReason>{c.reason}) << c.name;
         EXPECT_TRUE(record.connected.empty()) << c.name;
         EXPECT_FALSE(client.Connected()) << c.name;
@@ -192,33 +192,6 @@ TEST_F(TcpTransportTest, ServerDropsAClientAfterWhatWasSentToIt) {
     EXPECT_TRUE(log.Has("Disconnect!"));
     server.DisconnectClient(served.connected[0]);
     EXPECT_TRUE(log.Has("Client doesn't exist!"));
-}
-
-TEST_F(TcpTransportTest, ASendToAClientThatLeftBeforeTheOwnerWasToldIsDroppedQuietly) {
-    TcpServer server(kLoopback);
-    ServerRecord served(server);
-    server.Start(0);
-    TcpClient client;
-    ClientRecord record(client);
-    client.Connect(kLoopback, server.LocalPort());
-    ASSERT_TRUE(PollUntil([&] { return !served.connected.empty() && client.Connected(); }, server, client));
-    const ConnectionId id = served.connected[0];
-    client.Disconnect();
-    // The server's thread has seen the link close; its owner has not polled since.
-    ASSERT_TRUE(WaitFor([&] { return log.Has("Disconnect!"); })) << log.All();
-    server.SendMessage(id, Text("late"));
-    server.DisconnectClient(id);
-    EXPECT_FALSE(log.Has("Client doesn't exist!")) << "the owner could not have known";
-    ASSERT_TRUE(PollUntil([&] { return served.disconnected == std::vector<ConnectionId>{id}; }, server));
-    server.SendMessage(id, Text("later"));
-    EXPECT_EQ(log.Count("Client doesn't exist!"), 1) << "once told, a send to it is the owner's fault";
-}
-
-TEST_F(TcpTransportTest, WhatAClientSendsJustBeforeItLeavesReachesTheServerBeforeItsFarewell) {
-    TcpServer server(kLoopback);
-    ServerRecord served(server);
-    server.Start(0);
-    ExpectLastWordsBeforeEachFarewell<TcpClient>(server, served, kLoopback);
 }
 
 TEST_F(TcpTransportTest, RefusesMessagesTooLongForAFrameOnBothSides) {

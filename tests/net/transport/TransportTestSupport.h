@@ -101,24 +101,31 @@ bool PollUntil(Condition condition, Providers&... providers) {
     });
 }
 
-/// Polls the providers for a while, for checks that nothing more arrives.
+/// Polls the providers until a window the code under test keeps by its own clock (a connect attempt's
+/// time-out, a reconnect window) has passed, for checks that nothing more comes of it. What is waited
+/// on is that deadline of the code's; a check that nothing more arrives of a message waits on a later
+/// message instead.
 template <class... Providers>
-void PollFor(std::chrono::milliseconds span, Providers&... providers) {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-        (providers.Poll(), ...);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+void PollThroughWindow(std::chrono::milliseconds window, Providers&... providers) {
+    const auto end = std::chrono::steady_clock::now() + window;
+    WaitFor(
+        [&] {
+            (providers.Poll(), ...);
+            return std::chrono::steady_clock::now() >= end;
+        },
+        window + std::chrono::seconds(20), std::chrono::milliseconds(2));
 }
 
 /// Rounds of a fresh client that sends a few messages and leaves at once: the server must hear every one
 /// before that client's farewell. A server forgets what it holds undelivered from a peer that has left.
-template <class Client, class Server, class Record>
-void ExpectLastWordsBeforeEachFarewell(Server& server, Record& served, const char* ip) {
+template <class MakeClient, class Server, class Record>
+void ExpectLastWordsBeforeEachFarewell(Server& server, Record& served, const char* ip,
+                                       MakeClient makeClient) {
     constexpr int kRounds = 30;
     constexpr int kLastWords = 3;
     for (int round = 0; round < kRounds; ++round) {
-        Client client;
+        auto made = makeClient();
+        auto& client = *made;
         client.Connect(ip, server.LocalPort());
         ASSERT_TRUE(PollUntil(
             [&] {

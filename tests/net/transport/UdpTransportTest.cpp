@@ -80,8 +80,11 @@ TEST_F(UdpTransportTest, CarriesEveryDeliveryKindAndLargeMessagesWhole) {
     EXPECT_THROW(client.SendMessage(Text("x"), static_cast<MessageDeliveryType>(7)), std::out_of_range);
     EXPECT_THROW(server.SendMessage(served.connected[0], Text("x"), static_cast<MessageDeliveryType>(7)),
                  std::out_of_range);
-    PollFor(std::chrono::milliseconds(50), server);
-    EXPECT_EQ(served.messages.size(), 5u);
+    // Nothing of the refused sends arrives before a message sent after them.
+    client.SendMessage(Text("end"), MessageDeliveryType::ReliableOrdered);
+    ASSERT_TRUE(PollUntil([&] { return served.messages.size() >= 6; }, server, client));
+    EXPECT_EQ(served.messages.size(), 6u);
+    EXPECT_EQ(served.messages.back().second, Text("end"));
 }
 
 TEST_F(UdpTransportTest, RefusesTheHundredAndFirstClient) {
@@ -130,7 +133,7 @@ TEST_F(UdpTransportTest, AConnectThatIsRefusedOrUnansweredEndsAsLost) {
             client.Disconnect();                // not connected: does nothing, the attempt goes on
         }
         ASSERT_TRUE(PollUntil([&] { return !record.reasons.empty(); }, server, client)) << c.name;
-        PollFor(std::chrono::milliseconds(100), server, client);
+        PollThroughWindow(std::chrono::milliseconds(100), server, client);
         EXPECT_EQ(record.reasons,
                   std::vector<ClientDisconnectReason>{ClientDisconnectReason::ConnectionEnded})
             << c.name;
@@ -159,26 +162,6 @@ TEST_F(UdpTransportTest, ServerDropsAClientAndTellsItWhy) {
     // The same client connects again.
     client.Connect(kLoopback, server.LocalPort());
     ASSERT_TRUE(PollUntil([&] { return record.connected.size() == 2; }, server, client));
-}
-
-TEST_F(UdpTransportTest, ASendToAClientThatLeftBeforeTheOwnerWasToldIsDroppedQuietly) {
-    UdpClient client;
-    client.Connect(kLoopback, server.LocalPort());
-    ASSERT_TRUE(PollUntil([&] { return !served.connected.empty() && client.Connected(); }, server, client));
-    const ConnectionId id = served.connected[0];
-    client.Disconnect();
-    // The server's thread has seen the farewell; its owner has not polled since.
-    ASSERT_TRUE(WaitFor([&] { return log.Has("Disconnect! (Requested by user!)"); })) << log.All();
-    server.SendMessage(id, Text("late"));
-    server.DisconnectClient(id);
-    EXPECT_FALSE(log.Has("Client doesn't exist!")) << "the owner could not have known";
-    ASSERT_TRUE(PollUntil([&] { return served.disconnected == std::vector<ConnectionId>{id}; }, server));
-    server.SendMessage(id, Text("later"));
-    EXPECT_EQ(log.Count("Client doesn't exist!"), 1) << "once told, a send to it is the owner's fault";
-}
-
-TEST_F(UdpTransportTest, WhatAClientSendsJustBeforeItLeavesReachesTheServerBeforeItsFarewell) {
-    ExpectLastWordsBeforeEachFarewell<UdpClient>(server, served, kLoopback);
 }
 
 TEST_F(UdpTransportTest, AStoppedServerServesAgainAfterANewStart) {

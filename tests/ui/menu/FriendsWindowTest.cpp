@@ -7,6 +7,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "support/AnalyticsFile.h"
 #include "support/SignedInClient.h"
+#include "support/StoredIdentity.h"
 #include "ui/friends/FriendsWindow.h"
 #include "ui/localization/LocalizationController.h"
 
@@ -27,12 +28,9 @@ std::unique_ptr<engine::SettingsStore> SettingsIn(const fs::path& folder) {
 }
 
 /// Another player of the service, with a stored identity and a client of its own.
-struct OtherPlayer {
+struct OtherPlayer : test::StoredIdentity {
     OtherPlayer(const test::TestService& service, const std::string& name)
-        : folder("vellmark-friends-" + name) {
-        settings = SettingsIn(folder.Path());
-        credentials = std::make_unique<ProtectedStore>(folder.Path() / "credentials");
-        identity = std::make_unique<JavaPlayerData>(*settings, *credentials);
+        : StoredIdentity("vellmark-friends-" + name) {
         identity->SetNickName(name);
         client.SetIdentity(identity.get());
         client.Init(service.Url(), false, EncryptionMode::None);
@@ -45,10 +43,6 @@ struct OtherPlayer {
     }
     std::string Key() const { return identity->PlayerPublicKey(); }
 
-    test::TempFolder folder;
-    std::unique_ptr<engine::SettingsStore> settings;
-    std::unique_ptr<ProtectedStore> credentials;
-    std::unique_ptr<JavaPlayerData> identity;
     JavaAdapterClient client;
     engine::Connection hook;
 };
@@ -365,7 +359,7 @@ TEST_F(FriendsWindowTest, AFriendsInfoShowsTheWorldTheFriendIsInAboveTheOthersAn
     ASSERT_TRUE(Pump([&] { return online->ActiveSelf(); }));
     Tap(info->Root(), "Frame/Body/OnlineWorld/Button");
     ASSERT_TRUE(Pump([&] { return Count("LoadWorld") >= 1; }));
-    Pump([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_TRUE(Passed());
     EXPECT_EQ(Count("LoadWorld"), 1u);
     ASSERT_NE(ServiceLocator::Instance(), nullptr);
     EXPECT_EQ(ServiceLocator::Instance()->GameData().WorldData.WorldId, ids.back());

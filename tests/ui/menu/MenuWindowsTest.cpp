@@ -9,6 +9,7 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
 #include "support/AnalyticsFile.h"
+#include "support/TempFolder.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
 #include "ui/menu/LoadingScreen.h"
@@ -26,6 +27,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace vm {
@@ -37,16 +39,13 @@ class MenuWindowsTest : public testing::WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        _root = fs::temp_directory_path() / ("vellmark-menu-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_root);
-        fs::create_directories(_root);
+        _root = _temp.emplace("vellmark-menu").Path();
         _previous = PathHelper::SavePath();
         PathHelper::SetSavePath(_root);
     }
     void TearDown() override {
         PathHelper::SetSavePath(_previous);
-        fs::remove_all(_root);
+        _temp.reset();
     }
     void Tap(engine::ui::Element* root, const char* path) {
         auto* button = FindPart<engine::ui::Button>(root, path);
@@ -58,6 +57,7 @@ class MenuWindowsTest : public testing::WindowTest {
         return text ? text->GetText() : "<none>";
     }
 
+    std::optional<test::TempFolder> _temp;
     fs::path _root;
     fs::path _previous;
 };

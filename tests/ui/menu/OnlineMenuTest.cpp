@@ -9,6 +9,7 @@
 #include "online/JavaPlayerData.h"
 #include "online/TestService.h"
 #include "services/GameAnalyticsController.h"
+#include "support/TempFolder.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/menu/NewsController.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,10 +38,7 @@ class OnlineMenuTest : public testing::WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        _root = fs::temp_directory_path() / ("vellmark-online-menu-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_root);
-        fs::create_directories(_root);
+        _root = _temp.emplace("vellmark-online-menu").Path();
         NetworkServiceLocator::ResetForTest();
         OpenSettings();
         NetworkServiceLocator::I().InitIdentity(*_settings, _root);
@@ -48,7 +47,7 @@ class OnlineMenuTest : public testing::WindowTest {
     void TearDown() override {
         NetworkServiceLocator::I().DropIdentity();
         NetworkServiceLocator::ResetForTest();
-        fs::remove_all(_root);
+        _temp.reset();
     }
     void OpenSettings() {
         _settings = std::make_unique<engine::SettingsStore>(_root / "settings.json",
@@ -71,6 +70,7 @@ class OnlineMenuTest : public testing::WindowTest {
         return {{key + "-name", key}, mode};
     }
 
+    std::optional<test::TempFolder> _temp;
     fs::path _root;
     std::unique_ptr<engine::SettingsStore> _settings;
 };

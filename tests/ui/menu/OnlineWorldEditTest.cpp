@@ -17,6 +17,7 @@
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
@@ -89,13 +90,13 @@ class OnlineWorldEditTest : public testing::WindowTest {
 
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            ThreadProcessor::Instance().RunMainThreadQueue(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                ThreadProcessor::Instance().RunMainThreadQueue(0);
+                return false;
+            },
+            limit, std::chrono::milliseconds(2));
     }
     JavaAdapterClient& Client() { return NetworkServiceLocator::I().JavaAdapterClient(); }
     std::string Me() { return NetworkServiceLocator::I().JavaPlayerData()->PlayerPublicKey(); }

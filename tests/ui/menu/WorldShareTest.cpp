@@ -23,6 +23,7 @@
 #include "support/AnalyticsFile.h"
 #include "support/LoopbackPort.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -78,6 +80,10 @@ class WorldShareTest : public testing::WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
+        engine::SetLogSink([this](engine::LogLevel, std::string_view line) {
+            std::lock_guard guard(_logLock);
+            _logged.emplace_back(line);
+        });
         ServiceLocator::CreateServiceLocatorMenu(_stage).RegisterMenuComponents(
             true,
             MenuComponents{engine::ExecutableDirectory() / "assets", _folder.Path(), nullptr, &_dialog,
@@ -99,6 +105,7 @@ class WorldShareTest : public testing::WindowTest {
         NetworkServiceLocator::I().DropIdentity();
         for (int i = 0; i < 10; ++i) ThreadProcessor::Instance().RunMainThreadQueue(0);
         ServiceLocator::Drop();
+        engine::SetLogSink(nullptr);
     }
 
     /// Plays through the service at `url`; waits until signed in when `signIn`.
@@ -182,27 +189,45 @@ class WorldShareTest : public testing::WindowTest {
                 names.emplace();
                 for (const InitWorldData& world : worlds) names->push_back(world.WorldName);
             });
+        // An empty list raises nothing: the game's own line of the host's answer tells that it came.
+        const std::size_t answers = Logged(kListAnswer);
         NetworkServiceLocator::I().JavaClient()->SendWorldRequest();
-        // An empty list raises nothing: a short wait stands for it.
-        Pump([&] { return names.has_value(); }, std::chrono::seconds(2));
+        EXPECT_TRUE(Pump([&] { return Logged(kListAnswer) > answers; }));
         return names.value_or(std::vector<std::string>{});
     }
+    /// How many lines the game has logged so far that hold the text.
+    std::size_t Logged(std::string_view text) {
+        std::lock_guard guard(_logLock);
+        return static_cast<std::size_t>(
+            std::count_if(_logged.begin(), _logged.end(),
+                          [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+    static constexpr std::string_view kListAnswer = R"(Message from server: {"Action":"FindAllWorlds")";
 
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (_host) _host->Poll();
-            NetworkServiceLocator::I().JavaClient()->Poll();
-            ThreadProcessor::Instance().RunMainThreadQueue(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return vm::test::WaitFor(
+            [&] {
+                if (done()) return true;
+                if (_host) _host->Poll();
+                NetworkServiceLocator::I().JavaClient()->Poll();
+                ThreadProcessor::Instance().RunMainThreadQueue(0);
+                return false;
+            },
+            limit, std::chrono::milliseconds(2));
     }
-    /// Lets whatever is on its way arrive.
+    /// Waits until the share the case started is over and all it sent has arrived: the answer to a later
+    /// request of whoever the world went to (the host, or the service while linked) comes after all else.
     void Settle() {
-        Pump([] { return false; }, std::chrono::milliseconds(300));
+        ASSERT_TRUE(Pump([&] { return !_edit.IsSharing(); }));
+        if (_host) {
+            HostWorlds();  // a request the host answers in turn
+        } else if (Client().IsConnected()) {
+            bool answered = false;
+            auto hook = Client().CheckMultiplayerVersionReceived.Subscribe([&](bool) { answered = true; });
+            Client().SendCheckMultiplayerVersion();
+            ASSERT_TRUE(Pump([&] { return answered; }));
+        }
     }
     JavaAdapterClient& Client() { return NetworkServiceLocator::I().JavaAdapterClient(); }
     std::string Me() { return NetworkServiceLocator::I().JavaPlayerData()->PlayerPublicKey(); }
@@ -255,6 +280,8 @@ class WorldShareTest : public testing::WindowTest {
         }
         ~Before() { NetworkServiceLocator::ResetForTest(); }
     } _before;
+    std::mutex _logLock;
+    std::vector<std::string> _logged;  // what the game logged, line by line
     engine::Stage _stage;
     DialogMessageHandler _dialog{canvas};
     CountingLoadingScreen _loading;
@@ -333,6 +360,7 @@ TEST_F(WorldShareTest, WithNoServiceTheShareSaysSoAndLeavesTheWorldAsItWas) {
     PlayThrough(_service.Url(), false);
     _edit.Show();
     _edit.ShareWorld();
+    ASSERT_TRUE(Pump([&] { return _dialog.IsOpen(); }));
     Settle();
     EXPECT_EQ(DialogText(), Text("NotConnectedMessage"));
     EXPECT_TRUE(_service.ReceivedActions().empty());
@@ -443,19 +471,8 @@ TEST_F(WorldShareTest, AWorldWhoseHeaderCannotBeReadIsNotUploadedAndMayBeSharedO
 TEST_F(WorldShareTest, AWorldWithAFileTooLargeForTheHostIsNotSentAndThePlayerIsToldWhichFile) {
     ShareWithHost();
     ASSERT_TRUE(HostWorlds().empty());
-    std::mutex lock;
-    int uploadsHeard = 0;
-    engine::SetLogSink([&](engine::LogLevel, std::string_view line) {
-        std::lock_guard guard(lock);
-        if (line.find("Binary message from user") != std::string_view::npos) ++uploadsHeard;
-    });
-    struct SinkReset {
-        ~SinkReset() { engine::SetLogSink(nullptr); }
-    } sinkReset;
-    const auto heard = [&] {
-        std::lock_guard guard(lock);
-        return uploadsHeard;
-    };
+    const std::size_t uploadsBefore = Logged("Binary message from user");
+    const auto heard = [&] { return Logged("Binary message from user") - uploadsBefore; };
     // The largest file whose frame the host still takes, and one byte more.
     const std::size_t largest = NetworkServiceLocator::I().JavaClient()->LargestBinaryData() -
                                 world_upload::FrameSize("Meadow", "r.1.0", 0);
@@ -467,7 +484,7 @@ TEST_F(WorldShareTest, AWorldWithAFileTooLargeForTheHostIsNotSentAndThePlayerIsT
     ASSERT_TRUE(Pump([&] { return _dialog.IsOpen(); }));
     EXPECT_NE(DialogText().find("\"r.1.0\""), std::string::npos) << DialogText();
     Settle();
-    EXPECT_EQ(heard(), 0) << "not one file went";
+    EXPECT_EQ(heard(), 0u) << "not one file went";
     EXPECT_FALSE(_loading.IsShown());
     EXPECT_FALSE(_edit.IsSharing()) << "the world may be shared again";
     EXPECT_TRUE(HostWorlds().empty()) << "the host made no world of it";

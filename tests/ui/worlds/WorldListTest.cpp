@@ -4,6 +4,7 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
+#include "support/TempFolder.h"
 #include "ui/localization/LocalizationController.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace vm {
@@ -42,17 +44,14 @@ TEST(WorldNames, AreTrimmedCutByCharactersAndRefusedWhenReserved) {
 class SavedWorldsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        _root = fs::temp_directory_path() / ("vellmark-worlds-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_root);
-        fs::create_directories(_root);
+        _root = _temp.emplace("vellmark-worlds").Path();
         _previous = PathHelper::SavePath();
         PathHelper::SetSavePath(_root);
         LocalizationController::Instance().Configure(engine::ExecutableDirectory() / "assets", nullptr);
     }
     void TearDown() override {
         PathHelper::SetSavePath(_previous);
-        fs::remove_all(_root);
+        _temp.reset();
     }
     void Save(const std::string& name, GameType type, std::int64_t lastPlayed, bool multiplayer = false) {
         GameData data;
@@ -65,6 +64,7 @@ class SavedWorldsTest : public ::testing::Test {
         ASSERT_TRUE(writer.Serialize(_root / name, data, std::nullopt));
     }
 
+    std::optional<test::TempFolder> _temp;
     fs::path _root;
     fs::path _previous;
 };
