@@ -80,8 +80,9 @@ TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholde
     // local-network host's worlds, the empty list of online worlds, the lost host's panel, the four
     // captions of the advert placeholder, five of the coin shop, twenty-eight of the game services'
     // buttons and screens and of the quest window, three of a local-network host's refusals, the
-    // online world's copy button, and the refusal of a world file too large to share.
-    EXPECT_EQ(english.size(), 408u) << "every interface text but None";
+    // online world's copy button, the refusal of a world file too large to share, and the three
+    // reasons a host gives for turning a join down.
+    EXPECT_EQ(english.size(), 411u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

@@ -15,6 +15,7 @@
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocatorTest.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
+#include "net/rpc/JoinProof.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkManager.h"
 #include "online/PostgreLogUtility.h"
@@ -201,6 +202,18 @@ void NetworkServiceLocator::RaiseClientDisconnectedOnClient(const std::string& u
     }
 }
 
+void NetworkServiceLocator::RaiseJoinRefused(std::string_view reason) {
+    auto* services = ServiceLocator::Instance();
+    DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr;
+    if (dialog == nullptr) return;
+    if (reason == rpc::JoinRefusals::Impersonation)
+        dialog->ShowElement("JoinRefusedImpersonation");
+    else if (reason == rpc::JoinRefusals::InUse)
+        dialog->ShowElement("JoinRefusedInUse");
+    else
+        dialog->ShowElement("JoinRefusedNoProof");
+}
+
 void NetworkServiceLocator::ConfigureNetworkManager() {
     if (!_netRoot || _netRoot->IsServer() || _serverAddress.empty()) return;
     if (auto* manager = rpc::OrvikNetworkManager::I()) manager->SetConnectionSettings(_serverAddress, _ports);
@@ -209,7 +222,8 @@ void NetworkServiceLocator::ConfigureNetworkManager() {
 void NetworkServiceLocator::StartNetworkClient() {
     if (!IsMultiplayer()) return;
     // On a host the manager already runs as the server and ignores this.
-    if (auto* manager = rpc::OrvikNetworkManager::I()) manager->StartClient(OwnPlayerId());
+    if (auto* manager = rpc::OrvikNetworkManager::I())
+        manager->StartClient(OwnPlayerId(), _netRoot ? _netRoot->UserSecret() : std::string());
     // The world entered starts with no creature of a world played before, whose network ids the
     // new one's may reuse.
     _networkEntityManager.Clear();
@@ -221,6 +235,16 @@ void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,
     _credentials = std::make_unique<ProtectedStore>(dataFolder / "credentials");
     _javaPlayerData = std::make_unique<vm::JavaPlayerData>(settings, *_credentials);
     _javaAdapterClient->SetIdentity(_javaPlayerData.get());
+    // The secret that proves this player's id to a host lives with the id, in this data folder.
+    if (_netRoot && !_netRoot->IsServer()) {
+        std::optional<std::string> secret = _credentials->Get(kJoinSecretKey);
+        if (!secret || !rpc::join_proof::IsSecret(*secret)) {
+            secret = rpc::join_proof::NewSecret();
+            _credentials->Set(kJoinSecretKey, *secret);
+        }
+        _netRoot->SetUserSecret(*secret);
+        if (_javaClient) _javaClient->SetSecret(*secret);
+    }
 }
 
 void NetworkServiceLocator::InitTransport(std::unique_ptr<NetworkTransport> transport) {
@@ -376,6 +400,7 @@ void NetworkServiceLocator::PrepareLanClient() {
     // A player's game with no host named reaches for none.
     if (_serverAddress.empty()) return;
     _javaClient->Init(_serverAddress, _netRoot->Settings().ServicePort, _netRoot->UserId());
+    _javaClient->SetSecret(_netRoot->UserSecret());
     _serverInitialized = _javaClient->OnServerInitialize.Subscribe([this] { OnServerInitialized(); });
     _javaClient->Connect({});
 }

@@ -1,5 +1,6 @@
 #include "net/multiplayer/VMarkNetworkManager.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
@@ -8,8 +9,23 @@
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/ServerNetworkBehaviour.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
+#include "persistence/world/PlayerSerializer.h"
 
 namespace vm {
+
+bool VMarkNetworkManager::IsIdentityKnown(std::string_view userId, std::string_view key) const {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr) return true;  // checked again when the player asks for its record
+    const auto bound = PlayerSerializer::IdentityKey(saves->Game(), std::string(userId));
+    return !bound || *bound == key;
+}
+
+void VMarkNetworkManager::OnClientJoinRefused(std::string_view reason) {
+    NetworkServiceLocator::I().RaiseJoinRefused(reason);
+}
 
 rpc::OrvikNetworkBehaviour* VMarkNetworkManager::AddPlayer(engine::SceneObject& object) {
     return &object.AddComponent<PlayerNetworkBehaviour>();

@@ -64,13 +64,17 @@ class OrvikNetworkManager : public engine::Component {
     TransportLayerProviderType ProviderType() const { return _providerType; }
 
     void StartServer();
-    void StartClient(std::string userId);
+    /// `secret` is the player's signing secret, which proves its user id to the host.
+    void StartClient(std::string userId, std::string secret = {});
     void StopServer();
     /// On a client: tears down and closes, then runs `onDone`; at once when not started.
     void Disconnect(std::function<void()> onDone);
 
     /// The subclass has a player class (it overrides this with AddPlayer).
     virtual bool IsPlayerTypeInstalled() const { return false; }
+    /// Host: whether the user id may be played by whoever proved this public key. The game binds an
+    /// id to the first key it saw; without a game every proven player is let in.
+    virtual bool IsIdentityKnown(std::string_view /*userId*/, std::string_view /*key*/) const { return true; }
 
     /// Host only: a new replicated object of a spawnable class, registered with the RPC server.
     OrvikNetworkSpawnableObject* Spawn(std::string_view typeName);
@@ -108,6 +112,8 @@ class OrvikNetworkManager : public engine::Component {
     virtual void OnClientOrvikClientConnected(const OrvikConnection&) {}
     virtual void OnClientOrvikClientDisconnected(const OrvikConnection&) {}
     virtual void OnClientOrvikPlayerConnected(const OrvikConnection&) {}
+    /// Client: the host turned the handshake down, for one of `JoinRefusals`.
+    virtual void OnClientJoinRefused(std::string_view /*reason*/) {}
 
     /// The player class's component on a new scene object; null when no player class is installed.
     virtual OrvikNetworkBehaviour* AddPlayer(engine::SceneObject&) { return nullptr; }

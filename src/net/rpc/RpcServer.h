@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -61,6 +63,7 @@ class RpcServer final : public IRpcServer {
     /// The registered behaviours that have both channels (the host's own one excluded).
     std::vector<OrvikNetworkBehaviour*> LinkedClients() const;
     std::vector<OrvikNetworkBehaviour*> Clients() const override;
+    std::string IdentityKey(const OrvikNetworkBehaviour& behaviour) const override;
 
   private:
     struct NetworkMessage {
@@ -78,6 +81,9 @@ class RpcServer final : public IRpcServer {
     void OnReceived(ConnectionId from, const std::vector<std::uint8_t>& bytes);
     void OnDropped(int channel, ConnectionId id);
     void LinkPlayer(const OrvikPacket& packet, ConnectionId from);
+    /// The public key whose proof the handshake carries for the challenge of its connection, if it holds.
+    std::optional<std::string> ProvenKey(const OrvikPacket& packet, ConnectionId from,
+                                         const std::string& userId) const;
     void Dispatch(OrvikNetworkBehaviour& behaviour, Request& request);
     void RemovePlayer(OrvikNetworkBehaviour& behaviour);
 
@@ -102,8 +108,10 @@ class RpcServer final : public IRpcServer {
     std::deque<NetworkMessage> _reliableQueue;
     std::vector<NetworkMessage> _unreliableQueue;
     OrvikMessageBuffer<Request, OrvikNetworkBehaviour> _clientRequestsBuff;
-    std::unordered_set<ConnectionId> _greetedRpc;    // open command connections not yet linked
-    std::unordered_set<ConnectionId> _greetedChunk;  // open chunk connections not yet linked
+    std::unordered_set<ConnectionId> _greetedRpc;                 // open command connections not yet linked
+    std::unordered_set<ConnectionId> _greetedChunk;               // open chunk connections not yet linked
+    std::unordered_map<ConnectionId, Bytes> _challenges;          // by command connection, until linked
+    std::unordered_map<ConnectionId, std::string> _identityKeys;  // a linked player's proven key
     std::chrono::steady_clock::time_point _nextTick{};
     std::uint64_t _ticks = 0;
     bool _running = false;
