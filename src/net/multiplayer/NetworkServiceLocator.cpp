@@ -204,14 +204,20 @@ void NetworkServiceLocator::RaiseClientDisconnectedOnClient(const std::string& u
 
 void NetworkServiceLocator::RaiseJoinRefused(std::string_view reason) {
     auto* services = ServiceLocator::Instance();
-    DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr;
+    if (services == nullptr) return;
+    const char* text = reason == rpc::JoinRefusals::Impersonation ? "JoinRefusedImpersonation"
+                       : reason == rpc::JoinRefusals::InUse       ? "JoinRefusedInUse"
+                                                                  : "JoinRefusedNoProof";
+    // The join is turned down while the world loads, and the game goes back to the menu: the player
+    // is told there, over the menu's windows.
+    DialogMessageHandler* dialog = services->DialogMessageHandler();  // the application's, across scenes
     if (dialog == nullptr) return;
-    if (reason == rpc::JoinRefusals::Impersonation)
-        dialog->ShowElement("JoinRefusedImpersonation");
-    else if (reason == rpc::JoinRefusals::InUse)
-        dialog->ShowElement("JoinRefusedInUse");
-    else
-        dialog->ShowElement("JoinRefusedNoProof");
+    _joinRefusalShown =
+        services->GetStage().SceneLoaded.Subscribe([this, dialog, text](int, const std::string& scene) {
+            if (scene != "menu") return;
+            dialog->ShowElement(text);
+            _joinRefusalShown = {};
+        });
 }
 
 void NetworkServiceLocator::ConfigureNetworkManager() {
@@ -316,6 +322,7 @@ void NetworkServiceLocator::Unload() {
 }
 
 void NetworkServiceLocator::DropIdentity() {
+    _joinRefusalShown = {};
     _javaAdapterClient->SetIdentity(nullptr);
     _javaPlayerData.reset();
     _credentials.reset();

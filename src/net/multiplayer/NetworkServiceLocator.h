@@ -206,6 +206,7 @@ class NetworkServiceLocator : public INetworkRole {
     std::size_t _reportedPlayers = 0;
     std::vector<engine::Connection> _onlineHooks;
     std::unique_ptr<vm::JavaClient> _javaClient;
+    engine::Connection _joinRefusalShown;  // until the menu that tells a refused join why is back
     std::unique_ptr<vm::JavaServer> _javaServer;
     engine::Connection _serverInitialized;
     std::unique_ptr<NetRoot> _netRoot;

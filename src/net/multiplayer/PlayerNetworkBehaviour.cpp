@@ -409,12 +409,16 @@ void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
     _connectRequested = true;
     _playerId = Connection().UserId;
     GameData& game = saves->Game();
-    // The stored player is given only to whoever proves the key its id is bound to; the first key
-    // proven for an id binds it.
+    // On a local-network host the stored player is given only to whoever proves the key its id is
+    // bound to, and the first key proven for an id binds it. A server of the online service takes the
+    // ids the service names.
+    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    const bool binds = root != nullptr && !root->IsOrlo();
     const rpc::IRpcServer* server =
-        rpc::OrvikNetworkManager::I() ? rpc::OrvikNetworkManager::I()->ServerRpc() : nullptr;
+        binds && rpc::OrvikNetworkManager::I() ? rpc::OrvikNetworkManager::I()->ServerRpc() : nullptr;
     const std::string key = server ? server->IdentityKey(*this) : std::string();
-    const std::optional<std::string> bound = PlayerSerializer::IdentityKey(game, _playerId);
+    const std::optional<std::string> bound =
+        binds ? PlayerSerializer::IdentityKey(game, _playerId) : std::optional<std::string>();
     if (bound && *bound != key) {
         engine::LogWarning("CmdConnectPlayer: player {} proved another key than its own; sent away",
                            _playerId);

@@ -16,6 +16,9 @@
 namespace vm {
 
 bool VMarkNetworkManager::IsIdentityKnown(std::string_view userId, std::string_view key) const {
+    // On a server of the online service the service names the players; their keys bind nothing.
+    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    if (root == nullptr || root->IsOrlo()) return true;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr) return true;  // checked again when the player asks for its record
