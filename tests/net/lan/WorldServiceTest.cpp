@@ -15,6 +15,7 @@
 #include "persistence/world/WorldSerializer.h"
 #include "services/GameAnalyticsController.h"
 #include "support/LoopbackPort.h"
+#include "support/ResidentMemory.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -443,6 +445,7 @@ TEST_F(WorldService, RepeatedHandshakesOnOneConnectionLeaveNoRecordAndTheIdsOwnP
     RawServiceClient raw;
     ASSERT_TRUE(Greet(raw));
     // The honest client's id first, then again, then many long ids; all on one connection.
+    const long residentBefore = test::ResidentKiB();
     raw.Handshake("4242");
     raw.Handshake("4242");
     const std::string longId(5000, '7');
@@ -450,6 +453,12 @@ TEST_F(WorldService, RepeatedHandshakesOnOneConnectionLeaveNoRecordAndTheIdsOwnP
     raw.Request("4242", service_json::Write(BaseData{Actions::FindAllWorlds, {}, {}}));
     ASSERT_TRUE(Pump(raw, [&] { return !raw.answers.empty(); }));
     EXPECT_EQ(network.JavaServer()->Connections().size(), 1u) << "one record for one connection";
+    const long residentAfter = test::ResidentKiB();
+    if (test::kResidentTellsWhatIsHeld) {
+        EXPECT_LT(residentAfter - residentBefore, test::kAttackGrowthKiB);
+    }
+    std::cout << "[ figures  ] handshakes on one connection 2002; resident " << residentBefore << " -> "
+              << residentAfter << " KiB\n";
 
     // The id's own player, while the other holds it, is answered on its own connection.
     _client.Connect({});
