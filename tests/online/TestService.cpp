@@ -1,5 +1,6 @@
 #include "online/TestService.h"
 
+#include "net/rpc/JoinProof.h"
 #include "online/Encryption.h"
 #include "online/socket/TCPSocket.h"
 #include "persistence/world/WorldSerializer.h"
@@ -88,6 +89,7 @@ struct ServedWorld {
     bool running = false;
     bool create = false;      // the order the server gets when it starts
     std::string serverUuid;   // of the server started for it
+    std::string joinKey;      // that server's key of the tickets its players are handed
     std::vector<int> ports;   // that server's game ports
     std::int32_t online = 0;  // players its server last reported
 };
@@ -382,6 +384,7 @@ struct TestService::Impl {
         game.WorldStatus = WorldStatus::Online;
         game.WorldAddress.Host = "127.0.0.1";
         game.WorldAddress.Ports = world.ports.empty() ? std::vector<int>{9702, 9703, 9704} : world.ports;
+        if (!world.joinKey.empty()) game.JoinTicket = rpc::join_proof::Ticket(world.joinKey, session.player);
         Answer(session, Actions::Game, game);
         Answer(session, Actions::ServerReady);
     }
@@ -396,6 +399,7 @@ struct TestService::Impl {
         waiting[world.record.WorldId].push_back(session.weak_from_this());
         if (!world.serverUuid.empty()) return;  // already starting
         world.serverUuid = RandomKey(8);
+        world.joinKey = RandomKey(32);
         world.ports = {FreePort(), FreePort(), FreePort()};
         world.create = create;
         // A shared world's server first gets the files its sharer uploaded; later it has its own save.
@@ -433,6 +437,7 @@ struct TestService::Impl {
                 if (world->running) return;
                 InitWorldData order = world->record;
                 order.WorldStatus.reset();
+                order.JoinKey = world->joinKey;
                 Answer(session, world->create ? Actions::CreateNewWorld : Actions::LoadWorld, order);
                 return;
             }

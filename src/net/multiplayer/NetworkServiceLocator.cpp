@@ -229,7 +229,8 @@ void NetworkServiceLocator::StartNetworkClient() {
     if (!IsMultiplayer()) return;
     // On a host the manager already runs as the server and ignores this.
     if (auto* manager = rpc::OrvikNetworkManager::I())
-        manager->StartClient(OwnPlayerId(), _netRoot ? _netRoot->UserSecret() : std::string());
+        manager->StartClient(OwnPlayerId(), _netRoot ? _netRoot->UserSecret() : std::string(),
+                             IsOnlineClient() ? _javaAdapterClient->JoinTicket() : std::string());
     // The world entered starts with no creature of a world played before, whose network ids the
     // new one's may reuse.
     _networkEntityManager.Clear();

@@ -1,6 +1,8 @@
 #include "net/rpc/JoinProof.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <array>
@@ -119,6 +121,23 @@ std::optional<std::string> Verify(std::span<const std::uint8_t> proof, std::stri
                          statement.size()) != 1)
         return std::nullopt;
     return Hex(proof.first(kKeyLength));
+}
+
+std::string Ticket(std::string_view serverKey, std::string_view userId) {
+    if (serverKey.empty()) return {};
+    std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    if (HMAC(EVP_sha256(), serverKey.data(), static_cast<int>(serverKey.size()),
+             reinterpret_cast<const unsigned char*>(userId.data()), userId.size(), digest.data(),
+             &length) == nullptr)
+        return {};
+    return Hex(std::span<const std::uint8_t>(digest.data(), length));
+}
+
+bool TicketHolds(std::string_view serverKey, std::string_view userId, std::string_view ticket) {
+    const std::string wanted = Ticket(serverKey, userId);
+    return !wanted.empty() && ticket.size() == wanted.size() &&
+           CRYPTO_memcmp(wanted.data(), ticket.data(), wanted.size()) == 0;
 }
 
 }  // namespace vm::rpc::join_proof

@@ -37,4 +37,10 @@ Bytes Prove(std::string_view secret, std::string_view purpose, std::string_view 
 std::optional<std::string> Verify(std::span<const std::uint8_t> proof, std::string_view purpose,
                                   std::string_view userId, std::span<const std::uint8_t> challenge);
 
+/// What the online service hands a player for one world's server: a keyed digest of the player's
+/// id under the key the service gave that server, as hexadecimal digits; empty for no key.
+std::string Ticket(std::string_view serverKey, std::string_view userId);
+/// Whether a ticket is the one the service made for that id (compared in constant time).
+bool TicketHolds(std::string_view serverKey, std::string_view userId, std::string_view ticket);
+
 }  // namespace vm::rpc::join_proof

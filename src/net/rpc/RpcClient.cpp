@@ -184,7 +184,8 @@ void RpcClient::JoinCheck() {
         std::string(RpcCommands::ServerEstablishConnection),
         "",
         {OrvikSerializer::SerializeNetData(PlayerObject{_connection, local->NetworkId(), false}),
-         join_proof::Prove(_secret, join_proof::kGamePurpose, _connection.UserId, _challenge)}};
+         join_proof::Prove(_secret, join_proof::kGamePurpose, _connection.UserId, _challenge),
+         Bytes(_ticket.begin(), _ticket.end())}};
     _rpcReceiver->SendMessage(CustomSerializer::SerializeOrvikPacket(handshake));
     PlayerConnected.Raise(_connection);
 }

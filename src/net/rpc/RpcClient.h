@@ -56,6 +56,8 @@ class RpcClient final : public IRpcClient {
     /// The signing secret the handshake proves the user id with (until set, one of its own: a player
     /// new to every host).
     void SetSecret(std::string secret) { _secret = std::move(secret); }
+    /// What the online service vouches for the user id with, sent along with the proof.
+    void SetTicket(std::string ticket) { _ticket = std::move(ticket); }
 
     /// The host turned the handshake down, for one of `JoinRefusals` (or a word it made up); the
     /// client then disconnects.
@@ -83,6 +85,7 @@ class RpcClient final : public IRpcClient {
     OrvikConnection _connection;
     std::string _secret = join_proof::NewSecret();
     Bytes _challenge;  // the host's, from its greeting
+    std::string _ticket;
     std::string _ip;
     std::vector<int> _ports;
     std::unique_ptr<ISocketClient> _rpcReceiver;

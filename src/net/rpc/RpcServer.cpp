@@ -188,6 +188,16 @@ void RpcServer::Dispatch(OrvikNetworkBehaviour& behaviour, Request& request) {
     behaviour.ExecuteServerCmd(packet.Command, std::move(args));
 }
 
+namespace {
+
+/// The online service's ticket a handshake carries after its proof; empty for none.
+std::string TicketOf(const OrvikPacket& packet) {
+    if (packet.Data.size() < 3) return {};
+    return std::string(packet.Data[2].begin(), packet.Data[2].end());
+}
+
+}  // namespace
+
 void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
     if (packet.Data.empty()) return;
     auto record = OrvikSerializer::DeserializeAs<PlayerObject>(packet.Data[0]);
@@ -213,9 +223,9 @@ void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
         told = JoinRefusals::InUse;
     } else if (record.NetworkId == 0 || NetworkIdInUse(record.NetworkId)) {
         refusal = "the network id is in use";
-    } else if (!_manager.IsIdentityKnown(connection.UserId, *key)) {
-        refusal = "the user id belongs to another player";
-        told = JoinRefusals::Impersonation;
+    } else if (told = _manager.IdentityRefusal(connection.UserId, *key, TicketOf(packet)); !told.empty()) {
+        refusal = told == JoinRefusals::Impersonation ? "the user id belongs to another player"
+                                                      : "the online service vouches for no such player here";
     }
     if (refusal) {
         engine::LogWarning("ServerEstablishConnection ignored from {}: {}", from, refusal);

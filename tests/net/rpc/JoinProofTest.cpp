@@ -50,5 +50,22 @@ TEST(JoinProof, AProofHoldsOnlyForItsOwnChallengePurposeAndUserId) {
     }
 }
 
+TEST(JoinProof, AServersTicketHoldsOnlyForTheIdItWasMadeForUnderThatServersKey) {
+    const std::string key = "the key the service gave one server";
+    const std::string ticket = Ticket(key, "player-key-1");
+    ASSERT_EQ(ticket.size(), 64u);
+    EXPECT_TRUE(TicketHolds(key, "player-key-1", ticket));
+    const std::pair<const char*, bool> cases[] = {
+        {"another id", TicketHolds(key, "player-key-2", ticket)},
+        {"another server's key", TicketHolds("another server's key", "player-key-1", ticket)},
+        {"a server given no key", TicketHolds("", "player-key-1", Ticket("", "player-key-1"))},
+        {"no ticket", TicketHolds(key, "player-key-1", "")},
+        {"a ticket cut short", TicketHolds(key, "player-key-1", ticket.substr(1))},
+        {"one digit changed",
+         TicketHolds(key, "player-key-1", (ticket[0] == 'a' ? "b" : "a") + ticket.substr(1))},
+    };
+    for (const auto& [what, holds] : cases) EXPECT_FALSE(holds) << what;
+}
+
 }  // namespace
 }  // namespace vm::rpc::join_proof
