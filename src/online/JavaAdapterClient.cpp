@@ -387,6 +387,7 @@ void JavaAdapterClient::StoreIdentity(const AuthData& auth) {
 void JavaAdapterClient::OnGame(const ServerGameData& game) {
     if (game.WorldStatus != WorldStatus::Online) return;
     engine::LogInfo("ON SERVER CONNECTED {}", game.WorldAddress.Host);
+    _joinTicket = game.JoinTicket.value_or(std::string());
     OnServerConnected.Raise(game.WorldId, game.WorldAddress);
     if (_identity) _identity->SetLastPlayedId(game.WorldId);
     if (_isWorldCreated && _sendedNewWorld) {

@@ -31,6 +31,8 @@ class JavaAdapterClient final : public JavaAdapter {
     /// The identity the sign-in requests carry and the answers fill; none until it is loaded.
     void SetIdentity(JavaPlayerData* identity) { _identity = identity; }
     JavaPlayerData* Identity() const { return _identity; }
+    /// The ticket the service handed for the world it last said is served; empty before.
+    const std::string& JoinTicket() const { return _joinTicket; }
 
     // Sign-in and the player's name.
     AuthData GetAuthData(Actions action) const;
@@ -158,6 +160,7 @@ class JavaAdapterClient final : public JavaAdapter {
     InitWorldData WorldRecord(Actions action, const WorldData& worldData) const;
     void StoreIdentity(const AuthData& auth);
     void OnGame(const ServerGameData& game);
+    std::string _joinTicket;
     /// The service keeps other progress for the account: the player chooses to take it (download),
     /// to put this device's in its place (upload), or to leave both as they are.
     void AskHowToLink(const AuthData& answer);

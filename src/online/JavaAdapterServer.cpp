@@ -84,6 +84,7 @@ void JavaAdapterServer::HandleAction(Actions action, const online_json::Json& me
 
 void JavaAdapterServer::Create(const InitWorldData& order) {
     _worldId = order.WorldId;
+    _root.SetJoinKey(order.JoinKey.value_or(std::string()));
     if (!order.Seed || !order.DataVersion || !order.WorldType || !order.GameType || !order.LevelDifficulty) {
         engine::LogError("A create order for world {} lacks its seed, versions, types or difficulty; ignored",
                          order.WorldId);
@@ -121,6 +122,7 @@ void JavaAdapterServer::Create(const InitWorldData& order) {
 
 void JavaAdapterServer::Load(const InitWorldData& order) {
     _worldId = order.WorldId;
+    _root.SetJoinKey(order.JoinKey.value_or(std::string()));
     auto header = std::make_shared<WorldData>();
     header->WorldName = order.WorldName;
     header->WorldId = order.WorldId;

@@ -280,6 +280,7 @@ VM_FIELDS_(InitWorldData) {
     v.Omit("MaxOnlineCount", r.MaxOnlineCount);
     v.OmitEnum("LevelDifficulty", r.LevelDifficulty, As::Name);
     v.Omit("Owner", r.Owner);
+    v.Omit("JoinKey", r.JoinKey);
 }
 
 VM_FIELDS_(CloudData) {
@@ -321,6 +322,7 @@ VM_FIELDS_(ServerGameData) {
     v.Plain("WorldId", r.WorldId);
     v.Enum("WorldStatus", r.WorldStatus, As::Number);
     v.Plain("WorldAddress", r.WorldAddress);
+    v.Omit("JoinTicket", r.JoinTicket);
 }
 
 VM_FIELDS_(OpenData) {

@@ -106,6 +106,8 @@ struct InitWorldData {
     std::optional<std::int32_t> OnlineCount;
     std::optional<std::int32_t> MaxOnlineCount;
     std::optional<JavaPlayer> Owner;
+    /// In the service's order to a world's server: the key of the tickets it hands that world's players.
+    std::optional<std::string> JoinKey;
 };
 
 /// What the online service keeps for a linked store account.
@@ -157,6 +159,8 @@ struct ServerGameData {
     std::int32_t WorldId = 0;
     vm::WorldStatus WorldStatus = vm::WorldStatus::Offline;
     vm::WorldAddress WorldAddress;
+    /// The player's ticket for that world's server, which vouches for its id there.
+    std::optional<std::string> JoinTicket;
 };
 
 struct OpenData {

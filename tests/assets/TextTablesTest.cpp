@@ -82,9 +82,9 @@ TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholde
     // captions of the advert placeholder, five of the coin shop, twenty-eight of the game services'
     // buttons and screens and of the quest window, three of a local-network host's refusals, the
     // online world's copy button, the refusal of a world file too large to share, that of a dig beyond
-    // reach, and fourteen that say a world is not being saved and why, what leaving it then loses, and
-    // that a host stopped.
-    EXPECT_EQ(english.size(), 424u) << "every interface text but None";
+    // reach, the three reasons a host gives for turning a join down, and fourteen that say a world is
+    // not being saved and why, what leaving it then loses, and that a host stopped.
+    EXPECT_EQ(english.size(), 427u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

@@ -1,6 +1,7 @@
 #include "online/TestService.h"
 
 #include "core/io/FileWrite.h"
+#include "net/rpc/JoinProof.h"
 #include "online/Encryption.h"
 #include "online/socket/TCPSocket.h"
 #include "persistence/world/WorldSerializer.h"
@@ -106,6 +107,7 @@ struct ServedWorld {
     std::string serverUuid;   // of the server started for it
     std::string home;         // the instance id of its first server, whose folder keeps its save
     bool filesKept = false;   // its shared files are in the service's folder
+    std::string joinKey;      // that server's key of the tickets its players are handed
     std::vector<int> ports;   // that server's game ports
     std::int32_t online = 0;  // players its server last reported
 };
@@ -401,6 +403,7 @@ struct TestService::Impl {
         game.WorldStatus = WorldStatus::Online;
         game.WorldAddress.Host = "127.0.0.1";
         game.WorldAddress.Ports = world.ports.empty() ? std::vector<int>{9702, 9703, 9704} : world.ports;
+        if (!world.joinKey.empty()) game.JoinTicket = rpc::join_proof::Ticket(world.joinKey, session.player);
         Answer(session, Actions::Game, game);
         Answer(session, Actions::ServerReady);
     }
@@ -417,6 +420,8 @@ struct TestService::Impl {
         // Every server of a world runs in the folder of its first, where the world's save lies.
         if (world.home.empty()) world.home = RandomKey(8);
         world.serverUuid = world.home;
+        world.serverUuid = RandomKey(8);
+        world.joinKey = RandomKey(32);
         world.ports = {FreePort(), FreePort(), FreePort()};
         world.create = create;
         // A shared world's server first gets the files its sharer uploaded; later it has its own save.
@@ -454,6 +459,7 @@ struct TestService::Impl {
                 if (world->running) return;
                 InitWorldData order = world->record;
                 order.WorldStatus.reset();
+                order.JoinKey = world->joinKey;
                 Answer(session, world->create ? Actions::CreateNewWorld : Actions::LoadWorld, order);
                 return;
             }

@@ -1,5 +1,7 @@
 #include "net/lan/JavaClient.h"
 
+#include "net/rpc/JoinProof.h"
+
 #include "core/records/WorldData.h"
 #include "engine/base/Log.h"
 #include "net/lan/JavaServer.h"
@@ -42,6 +44,7 @@ void JavaClient::Init(std::string address, int port, std::string userId) {
     _port = port;
     _connection = JavaConnection{};
     _connection.UserId = std::move(userId);
+    if (_secret.empty()) _secret = rpc::join_proof::NewSecret();
     _hooks.clear();
     _socket = TransportLayerProviderFactory::GetSocketClientProvider(TransportLayerProviderType::Tcp);
     _hooks.push_back(
@@ -117,12 +120,15 @@ void JavaClient::OnMessage(const std::vector<std::uint8_t>& message) {
         _connection.ReceiverConnectionId = id;
         _connection.IsReceiverConnected = true;
         if (!_connecting) return;
+        const lan::Bytes challenge = packet->Data.empty() ? lan::Bytes{} : packet->Data[0];
         _connecting = false;
         _isConnected = true;
         _retrying = false;
         engine::LogInfo("Connected to java-server!");
-        _socket->SendMessage(lan::EncodeTextPacket(JavaServer::ServerEstablishConnection, _connection.UserId,
-                                                   _connection.ToJson()));
+        _socket->SendMessage(
+            lan::EncodeHandshake(_connection.UserId, _connection.ToJson(),
+                                 rpc::join_proof::Prove(_secret, rpc::join_proof::kWorldServicePurpose,
+                                                        _connection.UserId, challenge)));
         JavaClientConnected.Raise(_connection);
         OnConnect.Raise();
         return;

@@ -34,6 +34,8 @@ class JavaClient {
 
     /// The host's address and service port, and the user id this client is known by.
     void Init(std::string address, int port, std::string userId);
+    /// The signing secret its handshake proves the user id with (one of its own until set).
+    void SetSecret(std::string secret) { _secret = std::move(secret); }
     /// Starts a connection attempt, and the tries that follow a failed one; `onComplete` runs once the
     /// first has been made (whatever comes of it).
     void Connect(const std::function<void()>& onComplete);
@@ -83,6 +85,7 @@ class JavaClient {
     std::unique_ptr<ISocketClient> _socket;
     std::vector<engine::Connection> _hooks;
     JavaConnection _connection;
+    std::string _secret;
     bool _connecting = false;
     bool _isConnected = false;
     bool _closing = false;  // the close under way was asked for

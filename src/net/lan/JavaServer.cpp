@@ -2,6 +2,7 @@
 
 #include "core/io/FileWrite.h"
 #include "core/log/LogUtility.h"
+#include "core/math/VectorUtils.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
@@ -10,6 +11,8 @@
 #include "net/lan/WorldServicePackets.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/rpc/JoinProof.h"
+#include "net/rpc/RpcRecords.h"
 #include "net/transport/SocketProviders.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
@@ -91,6 +94,7 @@ void JavaServer::Stop() {
         std::lock_guard lock(_lock);
         _connections.clear();
     }
+    _peers.clear();
     engine::LogInfo("The java server is stopped.");
 }
 
@@ -120,7 +124,7 @@ std::vector<JavaConnection> JavaServer::Connections() const {
 }
 
 bool JavaServer::IsPlainName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name == "." || name == ".." || !Utils::IsValidUtf8(name)) return false;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
@@ -149,29 +153,86 @@ std::optional<WorldData> JavaServer::NewWorldFrom(const InitWorldData& request, 
 }
 
 void JavaServer::OnClientConnected(std::int64_t connection) {
-    // The new client learns its id at once; its record comes with its handshake.
+    // The new client learns its id and the challenge its handshake signs at once; its record comes
+    // with its handshake, which must come in time.
     _awaiting[connection] = std::chrono::steady_clock::now() + kHandshakeLimit;
-    const lan::Bytes packet = lan::EncodeConnectionId(connection);
+    Peer& peer = _peers[connection];
+    peer = Peer{};
+    peer.challenge = rpc::join_proof::NewChallenge();
+    const lan::Bytes packet = lan::EncodeConnectionId(connection, peer.challenge);
     _server->SendMessage(connection, packet);
 }
 
 void JavaServer::OnClientDisconnected(std::int64_t connection) {
     _awaiting.erase(connection);
+    // Every record of the connection goes with it; the client of another connection keeps its own.
     std::optional<JavaConnection> gone;
     {
         std::lock_guard lock(_lock);
-        for (auto it = _connections.begin(); it != _connections.end(); ++it) {
-            if (it->ReceiverConnectionId != connection) continue;
-            const bool wasConnected = it->IsReceiverConnected;
-            it->IsReceiverConnected = false;
-            if (wasConnected) {
-                gone = *it;
-                _connections.erase(it);
-            }
-            break;
-        }
+        for (const JavaConnection& record : _connections)
+            if (record.ReceiverConnectionId == connection && record.IsReceiverConnected && !gone)
+                gone = record;
+        std::erase_if(_connections, [connection](const JavaConnection& record) {
+            return record.ReceiverConnectionId == connection;
+        });
     }
-    if (gone) ClientDisconnected.Raise(*gone);
+    if (const auto peer = _peers.find(connection); peer != _peers.end()) {
+        // A share left unverified leaves nothing behind: its folder was made by this connection alone.
+        if (!peer->second.sharing.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(PathHelper::WorldPath(peer->second.sharing, -1, false), ignored);
+            engine::LogInfo("A world shared with the host but never verified is taken away again");
+        }
+        _peers.erase(peer);
+    }
+    if (gone) {
+        gone->IsReceiverConnected = false;
+        ClientDisconnected.Raise(*gone);
+    }
+}
+
+void JavaServer::Handshake(std::int64_t connection, const lan::ServicePacket& packet) {
+    const auto found = _peers.find(connection);
+    if (found == _peers.end()) return;
+    Peer& peer = found->second;
+    if (peer.linked) {
+        engine::LogWarning("A second handshake on world-service connection {} is ignored", connection);
+        return;
+    }
+    const auto text = lan::ReadTextItem(packet.Data[0]);
+    const auto record = text ? JavaConnection::FromJson(*text) : std::nullopt;
+    if (!record) return;
+    const char* refusal = nullptr;
+    std::optional<std::string> key;
+    if (!rpc::IsUserIdShape(record->UserId) || record->UserId != packet.UserId) {
+        refusal = "its user id is no player's";
+    } else if (key = packet.Data.size() < 2
+                         ? std::nullopt
+                         : rpc::join_proof::Verify(packet.Data[1], rpc::join_proof::kWorldServicePurpose,
+                                                   record->UserId, peer.challenge);
+               !key) {
+        refusal = "it proves no identity";
+    }
+    // Another connection under the same id is no refusal: each is answered on its own, and what a
+    // player may upload is counted by the key it proved.
+    if (refusal) {
+        engine::LogWarning("A handshake on world-service connection {} is refused: {}", connection, refusal);
+        return;
+    }
+    peer.linked = true;
+    _awaiting.erase(connection);
+    peer.userId = record->UserId;
+    peer.key = std::move(*key);
+    peer.challenge.clear();
+    JavaConnection client = *record;
+    client.IsReceiverConnected = true;
+    client.ReceiverConnectionId = connection;
+    {
+        std::lock_guard lock(_lock);
+        _connections.push_back(client);
+    }
+    engine::LogInfo("Client # {} connected to java server: ", client.UserId);
+    ClientConnected.Raise(client);
 }
 
 void JavaServer::OnMessageReceived(std::int64_t connection, const std::vector<std::uint8_t>& message) {
@@ -179,35 +240,16 @@ void JavaServer::OnMessageReceived(std::int64_t connection, const std::vector<st
     const auto packet = lan::DecodePacket(message);
     if (!packet || packet->Data.empty()) return;
     if (packet->Command == ServerEstablishConnection) {
-        const auto text = lan::ReadTextItem(packet->Data[0]);
-        const auto record = text ? JavaConnection::FromJson(*text) : std::nullopt;
-        if (!record) return;
-        JavaConnection client = *record;
-        _awaiting.erase(connection);
-        client.IsReceiverConnected = true;
-        client.ReceiverConnectionId = connection;
-        {
-            std::lock_guard lock(_lock);
-            _connections.push_back(client);
-        }
-        engine::LogInfo("Client # {} connected to java server: ", client.UserId);
-        ClientConnected.Raise(client);
+        Handshake(connection, *packet);
         return;
     }
-    bool known = false;
-    {
-        std::lock_guard lock(_lock);
-        for (const auto& client : _connections)
-            if (client.UserId == packet->UserId && client.ReceiverConnectionId == connection) {
-                known = true;
-                break;
-            }
-    }
-    if (!known) return;  // nothing before the handshake, and nothing in another connection's name
+    // Nothing before a proven handshake, and nothing in another connection's name.
+    const auto peer = _peers.find(connection);
+    if (peer == _peers.end() || !peer->second.linked || peer->second.userId != packet->UserId) return;
     if (packet->Command == BinaryData) {
         engine::LogInfo("Binary message from user # {}, message length: {}", packet->UserId,
                         packet->Data[0].size());
-        ReceiveWorld(packet->Data[0]);
+        ReceiveWorld(connection, packet->Data[0]);
         return;
     }
     const auto text = lan::ReadTextItem(packet->Data[0]);
@@ -221,28 +263,31 @@ void JavaServer::OnMessageReceived(std::int64_t connection, const std::vector<st
         engine::LogError("Invalid incoming message: {}", *text);
         return;
     }
-    HandleAction(packet->UserId, *action, *text);
+    HandleAction(connection, packet->UserId, *action, *text);
 }
 
-void JavaServer::HandleAction(const std::string& userId, Actions action, const std::string& text) {
+void JavaServer::HandleAction(std::int64_t connection, const std::string& userId, Actions action,
+                              const std::string& text) {
     switch (action) {
         case Actions::CreateNewWorld:
-            CreateWorld(userId, text);
+            CreateWorld(connection, text);
             break;
         case Actions::LoadWorld:
-            LoadWorld(userId, text);
+            LoadWorld(connection, text);
             break;
         case Actions::FindAllWorlds:
-            FindWorlds(userId);
+            FindWorlds(connection);
             break;
         case Actions::KillServer:
-            KillServer();
+            // The players of the host are sent away by the host's own operator, never by a player.
+            engine::LogWarning("Player {} asked the host to stop its world; no player may", userId);
+            Refuse(connection, Actions::KillServer, Error::AccessDenied, "No player may stop the host");
             break;
         case Actions::ShareWorld:
-            SendMessageInternal(userId, service_json::Write(BaseData{Actions::ShareWorld, {}, {}}));
+            ShareWorld(connection);
             break;
         case Actions::VerifySharedWorld:
-            VerifySharedWorld(userId, text);
+            VerifySharedWorld(connection, userId, text);
             break;
         default:
             break;
@@ -256,44 +301,44 @@ std::string JavaServer::RunningWorldName() {
     return services->GameData().WorldData.WorldName;
 }
 
-void JavaServer::AnswerReadyIfRunning(const std::string& userId, Actions request,
+void JavaServer::AnswerReadyIfRunning(std::int64_t connection, Actions request,
                                       const std::string& worldName) {
     const std::string running = RunningWorldName();
     if (!worldName.empty() && running == worldName) {
-        SendMessageInternal(userId, service_json::Write(BaseData{Actions::ServerReady, {}, {}}));
+        SendMessageInternal(connection, service_json::Write(BaseData{Actions::ServerReady, {}, {}}));
         return;
     }
-    engine::LogInfo("World \"{}\" does not run here; no ready answer", worldName);
+    engine::LogInfo("The world asked for does not run here; no ready answer");
     if (running.empty()) {
-        Refuse(userId, request, Error::NoDataFound, "No world of that name runs here");
+        Refuse(connection, request, Error::NoDataFound, "No world of that name runs here");
     } else {
-        Refuse(userId, request, Error::ServerIsBusy, "The host runs another world: " + running);
+        Refuse(connection, request, Error::ServerIsBusy, "The host runs another world: " + running);
     }
 }
 
-void JavaServer::Refuse(const std::string& userId, Actions request, Error reason,
+void JavaServer::Refuse(std::int64_t connection, Actions request, Error reason,
                         const std::string& description) {
-    SendMessageInternal(userId, service_json::Write(BaseData{request, reason, description}));
+    SendMessageInternal(connection, service_json::Write(BaseData{request, reason, description}));
 }
 
-void JavaServer::CreateWorld(const std::string& userId, const std::string& text) {
+void JavaServer::CreateWorld(std::int64_t connection, const std::string& text) {
     const auto request = service_json::ReadWorld(text);
     if (!request) return;
     auto* root = NetworkServiceLocator::I().GetNetRoot();
     if (!root) return;
     // The world running here already is joined, not made again.
     if (root->IsStarted()) {
-        AnswerReadyIfRunning(userId, Actions::CreateNewWorld, request->WorldName);
+        AnswerReadyIfRunning(connection, Actions::CreateNewWorld, request->WorldName);
         return;
     }
     if (!IsPlainName(request->WorldName)) {
         engine::LogWarning("A new world is refused: its name is no plain folder name");
-        Refuse(userId, Actions::CreateNewWorld, Error::InvalidName, "The name is no plain folder name");
+        Refuse(connection, Actions::CreateNewWorld, Error::InvalidName, "The name is no plain folder name");
         return;
     }
-    if (WorldHelper::IsWorldExist(request->WorldName)) {
+    if (WorldHelper::IsWorldExist(request->WorldName) || IsNameTaken(request->WorldName)) {
         engine::LogWarning("A new world is refused: a world of that name exists");
-        Refuse(userId, Actions::CreateNewWorld, Error::AlreadyExist, "A world of that name exists");
+        Refuse(connection, Actions::CreateNewWorld, Error::AlreadyExist, "A world of that name exists");
         return;
     }
     const std::int32_t id = NewWorldId();
@@ -304,10 +349,10 @@ void JavaServer::CreateWorld(const std::string& userId, const std::string& text)
     payload.World = std::make_shared<WorldData>(*world);
     root->CreateNewWorld(payload, {});
     LogUtility::Instance().InitPath(PathHelper::WorldPath(world->WorldName, -1, false), std::to_string(id));
-    AnswerReadyIfRunning(userId, Actions::CreateNewWorld, request->WorldName);
+    AnswerReadyIfRunning(connection, Actions::CreateNewWorld, request->WorldName);
 }
 
-void JavaServer::LoadWorld(const std::string& userId, const std::string& text) {
+void JavaServer::LoadWorld(std::int64_t connection, const std::string& text) {
     const auto request = service_json::ReadWorld(text);
     if (!request) return;
     auto* root = NetworkServiceLocator::I().GetNetRoot();
@@ -326,15 +371,20 @@ void JavaServer::LoadWorld(const std::string& userId, const std::string& text) {
             LogUtility::Instance().InitPath(PathHelper::WorldPath(request->WorldName, -1, false),
                                             std::to_string(request->WorldId));
     }
-    AnswerReadyIfRunning(userId, Actions::LoadWorld, request->WorldName);
+    AnswerReadyIfRunning(connection, Actions::LoadWorld, request->WorldName);
 }
 
-void JavaServer::FindWorlds(const std::string& userId) {
+void JavaServer::FindWorlds(std::int64_t connection) {
     const std::string running = RunningWorldName();
     std::vector<InitWorldData> list;
     for (const GameData& game : WorldHelper::GetSavedWorlds(true, true, true)) {
         const WorldData& header = game.WorldData;
         if (!header.IsMultiplayer) continue;
+        // A name that is no text cannot be listed, nor named by a player; the other worlds are listed.
+        if (!Utils::IsValidUtf8(header.WorldName)) {
+            engine::LogWarning("A stored world whose name is not UTF-8 text is left out of the list");
+            continue;
+        }
         InitWorldData entry;
         entry.WorldId = header.WorldId;
         entry.WorldName = header.WorldName;
@@ -348,32 +398,46 @@ void JavaServer::FindWorlds(const std::string& userId) {
         entry.WorldStatus = header.WorldName == running ? WorldStatus::Online : WorldStatus::Offline;
         list.push_back(std::move(entry));
     }
-    SendMessageInternal(userId, service_json::Write(Actions::FindAllWorlds, list));
+    SendMessageInternal(connection, service_json::Write(Actions::FindAllWorlds, list));
 }
 
-void JavaServer::KillServer() {
-    // Every player is sent away and the world saved; the service and the process go on.
-    auto* services = ServiceLocator::Instance();
-    if (!services || !services->World()) return;
-    // A copy: each disconnection takes its record out of the list.
-    for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().Snapshot()) {
-        if (record.NetworkPlayer) record.NetworkPlayer->DisconnectPlayer();
+void JavaServer::ShareWorld(std::int64_t connection) {
+    Peer& peer = _peers.at(connection);
+    const auto uploads = _uploads.find(peer.key);
+    if (uploads == _uploads.end() && _uploads.size() >= kMaxUploaders) {
+        engine::LogWarning("A share is refused: the host keeps the uploads of as many players as it may");
+        Refuse(connection, Actions::ShareWorld, Error::ServerFull, "The host takes no more shared worlds");
+        return;
     }
-    services->SettleForSave();  // saved as leaving saves it
-    if (auto* saves = services->SaveManager())
-        saves->SaveNow(*services->World(), services->World()->GameTick());
-    // The world is stored; once the last player has gone the host says it may be shut down.
-    vm::StageEvents* owner = services->StageEvents();
-    if (owner == nullptr) return;
-    auto waitForPlayers = []() -> engine::Routine {
-        while (!NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().empty())
-            co_await engine::Seconds{0.1f};
-        engine::LogInfo("SendShutdown");
-    };
-    services->GetStage().StartRoutine(*owner, waitForPlayers());
+    if (uploads != _uploads.end() && (uploads->second.worlds >= kMaxSharedWorldsPerPlayer ||
+                                      uploads->second.bytes >= kMaxUploadBytesPerPlayer)) {
+        engine::LogWarning("A share by player {} is refused: it has shared as much as one player may",
+                           peer.userId);
+        Refuse(connection, Actions::ShareWorld, Error::AccessDenied,
+               "You have shared as many worlds as you may");
+        return;
+    }
+    peer.shareAsked = true;
+    SendMessageInternal(connection, service_json::Write(BaseData{Actions::ShareWorld, {}, {}}));
 }
 
-void JavaServer::ReceiveWorld(std::span<const std::uint8_t> frame) {
+bool JavaServer::IsNameTaken(const std::string& worldName) {
+    auto folded = [](std::string_view name) {
+        std::string lower(name);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return lower;
+    };
+    const std::string wanted = folded(worldName);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(PathHelper::SavePath(), ec))
+        if (folded(entry.path().filename().string()) == wanted) return true;
+    for (const GameData& game : WorldHelper::GetSavedWorlds(true, true, true))
+        if (folded(game.WorldData.WorldName) == wanted) return true;
+    return false;
+}
+
+void JavaServer::ReceiveWorld(std::int64_t connection, std::span<const std::uint8_t> frame) {
     // Lengths are checked before anything is read by them: none negative, their sum within the frame.
     const auto actionLength = ReadLength(frame, 4);
     const auto worldLength = ReadLength(frame, 8);
@@ -394,9 +458,39 @@ void JavaServer::ReceiveWorld(std::span<const std::uint8_t> frame) {
         return;
     }
     if (worldName == RunningWorldName()) {
-        engine::LogWarning("An upload into the running world \"{}\" is refused", worldName);
+        engine::LogWarning("An upload into the running world is refused");
         return;
     }
+    // A player uploads only after asking to share, only into the one new world of its share, and
+    // only so much.
+    Peer& peer = _peers.at(connection);
+    if (!peer.shareAsked) {
+        engine::LogWarning("An upload by player {} is refused: it asked to share nothing", peer.userId);
+        return;
+    }
+    Uploads& uploads = _uploads[peer.key];
+    if (peer.sharing.empty()) {
+        if (IsNameTaken(worldName) || uploads.worlds >= kMaxSharedWorldsPerPlayer) {
+            engine::LogWarning(
+                "An upload by player {} is refused: a world of that name is stored, or it "
+                "shared as many worlds as it may",
+                peer.userId);
+            return;
+        }
+        peer.sharing = worldName;
+        ++uploads.worlds;
+    } else if (worldName != peer.sharing) {
+        engine::LogWarning("An upload by player {} is refused: it goes into another world than its share",
+                           peer.userId);
+        return;
+    }
+    const std::uint64_t body = frame.size() - end;
+    if (uploads.bytes + body > kMaxUploadBytesPerPlayer) {
+        engine::LogWarning("An upload by player {} is refused: it has uploaded as much as one player may",
+                           peer.userId);
+        return;
+    }
+    uploads.bytes += body;
     try {
         const auto folder = PathHelper::WorldPath(worldName, -1, false);
         std::error_code ec;
@@ -410,11 +504,22 @@ void JavaServer::ReceiveWorld(std::span<const std::uint8_t> frame) {
     }
 }
 
-void JavaServer::VerifySharedWorld(const std::string& userId, const std::string& text) {
+void JavaServer::VerifySharedWorld(std::int64_t connection, const std::string& userId,
+                                   const std::string& text) {
     const auto request = service_json::ReadWorld(text);
     if (!request || !IsPlainName(request->WorldName) || !request->GameType || !request->WorldType ||
         !request->DataVersion || !request->BiomeMapVersion || !request->Owner)
         return;
+    // Only the world this connection's own uploads made is registered; every other stays as it is.
+    Peer& peer = _peers.at(connection);
+    if (peer.sharing.empty() || request->WorldName != peer.sharing) {
+        engine::LogWarning("Player {} asked to register a world it did not share; nothing changes", userId);
+        Refuse(connection, Actions::VerifySharedWorld, Error::AccessDenied,
+               "Only a world you shared is yours");
+        return;
+    }
+    peer.sharing.clear();
+    peer.shareAsked = false;
     if (request->WorldName == RunningWorldName()) return;
     try {
         const auto folder = PathHelper::WorldPath(request->WorldName, request->WorldId, false);
@@ -430,9 +535,11 @@ void JavaServer::VerifySharedWorld(const std::string& userId, const std::string&
         data.WorldData.BiomeMapVersion = *request->BiomeMapVersion;
         // The world is its sharer's: the player of this connection, whoever the request names.
         if (request->Owner->PublicKey != userId)
-            engine::LogWarning("A shared world names {} as its owner; it goes to its sharer {}",
-                               request->Owner->PublicKey, userId);
+            engine::LogWarning("A shared world names another owner; it goes to its sharer {}", userId);
+        // No binding its sender wrote in comes along; the sharer's own record is bound to its key.
+        PlayerSerializer::ForgetIdentityKeys(data);
         PlayerSerializer::UpdateWorldOwner(data, userId);
+        PlayerSerializer::BindIdentityKey(data, userId, peer.key);
         if (const FileWriteResult written = serializer.Serialize(folder, data, std::nullopt); !written)
             engine::LogError("The shared world's header could not be written: {}", written.error);
     } catch (const std::exception& e) {
@@ -440,19 +547,11 @@ void JavaServer::VerifySharedWorld(const std::string& userId, const std::string&
     }
 }
 
-void JavaServer::SendMessageInternal(const std::string& userId, const std::string& text) {
-    engine::LogInfo("Send message to client id {}", userId);
-    std::optional<std::int64_t> connection;
-    {
-        std::lock_guard lock(_lock);
-        for (const auto& client : _connections)
-            if (client.UserId == userId) {
-                connection = client.ReceiverConnectionId;
-                break;
-            }
-    }
-    if (!connection || !_server) return;
-    _server->SendMessage(*connection, lan::EncodeAnswer(text));
+void JavaServer::SendMessageInternal(std::int64_t connection, const std::string& text) {
+    const auto peer = _peers.find(connection);
+    if (peer == _peers.end() || !peer->second.linked || !_server) return;
+    engine::LogInfo("Send message to client id {}", peer->second.userId);
+    _server->SendMessage(connection, lan::EncodeAnswer(text));
 }
 
 }  // namespace vm

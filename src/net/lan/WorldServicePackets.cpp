@@ -8,10 +8,20 @@
 
 namespace vm::lan {
 
-Bytes EncodeConnectionId(std::int64_t connectionId) {
+Bytes EncodeConnectionId(std::int64_t connectionId, std::span<const std::uint8_t> challenge) {
     rpc::OrvikPacket packet;
     packet.Command = "SetConnectionId";
     packet.UserId = std::to_string(connectionId);
+    packet.Data.emplace_back(challenge.begin(), challenge.end());
+    return rpc::CustomSerializer::SerializeOrvikPacket(packet);
+}
+
+Bytes EncodeHandshake(std::string_view userId, std::string_view record, std::span<const std::uint8_t> proof) {
+    rpc::OrvikPacket packet;
+    packet.Command = "ServerEstablishConnection";
+    packet.UserId = std::string(userId);
+    packet.Data.push_back(rpc::OrvikSerializer::SerializeNetData(std::string(record)));
+    packet.Data.emplace_back(proof.begin(), proof.end());
     return rpc::CustomSerializer::SerializeOrvikPacket(packet);
 }
 

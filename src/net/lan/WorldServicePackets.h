@@ -19,8 +19,10 @@ struct ServicePacket {
 };
 
 /// The packet that tells a new client its connection id: "SetConnectionId", the id in decimal as
-/// the user id, no data.
-Bytes EncodeConnectionId(std::int64_t connectionId);
+/// the user id, and as its one data item the challenge the client's handshake signs.
+Bytes EncodeConnectionId(std::int64_t connectionId, std::span<const std::uint8_t> challenge);
+/// A client's handshake: its record (a serialized text), then the proof of its user id.
+Bytes EncodeHandshake(std::string_view userId, std::string_view record, std::span<const std::uint8_t> proof);
 /// A client's packet with one data item: a handshake or request (the text as a serialized object),
 /// or an upload (the bytes as they are).
 Bytes EncodeTextPacket(std::string_view command, std::string_view userId, std::string_view text);

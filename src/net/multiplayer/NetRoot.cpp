@@ -8,6 +8,7 @@
 #include "net/multiplayer/NetRecords.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
+#include "net/rpc/JoinProof.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldHelper.h"
@@ -34,6 +35,11 @@ const std::string& NetRoot::UserId() {
         _userId = std::to_string(std::uniform_int_distribution<int>(100000, 999999)(generator));
     }
     return _userId;
+}
+
+const std::string& NetRoot::UserSecret() {
+    if (_userSecret.empty()) _userSecret = rpc::join_proof::NewSecret();
+    return _userSecret;
 }
 
 bool NetRoot::CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses) {

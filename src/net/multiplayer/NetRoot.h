@@ -72,6 +72,13 @@ class NetRoot {
     /// A random six-digit number drawn on first read and kept for the process.
     const std::string& UserId();
     void SetUserId(std::string id) { _userId = std::move(id); }
+    /// The secret that proves the user id to a host: the data folder's, once the game has read it;
+    /// else one drawn on first read and kept for the process.
+    const std::string& UserSecret();
+    void SetUserSecret(std::string secret) { _userSecret = std::move(secret); }
+    /// On a server of the online service: the key of the tickets the service hands the world's players.
+    const std::string& JoinKey() const { return _joinKey; }
+    void SetJoinKey(std::string key) { _joinKey = std::move(key); }
 
     /// On a host: starts the new world the payload describes (its header written at once, the world
     /// scene loaded), once for the process; later requests are ignored. True when it started.
@@ -102,6 +109,8 @@ class NetRoot {
     mutable std::mutex _accessLock;  // one access update at a time
     NetRootSettings _settings;
     std::string _userId;
+    std::string _userSecret;
+    std::string _joinKey;
     bool _isStarted = false;
     std::vector<WorldDataAccess> _accesses;
 };

@@ -16,6 +16,7 @@
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocatorTest.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
+#include "net/rpc/JoinProof.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkManager.h"
 #include "online/PostgreLogUtility.h"
@@ -215,6 +216,24 @@ void NetworkServiceLocator::RaiseClientDisconnectedOnClient(const std::string& u
     }
 }
 
+void NetworkServiceLocator::RaiseJoinRefused(std::string_view reason) {
+    auto* services = ServiceLocator::Instance();
+    if (services == nullptr) return;
+    const char* text = reason == rpc::JoinRefusals::Impersonation ? "JoinRefusedImpersonation"
+                       : reason == rpc::JoinRefusals::InUse       ? "JoinRefusedInUse"
+                                                                  : "JoinRefusedNoProof";
+    // The join is turned down while the world loads, and the game goes back to the menu: the player
+    // is told there, over the menu's windows.
+    DialogMessageHandler* dialog = services->DialogMessageHandler();  // the application's, across scenes
+    if (dialog == nullptr) return;
+    _joinRefusalShown =
+        services->GetStage().SceneLoaded.Subscribe([this, dialog, text](int, const std::string& scene) {
+            if (scene != "menu") return;
+            dialog->ShowElement(text);
+            _joinRefusalShown = {};
+        });
+}
+
 void NetworkServiceLocator::ConfigureNetworkManager() {
     if (!_netRoot || _netRoot->IsServer() || _serverAddress.empty()) return;
     if (auto* manager = rpc::OrvikNetworkManager::I()) manager->SetConnectionSettings(_serverAddress, _ports);
@@ -223,7 +242,9 @@ void NetworkServiceLocator::ConfigureNetworkManager() {
 void NetworkServiceLocator::StartNetworkClient() {
     if (!IsMultiplayer()) return;
     // On a host the manager already runs as the server and ignores this.
-    if (auto* manager = rpc::OrvikNetworkManager::I()) manager->StartClient(OwnPlayerId());
+    if (auto* manager = rpc::OrvikNetworkManager::I())
+        manager->StartClient(OwnPlayerId(), _netRoot ? _netRoot->UserSecret() : std::string(),
+                             IsOnlineClient() ? _javaAdapterClient->JoinTicket() : std::string());
     // The world entered starts with no creature of a world played before, whose network ids the
     // new one's may reuse.
     _networkEntityManager.Clear();
@@ -235,6 +256,16 @@ void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,
     _credentials = std::make_unique<ProtectedStore>(dataFolder / "credentials");
     _javaPlayerData = std::make_unique<vm::JavaPlayerData>(settings, *_credentials);
     _javaAdapterClient->SetIdentity(_javaPlayerData.get());
+    // The secret that proves this player's id to a host lives with the id, in this data folder.
+    if (_netRoot && !_netRoot->IsServer()) {
+        std::optional<std::string> secret = _credentials->Get(kJoinSecretKey);
+        if (!secret || !rpc::join_proof::IsSecret(*secret)) {
+            secret = rpc::join_proof::NewSecret();
+            _credentials->Set(kJoinSecretKey, *secret);
+        }
+        _netRoot->SetUserSecret(*secret);
+        if (_javaClient) _javaClient->SetSecret(*secret);
+    }
 }
 
 void NetworkServiceLocator::InitTransport(std::unique_ptr<NetworkTransport> transport) {
@@ -306,6 +337,7 @@ void NetworkServiceLocator::Unload() {
 }
 
 void NetworkServiceLocator::DropIdentity() {
+    _joinRefusalShown = {};
     _javaAdapterClient->SetIdentity(nullptr);
     _javaPlayerData.reset();
     _credentials.reset();
@@ -394,6 +426,7 @@ void NetworkServiceLocator::PrepareLanClient() {
     // A player's game with no host named reaches for none.
     if (_serverAddress.empty()) return;
     _javaClient->Init(_serverAddress, _netRoot->Settings().ServicePort, _netRoot->UserId());
+    _javaClient->SetSecret(_netRoot->UserSecret());
     _serverInitialized = _javaClient->OnServerInitialize.Subscribe([this] { OnServerInitialized(); });
     _javaClient->Connect({});
 }

@@ -61,6 +61,8 @@ class NetworkServiceLocator : public INetworkRole {
 
     /// The command, chunk and spare channel ports when nothing else is given.
     static constexpr std::array<int, 3> kDefaultPorts = {9702, 9703, 9704};
+    /// The protected store's name for the secret that proves the player's id to hosts.
+    static constexpr std::string_view kJoinSecretKey = "LanJoinSecret";
     /// The game server's channel ports: where a host listens, or where a client reaches its host.
     const std::vector<int>& ServerPorts() const { return _ports; }
     /// The address a host listens on, or the host a local-network client reaches; empty otherwise.
@@ -146,6 +148,9 @@ class NetworkServiceLocator : public INetworkRole {
     virtual void RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour);
     virtual void RaiseClientConnectedOnClient(const std::string& userId);
     virtual void RaiseClientDisconnectedOnClient(const std::string& userId);
+    /// The host turned this game's join down; the player is told why (the way back to the menu
+    /// follows with the lost connection).
+    void RaiseJoinRefused(std::string_view reason);
     /// The id this process's player is known by: the identity's public key when bridged to the
     /// backend, else the root's local-network user id.
     std::string OwnPlayerId();
@@ -201,6 +206,7 @@ class NetworkServiceLocator : public INetworkRole {
     std::size_t _reportedPlayers = 0;
     std::vector<engine::Connection> _onlineHooks;
     std::unique_ptr<vm::JavaClient> _javaClient;
+    engine::Connection _joinRefusalShown;  // until the menu that tells a refused join why is back
     std::unique_ptr<vm::JavaServer> _javaServer;
     engine::Connection _serverInitialized;
     std::unique_ptr<NetRoot> _netRoot;

@@ -25,6 +25,8 @@
 #include "net/multiplayer/SharedWorldMessages.h"
 #include "net/multiplayer/WorldEventMessages.h"
 #include "net/transport/SocketProviders.h"
+#include "net/rpc/IRpcServer.h"
+#include "net/rpc/OrvikNetworkManager.h"
 #include "online/JavaPlayerData.h"
 #include "online/PostgreLogUtility.h"
 #include "persistence/SaveManager.h"
@@ -412,6 +414,22 @@ void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
     _connectRequested = true;
     _playerId = Connection().UserId;
     GameData& game = saves->Game();
+    // On a local-network host the stored player is given only to whoever proves the key its id is
+    // bound to, and the first key proven for an id binds it. A server of the online service takes the
+    // ids the service names.
+    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    const bool binds = root != nullptr && !root->IsOrlo();
+    const rpc::IRpcServer* server =
+        binds && rpc::OrvikNetworkManager::I() ? rpc::OrvikNetworkManager::I()->ServerRpc() : nullptr;
+    const std::string key = server ? server->IdentityKey(*this) : std::string();
+    const std::optional<std::string> bound =
+        binds ? PlayerSerializer::IdentityKey(game, _playerId) : std::optional<std::string>();
+    if (bound && *bound != key) {
+        engine::LogWarning("CmdConnectPlayer: player {} proved another key than its own; sent away",
+                           _playerId);
+        DisconnectPlayer();
+        return;
+    }
     std::optional<PlayerData> stored = PlayerSerializer::GetPlayerData(game, _playerId, true);
     if (!stored) {
         stored = NewPlayerRecord(_playerId);
@@ -425,6 +443,7 @@ void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
             PlayerSerializer::SetPlayerData(game, *stored, true, _playerId);
         }
     }
+    if (!bound && !key.empty()) PlayerSerializer::BindIdentityKey(game, _playerId, key);
     stored->PlayerId = _playerId;
     _netWorldData.World = std::make_shared<WorldData>(game.WorldData);
     _netWorldData.PlayerData = std::make_shared<PlayerData>(*stored);

@@ -1,5 +1,6 @@
 #include "net/multiplayer/VMarkNetworkManager.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
@@ -8,8 +9,32 @@
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/ServerNetworkBehaviour.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
+#include "net/rpc/JoinProof.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
+#include "persistence/world/PlayerSerializer.h"
 
 namespace vm {
+
+std::string_view VMarkNetworkManager::IdentityRefusal(std::string_view userId, std::string_view key,
+                                                      std::string_view ticket) const {
+    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    if (root == nullptr) return {};
+    // On a server of the online service the service vouches for the players it lets in, each with a
+    // ticket for this server; their keys bind nothing there.
+    if (root->IsOrlo())
+        return rpc::join_proof::TicketHolds(root->JoinKey(), userId, ticket) ? std::string_view()
+                                                                             : rpc::JoinRefusals::NoProof;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr) return {};  // checked again when the player asks for its record
+    const auto bound = PlayerSerializer::IdentityKey(saves->Game(), std::string(userId));
+    return !bound || *bound == key ? std::string_view() : rpc::JoinRefusals::Impersonation;
+}
+
+void VMarkNetworkManager::OnClientJoinRefused(std::string_view reason) {
+    NetworkServiceLocator::I().RaiseJoinRefused(reason);
+}
 
 rpc::OrvikNetworkBehaviour* VMarkNetworkManager::AddPlayer(engine::SceneObject& object) {
     return &object.AddComponent<PlayerNetworkBehaviour>();

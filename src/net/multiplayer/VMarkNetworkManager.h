@@ -11,6 +11,11 @@ namespace vm {
 class VMarkNetworkManager final : public rpc::OrvikNetworkManager {
   public:
     bool IsPlayerTypeInstalled() const override { return true; }
+    /// On a local-network host a player's id is the one of the running world's records, or of none:
+    /// the key its record is bound to must be the one proven. On a server of the online service the
+    /// service vouches for the id with the ticket it handed the player for this server.
+    std::string_view IdentityRefusal(std::string_view userId, std::string_view key,
+                                     std::string_view ticket) const override;
     /// The classes the host replicates to its players: the host's tick and the items lying in the world.
     static std::span<const rpc::SpawnableType> GameSpawnableTypes();
 
@@ -25,6 +30,7 @@ class VMarkNetworkManager final : public rpc::OrvikNetworkManager {
     void OnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) override;
     void OnClientOrvikClientConnected(const rpc::OrvikConnection& connection) override;
     void OnClientOrvikClientDisconnected(const rpc::OrvikConnection& connection) override;
+    void OnClientJoinRefused(std::string_view reason) override;
 };
 
 /// The network root's object in the scene: it carries the game's network manager across scene loads and

@@ -5,6 +5,7 @@
 #include "net/rpc/RpcRecords.h"
 #include "net/transport/SocketProviders.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,8 @@ class IRpcServer {
     virtual void DestroyServerObject(OrvikNetworkSpawnableObject& object) = 0;
     /// Every player's behaviour the host holds, linked or still joining.
     virtual std::vector<OrvikNetworkBehaviour*> Clients() const = 0;
+    /// The public key a linked player proved itself with; empty for one that proved nothing.
+    virtual std::string IdentityKey(const OrvikNetworkBehaviour& behaviour) const = 0;
 
     /// A player has been created and announced.
     engine::Event<const OrvikConnection&> ClientConnected;

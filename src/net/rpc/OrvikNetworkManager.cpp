@@ -92,11 +92,15 @@ void OrvikNetworkManager::StartServer() {
     _server->Start();
 }
 
-void OrvikNetworkManager::StartClient(std::string userId) {
+void OrvikNetworkManager::StartClient(std::string userId, std::string secret, std::string ticket) {
     if (_isStarted || (_client && (_client->IsConnected() || _client->Connecting()))) return;
     Retire();  // each join has a client of its own
     _isServer = false;
     _client = std::make_unique<RpcClient>(*this, std::move(userId), _ip, _ports, _providerType);
+    if (!secret.empty()) _client->SetSecret(std::move(secret));
+    _client->SetTicket(std::move(ticket));
+    _subscriptions.push_back(
+        _client->JoinRefused.Subscribe([this](std::string_view reason) { OnClientJoinRefused(reason); }));
     _subscriptions.push_back(_client->ClientConnectedToServer.Subscribe(
         [this](const OrvikConnection& c) { OnClientOrvikClientConnected(c); }));
     _subscriptions.push_back(_client->ClientDisconnectedToServer.Subscribe([this](const OrvikConnection& c) {

@@ -64,13 +64,22 @@ class OrvikNetworkManager : public engine::Component {
     TransportLayerProviderType ProviderType() const { return _providerType; }
 
     void StartServer();
-    void StartClient(std::string userId);
+    /// `secret` is the player's signing secret, which proves its user id to the host; `ticket` is what
+    /// the online service vouches for the id with, for a server of its own.
+    void StartClient(std::string userId, std::string secret = {}, std::string ticket = {});
     void StopServer();
     /// On a client: tears down and closes, then runs `onDone`; at once when not started.
     void Disconnect(std::function<void()> onDone);
 
     /// The subclass has a player class (it overrides this with AddPlayer).
     virtual bool IsPlayerTypeInstalled() const { return false; }
+    /// Host: why the user id may not be played by whoever proved this public key (and brought this
+    /// ticket of the online service), one of `JoinRefusals`; empty when it may. The game binds an id to
+    /// the first key it saw; without a game every proven player is let in.
+    virtual std::string_view IdentityRefusal(std::string_view /*userId*/, std::string_view /*key*/,
+                                             std::string_view /*ticket*/) const {
+        return {};
+    }
 
     /// Host only: a new replicated object of a spawnable class, registered with the RPC server.
     OrvikNetworkSpawnableObject* Spawn(std::string_view typeName);
@@ -108,6 +117,8 @@ class OrvikNetworkManager : public engine::Component {
     virtual void OnClientOrvikClientConnected(const OrvikConnection&) {}
     virtual void OnClientOrvikClientDisconnected(const OrvikConnection&) {}
     virtual void OnClientOrvikPlayerConnected(const OrvikConnection&) {}
+    /// Client: the host turned the handshake down, for one of `JoinRefusals`.
+    virtual void OnClientJoinRefused(std::string_view /*reason*/) {}
 
     /// The player class's component on a new scene object; null when no player class is installed.
     virtual OrvikNetworkBehaviour* AddPlayer(engine::SceneObject&) { return nullptr; }

@@ -1,5 +1,7 @@
 #include "net/rpc/RpcClient.h"
 
+#include "net/rpc/JoinProof.h"
+
 #include "core/log/LogUtility.h"
 
 #include "core/log/Diagnostics.h"
@@ -101,9 +103,19 @@ void RpcClient::OnCommand(const std::vector<std::uint8_t>& bytes) {
         if (command == RpcCommands::RpcSetConnectionId) {
             const auto id = ParseId(packet.UserId);
             if (!id || !_connecting) return;
+            _challenge = packet.Data.empty() ? Bytes{} : std::move(packet.Data[0]);
             _connection.RpcConnectionId = *id;
             _connection.IsRpcConnected = true;
             JoinCheck();
+        } else if (command == RpcCommands::RpcJoinRefused) {
+            // Only the reasons this game knows are written out: the text is the host's.
+            const bool known = packet.UserId == JoinRefusals::NoProof ||
+                               packet.UserId == JoinRefusals::InUse ||
+                               packet.UserId == JoinRefusals::Impersonation;
+            engine::LogWarning("The host refused the join: {}",
+                               known ? packet.UserId : "a reason it made up");
+            JoinRefused.Raise(known ? std::string_view(packet.UserId) : JoinRefusals::NoProof);
+            Disconnect([] {});
         } else if (command == RpcCommands::RpcDisconnectPlayer) {
             if (packet.UserId == _connection.UserId && FindByUserId(packet.UserId))
                 Disconnect([] { engine::LogWarning("Disconnected forcibly by server!"); });
@@ -174,7 +186,9 @@ void RpcClient::JoinCheck() {
     OrvikPacket handshake{
         std::string(RpcCommands::ServerEstablishConnection),
         "",
-        {OrvikSerializer::SerializeNetData(PlayerObject{_connection, local->NetworkId(), false})}};
+        {OrvikSerializer::SerializeNetData(PlayerObject{_connection, local->NetworkId(), false}),
+         join_proof::Prove(_secret, join_proof::kGamePurpose, _connection.UserId, _challenge),
+         Bytes(_ticket.begin(), _ticket.end())}};
     _rpcReceiver->SendMessage(CustomSerializer::SerializeOrvikPacket(handshake));
     PlayerConnected.Raise(_connection);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/base/Event.h"
 #include "engine/scene/ObjectId.h"
 #include "net/rpc/IRpcClient.h"
+#include "net/rpc/JoinProof.h"
 #include "net/rpc/OrvikMessageBuffer.h"
 #include "net/transport/SocketProviders.h"
 
@@ -52,6 +54,15 @@ class RpcClient final : public IRpcClient {
 
     /// Takes the providers' events.
     void Update();
+    /// The signing secret the handshake proves the user id with (until set, one of its own: a player
+    /// new to every host).
+    void SetSecret(std::string secret) { _secret = std::move(secret); }
+    /// What the online service vouches for the user id with, sent along with the proof.
+    void SetTicket(std::string ticket) { _ticket = std::move(ticket); }
+
+    /// The host turned the handshake down, for one of `JoinRefusals` (or a word it made up); the
+    /// client then disconnects.
+    engine::Event<std::string_view> JoinRefused;
 
   private:
     void OnCommand(const std::vector<std::uint8_t>& bytes);
@@ -73,6 +84,9 @@ class RpcClient final : public IRpcClient {
 
     OrvikNetworkManager& _manager;
     OrvikConnection _connection;
+    std::string _secret = join_proof::NewSecret();
+    Bytes _challenge;  // the host's, from its greeting
+    std::string _ticket;
     std::string _ip;
     std::vector<int> _ports;
     std::unique_ptr<ISocketClient> _rpcReceiver;

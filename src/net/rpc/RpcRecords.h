@@ -87,9 +87,32 @@ constexpr std::string_view RpcReliableMessages = "RpcReliableMessages";
 constexpr std::string_view RpcUnreliableMessages = "RpcUnreliableMessages";
 constexpr std::string_view RpcSyncServerObjectVars = "RpcSyncServerObjectVars";
 constexpr std::string_view RpcDisconnectPlayer = "RpcDisconnectPlayer";
+/// A host turns a handshake down: the packet's user id names why (one of `JoinRefusals`).
+constexpr std::string_view RpcJoinRefused = "RpcJoinRefused";
 constexpr std::string_view Ok = "OK";
 /// The user id of a batch packet.
 constexpr std::string_view BatchUserId = "NaN";
 }  // namespace RpcCommands
+
+/// Why a host turned a handshake down, as its refusal names it.
+namespace JoinRefusals {
+/// The handshake proves nothing: no proof, a proof for another challenge, or no player's id.
+constexpr std::string_view NoProof = "NoProof";
+/// The id is playing here now.
+constexpr std::string_view InUse = "InUse";
+/// The host knows the id as another player's.
+constexpr std::string_view Impersonation = "Impersonation";
+}  // namespace JoinRefusals
+
+/// The longest user id a host takes: an online key, with room to spare.
+constexpr std::size_t kMaxUserIdBytes = 128;
+/// Whether a text can be a player's user id: 1 to `kMaxUserIdBytes` printable ASCII characters, no
+/// space (so that it shows and logs as it is).
+constexpr bool IsUserIdShape(std::string_view id) {
+    if (id.empty() || id.size() > kMaxUserIdBytes) return false;
+    for (const char c : id)
+        if (c <= ' ' || c > '~') return false;
+    return true;
+}
 
 }  // namespace vm::rpc

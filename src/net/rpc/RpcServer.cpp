@@ -1,5 +1,7 @@
 #include "net/rpc/RpcServer.h"
 
+#include "net/rpc/JoinProof.h"
+
 #include "core/log/Diagnostics.h"
 #include "core/log/LogUtility.h"
 #include "engine/base/Log.h"
@@ -103,6 +105,8 @@ void RpcServer::Stop() {
     _clientRequestsBuff.Clear();
     _greetedRpc.clear();
     _greetedChunk.clear();
+    _challenges.clear();
+    _identityKeys.clear();
     engine::LogInfo("The service is stopped.");
 }
 
@@ -137,7 +141,10 @@ void RpcServer::OnConnected(int channel, ConnectionId id) {
         } else {
             engine::LogInfo("Send main: {}", id);
             _greetedRpc[id] = std::chrono::steady_clock::now() + kLinkLimit;
-            OrvikPacket greeting{std::string(RpcCommands::RpcSetConnectionId), std::to_string(id), {}};
+            // The challenge the player's handshake signs, fresh for each connection.
+            Bytes& challenge = _challenges[id] = join_proof::NewChallenge();
+            OrvikPacket greeting{
+                std::string(RpcCommands::RpcSetConnectionId), std::to_string(id), {challenge}};
             _rpcReceiver->SendMessage(id, CustomSerializer::SerializeOrvikPacket(greeting));
         }
     } catch (const std::exception& error) {
@@ -213,6 +220,16 @@ void RpcServer::Dispatch(OrvikNetworkBehaviour& behaviour, Request& request) {
     behaviour.ExecuteServerCmd(packet.Command, std::move(args));
 }
 
+namespace {
+
+/// The online service's ticket a handshake carries after its proof; empty for none.
+std::string TicketOf(const OrvikPacket& packet) {
+    if (packet.Data.size() < 3) return {};
+    return std::string(packet.Data[2].begin(), packet.Data[2].end());
+}
+
+}  // namespace
+
 void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
     if (packet.Data.empty()) return;
     auto record = OrvikSerializer::DeserializeAs<PlayerObject>(packet.Data[0]);
@@ -220,18 +237,34 @@ void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
     // Both connections must be open and unlinked, and the user and network ids free; anything else
     // (a repeat, a borrowed or invented connection, a name in use) is ignored.
     const char* refusal = nullptr;
+    // What the player is told when its own connection is turned down.
+    std::string_view told;
+    std::optional<std::string> key;
     if (connection.RpcConnectionId != from || !_greetedRpc.contains(from)) {
         refusal = "the command connection is not the sender's own open one";
     } else if (!_greetedChunk.contains(connection.ChunkReceiverConnectionId)) {
         refusal = "the chunk connection is not open or already linked";
-    } else if (connection.UserId.empty() || connection.UserId == kServerUserId ||
-               FindByUserId(connection.UserId)) {
+    } else if (!IsUserIdShape(connection.UserId) || connection.UserId == kServerUserId) {
+        refusal = "the user id is no player's";
+        told = JoinRefusals::NoProof;
+    } else if (key = ProvenKey(packet, from, connection.UserId); !key) {
+        refusal = "the handshake carries no valid proof of the player's identity";
+        told = JoinRefusals::NoProof;
+    } else if (FindByUserId(connection.UserId)) {
         refusal = "the user id is in use";
+        told = JoinRefusals::InUse;
     } else if (record.NetworkId == 0 || NetworkIdInUse(record.NetworkId)) {
         refusal = "the network id is in use";
+    } else if (told = _manager.IdentityRefusal(connection.UserId, *key, TicketOf(packet)); !told.empty()) {
+        refusal = told == JoinRefusals::Impersonation ? "the user id belongs to another player"
+                                                      : "the online service vouches for no such player here";
     }
     if (refusal) {
         engine::LogWarning("ServerEstablishConnection ignored from {}: {}", from, refusal);
+        if (!told.empty()) {
+            OrvikPacket answer{std::string(RpcCommands::RpcJoinRefused), std::string(told), {}};
+            _rpcReceiver->SendMessage(from, CustomSerializer::SerializeOrvikPacket(answer));
+        }
         return;
     }
     LogUtility::Instance().Log("ServerEstablishConnection", "");
@@ -249,6 +282,8 @@ void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
     _greetedChunk.erase(connection.ChunkReceiverConnectionId);
     _rpcReceiver->Admit(connection.RpcConnectionId);
     _chunkSender->Admit(connection.ChunkReceiverConnectionId);
+    _challenges.erase(connection.RpcConnectionId);
+    _identityKeys[connection.RpcConnectionId] = std::move(*key);
     _clients.push_back(behaviour->Object().Id());
     _serverObjects.push_back(behaviour->Object().Id());
 
@@ -273,9 +308,23 @@ void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
     _clientRequestsBuff.TryProcessMessageFromBuffer();
 }
 
+std::optional<std::string> RpcServer::ProvenKey(const OrvikPacket& packet, ConnectionId from,
+                                                const std::string& userId) const {
+    const auto challenge = _challenges.find(from);
+    if (challenge == _challenges.end() || packet.Data.size() < 2) return std::nullopt;
+    return join_proof::Verify(packet.Data[1], join_proof::kGamePurpose, userId, challenge->second);
+}
+
+std::string RpcServer::IdentityKey(const OrvikNetworkBehaviour& behaviour) const {
+    const auto found = _identityKeys.find(behaviour.Connection().RpcConnectionId);
+    return found == _identityKeys.end() ? std::string() : found->second;
+}
+
 void RpcServer::OnDropped(int channel, ConnectionId id) {
     if (channel == kRpcChannel) {
         _greetedRpc.erase(id);
+        _challenges.erase(id);
+        _identityKeys.erase(id);
     } else {
         _greetedChunk.erase(id);
     }

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vm::rpc {
@@ -68,6 +70,7 @@ class RpcServer final : public IRpcServer {
     /// The registered behaviours that have both channels (the host's own one excluded).
     std::vector<OrvikNetworkBehaviour*> LinkedClients() const;
     std::vector<OrvikNetworkBehaviour*> Clients() const override;
+    std::string IdentityKey(const OrvikNetworkBehaviour& behaviour) const override;
 
   private:
     struct NetworkMessage {
@@ -85,6 +88,9 @@ class RpcServer final : public IRpcServer {
     void OnReceived(ConnectionId from, const std::vector<std::uint8_t>& bytes);
     void OnDropped(int channel, ConnectionId id);
     void LinkPlayer(const OrvikPacket& packet, ConnectionId from);
+    /// The public key whose proof the handshake carries for the challenge of its connection, if it holds.
+    std::optional<std::string> ProvenKey(const OrvikPacket& packet, ConnectionId from,
+                                         const std::string& userId) const;
     void Dispatch(OrvikNetworkBehaviour& behaviour, Request& request);
     void RemovePlayer(OrvikNetworkBehaviour& behaviour);
 
@@ -116,6 +122,8 @@ class RpcServer final : public IRpcServer {
     // Open connections not yet linked, with the time by which they must be.
     std::unordered_map<ConnectionId, std::chrono::steady_clock::time_point> _greetedRpc;
     std::unordered_map<ConnectionId, std::chrono::steady_clock::time_point> _greetedChunk;
+    std::unordered_map<ConnectionId, Bytes> _challenges;          // by command connection, until linked
+    std::unordered_map<ConnectionId, std::string> _identityKeys;  // a linked player's proven key
     std::chrono::steady_clock::time_point _nextTick{};
     std::uint64_t _ticks = 0;
     bool _running = false;

@@ -51,6 +51,8 @@ Tag ItemCompound(const ItemData& data) {
     return ItemNbt::Write(Item(-1, ItemId::Void, 0));
 }
 
+constexpr const char* kIdentityKey = "IdentityKey";
+
 std::string StoredId(const Compound& c) {
     const Tag* tag = c.Find("Id");
     const auto* id = tag ? std::get_if<std::string>(&tag->value) : nullptr;
@@ -212,6 +214,9 @@ void PlayerSerializer::SetPlayerData(GameData& game, PlayerData data, bool multi
         const std::string id = c ? StoredId(*c) : std::string();
         const bool same = multiplayer ? id == *data.PlayerId : true;
         if (same) {
+            if (const Tag* key = c ? c->Find(kIdentityKey) : nullptr;
+                key && std::get_if<std::string>(&key->value))
+                written.AsCompound()->Set(kIdentityKey, *key);
             record = std::move(written);
             return;
         }
@@ -222,6 +227,33 @@ void PlayerSerializer::SetPlayerData(GameData& game, PlayerData data, bool multi
 void PlayerSerializer::UpdateWorldOwner(GameData& game, const std::string& playerId) {
     if (game.PlayerRecords.empty()) return;
     if (Compound* record = game.PlayerRecords.front().AsCompound()) record->Set("Id", Tag{playerId});
+}
+
+std::optional<std::string> PlayerSerializer::IdentityKey(const GameData& game, const std::string& playerId) {
+    for (const Tag& record : game.PlayerRecords) {
+        const Compound* c = record.AsCompound();
+        if (c == nullptr || StoredId(*c) != playerId) continue;
+        const Tag* key = c->Find(kIdentityKey);
+        const auto* text = key ? std::get_if<std::string>(&key->value) : nullptr;
+        if (text && !text->empty()) return *text;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool PlayerSerializer::BindIdentityKey(GameData& game, const std::string& playerId, const std::string& key) {
+    for (Tag& record : game.PlayerRecords) {
+        Compound* c = record.AsCompound();
+        if (c == nullptr || StoredId(*c) != playerId) continue;
+        c->Set(kIdentityKey, Tag{key});
+        return true;
+    }
+    return false;
+}
+
+void PlayerSerializer::ForgetIdentityKeys(GameData& game) {
+    for (Tag& record : game.PlayerRecords)
+        if (Compound* c = record.AsCompound()) c->Erase(kIdentityKey);
 }
 
 }  // namespace vm

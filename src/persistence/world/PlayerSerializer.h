@@ -28,11 +28,20 @@ class PlayerSerializer {
     /// player's, so the first readable one answers; an unreadable one is logged and skipped.
     static std::optional<PlayerData> GetPlayerData(const GameData& game, const std::string& playerId,
                                                    bool multiplayer);
-    /// Replaces the stored record with the same id, or adds it; an empty id is the local player's.
+    /// Replaces the stored record with the same id, or adds it; an empty id is the local player's. The
+    /// key the replaced record was bound to stays with it.
     static void SetPlayerData(GameData& game, PlayerData data, bool multiplayer, const std::string& localId);
     /// The world's first stored record takes the id (a world handed to a host becomes its sharer's);
     /// without a record nothing changes.
     static void UpdateWorldOwner(GameData& game, const std::string& playerId);
+
+    /// The public key a multiplayer world bound the player's id to, kept in its stored record; none
+    /// for a player it has no record of, or one stored before ids were bound.
+    static std::optional<std::string> IdentityKey(const GameData& game, const std::string& playerId);
+    /// Binds the player's stored record to a key; false when the world has no record of that id.
+    static bool BindIdentityKey(GameData& game, const std::string& playerId, const std::string& key);
+    /// Takes every binding out of the records (a world handed over keeps no keys its sender put in).
+    static void ForgetIdentityKeys(GameData& game);
 };
 
 }  // namespace vm

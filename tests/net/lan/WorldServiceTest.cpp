@@ -7,12 +7,15 @@
 #include "net/lan/JavaServer.h"
 #include "net/lan/WorldServicePackets.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/rpc/JoinProof.h"
+#include "net/transport/SocketProviders.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
 #include "services/GameAnalyticsController.h"
 #include "support/LoopbackPort.h"
+#include "support/ResidentMemory.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -27,10 +30,12 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace vm {
 namespace {
@@ -51,6 +56,44 @@ std::vector<std::uint8_t> Frame(std::string_view world, std::string_view file, s
     put(0, static_cast<std::int32_t>(frame.size()));
     return frame;
 }
+
+/// A client of the world service that speaks its packets by hand and keeps what the service said.
+struct RawServiceClient {
+    std::unique_ptr<ISocketClient> socket =
+        TransportLayerProviderFactory::GetSocketClientProvider(TransportLayerProviderType::Tcp);
+    std::vector<std::string> answers;
+    std::vector<std::uint8_t> challenge;
+    std::optional<std::int64_t> connectionId;
+    std::string secret = rpc::join_proof::NewSecret();
+    engine::Connection hook =
+        socket->MessageReceived.Subscribe([this](const std::vector<std::uint8_t>& message) {
+            if (const auto packet = lan::DecodePacket(message);
+                packet && packet->Command == "SetConnectionId") {
+                connectionId = std::stoll(packet->UserId);
+                if (!packet->Data.empty()) challenge = packet->Data[0];
+            } else if (const auto text = lan::DecodeAnswer(message)) {
+                answers.push_back(*text);
+            }
+        });
+
+    void Connect(int port) { socket->Connect("127.0.0.1", port); }
+    /// A handshake as `userId`, proven with the own secret unless another proof is given.
+    void Handshake(const std::string& userId, std::optional<std::vector<std::uint8_t>> proof = std::nullopt) {
+        JavaConnection record;
+        record.UserId = userId;
+        record.ReceiverConnectionId = connectionId.value_or(0);
+        record.IsReceiverConnected = true;
+        if (!proof)
+            proof = rpc::join_proof::Prove(secret, rpc::join_proof::kWorldServicePurpose, userId, challenge);
+        socket->SendMessage(lan::EncodeHandshake(userId, record.ToJson(), *proof));
+    }
+    void Request(const std::string& userId, const std::string& json) {
+        socket->SendMessage(lan::EncodeTextPacket("", userId, json));
+    }
+    void Upload(const std::string& userId, const std::vector<std::uint8_t>& frame) {
+        socket->SendMessage(lan::EncodeBytesPacket(JavaServer::BinaryData, userId, frame));
+    }
+};
 
 /// A local-network host's registry on free loopback ports with its world service, a save folder of its
 /// own, and one client of the service connected to it.
@@ -78,6 +121,24 @@ class WorldService : public ::testing::Test {
             _client.Poll();
             return condition();
         });
+    }
+    bool Pump(RawServiceClient& raw, const std::function<bool()>& condition) {
+        return Pump([&] {
+            raw.socket->Poll();
+            return condition();
+        });
+    }
+    /// A raw client connected and greeted.
+    bool Greet(RawServiceClient& raw) {
+        raw.Connect(_port);
+        return Pump(raw, [&] { return raw.connectionId.has_value(); });
+    }
+    /// Asks to share a world and waits for the host's go-ahead.
+    bool Share() {
+        bool asked = false;
+        auto hook = _client.OnShareWorld.Subscribe([&] { asked = true; });
+        _client.SendShareWorld();
+        return Pump([&] { return asked; });
     }
     bool Connect() {
         _client.Connect({});
@@ -127,17 +188,19 @@ TEST_F(WorldService, ANewClientIsToldItsConnectionIdInOneFrameAndItsHandshakeRec
         std::uint8_t buffer[256];
         const ssize_t got = recv(s, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-        return bytes.size() >= 58;
+        return bytes.size() >= 94;
     }));
     close(s);
-    ASSERT_EQ(bytes.size(), 58u);
-    const std::vector<std::uint8_t> tail = {0x00, 0xFF, 0x07, 0xFE, 0x07, 0xFD, 0x07, 0xFC, 0x07, 0xFB};
-    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - 10));
-    const auto packet = lan::DecodePacket(std::span(bytes).subspan(4, 44));
+    ASSERT_EQ(bytes.size(), 94u);
+    const std::vector<std::uint8_t> tail = {0xFF, 0x07, 0xFE, 0x07, 0xFD, 0x07, 0xFC, 0x07, 0xFB};
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - 9));
+    const auto packet = lan::DecodePacket(std::span(bytes).subspan(4, 80));
     ASSERT_TRUE(packet);
     EXPECT_EQ(packet->Command, "SetConnectionId");
     EXPECT_EQ(packet->UserId, "2");  // the first connection of the service
-    EXPECT_TRUE(packet->Data.empty());
+    ASSERT_EQ(packet->Data.size(), 1u);
+    EXPECT_EQ(packet->Data[0].size(), rpc::join_proof::kChallengeLength)
+        << "the challenge its handshake signs";
 
     ASSERT_TRUE(Connect());
     EXPECT_TRUE(_client.IsConnected());
@@ -244,6 +307,7 @@ TEST(WorldServiceClient, AGameStartedBeforeItsHostFindsItWhenItComesUpAndAgainAf
 TEST_F(WorldService, AnUploadIsStoredOnlyUnderOnePlainNameWithLengthsThatFitTheFrame) {
     StoreWorld("Shared", true);
     ASSERT_TRUE(Connect());
+    ASSERT_TRUE(Share());
     struct Case {
         const char* what;
         std::vector<std::uint8_t> frame;
@@ -257,6 +321,12 @@ TEST_F(WorldService, AnUploadIsStoredOnlyUnderOnePlainNameWithLengthsThatFitTheF
         {"a backslash", Frame("Upload", "..\\level", "x"), {}},
         {"a NUL", Frame(nul, "level", "x"), {}},
         {"a control character", Frame("Up\nload", "level", "x"), {}},
+        {"bytes that are no UTF-8",
+         Frame("Upload",
+               "h3\xff\xfe"
+               "bad",
+               "x"),
+         {}},
         {"a negative length", Frame("Upload", "other", "x", -5), {}},
         {"a length past the frame", Frame("Upload", "other", "x", 0x7FFFFFF0), {}},
     };
@@ -283,9 +353,20 @@ TEST_F(WorldService, AWorldSharedWithTheHostBecomesAMultiplayerWorldOfItsSharer)
         record.HealthLevel = 9;
         shared.PlayerRecords.push_back(PlayerSerializer::Serialize(record));
     }
-    std::filesystem::create_directories(_saves.Path() / "Gift");
-    ASSERT_TRUE(WorldSerializer().Serialize(_saves.Path() / "Gift", shared, std::nullopt));
+    // The sharer's own copy, sent file by file as the front end sends it.
+    const test::TempFolder own{"vellmark-sharer"};
+    std::filesystem::create_directories(own.Path() / "Gift");
+    PlayerSerializer::BindIdentityKey(shared, "31337", "a key its sender made up");
+    ASSERT_TRUE(WorldSerializer().Serialize(own.Path() / "Gift", shared, std::nullopt));
+    const std::string secret = rpc::join_proof::NewSecret();
+    _client.SetSecret(secret);
     ASSERT_TRUE(Connect());
+    ASSERT_TRUE(Share());
+    for (const auto& file : std::filesystem::directory_iterator(own.Path() / "Gift")) {
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        _client.SendBinaryData(Frame("Gift", file.path().filename().string(), body));
+    }
     WorldData header = shared.WorldData;
     header.GameType = GameType::Creative;
     header.WorldType = WorldType::Flat;
@@ -306,6 +387,174 @@ TEST_F(WorldService, AWorldSharedWithTheHostBecomesAMultiplayerWorldOfItsSharer)
         EXPECT_EQ(record.HealthLevel, 9) << "the records are kept";
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"4242", "31337"})) << "the first player is the sharer";
+    EXPECT_EQ(PlayerSerializer::IdentityKey(stored, "4242"), rpc::join_proof::PublicKeyOf(secret))
+        << "bound to the key the sharer proved";
+    EXPECT_EQ(PlayerSerializer::IdentityKey(stored, "31337"), std::nullopt)
+        << "and no key its sender wrote in";
+}
+
+// Hostile clients of the world service. Each case fails on a service that takes a user id on trust,
+// answers by user id, keeps a record per handshake, lists a name that is no text or lets an upload
+// or a verification into a world that is not the client's new share.
+
+TEST_F(WorldService, AClientThatProvesNoIdentityIsAnsweredNothing) {
+    StoreWorld("Shared", true);
+    RawServiceClient raw, other;
+    ASSERT_TRUE(Greet(raw));
+    ASSERT_TRUE(Greet(other));
+    using rpc::join_proof::Prove;
+    const std::string list = service_json::Write(BaseData{Actions::FindAllWorlds, {}, {}});
+    const std::string kill = service_json::Write(BaseData{Actions::KillServer, {}, {}});
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> proof;
+    };
+    const Case cases[] = {
+        {"no proof", {}},
+        {"bytes that are no proof", std::vector<std::uint8_t>(rpc::join_proof::kProofLength, 7)},
+        {"a proof for another connection's challenge",
+         Prove(raw.secret, rpc::join_proof::kWorldServicePurpose, "4242", other.challenge)},
+        {"a proof made for the game",
+         Prove(raw.secret, rpc::join_proof::kGamePurpose, "4242", raw.challenge)},
+        {"a proof of another user id",
+         Prove(raw.secret, rpc::join_proof::kWorldServicePurpose, "4243", raw.challenge)},
+    };
+    for (const Case& c : cases) {
+        raw.Handshake("4242", c.proof);
+        raw.Request("4242", list);
+    }
+    raw.Request("4242", kill);
+    // Then a proven handshake on the same connection: only what follows it is answered.
+    raw.Handshake("4242");
+    raw.Request("4242", list);
+    ASSERT_TRUE(Pump(raw, [&] { return !raw.answers.empty(); }));
+    raw.Request("4242", kill);
+    ASSERT_TRUE(Pump(raw, [&] { return raw.answers.size() >= 2; }));
+    ASSERT_EQ(raw.answers.size(), 2u) << "nothing before the proof was answered";
+    EXPECT_EQ(service_json::ReadAction(raw.answers[0]), Actions::FindAllWorlds);
+    const auto refusal = service_json::ReadHead(raw.answers[1]);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->Action, Actions::KillServer) << "no client may stop the host";
+    EXPECT_EQ(refusal->Error, Error::AccessDenied);
+}
+
+TEST_F(WorldService, RepeatedHandshakesOnOneConnectionLeaveNoRecordAndTheIdsOwnPlayerIsAnswered) {
+    StoreWorld("Shared", true);
+    RawServiceClient raw;
+    ASSERT_TRUE(Greet(raw));
+    // The honest client's id first, then again, then many long ids; all on one connection.
+    const long residentBefore = test::ResidentKiB();
+    raw.Handshake("4242");
+    raw.Handshake("4242");
+    const std::string longId(5000, '7');
+    for (int i = 0; i < 2000; ++i) raw.Handshake(longId + std::to_string(i));
+    raw.Request("4242", service_json::Write(BaseData{Actions::FindAllWorlds, {}, {}}));
+    ASSERT_TRUE(Pump(raw, [&] { return !raw.answers.empty(); }));
+    EXPECT_EQ(network.JavaServer()->Connections().size(), 1u) << "one record for one connection";
+    const long residentAfter = test::ResidentKiB();
+    if (test::kResidentTellsWhatIsHeld) {
+        EXPECT_LT(residentAfter - residentBefore, test::kAttackGrowthKiB);
+    }
+    std::cout << "[ figures  ] handshakes on one connection 2002; resident " << residentBefore << " -> "
+              << residentAfter << " KiB\n";
+
+    // The id's own player, while the other holds it, is answered on its own connection.
+    _client.Connect({});
+    ASSERT_TRUE(Pump([&] { return network.JavaServer()->Connections().size() == 2; }));
+    EXPECT_EQ(ListWorlds().size(), 1u);
+    raw.socket->Disconnect();
+    ASSERT_TRUE(Pump([&] { return network.JavaServer()->Connections().size() == 1; }))
+        << "the record goes with its connection";
+    EXPECT_EQ(network.JavaServer()->Connections()[0].ReceiverConnectionId,
+              _client.Connection().ReceiverConnectionId);
+    EXPECT_EQ(ListWorlds().size(), 1u) << "and its player is still answered";
+}
+
+TEST_F(WorldService, AStoredWorldWhoseNameIsNoTextIsLeftOutAndTheOthersAreListed) {
+    StoreWorld(
+        "h3\xff\xfe"
+        "bad",
+        true);
+    StoreWorld("Good", true);
+    ASSERT_TRUE(Connect());
+    const auto worlds = ListWorlds();
+    ASSERT_EQ(worlds.size(), 1u);
+    EXPECT_EQ(worlds[0].WorldName, "Good");
+    EXPECT_EQ(ListWorlds().size(), 1u) << "and again";
+}
+
+TEST_F(WorldService, NoClientRewritesAStoredWorldOrUploadsIntoAnythingButItsOwnNewShare) {
+    GameData kept;
+    kept.WorldData.WorldName = "Kept";
+    kept.WorldData.WorldId = 1234;
+    kept.WorldData.IsMultiplayer = true;
+    kept.WorldData.DataVersion = 3;
+    kept.WorldData.BiomeMapVersion = 3;
+    kept.WorldData.GameType = GameType::Survival;
+    kept.WorldData.WorldType = WorldType::Endless;
+    PlayerData owner(PlayerData::kHotbarSize, PlayerData::kArmorCount);
+    owner.PlayerId = "111111";
+    owner.HealthLevel = 9;
+    kept.PlayerRecords.push_back(PlayerSerializer::Serialize(owner));
+    std::filesystem::create_directories(_saves.Path() / "Kept");
+    ASSERT_TRUE(WorldSerializer().Serialize(_saves.Path() / "Kept", kept, std::nullopt));
+    auto files = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(_saves.Path()))
+            if (entry.is_regular_file())
+                found.insert(std::filesystem::relative(entry.path(), _saves.Path()).string());
+        return found;
+    };
+    const std::set<std::string> before = files();
+
+    ASSERT_TRUE(Connect());
+    std::vector<BaseData> refusals;
+    auto refused = _client.OnRefused.Subscribe([&](const BaseData& answer) { refusals.push_back(answer); });
+    WorldData rewrite = kept.WorldData;
+    rewrite.GameType = GameType::Creative;
+    rewrite.WorldType = WorldType::Flat;
+    _client.SendVerifySharedWorld(rewrite);                             // registering a world it never shared
+    _client.SendBinaryData(Frame("Kept", "level.dat", "overwritten"));  // an upload it never asked for
+    ASSERT_TRUE(Share());
+    _client.SendBinaryData(Frame("Kept", "level.dat", "overwritten"));  // into a stored world
+    _client.SendBinaryData(Frame("kept", "level.dat", "beside it"));    // under its name in other letters
+    _client.SendBinaryData(Frame("Fresh", "level.dat", "new"));         // its own new world
+    _client.SendBinaryData(Frame("Other", "level.dat", "more"));        // a second world in one share
+    _client.SendVerifySharedWorld(rewrite);
+    ListWorlds();
+
+    GameData stored;
+    ASSERT_EQ(WorldSerializer().Deserialize(_saves.Path() / "Kept", "Kept", stored).status,
+              HeaderRead::Status::Read);
+    EXPECT_EQ(stored.WorldData.WorldId, 1234);
+    EXPECT_EQ(stored.WorldData.GameType, GameType::Survival);
+    EXPECT_EQ(stored.WorldData.WorldType, WorldType::Endless);
+    ASSERT_EQ(stored.PlayerRecords.size(), 1u);
+    EXPECT_EQ(PlayerSerializer::Deserialize(stored.PlayerRecords[0], true, "").PlayerId, "111111");
+    std::set<std::string> after = before;
+    after.insert((std::filesystem::path("Fresh") / "level.dat").string());
+    EXPECT_EQ(files(), after) << "only the new world's file is added";
+    EXPECT_EQ(refusals.size(), 2u) << "each verification of another world is turned down";
+}
+
+TEST_F(WorldService, APlayerSharesSoManyWorldsAndNoMore) {
+    ASSERT_TRUE(Connect());
+    for (int i = 0; i < JavaServer::kMaxSharedWorldsPerPlayer; ++i) {
+        ASSERT_TRUE(Share()) << i;
+        const std::string name = "Gift " + std::to_string(i);
+        _client.SendBinaryData(Frame(name, "level.dat", "x"));
+        WorldData header;
+        header.WorldName = name;
+        header.DataVersion = 3;
+        header.BiomeMapVersion = 3;
+        _client.SendVerifySharedWorld(header);
+    }
+    std::optional<BaseData> refusal;
+    auto refused = _client.OnRefused.Subscribe([&](const BaseData& answer) { refusal = answer; });
+    _client.SendShareWorld();
+    ASSERT_TRUE(Pump([&] { return refusal.has_value(); }));
+    EXPECT_EQ(refusal->Action, Actions::ShareWorld);
+    EXPECT_EQ(refusal->Error, Error::AccessDenied);
 }
 
 /// The world service beside the host's registry, so that a world it makes runs there (the world scene
@@ -439,7 +688,10 @@ TEST(WorldServiceRequests, ANewWorldKeepsTheRequestsSeedAndNeedsItsKinds) {
     request.GameType.reset();
     EXPECT_FALSE(JavaServer::NewWorldFrom(request, 17));
 
-    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "tab\there"})
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "tab\there",
+                            "h3\xff\xfe"
+                            "bad",
+                            "\xc0\xaf"})
         EXPECT_FALSE(JavaServer::IsPlainName(bad)) << bad;
     for (const char* good : {"My World", "Мир", "a.b", "...", "x$1"})
         EXPECT_TRUE(JavaServer::IsPlainName(good)) << good;

@@ -8,6 +8,7 @@
 #include "net/lan/JavaServer.h"
 #include "net/multiplayer/NetRoot.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/ServiceMessages.h"
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/world/GameData.h"
@@ -71,9 +72,10 @@ TEST_F(HostQuit, AHostAskedToQuitKeepsEveryPlayersRecordAndLogsNoError) {
     EXPECT_EQ(kept, 7);
 }
 
-// The host's world service is told to stop the world: the players go and the world is saved as leaving
-// saves it, with a block that was falling then in the world where it would have come to rest.
-TEST_F(HostQuit, AWorldStoppedByItsServiceKeepsABlockThatWasFallingThen) {
+// A player's game asks the host's world service to stop the world, again and again: it is told no,
+// and nobody is sent away. The host's own quit then saves the world as leaving saves it, with a block
+// that was falling then in the world where it would have come to rest.
+TEST_F(HostQuit, NoPlayerStopsTheHostAndItsOwnQuitKeepsABlockThatWasFallingThen) {
     ServiceLocatorInstance& services = *ServiceLocator::Instance();
     World& world = *services.World();
     BuildManagerBase& rules = *services.GeneralBuildManager();
@@ -83,12 +85,18 @@ TEST_F(HostQuit, AWorldStoppedByItsServiceKeepsABlockThatWasFallingThen) {
         return built != nullptr && built->IsBiomeInited();
     }));
     Chunk& column = *world.GetChunk(high.x, high.z);
+    const Chunk2i columnAt = column.WorldPos();
     column.SetBlock(high.x & 15, high.y, high.z & 15, BlockDatas::SandBlock, true);
     ASSERT_TRUE(rules.CheckFallingBlock(column, {high.x & 15, high.y, high.z & 15}, true));
     ASSERT_EQ(rules.FallingObjects().size(), 1u);
+    const std::filesystem::path folder = services.SaveManager()->WorldFolder();
 
     JavaClient service;
     service.Init("127.0.0.1", NetworkServiceLocator::I().GetNetRoot()->Settings().ServicePort, "4242");
+    int refused = 0;
+    auto hook = service.OnRefused.Subscribe([&](const BaseData& answer) {
+        if (answer.Action == Actions::KillServer && answer.Error == Error::AccessDenied) ++refused;
+    });
     service.Connect({});
     const auto polled = [&](auto condition) {
         return Run([&] {
@@ -99,32 +107,26 @@ TEST_F(HostQuit, AWorldStoppedByItsServiceKeepsABlockThatWasFallingThen) {
     ASSERT_TRUE(polled([&] {
         return service.IsConnected() && !NetworkServiceLocator::I().JavaServer()->Connections().empty();
     }));
-    service.SendKillServer();
-    ASSERT_TRUE(polled([&] { return Player(kA) == nullptr && Player(kB) == nullptr; }));
-    EXPECT_TRUE(rules.FallingObjects().empty()) << "it came down at once, not by falling";
+    for (int i = 0; i < 3; ++i) service.SendKillServer();
+    ASSERT_TRUE(polled([&] { return refused == 3; })) << "each stop is turned down";
+    EXPECT_NE(Player(kA), nullptr);
+    EXPECT_NE(Player(kB), nullptr);
     service.Disconnect({});
 
-    // No frame runs from here, so a block still in flight stays there; the column as a restarted host
-    // reads it from the disk once the stop's save has reached it. A save made while the block was still
-    // in its first cell may be on the disk before that one, so the wait is for the block where it landed.
+    engine.GetStage().RequestQuit();
+    ASSERT_TRUE(Run([&] { return engine.GetStage().IsQuitting(); }));
+    engine.GetStage().Shutdown();  // as the frame loop ends
+
+    // The column as a restarted host reads it from the disk.
     test::WorldFixture other([](int, int, int) { return BlockDatas::AirBlock; }, 0);
     std::vector<int> sand;
-    const bool stored = test::WaitFor(
-        [&] {
-            sand.clear();
-            Chunk& read = other.world.TakeChunk(column.WorldPos());
-            if (ChunkSerializer(services.SaveManager()->WorldFolder()).Deserialize(read))
-                for (int y = 0; y < Chunk::SIZE_Y; ++y)
-                    if (read.GetBlock(high.x & 15, y, high.z & 15).GetItemId() == ItemId::Sand)
-                        sand.push_back(y);
-            other.world.ReturnChunk(read);
-            return sand.size() == 1 && sand[0] < high.y;
-        },
-        std::chrono::seconds(20));
-    ASSERT_TRUE(stored) << "the stored column has sand at " << ::testing::PrintToString(sand)
-                        << ", not one block below " << high.y;
-    EXPECT_EQ(world.GetBlock(Vector3i(high.x, sand[0], high.z)).GetItemId(), ItemId::Sand)
-        << "where the host's own world has it";
+    Chunk& read = other.world.TakeChunk(columnAt);
+    ASSERT_TRUE(ChunkSerializer(folder).Deserialize(read));
+    for (int y = 0; y < Chunk::SIZE_Y; ++y)
+        if (read.GetBlock(high.x & 15, y, high.z & 15).GetItemId() == ItemId::Sand) sand.push_back(y);
+    other.world.ReturnChunk(read);
+    ASSERT_EQ(sand.size(), 1u) << "the stored column has sand at " << ::testing::PrintToString(sand);
+    EXPECT_LT(sand[0], high.y) << "where it came to rest";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "net/rpc/GameNetTypes.h"
+#include "net/rpc/JoinProof.h"
 #include "net/transport/NetworkPacker.h"
 #include "net/transport/TcpServer.h"
 #include "net/transport/TransportTestSupport.h"
@@ -275,6 +276,10 @@ class HostileClient : public test::HostedWorld {
     /// Connections that try to pass for others, or never link; polled once a test starts them.
     RawPlayer forger{TransportLayerProviderType::Udp, "740066"};
     RawPlayer stranger{TransportLayerProviderType::Udp, "740055"};
+    /// Connections under A's id with keys of their own, and A itself come back with its own key.
+    RawPlayer impostor{TransportLayerProviderType::Udp, kA};
+    RawPlayer thief{TransportLayerProviderType::Udp, kA};
+    RawPlayer back{TransportLayerProviderType::Udp, kA};
     glm::vec3 standA{}, standB{};
 };
 
@@ -398,6 +403,79 @@ TEST_F(HostileClient, ForgedLinksAndJoinsUnderAnotherPlayersIdAreRefusedAndTheRe
     EXPECT_LT(glm::distance(Player(kA)->Position(), standA), 0.01f);
     EXPECT_EQ(Player("740066"), nullptr) << "a link without its own join request has no player";
     HonestPlayGoesOn();
+}
+
+TEST_F(HostileClient, AnotherPlayersIdWithoutItsKeyIsRefusedWithAReasonAndItsRecordStaysThatPlayers) {
+    GameData& game = ServiceLocator::Instance()->SaveManager()->Game();
+    ASSERT_EQ(PlayerSerializer::IdentityKey(game, kA), rpc::join_proof::PublicKeyOf(a.secret))
+        << "A's id is bound to A's key at its join";
+    const Holding holdsA = Holds(kA);
+    using rpc::join_proof::Prove;
+    // What a forger of A's id can send: a proof of its own key, none, one of A's for another challenge,
+    // for the world service or for another id, and bytes that are no proof.
+    auto forge = [&](RawPlayer& forger) {
+        std::map<std::string, std::string> told;
+        const Bytes otherChallenge = rpc::join_proof::NewChallenge();
+        const std::pair<const char*, Bytes> cases[] = {
+            {"its own key", Prove(forger.secret, rpc::join_proof::kGamePurpose, kA, forger.challenge)},
+            {"no proof", {}},
+            {"A's proof for another challenge",
+             Prove(a.secret, rpc::join_proof::kGamePurpose, kA, otherChallenge)},
+            {"A's proof for the world service",
+             Prove(a.secret, rpc::join_proof::kWorldServicePurpose, kA, forger.challenge)},
+            {"A's proof for another id",
+             Prove(a.secret, rpc::join_proof::kGamePurpose, "740077", forger.challenge)},
+            {"bytes that are no proof", Bytes(rpc::join_proof::kProofLength, 1)},
+        };
+        for (const auto& [what, proof] : cases) {
+            const std::size_t before = forger.Count(rpc::RpcCommands::RpcJoinRefused);
+            forger.SendHandshake(forger.own, 7400066, proof);
+            EXPECT_TRUE(Run([&] { return forger.Count(rpc::RpcCommands::RpcJoinRefused) > before; }))
+                << what << ": the forger is told";
+            for (const auto& packet : forger.packets)
+                if (packet.Command == rpc::RpcCommands::RpcJoinRefused) told[what] = packet.UserId;
+        }
+        return told;
+    };
+    const std::map<std::string, std::string> whileOnline = {
+        {"its own key", "InUse"},
+        {"no proof", "NoProof"},
+        {"A's proof for another challenge", "NoProof"},
+        {"A's proof for the world service", "NoProof"},
+        {"A's proof for another id", "NoProof"},
+        {"bytes that are no proof", "NoProof"},
+    };
+    std::map<std::string, std::string> whileAway = whileOnline;
+    whileAway["its own key"] = "Impersonation";
+
+    more.push_back(&impostor);
+    impostor.Connect(Server());
+    ASSERT_TRUE(Run([&] { return impostor.Greeted(); }));
+    EXPECT_EQ(forge(impostor), whileOnline) << "while A plays";
+    EXPECT_EQ(Host(kA)->Connection().RpcConnectionId, a.own.RpcConnectionId) << "A keeps its link";
+
+    // A leaves; its id is taken by nobody else while it is away.
+    a.rpc->Disconnect();
+    ASSERT_TRUE(Run([&] { return Host(kA) == nullptr; }));
+    more.push_back(&thief);
+    thief.Connect(Server());
+    ASSERT_TRUE(Run([&] { return thief.Greeted(); }));
+    EXPECT_EQ(forge(thief), whileAway) << "while A is away";
+    NetLoadWorldData join;
+    join.PlayerData = std::make_shared<PlayerData>();
+    thief.Send("CmdConnectPlayer", {rpc::MakeArg(join)});
+    Settle(20);
+    EXPECT_EQ(Host(kA), nullptr) << "no link as A was taken";
+    EXPECT_EQ(test::CallsOf(thief, "RpcConnectPlayer").size(), 0u) << "and A's record was handed to nobody";
+    std::cout << "[ figures  ] forged proofs of another player's id " << 2 * whileOnline.size() << "\n";
+
+    // A comes back with its own key and plays on with what it held.
+    back.secret = a.secret;
+    more.push_back(&back);
+    Join(back, 7400031, nameA, 0, true);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Holds(kA), holdsA);
+    EXPECT_LT(glm::distance(Player(kA)->Position(), standA), 2.0f) << "at its place";
 }
 
 TEST_F(HostileClient, ARandomOrMutatedByteStreamOnEachOfTheThreePortsLeavesTheHostServing) {

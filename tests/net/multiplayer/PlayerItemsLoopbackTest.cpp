@@ -726,6 +726,7 @@ TEST_F(PlayerItemsLoopback, AcrossChestsAFurnaceCraftingDropsADeathAndAComebackI
     ASSERT_TRUE(Run([&] { return Player(kB) == nullptr; }));
     check("B's leaving");
     RawPlayer again{TransportLayerProviderType::Udp, kB};
+    again.secret = b.secret;  // the same player, with its own key
     more.push_back(&again);
     Join(again, 7300022, "", 0, true);
     Mirror after;

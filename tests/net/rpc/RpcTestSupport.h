@@ -3,6 +3,9 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "net/rpc/CustomSerializer.h"
+#include "net/rpc/JoinProof.h"
+
+#include <optional>
 #include "net/rpc/NetTypes.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkManager.h"
@@ -126,6 +129,9 @@ struct RawPlayer {
     std::vector<NetChunkData> records;
     std::vector<engine::Connection> subscriptions;
     OrvikConnection own;
+    /// The signing secret its handshakes prove its id with, and the host's challenge to sign.
+    std::string secret = join_proof::NewSecret();
+    Bytes challenge;
 
     RawPlayer(TransportLayerProviderType kind, std::string userId)
         : rpc(TransportLayerProviderFactory::GetSocketClientProvider(kind)),
@@ -149,20 +155,25 @@ struct RawPlayer {
     /// Both greetings have arrived; fills the own record.
     bool Greeted() {
         for (const auto& p : packets) {
-            if (p.Command == RpcCommands::RpcSetConnectionId) own.RpcConnectionId = std::stoll(p.UserId);
+            if (p.Command != RpcCommands::RpcSetConnectionId) continue;
+            own.RpcConnectionId = std::stoll(p.UserId);
+            if (!p.Data.empty()) challenge = p.Data[0];
         }
         for (const auto& r : records) {
             if (r.ChunkPos == kChunkGreetingPos) own.ChunkReceiverConnectionId = std::stoll(r.PlayerId);
         }
         return own.RpcConnectionId != 0 && own.ChunkReceiverConnectionId != 0;
     }
-    void SendHandshake(const OrvikConnection& record, std::int32_t networkId) {
+    /// A handshake with the record, proven with the own secret unless a proof is given.
+    void SendHandshake(const OrvikConnection& record, std::int32_t networkId,
+                       std::optional<Bytes> proof = std::nullopt) {
         OrvikConnection c = record;
         c.IsRpcConnected = c.IsChunkReceiverConnected = true;
+        if (!proof) proof = join_proof::Prove(secret, join_proof::kGamePurpose, c.UserId, challenge);
         rpc->SendMessage(CustomSerializer::SerializeOrvikPacket(
             {std::string(RpcCommands::ServerEstablishConnection),
              "",
-             {OrvikSerializer::SerializeNetData(PlayerObject{c, networkId, false})}}));
+             {OrvikSerializer::SerializeNetData(PlayerObject{c, networkId, false}), std::move(*proof)}}));
     }
     void Send(std::string command, NetArgs args, std::string userId = {}) {
         OrvikPacket p{std::move(command), userId.empty() ? own.UserId : userId, {}};
