@@ -330,7 +330,7 @@ TEST(VillageSite, NoLevelLandNoVillageAndASiteAtTheEdgeStaysInsideTheMap) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = map.Tiles().At(x, y);
-            t.x = x, t.y = y;
+            t.X = x, t.Y = y;
             t.HeightType = HeightType::DeepWater;
             t.HeightValue = 0.1f;
         }
@@ -362,7 +362,7 @@ TEST(VillageSite, TheSiteIsTheLargestLevelAreaAndItsStartIsLogged) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = map.Tiles().At(x, y);
-            t.x = x, t.y = y;
+            t.X = x, t.Y = y;
             t.HeightType = HeightType::DeepWater;
             t.HeightValue = 0.1f;
         }
@@ -408,7 +408,7 @@ TEST(MapGroups, LandAndWaterAreFourConnectedAcrossTheWrappedEdges) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = map.Tiles().At(x, y);
-            t.x = x, t.y = y;
+            t.X = x, t.Y = y;
         }
     // An island across the map's corner, and two tiles that touch it only at a corner.
     for (Vector2i p :
@@ -422,6 +422,55 @@ TEST(MapGroups, LandAndWaterAreFourConnectedAcrossTheWrappedEdges) {
     ASSERT_EQ(map.Waters.size(), 1u);
     EXPECT_EQ(map.Waters[0].Tiles.size(), 256u * 256u - 6u);
     EXPECT_EQ(map.Waters[0].Type, TileGroupType::Water);
+}
+
+TEST(MapTiles, LinksWrapAndTheBitmaskAndLowestNeighbourFollowThem) {
+    SphericalGenerator map(5);
+    Tile& corner = map.GetTile(0, 0);
+    // An unlinked tile: no neighbours, so nothing matches and every height counts as missing.
+    corner.Collidable = true;
+    corner.HeightType = HeightType::Grass;
+    map.GetTile(255, 0).HeightType = HeightType::Grass;
+    corner.UpdateBitmask();
+    EXPECT_EQ(corner.Bitmask, 0);
+    EXPECT_EQ(corner.GetLowestNeighbor(), SDirection::Bottom);
+    EXPECT_EQ(&map.GetLeft(corner), &map.GetTile(255, 0));
+    EXPECT_EQ(&map.GetTop(corner), &map.GetTile(0, 255));
+
+    map.UpdateNeighbors();
+    EXPECT_EQ(corner.Left, &map.GetTile(255, 0));
+    EXPECT_EQ(corner.Right, &map.GetTile(1, 0));
+    EXPECT_EQ(corner.Top, &map.GetTile(0, 255));
+    EXPECT_EQ(corner.Bottom, &map.GetTile(0, 1));
+    corner.UpdateBitmask();
+    EXPECT_EQ(corner.Bitmask, 8);
+    // Water never has a bitmask, whatever its neighbours.
+    Tile& water = map.GetTile(1, 0);
+    water.HeightType = HeightType::Grass;
+    water.UpdateBitmask();
+    EXPECT_EQ(water.Bitmask, 0);
+
+    // Equal heights end in Bottom; a strictly lowest one wins; a missing link counts as very high.
+    EXPECT_EQ(corner.GetLowestNeighbor(), SDirection::Bottom);
+    map.GetTile(0, 255).HeightValue = -1;
+    EXPECT_EQ(corner.GetLowestNeighbor(), SDirection::Top);
+    corner.Top = nullptr;
+    EXPECT_EQ(corner.GetLowestNeighbor(), SDirection::Bottom);
+    map.GetTile(255, 0).HeightValue = -0.5f;
+    EXPECT_EQ(corner.GetLowestNeighbor(), SDirection::Left);
+
+    // Only linked neighbours that list the river count; a water tile records no river path.
+    River river(40);
+    map.GetTile(1, 0).Collidable = true;
+    map.GetTile(1, 0).SetRiverPath(&river);
+    map.GetTile(0, 1).SetRiverPath(&river);
+    EXPECT_TRUE(map.GetTile(0, 1).Rivers.empty());
+    EXPECT_EQ(corner.GetRiverNeighborCount(&river), 1);
+    map.GetTile(0, 1).SetRiverTile(&river);
+    EXPECT_EQ(map.GetTile(0, 1).HeightType, HeightType::River);
+    map.GetTile(1, 0).SetRiverTile(&river);
+    EXPECT_EQ(map.GetTile(1, 0).Rivers.size(), 1u);
+    EXPECT_FALSE(map.GetTile(1, 0).Collidable);
 }
 
 TEST(MapGeneration, AGeneratedMapHasFiniteHeightsRiversAndOneVillage) {
