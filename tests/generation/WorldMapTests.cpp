@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "GenerationFixture.h"
 #include "core/io/FileRead.h"
@@ -235,6 +236,28 @@ TEST(NoiseLayers, ConversionsRoundHalvesToEvenAndTheMapRepeats) {
     // Without any weighted octave the value is -0.1 of the range [-1, 1].
     EXPECT_EQ(layer.GetSixOctaveNoise(10, 20, 0, 100, 0, 0.01f, {0, 0}, 1),
               BaseLayerGen::ConvertNoiseToVal11(-0.1f, 0, 100));
+}
+
+TEST(NoiseLayers, CaveDecorationAndWaterQueriesStayInRangeAndFollowTheSeedModulo256) {
+    NoiseGenManager a(3, 5), same(3, 261);
+    std::set<int32_t> directions;
+    for (int i = 0; i < 200; ++i) {
+        const int32_t x = i * 37 - 3000, y = i % 90, z = i * 13 + 7;
+        const int32_t dir = a.Cave().GetWormDirection(x, y, z, 2, 9);
+        EXPECT_GE(dir, 2);
+        EXPECT_LE(dir, 9);
+        directions.insert(dir);
+        EXPECT_EQ(dir, same.Cave().GetWormDirection(x, y, z, 2, 9));
+        const int32_t time = a.Decoration().GetDecorationTime(x, y, z, 1, 6);
+        EXPECT_GE(time, 1);
+        EXPECT_LE(time, 6);
+        // The decoration and tree layers share scale and offsets, so their smooth samples agree.
+        EXPECT_EQ(time, a.Tree().GetTreeHeight(x, y, z, 1, 6));
+        EXPECT_EQ(a.Water().GetLakeDeep(x, z, 0, 12), a.Water().GetRiverDeep(x, z, 0, 12));
+        EXPECT_EQ(a.Water().GetLakeDeep(x, z, 0, 12), same.Water().GetLakeDeep(x, z, 0, 12));
+        EXPECT_EQ(a.Cave().GetWormRadius(x, y, z, 3, 5), a.Cave().GetWormLifetime(x, y, z, 3, 5));
+    }
+    EXPECT_GT(directions.size(), 4u);
 }
 
 }  // namespace vm::gen
