@@ -38,6 +38,10 @@ TEST(ToolModels, EveryToolKindIsAModelAsLargeAsAnIconAndEachMaterialHasItsOwnPic
     const engine::Bounds& bow = tools.BowZornik->LocalBounds();
     EXPECT_NEAR(bow.max.y - bow.min.y, 1.25f, 0.01f);
     EXPECT_LT(bow.max.z - bow.min.z, 0.3f);
+    // The bow's animation comes with it; there is no older bow to carry.
+    EXPECT_TRUE(tools.BowAnimatorZornik);
+    EXPECT_FALSE(tools.Bow);
+    EXPECT_FALSE(tools.BowAnimator);
 
     // Wood, stone, iron, diamond, gold and the bow's.
     ASSERT_EQ(tools.ToolMaterials.size(), 6u);

@@ -31,7 +31,7 @@ std::unique_ptr<gen::TileGrid> Grid() {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             gen::Tile& t = grid->At(x, y);
-            t.x = x, t.y = y;
+            t.X = x, t.Y = y;
             t.HeightType = HeightType::Grass;
             t.Bitmask = t.BiomeBitmask = 15;
             t.BiomeType = 8;

@@ -17,6 +17,7 @@
 #include "generation/population/LavaGenerator.h"
 #include "generation/population/ResourcesGenerator.h"
 #include "generation/population/features/FeatureGenerators.h"
+#include "generation/population/features/PlantGenerators.h"
 #include "generation/population/features/Trees.h"
 #include "generation/worldmap/Tile.h"
 #include "world/Chunk.h"
@@ -643,6 +644,77 @@ TEST(TreeGrowth, ASaplingTreeReachingTheTopLayerKeepsItsTopCells) {
         }
     }
     EXPECT_GT(reachingTop, 0);
+}
+
+TEST(PlantFeatures, EachKindHasItsOwnGeneratorWithItsMainBlockAndGround) {
+    auto world = testing::MakeWorld(5);
+    const FeatureGeneratorManager& features = world->Biomes().Features();
+    using S = SurfaceDecorativeItems;
+    struct Case {
+        S kind;
+        ItemId main;
+        uint8_t decor;
+    } cases[] = {{S::Cactus, ItemId::Cactus, 0},
+                 {S::StandardTree, ItemId::Wood, 0},
+                 {S::DarkOakTree, ItemId::Wood, 5},
+                 {S::MossStones, ItemId::Moss_Stone, 0},
+                 {S::SpruceSapling, ItemId::Sapling, 1},
+                 {S::TallGrassWarm, ItemId::Shrub, 4},
+                 {S::DoubleFern, ItemId::Sunflower, 3},
+                 {S::Flowers, ItemId::Flower, 0},
+                 {S::DeadBush, ItemId::Dead_Bush, 0},
+                 {S::SugarCanes, ItemId::Sugar_Canes, 0},
+                 {S::Melons, ItemId::Melon_block, 0},
+                 {S::Pumpkins, ItemId::Pumpkin, 1},
+                 {S::Mushroom, ItemId::Brown_Mushroom, 0},
+                 {S::ExtendedFlowers, ItemId::Sunflower, 0},
+                 {S::Fire, ItemId::Fire, 0}};
+    for (const Case& c : cases) {
+        const BaseFeatureGenerator& g = features.GetFeatureGenerator(c.kind);
+        EXPECT_EQ(g.MainBlockId, c.main) << static_cast<int>(c.kind);
+        EXPECT_EQ(g.MainDecorId, c.decor) << static_cast<int>(c.kind);
+        EXPECT_EQ(&g, &features.GetFeatureGenerator(c.kind));
+    }
+    EXPECT_THROW(features.GetFeatureGenerator(static_cast<S>(kSurfaceItemCount)), std::out_of_range);
+
+    // The ground rules of the single-block family, and the cell each places.
+    auto single = [&](S kind) {
+        auto* g = dynamic_cast<const SingleBlockFeatureGenerator*>(&features.GetFeatureGenerator(kind));
+        EXPECT_NE(g, nullptr) << static_cast<int>(kind);
+        return g;
+    };
+    ASSERT_TRUE(single(S::SpruceSapling) && single(S::OakSapling) && single(S::Cactus) &&
+                single(S::DeadBush));
+    EXPECT_TRUE(single(S::SpruceSapling)->CheckGround(ItemId::Snow_Block));
+    EXPECT_FALSE(single(S::OakSapling)->CheckGround(ItemId::Snow_Block));
+    EXPECT_TRUE(single(S::OakSapling)->CheckGround(ItemId::Dirt));
+    EXPECT_TRUE(single(S::Cactus)->CheckGround(ItemId::Sand));
+    EXPECT_FALSE(single(S::Cactus)->CheckGround(ItemId::Grass_Block));
+    EXPECT_TRUE(single(S::DeadBush)->CheckGround(ItemId::Sand));
+    EXPECT_FALSE(single(S::DeadBush)->CheckGround(ItemId::Grass_Block));
+    ASSERT_TRUE(single(S::Fern));
+    EXPECT_EQ(single(S::Fern)->Block.ToWord(), BlockData(ItemId::Shrub, 2, static_cast<uint8_t>(8)).ToWord());
+    EXPECT_NE(dynamic_cast<const CactusGenerator*>(&features.GetFeatureGenerator(S::Cactus)), nullptr);
+    EXPECT_NE(dynamic_cast<const FlowersGenerator*>(&features.GetFeatureGenerator(S::Flowers)), nullptr);
+    EXPECT_NE(
+        dynamic_cast<const ExtendedFlowersGenerator*>(&features.GetFeatureGenerator(S::ExtendedFlowers)),
+        nullptr);
+
+    // Inside the chunk up to y 126; beyond a side only toward a loaded neighbour.
+    EXPECT_TRUE(BaseFeatureGenerator::IsPointInChunk(15, 126, 0, false, nullptr));
+    EXPECT_FALSE(BaseFeatureGenerator::IsPointInChunk(15, 127, 0, false, nullptr));
+    EXPECT_FALSE(BaseFeatureGenerator::IsPointInChunk(-1, 10, 0, true, nullptr));
+    ColumnBuffer::Map heights{}, climate{};
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Desert);
+    ColumnBuffer column({{0, 0}, DimensionType::Upper}, heights, climate, climate, biomes);
+    ColumnBuffer east({{16, 0}, DimensionType::Upper}, heights, climate, climate, biomes);
+    EXPECT_FALSE(BaseFeatureGenerator::IsPointInChunk(16, 10, 3, true, &column));
+    column.SetNeighbour(1, 0, &east);
+    EXPECT_TRUE(BaseFeatureGenerator::IsPointInChunk(16, 200, 3, true, &column));
+    EXPECT_FALSE(BaseFeatureGenerator::IsPointInChunk(16, 10, 3, false, &column));
+    // Past a corner the east chunk's own neighbour along z is needed.
+    EXPECT_FALSE(BaseFeatureGenerator::IsPointInChunk(16, 10, -1, true, &column));
 }
 
 TEST(PlantFeatures, ACactusReachingAboveTheTopIsPlacedAndTheRefusedCellIsLogged) {

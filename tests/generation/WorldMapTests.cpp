@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "GenerationFixture.h"
 #include "core/io/FileRead.h"
@@ -233,6 +234,28 @@ TEST(NoiseLayers, ConversionsRoundHalvesToEvenAndTheMapRepeats) {
               BaseLayerGen::ConvertNoiseToVal11(-0.1f, 0, 100));
 }
 
+TEST(NoiseLayers, CaveDecorationAndWaterQueriesStayInRangeAndFollowTheSeedModulo256) {
+    NoiseGenManager a(3, 5), same(3, 261);
+    std::set<int32_t> directions;
+    for (int i = 0; i < 200; ++i) {
+        const int32_t x = i * 37 - 3000, y = i % 90, z = i * 13 + 7;
+        const int32_t dir = a.Cave().GetWormDirection(x, y, z, 2, 9);
+        EXPECT_GE(dir, 2);
+        EXPECT_LE(dir, 9);
+        directions.insert(dir);
+        EXPECT_EQ(dir, same.Cave().GetWormDirection(x, y, z, 2, 9));
+        const int32_t time = a.Decoration().GetDecorationTime(x, y, z, 1, 6);
+        EXPECT_GE(time, 1);
+        EXPECT_LE(time, 6);
+        // The decoration and tree layers share scale and offsets, so their smooth samples agree.
+        EXPECT_EQ(time, a.Tree().GetTreeHeight(x, y, z, 1, 6));
+        EXPECT_EQ(a.Water().GetLakeDeep(x, z, 0, 12), a.Water().GetRiverDeep(x, z, 0, 12));
+        EXPECT_EQ(a.Water().GetLakeDeep(x, z, 0, 12), same.Water().GetLakeDeep(x, z, 0, 12));
+        EXPECT_EQ(a.Cave().GetWormRadius(x, y, z, 3, 5), a.Cave().GetWormLifetime(x, y, z, 3, 5));
+    }
+    EXPECT_GT(directions.size(), 4u);
+}
+
 }  // namespace vm::gen
 
 namespace vm::gen {
@@ -328,7 +351,7 @@ TEST(VillageSite, NoLevelLandNoVillageAndASiteAtTheEdgeStaysInsideTheMap) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = map.Tiles().At(x, y);
-            t.x = x, t.y = y;
+            t.X = x, t.Y = y;
             t.HeightType = HeightType::DeepWater;
             t.HeightValue = 0.1f;
         }
@@ -360,7 +383,7 @@ TEST(VillageSite, TheSiteIsTheLargestLevelAreaAndItsStartIsLogged) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = map.Tiles().At(x, y);
-            t.x = x, t.y = y;
+            t.X = x, t.Y = y;
             t.HeightType = HeightType::DeepWater;
             t.HeightValue = 0.1f;
         }
@@ -406,7 +429,7 @@ TEST(MapGroups, LandAndWaterAreFourConnectedAcrossTheWrappedEdges) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = map.Tiles().At(x, y);
-            t.x = x, t.y = y;
+            t.X = x, t.Y = y;
         }
     // An island across the map's corner, and two tiles that touch it only at a corner.
     for (Vector2i p :
@@ -420,6 +443,55 @@ TEST(MapGroups, LandAndWaterAreFourConnectedAcrossTheWrappedEdges) {
     ASSERT_EQ(map.Waters.size(), 1u);
     EXPECT_EQ(map.Waters[0].Tiles.size(), 256u * 256u - 6u);
     EXPECT_EQ(map.Waters[0].Type, TileGroupType::Water);
+}
+
+TEST(MapTiles, LinksWrapAndTheBitmaskAndLowestNeighbourFollowThem) {
+    SphericalGenerator map(5);
+    Tile& corner = map.GetTile(0, 0);
+    // An unlinked tile: no neighbours, so nothing matches and every height counts as missing.
+    corner.Collidable = true;
+    corner.HeightType = HeightType::Grass;
+    map.GetTile(255, 0).HeightType = HeightType::Grass;
+    corner.UpdateBitmask();
+    EXPECT_EQ(corner.Bitmask, 0);
+    EXPECT_EQ(corner.GetLowestNeighbor(), SDirection::Bottom);
+    EXPECT_EQ(&map.GetLeft(corner), &map.GetTile(255, 0));
+    EXPECT_EQ(&map.GetTop(corner), &map.GetTile(0, 255));
+
+    map.UpdateNeighbors();
+    EXPECT_EQ(corner.Left, &map.GetTile(255, 0));
+    EXPECT_EQ(corner.Right, &map.GetTile(1, 0));
+    EXPECT_EQ(corner.Top, &map.GetTile(0, 255));
+    EXPECT_EQ(corner.Bottom, &map.GetTile(0, 1));
+    corner.UpdateBitmask();
+    EXPECT_EQ(corner.Bitmask, 8);
+    // Water never has a bitmask, whatever its neighbours.
+    Tile& water = map.GetTile(1, 0);
+    water.HeightType = HeightType::Grass;
+    water.UpdateBitmask();
+    EXPECT_EQ(water.Bitmask, 0);
+
+    // Equal heights end in Bottom; a strictly lowest one wins; a missing link counts as very high.
+    EXPECT_EQ(corner.GetLowestNeighbor(), SDirection::Bottom);
+    map.GetTile(0, 255).HeightValue = -1;
+    EXPECT_EQ(corner.GetLowestNeighbor(), SDirection::Top);
+    corner.Top = nullptr;
+    EXPECT_EQ(corner.GetLowestNeighbor(), SDirection::Bottom);
+    map.GetTile(255, 0).HeightValue = -0.5f;
+    EXPECT_EQ(corner.GetLowestNeighbor(), SDirection::Left);
+
+    // Only linked neighbours that list the river count; a water tile records no river path.
+    River river(40);
+    map.GetTile(1, 0).Collidable = true;
+    map.GetTile(1, 0).SetRiverPath(&river);
+    map.GetTile(0, 1).SetRiverPath(&river);
+    EXPECT_TRUE(map.GetTile(0, 1).Rivers.empty());
+    EXPECT_EQ(corner.GetRiverNeighborCount(&river), 1);
+    map.GetTile(0, 1).SetRiverTile(&river);
+    EXPECT_EQ(map.GetTile(0, 1).HeightType, HeightType::River);
+    map.GetTile(1, 0).SetRiverTile(&river);
+    EXPECT_EQ(map.GetTile(1, 0).Rivers.size(), 1u);
+    EXPECT_FALSE(map.GetTile(1, 0).Collidable);
 }
 
 TEST(MapGeneration, AGeneratedMapHasFiniteHeightsRiversAndOneVillage) {

@@ -179,6 +179,11 @@ TEST_P(WindowsPlayTest, PlanksAndATableInTheBackpackThenAPickaxeAtThePlacedTable
     ASSERT_NE(game.Recipe(ItemId::Crafting_Table), nullptr);
     game.TapView(*game.Recipe(ItemId::Crafting_Table));
     EXPECT_EQ(shown(), "##.##....");
+    // So does the sticks' 2 x 2 pattern, its planks in the right-hand column.
+    ASSERT_NE(game.Recipe(ItemId::Stick), nullptr);
+    game.TapView(*game.Recipe(ItemId::Stick));
+    EXPECT_EQ(shown(), ".#..#....");
+    game.Shot("crafting-table-sticks");
     ASSERT_TRUE(game.driver.TapWidget("CloseInventoryButton"));
     game.driver.Step(2);
     EXPECT_FALSE(game.Inventory().IsOpen());
@@ -714,6 +719,8 @@ TEST(CraftingPlayTest, TheGridShowsTheWoodHeldAndAResultThatCannotBeMadeIsFaint)
         EXPECT_FLOAT_EQ(slot->IconAlpha(), 1.0f);
     }
     EXPECT_EQ(planks, 2);
+    // On the 2 x 2 grid input i lies in slot i: the right-hand column.
+    EXPECT_TRUE(game.Craft().Slots()[1]->Item() && game.Craft().Slots()[3]->Item());
     vm::ItemViewer* result = game.Craft().ResultSlot();
     ASSERT_NE(result, nullptr);
     EXPECT_FLOAT_EQ(result->IconAlpha(), 1.0f);

@@ -159,12 +159,12 @@ std::optional<engine::Image> GetHeightMapTexture(int width, int height, const ge
                 break;
             case HeightColorTheme::SpiersTerrain: {
                 bool spier = false;
-                for (const Spier& s : kSpiers) spier = spier || CheckSpier(v, t.x, t.y, s);
+                for (const Spier& s : kSpiers) spier = spier || CheckSpier(v, t.X, t.Y, s);
                 out = spier ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1};
                 break;
             }
             case HeightColorTheme::SpiersTerrain2:
-                out = CheckSpier(v, t.x, t.y, kSpier2) ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1};
+                out = CheckSpier(v, t.X, t.Y, kSpier2) ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1};
                 break;
             default:
                 break;
@@ -267,7 +267,7 @@ std::optional<engine::Image> GetBiomeMapTexture(int width, int height, const gen
                 out = Colors::Hell;
                 break;
             default:
-                engine::LogError("Biome {} of tile [{},{}] has no colour", t.BiomeType, t.x, t.y);
+                engine::LogError("Biome {} of tile [{},{}] has no colour", t.BiomeType, t.X, t.Y);
                 return false;
         }
         if (t.HeightType == HeightType::DeepWater) out = Colors::DeepColor;

@@ -87,6 +87,10 @@ int32_t NoiseCaveGen::GetCaveDirLength(int32_t x, int32_t y, int32_t z) const {
         NoiseGenerator(F(x, XOffset) * a, static_cast<float>(y) * a, F(z, ZOffset) * a), 5, 10);
 }
 
+int32_t NoiseCaveGen::GetWormDirection(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const {
+    return Get1DNoise(Add(XOffset, Mul(x, 12345)), Mul(y, 6789), Add(ZOffset, Mul(z, 157981)), min, max);
+}
+
 float NoiseCaveGen::GetWormDirection(int32_t x, int32_t y, int32_t z, float min, float max) const {
     return Get1DNoise(Add(XOffset, Mul(x, 12345)), Mul(y, 6789), Add(ZOffset, Mul(z, 157981)), min, max);
 }
@@ -143,6 +147,13 @@ Vector3i NoiseDecorationGen::GetDecorationCoordinates(int32_t x, int32_t y, int3
     return {rx, ry, rz};
 }
 
+int32_t NoiseDecorationGen::GetDecorationTime(int32_t x, int32_t y, int32_t z, int32_t min,
+                                              int32_t max) const {
+    return ConvertNoiseToVal11(
+        NoiseGenerator(F(x, XOffset) * Scale, static_cast<float>(y) * Scale, F(z, ZOffset) * Scale), min,
+        max);
+}
+
 int32_t NoiseTreeGen::GetTreeHeight(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const {
     return ConvertNoiseToVal11(
         NoiseGenerator(F(x, XOffset) * Scale, static_cast<float>(y) * Scale, F(z, ZOffset) * Scale), min,
@@ -170,6 +181,10 @@ int32_t NoiseWaterGen::GetRiverWidth(int32_t x, int32_t z, int32_t min, int32_t 
 int32_t NoiseWaterGen::GetRiverDeep(int32_t x, int32_t z, int32_t min, int32_t max) const {
     return ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * Scale, 0 * Scale, F(z, ZOffset) * Scale), min,
                                max);
+}
+
+int32_t NoiseWaterGen::GetLakeDeep(int32_t x, int32_t z, int32_t min, int32_t max) const {
+    return GetRiverDeep(x, z, min, max);
 }
 
 }  // namespace vm::gen

@@ -65,6 +65,7 @@ class NoiseCaveGen : public BaseLayerGen {
                                   int32_t maxZ) const;
     int32_t GetCaveStartDepth(int32_t x, int32_t y, int32_t z) const;
     int32_t GetCaveDirLength(int32_t x, int32_t y, int32_t z) const;
+    int32_t GetWormDirection(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const;
     float GetWormDirection(int32_t x, int32_t y, int32_t z, float min, float max) const;
     int32_t GetWormLifetime(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const;
     int32_t GetWormRadius(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const;
@@ -81,6 +82,7 @@ class NoiseDecorationGen : public BaseLayerGen {
     float GetMushroomDecorationChance(int32_t x, int32_t y, int32_t z) const;
     Vector3i GetDecorationCoordinates(int32_t x, int32_t y, int32_t z, int32_t minX, int32_t maxX,
                                       int32_t minY, int32_t maxY, int32_t minZ, int32_t maxZ) const;
+    int32_t GetDecorationTime(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const;
 };
 
 class NoiseTreeGen : public BaseLayerGen {
@@ -97,6 +99,8 @@ class NoiseWaterGen : public BaseLayerGen {
     using BaseLayerGen::BaseLayerGen;
     int32_t GetRiverWidth(int32_t x, int32_t z, int32_t min, int32_t max) const;
     int32_t GetRiverDeep(int32_t x, int32_t z, int32_t min, int32_t max) const;
+    /// Lakes are as deep as rivers at the same column.
+    int32_t GetLakeDeep(int32_t x, int32_t z, int32_t min, int32_t max) const;
 };
 
 }  // namespace vm::gen

@@ -220,7 +220,7 @@ CaveGenerator::Worm CaveGenerator::CreateWorm(Vector2i c, Vector3i s, bool rift)
     Worm worm;
     worm.origin = c;
     int32_t nx = Add(c.x, s.x), nz = Add(c.z, s.z);
-    float a = cave.GetWormDirection(nx, 0, nz, 0, kTau);
+    float a = cave.GetWormDirection(nx, 0, nz, 0.0f, kTau);
     float b = cave.GetWormDirection(nx, s.y, 0, kPi, kTau);
     float cc = cave.GetWormDirection(0, s.y, nz, kPi, kTau);
     Direction3 dir = rift ? LevelDirection(a, b, cc) : LegDirection(a, b, cc);
@@ -268,9 +268,9 @@ CaveGenerator::Worm CaveGenerator::CreateWorm(Vector2i c, Vector3i s, bool rift)
         radius = cave.GetWormRadius(nx, p.y, nz, minRadius, maxRadius);
         ++j;
         if (j > legLength) {
-            a = cave.GetWormDirection(nx, 0, nz, 0, kTau);
-            b = cave.GetWormDirection(nx, p.y, 0, 0, kTau);
-            cc = cave.GetWormDirection(0, p.y, nz, 0, kTau);
+            a = cave.GetWormDirection(nx, 0, nz, 0.0f, kTau);
+            b = cave.GetWormDirection(nx, p.y, 0, 0.0f, kTau);
+            cc = cave.GetWormDirection(0, p.y, nz, 0.0f, kTau);
             dir = rift ? LevelDirection(a, b, cc) : LegDirection(a, b, cc);
             if (!dir.valid) return worm;
             legLength = cave.GetCaveDirLength(nx, p.y, nz);

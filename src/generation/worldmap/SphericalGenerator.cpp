@@ -101,7 +101,7 @@ SphericalGenerator::FrameStep SphericalGenerator::RunFrameStep(int index) {
             break;
         case 5:
             if (!_debugInfo.DebugMode || _debugInfo.GenerateRivers) UpdateHeightAfterRiver();
-            _tiles->UpdateBitmasks();
+            UpdateBitmasks();
             FloodFill();
             if (!_debugInfo.DebugMode) BuildVillage(0);
             done = {6, "LoadingBuild"};
@@ -157,7 +157,7 @@ void SphericalGenerator::Initialize() {
 }
 
 MapData SphericalGenerator::GetData(ImplicitModuleBase& module) {
-    MapData into;
+    MapData into(Width, Height);
     constexpr float kPi = 3.1415927f;
     for (int i = 0; i < 256; ++i) {
         for (int j = 0; j < 256; ++j) {
@@ -198,14 +198,14 @@ void SphericalGenerator::BuildHeatField() {
     if (!_debugInfo.DebugMode || _debugInfo.GenerateHeatMap)
         HeatData = GetData(*HeatMap);
     else
-        HeatData = MapData();
+        HeatData = MapData(Width, Height);
 }
 
 void SphericalGenerator::BuildMoistureField() {
     if (!_debugInfo.DebugMode || _debugInfo.GenerateMoistureMap)
         MoistureData = GetData(*MoistureMap);
     else
-        MoistureData = MapData();
+        MoistureData = MapData(Width, Height);
 }
 
 void SphericalGenerator::LoadTiles() {
@@ -235,6 +235,7 @@ void SphericalGenerator::LoadTiles() {
             t.HeatType = ClassifyHeat(tv);
         }
     }
+    UpdateNeighbors();
 }
 
 void SphericalGenerator::TraceAndDigRivers() {
@@ -257,7 +258,7 @@ void SphericalGenerator::GenerateRivers() {
         if (tile->HeightValue > MinRiverHeight) {
             _candidates.push_back(std::make_unique<River>(remaining));
             River* river = _candidates.back().get();
-            river->CurrentDirection = _tiles->GetLowestNeighbor(*tile);
+            river->CurrentDirection = tile->GetLowestNeighbor(this);
             FindPathToWater(tile, river->CurrentDirection, river);
             const bool rejected = river->TurnCount < MinRiverTurns ||
                                   river->Tiles.size() < static_cast<size_t>(MinRiverLength) ||
@@ -275,7 +276,7 @@ void SphericalGenerator::GenerateRivers() {
     }
     _onAcceptedPath.assign(256 * 256, 0);
     for (River* r : Rivers)
-        for (Tile* t : r->Tiles) _onAcceptedPath[t->x * 256 + t->y] = 1;
+        for (Tile* t : r->Tiles) _onAcceptedPath[t->X * 256 + t->Y] = 1;
 }
 
 void SphericalGenerator::FindPathToWater(Tile* tile, SDirection direction, River* river) {
@@ -289,7 +290,7 @@ void SphericalGenerator::FindPathToWater(Tile* tile, SDirection direction, River
         for (int i = 0; i < 4; ++i) {
             const bool onPath =
                 std::find(river->Tiles.begin(), river->Tiles.end(), n[i]) != river->Tiles.end();
-            v[i] = _tiles->GetRiverNeighborCount(*n[i], river) <= 1 && !onPath ? n[i]->HeightValue : kFar;
+            v[i] = n[i]->GetRiverNeighborCount(river) <= 1 && !onPath ? n[i]->HeightValue : kFar;
             if (n[i]->Rivers.empty() && !n[i]->Collidable) v[i] = 0;
         }
         float& left = v[0];
@@ -450,7 +451,7 @@ void SphericalGenerator::AdjustMoistureMap() {
 }
 
 void SphericalGenerator::AddMoisture(Tile& tile, int radius) {
-    const int x = tile.x, y = tile.y;
+    const int x = tile.X, y = tile.Y;
     auto add = [&](int tx, int ty) {
         const float dx = static_cast<float>(x - tx), dy = static_cast<float>(y - ty);
         AddMoisture(_tiles->At(tx, ty), 0.025f / std::sqrt(dx * dx + dy * dy));
@@ -468,7 +469,7 @@ void SphericalGenerator::AddMoisture(Tile& tile, int radius) {
 }
 
 bool SphericalGenerator::IsMainRiver(const Tile& tile) const {
-    return _onAcceptedPath[tile.x * 256 + tile.y] != 0;
+    return _onAcceptedPath[tile.X * 256 + tile.Y] != 0;
 }
 
 float SphericalGenerator::GetMinNeightbourGroundHeight(const Tile& tile) {

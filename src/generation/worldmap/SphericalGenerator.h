@@ -113,6 +113,14 @@ class SphericalGenerator {
     TileGrid& GetTiles() { return *_tiles; }
     /// The tile at [x, z], 0 to 255 each; no wrapping.
     Tile& GetTile(int x, int z) { return _tiles->At(x, z); }
+    /// The wrapped grid neighbours of a tile; they read the grid, not the links.
+    Tile& GetLeft(const Tile& t) { return _tiles->GetLeft(t); }
+    Tile& GetRight(const Tile& t) { return _tiles->GetRight(t); }
+    Tile& GetTop(const Tile& t) { return _tiles->GetTop(t); }
+    Tile& GetBottom(const Tile& t) { return _tiles->GetBottom(t); }
+    /// Links every tile to its wrapped neighbours; a generated map is linked before rivers are traced.
+    void UpdateNeighbors() { _tiles->UpdateNeighbors(); }
+    void UpdateBitmasks() { _tiles->UpdateBitmasks(); }
     int32_t Seed() const { return _seed; }
     /// Octaves of the terrain fractal: 16, or 6 in debug mode.
     const int32_t TerrainOctaves;

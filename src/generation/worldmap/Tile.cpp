@@ -21,6 +21,8 @@ void Tile::SetRiverTile(River* river) {
 
 MapData::MapData() : _data(256 * 256, 0.0f) {}
 
+MapData::MapData(int width, int height) : _data(static_cast<size_t>(width) * height, 0.0f) {}
+
 void MapData::SetData(int x, int y, float value) {
     _data[x * 256 + y] = value;
     Widen(value);
@@ -45,41 +47,54 @@ void MapData::Normalize() {
 TileGrid::TileGrid() : _tiles(256 * 256) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
-            At(x, y).x = x;
-            At(x, y).y = y;
+            At(x, y).X = x;
+            At(x, y).Y = y;
+        }
+}
+
+void TileGrid::UpdateNeighbors() {
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            Tile& t = At(x, y);
+            t.Top = &GetTop(t);
+            t.Bottom = &GetBottom(t);
+            t.Left = &GetLeft(t);
+            t.Right = &GetRight(t);
         }
 }
 
 void TileGrid::UpdateBitmasks() {
     for (int x = 0; x < 256; ++x)
-        for (int y = 0; y < 256; ++y) {
-            Tile& t = At(x, y);
-            if (!t.Collidable) {
-                t.Bitmask = 0;
-                continue;
-            }
-            int mask = 0;
-            if (GetTop(t).HeightType == t.HeightType) mask += 1;
-            if (GetRight(t).HeightType == t.HeightType) mask += 2;
-            if (GetBottom(t).HeightType == t.HeightType) mask += 4;
-            if (GetLeft(t).HeightType == t.HeightType) mask += 8;
-            t.Bitmask = mask;
-        }
+        for (int y = 0; y < 256; ++y) At(x, y).UpdateBitmask();
 }
 
-SDirection TileGrid::GetLowestNeighbor(const Tile& t) {
-    const float l = GetLeft(t).HeightValue, r = GetRight(t).HeightValue, top = GetTop(t).HeightValue,
-                b = GetBottom(t).HeightValue;
+void Tile::UpdateBitmask() {
+    if (!Collidable) {
+        Bitmask = 0;
+        return;
+    }
+    int mask = 0;
+    if (Top && Top->HeightType == HeightType) mask += 1;
+    if (Right && Right->HeightType == HeightType) mask += 2;
+    if (Bottom && Bottom->HeightType == HeightType) mask += 4;
+    if (Left && Left->HeightType == HeightType) mask += 8;
+    Bitmask = mask;
+}
+
+SDirection Tile::GetLowestNeighbor(const SphericalGenerator*) const {
+    constexpr float kMissing = 2147483648.0f;
+    const float l = Left ? Left->HeightValue : kMissing, r = Right ? Right->HeightValue : kMissing,
+                top = Top ? Top->HeightValue : kMissing, b = Bottom ? Bottom->HeightValue : kMissing;
     if (l < b && l < r && l < top) return SDirection::Left;
     if (r < b && r < l && r < top) return SDirection::Right;
     if (top < l && top < r && top < b) return SDirection::Top;
     return SDirection::Bottom;
 }
 
-int TileGrid::GetRiverNeighborCount(const Tile& t, const River* river) {
+int Tile::GetRiverNeighborCount(const River* river) const {
     int count = 0;
-    for (const Tile* n : {&GetLeft(t), &GetRight(t), &GetTop(t), &GetBottom(t)})
-        if (n->HasRiver(river)) ++count;
+    for (const Tile* n : {Left, Right, Top, Bottom})
+        if (n && !n->Rivers.empty() && n->HasRiver(river)) ++count;
     return count;
 }
 
@@ -88,7 +103,7 @@ void Tile::DigRiver(River* river, int size, TileGrid& grid) {
     RiverSize = size;
     auto dig = [&](int dx, int dy) {
         if (dx == 0 && dy == 0) return;
-        grid.Wrapped(x + dx, y + dy).SetRiverTile(river);
+        grid.Wrapped(X + dx, Y + dy).SetRiverTile(river);
     };
     switch (size) {
         case 1:

@@ -25,6 +25,7 @@ enum class SDirection : int32_t { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
 struct River;
 class TileGrid;
+class SphericalGenerator;
 
 /// One tile of the 256 x 256 world map: the coarse landscape of 8 x 8 block columns.
 /// Written by the one thread that loads or generates the map, read by population afterwards.
@@ -37,9 +38,15 @@ struct Tile {
     float HeatValue = 0;
     float MoistureValue = 0;
     float WaterHeightValue = 0;
-    int32_t x = 0, y = 0;
+    /// The tile's own grid position; `Y` runs along the world's z axis.
+    int32_t X = 0, Y = 0;
     int32_t Bitmask = 0;
     int32_t BiomeBitmask = 0;
+    /// Neighbour links, null until `SphericalGenerator::UpdateNeighbors`; only a generated map is linked.
+    Tile* Left = nullptr;
+    Tile* Right = nullptr;
+    Tile* Top = nullptr;
+    Tile* Bottom = nullptr;
     bool Collidable = false;
     bool FloodFilled = false;
     bool HeightUpdated = false;
@@ -58,6 +65,14 @@ struct Tile {
     bool HasRiver(const River* river) const;
     void SetRiverPath(River* river);
     void SetRiverTile(River* river);
+    /// How many of the linked neighbours list the river (null links skipped).
+    int GetRiverNeighborCount(const River* river) const;
+    /// The direction of the lowest linked neighbour, a missing link counting as 2^31; any tie ends
+    /// in `Bottom`. The generator is not consulted.
+    SDirection GetLowestNeighbor(const SphericalGenerator* generator = nullptr) const;
+    /// Which linked neighbours share the tile's height class: 1 top, 2 right, 4 bottom, 8 left;
+    /// 0 for a tile that is not land.
+    void UpdateBitmask();
     /// Makes the tile a river tile of the given width class and digs the tiles around it
     /// (through the grid's wrapped neighbours): none for 0, up to a 5 x 5 square less its corners for 4.
     void DigRiver(River* river, int size, TileGrid& grid);
@@ -96,6 +111,8 @@ struct RiverGroup {
 class MapData {
   public:
     MapData();
+    /// A zeroed grid; the map is always 256 x 256.
+    MapData(int width, int height);
     float GetData(int x, int y) const { return _data[x * 256 + y]; }
     void SetData(int x, int y, float value);
     void IncreaseData(int x, int y, float amount);
@@ -117,18 +134,23 @@ constexpr int kMapSize = 256;
 class TileGrid {
   public:
     TileGrid();
+    // Tiles link to each other by address: a grid may be moved (its tiles stay where they are), never
+    // copied.
+    TileGrid(const TileGrid&) = delete;
+    TileGrid& operator=(const TileGrid&) = delete;
+    TileGrid(TileGrid&&) = default;
+    TileGrid& operator=(TileGrid&&) = default;
     Tile& At(int x, int y) { return _tiles[static_cast<size_t>(x) * 256 + y]; }
     const Tile& At(int x, int y) const { return _tiles[static_cast<size_t>(x) * 256 + y]; }
     Tile& Wrapped(int x, int y) { return At(x & 255, y & 255); }
-    Tile& GetLeft(const Tile& t) { return Wrapped(t.x - 1, t.y); }
-    Tile& GetRight(const Tile& t) { return Wrapped(t.x + 1, t.y); }
-    Tile& GetTop(const Tile& t) { return Wrapped(t.x, t.y - 1); }
-    Tile& GetBottom(const Tile& t) { return Wrapped(t.x, t.y + 1); }
+    Tile& GetLeft(const Tile& t) { return Wrapped(t.X - 1, t.Y); }
+    Tile& GetRight(const Tile& t) { return Wrapped(t.X + 1, t.Y); }
+    Tile& GetTop(const Tile& t) { return Wrapped(t.X, t.Y - 1); }
+    Tile& GetBottom(const Tile& t) { return Wrapped(t.X, t.Y + 1); }
+    /// Links every tile to its four wrapped neighbours, x outer, y inner.
+    void UpdateNeighbors();
+    /// `Tile::UpdateBitmask` for every tile, x outer, y inner.
     void UpdateBitmasks();
-    /// The direction of the lowest of the four neighbours; any tie ends in `Bottom`.
-    SDirection GetLowestNeighbor(const Tile& t);
-    /// How many of the four neighbours list the river.
-    int GetRiverNeighborCount(const Tile& t, const River* river);
 
   private:
     std::vector<Tile> _tiles;

@@ -99,9 +99,9 @@ int32_t Get(const Tile& t, Field f) {
         case Field::WaterHeight:
             return Stored(t.WaterHeightValue);
         case Field::X:
-            return t.x;
+            return t.X;
         case Field::Y:
-            return t.y;
+            return t.Y;
         case Field::Bitmask:
             return t.Bitmask;
         case Field::BiomeBitmask:
@@ -153,10 +153,10 @@ void Put(Tile& t, Field f, int32_t v) {
             t.WaterHeightValue = Loaded(v);
             break;
         case Field::X:
-            t.x = v;
+            t.X = v;
             break;
         case Field::Y:
-            t.y = v;
+            t.Y = v;
             break;
         case Field::Bitmask:
             t.Bitmask = v;

@@ -7,6 +7,7 @@
 #include "core/sprites/SpriteManager.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "meshing/BlockMeshTable.h"
 #include "meshing/MeshData.h"
@@ -135,15 +136,32 @@ std::shared_ptr<engine::Mesh> ItemMeshBuilder::GetToolMesh(const ItemMeshRequest
 }
 
 ItemMesh ItemMeshBuilder::GetSpriteMesh(const PixelSprite& sprite, glm::vec3 scale) {
-    if (auto found = _sprites.find(sprite.Name); found != _sprites.end()) return found->second;
+    if (auto found = _spriteMeshes.find(sprite.Name); found != _spriteMeshes.end())
+        return {found->second, _spriteMaterials[sprite.Name], MeshType::Sprite};
     auto& builder = _builders[sprite.Texture];
     if (!builder) builder = std::make_unique<PixelMeshBuilder>(MeshQuality::Medium);
     std::shared_ptr<engine::Mesh> mesh = builder->BuildMesh(&sprite, scale, true, true);
-    auto material = engine::Material::Create(_pmbShader, sprite.GpuTexture);
+    std::shared_ptr<engine::Material> material = GenerateMaterial(sprite, _pmbShader);
+    _spriteMeshes.emplace(sprite.Name, mesh);
+    _spriteMaterials.emplace(sprite.Name, material);
+    return {std::move(mesh), std::move(material), MeshType::Sprite};
+}
+
+std::shared_ptr<engine::Material> ItemMeshBuilder::GenerateMaterial(const PixelSprite& sprite,
+                                                                    const engine::Shader*& shader) {
+    if (shader == nullptr) shader = engine::Shader::Find("Unlit");
+    auto material = engine::Material::Create(shader, sprite.GpuTexture);
     material->SetColor(engine::Color(0, 1, 1, 1));
-    ItemMesh result{std::move(mesh), std::move(material), MeshType::Sprite};
-    _sprites.emplace(sprite.Name, result);
-    return result;
+    return material;
+}
+
+void ItemMeshBuilder::HeatingUp(const PixelSprite* cloud) {
+    if (_icons) {
+        for (ItemId id : {ItemId::Stone_Slab, ItemId::Bed})
+            if (const std::optional<PixelSprite> icon = _icons(id, 0); icon && icon->Texture)
+                GetSpriteMesh(*icon);
+    }
+    if (cloud) GetSpriteMesh(*cloud);
 }
 
 ItemMesh ItemMeshBuilder::IconMesh(const ItemMeshRequest& item) {

@@ -15,6 +15,7 @@
 #include "meshing/sprites/PixelMeshBuilder.h"
 
 namespace engine {
+class AnimatorController;
 class Material;
 class Mesh;
 class Shader;
@@ -43,7 +44,13 @@ struct ItemMeshRequest {
 
 /// The scene's tool models and materials; any of them may be missing.
 struct ToolMeshes {
-    std::shared_ptr<engine::Mesh> Pickaxe, Showel, Axe, Hoe, Sword, BowZornik;
+    std::shared_ptr<engine::Mesh> Pickaxe, Showel, Axe, Hoe, Sword;
+    /// An older bow and its animation, carried for scenes that have one; nothing reads them.
+    std::shared_ptr<const engine::AnimatorController> BowAnimator;
+    std::shared_ptr<engine::Mesh> Bow;
+    /// The bow in use: the animation the hand plays on it, and its model.
+    std::shared_ptr<const engine::AnimatorController> BowAnimatorZornik;
+    std::shared_ptr<engine::Mesh> BowZornik;
     /// Indexed by ItemMeshBuilder::GetMaterialIndex; six entries.
     std::vector<std::shared_ptr<engine::Material>> ToolMaterials;
 };
@@ -84,6 +91,10 @@ class ItemMeshBuilder {
 
     /// The cached extruded model of a sprite and its material; the first build of a name fixes it.
     ItemMesh GetSpriteMesh(const PixelSprite& sprite, glm::vec3 scale = kItemScale);
+    /// A new material for an extruded sprite: its texture, coloured (0, 255, 255, 255). An empty
+    /// shader slot is filled with the unlit textured shader and keeps it.
+    static std::shared_ptr<engine::Material> GenerateMaterial(const PixelSprite& sprite,
+                                                              const engine::Shader*& shader);
 
     /// The scene's tool models and materials as given.
     const ToolMeshes& Tools() const { return _tools; }
@@ -91,12 +102,16 @@ class ItemMeshBuilder {
   private:
     std::shared_ptr<engine::Material> ToolMaterial(ItemMaterial material) const;
     ItemMesh IconMesh(const ItemMeshRequest& item);
+    /// Builds ahead, at the item scale, the icons of the stone slab and the bed (variant 0) and the
+    /// given cloud sprite.
+    void HeatingUp(const PixelSprite* cloud);
 
     ToolMeshes _tools;
     const engine::Shader* _pmbShader;
     IconLookup _icons;
     std::map<const engine::Image*, std::unique_ptr<PixelMeshBuilder>> _builders;
-    std::map<std::string, ItemMesh> _sprites;
+    std::map<std::string, std::shared_ptr<engine::Mesh>> _spriteMeshes;
+    std::map<std::string, std::shared_ptr<engine::Material>> _spriteMaterials;
 };
 
 }  // namespace vm

@@ -81,6 +81,7 @@ ToolMeshes LoadToolMeshes(const std::filesystem::path& models, const engine::Sha
     }
     const engine::ModelAssets& bow = engine::LoadModelAssets(models, "Bow");
     if (bow.model) tools.BowZornik = Centred(BakeModelParts(*bow.model, "Grip", 1.0f, "arrow"));
+    tools.BowAnimatorZornik = bow.controller;
     // Wood (also the index of no material and of leather), stone, iron, diamond, gold, the bow.
     const std::shared_ptr<engine::Texture> pictures[] = {
         kinds.texture,

@@ -26,18 +26,17 @@ namespace {
 constexpr int kGridSlots = 9;
 constexpr float kMissingAlpha = 0.5f;
 
-std::vector<SortedItem> Sorted(const ShapedRecipes& recipe) {
+std::vector<SortedItem> Sorted(const IRecipe& recipe) {
     const auto& inputs = recipe.GetInputItems();
     return Backpack::SortComponents(std::span<const ConstItemPtr>(inputs.data(), inputs.size()),
                                     recipe.ConsiderDecor());
 }
 
-/// The grid cell of input `index` of a recipe on a grid of `columns`: patterns that fit keep their
-/// shape; those that do not (wider than the grid) run along the cells in order.
-int CellOf(const ShapedRecipes& recipe, int index, int columns) {
-    const int rows = columns;
-    if (recipe.Width() > columns || recipe.Height() > rows || recipe.Width() <= 0) return index;
-    return index / recipe.Width() * columns + index % recipe.Width();
+/// The grid cell of input `index` of a recipe of `inputs` cells: input i lies in cell i, except that a
+/// 2 x 2 pattern on the 3 x 3 grid takes the top-left corner, its second row in cells 3 and 4.
+int CellOf(int index, std::size_t inputs, int tableSize) {
+    if (tableSize == kGridSlots && inputs == 4 && index >= 2) return index + 1;
+    return index;
 }
 }  // namespace
 
@@ -104,7 +103,7 @@ void CraftViewer::Hide() {
     _itemViewer = nullptr;
 }
 
-const ShapedRecipes* CraftViewer::RecipeOf(const ItemViewer* view) const {
+const IRecipe* CraftViewer::RecipeOf(const ItemViewer* view) const {
     auto found = _recipes.find(const_cast<ItemViewer*>(view));
     return found == _recipes.end() ? nullptr : found->second;
 }
@@ -153,7 +152,7 @@ void CraftViewer::LoadRecipes() {
     SortViewers();
 }
 
-void CraftViewer::AddViewer(const ShapedRecipes& recipe, int count) {
+void CraftViewer::AddViewer(const IRecipe& recipe, int count) {
     if (!_recipesContainer) return;
     ItemViewer& view = _pool.Get(*_recipesContainer);
     _viewers.push_back(&view);
@@ -210,11 +209,10 @@ void CraftViewer::OnRecipeClick(ItemViewer& view) {
     _itemViewer = &view;
     _recipe = RecipeOf(&view);
     if (!_recipe) return;
-    const int columns = _tableSize % 2 == 1 ? 3 : 2;
     const auto& inputs = _recipe->GetInputItems();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (!inputs[i]) continue;
-        const int cell = CellOf(*_recipe, static_cast<int>(i), columns);
+        const int cell = CellOf(static_cast<int>(i), inputs.size(), _tableSize);
         if (cell >= 0 && cell < static_cast<int>(_slots.size()))
             _slots[static_cast<std::size_t>(cell)]->Init(ShownInput(*inputs[i], _recipe->ConsiderDecor()));
     }
@@ -275,7 +273,7 @@ void CraftViewer::OnCraftClick() {
         return;
     }
     PlayerCraftingBackpack backpack(*_player);
-    _manager->Craft(backpack, _recipe);
+    _manager->Craft(backpack, _manager->GetRecipe(_recipe->Id()));
 }
 
 void CraftViewer::OnCrafted(int recipeId, bool success) {
@@ -284,7 +282,7 @@ void CraftViewer::OnCrafted(int recipeId, bool success) {
                        LocalizationController::Instance().GetDescription("CraftNotEnoughIngridients"));
         return;
     }
-    const ShapedRecipes* recipe = _manager ? _manager->GetRecipe(recipeId) : nullptr;
+    const IRecipe* recipe = _manager ? _manager->GetRecipe(recipeId) : nullptr;
     if (recipe) {
         if (const std::optional<AchievementId> earned =
                 AchievementForCrafting(recipe->GetOutputItem()->ItemId()))

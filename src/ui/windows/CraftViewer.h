@@ -20,7 +20,7 @@ class ItemViewer;
 class ItemViewerPool;
 class LocalPlayer;
 class PlayerHUD;
-class ShapedRecipes;
+class IRecipe;
 
 /// The crafting tab of the inventory: the recipes that fit the grid (2 x 2 of the player's own, or
 /// 3 x 3 at a crafting table) and of which the player holds at least one ingredient, each with how
@@ -55,8 +55,8 @@ class CraftViewer {
 
     // For the window and its tests.
     const std::vector<ItemViewer*>& RecipeViews() const { return _viewers; }
-    const ShapedRecipes* RecipeOf(const ItemViewer* view) const;
-    const ShapedRecipes* SelectedRecipe() const { return _recipe; }
+    const IRecipe* RecipeOf(const ItemViewer* view) const;
+    const IRecipe* SelectedRecipe() const { return _recipe; }
     ItemViewer* ResultSlot() const { return _craftButton; }
     const std::vector<ItemViewer*>& Slots() const { return _slots; }
     void OnRecipeClick(ItemViewer& view);
@@ -65,7 +65,7 @@ class CraftViewer {
   private:
     void LoadRecipes();
     void LoadCraftSlots(int size);
-    void AddViewer(const ShapedRecipes& recipe, int count);
+    void AddViewer(const IRecipe& recipe, int count);
     void SortViewers();
     ItemViewer* GetFirstNonEmpty() const;
     void UpdateButton();
@@ -89,9 +89,9 @@ class CraftViewer {
     engine::ui::Element* _recipesContainer = nullptr;
     engine::ui::Text* _textAlert = nullptr;
     int _tableSize = 0;
-    const ShapedRecipes* _recipe = nullptr;
+    const IRecipe* _recipe = nullptr;
     ItemViewer* _itemViewer = nullptr;
-    std::map<ItemViewer*, const ShapedRecipes*> _recipes;
+    std::map<ItemViewer*, const IRecipe*> _recipes;
     std::vector<ItemViewer*> _viewers;
     std::vector<ItemStack> _marked;
     LocalPlayer* _player = nullptr;

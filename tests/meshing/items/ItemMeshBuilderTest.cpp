@@ -118,6 +118,17 @@ TEST_F(Items, IconsExtrudeOncePerNameAndMissingIconsGiveNothing) {
         {1, 1, 1});
     EXPECT_EQ(again.Mesh, first.Mesh);
     EXPECT_EQ(again.Material, first.Material);
+    // The builder was given no shader: the first material filled the slot, and every later one shares it.
+    ItemMeshRequest bread;
+    bread.Id = ItemId::Bread;
+    const ItemMesh other = builder->GetMesh(&bread);
+    ASSERT_EQ(other.Kind, MeshType::Sprite);
+    EXPECT_NE(first.Material->GetShader(), nullptr);
+    EXPECT_EQ(other.Material->GetShader(), first.Material->GetShader());
+    const engine::Shader* slot = nullptr;
+    const PixelSprite plain{&icons, 0, 0, 16, 16, "plain", nullptr};
+    EXPECT_EQ(ItemMeshBuilder::GenerateMaterial(plain, slot)->GetShader(), slot);
+    EXPECT_EQ(slot, first.Material->GetShader());
     ItemMeshRequest stick;
     stick.Id = ItemId::Stick;
     const ItemMesh none = builder->GetMesh(&stick);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,13 +27,24 @@ struct FeatureChanges {
 /// no per-call state, so population and sapling growth may share them.
 class BaseFeatureGenerator {
   public:
-    explicit BaseFeatureGenerator(const NoiseGenManager& noise) : _noise(noise) {}
+    explicit BaseFeatureGenerator(const NoiseGenManager& noise, ItemId mainBlockId = ItemId::Air,
+                                  std::uint8_t mainDecorId = 0)
+        : MainBlockId(mainBlockId), MainDecorId(mainDecorId), _noise(noise) {}
     virtual ~BaseFeatureGenerator() = default;
+
+    /// The block the feature is mainly made of, and its variant (for trees, of the wood and leaves).
+    const ItemId MainBlockId;
+    const std::uint8_t MainDecorId;
+
     /// True when the feature was placed. With `checkNeighbour` a tree may reach into the loaded side
     /// neighbours (growing saplings) and reports what it wrote in `changes`; population keeps every
     /// feature inside the chunk.
     virtual bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false,
                                  FeatureChanges* changes = nullptr) const = 0;
+
+    /// Inside the chunk (y = 127 counts as outside); beyond its sides only with `checkNeighbour`, when
+    /// the chunk one step toward the point along x, then from there along z, is loaded (y not tested).
+    static bool IsPointInChunk(int x, int y, int z, bool checkNeighbour, PopulationChunk* chunk);
 
   protected:
     const NoiseGenManager& _noise;

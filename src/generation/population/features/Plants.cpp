@@ -4,6 +4,7 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/PopulationChunk.h"
 #include "generation/population/features/FeatureGenerators.h"
+#include "generation/population/features/PlantGenerators.h"
 #include "generation/population/features/Trees.h"
 
 namespace vm::gen {
@@ -24,119 +25,11 @@ bool IsAirAt(const PopulationChunk& chunk, Vector3i p) {
     return chunk.GetBlockId(p.x, p.y, p.z) == ItemId::Air;
 }
 
-enum class Ground { Any, Sand, DirtOrSand, GrassOrDirt, GrassDirtOrSnow };
-
-bool GroundFits(Ground g, ItemId id) {
-    switch (g) {
-        case Ground::Any:
-            return true;
-        case Ground::Sand:
-            return id == ItemId::Sand;
-        case Ground::DirtOrSand:
-            return id == ItemId::Dirt || id == ItemId::Sand;
-        case Ground::GrassOrDirt:
-            return IsGrassOrDirt(id);
-        case Ground::GrassDirtOrSnow:
-            return IsGrassOrDirt(id) || id == ItemId::Snow_Block;
-    }
-    return false;
-}
-
-/// One cell on fitting ground; the cactus and the canes stack more cells above it.
-class SingleBlockFeatureGenerator : public BaseFeatureGenerator {
-  public:
-    enum class Extra { None, Cactus, Canes };
-    SingleBlockFeatureGenerator(const NoiseGenManager& noise, BlockData block, Ground ground,
-                                Extra extra = Extra::None)
-        : BaseFeatureGenerator(noise), _block(block), _ground(ground), _extra(extra) {}
-
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
-        const Vector3i w = WorldOf(chunk, p);
-        const int height = _extra == Extra::Cactus ? _noise.Tree().GetTreeHeight(w.x, w.y, w.z, 1, 3) : 1;
-        if (!IsAirAt(chunk, p) || !GroundFits(_ground, chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
-        if (_extra == Extra::Canes && !NearWater(chunk, p)) return false;
-        const int cells = _extra == Extra::Canes ? 2 : height;
-        // The cells above the first go in unchecked; the chunk refuses one above its top.
-        for (int i = 0; i < cells; ++i) chunk.SetBlock(p.x, p.y + i, p.z, _block);
-        return true;
-    }
-
-  private:
-    static bool NearWater(const PopulationChunk& chunk, Vector3i p) {
-        static constexpr int kOffsets[12][2] = {{-1, 0}, {1, 0}, {0, -1},  {0, 1},  {-2, 0}, {2, 0},
-                                                {0, -2}, {0, 2}, {-1, -1}, {1, -1}, {1, 1},  {-1, 1}};
-        for (const auto& o : kOffsets) {
-            const int x = p.x + o[0], y = p.y - 1, z = p.z + o[1];
-            if (!InChunk(x, y, z)) continue;
-            const BlockData b = chunk.GetBlock(x, y, z);
-            if (!b.IsBlueprint() && b.GetInnerItemId() == ItemId::Flowing_Water) return true;
-        }
-        return false;
-    }
-
-    BlockData _block;
-    Ground _ground;
-    Extra _extra;
-};
-
-/// A flower whose kind is drawn from the tree layer at its place.
-class FlowersGenerator : public BaseFeatureGenerator {
-  public:
-    FlowersGenerator(const NoiseGenManager& noise, std::vector<BlockData> choices)
-        : BaseFeatureGenerator(noise), _choices(std::move(choices)) {}
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
-        if (!IsAirAt(chunk, p) || !IsGrassOrDirt(chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
-        const Vector3i w = WorldOf(chunk, p);
-        const int i = _noise.Tree().GetTreeHeight(w.x, w.y, w.z, 0, static_cast<int>(_choices.size()) - 1);
-        chunk.SetBlock(p.x, p.y, p.z, _choices[i]);
-        return true;
-    }
-
-  private:
-    std::vector<BlockData> _choices;
-};
-
-/// Mushrooms grow only at the foot of a trunk.
-class MushroomGenerator : public BaseFeatureGenerator {
-  public:
-    using BaseFeatureGenerator::BaseFeatureGenerator;
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
-        const Vector3i w = WorldOf(chunk, p);
-        int y = p.y;
-        for (;;) {
-            if (y - 1 < 1) return false;
-            if (IsGrassOrDirt(chunk.GetBlockId(p.x, y - 1, p.z))) break;
-            --y;
-        }
-        const float chance = _noise.Decoration().GetMushroomDecorationChance(w.x, w.y, w.z);
-        if (chunk.GetBlockId(p.x, y, p.z) != ItemId::Air) return false;
-        const bool trunk = (p.x >= 1 && chunk.GetBlockId(p.x - 1, y, p.z) == ItemId::Wood) ||
-                           (p.x <= 14 && chunk.GetBlockId(p.x + 1, y, p.z) == ItemId::Wood) ||
-                           (p.z <= 14 && chunk.GetBlockId(p.x, y, p.z + 1) == ItemId::Wood) ||
-                           (p.z >= 1 && chunk.GetBlockId(p.x, y, p.z - 1) == ItemId::Wood);
-        if (!trunk) return false;
-        chunk.SetBlock(p.x, y, p.z,
-                       BlockData(chance < 0.5f ? ItemId::Brown_Mushroom : ItemId::Red_Mushroom, 0));
-        return true;
-    }
-};
-
-class FireGenerator : public BaseFeatureGenerator {
-  public:
-    using BaseFeatureGenerator::BaseFeatureGenerator;
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
-        if (!IsAirAt(chunk, p)) return false;
-        const ItemId below = chunk.GetBlockId(p.x, p.y - 1, p.z);
-        if (below != ItemId::Flowing_Lava && below != ItemId::Netherrack) return false;
-        chunk.SetBlock(p.x, p.y, p.z, BlockDatas::FireBlock);
-        return true;
-    }
-};
-
 /// Boulders of moss stone: a small heap, or a larger block in one of four turns.
 class MossStonesGenerator : public BaseFeatureGenerator {
   public:
-    explicit MossStonesGenerator(const NoiseGenManager& noise) : BaseFeatureGenerator(noise) {
+    explicit MossStonesGenerator(const NoiseGenManager& noise)
+        : BaseFeatureGenerator(noise, ItemId::Moss_Stone, 0) {
         for (const Vector3i& o : kPoints) {
             _mossStonesCoordinates1.push_back(o);
             _mossStonesCoordinates2.push_back({o.z, o.y, -o.x});
@@ -219,43 +112,202 @@ class MossStonesGenerator : public BaseFeatureGenerator {
 
 }  // namespace
 
+bool BaseFeatureGenerator::IsPointInChunk(int x, int y, int z, bool checkNeighbour, PopulationChunk* chunk) {
+    if (x >= 0 && y >= 0 && z >= 0 && x < 16 && y < 127 && z < 16) return true;
+    if (!checkNeighbour || chunk == nullptr) return false;
+    PopulationChunk* c = chunk;
+    if (x < 0)
+        c = c->Neighbour(-1, 0);
+    else if (x >= 16)
+        c = c->Neighbour(1, 0);
+    if (c && z < 0)
+        c = c->Neighbour(0, -1);
+    else if (c && z >= 16)
+        c = c->Neighbour(0, 1);
+    return c != nullptr;
+}
+
+bool SingleBlockFeatureGenerator::CheckGround(ItemId) const {
+    return true;
+}
+
+bool SingleBlockFeatureGenerator::CheckSingleBlock(const PopulationChunk& chunk, Vector3i p) const {
+    return IsAirAt(chunk, p) && CheckGround(chunk.GetBlockId(p.x, p.y - 1, p.z));
+}
+
+bool SingleBlockFeatureGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
+                                                  FeatureChanges* changes) const {
+    if (changes) *changes = {};
+    if (!CheckSingleBlock(chunk, p)) return false;
+    chunk.SetBlock(p.x, p.y, p.z, Block);
+    return true;
+}
+
+bool CactusGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
+                                      FeatureChanges* changes) const {
+    if (changes) *changes = {};
+    const Vector3i w = WorldOf(chunk, p);
+    const int height = _noise.Tree().GetTreeHeight(w.x, w.y, w.z, 1, 3);
+    if (!CheckSingleBlock(chunk, p)) return false;
+    // The cells above the first go in unchecked; the chunk refuses one above its top.
+    for (int i = 0; i < height; ++i) chunk.SetBlock(p.x, p.y + i, p.z, Block);
+    return true;
+}
+
+bool CactusGenerator::CheckGround(ItemId ground) const {
+    return ground == ItemId::Sand;
+}
+
+bool DeadBushGenerator::CheckGround(ItemId ground) const {
+    return ground == ItemId::Dirt || ground == ItemId::Sand;
+}
+
+bool DoubleFlowerGenerator::CheckGround(ItemId ground) const {
+    return IsGrassOrDirt(ground);
+}
+
+bool ShrubGenerator::CheckGround(ItemId ground) const {
+    return IsGrassOrDirt(ground);
+}
+
+bool SaplingGenerator::CheckGround(ItemId ground) const {
+    return IsGrassOrDirt(ground) || (_snowGround && ground == ItemId::Snow_Block);
+}
+
+bool SugarCanesGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
+                                          FeatureChanges* changes) const {
+    if (changes) *changes = {};
+    if (!CheckSingleBlock(chunk, p) || !CheckNearWater(chunk, p)) return false;
+    // Always two high; the second goes in unchecked.
+    chunk.SetBlock(p.x, p.y, p.z, Block);
+    chunk.SetBlock(p.x, p.y + 1, p.z, Block);
+    return true;
+}
+
+bool SugarCanesGenerator::CheckGround(ItemId ground) const {
+    return IsGrassOrDirt(ground);
+}
+
+bool SugarCanesGenerator::CheckNearWater(const PopulationChunk& chunk, Vector3i p) {
+    static constexpr int kOffsets[12][2] = {{-1, 0}, {1, 0}, {0, -1},  {0, 1},  {-2, 0}, {2, 0},
+                                            {0, -2}, {0, 2}, {-1, -1}, {1, -1}, {1, 1},  {-1, 1}};
+    for (const auto& o : kOffsets)
+        if (IsWaterGround(chunk, p.x + o[0], p.y - 1, p.z + o[1])) return true;
+    return false;
+}
+
+bool SugarCanesGenerator::IsWaterGround(const PopulationChunk& chunk, int x, int y, int z) {
+    if (!InChunk(x, y, z)) return false;
+    const BlockData b = chunk.GetBlock(x, y, z);
+    return !b.IsBlueprint() && b.GetInnerItemId() == ItemId::Flowing_Water;
+}
+
+bool MelonsGenerator::CheckGround(ItemId ground) const {
+    return IsGrassOrDirt(ground);
+}
+
+bool PumpkinsGenerator::CheckGround(ItemId ground) const {
+    return IsGrassOrDirt(ground);
+}
+
+FlowersGenerator::FlowersGenerator(const NoiseGenManager& noise)
+    : BaseFeatureGenerator(noise, ItemId::Flower, 0) {
+    for (uint8_t v = 0; v < _flowerBlocks.size(); ++v) _flowerBlocks[v] = BlockData(ItemId::Flower, v);
+}
+
+bool FlowersGenerator::CheckGround(const PopulationChunk& chunk, Vector3i p) const {
+    return IsAirAt(chunk, p) && IsGrassOrDirt(chunk.GetBlockId(p.x, p.y - 1, p.z));
+}
+
+bool FlowersGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
+                                       FeatureChanges* changes) const {
+    if (changes) *changes = {};
+    if (!CheckGround(chunk, p)) return false;
+    const Vector3i w = WorldOf(chunk, p);
+    chunk.SetBlock(p.x, p.y, p.z, _flowerBlocks[_noise.Tree().GetTreeHeight(w.x, w.y, w.z, 0, 8)]);
+    return true;
+}
+
+ExtendedFlowersGenerator::ExtendedFlowersGenerator(const NoiseGenManager& noise)
+    : BaseFeatureGenerator(noise, ItemId::Sunflower, 0),
+      _flowers{BlockData(ItemId::Sunflower, 1), BlockData(ItemId::Sunflower, 4),
+               BlockData(ItemId::Sunflower, 5), BlockData()} {}
+
+bool ExtendedFlowersGenerator::CheckGround(const PopulationChunk& chunk, Vector3i p) const {
+    return IsAirAt(chunk, p) && IsGrassOrDirt(chunk.GetBlockId(p.x, p.y - 1, p.z));
+}
+
+bool ExtendedFlowersGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
+                                               FeatureChanges* changes) const {
+    if (changes) *changes = {};
+    if (!CheckGround(chunk, p)) return false;
+    const Vector3i w = WorldOf(chunk, p);
+    chunk.SetBlock(p.x, p.y, p.z, _flowers[_noise.Tree().GetTreeHeight(w.x, w.y, w.z, 0, 2)]);
+    return true;
+}
+
+bool MushroomGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
+                                        FeatureChanges* changes) const {
+    if (changes) *changes = {};
+    const Vector3i w = WorldOf(chunk, p);
+    int y = p.y;
+    for (;;) {
+        if (y - 1 < 1) return false;
+        if (IsGrassOrDirt(chunk.GetBlockId(p.x, y - 1, p.z))) break;
+        --y;
+    }
+    const float chance = _noise.Decoration().GetMushroomDecorationChance(w.x, w.y, w.z);
+    if (chunk.GetBlockId(p.x, y, p.z) != ItemId::Air) return false;
+    const bool trunk = (p.x >= 1 && chunk.GetBlockId(p.x - 1, y, p.z) == ItemId::Wood) ||
+                       (p.x <= 14 && chunk.GetBlockId(p.x + 1, y, p.z) == ItemId::Wood) ||
+                       (p.z <= 14 && chunk.GetBlockId(p.x, y, p.z + 1) == ItemId::Wood) ||
+                       (p.z >= 1 && chunk.GetBlockId(p.x, y, p.z - 1) == ItemId::Wood);
+    if (!trunk) return false;
+    chunk.SetBlock(p.x, y, p.z, BlockData(chance < 0.5f ? ItemId::Brown_Mushroom : ItemId::Red_Mushroom, 0));
+    return true;
+}
+
+bool FireGenerator::CheckGround(const PopulationChunk& chunk, Vector3i p) const {
+    if (!IsAirAt(chunk, p)) return false;
+    const ItemId below = chunk.GetBlockId(p.x, p.y - 1, p.z);
+    return below == ItemId::Flowing_Lava || below == ItemId::Netherrack;
+}
+
+bool FireGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges* changes) const {
+    if (changes) *changes = {};
+    if (!CheckGround(chunk, p)) return false;
+    chunk.SetBlock(p.x, p.y, p.z, BlockDatas::FireBlock);
+    return true;
+}
+
 FeatureGeneratorManager::FeatureGeneratorManager(const NoiseGenManager& noise) {
     using S = SurfaceDecorativeItems;
-    using E = SingleBlockFeatureGenerator::Extra;
-    auto single = [&](BlockData b, Ground g, E e = E::None) {
-        return std::make_unique<SingleBlockFeatureGenerator>(noise, b, g, e);
-    };
     auto set = [&](S kind, std::unique_ptr<BaseFeatureGenerator> g) {
         _generators[static_cast<int>(kind)] = std::move(g);
     };
-    set(S::Cactus, single(BlockDatas::CactusBlock, Ground::Sand, E::Cactus));
+    set(S::Cactus, std::make_unique<CactusGenerator>(noise));
     for (S tree : {S::StandardTree, S::BirchTree, S::DarkOakTree, S::NormalSpruceTree, S::SavannaTree,
                    S::JungleTree, S::SmallJungleTree})
         set(tree, MakeTreeGenerator(noise, tree));
     set(S::MossStones, std::make_unique<MossStonesGenerator>(noise));
-    set(S::OakSapling, single(BlockData(ItemId::Sapling, 0), Ground::GrassOrDirt));
-    set(S::SpruceSapling, single(BlockData(ItemId::Sapling, 1), Ground::GrassDirtOrSnow));
-    set(S::BirchSapling, single(BlockData(ItemId::Sapling, 2), Ground::GrassOrDirt));
-    set(S::JungleSapling, single(BlockData(ItemId::Sapling, 3), Ground::GrassOrDirt));
-    set(S::AcaciaSapling, single(BlockData(ItemId::Sapling, 4), Ground::GrassOrDirt));
-    set(S::DarkOakSapling, single(BlockData(ItemId::Sapling, 5), Ground::GrassOrDirt));
-    set(S::TallGrass, single(BlockData(ItemId::Shrub, 1, static_cast<uint8_t>(8)), Ground::GrassOrDirt));
-    set(S::TallGrassWarm, single(BlockData(ItemId::Shrub, 4, static_cast<uint8_t>(8)), Ground::GrassOrDirt));
-    set(S::Sunflower, single(BlockData(ItemId::Sunflower, 0), Ground::GrassOrDirt));
-    set(S::Fern, single(BlockData(ItemId::Shrub, 2, static_cast<uint8_t>(8)), Ground::GrassOrDirt));
-    set(S::DoubleFern, single(BlockData(ItemId::Sunflower, 3), Ground::GrassOrDirt));
-    std::vector<BlockData> flowers;
-    for (uint8_t v = 0; v < 9; ++v) flowers.emplace_back(ItemId::Flower, v);
-    set(S::Flowers, std::make_unique<FlowersGenerator>(noise, flowers));
-    set(S::DeadBush, single(BlockDatas::DeadBushBlock, Ground::DirtOrSand));
-    set(S::SugarCanes, single(BlockDatas::SugarCanesBlock, Ground::GrassOrDirt, E::Canes));
-    set(S::Melons, single(BlockData(ItemId::Melon_block, 0), Ground::GrassOrDirt));
-    set(S::Pumpkins, single(BlockData(ItemId::Pumpkin, 1), Ground::GrassOrDirt));
+    set(S::OakSapling, std::make_unique<SaplingGenerator>(noise, 0, false));
+    set(S::SpruceSapling, std::make_unique<SaplingGenerator>(noise, 1, true));
+    set(S::BirchSapling, std::make_unique<SaplingGenerator>(noise, 2, false));
+    set(S::JungleSapling, std::make_unique<SaplingGenerator>(noise, 3, false));
+    set(S::AcaciaSapling, std::make_unique<SaplingGenerator>(noise, 4, false));
+    set(S::DarkOakSapling, std::make_unique<SaplingGenerator>(noise, 5, false));
+    set(S::TallGrass, std::make_unique<ShrubGenerator>(noise, 1, 8));
+    set(S::TallGrassWarm, std::make_unique<ShrubGenerator>(noise, 4, 8));
+    set(S::Sunflower, std::make_unique<DoubleFlowerGenerator>(noise, 0));
+    set(S::Fern, std::make_unique<ShrubGenerator>(noise, 2, 8));
+    set(S::DoubleFern, std::make_unique<DoubleFlowerGenerator>(noise, 3));
+    set(S::Flowers, std::make_unique<FlowersGenerator>(noise));
+    set(S::DeadBush, std::make_unique<DeadBushGenerator>(noise));
+    set(S::SugarCanes, std::make_unique<SugarCanesGenerator>(noise));
+    set(S::Melons, std::make_unique<MelonsGenerator>(noise));
+    set(S::Pumpkins, std::make_unique<PumpkinsGenerator>(noise));
     set(S::Mushroom, std::make_unique<MushroomGenerator>(noise));
-    set(S::ExtendedFlowers,
-        std::make_unique<FlowersGenerator>(
-            noise, std::vector<BlockData>{BlockData(ItemId::Sunflower, 1), BlockData(ItemId::Sunflower, 4),
-                                          BlockData(ItemId::Sunflower, 5)}));
+    set(S::ExtendedFlowers, std::make_unique<ExtendedFlowersGenerator>(noise));
     set(S::Fire, std::make_unique<FireGenerator>(noise));
 }
 

@@ -282,14 +282,14 @@ class TreeGenerator : public BaseFeatureGenerator {
   public:
     TreeGenerator(const NoiseGenManager& noise, SurfaceDecorativeItems kind, uint8_t variant,
                   bool waterTolerant = false)
-        : BaseFeatureGenerator(noise),
+        : BaseFeatureGenerator(noise, ItemId::Wood, variant),
           _trees(TreeTemplatesOf(kind).trees),
           _isTreeRotatable(TreeTemplatesOf(kind).rotatable),
           _variant(variant),
           _waterTolerant(waterTolerant) {}
     /// Over templates of the caller's, which outlive the generator.
     TreeGenerator(const NoiseGenManager& noise, const TreeKindTemplates& templates, uint8_t variant)
-        : BaseFeatureGenerator(noise),
+        : BaseFeatureGenerator(noise, ItemId::Wood, variant),
           _trees(templates.trees),
           _isTreeRotatable(templates.rotatable),
           _variant(variant),
@@ -386,12 +386,7 @@ class TreeGenerator : public BaseFeatureGenerator {
                 for (int z = 0; z < t.sizeZ; ++z) {
                     if (t.At(x, y, z) == 0) continue;
                     const int tx = p.x + x + off.x, ty = p.y + y, tz = p.z + z + off.z;
-                    const bool inside = tx >= 0 && tx < 16 && ty >= 0 && ty < 127 && tz >= 0 && tz < 16;
-                    if (!inside) {
-                        if (!checkNeighbour) return false;
-                        int lx = tx, lz = tz;
-                        if (!Locate(chunk, lx, lz)) return false;
-                    }
+                    if (!IsPointInChunk(tx, ty, tz, checkNeighbour, &chunk)) return false;
                     const ItemId id = Read(chunk, tx, ty, tz, checkNeighbour).GetItemId();
                     if (id != ItemId::Air && !(_waterTolerant && id == ItemId::Flowing_Water)) return false;
                 }
