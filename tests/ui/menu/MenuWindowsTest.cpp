@@ -362,9 +362,10 @@ TEST_F(MenuWindowsTest,
     EXPECT_EQ(loading.steps, 2);
     EXPECT_FALSE(loading.exitOffered);
 
-    const std::string suffix = " " + LocalizationController::Instance().GetDescription("RestoredWorldName");
+    const std::string suffix = LocalizationController::Instance().GetDescription("RestoredWorldName");
+    ASSERT_FALSE(suffix.empty());
     EXPECT_TRUE(fs::is_empty(saves / "Home")) << "the world already there is untouched";
-    EXPECT_TRUE(fs::exists(saves / ("Home" + suffix) / "level"));
+    EXPECT_TRUE(fs::exists(saves / ("Home" + suffix) / "level")) << "the suffix follows the name directly";
     EXPECT_TRUE(fs::exists(saves / "Lake" / "level"));
     EXPECT_FALSE(fs::exists(legacy / "Lake"));
     EXPECT_FALSE(fs::exists(legacy / "Home" / "level"));
