@@ -18,6 +18,7 @@
 #include "meta/promo/MenuPromotions.h"
 #include "meta/promo/PromoWindows.h"
 #include "meta/rateus/RateUsController.h"
+#include "meta/skins/SkinsWindow.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
@@ -289,6 +290,9 @@ void MainMenu::OnCreate() {
     _coinsMenu = std::make_unique<CoinsMenu>(
         std::move(host), services ? services->CoinsController() : nullptr,
         NetworkServiceLocator::I().JavaAdapterClient(), services ? services->RandomManager() : nullptr);
+    // The options window previews the avatar with the skins window's models.
+    if (CoinsMenu* coins = _coinsMenu.get(); coins && coins->Skins())
+        _worldOptionsWindow->SetSkinModelSelector(coins->Skins()->Selector());
     _playWindow->Show();
     // From the fifth start on, the prompt to rate the game stands over the play window.
     _gameServices->RateUs().Show();

@@ -115,7 +115,7 @@ void AddWorldWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
         WorldBanerView* row = InitBanner(ToGameData(record));
         if (!row) continue;
         row->SetAsCannAdd();
-        if (record.Owner) row->SetOwner(record.Owner->Name, record.Owner->PublicKey);
+        if (record.Owner) row->SetOwner(record.WorldId, record.Owner->Name, record.Owner->PublicKey);
     }
     if (auto* scroll = FindPart<engine::ui::ScrollRect>(Root(), "Frame/Worlds"))
         scroll->SetVerticalNormalizedPosition(1);
