@@ -78,15 +78,19 @@ void PromoIcon::Hide() {
 
 PromoWindow::PromoWindow(engine::ui::Element* root, std::function<void()> onTry,
                          std::function<void()> onClosed)
-    : BaseWindow(root), _onTry(std::move(onTry)), _onClosed(std::move(onClosed)) {
-    if (!root) return;
-    Wire(root->Find("Frame/Buttons/CloseButton"), [this] { RaiseSystemBackButtonClicked(); });
-    Wire(root->Find("Frame/Buttons/TryButton"), [this] { OnTryButton(); });
-    Wire(root->Find("Frame/PromoImage"), [this] { OnTryButton(); });
+    : BaseWindow(root),
+      _promoIcon(root ? root->Find("Frame/PromoImage") : nullptr),
+      _tryButton(root ? root->Find("Frame/Buttons/TryButton") : nullptr),
+      _closeButton(root ? root->Find("Frame/Buttons/CloseButton") : nullptr),
+      _onTry(std::move(onTry)),
+      _onClosed(std::move(onClosed)) {
+    Wire(_closeButton, [this] { RaiseSystemBackButtonClicked(); });
+    Wire(_tryButton, [this] { OnTryButton(); });
+    Wire(_promoIcon, [this] { OnTryButton(); });
 }
 
 void PromoWindow::Init(std::shared_ptr<engine::Texture> picture) {
-    if (auto* image = FindPart<engine::ui::RawImage>(Root(), "Frame/PromoImage/Picture"))
+    if (auto* image = FindPart<engine::ui::RawImage>(_promoIcon, "Picture"))
         image->SetTexture(std::move(picture));
 }
 

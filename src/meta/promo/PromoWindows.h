@@ -56,6 +56,10 @@ class PromoWindow final : public BaseWindow {
     void OnTryButton();
 
   private:
+    /// The button that shows the page picture; a tap on it tries the promotion too.
+    engine::ui::Element* _promoIcon;
+    engine::ui::Element* _tryButton;
+    engine::ui::Element* _closeButton;
     std::function<void()> _onTry;
     std::function<void()> _onClosed;
 };
