@@ -43,7 +43,20 @@ std::vector<std::string> PoolDebuger::Read(const PoolManager* pools) {
 }
 
 void PoolDebuger::Count(const PoolManager* pools) {
-    if (++counter % kRefreshFrames == 0 || _lines.empty()) _lines = Read(pools);
+    if (++counter % kRefreshFrames != 0) return;
+    std::vector<std::string> lines = Read(pools);
+    _biome = std::move(lines[0]);
+    _chunk = std::move(lines[1]);
+    _itemViewer = std::move(lines[2]);
+    _chunkletGo = std::move(lines[3]);
+    _itemGo = std::move(lines[4]);
+    _falingGo = std::move(lines[5]);
+    _entity = std::move(lines[6]);
+    _entityGo = std::move(lines[7]);
+}
+
+std::vector<std::string> PoolDebuger::Lines() const {
+    return {_biome, _chunk, _itemViewer, _chunkletGo, _itemGo, _falingGo, _entity, _entityGo};
 }
 
 void PoolDebuger::OnFrame() {
@@ -51,7 +64,7 @@ void PoolDebuger::OnFrame() {
     Count(services ? services->PoolManager() : nullptr);
     if (!_panel) return;
     int y = 130;
-    for (const std::string& text : _lines) {
+    for (const std::string& text : Lines()) {
         _panel->TextAt(text, 10, y);
         y += 20;
     }

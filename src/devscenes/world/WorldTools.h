@@ -48,9 +48,10 @@ class PoolDebuger final : public engine::Component {
     explicit PoolDebuger(DevPanel* panel) : _panel(panel) {}
     PoolDebuger(const PoolDebuger&) = delete;
 
-    /// One frame: counts it and, on every 50th, reads the pools afresh.
+    /// One frame: counts it and, on every 50th, reads the pools afresh. Until then the lines are empty.
     void Count(const PoolManager* pools);
-    const std::vector<std::string>& Lines() const { return _lines; }
+    /// The eight written lines, in their order.
+    std::vector<std::string> Lines() const;
     /// The eight lines of `pools` now, in their order.
     static std::vector<std::string> Read(const PoolManager* pools);
 
@@ -60,7 +61,10 @@ class PoolDebuger final : public engine::Component {
   private:
     DevPanel* _panel;
     std::int32_t counter = 0;
-    std::vector<std::string> _lines;
+    // The overlay's lines. The two creature lines are kept for the overlay's layout and never written.
+    std::string _biome, _chunk, _itemViewer, _chunkletGo, _itemGo, _falingGo;
+    std::string _neutralAi, _aggressiveAi;
+    std::string _entity, _entityGo;
 };
 
 /// Writes the waiting tasks of one worker queue to the log, one line a task (what its action is).

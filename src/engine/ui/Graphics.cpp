@@ -38,9 +38,22 @@ void RawImage::SetColor(Color32 color) {
     Redraw();
 }
 
+void RawImage::SetFillAmount(float amount) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount == _fill) return;
+    _fill = amount;
+    Redraw();
+}
+
 void RawImage::Draw(DrawContext& context) {
-    if (!_texture) return;
-    context.Quad(_texture.get(), GetElement().CachedScreenRect(), _uvMin, _uvMax, _color);
+    if (!_texture || _fill <= 0) return;
+    Rect rect = GetElement().CachedScreenRect();
+    glm::vec2 uvMax = _uvMax;
+    if (_fill < 1) {
+        rect.max.x = rect.min.x + rect.Size().x * _fill;
+        uvMax.x = _uvMin.x + (_uvMax.x - _uvMin.x) * _fill;
+    }
+    context.Quad(_texture.get(), rect, _uvMin, uvMax, _color);
 }
 
 Text::Text(std::string text, float size, TextAlign align) : _text(std::move(text)) {

@@ -64,6 +64,9 @@ class RawImage : public Cloneable<RawImage> {
     void SetUvRect(glm::vec2 min, glm::vec2 max);
     void SetColor(Color32 color);
     Color32 GetColor() const { return _color; }
+    /// How much of the picture is drawn, from its left edge: 0 nothing, 1 all of it.
+    float FillAmount() const { return _fill; }
+    void SetFillAmount(float amount);
     void SetRaycastTarget(bool on) { _raycast = on; }
 
     bool IsRaycastTarget() const override { return _raycast; }
@@ -71,6 +74,7 @@ class RawImage : public Cloneable<RawImage> {
 
   private:
     std::shared_ptr<Texture> _texture;
+    float _fill = 1;
     glm::vec2 _uvMin{0};
     glm::vec2 _uvMax{1};
     Color32 _color{255, 255, 255, 255};

@@ -122,6 +122,7 @@ void CoinsMenu::OnBack(BaseWindow& window) {
     if (_skinsWindow && &window == _skinsWindow.get()) {
         _skinsWindow->Hide();
         if (_host.skinsBack) _host.skinsBack->Show();
+        if (_host.setNotificationButton) _host.setNotificationButton(true);
         return;
     }
     if (&window == _dailyWindow.get()) {

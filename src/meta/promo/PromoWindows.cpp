@@ -6,13 +6,26 @@
 
 namespace vm {
 
-PromoIcon::PromoIcon(engine::ui::Element* root) : BaseWindow(root) {
+namespace {
+/// Leaves the icon's picture filled whenever the icon goes inactive, so that a fill cut short never
+/// shows part way.
+class FillWhenInactive final : public engine::ui::Cloneable<FillWhenInactive> {
+  public:
+    void OnActiveChanged(bool active) override {
+        if (active) return;
+        if (auto* image = FindPart<engine::ui::RawImage>(&GetElement(), "Picture")) image->SetFillAmount(1);
+    }
+};
+}  // namespace
+
+PromoIcon::PromoIcon(engine::ui::Element* root)
+    : BaseWindow(root), _image(FindPart<engine::ui::RawImage>(root, "Picture")) {
+    if (root) root->AddComponent<FillWhenInactive>();
     EnablePromoIcon(false);
 }
 
 void PromoIcon::SetButton(std::shared_ptr<engine::Texture> picture) {
-    if (auto* image = FindPart<engine::ui::RawImage>(Root(), "Picture"))
-        image->SetTexture(std::move(picture));
+    if (_image) _image->SetTexture(std::move(picture));
 }
 
 void PromoIcon::EnablePromoIcon(bool enable) {
@@ -39,10 +52,12 @@ void PromoIcon::Animate() {
     ApplyFill();
 }
 
+float PromoIcon::FillAmount() const {
+    return _image ? _image->FillAmount() : _fill;
+}
+
 void PromoIcon::ApplyFill() {
-    // The picture fades in as it fills; a hidden icon stands filled, ready for its next showing.
-    if (auto* image = FindPart<engine::ui::RawImage>(Root(), "Picture"))
-        image->SetColor({255, 255, 255, static_cast<std::uint8_t>(255 * _fill)});
+    if (_image) _image->SetFillAmount(_fill);
 }
 
 void PromoIcon::Show() {
@@ -63,15 +78,19 @@ void PromoIcon::Hide() {
 
 PromoWindow::PromoWindow(engine::ui::Element* root, std::function<void()> onTry,
                          std::function<void()> onClosed)
-    : BaseWindow(root), _onTry(std::move(onTry)), _onClosed(std::move(onClosed)) {
-    if (!root) return;
-    Wire(root->Find("Frame/Buttons/CloseButton"), [this] { RaiseSystemBackButtonClicked(); });
-    Wire(root->Find("Frame/Buttons/TryButton"), [this] { OnTryButton(); });
-    Wire(root->Find("Frame/PromoImage"), [this] { OnTryButton(); });
+    : BaseWindow(root),
+      _promoIcon(root ? root->Find("Frame/PromoImage") : nullptr),
+      _tryButton(root ? root->Find("Frame/Buttons/TryButton") : nullptr),
+      _closeButton(root ? root->Find("Frame/Buttons/CloseButton") : nullptr),
+      _onTry(std::move(onTry)),
+      _onClosed(std::move(onClosed)) {
+    Wire(_closeButton, [this] { RaiseSystemBackButtonClicked(); });
+    Wire(_tryButton, [this] { OnTryButton(); });
+    Wire(_promoIcon, [this] { OnTryButton(); });
 }
 
 void PromoWindow::Init(std::shared_ptr<engine::Texture> picture) {
-    if (auto* image = FindPart<engine::ui::RawImage>(Root(), "Frame/PromoImage/Picture"))
+    if (auto* image = FindPart<engine::ui::RawImage>(_promoIcon, "Picture"))
         image->SetTexture(std::move(picture));
 }
 

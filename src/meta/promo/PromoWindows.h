@@ -7,7 +7,10 @@
 
 namespace engine {
 class Texture;
+namespace ui {
+class RawImage;
 }
+}  // namespace engine
 
 namespace vm {
 
@@ -28,11 +31,13 @@ class PromoIcon final : public BaseWindow {
     void Hide() override;
     bool IsPromoShown() const { return _isPromoShown; }
     bool AnimationInProgress() const { return _animationInProgress; }
-    float FillAmount() const { return _fill; }
+    float FillAmount() const;
 
   private:
     void ApplyFill();
 
+    /// The icon's picture, drawn filled from 0 to 1; it stands filled whenever the icon is inactive.
+    engine::ui::RawImage* _image = nullptr;
     bool _imageShown = false;
     bool _animationInProgress = false;
     bool _isPromoShown = false;
@@ -51,6 +56,10 @@ class PromoWindow final : public BaseWindow {
     void OnTryButton();
 
   private:
+    /// The button that shows the page picture; a tap on it tries the promotion too.
+    engine::ui::Element* _promoIcon;
+    engine::ui::Element* _tryButton;
+    engine::ui::Element* _closeButton;
     std::function<void()> _onTry;
     std::function<void()> _onClosed;
 };

@@ -82,6 +82,24 @@ SkinModelSelector::SkinModelSelector(engine::Stage& stage, const std::filesystem
 
 SkinModelSelector::~SkinModelSelector() = default;
 
+void SkinModelSelector::ParentTo(engine::ui::Element* container) {
+    if (_container && _container != container)
+        if (auto* picture = _container->GetComponent<engine::ui::RawImage>()) picture->SetTexture(nullptr);
+    _container = container;
+    if (_container) {
+        auto* picture = _container->GetComponent<engine::ui::RawImage>();
+        if (!picture) picture = &_container->AddComponent<engine::ui::RawImage>();
+        picture->SetTexture(_target);
+    }
+    _yaw = 0;
+    for (engine::SceneObject* model : {_man, _woman}) {
+        if (!model) continue;
+        model->GetTransform().SetLocalPosition(glm::vec3(0));
+        model->GetTransform().SetLocalScale(glm::vec3(1));
+        model->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    }
+}
+
 void SkinModelSelector::SetCamParameters(float size) {
     if (_camera) _camera->SetOrthographicSize(size);
 }
@@ -327,8 +345,8 @@ SkinsWindow::SkinsWindow(engine::ui::Element* root, engine::Stage& stage, const 
             preview->AddComponent<SkinDragHandler>([this](float degrees) {
                 if (_skinModelSelector) _skinModelSelector->Turn(degrees);
             });
-            if (auto* picture = preview->GetComponent<engine::ui::RawImage>())
-                picture->SetTexture(_skinModelSelector->Picture());
+            _modelContainer = preview;
+            _skinModelSelector->ParentTo(_modelContainer);
         }
         FrameTicker::Attach(*root, _life, [this](float) {
             if (IsOpen() && _skinModelSelector) _skinModelSelector->Render();
@@ -348,6 +366,7 @@ bool SkinsWindow::Woman() const {
 void SkinsWindow::Show() {
     BaseWindow::Show();
     if (_skinModelSelector) {
+        _skinModelSelector->ParentTo(_modelContainer);
         _skinModelSelector->ShowMan(!Woman());
         _skinModelSelector->SetCamParameters(_camSize);
     }

@@ -61,6 +61,10 @@ class SkinModelSelector {
     const std::shared_ptr<engine::Material>& Material(bool woman) const {
         return woman ? _womanMaterial : _manMaterial;
     }
+    /// Shows the preview in `container` (its picture, made when missing), and only there; the models
+    /// stand at their own place again, unturned.
+    void ParentTo(engine::ui::Element* container);
+    engine::ui::Element* Container() const { return _container; }
     /// The orthographic half height of the preview camera.
     void SetCamParameters(float size);
     void ShowMan(bool man);
@@ -78,6 +82,7 @@ class SkinModelSelector {
     std::shared_ptr<engine::Material> _manMaterial, _womanMaterial;
     std::unique_ptr<engine::Camera> _camera;
     std::shared_ptr<engine::Texture> _target;
+    engine::ui::Element* _container = nullptr;
     float _yaw = 0;
 };
 
@@ -193,6 +198,8 @@ class SkinsWindow final : public BaseWindow {
     GameSettings* _gameSettings;
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _template = nullptr;
+    /// Where the preview shows while this window is open.
+    engine::ui::Element* _modelContainer = nullptr;
     std::unique_ptr<SkinModelSelector> _skinModelSelector;
     std::unique_ptr<SkinsController> _controller;
     std::vector<std::pair<std::string, std::shared_ptr<engine::Texture>>> _textures;

@@ -296,7 +296,8 @@ void FriendInfoWindow::OnFriendInfoReceived(const FriendData& data) {
         _onlineWorldBanner->Element().SetActive(true);
         _onlineWorldBanner->SetWorldData(AddWorldWindow::ToGameData(world));
         _onlineWorldBanner->SetOnlineCount(world.OnlineCount.value_or(0), world.MaxOnlineCount.value_or(0));
-        if (world.Owner) _onlineWorldBanner->SetOwner(world.Owner->Name, world.Owner->PublicKey);
+        if (world.Owner)
+            _onlineWorldBanner->SetOwner(world.WorldId, world.Owner->Name, world.Owner->PublicKey);
         _onlineWorldBanner->DisableEditButton();  // the friend's world is joined, not edited, from here
         if (_container) {
             _container->SetAnchoredPosition({0, -100});

@@ -18,6 +18,7 @@
 #include "meta/promo/MenuPromotions.h"
 #include "meta/promo/PromoWindows.h"
 #include "meta/rateus/RateUsController.h"
+#include "meta/skins/SkinsWindow.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
@@ -82,6 +83,12 @@ void MainMenu::OnCreate() {
     auto& picture =
         _background->AddComponent<engine::ui::RawImage>(LoadPicture(GetStage(), "ui/background.png"));
     picture.SetRaycastTarget(false);
+
+    _blockerPanel = &_canvas.Root().CreateChild("BlockerPanel");
+    _blockerPanel->Fill();
+    _roots.push_back(_blockerPanel);
+    _blockerPanel->AddComponent<engine::ui::Image>().SetColor({0, 0, 0, 0});
+    _blockerPanel->SetActive(false);
 
     _playRoot = Load("play_window.json");
     if (auto* logo = FindPart<engine::ui::RawImage>(_playRoot, "Logo"))
@@ -290,6 +297,9 @@ void MainMenu::OnCreate() {
     _coinsMenu = std::make_unique<CoinsMenu>(
         std::move(host), services ? services->CoinsController() : nullptr,
         NetworkServiceLocator::I().JavaAdapterClient(), services ? services->RandomManager() : nullptr);
+    // The options window previews the avatar with the skins window's models.
+    if (CoinsMenu* coins = _coinsMenu.get(); coins && coins->Skins())
+        _worldOptionsWindow->SetSkinModelSelector(coins->Skins()->Selector());
     _playWindow->Show();
     // From the fifth start on, the prompt to rate the game stands over the play window.
     _gameServices->RateUs().Show();
@@ -394,23 +404,57 @@ void MainMenu::PlayComics() {
     engine::Engine* owner = GetStage().GetEngine();
     if (!owner || _comics) return;
     GameAnalyticsController::Instance().SendWatchComics(false);
+    if (_blockerPanel) {
+        _blockerPanel->SetAsLastSibling();
+        _blockerPanel->SetActive(true);
+    }
     _comics = ComicsController::Play(_canvas, (owner->GetResources().Root() / "ui" / "comics").string());
     if (!_comics) return;
     auto finished = [this](bool watched) {
         GameAnalyticsController::Instance().SendComicsWatched(watched);
         _comics = nullptr;
         _comicsDone.clear();
+        SetComicsWatched(watched);
+        SetComicsSkiped(!watched);
+        if (_blockerPanel) _blockerPanel->SetActive(false);
         AdvertisingController::Instance().Init();
         if (engine::Engine* engine = GetStage().GetEngine(); engine && engine->GetSettings()) {
-            engine->GetSettings()->SetInt(kComicsWatched, watched ? 1 : 0);
-            engine->GetSettings()->SetInt(kComicsSkiped, watched ? 0 : 1);
-            engine->GetSettings()->Flush();
             _news.push_back(std::make_unique<NewsController>(NetworkServiceLocator::I().JavaAdapterClient(),
                                                              *engine->GetSettings()));
         }
     };
     _comicsDone.push_back(_comics->ComicsWatched.Subscribe([finished] { finished(true); }));
     _comicsDone.push_back(_comics->ComicsSkiped.Subscribe([finished] { finished(false); }));
+}
+
+bool MainMenu::StoredFlag(const char* key) const {
+    engine::Engine* engine = GetStage().GetEngine();
+    engine::SettingsStore* settings = engine ? engine->GetSettings() : nullptr;
+    return settings && settings->GetInt(key, 0) == 1;
+}
+
+void MainMenu::StoreFlag(const char* key, bool value) {
+    engine::Engine* engine = GetStage().GetEngine();
+    engine::SettingsStore* settings = engine ? engine->GetSettings() : nullptr;
+    if (!settings) return;
+    settings->SetInt(key, value ? 1 : 0);
+    settings->Flush();
+}
+
+bool MainMenu::IsComicsWatched() const {
+    return StoredFlag(kComicsWatched);
+}
+
+void MainMenu::SetComicsWatched(bool value) {
+    StoreFlag(kComicsWatched, value);
+}
+
+bool MainMenu::IsComicsSkiped() const {
+    return StoredFlag(kComicsSkiped);
+}
+
+void MainMenu::SetComicsSkiped(bool value) {
+    StoreFlag(kComicsSkiped, value);
 }
 
 void MainMenu::OnFrame() {
@@ -465,7 +509,7 @@ void MainMenu::OnDestroy() {
     _activeWindow = _previousActiveWindow = nullptr;
     for (engine::ui::Element* root : _roots) root->Destroy();
     _roots.clear();
-    _background = _playRoot = nullptr;
+    _background = _playRoot = _blockerPanel = nullptr;
 }
 
 }  // namespace vm

@@ -61,6 +61,11 @@ class MainMenu final : public engine::Component {
     /// Hides the active window and opens the coin panel; nothing while the panel is open.
     void ShowBuyCoinsPanel();
     CoinsMenu* Coins() const { return _coinsMenu.get(); }
+    /// Whether the intro comics were last watched to the end, or skipped; each write is saved at once.
+    bool IsComicsWatched() const;
+    void SetComicsWatched(bool value);
+    bool IsComicsSkiped() const;
+    void SetComicsSkiped(bool value);
 
   protected:
     void OnCreate() override;
@@ -78,12 +83,16 @@ class MainMenu final : public engine::Component {
 
     static constexpr const char* kComicsWatched = "ComicsWatched";
     static constexpr const char* kComicsSkiped = "ComicsSkiped";
+    bool StoredFlag(const char* key) const;
+    void StoreFlag(const char* key, bool value);
 
     engine::ui::Canvas& _canvas;
     std::vector<engine::ui::Element*> _roots;  // every element this menu laid on the canvas
     engine::ui::Element* _background = nullptr;
     glm::vec2 _backgroundSize{0};
     engine::ui::Element* _playRoot = nullptr;
+    /// Over the whole menu while the comics play, so that no touch reaches the windows behind them.
+    engine::ui::Element* _blockerPanel = nullptr;
     std::unique_ptr<PlayWindow> _playWindow;
     std::unique_ptr<WorldOptionsWindow> _worldOptionsWindow;
     std::unique_ptr<AddWorldWindow> _addWorldWindow;

@@ -16,6 +16,16 @@ MenuTierController::MenuTierController(engine::ui::Element& level, engine::ui::E
     }
 }
 
+MenuTierController::~MenuTierController() {
+    _clicks.clear();
+    auto clear = [](engine::ui::Element* element) {
+        if (auto* button = element ? element->GetComponent<engine::ui::Button>() : nullptr)
+            button->Clicked.Clear();
+    };
+    clear(_backButton);
+    for (const TiereLement& element : _tiereLements) clear(element.TierSwitchButton);
+}
+
 void MenuTierController::OnClick(const TiereLement& element) {
     GameAnalyticsController::Instance().SengBigButtonClicked(element.ButtonType);
     _level.SetActive(false);

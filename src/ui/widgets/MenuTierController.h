@@ -19,12 +19,14 @@ struct TiereLement {
 };
 
 /// A menu level made of big buttons: a press reports which big button it was, hides this level and
-/// shows the element's next one. The level and the buttons belong to the canvas and must outlive
-/// this; the listeners go with it. Main thread only.
+/// shows the element's next one. The back button's action, when there is one, is the layout's to
+/// wire. The level and the buttons belong to the canvas and must outlive this; when this goes, the
+/// back button and the switch buttons lose every listener. Main thread only.
 class MenuTierController {
   public:
     MenuTierController(engine::ui::Element& level, engine::ui::Element* backButton,
                        std::vector<TiereLement> tiereLements);
+    ~MenuTierController();
     MenuTierController(const MenuTierController&) = delete;
     MenuTierController& operator=(const MenuTierController&) = delete;
 

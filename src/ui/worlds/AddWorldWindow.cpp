@@ -35,22 +35,26 @@ void ShowDialog(std::string_view key) {
 
 AddWorldWindow::AddWorldWindow(engine::ui::Element* root, JavaAdapterClient& client, JavaClient* lan)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr),
+      _searchButton(root ? root->Find("Frame/Search/SearchButton") : nullptr),
+      _grid(ListContent(root)),
+      _worldNameInputField(FindPart<engine::ui::InputField>(root, "Frame/Search/NameField")),
+      _worldIdInputField(FindPart<engine::ui::InputField>(root, "Frame/Search/IdField")),
       _client(client),
-      _pool(root ? root->Find("WorldBanner") : nullptr, ListContent(root)) {
+      _pool(root ? root->Find("WorldBanner") : nullptr, _grid) {
     _connections.push_back(_client.OnNameWorldsFind.Subscribe(
         [this](const std::vector<InitWorldData>& w) { OnWorldsFound(w); }));
     _connections.push_back(
         _client.OnIdWorldsFind.Subscribe([this](const std::vector<InitWorldData>& w) { OnWorldsFound(w); }));
-    if (!root) return;
-    Wire(root->Find("Frame/Search/SearchButton"), [this] { SearchWorlds(); });
-    _searchDisabler = std::make_unique<ButtonDisabler>(
-        FindPart<engine::ui::Button>(root, "Frame/Search/SearchButton"), _client, lan);
-    auto* name = FindPart<engine::ui::InputField>(root, "Frame/Search/NameField");
-    auto* id = FindPart<engine::ui::InputField>(root, "Frame/Search/IdField");
-    if (name && id) {
+    Wire(_searchButton, [this] { SearchWorlds(); });
+    if (_searchButton)
+        _searchDisabler =
+            std::make_unique<ButtonDisabler>(_searchButton->GetComponent<engine::ui::Button>(), _client, lan);
+    if (_worldNameInputField && _worldIdInputField) {
         // One search at a time: the field last edited wins.
-        _connections.push_back(name->EndEdit.Subscribe([id](const std::string&) { id->SetText(""); }));
-        _connections.push_back(id->EndEdit.Subscribe([name](const std::string&) { name->SetText(""); }));
+        _connections.push_back(_worldNameInputField->EndEdit.Subscribe(
+            [this](const std::string&) { _worldIdInputField->SetText(""); }));
+        _connections.push_back(_worldIdInputField->EndEdit.Subscribe(
+            [this](const std::string&) { _worldNameInputField->SetText(""); }));
     }
 }
 
@@ -61,8 +65,8 @@ void AddWorldWindow::Show() {
     Clear();
     if (engine::ui::Element* offline = Root() ? Root()->Find("Frame/Offline") : nullptr)
         offline->SetActive(!_client.IsConnected());
-    for (const char* field : {"Frame/Search/NameField", "Frame/Search/IdField"})
-        if (auto* input = FindPart<engine::ui::InputField>(Root(), field)) input->SetText("");
+    for (engine::ui::InputField* input : {_worldNameInputField, _worldIdInputField})
+        if (input) input->SetText("");
 }
 
 std::optional<std::int32_t> AddWorldWindow::ParseWorldId(const std::string& text) {
@@ -75,11 +79,10 @@ std::optional<std::int32_t> AddWorldWindow::ParseWorldId(const std::string& text
 
 void AddWorldWindow::SearchWorlds() {
     Clear();
-    auto* name = FindPart<engine::ui::InputField>(Root(), "Frame/Search/NameField");
-    auto* id = FindPart<engine::ui::InputField>(Root(), "Frame/Search/IdField");
-    if (name && !name->GetText().empty()) _client.SendFindWorldsByName(name->GetText());
-    if (id && !id->GetText().empty()) {
-        if (std::optional<std::int32_t> worldId = ParseWorldId(id->GetText())) {
+    if (_worldNameInputField && !_worldNameInputField->GetText().empty())
+        _client.SendFindWorldsByName(_worldNameInputField->GetText());
+    if (_worldIdInputField && !_worldIdInputField->GetText().empty()) {
+        if (std::optional<std::int32_t> worldId = ParseWorldId(_worldIdInputField->GetText())) {
             _client.SendFindWorldById(*worldId);
         } else {
             ShowDialog("FindWorldByIdNoDataFound");
@@ -112,7 +115,7 @@ void AddWorldWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
         WorldBanerView* row = InitBanner(ToGameData(record));
         if (!row) continue;
         row->SetAsCannAdd();
-        if (record.Owner) row->SetOwner(record.Owner->Name, record.Owner->PublicKey);
+        if (record.Owner) row->SetOwner(record.WorldId, record.Owner->Name, record.Owner->PublicKey);
     }
     if (auto* scroll = FindPart<engine::ui::ScrollRect>(Root(), "Frame/Worlds"))
         scroll->SetVerticalNormalizedPosition(1);
@@ -123,7 +126,7 @@ WorldBanerView* AddWorldWindow::InitBanner(const GameData& data) {
     if (!row) return nullptr;
     row->SetWorldData(data);
     row->HookList([this](const GameData& world) { OnWorldClicked(world); },
-                  [this](const GameData& world) { OnWorldClicked(world); });
+                  [this](const GameData& world) { OnWorldEditRequested(world); });
     // A repeated id replaces its row rather than leaving one no map entry returns to the pool.
     if (auto it = _worldBanerViews.find(data.WorldData.WorldId); it != _worldBanerViews.end())
         _pool.Put(it->second);
@@ -138,6 +141,11 @@ void AddWorldWindow::OnWorldClicked(const GameData& data) {
     }
     GameAnalyticsController::Instance().SendAccessRequestAfterFind();
     _client.SendRequestPermission(data.WorldData.WorldId, false, AccessMode::Request);
+}
+
+// Both a tap on the row and on its add button ask for access.
+void AddWorldWindow::OnWorldEditRequested(const GameData& data) {
+    OnWorldClicked(data);
 }
 
 void AddWorldWindow::Clear() {

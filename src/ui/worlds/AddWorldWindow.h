@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace engine::ui {
+class InputField;
+}
+
 namespace vm {
 
 class ButtonDisabler;
@@ -47,8 +51,14 @@ class AddWorldWindow final : public BaseWindow {
   private:
     WorldBanerView* InitBanner(const GameData& data);
     void OnWorldClicked(const GameData& data);
+    void OnWorldEditRequested(const GameData& data);
     void Clear();
 
+    engine::ui::Element* _searchButton = nullptr;
+    /// The column that holds the rows.
+    engine::ui::Element* _grid = nullptr;
+    engine::ui::InputField* _worldNameInputField = nullptr;
+    engine::ui::InputField* _worldIdInputField = nullptr;
     JavaAdapterClient& _client;
     WorldBannerPool _pool;
     std::map<std::int32_t, WorldBanerView*> _worldBanerViews;

@@ -9,19 +9,21 @@
 
 namespace vm {
 
-DeleteWorldWindow::DeleteWorldWindow(engine::ui::Element* root) : BaseWindow(root) {
-    if (!root) return;
-    Wire(root->Find("Frame/Buttons/CancelButton"), [this] { RaiseSystemBackButtonClicked(); });
-    Wire(root->Find("Frame/Buttons/DeleteButton"), [this] { OnWorldDelete.Raise(); });
+DeleteWorldWindow::DeleteWorldWindow(engine::ui::Element* root)
+    : BaseWindow(root),
+      _deleteButton(root ? root->Find("Frame/Buttons/DeleteButton") : nullptr),
+      _cancelButton(root ? root->Find("Frame/Buttons/CancelButton") : nullptr),
+      _text(FindPart<engine::ui::Text>(root, "Frame/Text")) {
+    Wire(_cancelButton, [this] { RaiseSystemBackButtonClicked(); });
+    Wire(_deleteButton, [this] { OnWorldDelete.Raise(); });
 }
 
 void DeleteWorldWindow::Init(const GameData& data) {
+    if (!_text) return;
     auto& texts = LocalizationController::Instance();
-    if (auto* text = FindPart<engine::ui::Text>(Root(), "Frame/Text")) {
-        text->SetWrap(true);
-        text->SetText(fmt::format("{} '{}' {}", texts.GetDescription("DeleteText"), data.WorldData.WorldName,
-                                  texts.GetDescription("DeleteTextWorld")));
-    }
+    _text->SetWrap(true);
+    _text->SetText(fmt::format("{} '{}' {}", texts.GetDescription("DeleteText"), data.WorldData.WorldName,
+                               texts.GetDescription("DeleteTextWorld")));
 }
 
 }  // namespace vm

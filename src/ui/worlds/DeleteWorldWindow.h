@@ -3,6 +3,10 @@
 #include "engine/base/Event.h"
 #include "ui/windows/BaseWindow.h"
 
+namespace engine::ui {
+class Text;
+}
+
 namespace vm {
 
 struct GameData;
@@ -15,6 +19,11 @@ class DeleteWorldWindow final : public BaseWindow {
     void Init(const GameData& data);
 
     engine::Event<> OnWorldDelete;
+
+  private:
+    engine::ui::Element* _deleteButton;
+    engine::ui::Element* _cancelButton;
+    engine::ui::Text* _text;
 };
 
 }  // namespace vm

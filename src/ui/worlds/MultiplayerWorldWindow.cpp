@@ -291,7 +291,7 @@ WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(const GameData& data, W
         }
         // The end button edits a world the player manages and tells of any other.
         if (owner) {
-            row->SetOwner(owner->Player.Name, owner->Player.PublicKey);
+            row->SetOwner(data.WorldData.WorldId, owner->Player.Name, owner->Player.PublicKey);
             if (own && (own->AccessMode == AccessMode::Owner || own->AccessMode == AccessMode::Admin))
                 row->SetAsCanEdit();
             else if (NearbyTabOn())

@@ -26,11 +26,16 @@ std::vector<fs::path> Subfolders(const fs::path& folder) {
 
 RestoreWorldsWindow::RestoreWorldsWindow(engine::ui::Element* root, engine::SettingsStore* settings,
                                          ILoadingScreen* loading, fs::path legacyFolder)
-    : BaseWindow(root), _settings(settings), _loading(loading), _legacyFolder(std::move(legacyFolder)) {
-    if (!root) return;
-    Wire(root->Find("Frame/Buttons/LaterButton"), [this] { Hide(); });
-    Wire(root->Find("Frame/Buttons/RestoreButton"), [this] { Restore(); });
-    Wire(root->Find("Frame/Buttons/NeverButton"), [this] { Never(); });
+    : BaseWindow(root),
+      _laterButton(root ? root->Find("Frame/Buttons/LaterButton") : nullptr),
+      _restoreButton(root ? root->Find("Frame/Buttons/RestoreButton") : nullptr),
+      _neverButton(root ? root->Find("Frame/Buttons/NeverButton") : nullptr),
+      _settings(settings),
+      _loading(loading),
+      _legacyFolder(std::move(legacyFolder)) {
+    Wire(_laterButton, [this] { Hide(); });
+    Wire(_restoreButton, [this] { Restore(); });
+    Wire(_neverButton, [this] { Never(); });
 }
 
 bool RestoreWorldsWindow::IsRestored() const {
@@ -73,7 +78,7 @@ void RestoreWorldsWindow::Never() {
 std::string RestoreWorldsWindow::ClashSuffix() {
     std::string suffix = LocalizationController::Instance().GetDescription("RestoredWorldName");
     // An empty suffix would never free a taken name.
-    return suffix.empty() ? std::string(" restored") : " " + suffix;
+    return suffix.empty() ? std::string("Restored") : suffix;
 }
 
 void RestoreWorldsWindow::Restore() {

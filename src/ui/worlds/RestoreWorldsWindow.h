@@ -46,6 +46,9 @@ class RestoreWorldsWindow final : public BaseWindow {
     /// The name appended to a world whose name is taken in the save root; never empty.
     static std::string ClashSuffix();
 
+    engine::ui::Element* _laterButton;
+    engine::ui::Element* _restoreButton;
+    engine::ui::Element* _neverButton;
     engine::SettingsStore* _settings;
     ILoadingScreen* _loading;
     std::filesystem::path _legacyFolder;

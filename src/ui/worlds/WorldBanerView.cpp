@@ -92,7 +92,9 @@ void WorldBanerView::SetOnlineCount(std::int32_t online, std::int32_t maximum) {
     SetLabel(&_row, "OnlineViewer/OnlineCount", fmt::format("{}/{}", online, maximum));
 }
 
-void WorldBanerView::SetOwner(const std::string& ownerName, const std::string& publicKey) {
+// The id shown is the one the row was filled with; `worldId` is the caller's and is not read.
+void WorldBanerView::SetOwner(std::int32_t /*worldId*/, const std::string& ownerName,
+                              const std::string& publicKey) {
     const std::string owner = fmt::format("{}-{}({})", UiText("Owner"), Shown(ownerName), Shown(publicKey));
     SetLabel(&_row, "OnlineDescription", fmt::format("{}   {}", _worldIdText, owner));
 }

@@ -51,7 +51,7 @@ class WorldBanerView {
     void SetWorldAccesses(WorldAccessList accesses) { _accesses = std::move(accesses); }
     const WorldAccessList& WorldAccesses() const { return _accesses; }
     /// Shows who owns an online world after its id.
-    void SetOwner(const std::string& ownerName, const std::string& publicKey);
+    void SetOwner(std::int32_t worldId, const std::string& ownerName, const std::string& publicKey);
 
     void OnGetFromPool();
     void OnPutToPool();

@@ -82,10 +82,11 @@ TEST(DebugOverlaysTest, PoolLinesReadZeroWithoutPoolsAndRefreshEveryFiftiethFram
     EXPECT_EQ(lines[6], "Entity pool count 0");
     EXPECT_EQ(lines.back(), "Entity go pool count 0");
     PoolDebuger overlay(nullptr);
+    // Nothing is written before the fiftieth frame, then the lines stand for the next 49.
+    for (int i = 0; i < 49; ++i) overlay.Count(nullptr);
+    EXPECT_EQ(overlay.Lines(), std::vector<std::string>(8));
     overlay.Count(nullptr);
-    const auto first = overlay.Lines();
-    for (int i = 0; i < 48; ++i) overlay.Count(nullptr);
-    EXPECT_EQ(overlay.Lines(), first);
+    EXPECT_EQ(overlay.Lines(), lines);
 }
 
 TEST(DebugOverlaysTest, EachMissingToolMaterialIsLoggedOnceAndAnEmptyMeshPrintsNothing) {

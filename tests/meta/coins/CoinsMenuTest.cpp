@@ -9,6 +9,7 @@
 #include "meta/coins/BuyCoinsPanel.h"
 #include "meta/coins/CoinsMenu.h"
 #include "meta/daily/DailyRewardWindow.h"
+#include "meta/skins/SkinsWindow.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
@@ -55,6 +56,8 @@ class CoinsMenuTest : public testing::WindowTest, protected test::StoredIdentity
         host.load = [this](const char* file) { return LoadLayoutInto(canvas.Root(), file); };
         host.stage = &stage;
         host.models = Assets() / "models";
+        host.skinsBack = &*other;
+        host.setNotificationButton = [this](bool shown) { notificationButton = shown; };
         menu = std::make_unique<CoinsMenu>(std::move(host), nullptr, client, nullptr);
     }
     void TearDown() override {
@@ -109,7 +112,27 @@ class CoinsMenuTest : public testing::WindowTest, protected test::StoredIdentity
     std::unique_ptr<CoinsMenu> menu;
     std::vector<engine::Connection> hooks;
     bool signedIn = false;
+    std::optional<bool> notificationButton;
 };
+
+TEST_F(CoinsMenuTest, BackFromTheSkinsShowsTheWindowBeforeAndTheNotificationButton) {
+    ASSERT_TRUE(menu->Skins());
+    play->Hide();
+    other->Show();
+    menu->ShowSkins();
+    ASSERT_TRUE(menu->Skins()->IsOpen());
+    EXPECT_FALSE(other->IsOpen());
+    // Opened from the skins, the coin panel goes back to them and leaves the button hidden.
+    menu->ShowBuyCoinsPanel();
+    EXPECT_EQ(notificationButton, false);
+    menu->Panel()->RaiseSystemBackButtonClicked();
+    ASSERT_TRUE(menu->Skins()->IsOpen());
+    EXPECT_EQ(notificationButton, false);
+    menu->Skins()->RaiseSystemBackButtonClicked();
+    EXPECT_FALSE(menu->Skins()->IsOpen());
+    EXPECT_TRUE(other->IsOpen());
+    EXPECT_EQ(notificationButton, true);
+}
 
 TEST_F(CoinsMenuTest, TheDailyRewardGoesBackToTheWindowItCoveredWhetherOpenedByHandOrByTheService) {
     // Opened from its button over another menu window: that window makes way and comes back after.

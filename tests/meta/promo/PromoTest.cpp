@@ -136,6 +136,21 @@ TEST_F(Promotions, APromotionWithItsPicturesShowsAtOnceWhileAnothersAreFetchedFo
     EXPECT_EQ(controller->Promotions()->size(), 2u);
 }
 
+TEST_F(Promotions, TheIconFillsItsPictureInAndStandsFilledOnceInactive) {
+    Keep("kept");
+    client.PromoDataReceived.Raise(std::vector<ClientPromoData>{Promotion("kept")});
+    ASSERT_TRUE(Settle());
+    auto* picture = canvas.Root().Find("PromoIcon/Picture")->GetComponent<engine::ui::RawImage>();
+    ASSERT_TRUE(icon->AnimationInProgress());
+    Frames(3);
+    EXPECT_GT(picture->FillAmount(), 0.0f);
+    EXPECT_LT(picture->FillAmount(), 1.0f);
+    // It appears by filling, never by fading.
+    EXPECT_EQ(picture->GetColor().a, 255);
+    canvas.Root().Find("PromoIcon")->SetActive(false);
+    EXPECT_FLOAT_EQ(picture->FillAmount(), 1);
+}
+
 TEST_F(Promotions, WithNoPicturesOnlyTheFirstIsFetchedAndOnlyFromTheWeb) {
     ClientPromoData odd = Promotion("../odd");
     odd.IconUrl = "file:///etc/passwd";

@@ -1,10 +1,13 @@
+#include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/VideoPlayer.h"
 #include "engine/ui/Widgets.h"
+#include "meta/skins/SkinsWindow.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
@@ -21,6 +24,7 @@
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/EditWorldWindow.h"
 #include "ui/worlds/RestoreWorldsWindow.h"
+#include "ui/worlds/WorldOptionsWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -362,9 +366,10 @@ TEST_F(MenuWindowsTest,
     EXPECT_EQ(loading.steps, 2);
     EXPECT_FALSE(loading.exitOffered);
 
-    const std::string suffix = " " + LocalizationController::Instance().GetDescription("RestoredWorldName");
+    const std::string suffix = LocalizationController::Instance().GetDescription("RestoredWorldName");
+    ASSERT_FALSE(suffix.empty());
     EXPECT_TRUE(fs::is_empty(saves / "Home")) << "the world already there is untouched";
-    EXPECT_TRUE(fs::exists(saves / ("Home" + suffix) / "level"));
+    EXPECT_TRUE(fs::exists(saves / ("Home" + suffix) / "level")) << "the suffix follows the name directly";
     EXPECT_TRUE(fs::exists(saves / "Lake" / "level"));
     EXPECT_FALSE(fs::exists(legacy / "Lake"));
     EXPECT_FALSE(fs::exists(legacy / "Home" / "level"));
@@ -379,6 +384,41 @@ TEST_F(MenuWindowsTest,
     EXPECT_EQ(settings.GetInt(RestoreWorldsWindow::kRestoredKey), 1);
     window.Show();
     EXPECT_FALSE(window.IsOpen());
+}
+
+TEST_F(MenuWindowsTest, TheOptionsWindowTurnsOnTheStoredGenderAndShowsThePreviewInItsContainer) {
+    engine::SettingsStore store(_root / "settings.json", [](const fs::path& file, std::string_view text) {
+        std::ofstream(file) << text;
+        return std::string();
+    });
+    GameSettings settings(store);
+    settings.SetGender(0);
+    engine::Stage stage;
+    SkinModelSelector selector(stage, _root);
+    WorldOptionsWindow window(LoadMenuLayout(canvas, "world_options_window.json"), &settings);
+    window.SetSkinModelSelector(&selector);
+    auto* male = FindPart<engine::ui::Toggle>(window.Root(), "Frame/Character/Genders/MaleToggle");
+    auto* female = FindPart<engine::ui::Toggle>(window.Root(), "Frame/Character/Genders/FemaleToggle");
+    ASSERT_TRUE(male && female);
+
+    window.Show(GameTypeFilter::Creative, false, false);
+    EXPECT_TRUE(female->IsOn());
+    EXPECT_FALSE(male->IsOn());
+    EXPECT_EQ(settings.Gender(), 0);
+    engine::ui::Element* container = window.Root()->Find("Frame/ModelContainer");
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(selector.Container(), container);
+    EXPECT_NE(container->GetComponent<engine::ui::RawImage>(), nullptr);
+
+    male->SetIsOn(true);
+    EXPECT_EQ(settings.Gender(), 1);
+    // The skins window takes the preview and gives it back on the next showing.
+    engine::ui::Element& elsewhere = canvas.Root().CreateChild("Elsewhere");
+    selector.ParentTo(&elsewhere);
+    window.Hide();
+    window.Show();
+    EXPECT_EQ(selector.Container(), container);
+    EXPECT_TRUE(male->IsOn());
 }
 
 TEST_F(MenuWindowsTest, AFailedRestoreKeepsTheLegacyWorldClosesTheLoadingScreenAndStoresNotDone) {

@@ -2,11 +2,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Factory.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
 #include "net/lan/JavaClient.h"
 #include "online/JavaAdapterClient.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/widgets/ButtonDisabler.h"
+#include "ui/widgets/DragForwarder.h"
 #include "ui/widgets/MenuTierController.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +49,57 @@ TEST(MenuTierController, APressReportsItsKindHidesTheLevelAndOpensTheNext) {
     EXPECT_FALSE(level.ActiveSelf()) << "an element with no next level still hides its own";
     EXPECT_FALSE(next.ActiveSelf());
     EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(DragForwarder, ARowDraggedScrollsItsListAndAParentWithoutHandlersLeavesTheDragUnhandled) {
+    engine::ui::Canvas canvas;
+    engine::ui::ScrollRect& scroll = engine::ui::CreateScrollView(canvas.Root(), "List");
+    scroll.GetElement().SetSizeDelta({400, 300});
+    for (int i = 0; i < 10; ++i) {
+        engine::ui::Element& row = scroll.Content()->CreateChild("Row" + std::to_string(i));
+        row.SetSizeDelta({0, 60});
+        row.AddComponent<engine::ui::Image>();
+        row.AddComponent<DragForwarder>();
+    }
+    engine::ui::Element& loose = canvas.Root().CreateChild("Loose");
+    loose.SetAnchors({0, 0}, {0, 0});
+    loose.SetPivot({0, 0});
+    loose.SetSizeDelta({100, 100});
+    loose.AddComponent<engine::ui::Image>();
+    loose.AddComponent<DragForwarder>();
+    canvas.Update(0);
+
+    const auto drag = [&](glm::vec2 from, glm::vec2 to) {
+        canvas.PointerDown(0, from);
+        for (int i = 1; i <= 5; ++i) canvas.PointerMove(0, from + (to - from) * (float(i) / 5));
+        canvas.PointerUp(0, to);
+    };
+    ASSERT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 1);
+    const glm::vec2 at = scroll.Content()->Find("Row1")->ScreenRect().Centre();
+    drag(at, at + glm::vec2(0, 200));
+    EXPECT_LT(scroll.VerticalNormalizedPosition(), 1);
+
+    const float before = scroll.VerticalNormalizedPosition();
+    drag({50, 50}, {50, 250});
+    EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), before);
+}
+
+TEST(MenuTierController, GoingRemovesTheListenersOfItsButtons) {
+    engine::ui::Canvas canvas;
+    engine::ui::Element& level = canvas.Root().CreateChild("Level");
+    engine::ui::Button& back = engine::ui::CreateButton(level, "Back", "");
+    engine::ui::Button& next = engine::ui::CreateButton(level, "Next", "");
+    int heard = 0;
+    auto onBack = back.Clicked.Subscribe([&] { ++heard; });
+    auto onNext = next.Clicked.Subscribe([&] { ++heard; });
+    {
+        MenuTierController tier(level, &back.GetElement(),
+                                {{&next.GetElement(), nullptr, BigButtonType::Singleplayer}});
+    }
+    back.Clicked.Raise();
+    next.Clicked.Raise();
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(level.ActiveSelf());
 }
 
 TEST(ButtonDisabler, TheButtonFollowsTheSignInAndBothConnectionsWithWorkerChangesQueued) {
