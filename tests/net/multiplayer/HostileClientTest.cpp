@@ -882,18 +882,27 @@ TEST_F(HostileClient, ConnectionsThatNeverSayTheirHandshakeAreBoundedInCountAndB
     me.UserId = "4242";
     me.IsReceiverConnected = true;
     auto framed = [](const Bytes& packet) { return NetworkPacker::Serialize(packet); };
-    const Bytes hello =
-        framed(lan::EncodeTextPacket(JavaServer::ServerEstablishConnection, me.UserId, me.ToJson()));
     const Bytes forged = framed(lan::EncodeTextPacket(
         "", me.UserId, "{\"Action\":\"NoSuchAction\"}\n2026-01-01 00:00:00.000 [error] forged line"));
     auto logged = [&] {
         std::ifstream in(logFile);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
+    // The service's first word is the connection's id and the challenge the handshake signs.
+    NetworkPacker unframe;
+    std::vector<Bytes> told;
     ASSERT_TRUE(Run([&] {
-        std::array<std::uint8_t, 256> id{};
-        return recv(honest, id.data(), id.size(), 0) > 0;
+        std::array<std::uint8_t, 256> bytes{};
+        const ssize_t n = recv(honest, bytes.data(), bytes.size(), MSG_DONTWAIT);
+        if (n > 0) unframe.Deserialize(std::span(bytes.data(), static_cast<std::size_t>(n)), told);
+        return !told.empty();
     })) << "the service told the connection its id";
+    const auto greeting = lan::DecodePacket(told.front());
+    ASSERT_TRUE(greeting && !greeting->Data.empty()) << "the greeting holds a challenge";
+    const std::string secret = rpc::join_proof::NewSecret();
+    const Bytes hello = framed(lan::EncodeHandshake(
+        me.UserId, me.ToJson(),
+        rpc::join_proof::Prove(secret, rpc::join_proof::kWorldServicePurpose, me.UserId, greeting->Data[0])));
     send(honest, hello.data(), hello.size(), MSG_NOSIGNAL);
     ASSERT_TRUE(Run([&] { return ServiceKnows(me.UserId); })) << "the handshake was taken";
     send(honest, forged.data(), forged.size(), MSG_NOSIGNAL);

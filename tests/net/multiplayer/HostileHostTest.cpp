@@ -18,6 +18,7 @@
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/rpc/CustomSerializer.h"
+#include "net/rpc/JoinProof.h"
 #include "net/rpc/OrvikNetworkManager.h"
 #include "net/rpc/OrvikSerializer.h"
 #include "net/transport/NetworkPacker.h"
@@ -490,8 +491,9 @@ TEST(HostileWorldService, AHugeWorldListIsKeptToItsBoundAndALongNameToItsRow) {
     list += "]}";
     const lan::Bytes answer = lan::EncodeAnswer(list);
     ASSERT_LE(answer.size(), NetworkPacker::kMaxPayloadSize) << "one frame";
-    hooks.push_back(host.ClientConnected.Subscribe(
-        [&](ConnectionId id) { host.SendMessage(id, lan::EncodeConnectionId(id)); }));
+    hooks.push_back(host.ClientConnected.Subscribe([&](ConnectionId id) {
+        host.SendMessage(id, lan::EncodeConnectionId(id, rpc::join_proof::NewChallenge()));
+    }));
     int requests = 0;
     hooks.push_back(
         host.MessageReceived.Subscribe([&](ConnectionId id, const std::vector<std::uint8_t>& bytes) {
