@@ -13,7 +13,10 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <utility>
 
 namespace vm {
 
@@ -29,12 +32,28 @@ std::int32_t NonNegativeMod(std::int32_t x, std::int32_t m) {
     return r < 0 ? r + m : r;
 }
 
-/// The folder's own files, and whether any of their paths names a header.
+/// The folder's own files, whether any of their paths names a header, and how its header files stand
+/// (their newest write and their bytes), which tells whether they changed since they were last read.
 struct FolderFiles {
     std::uintmax_t bytes = 0;
     bool any = false;
     bool header = false;
+    fs::file_time_type headerWritten{};
+    std::uintmax_t headerBytes = 0;
 };
+
+/// Folders whose header could not be read, as their header files then stood: a list asked for again
+/// (the menu's, or a host's for each player) reads and logs such a folder once, not each time, until
+/// its files change.
+struct UnreadableFolders {
+    std::mutex lock;
+    std::map<fs::path, std::pair<fs::file_time_type, std::uintmax_t>> stood;
+};
+
+UnreadableFolders& Unreadable() {
+    static UnreadableFolders folders;
+    return folders;
+}
 
 FolderFiles ScanFolder(const fs::path& folder) {
     FolderFiles files;
@@ -43,9 +62,14 @@ FolderFiles ScanFolder(const fs::path& folder) {
         std::error_code fileError;
         if (!it->is_regular_file(fileError)) continue;
         files.any = true;
-        if (it->path().string().find("level") != std::string::npos) files.header = true;
+        const bool header = it->path().filename().string().find("level") != std::string::npos;
+        if (header) files.header = true;
         const std::uintmax_t size = it->file_size(fileError);
         if (!fileError) files.bytes += size;
+        if (!header) continue;
+        if (!fileError) files.headerBytes += size;
+        const fs::file_time_type written = it->last_write_time(fileError);
+        if (!fileError && written > files.headerWritten) files.headerWritten = written;
     }
     return files;
 }
@@ -76,11 +100,23 @@ std::vector<GameData> WorldHelper::GetSavedWorlds(bool survivalFilter, bool crea
         const FolderFiles files = ScanFolder(it->path());
         if (!files.any || !files.header) continue;
 
+        const std::pair<fs::file_time_type, std::uintmax_t> stands{files.headerWritten, files.headerBytes};
+        {
+            std::lock_guard lock(Unreadable().lock);
+            const auto known = Unreadable().stood.find(it->path());
+            if (known != Unreadable().stood.end() && known->second == stands) continue;
+        }
         GameData data;
         WorldSerializer reader;
         if (reader.Deserialize(it->path(), name, data).status != HeaderRead::Status::Read) {
             engine::LogError("World is corrupted: {}", name);
+            std::lock_guard lock(Unreadable().lock);
+            Unreadable().stood[it->path()] = stands;
             continue;
+        }
+        {
+            std::lock_guard lock(Unreadable().lock);
+            Unreadable().stood.erase(it->path());
         }
         if (data.WorldData.IsMultiplayer != multiplayerFilter) continue;
         const GameType type = data.WorldData.GameType;

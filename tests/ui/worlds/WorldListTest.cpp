@@ -1,5 +1,6 @@
 #include "core/helpers/WorldNames.h"
 #include "engine/platform/Paths.h"
+#include "net/transport/TransportTestSupport.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldHelper.h"
@@ -93,6 +94,23 @@ TEST_F(SavedWorldsTest, ListByGameTypeSkipTheHiddenAndCorruptAndSortNewestFirst)
     EXPECT_EQ(creative[0].WorldData.WorldName, "Sandbox");
     EXPECT_GT(creative[0].WorldData.Size, 0.0);
     EXPECT_TRUE(fs::exists(_root / "Broken" / "level")) << "a damaged world's files stay";
+}
+
+TEST_F(SavedWorldsTest, ADamagedWorldIsToldOnceAndAgainOnlyWhenItsHeaderChanges) {
+    Save("Good", GameType::Survival, 5);
+    fs::create_directories(_root / "Broken");
+    std::ofstream(_root / "Broken" / "level") << "not a header";
+    test::LogCapture log;
+    for (int list = 0; list < 3; ++list) EXPECT_EQ(WorldHelper::GetSavedWorlds(true, true, false).size(), 1u);
+    EXPECT_EQ(log.Count("World is corrupted: Broken"), 1) << log.All();
+
+    // Written again (damaged still, or mended), it is read again.
+    std::ofstream(_root / "Broken" / "level") << "still not a header, and longer";
+    EXPECT_EQ(WorldHelper::GetSavedWorlds(true, true, false).size(), 1u);
+    EXPECT_EQ(log.Count("World is corrupted: Broken"), 2);
+    fs::remove(_root / "Broken" / "level");
+    Save("Broken", GameType::Survival, 6);
+    EXPECT_EQ(WorldHelper::GetSavedWorlds(true, true, false).size(), 2u) << "a mended header is listed";
 }
 
 TEST_F(SavedWorldsTest, NewWorldsTakeTheFirstFreeNumberedNameOnAClash) {
