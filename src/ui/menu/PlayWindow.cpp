@@ -17,6 +17,7 @@
 #include "ui/menu/MenuParts.h"
 #include "ui/widgets/MenuTierController.h"
 #include "ui/worlds/AddWorldWindow.h"
+#include "ui/worlds/OwnPublicKey.h"
 
 namespace vm {
 
@@ -26,11 +27,6 @@ namespace {
 bool SignedIn() {
     const vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
     return client.IsConnected() && client.IsAuthorized();
-}
-
-std::string OwnKey() {
-    JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
-    return identity ? identity->PlayerPublicKey() : std::string();
 }
 
 void ShowLoading() {
@@ -163,7 +159,7 @@ void PlayWindow::OnNearbyWorldsFound(const std::vector<InitWorldData>& worlds) {
 
 void PlayWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
     _lastPlayedWorldData.reset();
-    const std::string me = OwnKey();
+    const std::string me = OwnPublicKey();
     const std::int32_t lastPlayed = LastPlayedId();
     for (const InitWorldData& world : worlds) {
         if (lastPlayed != -1 && world.WorldId == lastPlayed && world.WorldAccesses) {

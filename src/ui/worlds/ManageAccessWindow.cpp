@@ -15,6 +15,7 @@
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"
+#include "ui/worlds/OwnPublicKey.h"
 
 #include <fmt/format.h>
 
@@ -24,11 +25,6 @@
 namespace vm {
 
 namespace {
-std::string OwnKey() {
-    JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
-    return identity ? identity->PlayerPublicKey() : std::string();
-}
-
 bool IsManager(AccessMode mode) {
     return mode == AccessMode::Owner || mode == AccessMode::Admin;
 }
@@ -88,7 +84,7 @@ void PlayerAccessBannerView::Init(const JavaPlayer& player, AccessMode access, A
     SetLabel(&_row, "PlayerName", fmt::format("{} ({})", player.Name, player.PublicKey));
 
     auto* dropdown = FindPart<engine::ui::Dropdown>(&_row, "AccessPanel/Dropdown");
-    const bool own = !_key.empty() && _key == OwnKey();
+    const bool own = !_key.empty() && _key == OwnPublicKey();
     if (dropdown) {
         engine::ui::Element* arrow = dropdown->GetElement().Find("Arrow");
         if (!own && access != AccessMode::Owner && manager) {
@@ -175,7 +171,7 @@ void ManageAccessWindow::Init(const GameData& gameData, WorldAccessList worldDat
 }
 
 AccessMode ManageAccessWindow::LocalMode() const {
-    const std::string me = OwnKey();
+    const std::string me = OwnPublicKey();
     if (!_worldDataAccesses || me.empty()) return AccessMode::None;
     for (const WorldDataAccess& access : *_worldDataAccesses)
         if (access.Player.PublicKey == me) return access.AccessMode;
@@ -254,7 +250,7 @@ void ManageAccessWindow::OnPlayerAccessChanged(const std::string& key, AccessMod
 }
 
 void ManageAccessWindow::OnPlayerDeleted(const std::string& key) {
-    const bool self = !key.empty() && key == OwnKey();
+    const bool self = !key.empty() && key == OwnPublicKey();
     DialogMessageHandler* dialog = Dialogs();
     if (!dialog) return;
     const std::int32_t worldId = _gameData.WorldData.WorldId;

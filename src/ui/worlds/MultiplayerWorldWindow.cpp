@@ -16,6 +16,7 @@
 #include "ui/menu/MenuParts.h"
 #include "ui/menu/PlayWindow.h"
 #include "ui/worlds/AddWorldWindow.h"
+#include "ui/worlds/OwnPublicKey.h"
 
 #include <algorithm>
 #include <string>
@@ -25,11 +26,6 @@ namespace vm {
 bool MultiplayerWorldWindow::_friends = false;
 
 namespace {
-std::string OwnKey() {
-    JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
-    return identity ? identity->PlayerPublicKey() : std::string();
-}
-
 bool Owns(const InitWorldData& world, const std::string& key) {
     return world.Owner && !key.empty() && world.Owner->PublicKey == key;
 }
@@ -211,7 +207,7 @@ void MultiplayerWorldWindow::OnWorldsFound(const std::vector<InitWorldData>& wor
     if (NetworkServiceLocator::I().IsOnlineClient() && !_fillNotificationOff) {
         // Requests that waited while the player was away: once per window, as notifications.
         _fillNotificationOff = true;
-        const std::string me = OwnKey();
+        const std::string me = OwnPublicKey();
         vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
         for (const InitWorldData& world : worlds) {
             if (!Owns(world, me) || !world.WorldAccesses) continue;
@@ -241,7 +237,7 @@ void MultiplayerWorldWindow::ShowRows(const std::vector<InitWorldData>& worlds) 
     Clear(_worldBanerViews);
     Worlds.clear();
     const bool online = NetworkServiceLocator::I().IsOnlineClient();
-    const std::string me = OwnKey();
+    const std::string me = OwnPublicKey();
     for (const InitWorldData& record : SortWorlds(worlds, _filter, online ? me : std::string())) {
         GameData data = AddWorldWindow::ToGameData(record);
         Worlds.push_back(data);
@@ -282,7 +278,7 @@ WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(const GameData& data, W
     _worldBanerViews[key] = row;
     if (accesses) {
         row->SetOnlineCount(data.WorldData.OnlineCount, data.WorldData.MaxOnlineCount);
-        const std::string me = OwnKey();
+        const std::string me = OwnPublicKey();
         const WorldDataAccess* owner = nullptr;
         const WorldDataAccess* own = nullptr;
         for (const WorldDataAccess& access : *accesses) {
@@ -336,7 +332,7 @@ void MultiplayerWorldWindow::WorldDeleted(const GameData& data, const WorldAcces
             if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
         return;
     }
-    const std::string me = OwnKey();
+    const std::string me = OwnPublicKey();
     const WorldDataAccess* owner = nullptr;
     if (accesses)
         for (const WorldDataAccess& access : *accesses)
