@@ -60,16 +60,20 @@ struct ShotWorld {
 
     int Count(ItemId id) const { return player->GetBackpack().ItemAvailable(id); }
 
-    /// A stone wall `ahead` blocks along +z from the player, five wide and five high.
+    /// A stone wall `ahead` blocks along +z from the player, five wide and five high, with open air
+    /// between: whatever the land holds at the spawn, a shot meets the wall first.
     int BuildWall(int ahead) {
         const World& world = player->GetWorld();
         const Vector3i feet = player->CurrentPosWorld();
         const int z = feet.z + ahead;
-        for (int dx = -2; dx <= 2; ++dx) {
-            for (int y = feet.y; y < feet.y + 5; ++y) {
-                Chunk* chunk = world.GetChunk(feet.x + dx, z);
-                EXPECT_NE(chunk, nullptr);
-                if (chunk) chunk->SetBlock((feet.x + dx) & 15, y, z & 15, BlockData(ItemId::Stone, 0), true);
+        for (int dz = 1; dz <= ahead; ++dz) {
+            const BlockData block = dz == ahead ? BlockData(ItemId::Stone, 0) : BlockData(ItemId::Air, 0);
+            for (int dx = -2; dx <= 2; ++dx) {
+                for (int y = feet.y; y < feet.y + 5; ++y) {
+                    Chunk* chunk = world.GetChunk(feet.x + dx, feet.z + dz);
+                    EXPECT_NE(chunk, nullptr);
+                    if (chunk) chunk->SetBlock((feet.x + dx) & 15, y, (feet.z + dz) & 15, block, true);
+                }
             }
         }
         return z;

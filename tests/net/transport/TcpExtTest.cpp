@@ -49,7 +49,10 @@ TEST(TcpExtTransportTest, CarriesTextAndBinaryMessagesBothWays) {
     auto clientText = client.TextMessageReceived.Subscribe(
         [&](std::uint8_t action, const std::u16string& text) { clientTexts.emplace_back(action, text); });
     client.Connect(kLoopback, server.LocalPort());
-    ASSERT_TRUE(PollUntil([&] { return !served.connected.empty(); }, server, client));
+    // Both ends know the connection before the client speaks: a slowed client may not yet have seen
+    // its own.
+    ASSERT_TRUE(PollUntil([&] { return !served.connected.empty() && !record.connected.empty(); }, server,
+                          client));
     EXPECT_EQ(served.connected[0], 2);
 
     client.SendTextMessage(5, u"abc");

@@ -209,6 +209,11 @@ class NotificationsTest : public OnlineMenuTest {
         _manager =
             std::make_unique<NotificationManager>(LoadMenuLayout(canvas, "notifications.json"), Client());
     }
+    // The manager goes before the service's client it tells, as the menu goes before it in the game.
+    void TearDown() override {
+        _manager.reset();
+        OnlineMenuTest::TearDown();
+    }
     NotificationWindow& Window() { return *_manager->GetNotificationWindow(); }
     engine::ui::Element* Root() { return Window().Root()->Parent(); }
     std::string Count() {
