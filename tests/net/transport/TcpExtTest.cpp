@@ -51,8 +51,8 @@ TEST(TcpExtTransportTest, CarriesTextAndBinaryMessagesBothWays) {
     client.Connect(kLoopback, server.LocalPort());
     // Both ends know the connection before the client speaks: a slowed client may not yet have seen
     // its own.
-    ASSERT_TRUE(PollUntil([&] { return !served.connected.empty() && !record.connected.empty(); }, server,
-                          client));
+    ASSERT_TRUE(
+        PollUntil([&] { return !served.connected.empty() && !record.connected.empty(); }, server, client));
     EXPECT_EQ(served.connected[0], 2);
 
     client.SendTextMessage(5, u"abc");
