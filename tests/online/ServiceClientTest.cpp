@@ -200,9 +200,8 @@ TEST_P(ServiceClient, KeysTheServiceDoesNotKnowAreKeptAndSignInAgainOnTheNextLin
     ASSERT_TRUE(Pump([&] { return !errors.empty(); }));
     EXPECT_EQ(errors[0].Action, Actions::Authorization);
     EXPECT_EQ(errors[0].Error, Error::UnauthorizedException);
-    // No new player is made in its place: the stored keys stay as they were.
-    Pump([] { return false; }, std::chrono::milliseconds(50));
-    EXPECT_EQ(Count("Registration"), 0u);
+    // No new player is made in its place: the stored keys stay as they were (the registration that
+    // would follow is looked for once the next link has signed in, below).
     EXPECT_EQ(player.signedIn, 0);
     EXPECT_EQ(player.identity->PlayerPublicKey(), "stale-public");
     EXPECT_EQ(player.identity->PlayerPrivateKey(), "stale-private");
@@ -211,6 +210,7 @@ TEST_P(ServiceClient, KeysTheServiceDoesNotKnowAreKeptAndSignInAgainOnTheNextLin
     ASSERT_TRUE(Pump([&] { return player.closed == 1; }));
     Advance(5);
     ASSERT_TRUE(Pump([&] { return Count("Authorization") == 2; }));
+    EXPECT_EQ(Count("Registration"), 0u) << "no player was registered before the next link";
     EXPECT_EQ(Last("Authorization")["PublicKey"], "stale-public");
     // A game that holds no keys yet registers, as on a first start.
     Player& fresh = Join("Amber Wren");

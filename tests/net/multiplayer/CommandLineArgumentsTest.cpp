@@ -118,7 +118,7 @@ TEST(CommandLineArgumentsTest, AHostTakesEachOptionGivenInEitherFormAndLogsOnlyO
             EXPECT_EQ(log.Count(complaint), c.logged && std::string(c.logged) == complaint ? 1 : 0)
                 << log.All();
     }
-    EXPECT_TRUE(CommandLineArgumentsExtractor::IsOption("-Server_IP=1.2.3.4"));
+    EXPECT_TRUE(CommandLineArgumentsExtractor::IsOption("-Server_IP=127.0.0.1"));
     EXPECT_TRUE(CommandLineArgumentsExtractor::IsOption("-server_port"));
     EXPECT_FALSE(CommandLineArgumentsExtractor::IsOption("-server_ipx"));
     EXPECT_FALSE(CommandLineArgumentsExtractor::IsOption("--service-port"));
