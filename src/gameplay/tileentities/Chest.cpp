@@ -301,7 +301,7 @@ void Chest::PutToPrimary(const std::shared_ptr<Chest>& primary, const std::share
 
 bool ChestManager::RegisterEntity(const Vector3i& worldPos) {
     const Direction face = _world ? _world->GetBlock(worldPos).FaceDirection() : Direction::South;
-    return RegisterEntity(std::make_shared<Chest>(worldPos, face, _localPlayer), worldPos);
+    return RegisterEntity(std::make_shared<Chest>(worldPos, face, LocalPlayer()), worldPos);
 }
 
 bool ChestManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) {
@@ -318,7 +318,7 @@ bool ChestManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vec
 
 bool ChestManager::RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) {
     const Direction face = chunk.GetBlock(BlockHelper::WorldToBlockArrayPos(worldPos)).FaceDirection();
-    auto chest = std::make_shared<Chest>(worldPos, face, _localPlayer);
+    auto chest = std::make_shared<Chest>(worldPos, face, LocalPlayer());
     if (!BaseTileEntityManager::RegisterEntity(chest, worldPos)) return false;
     // A half loaded after its neighbour pairs with it; the cells already say so.
     CheckNeighborChest(chest, worldPos, true);

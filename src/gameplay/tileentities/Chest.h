@@ -5,6 +5,7 @@
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 #include "players/Backpack.h"
 
+#include <atomic>
 #include <memory>
 
 namespace vm {
@@ -95,14 +96,15 @@ class ChestManager final : public BaseTileEntityManager {
     /// `fromSave`, where they are already right.
     bool CheckNeighborChest(const std::shared_ptr<Chest>& chest, const Vector3i& worldPos, bool fromSave);
 
-    void SetLocalPlayer(IPlayer* player) { _localPlayer = player; }
-    IPlayer* LocalPlayer() const { return _localPlayer; }
+    // Set on the main thread as players come and go; read by the column loaders as chests load.
+    void SetLocalPlayer(IPlayer* player) { _localPlayer.store(player, std::memory_order_release); }
+    IPlayer* LocalPlayer() const { return _localPlayer.load(std::memory_order_acquire); }
 
   protected:
     void OnUnloaded(const std::shared_ptr<ITileEntity>& entity) override;
 
   private:
-    IPlayer* _localPlayer = nullptr;
+    std::atomic<IPlayer*> _localPlayer{nullptr};
 };
 
 }  // namespace vm
