@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -543,6 +544,60 @@ TEST(KeptService, StartedAgainOnItsFolderTheServiceKnowsItsPlayersCoinsLooksRewa
     guest.Stop();
     PumpPlayers(
         threads, {}, [] { return false; }, std::chrono::milliseconds(20));
+}
+
+TEST(KeptService, EveryServerOfAWorldRunsInTheFolderOfItsFirstAlsoAfterARestart) {
+    ThreadProcessor& threads = ThreadProcessor::Instance();
+    threads.StarPool();
+    const test::TempFolder data("vellmark-service-home");
+    const Link link{TestService::Transport::WebSocket, EncryptionMode::None, "WebSocketPlain"};
+    TestService::Options options{link.transport, link.encryption, std::string(kPass), true};
+    options.dataFolder = data.Path();
+    std::mutex mutex;
+    std::vector<std::string> launched;  // the instance id each server was started with
+    const auto record = [&](const std::string& uuid, const std::vector<int>&,
+                            const TestService::SharedSave*) {
+        std::lock_guard lock(mutex);
+        launched.push_back(uuid);
+        return true;
+    };
+    const auto launches = [&] {
+        std::lock_guard lock(mutex);
+        return launched.size();
+    };
+    std::optional<TestService> service(std::in_place, options);
+    service->SetLauncher(record);
+    Player owner(link, *service, "Amber Wren");
+    ASSERT_TRUE(PumpPlayers(threads, {&owner}, [&] { return owner.signedIn == 1; }));
+    WorldData header;
+    header.WorldName = "Cedar Hollow";
+    header.GameType = GameType::Survival;
+    owner.client->SendCreateWorld(header);
+    ASSERT_TRUE(PumpPlayers(threads, {&owner}, [&] { return launches() == 1; }));
+    std::optional<std::int32_t> worldId;
+    std::vector<engine::Connection> hooks;
+    hooks.push_back(owner.client->OnAllWorldsFind.Subscribe([&](const std::vector<InitWorldData>& worlds) {
+        if (!worlds.empty()) worldId = worlds[0].WorldId;
+    }));
+    owner.client->SendWorldRequest();
+    ASSERT_TRUE(PumpPlayers(threads, {&owner}, [&] { return worldId.has_value(); }));
+
+    // Stopped with its server and started again, the service starts the world's next server where the
+    // first one saved it.
+    hooks.clear();
+    owner.Stop();
+    service.reset();
+    service.emplace(options);
+    service->SetLauncher(record);
+    owner.Start(link, *service);
+    ASSERT_TRUE(PumpPlayers(threads, {&owner}, [&] { return owner.signedIn == 2; }));
+    owner.client->SendLoadWorld(*worldId, GameType::Survival);
+    ASSERT_TRUE(PumpPlayers(threads, {&owner}, [&] { return launches() == 2; }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(launched[1], launched[0]);
+    }
+    owner.Stop();
 }
 
 }  // namespace

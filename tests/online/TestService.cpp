@@ -420,7 +420,6 @@ struct TestService::Impl {
         // Every server of a world runs in the folder of its first, where the world's save lies.
         if (world.home.empty()) world.home = RandomKey(8);
         world.serverUuid = world.home;
-        world.serverUuid = RandomKey(8);
         world.joinKey = RandomKey(32);
         world.ports = {FreePort(), FreePort(), FreePort()};
         world.create = create;

@@ -143,6 +143,10 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     for (const std::string& action : service.ReceivedActions()) std::printf("%s\n", action.c_str());
     std::lock_guard lock(mutex);
-    servers.clear();  // each is ended by its own id
+    // Each world server is asked to stop, so that it saves its world and tells its players the host
+    // has stopped; one that has not ended within its time is killed, each by its own id.
+    for (auto& server : servers) server->Terminate();
+    for (auto& server : servers) server->Wait(std::chrono::seconds(20));
+    servers.clear();
     return 0;
 }
