@@ -7,6 +7,9 @@
 #include "players/PlayerBase.h"
 #include "world/World.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include <cmath>
 
 namespace vm {
@@ -20,8 +23,18 @@ NetBuildResult BuildManagerServer::Unchanged(const Vector3i& cell) const {
     return {false, cell, _world.GetBlock(cell)};
 }
 
+bool BuildManagerServer::WithinReach(const IPlayer& player, const Vector3i& cell) {
+    const glm::vec3 head = player.HeadPosition();
+    const glm::vec3 low(cell.x, cell.y, cell.z);
+    const glm::vec3 nearest = glm::clamp(head, low, low + glm::vec3(1.0f));
+    const float reach = player.DigDistance() + kReachSlack;
+    const glm::vec3 d = nearest - head;
+    return glm::dot(d, d) <= reach * reach;
+}
+
 bool BuildManagerServer::Use(const Vector3i& pos, IPlayer& player, const glm::vec3& normal) {
     if (!player.IsCanWrite() || !IsFaceNormal(normal) || !_world.CanChangeBlock(pos)) return false;
+    if (!WithinReach(player, pos)) return false;
     const BlockData cell = _world.GetBlock(pos);
     if (cell.GetItemId() == ItemId::Air || cell.GetItemId() == ItemId::Void) return false;
     BlockUseContext context{player, _world};
@@ -48,6 +61,7 @@ NetBuildResult BuildManagerServer::Build(const AABBRaycastResult& hit, IPlayer& 
                                          Direction lookDirection, Direction oppositeDirection, ItemId itemId,
                                          std::uint8_t decorId, bool isBlock, const ItemPtr& item) {
     const Vector3i target = hit.Adjacent();
+    if (!WithinReach(player, hit.Cell) || !WithinReach(player, target)) return Unchanged(target);
     // Not into the builder's own body.
     const Vector3i feet = player.CurrentPosWorld();
     if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
@@ -74,7 +88,7 @@ NetBuildResult BuildManagerServer::Build(const AABBRaycastResult& hit, IPlayer& 
 
 NetBuildResult BuildManagerServer::DigFor(const Vector3i& cell, IPlayer& player) {
     const BlockData before = _world.GetBlock(cell);
-    if (!Dig(cell, player)) return Unchanged(cell);
+    if (!WithinReach(player, cell) || !Dig(cell, player)) return Unchanged(cell);
     if (auto* model = dynamic_cast<PlayerBase*>(&player); model && model->ItemInHand())
         model->UseItemInHand(false, ItemAction::Breaking, &before);
     return {true, cell, _world.GetBlock(cell)};

@@ -20,6 +20,14 @@ class BuildManagerServer final : public BuildManagerBase {
     /// Whether a normal is one of the six unit normals of a cell's faces.
     static bool IsFaceNormal(const glm::vec3& normal);
 
+    /// How far past a player's reach the host still takes a change from its device: the host's copy of
+    /// the body trails the device by the reports in flight (a sprint covers about half a block a report).
+    static constexpr float kReachSlack = 3.0f;
+    /// Whether the cell lies within the player's reach, measured from the host's copy of its head to the
+    /// nearest point of the cell, with the slack above. No device digs, builds on or uses a block from
+    /// farther away.
+    static bool WithinReach(const IPlayer& player, const Vector3i& cell);
+
     /// Offers a tap to the block at `pos`: true when the block took it. Only a player who may change the
     /// world, outside the protected spawn, on a face of the cell.
     bool Use(const Vector3i& pos, IPlayer& player, const glm::vec3& normal);

@@ -81,18 +81,20 @@ TEST(BuildManagerServerTest, TheBuildersOwnCellsAndKindsItDoesNotHoldAreRefusedN
         {"another variant", std::make_shared<Item>(3, ItemId::Wooden_Planks, 2, true), false, false},
         {"an empty stack", Stack(ItemId::Wooden_Planks, 0), false, true},
         {"the kind itself", Stack(ItemId::Wooden_Planks, 3), true, true}};
-    int x = 2;
+    int z = 0;  // a row of cells within reach for each game type
     for (const GameType type : {GameType::Survival, GameType::Creative}) {
         f.player.type = type;
+        int x = 2;
         for (const Case& c : cases) {
             const bool placed = type == GameType::Creative ? c.placedInCreative : c.placedInSurvival;
-            const NetBuildResult result = f.PlaceOnFloor(x, 0, ItemId::Wooden_Planks, c.held);
+            const NetBuildResult result = f.PlaceOnFloor(x, z, ItemId::Wooden_Planks, c.held);
             EXPECT_EQ(result.Success, placed) << c.what << " in " << ToString(type);
-            EXPECT_EQ(result.WorldPos, Vector3i(x, kFloor + 1, 0)) << c.what;
-            EXPECT_EQ(f.Cell(x, kFloor + 1, 0).GetItemId(), placed ? ItemId::Wooden_Planks : ItemId::Air)
+            EXPECT_EQ(result.WorldPos, Vector3i(x, kFloor + 1, z)) << c.what;
+            EXPECT_EQ(f.Cell(x, kFloor + 1, z).GetItemId(), placed ? ItemId::Wooden_Planks : ItemId::Air)
                 << c.what << " in " << ToString(type);
             ++x;
         }
+        z += 2;
     }
 }
 
@@ -154,6 +156,35 @@ TEST(BuildManagerServerTest, AUseNeedsTheRightToWriteAFaceNormalAndACellOutsideT
     f.fixture.world.SetProtectedSpawn([] { return Vector3i(0, 70, 0); });
     EXPECT_FALSE(f.rules.Use(gate, f.player, {0, 1, 0}));
     EXPECT_FALSE(f.rules.Use(Vector3i(9, kFloor + 1, 9), f.player, {0, 1, 0})) << "air takes no tap";
+}
+
+TEST(BuildManagerServerTest, NothingIsDugBuiltOnOrUsedBeyondThePlayersReachFromTheHostsCopyOfIt) {
+    // The player stands at the origin; a survival reach is 5 and a creative one 8, with the slack the
+    // host allows for reports in flight on top.
+    for (const GameType type : {GameType::Survival, GameType::Creative}) {
+        HostFloor f;
+        f.player.type = type;
+        const int nearX = type == GameType::Creative ? 9 : 6;
+        const int farX = type == GameType::Creative ? 12 : 9;
+        const std::string name(ToString(type));
+
+        const NetBuildResult far = f.rules.DigFor({farX, kFloor, 0}, f.player);
+        EXPECT_FALSE(far.Success) << name;
+        EXPECT_EQ(far.WorldPos, Vector3i(farX, kFloor, 0)) << name;
+        EXPECT_EQ(far.Block.GetItemId(), ItemId::Stone) << "the host's cell goes back to the device";
+        EXPECT_EQ(f.Cell(farX, kFloor, 0).GetItemId(), ItemId::Stone) << name;
+        EXPECT_TRUE(f.rules.DigFor({nearX, kFloor, 0}, f.player).Success) << name;
+
+        EXPECT_FALSE(f.PlaceOnFloor(farX, 2, ItemId::Wooden_Planks, Stack(ItemId::Wooden_Planks, 3)).Success);
+        EXPECT_EQ(f.Cell(farX, kFloor + 1, 2).GetItemId(), ItemId::Air) << name;
+        EXPECT_TRUE(f.PlaceOnFloor(nearX, 2, ItemId::Wooden_Planks, Stack(ItemId::Wooden_Planks, 3)).Success);
+
+        for (const int x : {farX, nearX}) {
+            const Vector3i gate(x, kFloor + 1, 4);
+            f.fixture.Write(gate.x, gate.y, gate.z, BlockData(ItemId::Oak_fence_gate, 0, Direction::South));
+            EXPECT_EQ(f.rules.Use(gate, f.player, {0, 0, -1}), x == nearX) << name << " gate at x " << x;
+        }
+    }
 }
 
 TEST(BuildManagerServerTest, ARefusedDigAnswersTheHostsCellAndADoneOneAir) {

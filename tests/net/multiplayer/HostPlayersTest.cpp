@@ -86,10 +86,17 @@ TEST_F(HostPlayers, ARefusalOnTheHostNamesThePlayerWhoseTapItRefused) {
 
     Choose(a, ItemId::Stone);
     Choose(b, ItemId::Stone);
+    // Each taps from beside the block, as a device within reach does.
+    const auto beside = [](const Vector3i& ground) {
+        return glm::vec3(ground.x - 2, ground.y + 1.4f, ground.z);
+    };
+    MoveTo(a, beside(kept));
     a.Send("CmdBuild", PlaceOnTop(kept, ItemId::Stone));
     ASSERT_TRUE(Run([&] { return refused.size() == 1; }));
+    MoveTo(b, beside(open));
     b.Send("CmdBuild", PlaceOnTop(open, ItemId::Stone));
     ASSERT_TRUE(Run([&] { return world.GetBlock(open + Vector3i(0, 1, 0)).GetItemId() == ItemId::Stone; }));
+    MoveTo(b, beside(keptToo));
     b.Send("CmdBuild", PlaceOnTop(keptToo, ItemId::Stone));
     ASSERT_TRUE(Run([&] { return refused.size() == 2; }));
     Settle(20);
@@ -117,6 +124,7 @@ TEST_F(HostPlayers, NoBlockIsBuiltIntoAnotherPlayersBody) {
                                             std::uint8_t) { refused.emplace_back(whose.PlayerId(), key); });
 
     Choose(b, ItemId::Stone);
+    MoveTo(b, glm::vec3(27.0f, ground.y + 1.4f, 9.0f));     // within reach of the cell
     b.Send("CmdBuild", PlaceOnTop(ground, ItemId::Stone));  // into A's feet
     ASSERT_TRUE(Run([&] { return refused.size() == 1; }));
     b.Send("CmdBuild", PlaceOnTop(feet, ItemId::Stone));  // the face of a block A stands in: its head
