@@ -71,6 +71,22 @@ struct HostPorts {
     }
 };
 
+// A host told where to listen tells its players that address alone, not every one of the machine's.
+TEST(LanPlayTest, AHostGivenAnAddressToListenOnNamesThatAddressAlone) {
+    KeptFolder data;
+    const HostPorts ports;
+    std::vector<std::string> arguments = {"--lan-host", "--data-dir", data.Path().string(), "-server_ip",
+                                          "127.0.0.1"};
+    for (auto& word : ports.Arguments()) arguments.push_back(word);
+    ChildGame host(Program(), arguments, data.Path() / "host.err", {"DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(host.WaitForOutput("Hosting on the local network")) << host.Output();
+    EXPECT_NE(host.Output().find("players join with --lan and one of: 127.0.0.1\n"), std::string::npos)
+        << host.Output();
+    host.Terminate();
+    EXPECT_EQ(host.Wait(), 0) << host.Output();
+}
+
 TEST(LanPlayTest, AHeadlessHostRunsWithNoDisplayAndEndsCleanlyOnTerm) {
     KeptFolder data;
     const HostPorts ports;

@@ -389,9 +389,14 @@ void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
         }
         _javaServer = std::make_unique<vm::JavaServer>(_serverAddress, _netRoot->Settings().ServicePort);
         if (!_javaServer->Start()) return;
+        // A host told where to listen is reached there alone; one on every interface, at any of them.
         std::string addresses;
-        for (const std::string& address : HostAddresses())
-            addresses += (addresses.empty() ? "" : ", ") + address;
+        if (_serverAddress != "0.0.0.0" && _serverAddress != "::") {
+            addresses = _serverAddress;
+        } else {
+            for (const std::string& address : HostAddresses())
+                addresses += (addresses.empty() ? "" : ", ") + address;
+        }
         engine::LogInfo(
             "Hosting on the local network, game ports{}, world service on TCP {}; players join "
             "with --lan and one of: {}",
