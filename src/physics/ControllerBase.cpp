@@ -48,8 +48,15 @@ void ControllerBase::ResetMovementParameters() {
 
 void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
     const MovementBaseData data = GetMovementBaseData();
+    _bounds.reset();
     _surroundings = std::make_unique<SurroundingsController>(world, data.Size);
+    _bounds = std::make_unique<BoundsController>(_surroundings->SurroundingBlocks(), kCollisionDistanceMargin,
+                                                 Box::Around(glm::vec3(0.0f), data.Size));
     _movement = std::make_unique<MovementController>(world, data, isPlayer, effects);
+}
+
+HazardScan ControllerBase::UpdateSurroundBlocks(const Box& body, const glm::quat& rotation) {
+    return ScanHazards(*_surroundings, *_bounds, body, rotation);
 }
 
 glm::vec3 ControllerBase::WritePosition(const glm::vec3& current, glm::vec3 position) {

@@ -2,9 +2,12 @@
 
 #include "core/math/Direction.h"
 #include "engine/base/Event.h"
+#include "physics/BoundsController.h"
+#include "physics/DamageController.h"
 #include "physics/MovementController.h"
 #include "physics/SurroundingsController.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <memory>
@@ -14,7 +17,8 @@ namespace vm {
 class EffectManager;
 class World;
 
-/// What every body that moves through the world shares, the player's and each creature's: the movement
+/// What every body that moves through the world shares, the player's and each creature's: the cells
+/// around it, its bounds controller (its collision box and the blocks that touch it), the movement
 /// controller that steps it, the kind's movement values, the write of each step's result (the height
 /// held inside the world, the move told to `OnMovingState`), the compass direction of its look and the
 /// forwarding of its mode switches. The body itself supplies its position, box and look. Main thread.
@@ -60,17 +64,29 @@ class ControllerBase {
 
     /// The cells around the body as its last scan found them; none before `InitMovement`.
     SurroundingsController* Surroundings() const { return _surroundings.get(); }
+    /// The body's bounds controller; none before `InitMovement`.
+    BoundsController* Bounds() const { return _bounds.get(); }
+    /// The body's collision box as its bounds controller last placed it; an empty box before
+    /// `InitMovement`.
+    Box RotatedBoundBox() const { return _bounds ? _bounds->BoundBox() : Box{}; }
 
   protected:
-    /// Makes the body's surroundings controller and its movement controller from `GetMovementBaseData`,
-    /// in place of any earlier ones.
+    /// Makes the body's surroundings controller, its bounds controller (over those surroundings, with the
+    /// collision margin and the body's box) and its movement controller from `GetMovementBaseData`, in
+    /// place of any earlier ones.
     void InitMovement(const World& world, bool isPlayer, const EffectManager* effects = nullptr);
     /// The write of a movement step's result `position` over the body's `current` one, both the point
     /// half a block over the soles: the height is held between 1 and 125 (x and z as they come) and
     /// `OnMovingState` hears of the move, also when there was none. Returns the position to store.
     glm::vec3 WritePosition(const glm::vec3& current, glm::vec3 position);
 
+    /// Scans the cells around the body whose box is `body`, turned by `rotation`, and reads the hazards
+    /// of the cells it stands in and of the blocks that touch it: the bounds controller's box is first
+    /// moved to the body. Needs `InitMovement`.
+    HazardScan UpdateSurroundBlocks(const Box& body, const glm::quat& rotation);
+
     std::unique_ptr<SurroundingsController> _surroundings;
+    std::unique_ptr<BoundsController> _bounds;  // reads `_surroundings`' blocks: made after, dropped before
     std::unique_ptr<MovementController> _movement;
 };
 

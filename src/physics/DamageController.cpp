@@ -14,16 +14,17 @@
 
 namespace vm {
 
-namespace {
-/// The margin of a body's collision box: it feels blocks this far past its own box.
-constexpr float kCollisionDistance = 0.1f;
-}  // namespace
-
-HazardScan ScanHazards(SurroundingsController& surroundings, const Box& body) {
+HazardScan ScanHazards(SurroundingsController& surroundings, BoundsController& bounds, const Box& body,
+                       const glm::quat& rotation) {
     HazardScan scan;
     const Vector3i feet(MathHelper::RoundToInt(body.Centre().x), MathHelper::Floor(body.Min.y + 0.5f),
                         MathHelper::RoundToInt(body.Centre().z));
     const Vector3i head = feet + Vector3i(0, 1, 0);
+    // The body's own box, where the body now stands: the point half a block over its soles.
+    BaseBoundsData at;
+    at.Position = at.TargetPosition = glm::vec3(body.Centre().x, body.Min.y + 0.5f, body.Centre().z);
+    at.Rotation = rotation;
+    bounds.UpdateBoundBox(at);
     surroundings.UpdateSurroundingBlocks(feet, head);
     const BlockData& feetCell = surroundings.BlockFeet();
     const BlockData& headCell = surroundings.BlockHead();
@@ -40,11 +41,6 @@ HazardScan ScanHazards(SurroundingsController& surroundings, const Box& body) {
     scan.headPassable = IsPassableHead(headCell);
 
     // The blocks touching the box from any side: a cactus anywhere against it, magma only below the feet.
-    BoundsController bounds(surroundings.SurroundingBlocks(), kCollisionDistance,
-                            Box::Around(glm::vec3(0.0f), body.Size()));
-    BaseBoundsData at;
-    at.Position = at.TargetPosition = glm::vec3(body.Centre().x, body.Min.y + 0.5f, body.Centre().z);
-    bounds.UpdateBoundBox(at);
     for (const SurroundingBlock& contact : bounds.GetContactBlocks()) {
         const ItemId id = contact.GetBlockData().GetItemId();
         if (id == ItemId::Cactus) scan.nearCactus = true;

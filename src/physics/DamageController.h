@@ -4,6 +4,7 @@
 #include "core/types/GameEnums.h"
 #include "physics/Box.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 namespace vm {
 
 class World;
+class BoundsController;
 class SurroundingsController;
 struct BlockData;
 
@@ -37,9 +39,12 @@ struct HazardScan {
 };
 
 /// The cells around a body's box, scanned afresh by the body's surroundings controller: liquids and
-/// fire in its cells, cactus against any side, magma under it, a solid block in the head cell. Main
-/// thread.
-HazardScan ScanHazards(SurroundingsController& surroundings, const Box& body);
+/// fire in its cells, cactus against any side, magma under it, a solid block in the head cell. The
+/// blocks against its sides are the contacts of the body's bounds controller `bounds` (made over these
+/// surroundings), whose box is moved to the body, turned by `rotation`, before the scan; it stays
+/// there afterwards. Main thread.
+HazardScan ScanHazards(SurroundingsController& surroundings, BoundsController& bounds, const Box& body,
+                       const glm::quat& rotation);
 /// Whether a head in this cell suffocates: a collider that is no door, trapdoor, fence gate or lily pad.
 bool SuffocatesHead(const BlockData& headCell);
 /// A door, trapdoor, fence gate or lily pad: a head may share their cell.

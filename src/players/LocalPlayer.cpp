@@ -893,7 +893,7 @@ void LocalPlayer::OnFrame() {
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
         _breath.BreathInWater(Stats(), _movement->IsInWaterFull(), tick, Effects().UnderwaterBreathingTime());
-        HazardScan scan = ScanHazards(*_surroundings, BodyBox());
+        HazardScan scan = UpdateSurroundBlocks(BodyBox(), HeadingRotation(_yaw));
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
         _damage.UpdateHazards(scan, tick, !IsCreative());

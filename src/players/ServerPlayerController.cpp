@@ -47,7 +47,9 @@ void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
     const bool headInWater = BlockShapes::IsWater(_world.GetBlock(head));
     const EffectManager& effects = _player.Effects();
     _breath.BreathInWater(_player.Stats(), headInWater, tick, effects.UnderwaterBreathingTime());
-    HazardScan scan = ScanHazards(*_surroundings, box);
+    // The bounds box goes to the place and heading the device reported before the cells are read.
+    HazardScan scan = ControllerBase::UpdateSurroundBlocks(
+        box, glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0)));
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (const WeatherController* weather = services ? services->WeatherController() : nullptr)
         scan.underRain = weather->IsBlockUnderRain(_player.CurrentPosWorld());

@@ -1,6 +1,7 @@
 #include "physics/DamageController.h"
 
 #include "blocks/BlockDatas.h"
+#include "physics/BoundsController.h"
 #include "physics/MovementController.h"
 #include "physics/SurroundingsController.h"
 #include "players/PlayerStats.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vm {
 namespace {
@@ -275,14 +277,60 @@ TEST(DamageControllerTest, EachChangeOfLavaDepthMovesTheBeatOfItsHits) {
         return y <= 10 ? test::Stone() : (y == 11 ? BlockDatas::LavaBlock : BlockDatas::AirBlock);
     });
     SurroundingsController surroundings(pool.world, {0.6f, 1.8f, 0.6f});
+    BoundsController bounds(surroundings.SurroundingBlocks(), 0.1f,
+                            Box::Around({0, 0, 0}, {0.6f, 1.8f, 0.6f}));
     auto depthAt = [&](float soles) {
-        return ScanHazards(surroundings, Box::Around({0, soles + 0.9f, 0}, {0.6f, 1.8f, 0.6f})).lavaDepth;
+        return ScanHazards(surroundings, bounds, Box::Around({0, soles + 0.9f, 0}, {0.6f, 1.8f, 0.6f}),
+                           glm::quat(1, 0, 0, 0))
+            .lavaDepth;
     };
     EXPECT_EQ(depthAt(11.3f), InLiquidState::Low);
     EXPECT_EQ(depthAt(10.7f), InLiquidState::High);
     EXPECT_EQ(depthAt(12.6f), InLiquidState::None);
     pool.Write(0, 12, 0, BlockDatas::LavaBlock);
     EXPECT_EQ(depthAt(11.3f), InLiquidState::Full);
+}
+
+TEST(DamageControllerTest, TheBlocksAgainstABodyAreThoseItsTurnedBoundsBoxTouchesWhereItStands) {
+    // A narrow, long body (0.4 across x, 1.4 along z) standing on stone at the origin, a cactus in the
+    // next cell east: only the body turned a quarter reaches it with its long side.
+    test::WorldFixture field([](int x, int y, int z) {
+        if (y <= 10) return x == 0 && z == 3 ? BlockDatas::MagmaBlock : test::Stone();
+        return x == 1 && z == 0 && y == 11 ? BlockData(ItemId::Cactus, 0) : BlockDatas::AirBlock;
+    });
+    const glm::vec3 size(0.4f, 1.0f, 1.4f);
+    SurroundingsController surroundings(field.world, size);
+    BoundsController bounds(surroundings.SurroundingBlocks(), 0.1f, Box::Around({0, 0, 0}, size));
+    struct Case {
+        const char* what;
+        glm::vec3 centre;
+        float yaw;
+        bool nearCactus, onMagma;
+    } cases[] = {
+        {"along z", {0, 11, 0}, 0, false, false},
+        {"turned a quarter", {0, 11, 0}, 90, true, false},
+        {"turned a half", {0, 11, 0}, 180, false, false},
+        {"along z over the magma", {0, 11, 3}, 0, false, true},
+        {"turned over the magma", {0, 11, 3}, 270, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Box body = Box::Around(c.centre, size);
+        const glm::quat turn = glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0));
+        const HazardScan scan = ScanHazards(surroundings, bounds, body, turn);
+        EXPECT_EQ(scan.nearCactus, c.nearCactus);
+        EXPECT_EQ(scan.onMagma, c.onMagma);
+        // The bounds box is left where the body stands: grown by the margin, its bottom half the margin
+        // under the soles, its horizontal sides swapped by a quarter turn.
+        const Box& box = bounds.BoundBox();
+        const bool quarter = std::fmod(c.yaw, 180.0f) != 0;
+        EXPECT_NEAR(box.Min.y, body.Min.y - 0.05f, 1e-4f);
+        EXPECT_NEAR(box.Size().y, 1.1f, 1e-4f);
+        EXPECT_NEAR(box.Size().x, quarter ? 1.5f : 0.5f, 1e-4f);
+        EXPECT_NEAR(box.Size().z, quarter ? 0.5f : 1.5f, 1e-4f);
+        EXPECT_NEAR(box.Centre().x, c.centre.x, 1e-4f);
+        EXPECT_NEAR(box.Centre().z, c.centre.z, 1e-4f);
+    }
 }
 
 }  // namespace

@@ -592,5 +592,56 @@ TEST(MovementControllerTest, ARandomlyDrivenBodyNeverEndsInsideABlockOrBelowTheW
     }
 }
 
+// The feel of moving, pinned: one scripted run over flat ground, a jump, a step onto a low block, a
+// fall off its far side and a swim in a pool, with the place and state of the body at fixed frames.
+// Any change to how a body walks, jumps, steps up, falls or swims moves one of these.
+TEST(MovementControllerTest, AScriptedWalkJumpStepFallAndSwimKeepsItsPlaces) {
+    auto fixture = test::WorldFixture(
+        [](int x, int y, int z) {
+            if (x < -4 || x > 4) return y <= kGround ? test::Stone() : BlockDatas::AirBlock;
+            if (z >= 4 && z <= 6) return y <= kGround + 1 ? test::Stone() : BlockDatas::AirBlock;   // a step
+            if (z >= 7 && z <= 10) return y <= kGround - 2 ? test::Stone() : BlockDatas::AirBlock;  // a drop
+            if (z >= 11) {  // a pool three deep, its surface a block under the ground before it
+                if (y <= kGround - 6) return test::Stone();
+                return y <= kGround - 3 ? BlockData(ItemId::Flowing_Water, 0) : BlockDatas::AirBlock;
+            }
+            return y <= kGround ? test::Stone() : BlockDatas::AirBlock;
+        },
+        2);
+    Body body(fixture.world, {0.25f, kStandingY, -2.0f});
+    body.Step(5);
+    body.data.Input = {0, 1};  // north, toward the step, the drop and the pool
+    struct Checkpoint {
+        int frame;
+        glm::vec3 at;
+        bool grounded, inWater;
+    } checkpoints[] = {
+        {2, {0.2500f, 11.4000f, -1.7333f}, true, false},   {6, {0.2500f, 12.0333f, -1.2000f}, false, false},
+        {10, {0.2500f, 12.5667f, -0.6667f}, false, false}, {14, {0.2500f, 12.7444f, -0.1333f}, false, false},
+        {20, {0.2500f, 12.3444f, 0.6667f}, false, false},  {30, {0.2500f, 11.4010f, 2.0000f}, true, false},
+        {40, {0.2500f, 12.4010f, 3.3333f}, true, false},   {50, {0.2500f, 12.4010f, 4.6667f}, true, false},
+        {60, {0.2500f, 12.4010f, 6.0000f}, true, false},   {70, {0.2500f, 12.2677f, 7.3333f}, false, false},
+        {80, {0.2500f, 10.3788f, 8.6667f}, false, false},  {90, {0.2500f, 9.4010f, 10.0000f}, true, false},
+        {100, {0.2500f, 9.2677f, 11.3333f}, false, false}, {110, {0.2500f, 8.0677f, 12.5333f}, false, true},
+        {120, {0.2500f, 8.2010f, 13.7333f}, false, false}, {130, {0.2500f, 8.1343f, 15.0000f}, false, false},
+        {140, {0.2500f, 8.1788f, 16.2000f}, false, false}, {150, {0.2500f, 8.1788f, 17.4667f}, false, false},
+        {160, {0.2500f, 8.1343f, 18.6667f}, false, true},  {170, {0.2500f, 8.2010f, 19.9333f}, false, false},
+        {180, {0.2500f, 8.0677f, 21.2000f}, false, false}, {200, {0.2500f, 8.1343f, 23.6667f}, false, false},
+    };
+    int frame = 0;
+    for (const Checkpoint& c : checkpoints) {
+        for (; frame < c.frame; ++frame) {
+            body.controller.OnJumpStateChangedEvent(frame == 3 || frame >= 150);
+            body.Step();
+        }
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame);
+        EXPECT_NEAR(body.data.Position.x, c.at.x, 1e-3f);
+        EXPECT_NEAR(body.data.Position.y, c.at.y, 1e-3f);
+        EXPECT_NEAR(body.data.Position.z, c.at.z, 1e-3f);
+        EXPECT_EQ(body.controller.IsGrounded(), c.grounded);
+        EXPECT_EQ(body.controller.IsInWater(), c.inWater);
+    }
+}
+
 }  // namespace
 }  // namespace vm

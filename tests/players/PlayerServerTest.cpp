@@ -137,5 +137,45 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStand
     EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth);
 }
 
+TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerMovesItsBoundsBoxToWhereTheDeviceStandsItEachTick) {
+    // A cactus two cells east of the first place: the box grown by the margin touches it only once the
+    // device has stood the player right beside it.
+    floor.Write(2, 11, 0, BlockData(ItemId::Cactus, 0));
+    engine::SceneObject& networked = stage.CreateObject("NetworkPlayer");
+    player->Object().GetTransform().SetParent(&networked.GetTransform(), false);
+    player->SetIsReady(true);
+    stage.RunFrame({1, 0.05f, 0.05});
+    floor.world.StartWorldBuilded.Raise();
+    ServerPlayerController& body = player->Controller();
+    ASSERT_NE(body.Bounds(), nullptr);
+    player->SetPlacedByDevice(true);
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        bool pricked;
+    } cases[] = {
+        {"in the open", {0.2f, 11.4f, 0.1f}, false},
+        {"against the cactus", {1.2f, 11.4f, 0.0f}, true},
+        {"back in the open", {-1.0f, 11.4f, -0.5f}, false},
+    };
+    std::int64_t tick = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        networked.GetTransform().SetPosition(c.at);
+        stage.RunFrame({static_cast<std::uint64_t>(tick + 2), 0.05f, 0.05});
+        ASSERT_EQ(player->Position(), c.at);
+        const int before = player->Stats().Health();
+        for (const std::int64_t end = tick + 40; tick < end;) body.OnTick(++tick);
+        const Box box = body.RotatedBoundBox();
+        EXPECT_NEAR(box.Centre().x, c.at.x, 1e-4f);
+        EXPECT_NEAR(box.Centre().z, c.at.z, 1e-4f);
+        EXPECT_NEAR(box.Min.y, c.at.y - 0.9f - 0.05f, 1e-4f);
+        EXPECT_NEAR(box.Size().x, 0.7f, 1e-4f);
+        EXPECT_NEAR(box.Size().y, 1.9f, 1e-4f);
+        EXPECT_EQ(player->Stats().Health() < before, c.pricked);
+        player->Stats().SetHealth(PlayerStats::MaxHealth);
+    }
+}
+
 }  // namespace
 }  // namespace vm
