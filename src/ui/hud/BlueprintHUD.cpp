@@ -283,16 +283,16 @@ void BlueprintHUD::SizeDown() {
     if (_camera) _camera->Marker().SizeY(-1, _camera->Surroundings());
 }
 void BlueprintHUD::SizeRight() {
-    if (_camera) _camera->Marker().SizeXZ(1, true, _camera->RigAngles().y, _camera->Surroundings());
+    if (_camera) _camera->Marker().SizeXZ(1, true, _camera->Surroundings());
 }
 void BlueprintHUD::SizeLeft() {
-    if (_camera) _camera->Marker().SizeXZ(-1, true, _camera->RigAngles().y, _camera->Surroundings());
+    if (_camera) _camera->Marker().SizeXZ(-1, true, _camera->Surroundings());
 }
 void BlueprintHUD::SizeForward() {
-    if (_camera) _camera->Marker().SizeXZ(1, false, _camera->RigAngles().y, _camera->Surroundings());
+    if (_camera) _camera->Marker().SizeXZ(1, false, _camera->Surroundings());
 }
 void BlueprintHUD::SizeBackward() {
-    if (_camera) _camera->Marker().SizeXZ(-1, false, _camera->RigAngles().y, _camera->Surroundings());
+    if (_camera) _camera->Marker().SizeXZ(-1, false, _camera->Surroundings());
 }
 void BlueprintHUD::MoveUp() {
     if (_camera) _camera->VerticalMove(1);
