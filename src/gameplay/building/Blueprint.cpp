@@ -403,6 +403,14 @@ void Blueprint::BlueprintBuilded() {
         g_settings->SetInt("Blueprint._OneBuilded", 1);
 }
 
+bool Blueprint::DeleteFile() const {
+    if (!_path) return false;
+    std::error_code ec;
+    if (std::filesystem::remove(*_path, ec)) return true;
+    if (ec) engine::LogError("[Blueprint] - {} cannot be deleted: {}", _path->string(), ec.message());
+    return false;
+}
+
 std::optional<std::filesystem::path> Blueprint::SaveToFolder(const std::filesystem::path& folder) const {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

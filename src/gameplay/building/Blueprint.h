@@ -128,6 +128,9 @@ class Blueprint {
     /// Remembers, once, that a blueprint has been built ("Blueprint._OneBuilded").
     static void BlueprintBuilded();
 
+    /// Deletes the user file the blueprint was read from (its picture stays); false when there is none
+    /// or it could not be deleted.
+    bool DeleteFile() const;
     /// Writes the blueprint as `folder`/name.bp, making the folder; the file, or none when it failed.
     std::optional<std::filesystem::path> SaveToFolder(const std::filesystem::path& folder) const;
 

@@ -112,6 +112,15 @@ TEST(BlueprintFile, AUserFolderListsEveryGoodFileAndSkipsTheBadOnes) {
     EXPECT_TRUE(listed[0].IsUser());
     EXPECT_EQ(listed[0].Uid(), "User");
     EXPECT_EQ(listed[1].Size(), (Vector3i{1, 2, 1}));
+
+    // Deleting a listed blueprint takes its file and leaves its picture; a second delete finds nothing.
+    ASSERT_TRUE(WriteFileAtomically(folder / "Alpha.bp.png", std::string_view("picture")));
+    EXPECT_TRUE(listed[0].DeleteFile());
+    EXPECT_FALSE(std::filesystem::exists(folder / "Alpha.bp"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Alpha.bp.png"));
+    EXPECT_FALSE(listed[0].DeleteFile());
+    EXPECT_FALSE(b.DeleteFile()) << "a blueprint read from no file has none to delete";
+    EXPECT_EQ(LoadUserBlueprints(folder).size(), 1u);
 }
 
 TEST(BlueprintBuilding, ATurnedBuildCoversItsBoxAndLeavesThePlayersCells) {
