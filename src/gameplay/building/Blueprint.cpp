@@ -403,6 +403,11 @@ void Blueprint::BlueprintBuilded() {
         g_settings->SetInt("Blueprint._OneBuilded", 1);
 }
 
+bool Blueprint::Exists(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(folder / (name + ".bp"), ec);
+}
+
 bool Blueprint::DeleteFile() const {
     if (!_path) return false;
     std::error_code ec;

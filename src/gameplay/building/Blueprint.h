@@ -128,6 +128,8 @@ class Blueprint {
     /// Remembers, once, that a blueprint has been built ("Blueprint._OneBuilded").
     static void BlueprintBuilded();
 
+    /// Whether `folder` holds a blueprint file of that name (name + ".bp").
+    static bool Exists(const std::filesystem::path& folder, const std::string& name);
     /// Deletes the user file the blueprint was read from (its picture stays); false when there is none
     /// or it could not be deleted.
     bool DeleteFile() const;

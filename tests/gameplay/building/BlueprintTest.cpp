@@ -115,7 +115,10 @@ TEST(BlueprintFile, AUserFolderListsEveryGoodFileAndSkipsTheBadOnes) {
 
     // Deleting a listed blueprint takes its file and leaves its picture; a second delete finds nothing.
     ASSERT_TRUE(WriteFileAtomically(folder / "Alpha.bp.png", std::string_view("picture")));
+    EXPECT_TRUE(Blueprint::Exists(folder, "Alpha"));
+    EXPECT_FALSE(Blueprint::Exists(folder, "Alpha.bp")) << "the name is given without its ending";
     EXPECT_TRUE(listed[0].DeleteFile());
+    EXPECT_FALSE(Blueprint::Exists(folder, "Alpha"));
     EXPECT_FALSE(std::filesystem::exists(folder / "Alpha.bp"));
     EXPECT_TRUE(std::filesystem::exists(folder / "Alpha.bp.png"));
     EXPECT_FALSE(listed[0].DeleteFile());
