@@ -329,6 +329,24 @@ TEST(BlueprintCapture, ATurnedCaptureBuildsBackWithItsDoorChestAndSignButNotWhat
     EXPECT_EQ(signCopy->Text(), "welcome");
 }
 
+TEST(BlueprintCapture, OnlyBedsAndDoorsAreCorrectedAsTwoCells) {
+    for (ItemId one : {ItemId::Stone, ItemId::Chest, ItemId::Standing_Sign, ItemId::Air})
+        EXPECT_EQ(Blueprint::TwoCellCorrection(one), nullptr) << static_cast<int>(one);
+    TileWorld w;
+    const Vector3i door{3, test::kGround + 1, 3};
+    ASSERT_TRUE(w.tiles.GetDoorManager().BuildDoor(ItemId::Iron_Door, door, Direction::South));
+    const auto correct = Blueprint::TwoCellCorrection(ItemId::Iron_Door);
+    ASSERT_NE(correct, nullptr);
+    // From either half the door names its bottom and its top.
+    for (const Vector3i& half : {door, door + Vector3i{0, 1, 0}}) {
+        Vector3i first = half, second = half;
+        correct(w.Cell(half), first, second);
+        EXPECT_EQ(first, door) << half.y;
+        EXPECT_EQ(second, door + Vector3i(0, 1, 0)) << half.y;
+    }
+    EXPECT_NE(Blueprint::TwoCellCorrection(ItemId::Bed), nullptr);
+}
+
 TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
     Blueprint b;
     std::vector<BlockData> cells(150, BlockDatas::AirBlock);
