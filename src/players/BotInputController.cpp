@@ -26,6 +26,20 @@ BotInputController::BotInputController(IControllable& controllee, RandomManager&
     }
 }
 
+IControllable& BotInputController::Receiver() const {
+    // Commands sent with no receiver set are dropped.
+    struct Nobody final : IControllable {
+        void OnMove(glm::vec2) override {}
+        void OnLook(glm::vec2) override {}
+        void OnJump(bool) override {}
+        void OnVertical(int) override {}
+        void OnFly(bool) override {}
+        void OnSneaking(bool) override {}
+    };
+    static Nobody nobody;
+    return _controllee ? *_controllee : nobody;
+}
+
 float BotInputController::AvgSpeed() const {
     // Until the window has filled, the oldest time is still zero.
     if (_frameTimes.front() <= std::numeric_limits<float>::min()) return kUnknownSpeed;
@@ -90,8 +104,8 @@ void BotInputController::ClearWindows() {
 }
 
 void BotInputController::ResetInput() {
-    _controllee->OnMove({0, 0});
-    _controllee->OnVertical(0);
+    Receiver().OnMove({0, 0});
+    Receiver().OnVertical(0);
     CancelSneakingMode();
 }
 
@@ -100,67 +114,67 @@ void BotInputController::FlyOn() {
     if (_jump) {
         _jump = false;
         _isFly = true;
-        _controllee->OnFly(true);
+        Receiver().OnFly(true);
         CancelSneakingMode();
         return;
     }
     _jump = true;
-    _controllee->OnJump(true);
+    Receiver().OnJump(true);
 }
 
 void BotInputController::Fly(bool fly) {
     if (!_creativeWorld()) return;
     _isFly = fly;
-    _controllee->OnFly(fly);
+    Receiver().OnFly(fly);
 }
 
 void BotInputController::FlyOff() {
     _isFly = false;
-    _controllee->OnFly(false);
+    Receiver().OnFly(false);
 }
 
 void BotInputController::FlyDown() {
-    _controllee->OnVertical(-1);
+    Receiver().OnVertical(-1);
 }
 
 void BotInputController::FlyBw() {
-    _controllee->OnMove({0, -1});
+    Receiver().OnMove({0, -1});
 }
 
 void BotInputController::FlyRight() {
-    _controllee->OnMove({1, 0});
+    Receiver().OnMove({1, 0});
 }
 
 void BotInputController::FlyLeft() {
-    _controllee->OnMove({-1, 0});
+    Receiver().OnMove({-1, 0});
 }
 
 void BotInputController::FlyUp() {
-    _controllee->OnVertical(1);
+    Receiver().OnVertical(1);
 }
 
 void BotInputController::FlyStop() {
-    _controllee->OnMove({0, 0});
-    _controllee->OnJump(false);
-    _controllee->OnVertical(0);
+    Receiver().OnMove({0, 0});
+    Receiver().OnJump(false);
+    Receiver().OnVertical(0);
 }
 
 void BotInputController::FlyFw() {
-    _controllee->OnMove({0, 1});
+    Receiver().OnMove({0, 1});
 }
 
 void BotInputController::RotateX(float pixels) {
-    _controllee->OnLook({0, pixels});
+    Receiver().OnLook({0, pixels});
 }
 
 void BotInputController::RotateY(float pixels) {
-    _controllee->OnLook({pixels, 0});
+    Receiver().OnLook({pixels, 0});
 }
 
 void BotInputController::CancelSneakingMode() {
     _isSneaking = false;
     engine::LogInfo("Is sneaking {}", _isSneaking);
-    _controllee->OnSneaking(false);
+    Receiver().OnSneaking(false);
 }
 
 void BotInput::OnFrame() {

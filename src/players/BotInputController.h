@@ -3,6 +3,7 @@
 #include "core/RandomManager.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Stage.h"
+#include "players/IInputController.h"
 
 #include <glm/vec3.hpp>
 
@@ -12,7 +13,6 @@
 
 namespace vm {
 
-class IControllable;
 class LocalPlayer;
 
 /// A developer's input source that flies the player about the world with nobody at the controls, for
@@ -20,7 +20,7 @@ class LocalPlayer;
 /// cruising height, tilts the view down, turns to a random heading and flies straight on, and turns
 /// anew whenever the body stops getting anywhere. It steers through the same commands as the pad and
 /// buttons, so the player moves as it would by touch. Main thread only.
-class BotInputController {
+class BotInputController final : public IInputController {
   public:
     enum class BotState { Default, PlayerInited, ClimbFinished, DirectionSelected, FlyForward, BuildBlock };
 
@@ -42,17 +42,19 @@ class BotInputController {
                        std::function<bool()> creativeWorld = {});
 
     /// Kept for whoever switches the bot; it flies whether or not it is set.
-    bool Enable = false;
-    IControllable& Controllee() const { return *_controllee; }
-    void SetControllee(IControllable& controllee) { _controllee = &controllee; }
+    bool Enable() const override { return _enable; }
+    void SetEnable(bool enable) override { _enable = enable; }
+    /// With no receiver the bot's commands go nowhere.
+    IControllable* Controllee() const override { return _controllee; }
+    void SetControllee(IControllable* controllee) override { _controllee = controllee; }
 
     /// One frame: `player` is the watched player's position, none while there is no player in the
     /// world; `now` the engine time in seconds; `paused` holds the forward flight.
     void Update(std::optional<glm::vec3> player, double now, bool paused = false);
     /// Stops every motion and sneaking, as when the source lets go of the player.
-    void ResetInput();
+    void ResetInput() override;
     /// Switches flying on or off at once; only in a creative world.
-    void Fly(bool fly);
+    void Fly(bool fly) override;
 
     // The single steps the bot sends, for a developer to drive it by hand as well.
     /// Flying on takes two calls: the first presses jump, the second switches flying on.
@@ -79,7 +81,9 @@ class BotInputController {
     void TurnToNewHeading();
     void UpdatePositions(const glm::vec3& position, double now);
     void ClearWindows();
+    IControllable& Receiver() const;
 
+    bool _enable = false;
     IControllable* _controllee;
     RandomManager& _random;
     std::function<bool()> _creativeWorld;

@@ -1,22 +1,21 @@
 #pragma once
 
-namespace vm {
+#include "players/IInputController.h"
 
-class IControllable;
+namespace vm {
 
 /// The input source of a joined player's body on the host: its device steers it, so this one never
 /// produces input of its own. A reset stops whatever it steers. Main thread only.
-class ServerInputController {
+class ServerInputController final : public IInputController {
   public:
-    bool Enable() const { return _enable; }
-    void SetEnable(bool enable) { _enable = enable; }
-    IControllable* Controllee() const { return _controllee; }
-    void SetControllee(IControllable* controllee) { _controllee = controllee; }
+    bool Enable() const override { return _enable; }
+    void SetEnable(bool enable) override { _enable = enable; }
+    IControllable* Controllee() const override { return _controllee; }
+    void SetControllee(IControllable* controllee) override { _controllee = controllee; }
 
-    /// The body stands: no move, no vertical push, not sneaking.
-    void ResetInput();
+    void ResetInput() override;
     /// Flying is the device's business.
-    void Fly(bool) {}
+    void Fly(bool) override {}
 
   private:
     bool _enable = false;

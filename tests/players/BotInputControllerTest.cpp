@@ -128,7 +128,7 @@ TEST(BotInputControllerTest, EachStepSendsItsCommandsAndFlyingSwitchesAtOnceOnly
     RandomManager random = RandomManager::WithSeed(7);
     bool creative = false;
     BotInputController bot{controls, random, [&] { return creative; }};
-    EXPECT_FALSE(bot.Enable);
+    EXPECT_FALSE(bot.Enable());
     bot.Fly(true);
     EXPECT_EQ(controls.Take(), "") << "a survival world is not flown in at a word";
     creative = true;
@@ -156,10 +156,14 @@ TEST(BotInputControllerTest, EachStepSendsItsCommandsAndFlyingSwitchesAtOnceOnly
         EXPECT_EQ(controls.Take(), step.commands);
     }
     Recorder other;
-    bot.SetControllee(other);
+    bot.SetControllee(&other);
     bot.FlyFw();
     EXPECT_EQ(other.Take(), "move(0,1)");
     EXPECT_EQ(controls.Take(), "");
+    bot.SetControllee(nullptr);
+    bot.FlyStop();  // no receiver: nothing is sent, nothing breaks
+    EXPECT_EQ(bot.Controllee(), nullptr);
+    EXPECT_EQ(other.Take(), "");
 }
 
 }  // namespace

@@ -30,7 +30,10 @@ class GameSettings {
     /// Rewrites the stored largest world size with this device's on every start.
     GameSettings(engine::SettingsStore& store, const DeviceAnalyzer& device = DeviceAnalyzer());
 
+    /// The device rating the tier defaults came from.
     const DeviceAnalyzer& GetDeviceAnalyzer() const { return _deviceAnalyzer; }
+    /// Replaces the rating; the defaults already taken from the old one stay.
+    void SetDeviceAnalyzer(const DeviceAnalyzer& device) { _deviceAnalyzer = device; }
 
     /// 0..1. The event carries the value passed, before clamping.
     float Volume();

@@ -11,9 +11,9 @@ namespace engine {
 
 void TouchManager::Land(int finger, glm::vec2 position, double now) {
     TouchInfo& info = _touchInfos[static_cast<std::size_t>(finger)];
-    info.pressTime = info.lastMoveTime = now;
-    info.pressPosition = position;
-    info.dragStarted = false;
+    info.PressTime = info.LastMoveTime = now;
+    info.PressPosition = position;
+    info.DragStarted = false;
     info.down = true;
     OnFingerDown.Raise(finger, position);
 }
@@ -38,11 +38,11 @@ void TouchManager::OnFrame() {
             case TouchPhase::Began:
                 break;
             case TouchPhase::Moved: {
-                info.lastMoveTime = now;
-                const glm::vec2 away = touch.position - info.pressPosition;
-                if (!info.dragStarted && glm::dot(away, away) < kDragStartSquare) break;
-                if (!info.dragStarted) {
-                    info.dragStarted = true;
+                info.LastMoveTime = now;
+                const glm::vec2 away = touch.position - info.PressPosition;
+                if (!info.DragStarted && glm::dot(away, away) < _dragSensetivitySquare) break;
+                if (!info.DragStarted) {
+                    info.DragStarted = true;
                     OnFingerDragBegin.Raise(touch.finger, touch.position);
                 }
                 OnFingerDragMove.Raise(touch.finger, touch.position, touch.delta);
@@ -50,15 +50,31 @@ void TouchManager::OnFrame() {
             }
             case TouchPhase::Stationary:
                 OnFingerStationary.Raise(touch.finger, touch.position,
-                                         static_cast<float>(now - info.lastMoveTime));
+                                         static_cast<float>(now - info.LastMoveTime));
                 break;
             case TouchPhase::Ended:
                 info.down = false;
-                if (info.dragStarted) OnFingerDragEnd.Raise(touch.finger, touch.position);
-                OnFingerUp.Raise(touch.finger, touch.position, static_cast<float>(now - info.pressTime));
+                if (info.DragStarted) OnFingerDragEnd.Raise(touch.finger, touch.position);
+                OnFingerUp.Raise(touch.finger, touch.position, static_cast<float>(now - info.PressTime));
                 break;
         }
     }
+}
+
+Touch TouchManager::MouseTouchSimulation::FillTouchFromMouse(glm::vec2 mousePosition, bool pressedThisFrame,
+                                                             bool releasedThisFrame) {
+    Touch touch;
+    touch.finger = 1;
+    touch.position = mousePosition;
+    touch.delta = mousePosition - _lastMousePosition;
+    if (pressedThisFrame)
+        touch.phase = TouchPhase::Began;
+    else if (releasedThisFrame)
+        touch.phase = TouchPhase::Ended;
+    else
+        touch.phase = touch.delta == glm::vec2(0) ? TouchPhase::Stationary : TouchPhase::Moved;
+    _lastMousePosition = mousePosition;
+    return touch;
 }
 
 void TouchManager::OnDisable() {

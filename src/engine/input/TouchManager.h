@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Event.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Component.h"
 
 #include <glm/vec2.hpp>
@@ -21,7 +22,7 @@ class TouchManager : public Component {
   public:
     static constexpr int kFingerSlots = 10;
     static constexpr int kTouchesPerFrame = 2;
-    static constexpr float kDragStartSquare = 225;  // 15 px from the press position
+    static constexpr float _dragSensetivitySquare = 225;  // 15 px from the press position
 
     // Shared by every touch manager, as the screens that listen do not know which one is placed.
     static inline Event<int, glm::vec2> OnFingerDown;
@@ -31,17 +32,27 @@ class TouchManager : public Component {
     static inline Event<int, glm::vec2, glm::vec2> OnFingerDragMove;  // the touch's step this frame
     static inline Event<int, glm::vec2, float> OnFingerStationary;    // seconds since it last moved
 
+    /// Makes a touch of the mouse for a screen that wants one: finger 1 at the mouse, its step since the
+    /// last call, landing on the frame the primary button went down and lifting on the frame it went up.
+    class MouseTouchSimulation {
+      public:
+        Touch FillTouchFromMouse(glm::vec2 mousePosition, bool pressedThisFrame, bool releasedThisFrame);
+
+      private:
+        glm::vec2 _lastMousePosition{0};
+    };
+
   protected:
     void OnFrame() override;
     void OnDisable() override;
 
   private:
     struct TouchInfo {
-        glm::vec2 pressPosition{0};
-        bool dragStarted = false;
-        bool down = false;
-        double pressTime = 0;
-        double lastMoveTime = 0;
+        glm::vec2 PressPosition{0};
+        bool DragStarted = false;
+        bool down = false;  // the manager saw it land and not yet lift
+        double PressTime = 0;
+        double LastMoveTime = 0;
     };
     void Land(int finger, glm::vec2 position, double now);
 

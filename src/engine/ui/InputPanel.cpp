@@ -22,7 +22,7 @@ void InputPanel::OnDrag(const PointerEvent& e) {
 }
 
 void InputPanel::Update(float /*seconds*/) {
-    if (_isPressed && !_isDrag && GetElement().GetCanvas().Time() - _startPress > kLongPressSeconds)
+    if (_isPressed && !_isDrag && GetElement().GetCanvas().Time() - _startPress > _pressTime)
         _longPress = true;
     if (_longPress) LongTap.Raise(_lastPos);
 }

@@ -14,7 +14,7 @@ namespace engine::ui {
 /// Main thread only.
 class InputPanel : public Cloneable<InputPanel> {
   public:
-    static constexpr float kLongPressSeconds = 0.25f;
+    static constexpr float _pressTime = 0.25f;
     static constexpr float kTapMillimetres = 15;
 
     Signal<glm::vec2> PointerDown;

@@ -81,7 +81,28 @@ int Quarters(BlueprintRotation r) {
     return static_cast<int>(r) & 3;
 }
 
+void CorrectBed(const BlockData& cell, Vector3i& head, Vector3i& foot) {
+    // A bed turned up or down names no second cell: it stays the one cell it is.
+    if (static_cast<int>(cell.FaceDirection()) <= 3) BedManager::CorrectPosition(cell, head, foot);
+}
+
+void CorrectDoor(const BlockData& cell, Vector3i& bottom, Vector3i& top) {
+    DoorManager::CorrectData(cell, bottom, top);
+}
+
 }  // namespace
+
+Blueprint::CorrectPositionDelegate Blueprint::TwoCellCorrection(ItemId id) {
+    switch (id) {
+        case ItemId::Bed:
+            return CorrectBed;
+        case ItemId::Wooden_door:
+        case ItemId::Iron_Door:
+            return CorrectDoor;
+        default:
+            return nullptr;
+    }
+}
 
 std::optional<Blueprint> Blueprint::FromBytes(std::span<const std::uint8_t> bytes, std::string* error) {
     auto fail = [error](std::string why) -> std::optional<Blueprint> {
@@ -218,18 +239,12 @@ void Blueprint::Take(World& world, const TileEntityManager* tiles, const Vector3
                         furnished.emplace_back(w, cell.GetItemId());
                         break;
                     case ItemId::Wooden_door:
-                    case ItemId::Iron_Door: {
-                        // A door half whose other half lies outside the box is not taken.
-                        Vector3i bottom = local, top = local;
-                        DoorManager::CorrectData(cell, bottom, top);
-                        if (!Inside(bottom, size) || !Inside(top, size)) cell = BlockDatas::AirBlock;
-                        break;
-                    }
+                    case ItemId::Iron_Door:
                     case ItemId::Bed: {
-                        Vector3i head = local, foot = local;
-                        if (static_cast<int>(cell.FaceDirection()) <= 3)
-                            BedManager::CorrectPosition(cell, head, foot);
-                        if (!Inside(head, size) || !Inside(foot, size)) cell = BlockDatas::AirBlock;
+                        // A door or bed half whose other half lies outside the box is not taken.
+                        Vector3i first = local, second = local;
+                        TwoCellCorrection(cell.GetItemId())(cell, first, second);
+                        if (!Inside(first, size) || !Inside(second, size)) cell = BlockDatas::AirBlock;
                         break;
                     }
                     case ItemId::Flowing_Water:
@@ -401,6 +416,19 @@ void Blueprint::ForgetSettingsStore(const engine::SettingsStore* settings) {
 void Blueprint::BlueprintBuilded() {
     if (g_settings && g_settings->GetInt("Blueprint._OneBuilded", 0) != 1)
         g_settings->SetInt("Blueprint._OneBuilded", 1);
+}
+
+bool Blueprint::Exists(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(folder / (name + ".bp"), ec);
+}
+
+bool Blueprint::DeleteFile() const {
+    if (!_path) return false;
+    std::error_code ec;
+    if (std::filesystem::remove(*_path, ec)) return true;
+    if (ec) engine::LogError("[Blueprint] - {} cannot be deleted: {}", _path->string(), ec.message());
+    return false;
 }
 
 std::optional<std::filesystem::path> Blueprint::SaveToFolder(const std::filesystem::path& folder) const {
@@ -606,14 +634,10 @@ Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* t
     }
     cell.SetIsBlueprint(false);
     cell.SetIsVisible(false);
-    if (id == ItemId::Bed || id == ItemId::Wooden_door || id == ItemId::Iron_Door) {
+    if (const CorrectPositionDelegate correct = TwoCellCorrection(id)) {
         // Both cells of the block become real at once.
         Vector3i first = w, second = w;
-        if (id == ItemId::Bed) {
-            if (static_cast<int>(cell.FaceDirection()) <= 3) BedManager::CorrectPosition(cell, first, second);
-        } else {
-            DoorManager::CorrectData(cell, first, second);
-        }
+        correct(cell, first, second);
         for (const Vector3i& half : {first, second}) {
             ClearBlueprintFlags(world, half);
             ShowAdjucentBlocks(world, half);

@@ -68,6 +68,12 @@ class Blueprint {
         _additionalData = std::move(data);
     }
 
+    /// Sets both cells of a two-cell block (a bed's head and foot, a door's bottom and top) from the
+    /// block and either of its cells.
+    using CorrectPositionDelegate = void (*)(const BlockData& cell, Vector3i& first, Vector3i& second);
+    /// The correction of a two-cell kind; none for a kind of one cell.
+    static CorrectPositionDelegate TwoCellCorrection(ItemId id);
+
     /// Where blueprint cell `local` lands for a build (or is read for a capture) at `p` turned by `r`.
     static Vector3i Place(const Vector3i& p, const Vector3i& local, BlueprintRotation r);
     /// The lowest corner and the size of the world box a build at `p` turned by `r` covers.
@@ -128,6 +134,11 @@ class Blueprint {
     /// Remembers, once, that a blueprint has been built ("Blueprint._OneBuilded").
     static void BlueprintBuilded();
 
+    /// Whether `folder` holds a blueprint file of that name (name + ".bp").
+    static bool Exists(const std::filesystem::path& folder, const std::string& name);
+    /// Deletes the user file the blueprint was read from (its picture stays); false when there is none
+    /// or it could not be deleted.
+    bool DeleteFile() const;
     /// Writes the blueprint as `folder`/name.bp, making the folder; the file, or none when it failed.
     std::optional<std::filesystem::path> SaveToFolder(const std::filesystem::path& folder) const;
 

@@ -6,7 +6,7 @@
 #include "world/Chunk.h"
 #include "world/World.h"
 
-namespace vm::SpawnEgg {
+namespace vm {
 
 namespace {
 
@@ -18,12 +18,12 @@ constexpr EntityId kHatchlings[] = {
 
 }  // namespace
 
-EntityId GetEntityId(std::uint8_t decorId) {
+EntityId SpawnEgg::GetEntityId(std::uint8_t decorId) {
     return decorId < std::size(kHatchlings) ? kHatchlings[decorId] : EntityId::Chicken;
 }
 
-void EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId, const Vector3i& cell,
-              std::function<void()> hatched) {
+void SpawnEgg::EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId, const Vector3i& cell,
+                        std::function<void()> hatched) {
     // A joined device leaves the hatching to its host.
     if (NetworkServiceLocator::I().IsMultiplayer() && !NetworkServiceLocator::I().IsServer()) return;
     EntityData record;
@@ -35,4 +35,4 @@ void EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId, cons
     spawns.SpawnEntityByPlayer(*chunk, record, std::move(hatched));
 }
 
-}  // namespace vm::SpawnEgg
+}  // namespace vm

@@ -13,15 +13,17 @@ class World;
 
 /// Spawn eggs: each variant of the egg item hatches one kind of creature where it is used. Keeps no
 /// state; main thread only.
-namespace SpawnEgg {
+class SpawnEgg {
+  public:
+    SpawnEgg() = delete;
 
-/// The creature of an egg variant; variants past the twelve known ones hatch chickens.
-EntityId GetEntityId(std::uint8_t decorId);
-/// Asks the spawn manager for the creature at the cell; `hatched` runs once it stands there. Nothing
-/// happens in a column that is not loaded, when the manager finds no room, or on a joined device,
-/// whose host hatches it.
-void EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId, const Vector3i& cell,
-              std::function<void()> hatched);
+    /// The creature of an egg variant; variants past the twelve known ones hatch chickens.
+    static EntityId GetEntityId(std::uint8_t decorId);
+    /// Asks the spawn manager for the creature at the cell; `hatched` runs once it stands there.
+    /// Nothing happens in a column that is not loaded, when the manager finds no room, or on a joined
+    /// device, whose host hatches it.
+    static void EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId, const Vector3i& cell,
+                         std::function<void()> hatched);
+};
 
-}  // namespace SpawnEgg
 }  // namespace vm

@@ -92,7 +92,7 @@ bool IsLetterOrDigit(char32_t c) {
     return false;
 }
 
-void CopyPlacement(const engine::ui::Element* from, engine::ui::Element* to) {
+void CopyRectTransformAnchoring(const engine::ui::Element* from, engine::ui::Element* to) {
     if (!from || !to) return;
     to->SetAnchors(from->AnchorMin(), from->AnchorMax());
     to->SetPivot(from->Pivot());
@@ -208,8 +208,8 @@ void BlueprintHUD::Show() {
 
 void BlueprintHUD::ResetCamHud() {
     // The stick and the raise and lower buttons sit where the player's own pads are, for either hand.
-    CopyPlacement(_hud.MovementButtons(), _move);
-    CopyPlacement(_hud.JumpButtons(), _fly);
+    CopyRectTransformAnchoring(_hud.MovementButtons(), _move);
+    CopyRectTransformAnchoring(_hud.JumpButtons(), _fly);
     // The view is the camera's, not the body's: no aim mark over it.
     _hud.EnableAim(false);
     HidePanels();
@@ -283,16 +283,16 @@ void BlueprintHUD::SizeDown() {
     if (_camera) _camera->Marker().SizeY(-1, _camera->Surroundings());
 }
 void BlueprintHUD::SizeRight() {
-    if (_camera) _camera->Marker().SizeXZ(1, true, _camera->RigAngles().y, _camera->Surroundings());
+    if (_camera) _camera->Marker().SizeXZ(1, true, _camera->Surroundings());
 }
 void BlueprintHUD::SizeLeft() {
-    if (_camera) _camera->Marker().SizeXZ(-1, true, _camera->RigAngles().y, _camera->Surroundings());
+    if (_camera) _camera->Marker().SizeXZ(-1, true, _camera->Surroundings());
 }
 void BlueprintHUD::SizeForward() {
-    if (_camera) _camera->Marker().SizeXZ(1, false, _camera->RigAngles().y, _camera->Surroundings());
+    if (_camera) _camera->Marker().SizeXZ(1, false, _camera->Surroundings());
 }
 void BlueprintHUD::SizeBackward() {
-    if (_camera) _camera->Marker().SizeXZ(-1, false, _camera->RigAngles().y, _camera->Surroundings());
+    if (_camera) _camera->Marker().SizeXZ(-1, false, _camera->Surroundings());
 }
 void BlueprintHUD::MoveUp() {
     if (_camera) _camera->VerticalMove(1);
@@ -323,8 +323,7 @@ void BlueprintHUD::Do() {
         ShowError("BlueprintsSetBlueprintNameError");
         return;
     }
-    std::error_code ec;
-    if (std::filesystem::exists(_camera->Folder() / (name + ".bp"), ec)) {
+    if (Blueprint::Exists(_camera->Folder(), name)) {
         ShowError("BlueprintsNameCollision");
         return;
     }

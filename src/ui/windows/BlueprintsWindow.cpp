@@ -323,10 +323,8 @@ void BlueprintsWindow::RemoveConfirm(std::size_t index) {
     const Blueprint& blueprint = _blueprints[index].blueprint;
     if (!blueprint.Path()) return;
     GameAnalyticsController::Instance().SendBlueprintDeleteBlueprint();
-    std::error_code ec;
     // Only the ".bp" goes: a picture left behind is taken again by a capture of the same name.
-    if (!std::filesystem::remove(*blueprint.Path(), ec) && ec)
-        engine::LogError("[Blueprint] - {} cannot be deleted: {}", blueprint.Path()->string(), ec.message());
+    blueprint.DeleteFile();
     RefillBlueprints();
 }
 

@@ -93,5 +93,28 @@ TEST_F(TouchManagerTest, AThirdFingerIsSeenOnlyOnceOneOfTheFirstTwoHasLifted) {
     EXPECT_EQ(Frame(), (Lines{"up 1 50"}));
 }
 
+TEST(MouseTouchSimulation, TheMouseIsFingerOneLandingAndLiftingWithItsButtonAndMovingByItsStep) {
+    TouchManager::MouseTouchSimulation mouse;
+    struct Case {
+        glm::vec2 at;
+        bool pressed, released;
+        TouchPhase phase;
+        glm::vec2 delta;
+    } cases[] = {
+        {{40, 30}, true, false, TouchPhase::Began, {40, 30}},  // the step counts from the origin at first
+        {{40, 30}, false, false, TouchPhase::Stationary, {0, 0}},
+        {{52, 25}, false, false, TouchPhase::Moved, {12, -5}},
+        {{52, 25}, false, true, TouchPhase::Ended, {0, 0}},
+        {{60, 25}, false, false, TouchPhase::Moved, {8, 0}},  // a moving mouse with its button up
+    };
+    for (const Case& c : cases) {
+        const engine::Touch touch = mouse.FillTouchFromMouse(c.at, c.pressed, c.released);
+        EXPECT_EQ(touch.finger, 1);
+        EXPECT_EQ(touch.position, c.at);
+        EXPECT_EQ(touch.phase, c.phase) << c.at.x;
+        EXPECT_EQ(touch.delta, c.delta) << c.at.x;
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,7 +1,10 @@
+#include "../../entities/EntityFixture.h"
 #include "../tileentities/TileEntityTestSupport.h"
 
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintMarker.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "ui/hud/BlueprintHUD.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +20,33 @@ using test::TileWorld;
 
 constexpr int kFloor = test::kGround + 1;
 
-BlueprintMarker::Surroundings Around(std::vector<Vector3i> players = {}) {
+BlueprintMarker::Surroundings Around() {
     BlueprintMarker::Surroundings around;
-    around.PlayerCells = std::move(players);
     around.PlayerChunk = {0, 0, 0};
     around.SideSize = 2;
     return around;
 }
+
+/// Players standing with their feet in the given cells, listed in the player registry while it lives.
+class RegisteredPlayers {
+  public:
+    explicit RegisteredPlayers(const std::vector<Vector3i>& feet) {
+        for (const Vector3i& cell : feet) {
+            auto player = std::make_shared<test::StandingPlayer>();
+            player->id = "standing-" + std::to_string(_ids.size());
+            player->position = {cell.x + 0.5f, cell.y + 0.5f, cell.z + 0.5f};
+            Registry().AddPlayer({player->id, nullptr, player, true});
+            _ids.push_back(player->id);
+        }
+    }
+    ~RegisteredPlayers() {
+        for (const std::string& id : _ids) Registry().RemovePlayer(id);
+    }
+
+  private:
+    static PlayerManager& Registry() { return NetworkServiceLocator::I().GetPlayerManager(); }
+    std::vector<std::string> _ids;
+};
 
 TEST(BlueprintGroundProbe, FindsTheGroundUnderOrTheTopOfTheRunAndPassesThroughGhostsAndPlants) {
     TileWorld w;
@@ -143,11 +166,14 @@ TEST(BlueprintMarker, WhatMakesARegionUnfitToTakeOrToBuildOn) {
         {"a player does not matter to a capture", BlockDatas::AirBlock, false, {at}, true},
         {"a placement never buries a player", BlockDatas::AirBlock, true, {at}, false},
         {"nor the player's head", BlockDatas::AirBlock, true, {at - Vector3i(0, 1, 0)}, false},
+        {"nor the second of two players", BlockDatas::AirBlock, true, {{9, kFloor, 9}, at}, false},
+        {"a player beside the box", BlockDatas::AirBlock, true, {at + Vector3i(1, 0, 0)}, true},
     };
     for (const Case& c : cases) {
         w.Put(at, c.inside);
+        const RegisteredPlayers standing(c.players);
         BlueprintMarker box(w.fixture.world);
-        box.Init({at.x, at.y, at.z}, {1, 1, 1}, c.placeMode, Around(c.players));
+        box.Init({at.x, at.y, at.z}, {1, 1, 1}, c.placeMode, Around());
         EXPECT_EQ(box.Valid(), c.valid) << c.what;
     }
     w.Put(at, BlockDatas::AirBlock);
@@ -167,6 +193,38 @@ TEST(BlueprintMarker, WhatMakesARegionUnfitToTakeOrToBuildOn) {
     BlueprintMarker far(w.fixture.world);
     far.Init({30, kFloor, 4}, {4, 1, 1}, false, Around());
     EXPECT_FALSE(far.Valid()) << "one cell beyond reaches a column outside the window";
+}
+
+TEST(BlueprintMarker, TheRangeTestWalksAlongItsDirectionUntilBothCornersAreInTheWindow) {
+    TileWorld w;
+    BlueprintMarker box(w.fixture.world);
+    box.Init({4, kFloor, 4}, {4, 1, 1}, false, Around());
+    ASSERT_TRUE(box.Valid());
+    const glm::vec3 outside(30, kFloor, 4);  // its far corner lies one column beyond the window
+    struct Case {
+        glm::vec3 direction;
+        bool inRange;
+    } cases[] = {
+        {{0, 0, 0}, false},   // every step tests the same place
+        {{1, 0, 0}, false},   // further out
+        {{-1, 0, 0}, true},   // a few cells back the box fits
+        {{-40, 0, 0}, true},  // a long direction is one cell a step all the same
+        {{0, -1, 0}, false},  // down through the bottom of the world
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(box.CheckSelectionInRange(outside, c.direction, Around()), c.inRange) << c.direction.x;
+    EXPECT_TRUE(box.CheckSelectionInRange(glm::vec3(4, kFloor, 4), {0, 0, 0}, Around()));
+}
+
+TEST(BlueprintMarker, ContainsTheCellsWithinHalfItsScaleOfItsCentre) {
+    TileWorld w;
+    BlueprintMarker box(w.fixture.world);
+    box.Init({4, kFloor, 4}, {3, 1, 3}, false, Around());
+    EXPECT_TRUE(box.Contains({4, kFloor, 4}));
+    EXPECT_TRUE(box.Contains({3, kFloor, 5}));
+    EXPECT_FALSE(box.Contains({6, kFloor, 4}));
+    EXPECT_FALSE(box.Contains({4, kFloor + 1, 4}));
+    EXPECT_FALSE(box.Contains({-20, kFloor - 20, -20})) << "far on the low side is outside too";
 }
 
 TEST(BlueprintNames, LettersOfAnyScriptDigitsAndAFewMarksMakeAName) {

@@ -112,6 +112,18 @@ TEST(BlueprintFile, AUserFolderListsEveryGoodFileAndSkipsTheBadOnes) {
     EXPECT_TRUE(listed[0].IsUser());
     EXPECT_EQ(listed[0].Uid(), "User");
     EXPECT_EQ(listed[1].Size(), (Vector3i{1, 2, 1}));
+
+    // Deleting a listed blueprint takes its file and leaves its picture; a second delete finds nothing.
+    ASSERT_TRUE(WriteFileAtomically(folder / "Alpha.bp.png", std::string_view("picture")));
+    EXPECT_TRUE(Blueprint::Exists(folder, "Alpha"));
+    EXPECT_FALSE(Blueprint::Exists(folder, "Alpha.bp")) << "the name is given without its ending";
+    EXPECT_TRUE(listed[0].DeleteFile());
+    EXPECT_FALSE(Blueprint::Exists(folder, "Alpha"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Alpha.bp"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Alpha.bp.png"));
+    EXPECT_FALSE(listed[0].DeleteFile());
+    EXPECT_FALSE(b.DeleteFile()) << "a blueprint read from no file has none to delete";
+    EXPECT_EQ(LoadUserBlueprints(folder).size(), 1u);
 }
 
 TEST(BlueprintBuilding, ATurnedBuildCoversItsBoxAndLeavesThePlayersCells) {
@@ -315,6 +327,24 @@ TEST(BlueprintCapture, ATurnedCaptureBuildsBackWithItsDoorChestAndSignButNotWhat
     auto signCopy = std::dynamic_pointer_cast<Sign>(w.tiles.GetSignManager().GetEntity(sign + shift));
     ASSERT_TRUE(signCopy);
     EXPECT_EQ(signCopy->Text(), "welcome");
+}
+
+TEST(BlueprintCapture, OnlyBedsAndDoorsAreCorrectedAsTwoCells) {
+    for (ItemId one : {ItemId::Stone, ItemId::Chest, ItemId::Standing_Sign, ItemId::Air})
+        EXPECT_EQ(Blueprint::TwoCellCorrection(one), nullptr) << static_cast<int>(one);
+    TileWorld w;
+    const Vector3i door{3, test::kGround + 1, 3};
+    ASSERT_TRUE(w.tiles.GetDoorManager().BuildDoor(ItemId::Iron_Door, door, Direction::South));
+    const auto correct = Blueprint::TwoCellCorrection(ItemId::Iron_Door);
+    ASSERT_NE(correct, nullptr);
+    // From either half the door names its bottom and its top.
+    for (const Vector3i& half : {door, door + Vector3i{0, 1, 0}}) {
+        Vector3i first = half, second = half;
+        correct(w.Cell(half), first, second);
+        EXPECT_EQ(first, door) << half.y;
+        EXPECT_EQ(second, door + Vector3i(0, 1, 0)) << half.y;
+    }
+    EXPECT_NE(Blueprint::TwoCellCorrection(ItemId::Bed), nullptr);
 }
 
 TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {

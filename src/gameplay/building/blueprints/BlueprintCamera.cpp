@@ -78,7 +78,9 @@ BlueprintCamera::BlueprintCamera(LocalPlayer& player, World& world, engine::Rend
       _renderer(renderer),
       _settings(settings),
       _folder(std::move(folder)),
-      _marker(world) {}
+      _marker(world) {
+    _marker.SetCamera(this);
+}
 
 BlueprintCamera::~BlueprintCamera() {
     if (g_current == this) g_current = nullptr;
@@ -126,7 +128,6 @@ void BlueprintCamera::OnDestroy() {
 BlueprintMarker::Surroundings BlueprintCamera::Surroundings() const {
     BlueprintMarker::Surroundings around;
     const Vector3i feet = _player.CurrentPosWorld();
-    around.PlayerCells.push_back(feet);
     around.PlayerChunk = Vector3i(feet.x & ~15, 0, feet.z & ~15);
     const int distance = _settings ? _settings->RenderDistance() : 7;
     around.SideSize = (distance - 1) / 2;

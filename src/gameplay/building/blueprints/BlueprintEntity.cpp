@@ -1,5 +1,6 @@
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 
+#include "core/services/NetworkRole.h"
 #include "engine/base/Log.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/Blueprint.h"
@@ -122,7 +123,8 @@ void BlueprintEntity::Init(Chunk& chunk, const EntityData& record, bool loaded) 
         CheckSelectionPosition();
         return;
     }
-    if (FindNextBlock()) _arrow = true;
+    // The arrow is for the builder's eyes: a host shows nothing.
+    if (FindNextBlock() && !NetworkRole().IsServer()) _arrow = true;
 }
 
 void BlueprintEntity::OnTick(std::int64_t tick) {

@@ -3,12 +3,19 @@
 #include "core/helpers/Conversions.h"
 #include "core/math/MathHelper.h"
 #include "engine/base/Log.h"
+#include "gameplay/building/blueprints/BlueprintCamera.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
+#include "players/IPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 
 namespace vm {
 
@@ -23,6 +30,20 @@ bool Sideways(BlueprintRotation r) {
 // Column (i, j) of the box from its start cell, turned as a build at that cell would lay it.
 Vector3i Column(const Vector3i& start, int i, int j, BlueprintRotation r) {
     return Blueprint::Place(start, {i, 0, j}, r);
+}
+
+// The feet cells of every registered player; none when the registry cannot be read.
+std::vector<Vector3i> ListPlayerCells() {
+    std::vector<Vector3i> cells;
+    try {
+        for (const std::shared_ptr<IPlayer>& player :
+             NetworkServiceLocator::I().GetPlayerManager().GetPlayers())
+            if (player) cells.push_back(player->CurrentPosWorld());
+    } catch (const std::exception&) {
+        engine::LogError("Can not get players");
+        cells.clear();
+    }
+    return cells;
 }
 
 }  // namespace
@@ -139,6 +160,16 @@ void BlueprintMarker::SizeXZ(int delta, bool horizontal, float cameraYaw, const 
     CheckVolume(around);
 }
 
+void BlueprintMarker::SizeXZ(int delta, bool horizontal, const Surroundings& around) {
+    SizeXZ(delta, horizontal, _camera ? _camera->RigAngles().y : 0.0f, around);
+}
+
+bool BlueprintMarker::Contains(const Vector3i& point) const {
+    const glm::vec3 d = Utils::ToV3(point) - _position;
+    return std::abs(d.x) < _scale.x * 0.5f && std::abs(d.y) < _scale.y * 0.5f &&
+           std::abs(d.z) < _scale.z * 0.5f;
+}
+
 void BlueprintMarker::Rotate(const Surroundings& around) {
     _rotation = static_cast<BlueprintRotation>((static_cast<int>(_rotation) + 1) % 4);
     if (!_isPlaceMode) std::swap(_scale.x, _scale.z);
@@ -147,62 +178,80 @@ void BlueprintMarker::Rotate(const Surroundings& around) {
 
 void BlueprintMarker::CheckVolume(const Surroundings& around) {
     try {
-        _valid = CheckSelectionValidPlace(around) && CheckSelectionInRange(around);
+        _valid = CheckSelectionValidPlace() && CheckSelectionInRange(_position, glm::vec3(0.0f), around);
     } catch (const std::exception& e) {
         engine::LogError("[BlueprintMarker] - CheckVolume: {}", e.what());
         _valid = false;
     }
 }
 
-bool BlueprintMarker::CheckSelectionValidPlace(const Surroundings& around) const {
+bool BlueprintMarker::CheckSelectionValidPlace() const {
+    const std::vector<Vector3i> players = ListPlayerCells();
     const Vector3i s = IntSize();
     const Vector3i start = StartCell();
     if (start.y < 0 || start.y + s.y >= kWorldTop) return false;
     for (int i = 0; i < s.x; ++i)
         for (int j = 0; j < s.z; ++j) {
             const Vector3i column = Column(start, i, j, _rotation);
-            const Chunk* chunk = _world.GetChunk(column.x, column.z);
-            if (chunk == nullptr || chunk->IsCached()) return false;
-            // The ground round a shared world's spawn is no place for a build.
-            if (!_world.CanChangeBlock({column.x, start.y, column.z})) return false;
-            for (int y = start.y; y < start.y + s.y; ++y) {
-                const Vector3i cell(column.x, y, column.z);
-                if (_isPlaceMode &&
-                    std::any_of(around.PlayerCells.begin(), around.PlayerCells.end(), [&](const Vector3i& p) {
-                        return p == cell || p + Vector3i(0, 1, 0) == cell;
-                    }))
-                    return false;
-                const BlockData block = _world.GetBlock(cell);
-                if (block.IsBlueprint() || block.GetItemId() == ItemId::Bedrock) return false;
-                if (_isPlaceMode &&
-                    (block.GetItemId() == ItemId::Flowing_Water || block.GetItemId() == ItemId::Flowing_Lava))
-                    return false;
+            try {
+                if (!CheckColumn({column.x, start.y, column.z}, s.y, players)) return false;
+            } catch (const std::exception& e) {
+                // One unreadable column does not hide the others.
+                engine::LogError("[BlueprintMarker] - CheckSelectionValidPlace InnerLoop + {}", e.what());
             }
         }
     return true;
 }
 
-bool BlueprintMarker::CheckSelectionInRange(const Surroundings& around) const {
-    const Vector3i s = IntSize();
-    const Vector3i start = StartCell();
-    if (start.y < 0 || start.y + s.y >= kWorldTop) return false;
-    // The far corner is tested one cell beyond the box.
-    Vector3i far = start;
-    switch (_rotation) {
-        case BlueprintRotation::Degree90:
-            far = start + Vector3i(s.z, 0, -s.x);
-            break;
-        case BlueprintRotation::Degree180:
-            far = start + Vector3i(-s.x, 0, -s.z);
-            break;
-        case BlueprintRotation::Degree270:
-            far = start + Vector3i(-s.z, 0, s.x);
-            break;
-        default:
-            far = start + Vector3i(s.x, 0, s.z);
-            break;
+bool BlueprintMarker::CheckColumn(const Vector3i& bottom, int height,
+                                  const std::vector<Vector3i>& players) const {
+    const Chunk* chunk = _world.GetChunk(bottom.x, bottom.z);
+    if (chunk == nullptr || chunk->IsCached()) return false;
+    // The ground round a shared world's spawn is no place for a build.
+    if (!_world.CanChangeBlock(bottom)) return false;
+    for (int y = bottom.y; y < bottom.y + height; ++y) {
+        const Vector3i cell(bottom.x, y, bottom.z);
+        if (_isPlaceMode && std::any_of(players.begin(), players.end(), [&](const Vector3i& p) {
+                return p == cell || p + Vector3i(0, 1, 0) == cell;
+            }))
+            return false;
+        const BlockData block = _world.GetBlock(cell);
+        if (block.IsBlueprint() || block.GetItemId() == ItemId::Bedrock) return false;
+        if (_isPlaceMode &&
+            (block.GetItemId() == ItemId::Flowing_Water || block.GetItemId() == ItemId::Flowing_Lava))
+            return false;
     }
-    return IsChunkInRange(start.x, start.z, around) && IsChunkInRange(far.x, far.z, around);
+    return true;
+}
+
+bool BlueprintMarker::CheckSelectionInRange(const glm::vec3& position, const glm::vec3& direction,
+                                            const Surroundings& around) const {
+    const Vector3i s = IntSize();
+    const float length = glm::length(direction);
+    const glm::vec3 step = length > 0.0f ? direction / length : glm::vec3(0.0f);
+    const glm::vec3 half = TurnedHalfExtents();
+    for (int k = 0; k < 16; ++k) {
+        const Vector3i start = Utils::ToV3i(position + step * static_cast<float>(k) - half);
+        if (start.y < 0 || start.y + s.y >= kWorldTop) return false;
+        // The far corner is tested one cell beyond the box.
+        Vector3i far = start;
+        switch (_rotation) {
+            case BlueprintRotation::Degree90:
+                far = start + Vector3i(s.z, 0, -s.x);
+                break;
+            case BlueprintRotation::Degree180:
+                far = start + Vector3i(-s.x, 0, -s.z);
+                break;
+            case BlueprintRotation::Degree270:
+                far = start + Vector3i(-s.z, 0, s.x);
+                break;
+            default:
+                far = start + Vector3i(s.x, 0, s.z);
+                break;
+        }
+        if (IsChunkInRange(start.x, start.z, around) && IsChunkInRange(far.x, far.z, around)) return true;
+    }
+    return false;
 }
 
 bool BlueprintMarker::IsChunkInRange(int x, int z, const Surroundings& around) const {

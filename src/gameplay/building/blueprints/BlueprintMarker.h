@@ -10,15 +10,16 @@
 
 namespace vm {
 
+class BlueprintCamera;
 class World;
 
 /// The box the blueprint camera moves over the world. In make mode it marks the region that a capture
 /// takes, sized and turned by the player; in place mode it is the footprint of the blueprint about to be
 /// placed, and only turns. After every change it decides whether the region may be captured or built on
 /// (`Valid`): inside loaded columns within the player's window, clear of bedrock and of other build
-/// sites, and when placing, clear of players, water and lava. Geometry as a scene transform would hold
-/// it: the centre (on a half cell along an even side), the scale (cells plus 0.01) and a quarter turn.
-/// Owned by the blueprint camera; main thread only.
+/// sites, and when placing, clear of every registered player, water and lava. Geometry as a scene transform
+/// would hold it: the centre (on a half cell along an even side), the scale (cells plus 0.01) and a quarter
+/// turn. Owned by the blueprint camera; main thread only.
 class BlueprintMarker {
   public:
     static constexpr int kMaxSide = 32;
@@ -26,11 +27,10 @@ class BlueprintMarker {
     /// An unmoved box is tested again at most this often, in seconds.
     static constexpr double kRecheckSeconds = 0.25;
 
-    /// What the checks need of the game around the box, refreshed by the camera each frame.
+    /// The local player's window, refreshed by the camera each frame: the origin of the column it
+    /// stands in and how many columns its window reaches on each side. The players a placement must
+    /// not bury come from the player registry.
     struct Surroundings {
-        /// The feet cells of every player; a placement never buries one (nor its head).
-        std::vector<Vector3i> PlayerCells;
-        /// The local player's column origin and how many columns its window reaches on each side.
         Vector3i PlayerChunk;
         int SideSize = 3;
     };
@@ -45,6 +45,8 @@ class BlueprintMarker {
     /// `horizontal` is the screen's left-right axis, else forward-back; `cameraYaw` in degrees keeps the
     /// buttons tied to the screen however the view and the box are turned.
     void SizeXZ(int delta, bool horizontal, float cameraYaw, const Surroundings& around);
+    /// The same, with the yaw of the owning camera's rig (0 with no camera).
+    void SizeXZ(int delta, bool horizontal, const Surroundings& around);
     /// A quarter turn; a make box keeps the cells it covers and only turns the capture.
     void Rotate(const Surroundings& around);
     void ResetRotation() { _rotation = BlueprintRotation::Degree0; }
@@ -59,6 +61,15 @@ class BlueprintMarker {
     Vector3i StartCell() const;
     float MaxSize() const;
     float HalfHeight() const { return _scale.y * 0.5f; }
+    /// The camera that owns the box; it sets itself when it makes the box.
+    BlueprintCamera* Camera() const { return _camera; }
+    void SetCamera(BlueprintCamera* camera) { _camera = camera; }
+    /// Whether a cell lies within half the box's scale of its centre on every axis.
+    bool Contains(const Vector3i& point) const;
+    /// Whether the box, moved along `direction` by 0 to 15 cells, finds a place where both its start
+    /// corner and the cell beyond its far corner are loaded columns within the local player's window.
+    bool CheckSelectionInRange(const glm::vec3& position, const glm::vec3& direction,
+                               const Surroundings& around) const;
     /// Every cell the box covers, each column bottom to top.
     std::vector<Vector3i> CoveredCells() const;
 
@@ -66,12 +77,13 @@ class BlueprintMarker {
     glm::vec3 TurnedHalfExtents() const;
     void AdjustPosition();
     void CheckVolume(const Surroundings& around);
-    bool CheckSelectionValidPlace(const Surroundings& around) const;
-    bool CheckSelectionInRange(const Surroundings& around) const;
+    bool CheckSelectionValidPlace() const;
+    bool CheckColumn(const Vector3i& bottom, int height, const std::vector<Vector3i>& players) const;
     bool IsChunkInRange(int x, int z, const Surroundings& around) const;
     void SetScale(int sx, int sy, int sz);
 
     const World& _world;
+    BlueprintCamera* _camera = nullptr;
     glm::vec3 _position{0.0f};
     glm::vec3 _scale{1.01f};
     Vector3i _storedCenter;
