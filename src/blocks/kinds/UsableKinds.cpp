@@ -191,8 +191,13 @@ bool BlockSoulSand::Use(const BlockUseContext& c, const Vector3i& pos, const glm
     return BlockUse::PlantNetherWart(c, pos);
 }
 
+bool BlockWood::Cocoa(ItemId heldId, std::uint8_t heldDecor) {
+    return heldId == ItemId::Dye && heldDecor == 3;
+}
+
 bool BlockWood::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal) const {
-    return Block::Use(c, pos, normal) || BlockUse::PlantCocoa(c, pos, normal);
+    return Block::Use(c, pos, normal) ||
+           (Cocoa(c.HeldId, c.HeldDecor) && BlockUse::PlantCocoa(c, pos, normal));
 }
 
 bool BlockFlowerPot::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {

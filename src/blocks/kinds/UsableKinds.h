@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blocks/Block.h"
+#include "core/ItemId.h"
 
 namespace vm {
 
@@ -163,6 +164,10 @@ class BlockWood final : public Block {
     using Block::Block;
     bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
              const glm::vec3& normal) const override;
+
+  private:
+    /// The held item is cocoa beans (the brown dye).
+    static bool Cocoa(ItemId heldId, std::uint8_t heldDecor);
 };
 
 /// On a tap a flower pot takes a plant.

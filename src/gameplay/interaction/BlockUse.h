@@ -84,6 +84,7 @@ class BlockUse {
     // Soil, plants and food.
     static bool Plant(const BlockUseContext& c, const Vector3i& pos);
     static bool PlantNetherWart(const BlockUseContext& c, const Vector3i& pos);
+    /// Cocoa beans, which the log has checked are in hand, on the side of a jungle log.
     static bool PlantCocoa(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal);
     static bool Pot(const BlockUseContext& c, const Vector3i& pos);
     static bool EatCake(const BlockUseContext& c, const Vector3i& pos);

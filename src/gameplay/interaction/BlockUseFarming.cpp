@@ -101,7 +101,6 @@ bool BlockUse::PlantNetherWart(const BlockUseContext& c, const Vector3i& pos) {
 }
 
 bool BlockUse::PlantCocoa(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal) {
-    if (c.HeldId != ItemId::Dye || c.HeldDecor != 3) return false;  // cocoa beans
     const Vector3i step{static_cast<int>(std::lround(normal.x)), static_cast<int>(std::lround(normal.y)),
                         static_cast<int>(std::lround(normal.z))};
     if (step.y != 0 || (step.x == 0 && step.z == 0)) return false;  // pods hang on the sides only

@@ -361,6 +361,7 @@ TEST(BlockUseTest, ATapGoesToTheTappedKindsOwnObjectThroughTheInteractableInterf
         glm::vec3 normal;
         bool used;
         ItemId tappedAfter, frontAfter;
+        std::uint8_t heldDecor = 0;
     };
     const Case cases[] = {
         {test::Stone(), ItemId::Flint_and_Steel, {0, 1, 0}, true, ItemId::Stone, ItemId::Fire},
@@ -385,12 +386,16 @@ TEST(BlockUseTest, ATapGoesToTheTappedKindsOwnObjectThroughTheInteractableInterf
          ItemId::Grass_Path,
          ItemId::Fire},
         {BlockData(ItemId::Wood, 0), ItemId::Flint_and_Steel, {1, 0, 0}, true, ItemId::Wood, ItemId::Fire},
+        // Cocoa beans hang on the side of a jungle log; another dye, or another log, takes none.
+        {BlockData(ItemId::Wood, 3), ItemId::Dye, {1, 0, 0}, true, ItemId::Wood, ItemId::Cocoa, 3},
+        {BlockData(ItemId::Wood, 3), ItemId::Dye, {1, 0, 0}, false, ItemId::Wood, ItemId::Air, 1},
+        {BlockData(ItemId::Wood, 0), ItemId::Dye, {1, 0, 0}, false, ItemId::Wood, ItemId::Air, 3},
     };
     for (const Case& c : cases) {
         UseFixture f;
         const Vector3i at(4, kGround + 1, 4);
         f.Set(at, c.block);
-        f.Hold(c.held, 0, 1);
+        f.Hold(c.held, c.heldDecor, 1);
         const IInteractable& kind = f.Get(at).GetBlock();
         const std::string label =
             std::string(f.Get(at).GetBlock().Name()) + " " + std::to_string(int(c.held));
