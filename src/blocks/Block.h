@@ -1,11 +1,18 @@
 #pragma once
 
+#include "blocks/IInteractable.h"
 #include "core/types/BlockTypes.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vm {
+
+struct BlockData;
 
 /// The constant answers of one block kind. The defaults are the base answers: a colliding, opaque,
 /// diggable full cube of hardness 2 that closes its six faces. Kinds are written as a default followed
@@ -132,7 +139,7 @@ struct BlockProperties {
 ///
 /// Kinds differ in data, given to the constructor; a kind whose behaviour differs (the leaves, and the
 /// kinds that react to a tap) derives from this class and overrides only that operation.
-class Block {
+class Block : public IInteractable {
   public:
     Block(std::string_view name, const BlockProperties& properties) : _name(name), _p(properties) {}
     virtual ~Block() = default;
@@ -178,6 +185,15 @@ class Block {
     virtual bool IsBreakingInstantly(ToolType toolType, WeaponType weaponType,
                                      ItemMaterial itemMaterial) const;
 
+    /// A tap on the block at `blockWorldPos`: the base tries to light a fire with flint and steel
+    /// (`Ignite`); the kinds that react to a tap override it. True when the tap was consumed.
+    bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
+             const glm::vec3& normal) const override;
+    /// Lights a fire in the air cell in front of the tapped face when the player holds flint and steel;
+    /// obsidian lights the portal ring instead.
+    virtual bool Ignite(const BlockUseContext& context, const Vector3i& blockWorldPos,
+                        const glm::vec3& normal) const;
+
     /// Redstone hooks: power, a pulse or an activation reached the block at `worldPos`. No kind reacts yet;
     /// each answers whether it did.
     virtual bool OnPowered(const Vector3i& worldPos, bool isOn, std::uint8_t power) const;
@@ -193,7 +209,24 @@ class Block {
     /// The speed factor of a hand item.
     static float GetMultiplyer(ToolType toolType, WeaponType weaponType, ItemMaterial itemMaterial);
 
+    /// A hoe in hand turns the cell into farmland and wears by one use; false for any other hand item.
+    bool Farm(const BlockUseContext& context, const Vector3i& blockWorldPos, const glm::vec3& normal) const;
+    /// Replaces the TNT at `blockWorldPos` with air and primes it, lit by the tapping player. The caller
+    /// has made sure the cell holds TNT.
+    void IgniteTNT(const BlockUseContext& context, const Vector3i& blockWorldPos) const;
+
+    /// A hand-made model, relative to the cell centre, for a non-cube kind whose shape has no builder of
+    /// its own: vertices, three vertex indices a triangle, one texture coordinate a vertex. Set before
+    /// the kind is shared and never changed after; empty for every kind, which then draws nothing.
+    std::vector<glm::vec3> Vertices;
+    std::vector<int> Triangles;
+    std::vector<glm::vec2> Uv;
+
   private:
+    /// Fire may stand at a cell with `upBlock` above and `downBlock` below it: no water above, no
+    /// fireproof floor below. A blueprint ghost counts as air.
+    static bool CanIgnite(const BlockData& upBlock, const BlockData& downBlock);
+
     std::string_view _name;
     BlockProperties _p;
 };

@@ -12,6 +12,7 @@
 
 namespace vm {
 
+class Block;
 class BlockMeshTable;
 class ChunkletNeighbourhood;
 struct LiquidNeighbors;
@@ -158,6 +159,10 @@ class MeshData {
                      BlockData bottom, BlockData forward, BlockData backward, BlockData right,
                      BlockData left);
     void BuildBackfaceBlock(int x, int y, int z, BlockData blockData, std::uint8_t lightData);
+    /// The hand-made model of `kind` (`Block::Vertices`, `Triangles`, `Uv`) at the cell, lit flat; a
+    /// kind without one adds nothing. `yLocal` is y mod 16.
+    void BuildOwnModel(int x, int yLocal, int z, BlockData blockData, std::uint8_t lightData,
+                       const Block& kind);
 
     void BuildBed(int x, int y, int z, BlockData blockData, std::uint8_t lightData);
     void BuildDoor(int x, int y, int z, BlockData blockData, std::uint8_t lightData);

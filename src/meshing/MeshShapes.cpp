@@ -1,4 +1,5 @@
 // Cells that are not full cubes: the dispatch by render shape, and the shapes built from boxes.
+#include "blocks/Block.h"
 #include "meshing/BlockMeshTable.h"
 #include "meshing/FireMeshData.h"
 #include "meshing/MeshData.h"
@@ -155,9 +156,25 @@ void MeshData::NonCubeData(int x, int y, int z, BlockData cell, std::uint8_t lig
             }
             return;
         default:
-            // Kinds with a model of their own would add it here; no kind carries one.
+            BuildOwnModel(x, yl, z, cell, light, cell.GetInnerBlock());
             return;
     }
+}
+
+void MeshData::BuildOwnModel(int x, int yLocal, int z, BlockData cell, std::uint8_t light,
+                             const Block& kind) {
+    // A model has at most 255 vertices, so that its colours are counted in one byte; a larger one would
+    // leave colours and vertices out of step, and draws nothing.
+    const std::size_t n = kind.Vertices.size();
+    if (n == 0 || n > 255) return;
+    AddLight(Direction::None, light, x, yLocal, z, static_cast<int>(n));
+    if (OnlyLight) return;
+    const glm::vec3 at(static_cast<float>(x), static_cast<float>(yLocal), static_cast<float>(z));
+    for (const glm::vec3& v : kind.Vertices) AddVertex(at + v);
+    const auto base = static_cast<std::uint32_t>(_vertices.size() - kind.Vertices.size());
+    std::vector<std::uint32_t>& list = _triangles[GetSubmeshId(cell, Direction::None)];
+    for (int i : kind.Triangles) list.push_back(base + static_cast<std::uint32_t>(i));
+    for (const glm::vec2& uv : kind.Uv) AddUv(uv);
 }
 
 void MeshData::BuildBackfaceBlock(int x, int y, int z, BlockData cell, std::uint8_t light) {

@@ -1,6 +1,8 @@
 #include "meshing/MeshData.h"
 
+#include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
+#include "blocks/BlockSet.h"
 #include "meshing/BlockMeshTable.h"
 #include "meshing/LiquidNeighbors.h"
 #include "meshing/MeshTestBlocks.h"
@@ -262,6 +264,46 @@ TEST(MeshShapes, ThinShapesFacingNoSideAddNeitherColoursNorVertices) {
     EXPECT_TRUE(NonCube(ladder).IsEmpty());
     const Bounds ok = BoundsOf(NonCube(BlockData(ItemId::Ladder, 0, std::uint8_t{2}, Direction::North)));
     EXPECT_NEAR(ok.Min.z, 0.49f, kEps);
+}
+
+TEST(MeshShapes, AKindsOwnModelSitsAtTheCellLitFlatAndAKindWithoutOneDrawsNothing) {
+    Block kind("ModelKind", BlockProperties().NotCube());
+    kind.Vertices = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+    kind.Triangles = {0, 1, 2};
+    kind.Uv = {{0, 0}, {1, 0}, {0.5f, 1}};
+    const BlockData cell{ItemId::Stone, 0};
+    MeshData m;
+    m.Blocks = &testing::TestBlocks();
+    m.AddVertex({0, 0, 0});  // what the chunklet already holds: the model's indices start after it
+    m.BuildOwnModel(3, 5, 7, cell, 0xF0, kind);
+    ASSERT_EQ(m.VertexCount(), 4u);
+    EXPECT_EQ(m.Vertices()[1], glm::vec3(2.5f, 5, 7));
+    EXPECT_EQ(m.Vertices()[3], glm::vec3(3, 5.5f, 7));
+    EXPECT_EQ(m.Triangles(0), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(m.Uv(), kind.Uv);
+    EXPECT_EQ(m.Colors().size(), 3u);
+
+    MeshData colours;
+    colours.Blocks = &testing::TestBlocks();
+    colours.OnlyLight = true;
+    colours.BuildOwnModel(3, 5, 7, cell, 0xF0, kind);
+    EXPECT_EQ(colours.Colors().size(), 3u);
+    EXPECT_EQ(colours.VertexCount(), 0u);
+
+    // No model, or one too large to count its colours in a byte, adds nothing at all.
+    Block bare("BareKind", BlockProperties().NotCube());
+    Block huge("HugeKind", BlockProperties().NotCube());
+    huge.Vertices.assign(256, glm::vec3(0));
+    for (const Block* k : {&bare, &huge}) {
+        MeshData none;
+        none.Blocks = &testing::TestBlocks();
+        none.BuildOwnModel(0, 0, 0, cell, 0xF0, *k);
+        EXPECT_TRUE(none.IsEmpty()) << k->Name();
+    }
+    for (const Block* registered : BlockSet::Kinds()) {
+        EXPECT_TRUE(registered->Vertices.empty() && registered->Triangles.empty() && registered->Uv.empty())
+            << registered->Name();
+    }
 }
 
 TEST(MeshShapes, PlantsCrossTheCellAndPotsHoldTheirPlant) {

@@ -14,6 +14,11 @@ class BlockCake final : public Block {
   public:
     using Block::Block;
 
+    /// A tap eats a slice (`Eat`) for the tapping player.
+    bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
+             const glm::vec3& normal) const override;
+
+    /// The cake's own variant range; the shared `MaxDecorId` stays 0.
     static constexpr int kMaxDecorId = 6;
     /// Hunger a slice gives.
     static constexpr int kFoodPoints = 2;

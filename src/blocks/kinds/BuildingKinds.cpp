@@ -1,4 +1,5 @@
 #include "blocks/kinds/BlockKind.h"
+#include "blocks/kinds/UsableKinds.h"
 
 namespace vm {
 
@@ -68,7 +69,8 @@ constexpr BlockKind kBuilding[] = {
          .Sound(S::Wood)
          .Blast(15)
          .FireEncouragement(0.05f)
-         .Flammability(0.2f)},
+         .Flammability(0.2f),
+     MakeKind<BlockFenceGate>},
     {"BlockNetherBrickFence", ItemId::Nether_Brick_Fence,
      kFence.Tools({Pickaxe}).Materials(kAllFiveMaterials).Accelerators(kAllFiveMaterials).Blast(30)},
     {"BlockCobblestoneWall", ItemId::Cobblestone_Wall,
@@ -95,7 +97,8 @@ constexpr BlockKind kBuilding[] = {
          .Tools({None, Axe})
          .Accelerators(kAllFiveMaterials)
          .Sound(S::Wood)
-         .Blast(15)},
+         .Blast(15),
+     MakeKind<BlockWoodenDoor>},
     {"BlockIronDoor", ItemId::Iron_Door,
      kPanel.Shape(Door)
          .Hardness(5)
@@ -103,7 +106,8 @@ constexpr BlockKind kBuilding[] = {
          .Materials(kAllFiveMaterials)
          .Accelerators(kAllFiveMaterials)
          .Sound(S::Stone)
-         .Blast(25)},
+         .Blast(25),
+     MakeKind<BlockIronDoor>},
     {"BlockTrapdoor", ItemId::Wooden_Trapdoor,
      P.NotCube()
          .Transparent()
@@ -114,7 +118,8 @@ constexpr BlockKind kBuilding[] = {
          .Fuel(300)
          .Sound(S::Wood)
          .Blast(15)
-         .LightReduction(4, 4)},
+         .LightReduction(4, 4),
+     MakeKind<BlockTrapdoor>},
     {"BlockIronTrapdoor", ItemId::Iron_Trapdoor,
      P.NotCube()
          .Transparent()
@@ -127,7 +132,8 @@ constexpr BlockKind kBuilding[] = {
          .Fuel(300)
          .Sound(S::Stone)
          .Blast(25)
-         .LightReduction(4, 4)},
+         .LightReduction(4, 4),
+     MakeKind<BlockIronTrapdoor>},
     {"BlockLadder", ItemId::Ladder,
      kFixture.Hangs()
          .Shape(Flat)

@@ -1,5 +1,6 @@
 #include "blocks/kinds/BlockKind.h"
 #include "blocks/kinds/BlockLeaves.h"
+#include "blocks/kinds/UsableKinds.h"
 
 namespace vm {
 
@@ -14,7 +15,8 @@ constexpr BlockKind kPlants[] = {
     {"BlockWoodenPlanks", ItemId::Wooden_Planks,
      HandOr(Axe).Fuel(300).Variants(5).Sound(S::Wood).Blast(15).FireEncouragement(0.05f).Flammability(0.2f)},
     {"BlockWood", ItemId::Wood,
-     HandOr(Axe).Fuel(300).Variants(5).Sound(S::Wood).Blast(10).FireEncouragement(0.05f).Flammability(0.05f)},
+     HandOr(Axe).Fuel(300).Variants(5).Sound(S::Wood).Blast(10).FireEncouragement(0.05f).Flammability(0.05f),
+     MakeKind<BlockWood>},
     {"BlockLeaves", ItemId::Leaves,
      P.Transparent()
          .SolidEverySide()
@@ -29,7 +31,7 @@ constexpr BlockKind kPlants[] = {
          .Flammability(0.6f)
          .LightReduction(1, 1),
      MakeKind<BlockLeaves>},
-    {"BlockSapling", ItemId::Sapling, kPlant.Fuel(100).Variants(5).Sound(S::Leaves)},
+    {"BlockSapling", ItemId::Sapling, kPlant.Fuel(100).Variants(5).Sound(S::Leaves), MakeKind<BlockSapling>},
     {"BlockTallGrass", ItemId::Shrub,
      kPlant.Variants(2).Sound(S::Leaves).FireEncouragement(0.6f).Flammability(1)},
     {"BlockDeadBush", ItemId::Dead_Bush,
@@ -47,14 +49,16 @@ constexpr BlockKind kPlants[] = {
          .BreaksOnLanding()
          .Hardness(0.4f)
          .Blast(2)},
-    {"BlockSugarCane", ItemId::Sugar_Canes, kPlant},
+    {"BlockSugarCane", ItemId::Sugar_Canes, kPlant, MakeKind<BlockSugarCane>},
     {"BlockPumpkin", ItemId::Pumpkin, HandOr(Axe).Falls().BreaksOnLanding().Hardness(1).Variants(1).Blast(5)},
     {"BlockMelon", ItemId::Melon_block,
      HandOr(Axe).Falls().BreaksOnLanding().Hardness(1).SilkTouch().Blast(5)},
-    {"BlockPumpkinStem", ItemId::Pumpkin_Stem, kStem},
-    {"BlockPumpkinStemMature", ItemId::Pumpkin_Stem, kStem.Shape(FlatInMiddle), nullptr, true},
-    {"BlockMelonStem", ItemId::Melon_Stem, kStem},
-    {"BlockMelonStemMature", ItemId::Melon_Stem, kStem.Shape(FlatInMiddle), nullptr, true},
+    {"BlockPumpkinStem", ItemId::Pumpkin_Stem, kStem, MakeKind<BlockPumpkinStem>},
+    {"BlockPumpkinStemMature", ItemId::Pumpkin_Stem, kStem.Shape(FlatInMiddle),
+     MakeKind<BlockPumpkinStemMature>, true},
+    {"BlockMelonStem", ItemId::Melon_Stem, kStem, MakeKind<BlockMelonStem>},
+    {"BlockMelonStemMature", ItemId::Melon_Stem, kStem.Shape(FlatInMiddle), MakeKind<BlockMelonStemMature>,
+     true},
     {"BlockVines", ItemId::Vines,
      HandOr(Axe)
          .Tools({None, Axe, Shears})
@@ -82,8 +86,9 @@ constexpr BlockKind kPlants[] = {
          .Shape(Cocoa)
          .Hardness(0.2f)
          .Variants(2)
-         .Blast(15)},
-    {"BlockCrops", ItemId::Crops, kPlant.Variants(7).Sound(S::Leaves)},
+         .Blast(15),
+     MakeKind<BlockCocoa>},
+    {"BlockCrops", ItemId::Crops, kPlant.Variants(7).Sound(S::Leaves), MakeKind<BlockCrops>},
     {"BlockHayBale", ItemId::Hay_Bale,
      P.Hardness(0.5f).Blast(2.5f).FireEncouragement(0.6f).Flammability(0.2f)},
 };

@@ -1,5 +1,6 @@
 #include "blocks/kinds/BlockCake.h"
 #include "blocks/kinds/BlockKind.h"
+#include "blocks/kinds/UsableKinds.h"
 
 namespace vm {
 
@@ -12,24 +13,32 @@ constexpr BlockProperties kWorkstation = HandOr(Axe).Hardness(2.5f).Fuel(300).So
 // Liquids, fire, light sources, explosives and furniture.
 constexpr BlockKind kSpecial[] = {
     {"BlockWater", ItemId::Flowing_Water,
-     P.NoCollider().Transparent().SolidEverySide().SubMesh(1).Hardness(100).Blast(500).LightReduction(2, 2)},
+     P.NoCollider().Transparent().SolidEverySide().SubMesh(1).Hardness(100).Blast(500).LightReduction(2, 2),
+     MakeKind<BlockWater>},
     {"BlockLava", ItemId::Flowing_Lava,
-     P.NoCollider().Transparent().SolidEverySide().SubMesh(5).Hardness(100).Fuel(20000).Blast(500).Light(15)},
+     P.NoCollider().Transparent().SolidEverySide().SubMesh(5).Hardness(100).Fuel(20000).Blast(500).Light(15),
+     MakeKind<BlockLava>},
     {"BlockFire", ItemId::Fire, kFixture.Shape(Fire).SubMesh(3).NotDiggable().Hardness(100).Light(15)},
     {"BlockTorch", ItemId::Torch,
      kFixture.BreaksOnLanding().Hangs().Shape(Torch).Hardness(0).Sound(S::Wood).Light(14)},
     {"BlockPortal", ItemId::Portal, P.NoCollider().Transparent().NotDiggable().Hardness(100).Light(14)},
     {"BlockTNT", ItemId::TNT,
-     P.Hardness(0).Sound(S::Gravel).Explosion(4).FireEncouragement(0.15f).Flammability(1).RateLimited(300)},
-    {"BlockChest", ItemId::Chest, kWorkstation},
-    {"BlockCraftingTable", ItemId::Crafting_Table, kWorkstation},
-    {"BlockFurnace", ItemId::Furnace, kPickaxe.Hardness(3.5f).Sound(S::Stone).Blast(17.5f)},
-    {"BlockBurningFurnace", ItemId::Burning_Furnace, kPickaxe.Hardness(3.5f).Sound(S::Stone).Light(13)},
-    {"BlockEnchantmentTable", ItemId::Enchantment_Table, kPickaxe.Hardness(5).Sound(S::Stone).Blast(6000)},
+     P.Hardness(0).Sound(S::Gravel).Explosion(4).FireEncouragement(0.15f).Flammability(1).RateLimited(300),
+     MakeKind<BlockTNT>},
+    {"BlockChest", ItemId::Chest, kWorkstation, MakeKind<BlockChest>},
+    {"BlockCraftingTable", ItemId::Crafting_Table, kWorkstation, MakeKind<BlockCraftingTable>},
+    {"BlockFurnace", ItemId::Furnace, kPickaxe.Hardness(3.5f).Sound(S::Stone).Blast(17.5f),
+     MakeKind<BlockFurnace>},
+    {"BlockBurningFurnace", ItemId::Burning_Furnace, kPickaxe.Hardness(3.5f).Sound(S::Stone).Light(13),
+     MakeKind<BlockBurningFurnace>},
+    {"BlockEnchantmentTable", ItemId::Enchantment_Table, kPickaxe.Hardness(5).Sound(S::Stone).Blast(6000),
+     MakeKind<BlockEnchantmentTable>},
     {"BlockAnvil", ItemId::Anvil,
-     kPickaxe.NotCube().LightPasses().NoSolidSide().Falls().Shape(Anvil).Hardness(5).Variants(3).Blast(6000)},
+     kPickaxe.NotCube().LightPasses().NoSolidSide().Falls().Shape(Anvil).Hardness(5).Variants(3).Blast(6000),
+     MakeKind<BlockAnvil>},
     {"BlockBed", ItemId::Bed,
-     P.NotCube().LightPasses().NoSolidSide().Shape(Bed).Hardness(0.2f).Sound(S::Wood).Blast(1)},
+     P.NotCube().LightPasses().NoSolidSide().Shape(Bed).Hardness(0.2f).Sound(S::Wood).Blast(1),
+     MakeKind<BlockBed>},
     // No tool harvests a cake. Its slice count is its own answer (BlockCake::kMaxDecorId), not the variant
     // range.
     {"BlockCake", ItemId::Cake_Block,
@@ -43,8 +52,9 @@ constexpr BlockKind kSpecial[] = {
          .Falls()
          .BreaksOnLanding()
          .Shape(FlowerPot)
-         .Hardness(0)},
-    {"BlockItemFrame", ItemId::Item_Frame, kFixture.Hangs().Hardness(0)},
+         .Hardness(0),
+     MakeKind<BlockFlowerPot>},
+    {"BlockItemFrame", ItemId::Item_Frame, kFixture.Hangs().Hardness(0), MakeKind<BlockItemFrame>},
     {"BlockPainting", ItemId::Painting, kFixture.Hangs().Shape(Painting).SubMesh(4).Hardness(0).Variants(16)},
     // A pickaxe digs it fast, but no material harvests it.
     {"BlockMonsterSpawner", ItemId::Monster_Spawner,

@@ -1,4 +1,5 @@
 #include "blocks/kinds/BlockKind.h"
+#include "blocks/kinds/UsableKinds.h"
 
 namespace vm {
 
@@ -16,8 +17,10 @@ constexpr BlockKind kTerrain[] = {
     {"BlockAir", ItemId::Air, P.NoCollider().Transparent().LightPasses().NoSolidSide()},
     {"BlockStone", ItemId::Stone, kPickaxe.Hardness(1.5f).SilkTouch().Variants(6).Sound(S::Stone).Blast(30)},
     {"BlockGrassBlock", ItemId::Grass_Block,
-     HandOr(Shovel).Hardness(0.6f).SilkTouch().Variants(2).Sound(S::Grass).Blast(3)},
-    {"BlockDirt", ItemId::Dirt, HandOr(Shovel).Hardness(0.6f).Variants(2).Sound(S::Grass).Blast(2.5f)},
+     HandOr(Shovel).Hardness(0.6f).SilkTouch().Variants(2).Sound(S::Grass).Blast(3),
+     MakeKind<BlockGrassBlock>},
+    {"BlockDirt", ItemId::Dirt, HandOr(Shovel).Hardness(0.6f).Variants(2).Sound(S::Grass).Blast(2.5f),
+     MakeKind<BlockDirt>},
     {"BlockCobblestone", ItemId::Cobblestone, kPickaxe.Sound(S::Stone).Blast(30)},
     {"BlockBedrock", ItemId::Bedrock, P.NotDiggable().Hardness(8.5070587e36f).Sound(S::Stone).Blast(1.8e8f)},
     {"BlockSand", ItemId::Sand, HandOr(Shovel).Falls().Hardness(0.5f).Variants(1).Sound(S::Sand).Blast(2.5f)},
@@ -72,7 +75,8 @@ constexpr BlockKind kTerrain[] = {
          .Materials({M::Dimond})
          .Accelerators({M::Dimond})
          .Sound(S::Stone)
-         .Blast(6000)},
+         .Blast(6000),
+     MakeKind<BlockObsidian>},
     {"BlockSnowlayer", ItemId::Snow,
      P.NoCollider()
          .Transparent()
@@ -101,16 +105,18 @@ constexpr BlockKind kTerrain[] = {
     {"BlockHardenedClay", ItemId::Hardened_Clay, kPickaxe.Hardness(1.25f).Blast(30)},
     {"BlockStainedClay", ItemId::Stained_Clay, kPickaxe.Hardness(1.25f).Variants(15)},
     {"BlockNetherrack", ItemId::Netherrack, kPickaxe.Hardness(0.4f).Sound(S::Stone).Blast(2)},
-    {"BlockSoulSand", ItemId::Soul_Sand_Block, HandOr(Shovel).Hardness(0.5f).Sound(S::Sand).Blast(2.5f)},
+    {"BlockSoulSand", ItemId::Soul_Sand_Block, HandOr(Shovel).Hardness(0.5f).Sound(S::Sand).Blast(2.5f),
+     MakeKind<BlockSoulSand>},
     {"BlockGlowstone", ItemId::Glowstone, P.Hardness(0.3f).Sound(S::Glass).Blast(1.5f).Light(15)},
     {"BlockMagma", ItemId::Magma_Block, kPickaxe.Hardness(0.4f).Sound(S::Stone).Blast(2)},
     {"BlockStoneBrick", ItemId::Stone_Bricks, kPickaxe.Hardness(1.5f).Variants(3).Sound(S::Stone).Blast(30)},
     {"BlockNetherBrick", ItemId::Nether_Brick, kPickaxe.Sound(S::Stone).Blast(30)},
     {"BlockRedNetherBrick", ItemId::Red_Nether_Brick, kPickaxe.Sound(S::Stone).Blast(30)},
     {"BlockNetherWartBlock", ItemId::Nether_Wart_Block, P.Hardness(1).Blast(5)},
-    {"BlockFarmland", ItemId::Farmland, HandOr(Shovel).Hardness(0.6f).Sound(S::Grass).Blast(3)},
-    {"BlockGrassPath", ItemId::Grass_Path,
-     HandOr(Shovel).Hardness(0.6f).SilkTouch().Sound(S::Grass).Blast(3)},
+    {"BlockFarmland", ItemId::Farmland, HandOr(Shovel).Hardness(0.6f).Sound(S::Grass).Blast(3),
+     MakeKind<BlockFarmland>},
+    {"BlockGrassPath", ItemId::Grass_Path, HandOr(Shovel).Hardness(0.6f).SilkTouch().Sound(S::Grass).Blast(3),
+     MakeKind<BlockGrassPath>},
     // What every id without a kind of its own answers: a colliding cube, closed even toward Default and None.
     {"BlockVoid", ItemId::Void, P.SolidEverySide()},
     {"BlockCloud", ItemId::Cloud, P},

@@ -11,10 +11,11 @@
 namespace vm {
 
 /// The relay through which the game's services get the frame, the end of the frame and the game's
-/// own tick, 20 a second: a routine waits TickInterval between ticks, keeping the overshoot, so at
-/// most one tick runs in a frame and slow frames are never caught up. On a joined client every tenth
-/// tick is compared with the host's. Lives on the "StageEvents" object of the world scene, made by
-/// game registration; main thread, except that any thread may subscribe and read Time.
+/// own tick, 20 a second: a routine counts the frames' time in TickInterval steps, keeping the
+/// overshoot, and a frame longer than a tick runs the ticks it owes, at most four, so the world keeps
+/// its pace while the drawing is slow. On a joined client every tenth tick is compared with the host's. Lives
+/// on the "StageEvents" object of the world scene, made by game registration; main thread, except that any
+/// thread may subscribe and read Time.
 class StageEvents final : public engine::Component {
   public:
     static constexpr std::int64_t TickCorrectionTreshold = 200;

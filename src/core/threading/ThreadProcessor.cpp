@@ -30,11 +30,11 @@ void ThreadProcessor::AbortPool() {
     for (auto* worker : {&_poolHigh, &_poolMedium, &_poolLow, &_poolLight}) worker->Abort();
 }
 
-WorkerQueue* ThreadProcessor::Worker(Priority priority) {
-    return const_cast<WorkerQueue*>(static_cast<const ThreadProcessor*>(this)->Worker(priority));
+ThreadPool2* ThreadProcessor::Worker(Priority priority) {
+    return const_cast<ThreadPool2*>(static_cast<const ThreadProcessor*>(this)->Worker(priority));
 }
 
-const WorkerQueue* ThreadProcessor::Worker(Priority priority) const {
+const ThreadPool2* ThreadProcessor::Worker(Priority priority) const {
     switch (priority) {
         case Priority::Low:
             return &_poolLow;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/threading/WorkerQueue.h"
+#include "core/threading/ThreadPool2.h"
 
 #include <atomic>
 #include <deque>
@@ -61,13 +61,13 @@ class ThreadProcessor {
     float CurrentTime() const { return _currentTime.load(); }
 
   private:
-    WorkerQueue* Worker(Priority priority);
-    const WorkerQueue* Worker(Priority priority) const;
+    ThreadPool2* Worker(Priority priority);
+    const ThreadPool2* Worker(Priority priority) const;
 
-    WorkerQueue _poolHigh{"hi", 0};
-    WorkerQueue _poolMedium{"mid", 0};
-    WorkerQueue _poolLow{"lo", 0};
-    WorkerQueue _poolLight{"light", 5};
+    ThreadPool2 _poolHigh{"hi", 0};
+    ThreadPool2 _poolMedium{"mid", 0};
+    ThreadPool2 _poolLow{"lo", 0};
+    ThreadPool2 _poolLight{"light", 5};
     mutable std::mutex _mainMutex;
     std::deque<ActionItem> _inputMainThread;
     std::thread::id _mainThread;

@@ -1,7 +1,6 @@
 #include "gameplay/interaction/BlockUse.h"
 
 #include "blocks/Block.h"
-#include "blocks/BlockDatas.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
@@ -20,8 +19,6 @@
 #include "world/Chunk.h"
 #include "world/World.h"
 
-#include <cmath>
-
 namespace vm {
 
 namespace {
@@ -33,40 +30,6 @@ DimensionType DimensionAt(const World& world, const Vector3i& pos) {
 
 Direction Opposite(Direction d) {
     return BlockHelper::GetOppositeDirection(d);
-}
-
-Vector3i Rounded(const glm::vec3& normal) {
-    return {static_cast<int>(std::lround(normal.x)), static_cast<int>(std::lround(normal.y)),
-            static_cast<int>(std::lround(normal.z))};
-}
-
-/// Floors a fire may not stand on.
-bool IsFireproofFloor(ItemId id) {
-    switch (id) {
-        case ItemId::Flowing_Water:
-        case ItemId::Glass:
-        case ItemId::Bed:
-        case ItemId::Stone_Slab:
-        case ItemId::Cobblestone_Stairs:
-        case ItemId::Snow:
-        case ItemId::Ice:
-        case ItemId::Snow_Block:
-        case ItemId::Cactus:
-        case ItemId::Brick_Stairs:
-        case ItemId::Stone_Brick_Stairs:
-        case ItemId::Nether_Brick_Stairs:
-        case ItemId::Sandstone_Stairs:
-        case ItemId::Cobblestone_Wall:
-        case ItemId::Quartz_Stairs:
-            return true;
-        default:
-            return false;
-    }
-}
-
-/// The tool in hand wears by one use.
-void Wear(const BlockUseContext& c, ItemAction action, const BlockData& on) {
-    if (c.Model != nullptr) c.Model->UseItemInHand(false, action, &on);
 }
 
 }  // namespace
@@ -113,74 +76,7 @@ void BlockUse::SetRoles(BlockUseContext& context) {
 }
 
 bool BlockUse::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal) {
-    const BlockData cell = c.GameWorld.GetBlock(pos);
-    switch (cell.GetItemId()) {
-        case ItemId::Chest:
-            return UseChest(c, pos);
-        case ItemId::Furnace:
-        case ItemId::Burning_Furnace:
-            return UseFurnace(c, pos);
-        case ItemId::Crafting_Table:
-            return UseCraftingTable(c, pos);
-        case ItemId::Enchantment_Table:
-            return UseEnchantmentTable(c, pos);
-        case ItemId::Anvil:
-            return UseAnvil(c, pos);
-        case ItemId::Bed:
-            return UseBed(c, pos);
-        case ItemId::Wooden_door:
-        case ItemId::Iron_Door:
-            return UseDoor(c, pos);
-        case ItemId::Wooden_Trapdoor:
-            return UseTrapdoor(c, pos);
-        case ItemId::Iron_Trapdoor:
-            return true;
-        case ItemId::Oak_fence_gate:
-        case ItemId::Spruce_fence_gate:
-        case ItemId::Birch_fence_gate:
-        case ItemId::Jungle_fence_gate:
-        case ItemId::Dark_Oak_fence_gate:
-        case ItemId::Acacia_fence_gate:
-            return UseFenceGate(c, pos);
-        case ItemId::Item_Frame:
-            return UseItemFrame(c, pos);
-        case ItemId::TNT:
-            return UseTnt(c, pos);
-        case ItemId::Dirt:
-        case ItemId::Grass_Block:
-        case ItemId::Grass_Path:
-            return Ignite(c, pos, normal) || Till(c, pos);
-        case ItemId::Farmland:
-            return Plant(c, pos);
-        case ItemId::Soul_Sand_Block:
-            return PlantNetherWart(c, pos);
-        case ItemId::Wood:
-            return Ignite(c, pos, normal) || PlantCocoa(c, pos, normal);
-        case ItemId::Flower_Pot_Block:
-            return Pot(c, pos);
-        case ItemId::Cake_Block:
-            return EatCake(c, pos);
-        case ItemId::Flowing_Water:
-            return Scoop(c, pos, false);
-        case ItemId::Flowing_Lava:
-            return Scoop(c, pos, true);
-        case ItemId::Crops:
-        case ItemId::Carrot_Block:
-        case ItemId::Potato_Block:
-        case ItemId::Beetroot_Block:
-            return GrowCrops(c, pos);
-        case ItemId::Pumpkin_Stem:
-        case ItemId::Melon_Stem:
-            return GrowStem(c, pos);
-        case ItemId::Sapling:
-            return GrowSapling(c, pos);
-        case ItemId::Sugar_Canes:
-            return GrowSugarCane(c, pos);
-        case ItemId::Cocoa:
-            return GrowCocoa(c, pos);
-        default:
-            return Ignite(c, pos, normal);
-    }
+    return c.GameWorld.GetBlock(pos).GetBlock().Use(c, pos, normal);
 }
 
 bool BlockUse::UseChest(const BlockUseContext& c, const Vector3i& pos) {
@@ -339,31 +235,6 @@ bool BlockUse::UseItemFrame(const BlockUseContext& c, const Vector3i& pos) {
     if (c.Multiplayer) TileEntityMessages::ItemFrameChanged(c.Player, pos, frame->GetItem());
     if (!c.Creative) c.PlayerBackpack->RemoveItem(*held, 1, true, true);
     WriteCell(c.GameWorld, pos, c.GameWorld.GetBlock(pos));
-    return true;
-}
-
-bool BlockUse::Ignite(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal) {
-    if (c.HeldId != ItemId::Flint_and_Steel) return false;
-    const Vector3i front = pos + Rounded(normal);
-    const BlockData tapped = c.GameWorld.GetBlock(pos);
-    if (tapped.GetItemId() == ItemId::Obsidian) {
-        // Obsidian takes no fire: the spark lights the ring around the cell in front, if there is one.
-        Wear(c, ItemAction::Using, BlockDatas::AirBlock);
-        if (c.Portals != nullptr) c.Portals->CreateNetherPortal(front);
-        return true;
-    }
-    if (front.y < 0 || front.y >= Chunk::SIZE_Y) return false;
-    const Chunk* chunk = c.GameWorld.GetChunk(front.x, front.z);
-    if (chunk == nullptr) return false;
-    const BlockData target = c.GameWorld.GetBlock(front);
-    if (target.IsBlueprint() || tapped.IsBlueprint() || target.GetItemId() != ItemId::Air) return false;
-    // A block that does not burn takes fire on its top face only.
-    if (tapped.GetBlock().Flammability() <= 0 && Rounded(normal) != Vector3i(0, 1, 0)) return false;
-    if (c.GameWorld.GetBlock(front + Vector3i(0, 1, 0)).GetItemId() == ItemId::Flowing_Water) return false;
-    if (IsFireproofFloor(c.GameWorld.GetBlock(front - Vector3i(0, 1, 0)).GetItemId())) return false;
-    Wear(c, ItemAction::Using, BlockDatas::AirBlock);
-    WriteCell(c.GameWorld, front, BlockData(ItemId::Fire, 0));
-    if (c.Fires != nullptr) c.Fires->AddFireToProcess(front);
     return true;
 }
 

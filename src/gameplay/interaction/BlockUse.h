@@ -56,11 +56,12 @@ struct BlockUseContext {
     bool Host = false;
 };
 
-/// The block-use handlers: a tap first goes to the tapped block, which may consume it (opening a
-/// chest, toggling a door, lying in a bed, lighting a portal). True when the tap was handled and
-/// nothing is to be placed; false leaves the tap to the placement rules. Main thread.
+/// The block-use handlers: a tap first goes to the tapped block (`Block::Use` of the cell's kind), which
+/// may consume it (opening a chest, toggling a door, lying in a bed, lighting a portal). True when the
+/// tap was handled and nothing is to be placed; false leaves the tap to the placement rules. Main thread.
 class BlockUse {
   public:
+    /// Offers the tap to the kind of the cell at `blockWorldPos`.
     static bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos, const glm::vec3& normal);
     /// Fills the network role of this copy of the game.
     static void SetRoles(BlockUseContext& context);
@@ -69,7 +70,7 @@ class BlockUse {
     /// The code a flower pot keeps for a plant item, 0 for an item that does not go into a pot.
     static std::uint8_t PlantCode(ItemId id, std::uint8_t decor);
 
-  private:
+    // The handlers of the kinds that react to a tap (`blocks/kinds/UsableKinds.h`).
     static bool UseChest(const BlockUseContext& c, const Vector3i& pos);
     static bool UseFurnace(const BlockUseContext& c, const Vector3i& pos);
     static bool UseCraftingTable(const BlockUseContext& c, const Vector3i& pos);
@@ -80,14 +81,10 @@ class BlockUse {
     static bool UseTrapdoor(const BlockUseContext& c, const Vector3i& pos);
     static bool UseFenceGate(const BlockUseContext& c, const Vector3i& pos);
     static bool UseItemFrame(const BlockUseContext& c, const Vector3i& pos);
-    /// Flint and steel on any block sets the cell in front of the face alight; on obsidian it lights
-    /// the ring around that cell.
-    static bool Ignite(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal);
-    static bool UseTnt(const BlockUseContext& c, const Vector3i& pos);
     // Soil, plants and food.
-    static bool Till(const BlockUseContext& c, const Vector3i& pos);
     static bool Plant(const BlockUseContext& c, const Vector3i& pos);
     static bool PlantNetherWart(const BlockUseContext& c, const Vector3i& pos);
+    /// Cocoa beans, which the log has checked are in hand, on the side of a jungle log.
     static bool PlantCocoa(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal);
     static bool Pot(const BlockUseContext& c, const Vector3i& pos);
     static bool EatCake(const BlockUseContext& c, const Vector3i& pos);

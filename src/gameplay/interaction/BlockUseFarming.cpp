@@ -84,18 +84,6 @@ std::uint8_t BlockUse::PlantCode(ItemId id, std::uint8_t decor) {
     }
 }
 
-bool BlockUse::Till(const BlockUseContext& c, const Vector3i& pos) {
-    if (c.HeldTool != ToolType::Hoe) return false;
-    const BlockData old = c.GameWorld.GetBlock(pos);
-    const BlockData farmland(ItemId::Farmland, 0);
-    Chunk* chunk = c.GameWorld.GetChunk(pos.x, pos.z);
-    if (chunk == nullptr || chunk->IsCached() || pos.y < 0 || pos.y >= Chunk::SIZE_Y) return false;
-    chunk->SetBlock(BlockHelper::WorldToBlockArrayPos(pos), farmland, true, false);
-    if (c.Model != nullptr) c.Model->UseItemInHand(false, ItemAction::Tilling, &old);
-    c.GameWorld.RiseOnBlockChanged(*chunk, {pos}, {old}, {farmland});
-    return true;
-}
-
 bool BlockUse::Plant(const BlockUseContext& c, const Vector3i& pos) {
     const auto planting = std::find_if(std::begin(kPlantings), std::end(kPlantings),
                                        [&](const Planting& p) { return p.seed == c.HeldId; });
@@ -113,7 +101,6 @@ bool BlockUse::PlantNetherWart(const BlockUseContext& c, const Vector3i& pos) {
 }
 
 bool BlockUse::PlantCocoa(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal) {
-    if (c.HeldId != ItemId::Dye || c.HeldDecor != 3) return false;  // cocoa beans
     const Vector3i step{static_cast<int>(std::lround(normal.x)), static_cast<int>(std::lround(normal.y)),
                         static_cast<int>(std::lround(normal.z))};
     if (step.y != 0 || (step.x == 0 && step.z == 0)) return false;  // pods hang on the sides only

@@ -1,5 +1,6 @@
 #include "gameplay/interaction/BlockUse.h"
 
+#include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
 #include "core/helpers/Helper.h"
@@ -75,6 +76,12 @@ struct UseFixture {
     }
 
     bool Tap(const Vector3i& cell, glm::vec3 normal = {0, 1, 0}) {
+        const bool used = BlockUse::Use(Context(), cell, normal);
+        fixture.threads.RunMainThreadQueue(0.0);  // the block changes are announced there
+        return used;
+    }
+    /// What a tap of the player carries, as the build manager fills it.
+    BlockUseContext Context() {
         BlockUseContext context{player, fixture.world};
         context.Model = &player;
         context.PlayerBackpack = &player.Backpack();
@@ -90,9 +97,7 @@ struct UseFixture {
             context.HeldTool = held->ItemProperties().Tool().ToolType;
             context.HeldSlot = held->BackpackId();
         }
-        const bool used = BlockUse::Use(context, cell, normal);
-        fixture.threads.RunMainThreadQueue(0.0);  // the block changes are announced there
-        return used;
+        return context;
     }
     void Set(const Vector3i& cell, const BlockData& block) { fixture.Write(cell.x, cell.y, cell.z, block); }
     BlockData Get(const Vector3i& cell) const { return fixture.world.GetBlock(cell); }
@@ -346,6 +351,60 @@ TEST(BlockUseTest, FlintAndSteelLightsFireOnlyWhereFireMayBurn) {
     f.Set(wet, BlockData(ItemId::Wooden_Planks, 0));
     f.Set(wet + Vector3i(1, 1, 0), BlockData(ItemId::Flowing_Water, 0));
     EXPECT_FALSE(f.Tap(wet, {1, 0, 0}));  // real water above puts the spark out
+}
+
+TEST(BlockUseTest, ATapGoesToTheTappedKindsOwnObjectThroughTheInteractableInterface) {
+    // Each kind answers `Use` itself: the base lights a fire, obsidian lights no fire, soil is tilled.
+    struct Case {
+        BlockData block;
+        ItemId held;
+        glm::vec3 normal;
+        bool used;
+        ItemId tappedAfter, frontAfter;
+        std::uint8_t heldDecor = 0;
+    };
+    const Case cases[] = {
+        {test::Stone(), ItemId::Flint_and_Steel, {0, 1, 0}, true, ItemId::Stone, ItemId::Fire},
+        {test::Stone(), ItemId::Wooden_Hoe, {0, 1, 0}, false, ItemId::Stone, ItemId::Air},
+        {BlockData(ItemId::Obsidian, 0),
+         ItemId::Flint_and_Steel,
+         {0, 1, 0},
+         true,
+         ItemId::Obsidian,
+         ItemId::Air},
+        {BlockData(ItemId::Obsidian, 0),
+         ItemId::Wooden_Planks,
+         {0, 1, 0},
+         false,
+         ItemId::Obsidian,
+         ItemId::Air},
+        {BlockData(ItemId::Dirt, 0), ItemId::Wooden_Hoe, {0, 1, 0}, true, ItemId::Farmland, ItemId::Air},
+        {BlockData(ItemId::Grass_Path, 0),
+         ItemId::Flint_and_Steel,
+         {0, 1, 0},
+         true,
+         ItemId::Grass_Path,
+         ItemId::Fire},
+        {BlockData(ItemId::Wood, 0), ItemId::Flint_and_Steel, {1, 0, 0}, true, ItemId::Wood, ItemId::Fire},
+        // Cocoa beans hang on the side of a jungle log; another dye, or another log, takes none.
+        {BlockData(ItemId::Wood, 3), ItemId::Dye, {1, 0, 0}, true, ItemId::Wood, ItemId::Cocoa, 3},
+        {BlockData(ItemId::Wood, 3), ItemId::Dye, {1, 0, 0}, false, ItemId::Wood, ItemId::Air, 1},
+        {BlockData(ItemId::Wood, 0), ItemId::Dye, {1, 0, 0}, false, ItemId::Wood, ItemId::Air, 3},
+    };
+    for (const Case& c : cases) {
+        UseFixture f;
+        const Vector3i at(4, kGround + 1, 4);
+        f.Set(at, c.block);
+        f.Hold(c.held, c.heldDecor, 1);
+        const IInteractable& kind = f.Get(at).GetBlock();
+        const std::string label =
+            std::string(f.Get(at).GetBlock().Name()) + " " + std::to_string(int(c.held));
+        EXPECT_EQ(kind.Use(f.Context(), at, c.normal), c.used) << label;
+        f.fixture.threads.RunMainThreadQueue(0.0);
+        const Vector3i front = at + Vector3i(static_cast<int>(c.normal.x), static_cast<int>(c.normal.y), 0);
+        EXPECT_EQ(f.Get(at).GetItemId(), c.tappedAfter) << label;
+        EXPECT_EQ(f.Get(front).GetItemId(), c.frontAfter) << label;
+    }
 }
 
 TEST(BlockUseTest, FlintAndSteelOnTntPrimesItWithTheFullFuseInTheLightersName) {

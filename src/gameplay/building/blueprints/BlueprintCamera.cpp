@@ -57,7 +57,7 @@ glm::quat LookRotation(float yaw, float pitch) {
            glm::angleAxis(glm::radians(-pitch), glm::vec3(1, 0, 0));
 }
 
-TileEntityManager* TileEntities() {
+TileEntityManager* CapturedTileEntities() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     return services ? services->TileEntityManager() : nullptr;
 }
@@ -247,7 +247,8 @@ bool BlueprintCamera::FinishMakeCore(const std::string& name) {
     Blueprint blueprint;
     blueprint.SetName(name);
     engine::LogInfo("[BlueprintCamera] - FinishMakeCore Before Take");
-    blueprint.Take(_world, TileEntities(), _marker.StartCell(), _marker.IntSize(), _marker.Rotation());
+    blueprint.Take(_world, CapturedTileEntities(), _marker.StartCell(), _marker.IntSize(),
+                   _marker.Rotation());
     engine::LogInfo("[BlueprintCamera] - FinishMakeCore Before Save");
     const auto saved = blueprint.SaveToFolder(_folder);
     if (!saved) return false;

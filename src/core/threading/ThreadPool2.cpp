@@ -1,4 +1,4 @@
-#include "core/threading/WorkerQueue.h"
+#include "core/threading/ThreadPool2.h"
 
 #include "core/log/Diagnostics.h"
 #include "engine/base/Log.h"
@@ -11,22 +11,22 @@
 
 namespace vm {
 
-WorkerQueue::WorkerQueue(std::string name, int sleepMilliseconds)
-    : _name(std::move(name)), _sleepMilliseconds(sleepMilliseconds) {}
+ThreadPool2::ThreadPool2(std::string name, int sleepMilliseconds)
+    : _type(std::move(name)), _sleep(sleepMilliseconds) {}
 
-WorkerQueue::~WorkerQueue() {
+ThreadPool2::~ThreadPool2() {
     Abort();
 }
 
-void WorkerQueue::AddAction(Task action, Task onComplete, Priority priority) {
+void ThreadPool2::AddAction(Task action, Task onComplete, Priority priority) {
     Add(std::move(action), std::move(onComplete), priority, false);
 }
 
-void WorkerQueue::AddImportantAction(Task action, Task onComplete, Priority priority) {
+void ThreadPool2::AddImportantAction(Task action, Task onComplete, Priority priority) {
     Add(std::move(action), std::move(onComplete), priority, true);
 }
 
-void WorkerQueue::Add(Task action, Task onComplete, Priority priority, bool front) {
+void ThreadPool2::Add(Task action, Task onComplete, Priority priority, bool front) {
     if (!action) throw std::invalid_argument("Provided action is null.");
     {
         std::lock_guard lock(_mutex);
@@ -38,12 +38,12 @@ void WorkerQueue::Add(Task action, Task onComplete, Priority priority, bool fron
         }
         _isBusy = true;
     }
-    _inputPresent.notify_one();
+    InputPresent.notify_one();
 }
 
-void WorkerQueue::Start() {
+void ThreadPool2::Start() {
     std::lock_guard lock(_mutex);
-    _isRunning = true;
+    _isRuning = true;
     if (_threadAlive) return;
     _isBusy = !_tasks.empty();
     if (_thread.joinable()) _thread.join();  // it has already left its loop
@@ -51,16 +51,16 @@ void WorkerQueue::Start() {
     _thread = std::thread([this] { Loop(); });
 }
 
-void WorkerQueue::Stop() {
+void ThreadPool2::Stop() {
     {
         std::lock_guard lock(_mutex);
-        _isRunning = false;
+        _isRuning = false;
         _tasks.clear();
     }
-    _inputPresent.notify_all();
+    InputPresent.notify_all();
 }
 
-void WorkerQueue::Abort() {
+void ThreadPool2::Abort() {
     Stop();
     std::thread finished;
     {
@@ -74,26 +74,26 @@ void WorkerQueue::Abort() {
     if (finished.joinable()) finished.join();
 }
 
-std::size_t WorkerQueue::TaskCount() const {
+std::size_t ThreadPool2::TaskCount() const {
     std::lock_guard lock(_mutex);
     return _tasks.size();
 }
 
-std::vector<ActionItem> WorkerQueue::Tasks() const {
+std::vector<ActionItem> ThreadPool2::Tasks() const {
     std::lock_guard lock(_mutex);
     return {_tasks.begin(), _tasks.end()};
 }
 
-void WorkerQueue::Loop() {
-    pthread_setname_np(pthread_self(), _name.substr(0, 15).c_str());
+void ThreadPool2::Loop() {
+    pthread_setname_np(pthread_self(), _type.substr(0, 15).c_str());
     // The lowest priority for this thread alone, so that workers never hold up the frame.
     setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
     for (;;) {
         ActionItem item;
         {
             std::unique_lock lock(_mutex);
-            _inputPresent.wait(lock, [this] { return !_isRunning || !_tasks.empty(); });
-            if (!_isRunning) {
+            InputPresent.wait(lock, [this] { return !_isRuning || !_tasks.empty(); });
+            if (!_isRuning) {
                 _threadAlive = false;
                 _isBusy = false;
                 return;
@@ -106,21 +106,20 @@ void WorkerQueue::Loop() {
             std::lock_guard lock(_mutex);
             _isBusy = !_tasks.empty();
         }
-        if (_sleepMilliseconds > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(_sleepMilliseconds));
+        if (_sleep > 0) std::this_thread::sleep_for(std::chrono::milliseconds(_sleep));
     }
 }
 
-void WorkerQueue::Run(ActionItem& item) {
+void ThreadPool2::Run(ActionItem& item) {
     try {
         item.Action();
         if (item.OnComplete) item.OnComplete();
     } catch (...) {
         auto error = std::current_exception();
-        engine::LogError("worker \"{}\": task failed: {}: {}", _name, Diagnostics::ShortTypeName(error),
+        engine::LogError("worker \"{}\": task failed: {}: {}", _type, Diagnostics::ShortTypeName(error),
                          Diagnostics::Message(error));
-        engine::LogError("worker \"{}\" stack:\n{}", _name, Diagnostics::CurrentStack());
-        engine::LogError("worker \"{}\": {}", _name, Diagnostics::Trace(error));
+        engine::LogError("worker \"{}\" stack:\n{}", _type, Diagnostics::CurrentStack());
+        engine::LogError("worker \"{}\": {}", _type, Diagnostics::Trace(error));
     }
 }
 

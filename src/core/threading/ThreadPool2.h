@@ -25,13 +25,13 @@ struct ActionItem {
 /// One worker thread and its queue: tasks run one after the other in queue order. A failing task
 /// is logged and skipped, with its completion callback. Owned by ThreadProcessor; any thread may
 /// queue, only the owner starts and stops it. The queue's lock is held only to add or take items.
-class WorkerQueue {
+class ThreadPool2 {
   public:
     /// `sleepMilliseconds` is a pause after every task, so a busy queue leaves the cores to others.
-    WorkerQueue(std::string name, int sleepMilliseconds);
-    ~WorkerQueue();
-    WorkerQueue(const WorkerQueue&) = delete;
-    WorkerQueue& operator=(const WorkerQueue&) = delete;
+    ThreadPool2(std::string name, int sleepMilliseconds);
+    ~ThreadPool2();
+    ThreadPool2(const ThreadPool2&) = delete;
+    ThreadPool2& operator=(const ThreadPool2&) = delete;
 
     /// Throws std::invalid_argument "Provided action is null." for an empty action.
     void AddAction(Task action, Task onComplete, Priority priority);
@@ -46,23 +46,23 @@ class WorkerQueue {
     void Abort();
 
     bool IsBusy() const { return _isBusy.load(); }
-    bool IsRunning() const { return _isRunning.load(); }
+    bool IsRuning() const { return _isRuning.load(); }
     std::size_t TaskCount() const;
     std::vector<ActionItem> Tasks() const;
-    const std::string& Name() const { return _name; }
+    const std::string& Name() const { return _type; }
 
   private:
     void Add(Task action, Task onComplete, Priority priority, bool front);
     void Loop();
     void Run(ActionItem& item);
 
-    const std::string _name;
-    const int _sleepMilliseconds;
+    const std::string _type;
+    const int _sleep;
     mutable std::mutex _mutex;
-    std::condition_variable _inputPresent;
+    std::condition_variable InputPresent;
     std::deque<ActionItem> _tasks;
     std::atomic<bool> _isBusy{false};
-    std::atomic<bool> _isRunning{false};
+    std::atomic<bool> _isRuning{false};
     bool _threadAlive = false;  // guarded by _mutex
     std::thread _thread;
 };
