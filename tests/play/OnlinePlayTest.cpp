@@ -255,6 +255,32 @@ std::vector<std::string> DrawnTexts(PlayDriver& driver, std::string_view name) {
     return texts;
 }
 
+/// Another player's device as the service sees it: a client of its own with a stored identity, beside
+/// the game under test, linked to the service at `url` once `ConnectOnWorker` runs.
+struct OtherDevice {
+    OtherDevice(const std::string& name, const std::string& url)
+        : settings(data.Path() / "settings.json",
+                   [](const std::filesystem::path&, std::string_view) { return std::string(); }),
+          keys(data.Path() / "credentials"),
+          identity(settings, keys) {
+        identity.SetNickName(name);
+        client.SetIdentity(&identity);
+        client.Init(url, false, vm::EncryptionMode::All);
+    }
+    /// Steps the game under test until `done` holds, this device's client reading its link each frame.
+    bool StepUntil(PlayDriver& driver, const std::function<bool()>& done) {
+        return driver.WaitUntil([&] {
+            client.Update(vm::ThreadProcessor::Instance().CurrentTime());
+            return done();
+        });
+    }
+    KeptFolder data;
+    engine::SettingsStore settings;
+    vm::ProtectedStore keys;
+    vm::JavaPlayerData identity;
+    vm::JavaAdapterClient client;
+};
+
 /// The files under the folder whose bytes hold the text as it stands.
 std::vector<std::filesystem::path> FilesHolding(const std::filesystem::path& folder,
                                                 const std::string& text) {
@@ -374,16 +400,8 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
                                      std::chrono::seconds(60)));
 
         // Another player finds the world by its name, asks to come in, is let in, and is sent to its server.
-        KeptFolder otherData;
-        engine::SettingsStore otherSettings(
-            otherData.Path() / "settings.json",
-            [](const std::filesystem::path&, std::string_view) { return std::string(); });
-        vm::ProtectedStore otherKeys(otherData.Path() / "credentials");
-        vm::JavaPlayerData otherIdentity(otherSettings, otherKeys);
-        otherIdentity.SetNickName("Second Player");
-        vm::JavaAdapterClient other;
-        other.SetIdentity(&otherIdentity);
-        other.Init(service.Url(), false, vm::EncryptionMode::All);
+        OtherDevice second("Second Player", service.Url());
+        vm::JavaAdapterClient& other = second.client;
         std::vector<vm::InitWorldData> found;
         int signedIn = 0, ready = 0;
         auto hooks = std::vector<engine::Connection>{};
@@ -400,12 +418,7 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         hooks.push_back(client.OnNotificationReceive.Subscribe(
             [&](const vm::NotificationData& n) { notices.push_back(n); }));
         other.ConnectOnWorker();
-        auto frame = [&](const std::function<bool()>& done) {
-            return driver.WaitUntil([&] {
-                other.Update(vm::ThreadProcessor::Instance().CurrentTime());
-                return done();
-            });
-        };
+        auto frame = [&](const std::function<bool()>& done) { return second.StepUntil(driver, done); };
         ASSERT_TRUE(frame([&] { return signedIn == 1; }));
         other.SendFindWorldsByName(world->WorldName);
         ASSERT_TRUE(frame([&] { return !found.empty(); }));
@@ -665,16 +678,8 @@ TEST(OnlinePlayTest, TheSurvivalButtonAsksIntoANearbyWorldAndSaysTheRequestWentT
         const std::string me = identity.PlayerPublicKey();
 
         // Another player's world, heard on the local network.
-        KeptFolder ownerData;
-        engine::SettingsStore ownerSettings(
-            ownerData.Path() / "settings.json",
-            [](const std::filesystem::path&, std::string_view) { return std::string(); });
-        vm::ProtectedStore ownerKeys(ownerData.Path() / "credentials");
-        vm::JavaPlayerData ownerIdentity(ownerSettings, ownerKeys);
-        ownerIdentity.SetNickName("Owner Rook");
-        vm::JavaAdapterClient owner;
-        owner.SetIdentity(&ownerIdentity);
-        owner.Init(service.Url(), false, vm::EncryptionMode::All);
+        OtherDevice ownersDevice("Owner Rook", service.Url());
+        vm::JavaAdapterClient& owner = ownersDevice.client;
         int signedIn = 0;
         std::optional<std::int32_t> worldId;
         std::vector<vm::NotificationData> notices;
@@ -686,12 +691,7 @@ TEST(OnlinePlayTest, TheSurvivalButtonAsksIntoANearbyWorldAndSaysTheRequestWentT
         hooks.push_back(owner.OnNotificationReceive.Subscribe(
             [&](const vm::NotificationData& n) { notices.push_back(n); }));
         owner.ConnectOnWorker();
-        auto frame = [&](const std::function<bool()>& done) {
-            return driver.WaitUntil([&] {
-                owner.Update(vm::ThreadProcessor::Instance().CurrentTime());
-                return done();
-            });
-        };
+        auto frame = [&](const std::function<bool()>& done) { return ownersDevice.StepUntil(driver, done); };
         ASSERT_TRUE(frame([&] { return signedIn == 1; }));
         vm::WorldData header;
         header.WorldName = "Rook Hollow";
