@@ -164,6 +164,8 @@ void JavaAdapterClient::SendLoadWorld(std::int32_t worldId, GameType gameType) {
     InitWorldData record;
     record.WorldId = worldId;
     record.GameType = gameType;
+    _joinAwaitsAccess = _accessAskedFor == worldId;
+    _accessAskedFor.reset();
     SendMessage(Actions::LoadWorld, record);
 }
 
@@ -237,6 +239,7 @@ void JavaAdapterClient::SendRequestPermission(std::int32_t worldId, bool local, 
     permissions.WorldId = worldId;
     permissions.IsLocal = local;
     permissions.AccessMode = accessMode;
+    _accessAskedFor = worldId;
     // Handed over as text, like the ping: sealed, it travels as a JSON string.
     SendText(online_json::Write(Actions::RequestPermission, permissions));
 }

@@ -106,6 +106,9 @@ class JavaAdapterClient final : public JavaAdapter {
 
     /// The last create request, which the new world's id completes.
     const std::optional<InitWorldData>& SendedNewWorld() const { return _sendedNewWorld; }
+    /// True when the last join was of a world the player had just asked to be let into: its refusal
+    /// only repeats what the request's own answer told the player.
+    bool JoinAwaitsAccess() const { return _joinAwaitsAccess; }
 
     // Answers, each raised on the main thread.
     engine::Event<const std::string&, const std::string&> OnPlayerRegister;
@@ -170,6 +173,8 @@ class JavaAdapterClient final : public JavaAdapter {
     std::shared_ptr<int> _life = std::make_shared<int>(0);  // for the dialog's answers
     std::optional<InitWorldData> _sendedNewWorld;
     bool _isWorldCreated = false;
+    std::optional<std::int32_t> _accessAskedFor;  // the world of the last access request sent
+    bool _joinAwaitsAccess = false;
     int _notificationLists = 0;
     std::vector<NotificationData> _keptNotifications;
 };

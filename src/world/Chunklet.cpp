@@ -39,6 +39,13 @@ bool Chunklet::IsLightDirty() const {
     return _isLightDirty;
 }
 
+bool Chunklet::TakeLightDirty() {
+    std::lock_guard lock(Lock());
+    const bool dirty = _isLightDirty;
+    _isLightDirty = false;
+    return dirty;
+}
+
 void Chunklet::OnUpdate(int64_t gameTick) {
     if (_go == nullptr || !_chunk->LightProcessor().IsReady()) return;
     bool onlyLight = true;

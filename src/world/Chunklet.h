@@ -36,6 +36,8 @@ class Chunklet {
     /// Its mesh no longer fits a light-only refresh: the next refresh rebuilds it whole.
     void SetMeshChunkletDirty();
     bool IsLightDirty() const;
+    /// Forgets a light change that has not been refreshed yet; true when there was one.
+    bool TakeLightDirty();
 
     /// Main thread, every frame: a meshed chunklet whose light changed asks for a new mesh, light-only
     /// unless its mesh was marked dirty, at most every 21 ticks and only while its chunk's light is ready.

@@ -8,6 +8,7 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "meshing/MeshBuilder.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/render/ChunkletGO.h"
 
@@ -18,6 +19,79 @@ UpdatedBlocks* EvolvedBlocks::Find(const Chunk& chunk) {
     auto it = Blocks.find({o.x, o.z});
     return it == Blocks.end() ? nullptr : &it->second;
 }
+
+namespace {
+
+/// Whether a fence or wall post reaches toward the cell beside it: a fence toward fences, a wall toward
+/// walls, either toward a gate. A gate keeps its cell.
+bool PostJoins(const BlockData& post, const BlockData& beside) {
+    const auto fence = [](ItemId id) { return id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence; };
+    const ItemId id = post.GetItemId();
+    const ItemId other = beside.GetItemId();
+    if (fence(id)) return fence(other) || BlockHelper::IsFenceGate(beside);
+    if (id == ItemId::Cobblestone_Wall)
+        return other == ItemId::Cobblestone_Wall || BlockHelper::IsFenceGate(beside);
+    return false;
+}
+
+/// Adds the arm from `post` (at `from`) toward `to` when it joins `beside` and lacks it; true when added.
+bool AddArm(BlockData& post, const BlockData& beside, const Vector3i& from, const Vector3i& to) {
+    if (!PostJoins(post, beside)) return false;
+    const int bits = BlockHelper::AddDirectionToByte(post.AdditionalData(), from, to);
+    if (bits == post.AdditionalData()) return false;
+    post.SetAdditionalData(static_cast<std::uint8_t>(bits));
+    return true;
+}
+
+/// A stored column has come in beside loaded ones: a fence or wall post on either side of a shared
+/// border that stands against a post of its kind (or a gate) across it reaches toward it. A post laid
+/// while the column across was not loaded could not see what stood there. Not on a joined device,
+/// whose cells are the host's.
+void JoinPostsAcrossBorders(World& world, Chunk& chunk) {
+    if (world.IsRemote()) return;
+    const Vector2i o = chunk.Origin();
+    struct Side {
+        int dx, dz;  // toward the column across
+    };
+    static constexpr Side kSides[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    bool own = false;
+    for (const Side& side : kSides) {
+        Chunk* across = world.GetChunk(o.x + side.dx * 16, o.z + side.dz * 16);
+        if (across == nullptr || across == &chunk || across->IsCached() || !across->IsBiomeInited()) continue;
+        bool theirs = false;
+        for (int i = 0; i < 16; ++i) {
+            // The border cell on this side and the one facing it across.
+            const int x = side.dx > 0 ? 15 : side.dx < 0 ? 0 : i;
+            const int z = side.dz > 0 ? 15 : side.dz < 0 ? 0 : i;
+            const int ax = side.dx != 0 ? 15 - x : x;
+            const int az = side.dz != 0 ? 15 - z : z;
+            for (int y = 0; y < Chunk::SIZE_Y; ++y) {
+                BlockData mine = chunk.GetBlock(x, y, z);
+                BlockData facing = across->GetBlock(ax, y, az);
+                const Vector3i here(o.x + x, y, o.z + z);
+                const Vector3i there(here.x + side.dx, y, here.z + side.dz);
+                if (AddArm(mine, facing, here, there)) {
+                    chunk.SetBlock(x, y, z, mine, false);
+                    own = true;
+                }
+                if (AddArm(facing, mine, there, here)) {
+                    across->SetBlock(ax, y, az, facing, false);
+                    theirs = true;
+                }
+            }
+        }
+        if (!theirs) continue;
+        // Meshed again as this column's neighbour once this one is in; stored again, and sent again
+        // to the players who hold it already.
+        across->MarkAsChanged(true);
+        world.StoreAndSend(*across, {});
+    }
+    if (!own) return;
+    chunk.MarkAsChanged(true);
+    world.StoreAndSend(chunk, {});
+}
+
+}  // namespace
 
 World::World(ThreadProcessor& threads, EventManager* events) : _threads(threads), _events(events) {}
 
@@ -89,6 +163,7 @@ bool World::CreateChunk(const ChunkWindow& window, const Chunk2i& pos,
         return false;
     }
     chunk.ChooseRestoredBiome();
+    JoinPostsAcrossBorders(*this, chunk);
     chunk.CheckNeighborsAndGenerateBiome(window);
     chunk.NotifyNeighborsBiome(window);
     chunk.CheckNeighborsAndUpdateMesh(window);

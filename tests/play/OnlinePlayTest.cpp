@@ -16,6 +16,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
 #include "gameplay/building/BuildManager.h"
+#include "net/lan/WorldHolder.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapter.h"
 #include "online/JavaAdapterClient.h"
@@ -254,6 +255,32 @@ std::vector<std::string> DrawnTexts(PlayDriver& driver, std::string_view name) {
     return texts;
 }
 
+/// Another player's device as the service sees it: a client of its own with a stored identity, beside
+/// the game under test, linked to the service at `url` once `ConnectOnWorker` runs.
+struct OtherDevice {
+    OtherDevice(const std::string& name, const std::string& url)
+        : settings(data.Path() / "settings.json",
+                   [](const std::filesystem::path&, std::string_view) { return std::string(); }),
+          keys(data.Path() / "credentials"),
+          identity(settings, keys) {
+        identity.SetNickName(name);
+        client.SetIdentity(&identity);
+        client.Init(url, false, vm::EncryptionMode::All);
+    }
+    /// Steps the game under test until `done` holds, this device's client reading its link each frame.
+    bool StepUntil(PlayDriver& driver, const std::function<bool()>& done) {
+        return driver.WaitUntil([&] {
+            client.Update(vm::ThreadProcessor::Instance().CurrentTime());
+            return done();
+        });
+    }
+    KeptFolder data;
+    engine::SettingsStore settings;
+    vm::ProtectedStore keys;
+    vm::JavaPlayerData identity;
+    vm::JavaAdapterClient client;
+};
+
 /// The files under the folder whose bytes hold the text as it stands.
 std::vector<std::filesystem::path> FilesHolding(const std::filesystem::path& folder,
                                                 const std::string& text) {
@@ -373,16 +400,8 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
                                      std::chrono::seconds(60)));
 
         // Another player finds the world by its name, asks to come in, is let in, and is sent to its server.
-        KeptFolder otherData;
-        engine::SettingsStore otherSettings(
-            otherData.Path() / "settings.json",
-            [](const std::filesystem::path&, std::string_view) { return std::string(); });
-        vm::ProtectedStore otherKeys(otherData.Path() / "credentials");
-        vm::JavaPlayerData otherIdentity(otherSettings, otherKeys);
-        otherIdentity.SetNickName("Second Player");
-        vm::JavaAdapterClient other;
-        other.SetIdentity(&otherIdentity);
-        other.Init(service.Url(), false, vm::EncryptionMode::All);
+        OtherDevice second("Second Player", service.Url());
+        vm::JavaAdapterClient& other = second.client;
         std::vector<vm::InitWorldData> found;
         int signedIn = 0, ready = 0;
         auto hooks = std::vector<engine::Connection>{};
@@ -399,12 +418,7 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         hooks.push_back(client.OnNotificationReceive.Subscribe(
             [&](const vm::NotificationData& n) { notices.push_back(n); }));
         other.ConnectOnWorker();
-        auto frame = [&](const std::function<bool()>& done) {
-            return driver.WaitUntil([&] {
-                other.Update(vm::ThreadProcessor::Instance().CurrentTime());
-                return done();
-            });
-        };
+        auto frame = [&](const std::function<bool()>& done) { return second.StepUntil(driver, done); };
         ASSERT_TRUE(frame([&] { return signedIn == 1; }));
         other.SendFindWorldsByName(world->WorldName);
         ASSERT_TRUE(frame([&] { return !found.empty(); }));
@@ -647,6 +661,75 @@ bool Said(PlayDriver& driver, ChildGame& game, const std::string& text,
         [&] { return game.Output().find(text) != std::string::npos || game.Wait(std::chrono::seconds(0)); },
         limit);
     return game.Output().find(text) != std::string::npos;
+}
+
+TEST(OnlinePlayTest, TheSurvivalButtonAsksIntoANearbyWorldAndSaysTheRequestWentToItsOwner) {
+    KeptFolder data;
+    OnlineService online(data.Path(), OnlineService::Reward::Later, false);
+    TestService& service = online.service;
+    PlayOnline(service.Port());
+    {
+        PlayDriver driver(data.Path() / "player");
+        vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return client.IsAuthorized(); }, std::chrono::seconds(60)));
+        vm::JavaPlayerData& identity = *vm::NetworkServiceLocator::I().JavaPlayerData();
+        identity.SetNickNameEntered(true);  // the nickname window has been through
+        const std::string me = identity.PlayerPublicKey();
+
+        // Another player's world, heard on the local network.
+        OtherDevice ownersDevice("Owner Rook", service.Url());
+        vm::JavaAdapterClient& owner = ownersDevice.client;
+        int signedIn = 0;
+        std::optional<std::int32_t> worldId;
+        std::vector<vm::NotificationData> notices;
+        std::vector<engine::Connection> hooks;
+        hooks.push_back(owner.OnConnect.Subscribe([&] { owner.SendRegistrationRequest(); }));
+        hooks.push_back(owner.OnPlayerRegister.Subscribe([&](auto&&...) { ++signedIn; }));
+        hooks.push_back(
+            owner.OnWorldCreated.Subscribe([&](const vm::InitWorldData& w) { worldId = w.WorldId; }));
+        hooks.push_back(owner.OnNotificationReceive.Subscribe(
+            [&](const vm::NotificationData& n) { notices.push_back(n); }));
+        owner.ConnectOnWorker();
+        auto frame = [&](const std::function<bool()>& done) { return ownersDevice.StepUntil(driver, done); };
+        ASSERT_TRUE(frame([&] { return signedIn == 1; }));
+        vm::WorldData header;
+        header.WorldName = "Rook Hollow";
+        header.GameType = vm::GameType::Survival;
+        owner.SendCreateWorld(header);
+        ASSERT_TRUE(frame([&] { return worldId.has_value(); }));
+        const auto world = service.World(*worldId);
+        ASSERT_TRUE(world);
+        vm::NetworkServiceLocator::I().WorldHolder().LanWorldsUpdated.Raise({*world});
+
+        // The big Survival button of the public road asks the owner and tries to join; the join is
+        // refused until the owner answers, and the player reads that its request went to the owner.
+        if (!driver.WidgetCenter("SurvivalMultiplayerButton")) {
+            ASSERT_TRUE(TapWhenShown(driver, "MultiplayerButton"));
+        }
+        ASSERT_TRUE(TapWhenShown(driver, "SurvivalMultiplayerButton"));
+        ASSERT_TRUE(frame([&] { return !notices.empty(); }));
+        EXPECT_EQ(notices[0].NotificationAction, vm::NotificationAction::AccessRequest);
+        EXPECT_EQ(notices[0].WorldId, *worldId);
+        EXPECT_EQ(notices[0].PlayerPublicKey, me);
+        ASSERT_TRUE(service.WaitForAction("LoadWorld"));
+        const auto refused = [&] {
+            const auto log = service.ReceivedActions();
+            return std::count(log.begin(), log.end(), "LoadWorld") == 1;
+        };
+        ASSERT_TRUE(frame(refused));
+        StepInRealTime(driver, 10);  // the join's refusal has come back by now
+        const std::string sent =
+            vm::LocalizationController::Instance().GetDescription("RequestPermissionToWorld");
+        const std::vector<std::string> shown = DrawnTexts(driver, "Dialog");
+        EXPECT_TRUE(std::ranges::find(shown, sent) != shown.end())
+            << "the dialog shows " << ::testing::PrintToString(shown);
+        driver.Screenshot("online-request-sent");
+        EXPECT_EQ(driver.Stage().SceneIndex(), 0) << "the player stays in the menu";
+        hooks.clear();
+        owner.Close();
+    }
+    vm::NetworkServiceLocator::ResetForTest();
 }
 
 TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithTheDaysCoins) {

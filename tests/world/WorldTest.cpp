@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "world/BlockHelper.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {
@@ -49,6 +50,66 @@ TEST_F(WorldTest, ARestoredChunkIsLitAndMeshedWhenTheLastOfItsNeighboursArrives)
         world.CreateChunk(window, Chunk2i(160, 0, DimensionType::Upper), [](Chunk&) { return false; }));
     EXPECT_EQ(world.GetChunk(160, 0), nullptr);
     EXPECT_EQ(world.GetAllChunks().size(), 9u);
+}
+
+TEST_F(WorldTest, APostLaidBesideAColumnNotLoadedJoinsWhatStandsAcrossWhenThatColumnLoads) {
+    const ChunkWindow window{{0, 0}, 64};
+    const BlockData fence(ItemId::Oak_Fence, 0), wall(ItemId::Cobblestone_Wall, 0),
+        gate(ItemId::Oak_fence_gate, 0);
+    struct Case {
+        const char* what;
+        BlockData near, far;  // the border cells of the column at the origin and of the one beyond it
+        bool nearJoins, farJoins;
+        bool alongZ = false;    // the border between them runs along x (the far column is north)
+        bool farFirst = false;  // the far column was loaded first
+        bool joined = false;    // a joined device, whose cells are the host's
+    };
+    const Case cases[] = {
+        {"two fences", fence, fence, true, true},
+        {"two fences across a border along x", fence, fence, true, true, true},
+        {"two fences, the far column loaded first", fence, fence, true, true, false, true},
+        {"two walls", wall, wall, true, true},
+        {"a fence and a gate (a gate keeps its cell)", fence, gate, true, false, true, true},
+        {"a fence and a wall", fence, wall, false, false},
+        {"a fence and stone", fence, Stone(), false, false},
+        {"two fences on a joined device", fence, fence, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vector3i nearCell = c.alongZ ? Vector3i(8, 40, 15) : Vector3i(15, 40, 8);
+        const Vector3i farCell = c.alongZ ? Vector3i(8, 40, 16) : Vector3i(16, 40, 8);
+        const Vector2i farOrigin = c.alongZ ? Vector2i(0, 16) : Vector2i(16, 0);
+        ThreadProcessor quiet;  // not started: the columns' lighting and meshing tasks are dropped
+        World w(quiet);
+        w.SetIsRemote(c.joined);
+        // A stored column read back with its post as it was laid, reaching toward nothing.
+        auto load = [&](Vector2i origin, const Vector3i& cell, const BlockData& post) {
+            return w.CreateChunk(window, Chunk2i(origin.x, origin.z, DimensionType::Upper),
+                                 [&](Chunk& chunk) {
+                                     FillGround(chunk);
+                                     chunk.SetBlock(cell.x & 15, cell.y, cell.z & 15, post, false);
+                                     chunk.SetIsBiomeInited(true);
+                                     return true;
+                                 });
+        };
+        if (c.farFirst) {
+            ASSERT_TRUE(load(farOrigin, farCell, c.far));
+        }
+        ASSERT_TRUE(load({0, 0}, nearCell, c.near));
+        if (!c.farFirst) {
+            ASSERT_TRUE(load(farOrigin, farCell, c.far));
+        }
+        const BlockData near = w.GetBlock(nearCell), far = w.GetBlock(farCell);
+        EXPECT_EQ(near.GetItemId(), c.near.GetItemId());
+        EXPECT_EQ(far.GetItemId(), c.far.GetItemId());
+        EXPECT_EQ(near.AdditionalData(),
+                  c.nearJoins ? BlockHelper::AddDirectionToByte(0, nearCell, farCell) : 0);
+        EXPECT_EQ(far.AdditionalData(),
+                  c.farJoins ? BlockHelper::AddDirectionToByte(0, farCell, nearCell) : 0);
+        // A column whose post gained an arm is stored again.
+        EXPECT_EQ(w.GetChunk(0, 0)->IsChanged(), c.nearJoins);
+        EXPECT_EQ(w.GetChunk(farOrigin.x, farOrigin.z)->IsChanged(), c.farJoins);
+    }
 }
 
 TEST_F(WorldTest, TheGatesDoNotWaitForNeighboursBeyondTheWindowsEdge) {

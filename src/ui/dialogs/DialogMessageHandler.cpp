@@ -389,6 +389,7 @@ bool DialogMessageHandler::IsOpen() const {
 
 void DialogMessageHandler::ListenTo(JavaAdapterClient& client, ServiceErrorActions actions) {
     _errorActions = std::move(actions);
+    _client = &client;
     _serviceErrors = client.OnError.Subscribe([this](const BaseData& answer) { OnErrorReceived(answer); });
 }
 
@@ -417,6 +418,11 @@ void DialogMessageHandler::OnErrorReceived(const BaseData& answer) {
             });
         return;
     }
+    // A join sent right after asking to be let in is refused until the owner answers; the request's
+    // own answer (sent, or why not) stays in front of the player rather than the refusal over it.
+    if (answer.Action == Actions::LoadWorld && error == Error::AccessDenied && _client &&
+        _client->JoinAwaitsAccess())
+        return;
     if (const std::string_view key = ServiceErrorText(answer.Action, error); !key.empty()) ShowElement(key);
 }
 

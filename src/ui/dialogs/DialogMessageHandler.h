@@ -112,6 +112,7 @@ class DialogMessageHandler {
     bool _reopened = false;     // and it showed a new dialog
 
     ServiceErrorActions _errorActions;
+    const JavaAdapterClient* _client = nullptr;  // the one listened to
     engine::Connection _serviceErrors;
 };
 

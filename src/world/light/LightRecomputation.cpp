@@ -519,8 +519,10 @@ struct Area {
     }
 
     // Copies the working light of every chunk whose light changed into its published copy and marks the
-    // chunklets that must refresh their vertex light: the changed one, the one above or below a changed
-    // layer at a chunklet border, and the side neighbour's for a changed cell on the chunk's face.
+    // chunklets that must refresh their vertex light: every chunklet whose mesh reads a changed cell. A
+    // chunklet's mesh reads one cell beyond it on every side, corners included: so the changed one, the
+    // one above or below a changed layer at a chunklet border, and the same for the side neighbour across
+    // a changed cell on the chunk's face and for the corner neighbour across a changed corner column.
     void Publish() {
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
@@ -542,8 +544,9 @@ struct Area {
         engine::LogInfo("[LightProcessor5] - MakeLightCopy");
         LightProcessor5& light = c.LightProcessor();
         uint8_t own = 0;
-        std::array<uint8_t, 4> sides{};  // Right, Left, Forward, Back
-        std::vector<Vector3i> lit;       // mushrooms whose block light changed
+        std::array<uint8_t, 4> sides{};    // Right, Left, Forward, Back
+        std::array<uint8_t, 4> corners{};  // ForwardRight, ForwardLeft, BackRight, BackLeft
+        std::vector<Vector3i> lit;         // mushrooms whose block light changed
         for (int column = 0; column < 256; ++column) {
             if (!columns.test(static_cast<size_t>(column))) continue;
             const int x = column >> 4;
@@ -567,18 +570,25 @@ struct Area {
                 if (r == 15 && y <= 111) edges |= static_cast<uint8_t>(1u << (k + 1));
             }
             light.MarkPublished(column);
-            own |= changed | edges;
-            if (x == 15) sides[0] |= changed;
-            if (x == 0) sides[1] |= changed;
-            if (z == 15) sides[2] |= changed;
-            if (z == 0) sides[3] |= changed;
+            const uint8_t read = changed | edges;
+            own |= read;
+            if (x == 15) sides[0] |= read;
+            if (x == 0) sides[1] |= read;
+            if (z == 15) sides[2] |= read;
+            if (z == 0) sides[3] |= read;
+            if (x == 15 && z == 15) corners[0] |= read;
+            if (x == 0 && z == 15) corners[1] |= read;
+            if (x == 15 && z == 0) corners[2] |= read;
+            if (x == 0 && z == 0) corners[3] |= read;
         }
         MarkChunklets(&c, own);
         for (const Vector3i& cell : lit) c.GetWorld().RaiseMushroomLit(c, cell);
         using L = Chunk::Link;
         constexpr L kSides[4] = {L::Right, L::Left, L::Forward, L::Back};
+        constexpr L kCorners[4] = {L::ForwardRight, L::ForwardLeft, L::BackRight, L::BackLeft};
         for (int n = 0; n < 4; ++n) {
             if (sides[n] != 0) MarkChunklets(c.LiveLink(kSides[n]), sides[n]);
+            if (corners[n] != 0) MarkChunklets(c.LiveLink(kCorners[n]), corners[n]);
         }
     }
 

@@ -442,10 +442,27 @@ TEST_F(OnlineWorldEditTest, TheNearbyTabListsAdvertisedWorldsWhoseAddButtonAsksT
     nearby.LanWorldsUpdated.Raise(advert);
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(Icon(Rows()[0]), "icon_add") << "someone else's world nearby is asked for";
+    _dialog.ListenTo(Client(), {});
+    std::vector<BaseData> refusals;
+    auto refused = Client().OnError.Subscribe([&](const BaseData& answer) { refusals.push_back(answer); });
     Tap(Rows()[0], "EditWorld");
     ASSERT_TRUE(Pump([&] { return ModeAtService(theirs, Me()) == AccessMode::Request; }));
     EXPECT_TRUE(ServiceLocator::Instance()->GameData().WorldData.IsMultiplayer);
     EXPECT_EQ(ServiceLocator::Instance()->GameData().WorldData.WorldId, theirs);
+    // The join that goes with the request is refused until the owner answers; the player is told that
+    // the request went to the owner, not that the world is closed to it.
+    ASSERT_TRUE(Pump([&] { return !refusals.empty(); }));
+    EXPECT_EQ(refusals.back().Action, Actions::LoadWorld);
+    EXPECT_EQ(refusals.back().Error, Error::AccessDenied);
+    ASSERT_TRUE(_dialog.IsOpen());
+    EXPECT_EQ(DialogText(), LocalizationController::Instance().GetDescription("RequestPermissionToWorld"));
+    // Asked into once, the world is still closed to a join that comes on its own.
+    _dialog.Close();
+    Client().SendLoadWorld(theirs, GameType::Survival);
+    ASSERT_TRUE(Pump([&] { return refusals.size() == 2; }));
+    ASSERT_TRUE(_dialog.IsOpen());
+    EXPECT_EQ(DialogText(), LocalizationController::Instance().GetDescription("LoadWorldAccessDenied"));
+    refused.Disconnect();
 
     // The online tab lists the service's worlds again; friends' worlds have no tabs.
     FindPart<engine::ui::Toggle>(tabs, "AllWorldsToggle")->SetIsOn(true);

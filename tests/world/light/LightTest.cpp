@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -133,6 +134,57 @@ TEST(LightTest, SkyLightFallsThroughWhatItPassesAndATopCellShadesNothing) {
     EXPECT_EQ(w.Light(8, 109, 8).SkyLight(), 15 - LightController::SkyStep());
 }
 
+TEST(LightTest, ACellDugIntoAWallInDaylightIsLitFromTheOpenSideWhereverItLies) {
+    struct Case {
+        const char* what;
+        int faceX;  // the wall fills x >= faceX (or x < faceX when `westWall`), up to y 79
+        bool westWall;
+        bool roofed;  // a stone roof at y 72 over the open ground in front of the wall
+        int z;        // the hole's row
+    };
+    const Case cases[] = {
+        {"a wall inside a column", 8, false, false, 8},
+        {"a wall whose face is a column's first row", 16, false, false, 8},
+        {"a wall whose face is a column's last row", 16, true, false, 8},
+        {"a face on a column's border, at its corner row", 16, false, false, 0},
+        {"a face on a column's border, at its far corner", 16, true, false, 15},
+        {"a wall inside a column, under an overhang", 8, false, true, 8},
+        {"a face on a column's border, under an overhang", 16, false, true, 8},
+        {"a face on a column's last row, under an overhang", 16, true, true, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto wall = [c](int x, int y, int /*z*/) {
+            const bool inWall = c.westWall ? x < c.faceX : x >= c.faceX;
+            if (y < 64 || (inWall && y < 80)) return Stone();
+            const bool inFront =
+                c.westWall ? x >= c.faceX && x < c.faceX + 2 : x < c.faceX && x >= c.faceX - 2;
+            if (c.roofed && y == 72 && inFront) return Stone();
+            return BlockDatas::AirBlock;
+        };
+        WorldFixture w(wall);
+        w.LightAll();
+        const int front = c.westWall ? c.faceX : c.faceX - 1;  // open air against the face
+        const int first = c.westWall ? c.faceX - 1 : c.faceX;  // the hole's cells, into the wall
+        const int second = c.westWall ? c.faceX - 2 : c.faceX + 1;
+        const int open = w.Light(front, 64, c.z).SkyLight();
+        ASSERT_GT(open, 2 * LightController::SkyStep());
+        // The player digs two cells high and two deep, one after the other.
+        for (const int x : {first, second}) {
+            w.Write(x, 64, c.z, BlockDatas::AirBlock);
+            w.Settle();
+            w.Write(x, 65, c.z, BlockDatas::AirBlock);
+            w.Settle();
+        }
+        for (const int y : {64, 65}) {
+            const int openHere = w.Light(front, y, c.z).SkyLight();
+            EXPECT_EQ(w.Light(first, y, c.z).SkyLight(), openHere - LightController::SkyStep()) << "y " << y;
+            EXPECT_EQ(w.Light(second, y, c.z).SkyLight(), openHere - 2 * LightController::SkyStep())
+                << "y " << y;
+        }
+    }
+}
+
 TEST(LightTest, AnyBytesAsCellsCanBeLit) {
     std::mt19937_64 random(1234);
     WorldFixture w([&](int, int, int) { return BlockData::FromWord(random() & 0xFFFFFFFFFFFFull); });
@@ -153,13 +205,52 @@ TEST(LightTest, AChangedCellMarksItsChunkletsAndTheNeighboursFacingIt) {
     Chunk& east = w.At(16, 0);
     // Clear the marks the first light left behind.
     for (Chunk* c : w.world.GetAllChunks()) {
-        for (int k = 0; k < 8; ++k) c->GetChunklet(k).SetMeshChunkletDirty();
+        for (int k = 0; k < 8; ++k) c->GetChunklet(k).TakeLightDirty();
     }
     w.Write(15, 80, 8, Torch());
     w.Settle();
     EXPECT_TRUE(centre.GetChunklet(5).IsLightDirty());
     EXPECT_TRUE(east.GetChunklet(5).IsLightDirty());
     EXPECT_TRUE(centre.GetChunklet(4).IsLightDirty());  // the light reaches down into chunklet 4
+}
+
+TEST(LightTest, AChangedCellMarksEveryChunkletWhoseMeshReadsItAcrossColumnAndChunkletBorders) {
+    // One raised block on flat ground, its bottom on the first layer of chunklet 5: digging it lights
+    // that one cell and nothing else. The ground's top faces around it, in chunklet 4 of whichever
+    // columns they stand in, take their corners' light from it.
+    struct Case {
+        const char* what;
+        int x, z;                      // the raised block, at y 80
+        std::vector<Vector2i> marked;  // the columns whose chunklets 4 and 5 must refresh
+    };
+    const Case cases[] = {
+        {"inside a column", 8, 8, {{0, 0}}},
+        {"on a column's east face", 15, 8, {{0, 0}, {16, 0}}},
+        {"on a column's west face", 0, 8, {{0, 0}, {-16, 0}}},
+        {"in a column's north-east corner", 15, 15, {{0, 0}, {16, 0}, {0, 16}, {16, 16}}},
+        {"in a column's south-west corner", 0, 0, {{0, 0}, {-16, 0}, {0, -16}, {-16, -16}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldFixture w([&](int x, int y, int z) {
+            return y < 80 || (y == 80 && x == c.x && z == c.z) ? Stone() : BlockDatas::AirBlock;
+        });
+        w.LightAll();
+        for (Chunk* chunk : w.world.GetAllChunks()) {
+            for (int k = 0; k < 8; ++k) chunk->GetChunklet(k).TakeLightDirty();
+        }
+        w.Write(c.x, 80, c.z, BlockDatas::AirBlock);
+        w.Settle();
+        ASSERT_EQ(w.Light(c.x, 80, c.z).SkyLight(), 15);
+        for (Chunk* chunk : w.world.GetAllChunks()) {
+            const Vector2i o = chunk->Origin();
+            const bool reads = std::ranges::find(c.marked, o) != c.marked.end();
+            for (int k = 0; k < 8; ++k) {
+                EXPECT_EQ(chunk->GetChunklet(k).IsLightDirty(), reads && (k == 4 || k == 5))
+                    << "column " << o.x << "," << o.z << " chunklet " << k;
+            }
+        }
+    }
 }
 
 TEST(LightTest, AReusedChunkForgetsItsStoredLightAndStopsOldRuns) {
