@@ -95,6 +95,7 @@ class HostedWorld : public ::testing::Test {
                                   std::to_string(FreePort(SOCK_DGRAM)) + "_" +
                                   std::to_string(FreePort(SOCK_DGRAM));
         settings.CommandLine = {"vellmark", "-server_port", ports};
+        Configure(settings);
         NetworkServiceLocator::I().SetNetRoot(settings);
         stage.LoadScene("menu");
         ASSERT_TRUE(Run([] { return ServiceLocator::Instance() != nullptr; }));
@@ -124,6 +125,8 @@ class HostedWorld : public ::testing::Test {
         Join(b, 7400012, nameB, distanceB);
     }
 
+    /// Changes the host's network settings before they are set (a suite's other role).
+    virtual void Configure(NetRootSettings&) {}
     /// Runs once the host's menu stands, before it makes the world.
     virtual void BeforeWorld() {}
     /// Runs once the world stands, before the two players join.
