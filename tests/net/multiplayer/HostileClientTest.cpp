@@ -845,16 +845,19 @@ TEST_F(HostileClient, PeersThatGreetAndSayNothingNeverKeepAPlayerOutAndAreClosed
     HonestPlayGoesOn();
 }
 
-// Peers from more addresses than it takes to fill both game ports that greet, say nothing more and
-// greet again before the host would close any of them to make room: once an address has left a
-// greeted connection unlinked it holds only one waiting to link, so an honest player gets in.
+// Peers from more addresses than it takes to fill both game ports: from eight of them each greets, says
+// nothing more and is replaced by one that greets again before the host would close any to make room;
+// from four more each connects and never greets, and connects again once it is closed. Once an
+// address has left a connection unlinked it holds only one waiting to link (and one more coming or
+// going), so an honest player gets in.
 TEST_F(HostileClient, PeersThatGreetAgainAndAgainFromManyAddressesNeverKeepAPlayerOut) {
     hostStall = std::chrono::milliseconds(30);  // the host's own pace, as above
     test::LogCapture log;
-    constexpr int kAddresses = 8, kEach = UdpServer::kMaxPerAddress;  // on each port, from each
+    constexpr int kAddresses = 12, kEach = UdpServer::kMaxPerAddress;  // on each port, from each
     constexpr auto kRegreet = UdpServer::kAdmissionGrace / 2;
     struct Churning {
         ENetHost* host = nullptr;
+        bool greets = true;
         std::map<ENetPeer*, std::chrono::steady_clock::time_point> since;  // by when it connected
     };
     std::vector<Churning> churning(kAddresses);
@@ -870,6 +873,7 @@ TEST_F(HostileClient, PeersThatGreetAgainAndAgainFromManyAddressesNeverKeepAPlay
         ENetAddress local{};
         ASSERT_EQ(enet_address_set_host_ip(&local, ("127.0.0." + std::to_string(60 + i)).c_str()), 0);
         churning[i].host = enet_host_create(&local, 2 * kEach, 2, 0, 0);
+        churning[i].greets = i < 8;
         ASSERT_NE(churning[i].host, nullptr);
         for (const int port : ports)
             for (int n = 0; n < kEach; ++n) connect(churning[i], port);
@@ -881,15 +885,16 @@ TEST_F(HostileClient, PeersThatGreetAgainAndAgainFromManyAddressesNeverKeepAPlay
                 if (c.host) enet_host_destroy(c.host);
         }
     } hosts{churning};
-    int greeted = 0, regreets = 0;
-    // Every peer greets as soon as it is connected and is replaced by a new one before its grace is over;
-    // one the host closes is replaced at once.
+    std::atomic<int> greeted{0}, regreets{0};
+    // A greeting peer greets as soon as it is connected and is replaced by a new one before its grace is
+    // over; any peer the host closes is replaced at once.
     auto churn = [&] {
         const auto now = std::chrono::steady_clock::now();
         for (Churning& c : churning) {
             ENetEvent event;
             while (enet_host_service(c.host, &event, 0) > 0) {
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                    if (!c.greets) continue;
                     enet_peer_send(event.peer, 1,
                                    enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
                                                       ENET_PACKET_FLAG_RELIABLE));
@@ -904,7 +909,7 @@ TEST_F(HostileClient, PeersThatGreetAgainAndAgainFromManyAddressesNeverKeepAPlay
             }
             std::vector<ENetPeer*> old;
             for (const auto& [peer, at] : c.since)
-                if (now - at > kRegreet) old.push_back(peer);
+                if (c.greets && now - at > kRegreet) old.push_back(peer);
             for (ENetPeer* peer : old) {
                 const int port = peer->address.port;
                 enet_peer_disconnect_now(peer, 0);
@@ -914,34 +919,35 @@ TEST_F(HostileClient, PeersThatGreetAgainAndAgainFromManyAddressesNeverKeepAPlay
             }
         }
     };
-    ASSERT_TRUE(Run([&] {
-        churn();
-        return greeted >= 2 * UdpServer::MaxConcurentClients;
-    })) << greeted
-        << " greeted";
-    // Long enough for the peers to have greeted again twice over.
-    const auto from = std::chrono::steady_clock::now();
-    Run([&] {
-        churn();
-        return std::chrono::steady_clock::now() > from + 2 * UdpServer::kAdmissionGrace;
+    // The attacker works on a thread of its own, as fast as its sockets go.
+    struct Attacker {
+        std::atomic<bool> stop{false};
+        std::thread thread;
+        ~Attacker() {
+            stop = true;
+            if (thread.joinable()) thread.join();
+        }
+    } attacker;
+    attacker.thread = std::thread([&] {
+        while (!attacker.stop) {
+            churn();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
+    ASSERT_TRUE(Run([&] { return greeted >= UdpServer::MaxConcurentClients; })) << greeted << " greeted";
+    // Long enough for the greeting peers to have greeted again several times over, and for the silent
+    // ones to have been closed for not greeting (after 5 s) and to have connected again.
+    const auto from = std::chrono::steady_clock::now();
+    Run([&] { return std::chrono::steady_clock::now() > from + 4 * UdpServer::kAdmissionGrace; });
     more.push_back(&late);
     late.Connect(Server());
-    EXPECT_TRUE(Run(
-        [&] {
-            churn();
-            return late.Greeted();
-        },
-        std::chrono::seconds(20)))
+    EXPECT_TRUE(Run([&] { return late.Greeted(); }, std::chrono::seconds(20)))
         << "the honest player was kept out";
     late.SendHandshake(late.own, 7400088);
-    EXPECT_TRUE(Run(
-        [&] {
-            churn();
-            return Host(late.own.UserId) != nullptr;
-        },
-        std::chrono::seconds(20)))
+    EXPECT_TRUE(Run([&] { return Host(late.own.UserId) != nullptr; }, std::chrono::seconds(20)))
         << "and linked";
+    attacker.stop = true;
+    attacker.thread.join();
     std::cout << "[ figures  ] greeting again: " << greeted << " greetings from " << kAddresses
               << " addresses, " << regreets << " peers replaced by a new one, "
               << log.Count("left a connection unlinked lately") << " refused while their address cooled, "
