@@ -196,6 +196,17 @@ class HostedWorld : public ::testing::Test {
         ASSERT_TRUE(Run([&] { return glm::distance(Player(raw.own.UserId)->Position(), at) < 0.01f; }));
     }
 
+    /// A connection that links under the id of a player away asks for that player's record: no link
+    /// under the id is taken, and the record is handed to nobody.
+    void ExpectNoRecordFor(rpc::test::RawPlayer& thief, const std::string& id) {
+        NetLoadWorldData join;
+        join.PlayerData = std::make_shared<PlayerData>();
+        thief.Send("CmdConnectPlayer", {rpc::MakeArg(join)});
+        Settle(20);
+        EXPECT_EQ(Host(id), nullptr) << "no link as " << id << " was taken";
+        EXPECT_EQ(CallsOf(thief, "RpcConnectPlayer").size(), 0u) << "and its record was handed to nobody";
+    }
+
     static PlayerNetworkBehaviour* Host(const std::string& id) {
         const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
         if (record != nullptr) return dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer);

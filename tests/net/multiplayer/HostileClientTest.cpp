@@ -197,6 +197,32 @@ class HostileClient : public test::HostedWorld {
     }
     static World& TheWorld() { return *ServiceLocator::Instance()->World(); }
 
+    /// The host quits through its saving exit; what a host started afresh finds: the worlds stored, and
+    /// the backpack of each player stored with the world it served.
+    struct Stored {
+        std::vector<GameData> worlds;
+        std::map<std::string, Holding> holds;
+    };
+    Stored QuitAndReadBack() {
+        engine.GetStage().RequestQuit();
+        EXPECT_TRUE(Run([&] { return engine.GetStage().IsQuitting(); }));
+        engine.GetStage().Shutdown();
+        Stored stored;
+        stored.worlds = WorldHelper::GetSavedWorlds(true, true, true);
+        for (const GameData& saved : stored.worlds) {
+            if (saved.WorldData.WorldName != worldName) continue;
+            for (const nbt::Tag& tag : saved.PlayerRecords) {
+                const PlayerData data = PlayerSerializer::Deserialize(tag, true, "");
+                Holding slots;
+                for (const ItemData& item : data.InventoryItems)
+                    if (item.StackCount > 0)
+                        slots[item.BackpackId] = {item.ItemId, item.DecorId, item.StackCount};
+                stored.holds[data.PlayerId.value_or("")] = slots;
+            }
+        }
+        return stored;
+    }
+
     /// The two honest players still play: A digs the cell under its feet' neighbour and B builds on it,
     /// and each hears what the other did.
     void HonestPlayGoesOn() {
@@ -466,12 +492,7 @@ TEST_F(HostileClient, AnotherPlayersIdWithoutItsKeyIsRefusedWithAReasonAndItsRec
     thief.Connect(Server());
     ASSERT_TRUE(Run([&] { return thief.Greeted(); }));
     EXPECT_EQ(forge(thief), whileAway) << "while A is away";
-    NetLoadWorldData join;
-    join.PlayerData = std::make_shared<PlayerData>();
-    thief.Send("CmdConnectPlayer", {rpc::MakeArg(join)});
-    Settle(20);
-    EXPECT_EQ(Host(kA), nullptr) << "no link as A was taken";
-    EXPECT_EQ(test::CallsOf(thief, "RpcConnectPlayer").size(), 0u) << "and A's record was handed to nobody";
+    ExpectNoRecordFor(thief, kA);
     std::cout << "[ figures  ] forged proofs of another player's id " << 2 * whileOnline.size() << "\n";
 
     // A comes back with its own key and plays on with what it held.
@@ -1219,21 +1240,7 @@ TEST_F(HostileClient, APlayerWithoutTheWriteRightChangesNothingAndTheStoredWorld
     // The host quits through its saving exit; its world's files open afresh with every record.
     std::map<std::string, Holding> held;
     for (const char* id : {kA, kB, kM}) held[id] = Holds(id);
-    engine.GetStage().RequestQuit();
-    ASSERT_TRUE(Run([&] { return engine.GetStage().IsQuitting(); }));
-    engine.GetStage().Shutdown();
-    std::map<std::string, Holding> stored;
-    for (const GameData& saved : WorldHelper::GetSavedWorlds(true, true, true)) {
-        if (saved.WorldData.WorldName != worldName) continue;
-        for (const nbt::Tag& tag : saved.PlayerRecords) {
-            const PlayerData data = PlayerSerializer::Deserialize(tag, true, "");
-            Holding slots;
-            for (const ItemData& item : data.InventoryItems)
-                if (item.StackCount > 0)
-                    slots[item.BackpackId] = {item.ItemId, item.DecorId, item.StackCount};
-            stored[data.PlayerId.value_or("")] = slots;
-        }
-    }
+    std::map<std::string, Holding> stored = QuitAndReadBack().holds;
     for (const char* id : {kA, kB, kM}) {
         ASSERT_TRUE(stored.count(id)) << id << "'s record is stored";
         EXPECT_EQ(stored[id], held[id]) << id;
@@ -1408,23 +1415,11 @@ TEST_F(HostileClient, AfterEveryAttackTheHonestPlayersPlayOnAndTheStoredWorldsOp
     std::map<std::string, Holding> held;
     for (const char* id : {kA, kB}) held[id] = Holds(id);
     const std::filesystem::path folder = ServiceLocator::Instance()->SaveManager()->WorldFolder();
-    engine.GetStage().RequestQuit();
-    ASSERT_TRUE(Run([&] { return engine.GetStage().IsQuitting(); }));
-    engine.GetStage().Shutdown();
-    std::map<std::string, Holding> stored;
+    Stored reopened = QuitAndReadBack();
+    std::map<std::string, Holding>& stored = reopened.holds;
     std::optional<WorldData> keptAfter;
-    for (const GameData& saved : WorldHelper::GetSavedWorlds(true, true, true)) {
+    for (const GameData& saved : reopened.worlds)
         if (saved.WorldData.WorldName == "Kept") keptAfter = saved.WorldData;
-        if (saved.WorldData.WorldName != worldName) continue;
-        for (const nbt::Tag& tag : saved.PlayerRecords) {
-            const PlayerData data = PlayerSerializer::Deserialize(tag, true, "");
-            Holding slots;
-            for (const ItemData& item : data.InventoryItems)
-                if (item.StackCount > 0)
-                    slots[item.BackpackId] = {item.ItemId, item.DecorId, item.StackCount};
-            stored[data.PlayerId.value_or("")] = slots;
-        }
-    }
     for (const char* id : {kA, kB}) {
         ASSERT_TRUE(stored.count(id)) << id << "'s record is stored";
         EXPECT_EQ(stored[id], held[id]) << id;
@@ -1535,12 +1530,7 @@ TEST_F(HostileClientOnADedicatedServer, NoForgedReplayedOrBorrowedTicketOpensAno
     thief.Connect(Server());
     ASSERT_TRUE(Run([&] { return thief.Greeted(); }));
     EXPECT_EQ(Tried(thief, forged), refusedAs) << "while A is away";
-    NetLoadWorldData join;
-    join.PlayerData = std::make_shared<PlayerData>();
-    thief.Send("CmdConnectPlayer", {rpc::MakeArg(join)});
-    Settle(20);
-    EXPECT_EQ(Host(kA), nullptr) << "no link as A was taken";
-    EXPECT_EQ(test::CallsOf(thief, "RpcConnectPlayer").size(), 0u) << "and A's record was handed to nobody";
+    ExpectNoRecordFor(thief, kA);
     std::cout << "[ figures  ] tickets tried under another player's id: " << withReplay.size()
               << " while it played, " << forged.size() << " while it was away\n";
 
