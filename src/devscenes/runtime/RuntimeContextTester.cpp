@@ -6,8 +6,6 @@
 #include "devscenes/DevScenes.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Stage.h"
-#include "net/lan/JavaClient.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/rpc/OrvikSerializer.h"
@@ -58,7 +56,6 @@ std::int32_t RuntimeContextTester::FloorToInt(float value) {
 
 void RuntimeContextTester::OnFrame() {
     if (!_panel) return;
-    if (_panel->Command("KillServer")) KillServer();
     if (_panel->Command("TestLock")) TestLock();
     if (_panel->Command("TestFloor")) TestFloor();
     if (_panel->Command("TestMathf")) TestMathf();
@@ -76,15 +73,6 @@ void RuntimeContextTester::JoinThreads() {
     for (std::thread& thread : _threads)
         if (thread.joinable()) thread.join();
     _threads.clear();
-}
-
-void RuntimeContextTester::KillServer() {
-    JavaClient* client = NetworkServiceLocator::I().JavaClient();
-    if (!client) {
-        engine::LogError("KillServer: no world service client");
-        return;
-    }
-    client->SendKillServer();
 }
 
 void RuntimeContextTester::TestLock() {

@@ -13,16 +13,15 @@ class DevPanel;
 
 /// Checks how this build's runtime behaves where the game depends on it: a lock shared by two
 /// threads, floor, ceiling, square root and arc cosine results and speed, finding a replicated
-/// class by its name, the RPC layer's object serializer and the JSON writer; one more command stops
-/// the hosted world server. Each check is a button of the developer panel and writes its results to
-/// the log. Main thread, but for the two threads of the lock check.
+/// class by its name, the RPC layer's object serializer and the JSON writer. Each check is a button
+/// of the developer panel and writes its results to the log. No button stops a host: only the host's
+/// own operator does. Main thread, but for the two threads of the lock check.
 class RuntimeContextTester final : public engine::Component {
   public:
     explicit RuntimeContextTester(DevPanel* panel) : _panel(panel) {}
     RuntimeContextTester(const RuntimeContextTester&) = delete;
     ~RuntimeContextTester() override;
 
-    void KillServer();
     void TestLock();
     void TestFloor();
     void TestMathf();

@@ -1,5 +1,6 @@
 #include "net/lan/JavaServer.h"
 
+#include "core/helpers/WorldNames.h"
 #include "core/io/FileWrite.h"
 #include "core/log/LogUtility.h"
 #include "core/math/VectorUtils.h"
@@ -22,6 +23,7 @@
 #include "persistence/world/WorldSerializer.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -34,6 +36,34 @@ std::int32_t NewWorldId() {
     std::uniform_int_distribution<std::int32_t> draw(std::numeric_limits<std::int32_t>::min(),
                                                      std::numeric_limits<std::int32_t>::max() - 1);
     return draw(random);
+}
+
+/// Uploads are written into a folder of this name and the connection's id until they are verified:
+/// a name no world is listed or loaded by, so that half a world is never seen, and one that a host
+/// starting again knows to remove.
+constexpr std::string_view kUnfinishedSharePrefix = "_unfinished-share-";
+
+std::filesystem::path UnfinishedShareFolder(std::int64_t connection) {
+    return PathHelper::SavePath() / (std::string(kUnfinishedSharePrefix) + std::to_string(connection));
+}
+
+/// Removes what uploads never verified left in the save folder, a host stopped during one included.
+void RemoveUnfinishedShares() {
+    if (PathHelper::SavePath().empty()) return;
+    std::error_code ec;
+    std::vector<std::filesystem::path> unfinished;
+    for (std::filesystem::directory_iterator it(PathHelper::SavePath(), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->path().filename().string().starts_with(kUnfinishedSharePrefix))
+            unfinished.push_back(it->path());
+    for (const auto& folder : unfinished) {
+        std::error_code removeError;
+        std::filesystem::remove_all(folder, removeError);
+        if (removeError)
+            engine::LogError("An unfinished upload could not be removed: {}", removeError.message());
+        else
+            engine::LogInfo("An upload that was never finished is removed");
+    }
 }
 
 std::optional<std::int32_t> ReadLength(std::span<const std::uint8_t> frame, std::size_t offset) {
@@ -79,6 +109,7 @@ bool JavaServer::Start() {
         return false;
     }
     _running = true;
+    RemoveUnfinishedShares();
     engine::LogInfo("The java server is running.");
     return true;
 }
@@ -180,7 +211,7 @@ void JavaServer::OnClientDisconnected(std::int64_t connection) {
         // A share left unverified leaves nothing behind: its folder was made by this connection alone.
         if (!peer->second.sharing.empty()) {
             std::error_code ignored;
-            std::filesystem::remove_all(PathHelper::WorldPath(peer->second.sharing, -1, false), ignored);
+            std::filesystem::remove_all(UnfinishedShareFolder(connection), ignored);
             engine::LogInfo("A world shared with the host but never verified is taken away again");
         }
         _peers.erase(peer);
@@ -470,10 +501,14 @@ void JavaServer::ReceiveWorld(std::int64_t connection, std::span<const std::uint
     }
     Uploads& uploads = _uploads[peer.key];
     if (peer.sharing.empty()) {
-        if (IsNameTaken(worldName) || uploads.worlds >= kMaxSharedWorldsPerPlayer) {
+        const bool sharedNow = std::any_of(_peers.begin(), _peers.end(), [&](const auto& other) {
+            return world_names::FoldCase(other.second.sharing) == world_names::FoldCase(worldName);
+        });
+        if (IsNameTaken(worldName) || sharedNow || worldName.starts_with(kUnfinishedSharePrefix) ||
+            uploads.worlds >= kMaxSharedWorldsPerPlayer) {
             engine::LogWarning(
-                "An upload by player {} is refused: a world of that name is stored, or it "
-                "shared as many worlds as it may",
+                "An upload by player {} is refused: a world of that name is stored or being shared, "
+                "or it shared as many worlds as it may",
                 peer.userId);
             return;
         }
@@ -492,7 +527,7 @@ void JavaServer::ReceiveWorld(std::int64_t connection, std::span<const std::uint
     }
     uploads.bytes += body;
     try {
-        const auto folder = PathHelper::WorldPath(worldName, -1, false);
+        const auto folder = UnfinishedShareFolder(connection);
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         const auto* body = frame.data() + end;
@@ -520,13 +555,24 @@ void JavaServer::VerifySharedWorld(std::int64_t connection, const std::string& u
     }
     peer.sharing.clear();
     peer.shareAsked = false;
+    const auto folder = UnfinishedShareFolder(connection);
+    // Whatever becomes of it, nothing of the share is left under its unfinished name.
+    struct Leftover {
+        std::filesystem::path folder;
+        ~Leftover() {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } leftover{folder};
     if (request->WorldName == RunningWorldName()) return;
     try {
-        const auto folder = PathHelper::WorldPath(request->WorldName, request->WorldId, false);
         WorldSerializer serializer;
         GameData data;
         const HeaderRead read = serializer.Deserialize(folder, request->WorldName, data);
-        if (read.status != HeaderRead::Status::Read) return;
+        if (read.status != HeaderRead::Status::Read) {
+            engine::LogWarning("A shared world whose header cannot be read is not registered");
+            return;
+        }
         data.WorldData.IsMultiplayer = true;
         data.WorldData.WorldId = NewWorldId();
         data.WorldData.GameType = *request->GameType;
@@ -540,8 +586,19 @@ void JavaServer::VerifySharedWorld(std::int64_t connection, const std::string& u
         PlayerSerializer::ForgetIdentityKeys(data);
         PlayerSerializer::UpdateWorldOwner(data, userId);
         PlayerSerializer::BindIdentityKey(data, userId, peer.key);
-        if (const FileWriteResult written = serializer.Serialize(folder, data, std::nullopt); !written)
+        if (const FileWriteResult written = serializer.Serialize(folder, data, std::nullopt); !written) {
             engine::LogError("The shared world's header could not be written: {}", written.error);
+            return;
+        }
+        // Listed from now on, whole, under its own name; a world stored under it meanwhile is kept.
+        const auto target = PathHelper::WorldPath(request->WorldName, request->WorldId, false);
+        std::error_code ec;
+        if (IsNameTaken(request->WorldName) || std::filesystem::exists(target, ec)) {
+            engine::LogWarning("A shared world is not registered: a world of its name is stored");
+            return;
+        }
+        std::filesystem::rename(folder, target, ec);
+        if (ec) engine::LogError("The shared world could not be stored under its name: {}", ec.message());
     } catch (const std::exception& e) {
         engine::LogError("The shared world cannot be registered: {}", e.what());
     }

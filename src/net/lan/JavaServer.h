@@ -21,13 +21,14 @@ struct WorldData;
 
 /// The local world service of a local-network host: on a TCP port (9201 unless the command line says
 /// otherwise) it lists the host's multiplayer worlds, creates one, loads one, takes in an uploaded
-/// world and stops the hosted game, answering the players' menus in the JSON of the online service.
+/// world, answering the players' menus in the JSON of the online service.
 /// Made and started by the network registry in the host mode. `Poll` runs on the main thread, which
 /// is where every request is handled; only `Stop` and the destructor also close the socket.
 /// It answers only a client whose handshake proved its user id (signed the challenge its connection
 /// was greeted with), each answer on the connection the request came by. A player may create, load
 /// and list worlds, and share a new world of its own; no client may stop the host, and no upload goes
-/// into a world that is not the uploader's new one.
+/// into a world that is not the uploader's new one. A shared world is held apart, unlisted, until its
+/// sharer verifies it; the service removes what a share left unfinished when it starts.
 class JavaServer {
   public:
     static constexpr int ServerReceiverPort = 9201;

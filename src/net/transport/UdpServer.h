@@ -14,7 +14,8 @@ namespace vm {
 /// `MaxConcurentClients` connections, one address holding `kMaxPerAddress`, or a peer that stays
 /// silent is refused and told why. What a connection may make the server hold is bounded however
 /// slowly the owner polls: its messages not yet polled, and what was sent to it and is not yet
-/// taken; past either bound it is dropped with a log line. Ids are random 64-bit numbers, unique
+/// taken; past either bound it is dropped with a log line. What every peer together has begun to
+/// send and not finished is bounded too. Ids are random 64-bit numbers, unique
 /// among the live connections. One background thread services the library and only queues what it
 /// brings (see `ISocketServer`).
 class UdpServer final : public ISocketServer {
@@ -29,14 +30,24 @@ class UdpServer final : public ISocketServer {
     static constexpr std::size_t kMaxQueuedBytes = 16u << 20;
     /// Bytes of every connection waiting for the owner's poll.
     static constexpr std::size_t kMaxAllQueuedBytes = 48u << 20;
+    /// Bytes of the messages every peer together has begun and not finished (the library holds one
+    /// peer's to `kMaxQueuedBytes`); past it the peers holding the most are dropped.
+    static constexpr std::size_t kMaxAllUnfinishedBytes = 48u << 20;
     /// A connection greeted this recently is never closed to make room: an honest one links at once.
     static constexpr std::chrono::seconds kAdmissionGrace{2};
+    /// For this long after a connection of an address ended without being admitted, that address holds
+    /// at most one connection waiting to be admitted (and one more coming or going): peers that connect
+    /// or greet again and again from a few addresses cannot keep every slot, and a device behind such an
+    /// address still gets in.
+    static constexpr std::chrono::seconds kUnlinkedCoolDown{60};
     /// Bytes sent to one connection that the library still holds for it (unsent or not acknowledged).
     static constexpr std::size_t kMaxHeldOutgoingBytes = 32u << 20;
 
     /// Listens on `bindAddress` (numeric); empty: every interface. `perAddress`: the peers one remote
-    /// address may hold.
-    explicit UdpServer(std::string_view bindAddress = {}, int perAddress = kMaxPerAddress);
+    /// address may hold; `coolDown`: how long an address that left a connection unadmitted holds only
+    /// one waiting to be (0: never).
+    explicit UdpServer(std::string_view bindAddress = {}, int perAddress = kMaxPerAddress,
+                       std::chrono::seconds coolDown = kUnlinkedCoolDown);
     ~UdpServer() override;
     UdpServer(const UdpServer&) = delete;
     UdpServer& operator=(const UdpServer&) = delete;

@@ -40,6 +40,9 @@ constexpr std::size_t kChannels = 2;
 /// Library slots beyond the connection limit, so that peers over it can still be told why they
 /// are refused rather than ignored.
 constexpr int kRefusalSlots = 16;
+/// Peers not yet admitted that an address in its cool-down may hold: one waiting to link, and one more
+/// coming or going.
+constexpr int kCoolingUnadmitted = 2;
 /// A peer that has not shown its identifier by then is refused.
 constexpr auto kGreetingLimit = std::chrono::seconds(5);
 /// The background thread's longest wait for the socket; the library's resend timers need a turn.
@@ -181,6 +184,7 @@ void WaitForSocket(ENetSocket socket) {
 struct UdpServer::Impl {
     std::string bindAddress;
     int perAddressLimit = kMaxPerAddress;
+    std::chrono::seconds coolDown = kUnlinkedCoolDown;
     enum class State { Idle, Listening, Stopped } state = State::Idle;  // owner's thread
     std::atomic<int> port{0};
     std::thread thread;
@@ -210,7 +214,9 @@ struct UdpServer::Impl {
     std::unordered_set<ConnectionId> ending;
     std::mt19937_64 ids{std::random_device{}()};
     std::unordered_map<enet_uint32, int> perAddress;  // peers the library holds, by remote address
-    std::size_t queuedBytes = 0;                      // of every peer, not yet polled by the owner
+    // Addresses that left a greeted connection unadmitted, with the end of their cool-down.
+    std::unordered_map<enet_uint32, Clock::time_point> cooling;
+    std::size_t queuedBytes = 0;  // of every peer, not yet polled by the owner
 
     void Refuse(ENetPeer* peer, Peer& state, Farewell why) {
         state.refused = true;
@@ -276,11 +282,74 @@ struct UdpServer::Impl {
         state.queuedBytes -= std::min(state.queuedBytes, n);
     }
 
+    bool Cooling(enet_uint32 address) {
+        const auto it = cooling.find(address);
+        if (it == cooling.end()) return false;
+        if (it->second > Clock::now()) return true;
+        cooling.erase(it);
+        return false;
+    }
+    int Unadmitted(enet_uint32 address) const {
+        int n = 0;
+        for (const auto& [peer, state] : peers)
+            if (state.address == address && !state.admitted) ++n;
+        return n;
+    }
+    int WaitingToBeAdmitted(enet_uint32 address) const {
+        int n = 0;
+        for (const auto& [peer, state] : peers)
+            if (state.address == address && state.id != 0 && !state.admitted && !state.refused) ++n;
+        return n;
+    }
+    /// A connection ended without being admitted: its address cools down.
+    void LeftUnadmitted(enet_uint32 address) {
+        if (coolDown.count() <= 0) return;
+        const auto now = Clock::now();
+        if (cooling.size() >= 1024)
+            std::erase_if(cooling, [&](const auto& entry) { return entry.second <= now; });
+        cooling[address] = now + coolDown;
+    }
+
+    /// Whether a datagram asks for a new connection from an address in its cool-down that holds its share
+    /// of the library's slots already: dropped unread, so that a flood of attempts takes no slot.
+    bool DropsConnectAttempt(const ENetHost& host) {
+        const enet_uint32 address = host.receivedAddress.host;
+        if (!Cooling(address) || host.receivedDataLength < 2) return false;
+        const enet_uint8* data = host.receivedData;
+        const auto flags = static_cast<enet_uint16>((data[0] << 8) | data[1]);
+        if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
+        const std::size_t command = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+        if (host.receivedDataLength <= command ||
+            (data[command] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+            return false;
+        int held = 0;
+        for (const ENetPeer* peer = host.peers; peer < host.peers + host.peerCount; ++peer) {
+            if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->address.host != address) continue;
+            const auto it = peers.find(const_cast<ENetPeer*>(peer));
+            if (it == peers.end() || !it->second.admitted) ++held;
+        }
+        return held >= kCoolingUnadmitted;
+    }
+
+    /// The server whose host this thread services, for the library's hook on every datagram it reads.
+    static inline thread_local Impl* servicing = nullptr;
+    static int Intercept(ENetHost* host, ENetEvent*) {
+        return servicing != nullptr && servicing->host == host && servicing->DropsConnectAttempt(*host) ? 1
+                                                                                                        : 0;
+    }
+
     void Greeted(ENetPeer* peer, Peer& state, const ENetPacket& packet) {
         const std::string_view shown(reinterpret_cast<const char*>(packet.data), packet.dataLength);
         if (shown != kUdpApplicationKey) {
             engine::LogWarning("A peer with another application identifier was refused");
             Refuse(peer, state, Farewell::OtherApplication);
+            return;
+        }
+        if (Cooling(state.address) && WaitingToBeAdmitted(state.address) >= 1) {
+            engine::LogWarning(
+                "A peer was refused: its address left a connection unlinked lately and has one waiting to "
+                "link");
+            Refuse(peer, state, Farewell::TooManyFromAddress);
             return;
         }
         if (connections.size() >= static_cast<std::size_t>(MaxConcurentClients) && !MakeRoom()) {
@@ -304,6 +373,15 @@ struct UdpServer::Impl {
     void Handle(const ENetEvent& event) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
+                const enet_uint32 address = event.peer->address.host;
+                if (Cooling(address) && Unadmitted(address) >= kCoolingUnadmitted) {
+                    // Refused there and then, so that its library slot is free again at once.
+                    engine::LogWarning("A peer was refused: its address left connections unlinked lately");
+                    enet_peer_disconnect_now(event.peer,
+                                             static_cast<enet_uint32>(Farewell::TooManyFromAddress));
+                    LeftUnadmitted(address);
+                    break;
+                }
                 Peer& state = peers[event.peer];
                 state.greetingDeadline = Clock::now() + kGreetingLimit;
                 state.address = event.peer->address.host;
@@ -331,6 +409,7 @@ struct UdpServer::Impl {
                 auto it = peers.find(event.peer);
                 if (it == peers.end()) break;
                 const ConnectionId id = it->second.id;
+                if (!it->second.admitted) LeftUnadmitted(it->second.address);
                 if (--perAddress[it->second.address] <= 0) perAddress.erase(it->second.address);
                 peers.erase(it);
                 if (id == 0) break;  // never announced
@@ -345,6 +424,28 @@ struct UdpServer::Impl {
         }
     }
 
+    /// Holds the messages that peers have begun and not finished to the server's bound, dropping the
+    /// peers that hold the most first: an honest player has little under way at a time.
+    void BoundUnfinished() {
+        std::size_t total = 0;
+        for (const auto& [peer, state] : peers)
+            if (!state.refused) total += peer->totalWaitingData;
+        while (total > kMaxAllUnfinishedBytes) {
+            std::pair<ENetPeer* const, Peer>* largest = nullptr;
+            for (auto& entry : peers)
+                if (!entry.second.refused &&
+                    (!largest || entry.first->totalWaitingData > largest->first->totalWaitingData))
+                    largest = &entry;
+            if (!largest) break;
+            const std::size_t held = largest->first->totalWaitingData;
+            engine::LogWarning(
+                "A peer holding {} bytes of unfinished messages dropped: every peer's come to {}", held,
+                total);
+            Refuse(largest->first, largest->second, Farewell::Overloaded);
+            total -= held;
+        }
+    }
+
     void RefuseSilentPeers() {
         const auto now = Clock::now();
         for (auto& [peer, state] : peers) {
@@ -354,6 +455,7 @@ struct UdpServer::Impl {
     }
 
     void Run() {
+        servicing = this;
         while (!stopping.load(std::memory_order_acquire)) {
             ENetSocket socket;
             {
@@ -368,6 +470,7 @@ struct UdpServer::Impl {
                     if (got == 0) break;
                     Handle(event);
                 }
+                BoundUnfinished();
                 RefuseSilentPeers();
                 enet_host_flush(host);
                 socket = host->socket;
@@ -386,6 +489,7 @@ struct UdpServer::Impl {
             enet_peer_disconnect_now(peer, static_cast<enet_uint32>(Farewell::Bye));
         peers.clear();
         perAddress.clear();
+        cooling.clear();
         queuedBytes = 0;
         enet_host_destroy(host);
         host = nullptr;
@@ -398,9 +502,11 @@ struct UdpServer::Impl {
     }
 };
 
-UdpServer::UdpServer(std::string_view bindAddress, int perAddress) : _impl(std::make_unique<Impl>()) {
+UdpServer::UdpServer(std::string_view bindAddress, int perAddress, std::chrono::seconds coolDown)
+    : _impl(std::make_unique<Impl>()) {
     _impl->bindAddress = bindAddress;
     _impl->perAddressLimit = perAddress;
+    _impl->coolDown = coolDown;
 }
 
 UdpServer::~UdpServer() {
@@ -422,6 +528,7 @@ void UdpServer::Start(int port) {
         // No single message or reassembly larger than what one connection may have waiting.
         host->maximumPacketSize = kMaxQueuedBytes;
         host->maximumWaitingData = kMaxQueuedBytes;
+        host->intercept = &Impl::Intercept;
         std::lock_guard lock(impl.mutex);
         impl.host = host;
         impl.port = host->address.port;

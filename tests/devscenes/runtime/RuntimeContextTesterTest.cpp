@@ -52,6 +52,15 @@ TEST(RuntimeContextTesterTest, TheLockCheckNeverSeesAPartListEvenRunTwice) {
         << log;
 }
 
+// No player may stop a host, so the panel offers no control that asks one to: a press of it is a
+// press no button answers.
+TEST(RuntimeContextTesterTest, ThePanelHasNoButtonThatAsksAHostToStop) {
+    test::DevSceneRun run("runtime-tester", {"KillServer"});
+    ASSERT_TRUE(run.RunToEnd());
+    EXPECT_NE(run.ExitCode(), 0);
+    EXPECT_TRUE(run.log.Has("no button \"KillServer\"")) << run.log.All();
+}
+
 TEST(RuntimeContextTesterTest, FloorToIntIsTheStandardFloor) {
     EXPECT_EQ(RuntimeContextTester::FloorToInt(-1.1f), -2);
     EXPECT_EQ(RuntimeContextTester::FloorToInt(-0.1f), -1);

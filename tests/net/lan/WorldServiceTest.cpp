@@ -153,6 +153,12 @@ class WorldService : public ::testing::Test {
         std::filesystem::create_directories(_saves.Path() / name);
         ASSERT_TRUE(WorldSerializer().Serialize(_saves.Path() / name, data, std::nullopt));
     }
+    /// Where the host holds the uploads of a share until it is verified (the one folder of its kind).
+    std::filesystem::path Unfinished() const {
+        for (const auto& entry : std::filesystem::directory_iterator(_saves.Path()))
+            if (entry.path().filename().string().starts_with("_unfinished-share-")) return entry.path();
+        return {};
+    }
     /// The host's answer to a list request, which also tells that every earlier request was handled.
     std::vector<InitWorldData> ListWorlds() {
         std::vector<InitWorldData> found;
@@ -332,7 +338,8 @@ TEST_F(WorldService, AnUploadIsStoredOnlyUnderOnePlainNameWithLengthsThatFitTheF
     };
     for (const Case& c : cases) _client.SendBinaryData(c.frame);
     ListWorlds();  // every upload before it has been handled
-    std::ifstream in(_saves.Path() / "Upload" / "level", std::ios::binary);
+    ASSERT_FALSE(Unfinished().empty()) << "the share is held apart until it is verified";
+    std::ifstream in(Unfinished() / "level", std::ios::binary);
     const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(stored, "bytes");
     std::size_t files = 0;
@@ -532,9 +539,80 @@ TEST_F(WorldService, NoClientRewritesAStoredWorldOrUploadsIntoAnythingButItsOwnN
     ASSERT_EQ(stored.PlayerRecords.size(), 1u);
     EXPECT_EQ(PlayerSerializer::Deserialize(stored.PlayerRecords[0], true, "").PlayerId, "111111");
     std::set<std::string> after = before;
-    after.insert((std::filesystem::path("Fresh") / "level.dat").string());
+    ASSERT_FALSE(Unfinished().empty()) << "the new world is held apart until it is verified";
+    after.insert(std::filesystem::relative(Unfinished() / "level.dat", _saves.Path()).string());
     EXPECT_EQ(files(), after) << "only the new world's file is added";
     EXPECT_EQ(refusals.size(), 2u) << "each verification of another world is turned down";
+}
+
+// A host stopped in the middle of a share, as by a kill, leaves the half-uploaded world on its disk:
+// no list shows it while it comes in, and the next start of the service removes it.
+TEST_F(WorldService, AWorldHalfUploadedWhenTheHostStopsIsNeverListedAndIsGoneAfterARestart) {
+    StoreWorld("Kept", true);
+    GameData half;
+    half.WorldData.WorldName = "Half";
+    half.WorldData.IsMultiplayer = true;
+    half.WorldData.DataVersion = 3;
+    half.WorldData.BiomeMapVersion = 3;
+    const test::TempFolder own{"vellmark-sharer"};
+    std::filesystem::create_directories(own.Path() / "Half");
+    ASSERT_TRUE(WorldSerializer().Serialize(own.Path() / "Half", half, std::nullopt));
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(Share());
+    int sent = 0;
+    for (const auto& file : std::filesystem::directory_iterator(own.Path() / "Half")) {
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        _client.SendBinaryData(Frame("Half", file.path().filename().string(), body));
+        ++sent;
+    }
+    ASSERT_GT(sent, 0);
+    auto names = [](const std::vector<InitWorldData>& worlds) {
+        std::vector<std::string> found;
+        for (const InitWorldData& world : worlds) found.push_back(world.WorldName);
+        return found;
+    };
+    EXPECT_EQ(names(ListWorlds()), std::vector<std::string>{"Kept"}) << "while it is uploaded";
+
+    // The disk as the host left it, copied before the connection could end and tidy up.
+    const test::TempFolder killed{"vellmark-killed-host"};
+    std::filesystem::copy(_saves.Path(), killed.Path(), std::filesystem::copy_options::recursive);
+    std::size_t uploaded = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(killed.Path()))
+        if (entry.is_regular_file() && entry.path().parent_path().filename() != "Kept") ++uploaded;
+    ASSERT_EQ(uploaded, static_cast<std::size_t>(sent)) << "the upload is on the disk";
+    _client.Disconnect({});
+    NetworkServiceLocator::ResetForTest();
+
+    PathHelper::SetSavePath(killed.Path());
+    NetRootSettings settings;
+    settings.IsServer = true;
+    settings.IsOrlo = false;
+    settings.Ip = "0.0.0.0";
+    settings.ServicePort = test::FreeLoopbackPort();
+    NetworkServiceLocator::I().SetNetRoot(settings);
+    JavaClient again;
+    again.Init("127.0.0.1", settings.ServicePort, "4243");
+    std::optional<std::vector<InitWorldData>> listed;
+    auto hook =
+        again.OnWorldsFind.Subscribe([&](const std::vector<InitWorldData>& worlds) { listed = worlds; });
+    again.Connect({});
+    bool asked = false;
+    ASSERT_TRUE(test::WaitFor([&] {
+        NetworkServiceLocator::I().PollServices();
+        again.Poll();
+        if (!asked && !NetworkServiceLocator::I().JavaServer()->Connections().empty()) {
+            again.SendWorldRequest();
+            asked = true;
+        }
+        return listed.has_value();
+    }));
+    again.Disconnect({});
+    EXPECT_EQ(names(*listed), std::vector<std::string>{"Kept"}) << "after the restart";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(killed.Path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Kept"}) << "the unfinished upload is removed";
 }
 
 TEST_F(WorldService, APlayerSharesSoManyWorldsAndNoMore) {

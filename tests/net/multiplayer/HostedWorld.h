@@ -95,6 +95,7 @@ class HostedWorld : public ::testing::Test {
                                   std::to_string(FreePort(SOCK_DGRAM)) + "_" +
                                   std::to_string(FreePort(SOCK_DGRAM));
         settings.CommandLine = {"vellmark", "-server_port", ports};
+        Configure(settings);
         NetworkServiceLocator::I().SetNetRoot(settings);
         stage.LoadScene("menu");
         ASSERT_TRUE(Run([] { return ServiceLocator::Instance() != nullptr; }));
@@ -124,6 +125,8 @@ class HostedWorld : public ::testing::Test {
         Join(b, 7400012, nameB, distanceB);
     }
 
+    /// Changes the host's network settings before they are set (a suite's other role).
+    virtual void Configure(NetRootSettings&) {}
     /// Runs once the host's menu stands, before it makes the world.
     virtual void BeforeWorld() {}
     /// Runs once the world stands, before the two players join.
@@ -191,6 +194,17 @@ class HostedWorld : public ::testing::Test {
         raw.Send("CmdUpdateTransform", {rpc::MakeArg(DataMapper::Convert(at)), rpc::MakeArg(0.0f),
                                         rpc::MakeArg(Vector3f{0, 0, 0})});
         ASSERT_TRUE(Run([&] { return glm::distance(Player(raw.own.UserId)->Position(), at) < 0.01f; }));
+    }
+
+    /// A connection that links under the id of a player away asks for that player's record: no link
+    /// under the id is taken, and the record is handed to nobody.
+    void ExpectNoRecordFor(rpc::test::RawPlayer& thief, const std::string& id) {
+        NetLoadWorldData join;
+        join.PlayerData = std::make_shared<PlayerData>();
+        thief.Send("CmdConnectPlayer", {rpc::MakeArg(join)});
+        Settle(20);
+        EXPECT_EQ(Host(id), nullptr) << "no link as " << id << " was taken";
+        EXPECT_EQ(CallsOf(thief, "RpcConnectPlayer").size(), 0u) << "and its record was handed to nobody";
     }
 
     static PlayerNetworkBehaviour* Host(const std::string& id) {

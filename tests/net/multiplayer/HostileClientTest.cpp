@@ -4,6 +4,7 @@
 // store a world that loads, and hold its memory to what the honest players need.
 
 #include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
 #include "core/io/ByteReader.h"
 #include "core/log/LogFile.h"
 #include "gameplay/items/ItemSet.h"
@@ -21,12 +22,16 @@
 #include "net/transport/TransportTestSupport.h"
 #include "net/transport/UdpClient.h"
 #include "net/transport/UdpServer.h"
+#include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
+#include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
 #include "players/Backpack.h"
+#include "world/Chunk.h"
+#include "world/WorldFixture.h"
 
 #include "HostedWorld.h"
 #include "HostileValues.h"
@@ -191,6 +196,32 @@ class HostileClient : public test::HostedWorld {
         return slots;
     }
     static World& TheWorld() { return *ServiceLocator::Instance()->World(); }
+
+    /// The host quits through its saving exit; what a host started afresh finds: the worlds stored, and
+    /// the backpack of each player stored with the world it served.
+    struct Stored {
+        std::vector<GameData> worlds;
+        std::map<std::string, Holding> holds;
+    };
+    Stored QuitAndReadBack() {
+        engine.GetStage().RequestQuit();
+        EXPECT_TRUE(Run([&] { return engine.GetStage().IsQuitting(); }));
+        engine.GetStage().Shutdown();
+        Stored stored;
+        stored.worlds = WorldHelper::GetSavedWorlds(true, true, true);
+        for (const GameData& saved : stored.worlds) {
+            if (saved.WorldData.WorldName != worldName) continue;
+            for (const nbt::Tag& tag : saved.PlayerRecords) {
+                const PlayerData data = PlayerSerializer::Deserialize(tag, true, "");
+                Holding slots;
+                for (const ItemData& item : data.InventoryItems)
+                    if (item.StackCount > 0)
+                        slots[item.BackpackId] = {item.ItemId, item.DecorId, item.StackCount};
+                stored.holds[data.PlayerId.value_or("")] = slots;
+            }
+        }
+        return stored;
+    }
 
     /// The two honest players still play: A digs the cell under its feet' neighbour and B builds on it,
     /// and each hears what the other did.
@@ -461,12 +492,7 @@ TEST_F(HostileClient, AnotherPlayersIdWithoutItsKeyIsRefusedWithAReasonAndItsRec
     thief.Connect(Server());
     ASSERT_TRUE(Run([&] { return thief.Greeted(); }));
     EXPECT_EQ(forge(thief), whileAway) << "while A is away";
-    NetLoadWorldData join;
-    join.PlayerData = std::make_shared<PlayerData>();
-    thief.Send("CmdConnectPlayer", {rpc::MakeArg(join)});
-    Settle(20);
-    EXPECT_EQ(Host(kA), nullptr) << "no link as A was taken";
-    EXPECT_EQ(test::CallsOf(thief, "RpcConnectPlayer").size(), 0u) << "and A's record was handed to nobody";
+    ExpectNoRecordFor(thief, kA);
     std::cout << "[ figures  ] forged proofs of another player's id " << 2 * whileOnline.size() << "\n";
 
     // A comes back with its own key and plays on with what it held.
@@ -840,6 +866,117 @@ TEST_F(HostileClient, PeersThatGreetAndSayNothingNeverKeepAPlayerOutAndAreClosed
     HonestPlayGoesOn();
 }
 
+// Peers from more addresses than it takes to fill both game ports: from eight of them each greets, says
+// nothing more and is replaced by one that greets again before the host would close any to make room;
+// from four more each connects and never greets, and connects again once it is closed. Once an
+// address has left a connection unlinked it holds only one waiting to link (and one more coming or
+// going), so an honest player gets in.
+TEST_F(HostileClient, PeersThatGreetAgainAndAgainFromManyAddressesNeverKeepAPlayerOut) {
+    hostStall = std::chrono::milliseconds(30);  // the host's own pace, as above
+    test::LogCapture log;
+    constexpr int kAddresses = 12, kEach = UdpServer::kMaxPerAddress;  // on each port, from each
+    constexpr auto kRegreet = UdpServer::kAdmissionGrace / 2;
+    struct Churning {
+        ENetHost* host = nullptr;
+        bool greets = true;
+        std::map<ENetPeer*, std::chrono::steady_clock::time_point> since;  // by when it connected
+    };
+    std::vector<Churning> churning(kAddresses);
+    const std::array<int, 2> ports = {Server().CommandPort(), Server().ChunkPort()};
+    auto connect = [&](Churning& c, int port) {
+        ENetAddress to{};
+        enet_address_set_host_ip(&to, "127.0.0.1");
+        to.port = static_cast<enet_uint16>(port);
+        if (ENetPeer* peer = enet_host_connect(c.host, &to, 2, 0))
+            c.since[peer] = std::chrono::steady_clock::now();
+    };
+    for (int i = 0; i < kAddresses; ++i) {
+        ENetAddress local{};
+        ASSERT_EQ(enet_address_set_host_ip(&local, ("127.0.0." + std::to_string(60 + i)).c_str()), 0);
+        churning[i].host = enet_host_create(&local, 2 * kEach, 2, 0, 0);
+        churning[i].greets = i < 8;
+        ASSERT_NE(churning[i].host, nullptr);
+        for (const int port : ports)
+            for (int n = 0; n < kEach; ++n) connect(churning[i], port);
+    }
+    struct Hosts {
+        std::vector<Churning>& all;
+        ~Hosts() {
+            for (Churning& c : all)
+                if (c.host) enet_host_destroy(c.host);
+        }
+    } hosts{churning};
+    std::atomic<int> greeted{0}, regreets{0};
+    // A greeting peer greets as soon as it is connected and is replaced by a new one before its grace is
+    // over; any peer the host closes is replaced at once.
+    auto churn = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        for (Churning& c : churning) {
+            ENetEvent event;
+            while (enet_host_service(c.host, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                    if (!c.greets) continue;
+                    enet_peer_send(event.peer, 1,
+                                   enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
+                                                      ENET_PACKET_FLAG_RELIABLE));
+                } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    if (event.channelID == 1 && event.packet->dataLength == 8) ++greeted;
+                    enet_packet_destroy(event.packet);
+                } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    const int port = event.peer->address.port;
+                    c.since.erase(event.peer);
+                    connect(c, port);
+                }
+            }
+            std::vector<ENetPeer*> old;
+            for (const auto& [peer, at] : c.since)
+                if (c.greets && now - at > kRegreet) old.push_back(peer);
+            for (ENetPeer* peer : old) {
+                const int port = peer->address.port;
+                enet_peer_disconnect_now(peer, 0);
+                c.since.erase(peer);
+                connect(c, port);
+                ++regreets;
+            }
+        }
+    };
+    // The attacker works on a thread of its own, as fast as its sockets go.
+    struct Attacker {
+        std::atomic<bool> stop{false};
+        std::thread thread;
+        ~Attacker() {
+            stop = true;
+            if (thread.joinable()) thread.join();
+        }
+    } attacker;
+    attacker.thread = std::thread([&] {
+        while (!attacker.stop) {
+            churn();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    ASSERT_TRUE(Run([&] { return greeted >= UdpServer::MaxConcurentClients; })) << greeted << " greeted";
+    // Long enough for the greeting peers to have greeted again several times over, and for the silent
+    // ones to have been closed for not greeting (after 5 s) and to have connected again.
+    const auto from = std::chrono::steady_clock::now();
+    Run([&] { return std::chrono::steady_clock::now() > from + 4 * UdpServer::kAdmissionGrace; });
+    more.push_back(&late);
+    late.Connect(Server());
+    EXPECT_TRUE(Run([&] { return late.Greeted(); }, std::chrono::seconds(20)))
+        << "the honest player was kept out";
+    late.SendHandshake(late.own, 7400088);
+    EXPECT_TRUE(Run([&] { return Host(late.own.UserId) != nullptr; }, std::chrono::seconds(20)))
+        << "and linked";
+    attacker.stop = true;
+    attacker.thread.join();
+    std::cout << "[ figures  ] greeting again: " << greeted << " greetings from " << kAddresses
+              << " addresses, " << regreets << " peers replaced by a new one, "
+              << log.Count("left a connection unlinked lately") << " refused while their address cooled, "
+              << log.Count("clients are connected") << " for a full host\n";
+    EXPECT_GE(log.Count("left a connection unlinked lately"), 1);
+    HonestPlayGoesOn();
+}
+
 // Connections to the world service that never say their handshake, from a few addresses: idle ones,
 // one-byte ones, and ones each sending most of a frame's worth with no end to it. The host takes in
 // only so many in all and from one address, holds only so many of their bytes, closes the rest once
@@ -1103,25 +1240,310 @@ TEST_F(HostileClient, APlayerWithoutTheWriteRightChangesNothingAndTheStoredWorld
     // The host quits through its saving exit; its world's files open afresh with every record.
     std::map<std::string, Holding> held;
     for (const char* id : {kA, kB, kM}) held[id] = Holds(id);
-    engine.GetStage().RequestQuit();
-    ASSERT_TRUE(Run([&] { return engine.GetStage().IsQuitting(); }));
-    engine.GetStage().Shutdown();
-    std::map<std::string, Holding> stored;
-    for (const GameData& saved : WorldHelper::GetSavedWorlds(true, true, true)) {
-        if (saved.WorldData.WorldName != worldName) continue;
-        for (const nbt::Tag& tag : saved.PlayerRecords) {
-            const PlayerData data = PlayerSerializer::Deserialize(tag, true, "");
-            Holding slots;
-            for (const ItemData& item : data.InventoryItems)
-                if (item.StackCount > 0)
-                    slots[item.BackpackId] = {item.ItemId, item.DecorId, item.StackCount};
-            stored[data.PlayerId.value_or("")] = slots;
-        }
-    }
+    std::map<std::string, Holding> stored = QuitAndReadBack().holds;
     for (const char* id : {kA, kB, kM}) {
         ASSERT_TRUE(stored.count(id)) << id << "'s record is stored";
         EXPECT_EQ(stored[id], held[id]) << id;
     }
+}
+
+// Every kind of attack above in one session, one after another: an impostor under A's id, a player
+// asking the host to stop, a rewrite of a stopped world, a flood of commands, silent peers on both game
+// ports and idle connections to the world service. The two honest players play on with what they
+// held, the host's memory stays within its bound throughout and comes back near where it was once
+// the attackers leave, and the files the host stores open afresh: the players' records, the stopped
+// world as it was, and the cell the honest players changed.
+TEST_F(HostileClient, AfterEveryAttackTheHonestPlayersPlayOnAndTheStoredWorldsOpenAfresh) {
+    hostStall = std::chrono::milliseconds(30);  // the host's own pace, as above
+    test::LogCapture log;
+    GameData kept;
+    kept.WorldData.WorldName = "Kept";
+    kept.WorldData.WorldId = 1234;
+    kept.WorldData.IsMultiplayer = true;
+    kept.WorldData.DataVersion = 3;
+    kept.WorldData.BiomeMapVersion = 3;
+    kept.WorldData.GameType = GameType::Survival;
+    kept.WorldData.WorldType = WorldType::Endless;
+    const auto keptFolder = PathHelper::WorldPath("Kept", -1, false);
+    std::filesystem::create_directories(keptFolder);
+    ASSERT_TRUE(WorldSerializer().Serialize(keptFolder, kept, std::nullopt));
+    const Holding holdsA = Holds(kA), holdsB = Holds(kB);
+    Settle(20);
+    const long start = test::HeldKiB();
+    long peak = start;
+    auto sample = [&] { peak = std::max(peak, test::ResidentKiB()); };
+
+    // An impostor under A's id, with a key of its own.
+    more.push_back(&impostor);
+    impostor.Connect(Server());
+    ASSERT_TRUE(Run([&] { return impostor.Greeted(); }));
+    impostor.SendHandshake(impostor.own, 7400066);
+    ASSERT_TRUE(Run([&] { return impostor.Count(rpc::RpcCommands::RpcJoinRefused) == 1; }));
+
+    // A player of the world service asks the host to stop, and to rewrite the stopped world.
+    const int port = NetworkServiceLocator::I().GetNetRoot()->Settings().ServicePort;
+    JavaClient service;
+    service.Init("127.0.0.1", port, "4243");
+    int refused = 0;
+    auto hook = service.OnRefused.Subscribe([&](const BaseData&) { ++refused; });
+    service.Connect({});
+    auto polled = [&](auto condition) {
+        return Run([&] {
+            service.Poll();
+            sample();
+            return condition();
+        });
+    };
+    ASSERT_TRUE(polled([&] { return service.IsConnected() && ServiceKnows("4243"); }));
+    constexpr int kStops = 3;
+    for (int i = 0; i < kStops; ++i) service.SendKillServer();
+    WorldData rewrite = kept.WorldData;
+    rewrite.GameType = GameType::Creative;
+    rewrite.WorldType = WorldType::Flat;
+    service.SendVerifySharedWorld(rewrite);
+    ASSERT_TRUE(polled([&] { return refused == kStops + 1; })) << refused << " refusals";
+
+    // A flood of every command from Mallory.
+    constexpr int kEach = 100;
+    int commands = 0;
+    for (const test::Message& command : Commands()) {
+        if (command.name == "CmdUpdateTransform") continue;
+        const rpc::NetArgs args = command.args(Hostility::OutOfRange, nullptr);
+        for (int i = 0; i < kEach; ++i, ++commands) m.Send(std::string(command.name), args);
+        Settle(1);
+        sample();
+    }
+
+    // Silent peers on both game ports, and idle connections to the world service.
+    constexpr int kAddresses = 4;
+    std::vector<ENetHost*> silent;
+    for (int i = 0; i < kAddresses; ++i) {
+        ENetAddress local{};
+        ASSERT_EQ(enet_address_set_host_ip(&local, ("127.0.0." + std::to_string(90 + i)).c_str()), 0);
+        silent.push_back(enet_host_create(&local, 2 * UdpServer::kMaxPerAddress, 2, 0, 0));
+        ASSERT_NE(silent.back(), nullptr);
+        for (const int to : {Server().CommandPort(), Server().ChunkPort()})
+            for (int n = 0; n < UdpServer::kMaxPerAddress; ++n) {
+                ENetAddress address{};
+                enet_address_set_host_ip(&address, "127.0.0.1");
+                address.port = static_cast<enet_uint16>(to);
+                enet_host_connect(silent.back(), &address, 2, 0);
+            }
+    }
+    struct Hosts {
+        std::vector<ENetHost*>& all;
+        ~Hosts() {
+            for (ENetHost* host : all) enet_host_destroy(host);
+        }
+    } hosts{silent};
+    int greeted = 0;
+    auto serviceSilent = [&] {
+        for (ENetHost* host : silent) {
+            ENetEvent event;
+            while (enet_host_service(host, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                    enet_peer_send(event.peer, 1,
+                                   enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
+                                                      ENET_PACKET_FLAG_RELIABLE));
+                } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    if (event.channelID == 1 && event.packet->dataLength == 8) ++greeted;
+                    enet_packet_destroy(event.packet);
+                }
+            }
+        }
+    };
+    std::vector<int> idle;
+    for (int i = 0; i < 100; ++i) {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, ("127.0.0." + std::to_string(100 + i % 8)).c_str(), &local.sin_addr);
+        bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        fcntl(s, F_SETFL, O_NONBLOCK);
+        connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        idle.push_back(s);
+        if (i % 20 == 19) Settle(2);
+    }
+    ASSERT_TRUE(Run([&] {
+        serviceSilent();
+        sample();
+        return greeted >= 2 * kAddresses * UdpServer::kMaxPerAddress;
+    })) << greeted
+        << " greeted";
+    Settle(20);
+    sample();
+
+    // The attackers leave.
+    for (const int s : idle) close(s);
+    for (ENetHost*& host : silent) {
+        enet_host_destroy(host);
+        host = nullptr;
+    }
+    std::erase(silent, nullptr);
+    service.Disconnect({});
+    impostor.rpc->Disconnect();
+    m.rpc->Disconnect();
+    ASSERT_TRUE(Run([&] { return Host(kM) == nullptr && Server().LinkedClients().size() == 2; }));
+    Settle(30);
+    const long after = test::HeldKiB();
+    const long bound =
+        static_cast<long>((UdpServer::kMaxAllQueuedBytes + TcpServer::kMaxAllHeldBytes) / 1024) +
+        test::kAttackGrowthKiB;
+    std::cout << "[ figures  ] one session of attacks: 1 handshake under another's id, " << kStops
+              << " stops asked, 1 rewrite of a stopped world, " << commands << " commands, "
+              << 2 * kAddresses * UdpServer::kMaxPerAddress << " silent peers (" << greeted << " greeted), "
+              << idle.size() << " idle service connections; resident " << start << " -> at most " << peak
+              << " -> " << after << " KiB (bound " << bound << " KiB through them, " << test::kAttackGrowthKiB
+              << " KiB after)\n";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LT(peak - start, bound) << "through the attacks";
+    EXPECT_LT(after - start, test::kAttackGrowthKiB) << "once the attackers left";
+#endif
+    EXPECT_EQ(Holds(kA), holdsA) << "A's backpack";
+    EXPECT_EQ(Holds(kB), holdsB) << "B's backpack";
+    EXPECT_EQ(Host(kA)->Connection().RpcConnectionId, a.own.RpcConnectionId) << "A kept its link";
+    HonestPlayGoesOn();
+    const Vector3i ground(static_cast<int>(std::floor(standA.x)) + 1,
+                          static_cast<int>(std::lround(standA.y - 1.9f)),
+                          static_cast<int>(std::floor(standA.z)));
+
+    // The host quits through its saving exit; what it stored opens afresh.
+    std::map<std::string, Holding> held;
+    for (const char* id : {kA, kB}) held[id] = Holds(id);
+    const std::filesystem::path folder = ServiceLocator::Instance()->SaveManager()->WorldFolder();
+    Stored reopened = QuitAndReadBack();
+    std::map<std::string, Holding>& stored = reopened.holds;
+    std::optional<WorldData> keptAfter;
+    for (const GameData& saved : reopened.worlds)
+        if (saved.WorldData.WorldName == "Kept") keptAfter = saved.WorldData;
+    for (const char* id : {kA, kB}) {
+        ASSERT_TRUE(stored.count(id)) << id << "'s record is stored";
+        EXPECT_EQ(stored[id], held[id]) << id;
+    }
+    ASSERT_TRUE(keptAfter.has_value()) << "the stopped world is still listed";
+    EXPECT_EQ(keptAfter->WorldId, 1234);
+    EXPECT_EQ(keptAfter->GameType, GameType::Survival);
+    EXPECT_EQ(keptAfter->WorldType, WorldType::Endless);
+    test::WorldFixture other([](int, int, int) { return BlockDatas::AirBlock; }, 0);
+    Chunk& read =
+        other.world.TakeChunk(Chunk2i((ground.x >> 4) << 4, (ground.z >> 4) << 4, DimensionType::Upper));
+    ASSERT_TRUE(ChunkSerializer(folder).Deserialize(read));
+    EXPECT_EQ(read.GetBlock(ground.x & 15, ground.y, ground.z & 15).GetItemId(), ItemId::Dirt)
+        << "the block B built is stored";
+    other.world.ReturnChunk(read);
+}
+
+/// A dedicated server of the online service, which vouches for each player it lets in with a ticket
+/// for this server; its bridge to the service is never reached here, and the key of its tickets is
+/// the one the service would have ordered.
+class HostileClientOnADedicatedServer : public test::HostedWorld {
+  protected:
+    static constexpr const char* kJoinKey = "the key the service gave this server";
+    static constexpr const char* kM = "740009";
+
+    HostileClientOnADedicatedServer() {
+        a.ticket = rpc::join_proof::Ticket(kJoinKey, kA);
+        b.ticket = rpc::join_proof::Ticket(kJoinKey, kB);
+    }
+    void Configure(NetRootSettings& settings) override {
+        settings.IsOrlo = true;
+        settings.Encryption = EncryptionMode::None;
+        settings.CommandLine.insert(
+            settings.CommandLine.end(),
+            {"-bridge_host", "ws://127.0.0.1:" + std::to_string(FreePort(SOCK_STREAM)), "-uuid",
+             "hostile-ticket-test"});
+    }
+    void BeforeWorld() override { NetworkServiceLocator::I().GetNetRoot()->SetJoinKey(kJoinKey); }
+
+    /// Each handshake under `raw`'s id with one ticket, and the refusal each brought.
+    std::map<std::string, std::string> Tried(
+        RawPlayer& raw, const std::vector<std::pair<std::string, std::string>>& tickets) {
+        std::map<std::string, std::string> told;
+        for (const auto& [what, ticket] : tickets) {
+            const std::size_t before = raw.Count(rpc::RpcCommands::RpcJoinRefused);
+            raw.ticket = ticket;
+            raw.SendHandshake(raw.own, 7400066);
+            EXPECT_TRUE(Run([&] { return raw.Count(rpc::RpcCommands::RpcJoinRefused) > before; }))
+                << what << ": the sender is told";
+            for (const auto& packet : raw.packets)
+                if (packet.Command == rpc::RpcCommands::RpcJoinRefused) told[what] = packet.UserId;
+        }
+        return told;
+    }
+
+    RawPlayer m{TransportLayerProviderType::Udp, kM};
+    RawPlayer impostor{TransportLayerProviderType::Udp, kA};
+    RawPlayer thief{TransportLayerProviderType::Udp, kA};
+    RawPlayer back{TransportLayerProviderType::Udp, kA};
+};
+
+// Under another player's id, no ticket but that player's own for this server opens a link: none, a
+// forged one, one cut short, the forger's own, A's for another server. A's own ticket replayed by
+// another connection while A plays takes nothing from it; A, back with its ticket, plays on as before.
+TEST_F(HostileClientOnADedicatedServer, NoForgedReplayedOrBorrowedTicketOpensAnotherPlayersPlace) {
+    const std::string ticketA = rpc::join_proof::Ticket(kJoinKey, kA);
+    const std::string ticketM = rpc::join_proof::Ticket(kJoinKey, kM);
+    ASSERT_FALSE(ticketA.empty());
+    // Mallory's own ticket lets it in as itself: the tickets are what the server checks.
+    m.ticket = ticketM;
+    more.push_back(&m);
+    Join(m, 7400019, "Mallory");
+    if (HasFatalFailure()) return;
+    Player(kA)->TakeItemToBackpack(*ItemSet::GetItemClone(ItemId::Torch, 0));
+    Settle(5);
+    std::map<int, int> holdsA;
+    for (const ItemPtr& stack : Player(kA)->Backpack().GetItems())
+        if (stack) holdsA[stack->BackpackId()] = stack->StackCount();
+
+    std::string altered = ticketA;
+    altered[0] = altered[0] == 'a' ? 'b' : 'a';
+    const std::vector<std::pair<std::string, std::string>> forged = {
+        {"no ticket", ""},
+        {"a forged ticket", std::string(ticketA.size(), 'f')},
+        {"A's ticket with one digit changed", altered},
+        {"A's ticket cut short", ticketA.substr(0, ticketA.size() / 2)},
+        {"the forger's own ticket", ticketM},
+        {"A's ticket for another server", rpc::join_proof::Ticket("another server's key", kA)},
+        {"bytes that are no text", std::string("\xff\x00\xfe", 3)},
+    };
+    std::map<std::string, std::string> refusedAs;
+    for (const auto& [what, ticket] : forged) refusedAs[what] = std::string(rpc::JoinRefusals::NoProof);
+
+    more.push_back(&impostor);
+    impostor.Connect(Server());
+    ASSERT_TRUE(Run([&] { return impostor.Greeted(); }));
+    auto withReplay = forged;
+    withReplay.push_back({"A's own ticket, replayed", ticketA});
+    std::map<std::string, std::string> whileOnline;
+    for (const auto& [what, ticket] : withReplay) whileOnline[what] = std::string(rpc::JoinRefusals::InUse);
+    EXPECT_EQ(Tried(impostor, withReplay), whileOnline) << "while A plays, its id is in use";
+    EXPECT_EQ(Host(kA)->Connection().RpcConnectionId, a.own.RpcConnectionId) << "A keeps its link";
+
+    // A leaves; nobody takes its id while it is away.
+    a.rpc->Disconnect();
+    ASSERT_TRUE(Run([&] { return Host(kA) == nullptr; }));
+    more.push_back(&thief);
+    thief.Connect(Server());
+    ASSERT_TRUE(Run([&] { return thief.Greeted(); }));
+    EXPECT_EQ(Tried(thief, forged), refusedAs) << "while A is away";
+    ExpectNoRecordFor(thief, kA);
+    std::cout << "[ figures  ] tickets tried under another player's id: " << withReplay.size()
+              << " while it played, " << forged.size() << " while it was away\n";
+
+    // A comes back with its ticket and plays on with what it held.
+    back.secret = a.secret;
+    back.ticket = ticketA;
+    more.push_back(&back);
+    Join(back, 7400031, nameA, 0, true);
+    if (HasFatalFailure()) return;
+    std::map<int, int> holdsAfter;
+    for (const ItemPtr& stack : Player(kA)->Backpack().GetItems())
+        if (stack) holdsAfter[stack->BackpackId()] = stack->StackCount();
+    EXPECT_EQ(holdsAfter, holdsA);
 }
 
 }  // namespace

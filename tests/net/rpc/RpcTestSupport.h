@@ -132,6 +132,8 @@ struct RawPlayer {
     /// The signing secret its handshakes prove its id with, and the host's challenge to sign.
     std::string secret = join_proof::NewSecret();
     Bytes challenge;
+    /// What the online service handed it for the host, sent after the proof; none when empty.
+    std::string ticket;
 
     RawPlayer(TransportLayerProviderType kind, std::string userId)
         : rpc(TransportLayerProviderFactory::GetSocketClientProvider(kind)),
@@ -170,10 +172,12 @@ struct RawPlayer {
         OrvikConnection c = record;
         c.IsRpcConnected = c.IsChunkReceiverConnected = true;
         if (!proof) proof = join_proof::Prove(secret, join_proof::kGamePurpose, c.UserId, challenge);
-        rpc->SendMessage(CustomSerializer::SerializeOrvikPacket(
-            {std::string(RpcCommands::ServerEstablishConnection),
-             "",
-             {OrvikSerializer::SerializeNetData(PlayerObject{c, networkId, false}), std::move(*proof)}}));
+        OrvikPacket packet{
+            std::string(RpcCommands::ServerEstablishConnection),
+            "",
+            {OrvikSerializer::SerializeNetData(PlayerObject{c, networkId, false}), std::move(*proof)}};
+        if (!ticket.empty()) packet.Data.emplace_back(ticket.begin(), ticket.end());
+        rpc->SendMessage(CustomSerializer::SerializeOrvikPacket(packet));
     }
     void Send(std::string command, NetArgs args, std::string userId = {}) {
         OrvikPacket p{std::move(command), userId.empty() ? own.UserId : userId, {}};

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,9 +48,9 @@ class UdpTransportTest : public ::testing::Test {
     }
 
     LogCapture log;
-    // Every client here comes from the one loopback address; an address's share is tried beside the
-    // host (HostileClient).
-    UdpServer server{kLoopback, 2 * UdpServer::MaxConcurentClients};
+    // Every client here comes from the one loopback address; an address's share and its cool-down are
+    // tried beside the host (HostileClient).
+    UdpServer server{kLoopback, 2 * UdpServer::MaxConcurentClients, std::chrono::seconds(0)};
     ServerRecord served{server};
 };
 
@@ -162,6 +163,72 @@ TEST_F(UdpTransportTest, ServerDropsAClientAndTellsItWhy) {
     // The same client connects again.
     client.Connect(kLoopback, server.LocalPort());
     ASSERT_TRUE(PollUntil([&] { return record.connected.size() == 2; }, server, client));
+}
+
+// Peers that each begin a message nearly as large as one peer may send and never finish it hold the
+// server's memory through what it puts by to reassemble them; together they are held to the server's
+// bound, the largest dropped first, and an honest client's message still comes through.
+TEST_F(UdpTransportTest, MessagesThatPeersBeginAndNeverFinishAreBoundedForAllPeersTogether) {
+    constexpr int kPeers = 6;
+    const std::size_t each = UdpServer::kMaxQueuedBytes - (1u << 20);
+    const int kept = static_cast<int>(UdpServer::kMaxAllUnfinishedBytes / each);
+    ASSERT_LT(kept, kPeers);
+    struct Hosts {
+        std::vector<ENetHost*> all;
+        ~Hosts() {
+            for (ENetHost* host : all) enet_host_destroy(host);
+        }
+    } hosts;
+    std::vector<ENetPeer*> peers;
+    for (int i = 0; i < kPeers; ++i) {
+        hosts.all.push_back(enet_host_create(nullptr, 1, 2, 0, 0));
+        ASSERT_NE(hosts.all.back(), nullptr);
+        ENetAddress to{};
+        enet_address_set_host_ip(&to, kLoopback);
+        to.port = static_cast<enet_uint16>(server.LocalPort());
+        peers.push_back(enet_host_connect(hosts.all.back(), &to, 2, 0));
+    }
+    // Each greets, then sends its large message; only the library's first window of it goes out.
+    std::vector<bool> sent(kPeers, false);
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            for (int i = 0; i < kPeers; ++i) {
+                if (sent[i]) continue;
+                ENetEvent event;
+                while (enet_host_service(hosts.all[i], &event, 0) > 0) {
+                    if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+                    if (event.type != ENET_EVENT_TYPE_CONNECT) continue;
+                    enet_peer_send(peers[i], 1,
+                                   enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
+                                                      ENET_PACKET_FLAG_RELIABLE));
+                    ENetPacket* large = enet_packet_create(nullptr, each, ENET_PACKET_FLAG_RELIABLE);
+                    std::fill_n(large->data, each, std::uint8_t{0x5A});
+                    enet_peer_send(peers[i], 0, large);
+                    enet_host_flush(hosts.all[i]);
+                    sent[i] = true;
+                    break;
+                }
+            }
+            return std::all_of(sent.begin(), sent.end(), [](bool b) { return b; });
+        },
+        server));
+    ASSERT_TRUE(
+        PollUntil([&] { return log.Count("bytes of unfinished messages dropped") >= kPeers - kept; }, server))
+        << log.All();
+
+    UdpClient honest;
+    ClientRecord record(honest);
+    honest.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return honest.Connected(); }, server, honest));
+    const Bytes blueprint(256 * 1024, 0x42);
+    honest.SendMessage(blueprint);
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            return std::any_of(served.messages.begin(), served.messages.end(),
+                               [&](const auto& message) { return message.second == blueprint; });
+        },
+        server, honest));
+    EXPECT_EQ(log.Count("bytes of unfinished messages dropped"), kPeers - kept) << "only as many as it takes";
 }
 
 TEST_F(UdpTransportTest, AStoppedServerServesAgainAfterANewStart) {
