@@ -7,6 +7,7 @@
 #include "net/transport/TcpClient.h"
 #include "net/transport/TcpClient2.h"
 #include "net/transport/TcpClientExt.h"
+#include "net/transport/TcpConnection.h"
 #include "net/transport/TcpServer.h"
 #include "net/transport/TcpServer2.h"
 #include "net/transport/TcpServerExt.h"
@@ -30,8 +31,10 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 
 namespace vm {
 namespace {
@@ -41,31 +44,55 @@ using tcp = asio::ip::tcp;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kListenBacklog = 100;
-/// One receive; a frame longer than this simply takes several.
-constexpr std::size_t kReceiveSize = 16 * 1024;
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
-/// One open TCP connection: its socket, its reassembly and its sends waiting to go out. Touched only
-/// on its provider's io thread once it is made.
+/// One open TCP connection on its provider's io thread: its socket, its record (the frame reader of
+/// the plain or the typed frame, and the buffer receives fill) and its sends waiting to go out.
+/// Touched only on that thread once it is made.
 struct TcpSession {
-    TcpSession(tcp::socket s, bool typedFrames) : socket(std::move(s)), typed(typedFrames) {}
+    TcpSession(tcp::socket s, bool typedFrames)
+        : socket(std::move(s)),
+          typed(typedFrames),
+          record(typedFrames ? Record(std::in_place_type<TcpConnectionExt>, 0)
+                             : Record(std::in_place_type<TcpConnection>, 0)) {}
 
-    /// The messages that `n` received bytes complete; false when the stream cannot be read on.
+    /// The messages that `n` bytes received into `ReceiveBuffer` complete; false when the stream
+    /// cannot be read on.
     bool Read(std::size_t n, std::vector<TcpMessage>& messages) {
-        const std::span<const std::uint8_t> bytes(buffer.data(), n);
-        if (typed) return packerExt.Deserialize(bytes, messages);
-        std::vector<Bytes> plain;
-        const bool intact = packer.Deserialize(bytes, plain);
-        for (Bytes& message : plain) messages.push_back({0, std::move(message)});
-        return intact;
+        return std::visit(
+            [&](auto& connection) {
+                const bool intact = connection.AppendData(connection.Buffer, n);
+                while (connection.CheckEndMessage()) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(connection)>, TcpConnectionExt>) {
+                        messages.push_back(connection.ExtractData());
+                    } else {
+                        messages.push_back({0, connection.ExtractData()});
+                    }
+                }
+                return intact;
+            },
+            record);
     }
 
-    ConnectionId id = 0;
+    ConnectionId Id() const {
+        return std::visit([](const auto& connection) { return connection.ConnectionId; }, record);
+    }
+    void SetId(ConnectionId id) {
+        std::visit([id](auto& connection) { connection.ConnectionId = id; }, record);
+    }
+    std::span<std::uint8_t> ReceiveBuffer() {
+        return std::visit([](auto& connection) { return std::span<std::uint8_t>(connection.Buffer); },
+                          record);
+    }
+    std::size_t BufferedCount() const {
+        return std::visit([](const auto& connection) { return connection.BufferedCount(); }, record);
+    }
+
+    using Record = std::variant<TcpConnection, TcpConnectionExt>;
+
     tcp::socket socket;
     bool typed;
-    NetworkPacker packer;
-    NetworkPackerExt packerExt;
-    std::array<std::uint8_t, kReceiveSize> buffer{};
+    Record record;
     std::deque<Bytes> outgoing;
     std::size_t outgoingBytes = 0;
     bool closeWhenSent = false;
@@ -78,6 +105,12 @@ struct TcpSession {
     // Reading is paused while the owner has that many of its bytes to take (see `Receive`).
     std::atomic<bool> paused{false};
 };
+
+/// Where the next receive of a session goes: its record's buffer, `TcpConnection::BufferSize` bytes.
+asio::mutable_buffer ReceiveTarget(TcpSession& session) {
+    const std::span<std::uint8_t> target = session.ReceiveBuffer();
+    return asio::buffer(target.data(), target.size());
+}
 
 void Close(TcpSession& session) {
     boost::system::error_code ignored;
@@ -127,7 +160,7 @@ std::optional<Bytes> FrameToSend(bool typed, std::uint8_t type, std::span<const 
                          limit);
         return std::nullopt;
     }
-    return typed ? NetworkPackerExt::Serialize(type, data) : NetworkPacker::Serialize(data);
+    return typed ? TcpConnectionExt::PackMessage(type, data) : TcpConnection::PackMessage(data);
 }
 
 void RunIo(asio::io_context& io) {
@@ -257,7 +290,7 @@ struct TcpServerCore {
             // A client that does not read what it is sent must not make the server hold it without end.
             if (session->outgoingBytes + frame.size() > TcpServer::kMaxOutgoingBytes) {
                 engine::LogWarning("Connection {} dropped: {} bytes sent to it are not yet taken",
-                                   session->id, session->outgoingBytes);
+                                   session->Id(), session->outgoingBytes);
                 End(session);
                 return;
             }
@@ -302,14 +335,13 @@ struct TcpServerCore {
 
     /// Counts what a read left the connection holding; false (logged) past its share or the server's.
     bool WithinBounds(TcpSession& session) {
-        const std::size_t now =
-            session.typed ? session.packerExt.BufferedCount() : session.packer.BufferedCount();
+        const std::size_t now = session.BufferedCount();
         held.fetch_add(now, std::memory_order_relaxed);
         held.fetch_sub(session.counted, std::memory_order_relaxed);
         session.counted = now;
         if (const std::size_t all = held.load(std::memory_order_relaxed); all > TcpServer::kMaxAllHeldBytes) {
             engine::LogWarning("Connection {} dropped: every connection's waiting bytes come to {}",
-                               session.id, all);
+                               session.Id(), all);
             return false;
         }
         return true;
@@ -346,14 +378,14 @@ struct TcpServerCore {
                 return;
             }
             auto session = std::make_shared<TcpSession>(std::move(socket), typed);
-            session->id = ++lastId;
+            session->SetId(++lastId);
             session->address = address;
             session->socket.set_option(tcp::no_delay(true), ignored);
             {
                 std::lock_guard lock(mutex);
-                sessions.emplace(session->id, session);
+                sessions.emplace(session->Id(), session);
             }
-            queue.Push({ServerEvent::Kind::Connected, session->id, {}});
+            queue.Push({ServerEvent::Kind::Connected, session->Id(), {}});
             Receive(session);
             Accept();
         });
@@ -361,8 +393,7 @@ struct TcpServerCore {
 
     void Receive(const std::shared_ptr<TcpSession>& session) {
         session->socket.async_read_some(
-            asio::buffer(session->buffer),
-            [this, session](const boost::system::error_code& error, std::size_t n) {
+            ReceiveTarget(*session), [this, session](const boost::system::error_code& error, std::size_t n) {
                 if (error || n == 0) {
                     End(session);
                     return;
@@ -373,7 +404,7 @@ struct TcpServerCore {
                     const std::size_t size = message.RawMessage.size();
                     session->queued.fetch_add(size, std::memory_order_relaxed);
                     held.fetch_add(size, std::memory_order_relaxed);
-                    queue.Push({ServerEvent::Kind::Message, session->id, std::move(message.RawMessage),
+                    queue.Push({ServerEvent::Kind::Message, session->Id(), std::move(message.RawMessage),
                                 message.MessageType});
                 }
                 if (!intact || !WithinBounds(*session)) {
@@ -401,11 +432,11 @@ struct TcpServerCore {
         session->counted = 0;
         {
             std::lock_guard lock(mutex);
-            sessions.erase(session->id);
-            ending.insert(session->id);
+            sessions.erase(session->Id());
+            ending.insert(session->Id());
             if (--perAddress[session->address] <= 0) perAddress.erase(session->address);
         }
-        queue.Push({ServerEvent::Kind::Disconnected, session->id, {}});
+        queue.Push({ServerEvent::Kind::Disconnected, session->Id(), {}});
     }
 
     /// Closes the listener and every connection, and waits for the io thread to finish with them.
@@ -645,8 +676,8 @@ struct TcpClientCore {
             timer.cancel();
             if (!error) {
                 connected = true;
-                s->id = ++lastId;
-                queue.Push({ClientEvent::Kind::Connected, s->id});
+                s->SetId(++lastId);
+                queue.Push({ClientEvent::Kind::Connected, s->Id()});
             } else {
                 queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectFailed});
             }
@@ -673,9 +704,8 @@ struct TcpClientCore {
     }
 
     void Receive(const std::shared_ptr<TcpSession>& s, std::uint64_t a) {
-        s->socket.async_read_some(asio::buffer(s->buffer), [this, s, a](
-                                                               const boost::system::error_code& error,
-                                                               std::size_t n) {
+        s->socket.async_read_some(ReceiveTarget(*s), [this, s, a](const boost::system::error_code& error,
+                                                                  std::size_t n) {
             std::vector<TcpMessage> messages;
             const bool received = !error && n > 0;
             const bool intact = received && s->Read(n, messages);
@@ -1084,7 +1114,7 @@ struct TcpServer2Core {
             connections.emplace(connection->id, connection);
         }
         connection->session = session;
-        session->id = connection->id;
+        session->SetId(connection->id);
         Enqueue(session, PlainFrame(IdBytes(connection->id)));
         while (!connection->waiting.empty()) {
             Enqueue(session, std::move(connection->waiting.front()));
@@ -1100,15 +1130,14 @@ struct TcpServer2Core {
 
     void Receive(const std::shared_ptr<ClientConnection2>& connection, const std::shared_ptr<TcpSession>& s) {
         s->socket.async_read_some(
-            asio::buffer(s->buffer),
-            [this, connection, s](const boost::system::error_code& error, std::size_t n) {
+            ReceiveTarget(*s), [this, connection, s](const boost::system::error_code& error, std::size_t n) {
                 if (connection->ended || connection->session != s) return;  // replaced or finished
                 if (error || n == 0) {
                     Lose(connection);
                     return;
                 }
                 std::vector<Bytes> messages;
-                const bool intact = connection->reader.Read(std::span(s->buffer.data(), n), messages);
+                const bool intact = connection->reader.Read(s->ReceiveBuffer().first(n), messages);
                 for (Bytes& message : messages)
                     Push([this, id = connection->id, message = std::move(message)] {
                         owner.MessageReceived.Raise(id, message);
@@ -1330,28 +1359,27 @@ struct TcpClient2Core {
     }
 
     void Receive(const std::shared_ptr<TcpSession>& s, std::uint64_t a) {
-        s->socket.async_read_some(
-            asio::buffer(s->buffer), [this, s, a](const boost::system::error_code& error, std::size_t n) {
-                std::lock_guard lock(mutex);
-                if (a != attempt) return;
-                if (error || n == 0) {
-                    Close(*s);
-                    if (!id) return;
-                    engine::LogInfo("{}Connection lost. Trying to reconnect.", Prefix());
-                    Attempt();
-                    return;
-                }
-                std::vector<Bytes> messages;
-                const bool intact = reader.Read(std::span(s->buffer.data(), n), messages);
-                for (Bytes& message : messages)
-                    queue.Push(
-                        [this, message = std::move(message)] { owner.MessageReceived.Raise(message); });
-                if (!intact) {
-                    End(ClientDisconnectReason::ConnectionEnded);
-                    return;
-                }
-                Receive(s, a);
-            });
+        s->socket.async_read_some(ReceiveTarget(*s), [this, s, a](const boost::system::error_code& error,
+                                                                  std::size_t n) {
+            std::lock_guard lock(mutex);
+            if (a != attempt) return;
+            if (error || n == 0) {
+                Close(*s);
+                if (!id) return;
+                engine::LogInfo("{}Connection lost. Trying to reconnect.", Prefix());
+                Attempt();
+                return;
+            }
+            std::vector<Bytes> messages;
+            const bool intact = reader.Read(s->ReceiveBuffer().first(n), messages);
+            for (Bytes& message : messages)
+                queue.Push([this, message = std::move(message)] { owner.MessageReceived.Raise(message); });
+            if (!intact) {
+                End(ClientDisconnectReason::ConnectionEnded);
+                return;
+            }
+            Receive(s, a);
+        });
     }
 
     /// Forgets the id and the connection. Under the lock.
