@@ -118,26 +118,31 @@ void Close(TcpSession& session) {
     session.socket.close(ignored);
 }
 
+void SendCallback(const std::shared_ptr<TcpSession>& session, const boost::system::error_code& error);
+
 /// Frames go out one after another in the order queued, so two sends never interleave on the wire.
 void WriteNext(const std::shared_ptr<TcpSession>& session) {
-    asio::async_write(session->socket, asio::buffer(session->outgoing.front()),
-                      [session](const boost::system::error_code& error, std::size_t) {
-                          if (error) {
-                              // A failed send does not end the connection; its receive notices a drop.
-                              if (error != asio::error::operation_aborted)
-                                  ReportTransportFailure(error.message(), "TCP send");
-                              session->outgoing.clear();
-                              session->outgoingBytes = 0;
-                              return;
-                          }
-                          session->outgoingBytes -= session->outgoing.front().size();
-                          session->outgoing.pop_front();
-                          if (!session->outgoing.empty()) {
-                              WriteNext(session);
-                          } else if (session->closeWhenSent) {
-                              Close(*session);
-                          }
-                      });
+    asio::async_write(
+        session->socket, asio::buffer(session->outgoing.front()),
+        [session](const boost::system::error_code& error, std::size_t) { SendCallback(session, error); });
+}
+
+/// One frame sent (or not): the next queued one follows.
+void SendCallback(const std::shared_ptr<TcpSession>& session, const boost::system::error_code& error) {
+    if (error) {
+        // A failed send does not end the connection; its receive notices a drop.
+        if (error != asio::error::operation_aborted) ReportTransportFailure(error.message(), "TCP send");
+        session->outgoing.clear();
+        session->outgoingBytes = 0;
+        return;
+    }
+    session->outgoingBytes -= session->outgoing.front().size();
+    session->outgoing.pop_front();
+    if (!session->outgoing.empty()) {
+        WriteNext(session);
+    } else if (session->closeWhenSent) {
+        Close(*session);
+    }
 }
 
 void Enqueue(const std::shared_ptr<TcpSession>& session, Bytes frame) {
@@ -221,7 +226,7 @@ struct TcpServerCore {
     // what it sends them meanwhile is dropped without a word.
     std::unordered_set<ConnectionId> ending;
 
-    std::shared_ptr<TcpSession> Find(ConnectionId id) {
+    std::shared_ptr<TcpSession> GetConnection(ConnectionId id) {
         std::lock_guard lock(mutex);
         auto it = sessions.find(id);
         return it == sessions.end() ? nullptr : it->second;
@@ -265,7 +270,7 @@ struct TcpServerCore {
             return false;
         }
         state = State::Listening;
-        Accept();
+        WaitConnections();
         thread = std::thread([this] { RunIo(io); });
         return true;
     }
@@ -281,7 +286,7 @@ struct TcpServerCore {
     void Send(ConnectionId id, std::uint8_t type, std::span<const std::uint8_t> data) {
         std::optional<Bytes> frame = FrameToSend(typed, type, data);
         if (!frame) return;
-        std::shared_ptr<TcpSession> session = Find(id);
+        std::shared_ptr<TcpSession> session = GetConnection(id);
         if (!session) {
             Unknown(id);
             return;
@@ -291,7 +296,7 @@ struct TcpServerCore {
             if (session->outgoingBytes + frame.size() > TcpServer::kMaxOutgoingBytes) {
                 engine::LogWarning("Connection {} dropped: {} bytes sent to it are not yet taken",
                                    session->Id(), session->outgoingBytes);
-                End(session);
+                OnClientDisconnected(session);
                 return;
             }
             Enqueue(session, std::move(frame));
@@ -303,7 +308,7 @@ struct TcpServerCore {
         if (event.kind != ServerEvent::Kind::Message) return;
         const std::size_t n = event.data.size();
         held.fetch_sub(n, std::memory_order_relaxed);
-        std::shared_ptr<TcpSession> session = Find(event.id);
+        std::shared_ptr<TcpSession> session = GetConnection(event.id);
         if (!session) return;
         // Sequentially consistent with the pause below, so that neither side misses the other.
         const std::size_t left = session->queued.fetch_sub(n) - n;
@@ -348,7 +353,7 @@ struct TcpServerCore {
     }
 
     void Disconnect(ConnectionId id) {
-        std::shared_ptr<TcpSession> session = Find(id);
+        std::shared_ptr<TcpSession> session = GetConnection(id);
         if (!session) {
             Unknown(id);
             return;
@@ -356,73 +361,84 @@ struct TcpServerCore {
         asio::post(io, [session] { CloseWhenSent(session); });
     }
 
-    void Accept() {
+    /// Posts the one accept that is outstanding at a time; the next follows its completion.
+    void WaitConnections() {
         acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
-            if (error) {
-                if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
-                // Out of descriptors, say: try again shortly rather than fail in a tight loop.
-                ReportTransportFailure(error.message(), "TCP accept");
-                acceptRetry.expires_after(kAcceptRetry);
-                acceptRetry.async_wait([this](const boost::system::error_code& e) {
-                    if (!e && acceptor.is_open()) Accept();
-                });
-                return;
-            }
-            boost::system::error_code ignored;
-            const auto remote = socket.remote_endpoint(ignored);
-            const std::string address = ignored ? std::string() : remote.address().to_string();
-            if (!Admits(address)) {
-                socket.shutdown(tcp::socket::shutdown_both, ignored);
-                socket.close(ignored);
-                Accept();
-                return;
-            }
-            auto session = std::make_shared<TcpSession>(std::move(socket), typed);
-            session->SetId(++lastId);
-            session->address = address;
-            session->socket.set_option(tcp::no_delay(true), ignored);
-            {
-                std::lock_guard lock(mutex);
-                sessions.emplace(session->Id(), session);
-            }
-            queue.Push({ServerEvent::Kind::Connected, session->Id(), {}});
-            Receive(session);
-            Accept();
+            AcceptConnectionHandler(error, std::move(socket));
         });
+    }
+
+    void AcceptConnectionHandler(const boost::system::error_code& error, tcp::socket socket) {
+        if (error) {
+            if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+            // Out of descriptors, say: try again shortly rather than fail in a tight loop.
+            ReportTransportFailure(error.message(), "TCP accept");
+            acceptRetry.expires_after(kAcceptRetry);
+            acceptRetry.async_wait([this](const boost::system::error_code& e) {
+                if (!e && acceptor.is_open()) WaitConnections();
+            });
+            return;
+        }
+        boost::system::error_code ignored;
+        const auto remote = socket.remote_endpoint(ignored);
+        const std::string address = ignored ? std::string() : remote.address().to_string();
+        if (!Admits(address)) {
+            socket.shutdown(tcp::socket::shutdown_both, ignored);
+            socket.close(ignored);
+            WaitConnections();
+            return;
+        }
+        auto session = std::make_shared<TcpSession>(std::move(socket), typed);
+        session->SetId(++lastId);
+        session->address = address;
+        session->socket.set_option(tcp::no_delay(true), ignored);
+        {
+            std::lock_guard lock(mutex);
+            sessions.emplace(session->Id(), session);
+        }
+        queue.Push({ServerEvent::Kind::Connected, session->Id(), {}});
+        Receive(session);
+        WaitConnections();
     }
 
     void Receive(const std::shared_ptr<TcpSession>& session) {
         session->socket.async_read_some(
             ReceiveTarget(*session), [this, session](const boost::system::error_code& error, std::size_t n) {
-                if (error || n == 0) {
-                    End(session);
-                    return;
-                }
-                std::vector<TcpMessage> messages;
-                const bool intact = session->Read(n, messages);
-                for (TcpMessage& message : messages) {
-                    const std::size_t size = message.RawMessage.size();
-                    session->queued.fetch_add(size, std::memory_order_relaxed);
-                    held.fetch_add(size, std::memory_order_relaxed);
-                    queue.Push({ServerEvent::Kind::Message, session->Id(), std::move(message.RawMessage),
-                                message.MessageType});
-                }
-                if (!intact || !WithinBounds(*session)) {
-                    End(session);  // the stream cannot be read on after an overlong frame
-                    return;
-                }
-                // An owner that falls behind slows the sender rather than growing the queue: reading
-                // waits until the owner has taken half of it.
-                if (session->queued.load() > TcpServer::kMaxQueuedBytes) {
-                    session->paused.store(true);
-                    if (session->queued.load() > TcpServer::kMaxQueuedBytes / 2) return;
-                    if (!session->paused.exchange(false)) return;  // the owner resumes it
-                }
-                Receive(session);
+                ReadCallback(session, error, n);
             });
     }
 
-    void End(const std::shared_ptr<TcpSession>& session) {
+    /// One receive of a connection done: its messages are queued, then the next receive is posted.
+    void ReadCallback(const std::shared_ptr<TcpSession>& session, const boost::system::error_code& error,
+                      std::size_t n) {
+        if (error || n == 0) {
+            OnClientDisconnected(session);
+            return;
+        }
+        std::vector<TcpMessage> messages;
+        const bool intact = session->Read(n, messages);
+        for (TcpMessage& message : messages) {
+            const std::size_t size = message.RawMessage.size();
+            session->queued.fetch_add(size, std::memory_order_relaxed);
+            held.fetch_add(size, std::memory_order_relaxed);
+            queue.Push({ServerEvent::Kind::Message, session->Id(), std::move(message.RawMessage),
+                        message.MessageType});
+        }
+        if (!intact || !WithinBounds(*session)) {
+            OnClientDisconnected(session);  // the stream cannot be read on after an overlong frame
+            return;
+        }
+        // An owner that falls behind slows the sender rather than growing the queue: reading
+        // waits until the owner has taken half of it.
+        if (session->queued.load() > TcpServer::kMaxQueuedBytes) {
+            session->paused.store(true);
+            if (session->queued.load() > TcpServer::kMaxQueuedBytes / 2) return;
+            if (!session->paused.exchange(false)) return;  // the owner resumes it
+        }
+        Receive(session);
+    }
+
+    void OnClientDisconnected(const std::shared_ptr<TcpSession>& session) {
         if (session->ended) return;
         session->ended = true;
         Close(*session);
@@ -631,7 +647,7 @@ struct TcpClientCore {
             });
             timer.expires_after(connectTimeout);
             timer.async_wait([this, a](const boost::system::error_code& e) {
-                if (!e) OnTimeout(a);
+                if (!e) OnConnectionTimeout(a);
             });
         });
     }
@@ -695,7 +711,7 @@ struct TcpClientCore {
         Receive(s, a);
     }
 
-    void OnTimeout(std::uint64_t a) {
+    void OnConnectionTimeout(std::uint64_t a) {
         std::lock_guard lock(mutex);
         if (a != attempt || !connecting) return;
         connecting = false;
