@@ -643,7 +643,7 @@ struct TcpClientCore {
         }
         asio::post(io, [this, s, endpoint, a] {
             s->socket.async_connect(endpoint, [this, s, a, endpoint](const boost::system::error_code& e) {
-                OnConnect(s, a, endpoint, e);
+                ConnectCallback(s, a, endpoint, e);
             });
             timer.expires_after(connectTimeout);
             timer.async_wait([this, a](const boost::system::error_code& e) {
@@ -683,8 +683,8 @@ struct TcpClientCore {
         asio::post(io, [s, frame = std::move(*frame)]() mutable { Enqueue(s, std::move(frame)); });
     }
 
-    void OnConnect(const std::shared_ptr<TcpSession>& s, std::uint64_t a, const tcp::endpoint& endpoint,
-                   const boost::system::error_code& error) {
+    void ConnectCallback(const std::shared_ptr<TcpSession>& s, std::uint64_t a, const tcp::endpoint& endpoint,
+                         const boost::system::error_code& error) {
         {
             std::lock_guard lock(mutex);
             if (a != attempt || !connecting) return;  // given up by the timeout or by the owner
@@ -720,34 +720,37 @@ struct TcpClientCore {
     }
 
     void Receive(const std::shared_ptr<TcpSession>& s, std::uint64_t a) {
-        s->socket.async_read_some(ReceiveTarget(*s), [this, s, a](const boost::system::error_code& error,
-                                                                  std::size_t n) {
-            std::vector<TcpMessage> messages;
-            const bool received = !error && n > 0;
-            const bool intact = received && s->Read(n, messages);
-            bool ended = false;
-            {
-                std::lock_guard lock(mutex);
-                if (a != attempt) return;  // the owner disconnected: nothing more of this connection
-                for (TcpMessage& message : messages)
-                    queue.Push({ClientEvent::Kind::Message,
-                                0,
-                                {},
-                                std::move(message.RawMessage),
-                                message.MessageType});
-                if (!intact && connected) {
-                    connected = false;
-                    ended = true;
-                    queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectionEnded});
-                }
+        s->socket.async_read_some(ReceiveTarget(*s),
+                                  [this, s, a](const boost::system::error_code& error, std::size_t n) {
+                                      ReceiveCallback(s, a, error, n);
+                                  });
+    }
+
+    /// One receive of attempt `a` done: its messages are queued, then the next receive is posted.
+    void ReceiveCallback(const std::shared_ptr<TcpSession>& s, std::uint64_t a,
+                         const boost::system::error_code& error, std::size_t n) {
+        std::vector<TcpMessage> messages;
+        const bool received = !error && n > 0;
+        const bool intact = received && s->Read(n, messages);
+        bool ended = false;
+        {
+            std::lock_guard lock(mutex);
+            if (a != attempt) return;  // the owner disconnected: nothing more of this connection
+            for (TcpMessage& message : messages)
+                queue.Push(
+                    {ClientEvent::Kind::Message, 0, {}, std::move(message.RawMessage), message.MessageType});
+            if (!intact && connected) {
+                connected = false;
+                ended = true;
+                queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectionEnded});
             }
-            if (!intact) {
-                Close(*s);
-                if (ended) engine::LogWarning("Disconnect!");
-                return;
-            }
-            Receive(s, a);
-        });
+        }
+        if (!intact) {
+            Close(*s);
+            if (ended) engine::LogWarning("Disconnect!");
+            return;
+        }
+        Receive(s, a);
     }
 };
 
