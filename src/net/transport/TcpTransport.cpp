@@ -231,6 +231,14 @@ struct TcpServerCore {
         auto it = sessions.find(id);
         return it == sessions.end() ? nullptr : it->second;
     }
+    /// The id of the open connection accepted first (ids only grow), or 0 when none is open.
+    ConnectionId GetConnectionIdTest() {
+        std::lock_guard lock(mutex);
+        ConnectionId first = 0;
+        for (const auto& [id, session] : sessions)
+            if (first == 0 || id < first) first = id;
+        return first;
+    }
     /// Logs a send or a disconnect for a connection the owner cannot know of.
     void Unknown(ConnectionId id) {
         {
@@ -521,6 +529,10 @@ void TcpServer::Poll() {
     });
 }
 
+ConnectionId TcpServer::GetConnectionIdTest() const {
+    return _core->GetConnectionIdTest();
+}
+
 int TcpServer::LocalPort() const {
     return _core->port;
 }
@@ -577,6 +589,10 @@ void TcpServerExt::Poll() {
             BinaryMessageReceived.Raise(event.id, event.data);
         }
     });
+}
+
+ConnectionId TcpServerExt::GetConnectionIdTest() const {
+    return _core->GetConnectionIdTest();
 }
 
 int TcpServerExt::LocalPort() const {
