@@ -194,9 +194,11 @@ Application::Application(const Options& options, engine::Backends backends)
         const bool lanClient = options.mode == Mode::LanClient;
         if (lanClient && vm::IsUserIdText(stored.GetString(kUserIdKey)))
             settings.UserId = stored.GetString(kUserIdKey);
-        vm::NetworkServiceLocator::I().SetNetRoot(std::move(settings));
-        const std::string& id = vm::NetworkServiceLocator::I().GetNetRoot()->UserId();
-        if (lanClient && stored.GetString(kUserIdKey) != id) stored.SetString(kUserIdKey, id);
+        vm::OrvikRoot::RootLocator(std::move(settings));
+        if (vm::NetRoot* root = vm::NetworkServiceLocator::I().GetNetRoot()) {
+            const std::string& id = root->UserId();
+            if (lanClient && stored.GetString(kUserIdKey) != id) stored.SetString(kUserIdKey, id);
+        }
     } else {
         vm::NetworkServiceLocator::I().ConfigureNetworkManager();
     }

@@ -67,7 +67,7 @@ void FollowPlayers(GeneratorServer& generator) {
     generator.FollowPlayers(PlayerWindows());
     std::vector<ChunkInterest> interest;
     for (const StreamingView& view : generator.FollowedWindows())
-        interest.push_back({view.PlayerId, view.CurrentPosChunk, view.WorldSize});
+        interest.push_back({view.PlayerId, view.CurrentPosChunk, view.WorldSize, view.CurrentPosChunk});
     NetworkServiceLocator::I().GetPlayerManager().PublishChunkInterest(std::move(interest));
 }
 

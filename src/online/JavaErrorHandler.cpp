@@ -15,6 +15,14 @@ std::string JavaErrorHandler::GetErrorString(const BaseData& data) {
            data.Description + ", Action " + std::string(ToString(data.Action));
 }
 
+void JavaErrorHandler::LogWarning(const BaseData& data) {
+    engine::LogWarning("{}", GetErrorString(data));
+}
+
+void JavaErrorHandler::LogError(const BaseData& data) {
+    engine::LogError("{}", GetErrorString(data));
+}
+
 void JavaErrorHandler::OnError(const BaseData& data) {
     const Error error = data.Error.value_or(Error::None);
     switch (error) {
@@ -42,13 +50,13 @@ void JavaErrorHandler::OnError(const BaseData& data) {
             return;
         case Error::InvalidParameter:
             if (data.Action == Actions::AddPermission) {
-                engine::LogWarning("{}", GetErrorString(data));
+                LogWarning(data);
                 return;
             }
-            engine::LogError("{}", GetErrorString(data));
+            LogError(data);
             return;
         default:
-            engine::LogError("{}", GetErrorString(data));
+            LogError(data);
             return;
     }
 }

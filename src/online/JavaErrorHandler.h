@@ -20,6 +20,9 @@ class JavaErrorHandler {
     void OnError(const BaseData& data);
     /// "Error {name}, Description {text}, Action {name}".
     static std::string GetErrorString(const BaseData& data);
+    /// `GetErrorString` of the answer, as a warning or as an error.
+    static void LogWarning(const BaseData& data);
+    static void LogError(const BaseData& data);
 
   private:
     JavaAdapterClient& _client;

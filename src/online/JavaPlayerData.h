@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Event.h"
+#include "online/IJavaPlayerData.h"
 #include "online/ServiceRecords.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@ class ProtectedStore;
 /// name. The public key is the player's id everywhere; the private key is the credential, kept only
 /// in the protected store, sealed. The public key and the name live in the stored settings. Owned by
 /// the network service locator for the life of the process; main thread.
-class JavaPlayerData {
+class JavaPlayerData final : public IJavaPlayerData {
   public:
     static constexpr std::string_view PLAYER_PRIVATE_KEY = "PrivateKey";
     static constexpr std::string_view PLAYER_PUBLIC_KEY = "PublicKey";
@@ -35,14 +35,14 @@ class JavaPlayerData {
     /// into the protected store.
     JavaPlayerData(engine::SettingsStore& settings, ProtectedStore& credentials);
 
-    const std::string& PlayerPrivateKey();
+    const std::string& PlayerPrivateKey() override;
     /// Stored (and saved at once) only when it differs from the value held.
-    void SetPlayerPrivateKey(std::string_view key);
-    const std::string& PlayerPublicKey();
-    void SetPlayerPublicKey(std::string_view key);
-    const std::string& NickName();
+    void SetPlayerPrivateKey(std::string_view key) override;
+    const std::string& PlayerPublicKey() override;
+    void SetPlayerPublicKey(std::string_view key) override;
+    const std::string& NickName() override;
     /// Always stored; a name without "guest" in it marks the name as chosen by the player.
-    void SetNickName(std::string_view name);
+    void SetNickName(std::string_view name) override;
     /// Whether the player has chosen a name (typed one, or was given one without "guest" in it).
     bool NickNameEntered() const;
     /// Recorded in the stored settings without saving them at once.
@@ -52,15 +52,13 @@ class JavaPlayerData {
     /// Stored and saved at once.
     void SetLastPlayedId(std::int32_t worldId);
     /// Both keys are known.
-    bool PlayerRegistered();
+    bool PlayerRegistered() override;
     /// Forgets both keys (the backend no longer knows them); the name stays.
-    void ClearJavaPlayerDataPrefs();
+    void ClearJavaPlayerDataPrefs() override;
 
     /// The last friend list the service sent; in memory only.
-    const std::vector<FriendData>& Friends() const { return _friends; }
-    void SetFriends(std::vector<FriendData> friends) { _friends = std::move(friends); }
-
-    engine::Event<const std::string&> OnNickNameChange;
+    const std::vector<FriendData>& Friends() const override { return _friends; }
+    void SetFriends(std::vector<FriendData> friends) override { _friends = std::move(friends); }
 
   private:
     engine::SettingsStore& _settings;

@@ -266,6 +266,58 @@ TEST(TreeSceneGenerator, QueuesTheFlatColumnsAndHandsOneOverAFrame) {
     EXPECT_EQ(TreeSceneGenerator::GetTemperatureHumidityMap(0, 0)[15][0], 20);
 }
 
+TEST(TreeSceneGenerator, AnswersAsAStreamerAndItsMapsAreFlatWithoutAskingAnyNoise) {
+    TreeScene t;
+    StreamingView player;
+    player.WorldSize = 5;
+    t.scene->Init();
+    t.scene->AddChunkToQueue(player, Chunk2i(16, 0, DimensionType::Upper), std::vector<std::uint8_t>{1, 2});
+    t.scene->BuildZ(player, 16, 0);
+    t.scene->DestroyZ(player, 16, 0, Direction::East);
+    t.scene->BuildX(player, 0, 16);
+    t.scene->BuildOval(player, {0, 50, 0});
+    t.scene->DestroyX(player, 0, 16, Direction::North);
+    t.scene->Destroy(player, {0, 0});
+    EXPECT_EQ(t.scene->Queued(), 0u) << "only BuildWorld queues anything";
+    test::RunFrames(t.stage, 2);
+    EXPECT_TRUE(t.made.empty());
+    EXPECT_THROW(t.scene->RebuildWorld(player, true), std::logic_error);
+
+    bool asked = false;
+    const auto temperature = TreeSceneGenerator::GetTemperatureHumidityMap(16, 32, [&](int, int) {
+        asked = true;
+        return 99;
+    });
+    EXPECT_EQ(temperature[3][9], 20);
+    EXPECT_FALSE(asked);
+    const auto caves = TreeSceneGenerator::GetCaveMap(0, 0, TreeSceneGenerator::GetHeightMap(0, 0));
+    EXPECT_EQ(caves[0][0], (std::array<int, 2>{100, 20}));
+    EXPECT_EQ(caves[15][7], (std::array<int, 2>{100, 20}));
+    EXPECT_EQ(TreeSceneGenerator::GetBiomeIdFromMap(30, 70), gen::BiomeId::Default);
+    EXPECT_THROW(TreeSceneGenerator::GetHeight(0, 0, 20, 20), std::logic_error);
+    EXPECT_THROW(TreeSceneGenerator::GetWaterHeight(0, 0), std::logic_error);
+    EXPECT_THROW(TreeSceneGenerator::GetTemperature(0, 0), std::logic_error);
+    EXPECT_THROW(TreeSceneGenerator::GetHumidity(0, 0), std::logic_error);
+}
+
+TEST(TreeSceneGenerator, TheWorldMakesTheHandedColumnInTheFrameItIsHandedOver) {
+    test::WorldFixture fixture{Lawn, 0};  // one column, at (0, 0)
+    engine::Stage stage;
+    auto& scene = stage.CreateObject("TreeScene").AddComponent<TreeSceneGenerator>(fixture.world);
+    test::RunFrames(stage, 1);
+    scene.CreateChunkData(16, 0);
+    scene.CreateChunkData(0, 0);  // stands already: the world keeps its own
+    ASSERT_EQ(fixture.world.GetChunk(16, 0), nullptr);
+    test::RunFrames(stage, 1);
+    const Chunk* made = fixture.world.GetChunk(16, 0);
+    ASSERT_NE(made, nullptr) << "made at once, with no worker";
+    EXPECT_EQ(scene.Queued(), 1u) << "one column a frame";
+    test::RunFrames(stage, 1);
+    EXPECT_EQ(scene.Queued(), 0u);
+    EXPECT_EQ(fixture.world.GetChunk(16, 0), made);
+    stage.Shutdown();
+}
+
 TEST(TreeSceneGenerator, MapsNoiseOntoARangeRoundingHalvesToEvenAndNeedsItsNativeNoise) {
     struct Case {
         float noise;

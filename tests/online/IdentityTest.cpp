@@ -1,6 +1,7 @@
 #include "core/io/FileRead.h"
 #include "core/io/FileWrite.h"
 #include "engine/platform/SettingsStore.h"
+#include "online/BotJavaPlayerData.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
 #include "support/TempFolder.h"
@@ -114,6 +115,39 @@ TEST_F(Identity, WritesOnlyChangedKeysAndMarksChosenNames) {
     EXPECT_EQ(player.NickName(), "Guest_4821");
     Reopen();
     EXPECT_EQ(Load().PlayerPrivateKey(), "");
+}
+
+TEST_F(Identity, TheStoredAndTheInMemoryIdentityKeepTheSameRules) {
+    BotJavaPlayerData bot;
+    for (IJavaPlayerData* player :
+         {static_cast<IJavaPlayerData*>(&Load()), static_cast<IJavaPlayerData*>(&bot)}) {
+        SCOPED_TRACE(player == &bot ? "in memory" : "stored");
+        EXPECT_EQ(player->PlayerPublicKey(), "");
+        EXPECT_EQ(player->NickName(), "");
+        EXPECT_FALSE(player->PlayerRegistered());
+        player->SetPlayerPublicKey("pub");
+        EXPECT_FALSE(player->PlayerRegistered()) << "one key is not enough";
+        player->SetPlayerPrivateKey("priv");
+        EXPECT_TRUE(player->PlayerRegistered());
+        std::vector<std::string> names;
+        auto changed = player->OnNickNameChange.Subscribe([&](const std::string& n) { names.push_back(n); });
+        player->SetNickName("Ann");
+        player->SetNickName("Ann");
+        EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Ann"})) << "every write is told";
+        FriendData friendOne;
+        friendOne.PlayerData.Name = "Bo";
+        player->SetFriends({friendOne});
+        ASSERT_EQ(player->Friends().size(), 1u);
+        player->ClearJavaPlayerDataPrefs();
+        EXPECT_FALSE(player->PlayerRegistered());
+        EXPECT_EQ(player->PlayerPrivateKey(), "");
+        EXPECT_EQ(player->NickName(), "Ann");
+        EXPECT_EQ(player->Friends().size(), 1u);
+    }
+    // The one in memory leaves nothing behind.
+    settings->DeleteKey("NickName");
+    bot.SetNickName("Cy");
+    EXPECT_FALSE(settings->HasKey("NickName"));
 }
 
 }  // namespace

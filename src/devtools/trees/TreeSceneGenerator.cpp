@@ -1,12 +1,15 @@
 #include "devtools/trees/TreeSceneGenerator.h"
 
 #include "core/math/MathHelper.h"
-#include "core/threading/ThreadProcessor.h"
 #include "devtools/trees/TreeBlocks.h"
 #include "engine/base/Log.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
+#include "players/IPlayer.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/streaming/GeneratorBase.h"
+#include "world/streaming/IStreamingPlayer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +17,20 @@
 #include <stdexcept>
 
 namespace vm::devtools {
+
+namespace {
+
+/// The window the scene's columns are made in: that of the player registered as "0", or the one
+/// around the origin while there is none.
+ChunkWindow WindowOfPlayerZero() {
+    const std::shared_ptr<IPlayer> player = NetworkServiceLocator::I().GetPlayerManager().GetPlayer("0");
+    if (const auto* streamed = dynamic_cast<const IStreamingPlayer*>(player.get())) {
+        if (const std::optional<StreamingView> view = streamed->CurrentView()) return view->Window();
+    }
+    return {{0, 0}, 16 * 8, ""};
+}
+
+}  // namespace
 
 TreeSceneGenerator::TreeSceneGenerator(World& world, ChunkMaker maker)
     : _world(world), _maker(std::move(maker)) {
@@ -24,10 +41,8 @@ TreeSceneGenerator::TreeSceneGenerator(World& world, ChunkMaker maker)
             maps.HeightMapReverse = data.HeightMapReverse;
             maps.Temperature = data.Temperature;
             maps.Humidity = data.Humidity;
-            const Chunk2i pos(data.WorldPos.x, data.WorldPos.z, DimensionType::Upper);
-            const ChunkWindow window{{0, 0}, 16 * 8, ""};
-            ThreadProcessor::Instance().AddTask(
-                [&world, window, pos, maps] { world.CreateChunk(window, pos, maps); }, Priority::High);
+            world.CreateChunk(WindowOfPlayerZero(),
+                              Chunk2i(data.WorldPos.x, data.WorldPos.z, DimensionType::Upper), maps);
         };
     }
 }
@@ -100,11 +115,51 @@ GeneratedMaps::Map TreeSceneGenerator::GetHeightMap(int x, int z) {
     return map;
 }
 
-GeneratedMaps::Map TreeSceneGenerator::GetTemperatureHumidityMap(int x, int z) {
-    (void)x, (void)z;
+GeneratedMaps::Map TreeSceneGenerator::GetTemperatureHumidityMap(int x, int z,
+                                                                 const std::function<int(int, int)>& source) {
+    (void)x, (void)z, (void)source;
     GeneratedMaps::Map map;
     for (auto& row : map) row.fill(20);
     return map;
+}
+
+std::array<std::array<std::array<int, 2>, 16>, 16> TreeSceneGenerator::GetCaveMap(
+    int x, int z, const GeneratedMaps::Map& heights) {
+    (void)x, (void)z, (void)heights;
+    std::array<std::array<std::array<int, 2>, 16>, 16> map{};
+    for (auto& row : map)
+        for (auto& column : row) column = {100, 20};
+    return map;
+}
+
+gen::BiomeId TreeSceneGenerator::GetBiomeIdFromMap(int temperature, int rainfall) {
+    (void)temperature, (void)rainfall;
+    return gen::BiomeId::Default;
+}
+
+int TreeSceneGenerator::GetHeight(int x, int z, int temperature, int humidity) {
+    (void)x, (void)z, (void)temperature, (void)humidity;
+    throw std::logic_error("TreeSceneGenerator::GetHeight is not implemented");
+}
+
+int TreeSceneGenerator::GetWaterHeight(int x, int z) {
+    (void)x, (void)z;
+    throw std::logic_error("TreeSceneGenerator::GetWaterHeight is not implemented");
+}
+
+int TreeSceneGenerator::GetTemperature(int x, int z) {
+    (void)x, (void)z;
+    throw std::logic_error("TreeSceneGenerator::GetTemperature is not implemented");
+}
+
+int TreeSceneGenerator::GetHumidity(int x, int z) {
+    (void)x, (void)z;
+    throw std::logic_error("TreeSceneGenerator::GetHumidity is not implemented");
+}
+
+void TreeSceneGenerator::RebuildWorld(const StreamingView& player, bool increase) {
+    (void)player, (void)increase;
+    throw std::logic_error("TreeSceneGenerator::RebuildWorld is not implemented");
 }
 
 GeneratedMaps TreeSceneGenerator::ColumnMaps(int x, int z) {
@@ -180,7 +235,7 @@ void TreeSceneGenerator::OnFrame() {
     if (!_deleteDatas.empty()) {
         const Vector2i pos = _deleteDatas.front();
         _deleteDatas.pop_front();
-        ThreadProcessor::Instance().AddTask([this, pos] { _world.DestroyChunk(pos); }, Priority::High);
+        _world.DestroyChunk(pos);
     }
 }
 

@@ -2,15 +2,20 @@
 
 #include "core/ItemId.h"
 #include "core/math/Chunk2i.h"
+#include "core/math/Direction.h"
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "generation/population/BiomeIds.h"
 #include "world/World.h"
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,7 +42,8 @@ class TreeSceneGenerator final : public engine::Component {
         Vector2i WorldPos;
         GeneratedMaps::Map HeightMap, HeightMapReverse, Temperature, Humidity;
     };
-    /// Makes a queued column; by default the world does it on its "hi" worker.
+    /// Makes a queued column; by default the world makes it at once, in the window of the player
+    /// registered as "0" (the origin's, when there is none).
     using ChunkMaker = std::function<void(const ChunkData&)>;
 
     explicit TreeSceneGenerator(World& world, ChunkMaker maker = {});
@@ -55,13 +61,44 @@ class TreeSceneGenerator final : public engine::Component {
     /// The "GenerateBlocks" button: logs the footer, the body and the header.
     void GenerateBlocks();
 
+    // The scene's column streamer. Only `BuildWorld` makes anything; the rest answer as a streamer must
+    // and leave this flat world as it is.
+    void Init() {}
+    void AddChunkToQueue(const StreamingView& player, const Chunk2i& pos,
+                         std::span<const std::uint8_t> bytes) {
+        (void)player, (void)pos, (void)bytes;
+    }
     /// Queues the columns of a square of (2 s + 1)^2 around the origin, s the player's side size.
     void BuildWorld(const StreamingView& player);
+    /// std::logic_error: the scene's window never changes size.
+    [[noreturn]] void RebuildWorld(const StreamingView& player, bool increase);
+    void BuildZ(const StreamingView& player, int x, int z) { (void)player, (void)x, (void)z; }
+    void DestroyZ(const StreamingView& player, int x, int z, Direction dir) {
+        (void)player, (void)x, (void)z, (void)dir;
+    }
+    void BuildX(const StreamingView& player, int z, int x) { (void)player, (void)z, (void)x; }
+    void BuildOval(const StreamingView& player, Vector3i center) { (void)player, (void)center; }
+    void DestroyX(const StreamingView& player, int z, int x, Direction dir) {
+        (void)player, (void)z, (void)x, (void)dir;
+    }
+    void Destroy(const StreamingView& player, const Vector2i& pos) { (void)player, (void)pos; }
+
     void CreateChunkData(int x, int z);
     size_t Queued() const;
 
     static GeneratedMaps::Map GetHeightMap(int x, int z);
-    static GeneratedMaps::Map GetTemperatureHumidityMap(int x, int z);
+    /// Every column 20; the source of values is not asked.
+    static GeneratedMaps::Map GetTemperatureHumidityMap(int x, int z,
+                                                        const std::function<int(int, int)>& source = {});
+    /// Per column: 100 at [i][j][0] and 20 at [i][j][1], whatever the height map.
+    static std::array<std::array<std::array<int, 2>, 16>, 16> GetCaveMap(int x, int z,
+                                                                         const GeneratedMaps::Map& heights);
+    static gen::BiomeId GetBiomeIdFromMap(int temperature, int rainfall);
+    // The scene has no noise of its own to read single values from: these throw std::logic_error.
+    [[noreturn]] static int GetHeight(int x, int z, int temperature, int humidity);
+    [[noreturn]] static int GetWaterHeight(int x, int z);
+    [[noreturn]] static int GetTemperature(int x, int z);
+    [[noreturn]] static int GetHumidity(int x, int z);
     /// The maps of the scene's column at (x, z): the land 50 high, temperature and humidity 20. The
     /// scene hands them to the world's own streamer, which then makes this flat world.
     static GeneratedMaps ColumnMaps(int x, int z);

@@ -2,6 +2,7 @@
 
 #include "core/helpers/WorldNames.h"
 #include "core/io/FileWrite.h"
+#include "core/log/Diagnostics.h"
 #include "core/log/LogUtility.h"
 #include "core/math/VectorUtils.h"
 #include "core/services/ServiceLocator.h"
@@ -30,6 +31,11 @@
 
 namespace vm {
 namespace {
+
+/// A request that cannot be read is dropped with one error: why, ", " and where it was read.
+void LogDroppedRequest(std::string_view failure) {
+    engine::LogError("{}, {}", failure, Diagnostics::CurrentStack(1));
+}
 
 std::int32_t NewWorldId() {
     static std::mt19937 random{std::random_device{}()};
@@ -285,13 +291,13 @@ void JavaServer::OnMessageReceived(std::int64_t connection, const std::vector<st
     }
     const auto text = lan::ReadTextItem(packet->Data[0]);
     if (!text) {
-        engine::LogError("Invalid incoming message!");
+        LogDroppedRequest("Invalid incoming message!");
         return;
     }
     engine::LogInfo("Message from user # {}, message: {}", packet->UserId, *text);
     const auto action = service_json::ReadAction(*text);
     if (!action) {
-        engine::LogError("Invalid incoming message: {}", *text);
+        LogDroppedRequest("The request is no JSON object with a known action");
         return;
     }
     HandleAction(connection, packet->UserId, *action, *text);

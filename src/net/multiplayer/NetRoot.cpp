@@ -8,6 +8,7 @@
 #include "net/multiplayer/NetRecords.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
+#include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/rpc/JoinProof.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
@@ -18,6 +19,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <random>
+#include <unordered_set>
 
 namespace vm {
 
@@ -35,6 +37,19 @@ const std::string& NetRoot::UserId() {
         _userId = std::to_string(std::uniform_int_distribution<int>(100000, 999999)(generator));
     }
     return _userId;
+}
+
+INetworkManager* NetRoot::NetworkManager() const {
+    return dynamic_cast<VMarkNetworkManager*>(rpc::OrvikNetworkManager::I());
+}
+
+bool NetRoot::StartEndlessCoroutine(engine::Routine routine) {
+    OrvikRoot* root = OrvikRoot::Instance();
+    if (root == nullptr) {
+        engine::LogError("No network root object to run a routine on");
+        return false;
+    }
+    return static_cast<bool>(root->StartRoutine(std::move(routine)));
 }
 
 const std::string& NetRoot::UserSecret() {
@@ -115,17 +130,16 @@ bool NetRoot::ModeCanWrite(AccessMode mode) {
 
 void NetRoot::UpdatePermissions(std::vector<WorldDataAccess> accesses) {
     std::lock_guard lock(_accessLock);
-    auto findKey = [](const std::vector<WorldDataAccess>& list, const std::string& key) {
-        return std::find_if(list.begin(), list.end(),
-                            [&key](const WorldDataAccess& entry) { return entry.Player.PublicKey == key; });
-    };
     PlayerManager& players = NetworkServiceLocator::I().GetPlayerManager();
+    using Entries = std::unordered_set<const WorldDataAccess*, WorldDataAccessPlayerComparer,
+                                       WorldDataAccessPlayerComparer>;
+    Entries kept, removed;
+    for (const WorldDataAccess& entry : accesses) kept.insert(&entry);
     for (const WorldDataAccess& current : _accesses) {
-        const std::string& key = current.Player.PublicKey;
-        if (findKey(accesses, key) != accesses.end()) continue;
+        if (kept.contains(&current) || !removed.insert(&current).second) continue;
         // No longer listed: a connected player leaves the world.
-        if (const NetPlayer* record = players.GetNetPlayer(key); record && record->NetworkPlayer)
-            record->NetworkPlayer->DisconnectPlayer();
+        const NetPlayer* record = players.GetNetPlayer(current.Player.PublicKey);
+        if (record && record->NetworkPlayer) record->NetworkPlayer->DisconnectPlayer();
     }
     for (const WorldDataAccess& current : _accesses) {
         for (const WorldDataAccess& changed : accesses) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Enum.h"
+#include "net/multiplayer/INetRoot.h"
 #include "online/ServiceRecords.h"
 
 #include <cstdint>
@@ -55,23 +56,27 @@ bool IsUserIdText(const std::string& text);
 
 /// The process's network root: its settings and its local-network user id. Owned by the network
 /// service locator for the life of the process; main thread.
-class NetRoot {
+class NetRoot final : public INetRoot {
   public:
     explicit NetRoot(NetRootSettings settings) : _settings(std::move(settings)), _userId(_settings.UserId) {}
 
     const NetRootSettings& Settings() const { return _settings; }
-    bool IsServer() const { return _settings.IsServer; }
-    bool IsOrlo() const { return _settings.IsOrlo; }
-    bool IsRenderOff() const { return _settings.IsRenderOff; }
-    const std::string& Ip() const { return _settings.Ip; }
-    const std::string& OrloIp() const { return _settings.OrloIp; }
-    bool WebSocket() const { return _settings.WebSocket; }
+    bool IsServer() const override { return _settings.IsServer; }
+    bool IsOrlo() const override { return _settings.IsOrlo; }
+    bool IsRenderOff() const override { return _settings.IsRenderOff; }
+    const std::string& Ip() const override { return _settings.Ip; }
+    const std::string& OrloIp() const override { return _settings.OrloIp; }
+    bool WebSocket() const override { return _settings.WebSocket; }
     /// A world has been created or loaded by this host.
-    bool IsStarted() const { return _isStarted; }
+    bool IsStarted() const override { return _isStarted; }
+    /// The game network manager of the root's object, once it is made.
+    INetworkManager* NetworkManager() const override;
+    /// On the root's object (`OrvikRoot`), so the routine outlives scene loads.
+    bool StartEndlessCoroutine(engine::Routine routine) override;
 
     /// A random six-digit number drawn on first read and kept for the process.
-    const std::string& UserId();
-    void SetUserId(std::string id) { _userId = std::move(id); }
+    const std::string& UserId() override;
+    void SetUserId(std::string id) override { _userId = std::move(id); }
     /// The secret that proves the user id to a host: the data folder's, once the game has read it;
     /// else one drawn on first read and kept for the process.
     const std::string& UserSecret();
@@ -82,22 +87,22 @@ class NetRoot {
 
     /// On a host: starts the new world the payload describes (its header written at once, the world
     /// scene loaded), once for the process; later requests are ignored. True when it started.
-    bool CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
+    bool CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses) override;
     /// On a host: starts the saved world of the payload's name (of its id, for a world of the online
     /// service), once for the process; "Can't find save" and nothing else when there is none, so a
     /// later request may try again. True when it started.
-    bool LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
+    bool LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses) override;
     const std::vector<WorldDataAccess>& Accesses() const { return _accesses; }
     void SetAccesses(std::vector<WorldDataAccess> accesses) { _accesses = std::move(accesses); }
     /// Whether that player may change blocks in the hosted world: anyone on a local-network host or
     /// in a world whose level lets everyone in; otherwise an owner, admin or writer of its list.
-    bool IsCanWrite(const std::string& playerId) const;
+    bool IsCanWrite(const std::string& playerId) const override;
     /// On a host: a changed access list. A connected player no longer listed is sent away; one whose
     /// mode changed is told whether it may write now, by the rule of IsCanWrite. New entries change
     /// nothing until their players join. The list is then kept.
-    void UpdatePermissions(std::vector<WorldDataAccess> accesses);
+    void UpdatePermissions(std::vector<WorldDataAccess> accesses) override;
     /// The played world's difficulty and the stored settings' one.
-    void UpdateDifficulty(LevelDifficulty difficulty);
+    void UpdateDifficulty(LevelDifficulty difficulty) override;
     /// On a local-network player's game: asks the host's world service to stop its world.
     void KillServer();
     /// Logs a list of accesses as one warning, each entry's key and mode.

@@ -153,15 +153,26 @@ std::vector<ChunkInterest> PlayerManager::GetPlayersByChunkPos(Vector2i chunkPos
     return found;
 }
 
+std::vector<ChunkInterest> PlayerManager::GetPlayersByChunkPos2(Vector2i chunkPos) const {
+    std::vector<ChunkInterest> found;
+    const auto windows = ChunkInterestSnapshot();
+    for (const ChunkInterest& window : *windows) {
+        if (IsInWindow(window.NewChunkPos, window.WorldSize, chunkPos)) found.push_back(window);
+    }
+    return found;
+}
+
 bool PlayerManager::IsChunkNeeded(Vector2i chunkPos, const std::string& ignoreId) const {
     const auto windows = ChunkInterestSnapshot();
     for (const ChunkInterest& window : *windows) {
         if (window.Id == ignoreId) continue;
         const int half = ((window.WorldSize - 1) / 2) * 16;
         const Vector2i c = window.CurrentPosChunk;
-        engine::LogInfo("Chunk pos ({}, {}), left {}, right {}, forward {}, backward {}", chunkPos.x,
-                        chunkPos.z, c.x - half, c.x + half, c.z + half, c.z - half);
-        if (window.Holds(chunkPos)) return true;
+        const int left = c.x - half, right = c.x + half, forward = c.z + half, backward = c.z - half;
+        engine::LogInfo("Chunk pos {}, left {}, right {}, forward {}, backward {}", chunkPos.ToString(), left,
+                        right, forward, backward);
+        if (chunkPos.x >= left && chunkPos.x <= right && chunkPos.z >= backward && chunkPos.z <= forward)
+            return true;
     }
     return false;
 }

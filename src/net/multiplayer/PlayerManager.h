@@ -35,6 +35,9 @@ struct ChunkInterest {
     Vector2i CurrentPosChunk;
     /// The player's view distance in chunks: the window's side.
     int WorldSize = 5;
+    /// The origin of the column the player entered on the tick the window was published for. The host
+    /// publishes its windows once they have followed the players, so it is their centre as well.
+    Vector2i NewChunkPos;
 
     bool Holds(Vector2i chunkPos) const;
 };
@@ -90,8 +93,11 @@ class PlayerManager {
     /// The players whose window holds the column (its world is not looked at), in registration order.
     /// Any thread.
     std::vector<ChunkInterest> GetPlayersByChunkPos(Vector2i chunkPos) const;
-    /// Whether a window other than that of `ignoreId` holds the column; logs each window it weighs.
-    /// Any thread.
+    /// As `GetPlayersByChunkPos`, with each window centred on the player's new column. Any thread.
+    std::vector<ChunkInterest> GetPlayersByChunkPos2(Vector2i chunkPos) const;
+    /// Whether a window other than that of `ignoreId` reaches the column: within its half side on both
+    /// axes, whether or not on its grid. Logs each window it weighs. Nothing in the game asks it; the
+    /// host's streaming judges on the windows it follows. Any thread.
     bool IsChunkNeeded(Vector2i chunkPos, const std::string& ignoreId) const;
 
   private:

@@ -1,6 +1,8 @@
 #include "net/multiplayer/VMarkNetworkManager.h"
 
+#include "core/log/Diagnostics.h"
 #include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
@@ -94,11 +96,25 @@ OrvikRoot& OrvikRoot::Create(engine::Stage& stage) {
     return object.AddComponent<OrvikRoot>();
 }
 
+bool OrvikRoot::RootLocator(NetRootSettings settings) {
+    try {
+        NetworkServiceLocator::I().SetNetRoot(std::move(settings));
+        return true;
+    } catch (const std::exception& error) {
+        const std::string stack = Diagnostics::CurrentStack();
+        engine::LogError("{}: {}", Diagnostics::ShortTypeName(error), error.what());
+        engine::LogError("{}", stack);
+        engine::LogError("{}\n{}", Diagnostics::Trace(std::current_exception()), stack);
+        return false;
+    }
+}
+
 void OrvikRoot::OnFrame() {
     NetworkServiceLocator::I().PollServices();
 }
 
 void OrvikRoot::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
     NetworkServiceLocator::I().Disconnect();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "net/multiplayer/INetRoot.h"
+#include "net/multiplayer/NetRoot.h"
 #include "net/rpc/OrvikNetworkManager.h"
 
 namespace vm {
@@ -8,7 +10,7 @@ namespace vm {
 /// The game's network manager: the network stack's component, whose connection notifications the
 /// network registry turns into player records, pool sizes and, on a player's game that lost its host,
 /// the way back to the menu. It lives on the network root's object, kept across scenes. Main thread.
-class VMarkNetworkManager final : public rpc::OrvikNetworkManager {
+class VMarkNetworkManager final : public rpc::OrvikNetworkManager, public INetworkManager {
   public:
     bool IsPlayerTypeInstalled() const override { return true; }
     /// On a local-network host a player's id is the one of the running world's records, or of none:
@@ -39,12 +41,22 @@ class OrvikRoot final : public engine::Component {
   public:
     /// The root object with its manager, kept across scenes; made once by the application.
     static OrvikRoot& Create(engine::Stage& stage);
+    /// The live root object's component, or null before it is made and after it is destroyed.
+    static OrvikRoot* Instance() { return _instance; }
+    /// Roots the network service locator with these settings, which fixes the process's hosting mode.
+    /// A failure is caught and written as three errors (the exception, the stack, and the two
+    /// together); false then, and the game goes on.
+    static bool RootLocator(NetRootSettings settings);
 
   protected:
+    void OnCreate() override { _instance = this; }
     void OnFrame() override;
     /// The root goes with the application: the world service and its client close with it, while
     /// everything they need is still there.
     void OnDestroy() override;
+
+  private:
+    static inline OrvikRoot* _instance = nullptr;
 };
 
 }  // namespace vm

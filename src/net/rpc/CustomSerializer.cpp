@@ -61,14 +61,7 @@ void AppendTriple(Bytes& out, auto a, auto b, auto c) {
 
 void AppendSyncVarList(Bytes& out, const std::vector<SyncVarData>& list) {
     Append(out, static_cast<std::int32_t>(list.size()));
-    for (const auto& record : list) {
-        Append(out, record.NetworkId);
-        Append(out, static_cast<std::int32_t>(record.Data.size()));
-        for (const auto& block : record.Data) {
-            Append(out, static_cast<std::int32_t>(block.size()));
-            out.insert(out.end(), block.begin(), block.end());
-        }
-    }
+    for (const auto& record : list) CustomSerializer::SerializeSyncVarData(out, record);
 }
 
 }  // namespace
@@ -212,15 +205,26 @@ std::vector<SyncVarData> CustomSerializer::DeserializeSyncVarDataList(std::span<
     const std::size_t count = in.ReadCount(kMaxBlocks, 8, "sync record count");
     std::vector<SyncVarData> list;
     list.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        SyncVarData record;
-        record.NetworkId = in.I32();
-        const std::size_t blocks = in.ReadCount(kMaxBlocks, 4, "sync block count");
-        record.Data.reserve(blocks);
-        for (std::size_t b = 0; b < blocks; ++b) record.Data.push_back(ReadBlock(in));
-        list.push_back(std::move(record));
-    }
+    for (std::size_t i = 0; i < count; ++i) list.push_back(DeserializeSyncVarData(in));
     return list;
+}
+
+void CustomSerializer::SerializeSyncVarData(Bytes& stream, const SyncVarData& record) {
+    Append(stream, record.NetworkId);
+    Append(stream, static_cast<std::int32_t>(record.Data.size()));
+    for (const auto& block : record.Data) {
+        Append(stream, static_cast<std::int32_t>(block.size()));
+        stream.insert(stream.end(), block.begin(), block.end());
+    }
+}
+
+SyncVarData CustomSerializer::DeserializeSyncVarData(ByteReader& stream) {
+    SyncVarData record;
+    record.NetworkId = stream.I32();
+    const std::size_t blocks = stream.ReadCount(kMaxBlocks, 4, "sync block count");
+    record.Data.reserve(blocks);
+    for (std::size_t b = 0; b < blocks; ++b) record.Data.push_back(ReadBlock(stream));
+    return record;
 }
 
 }  // namespace vm::rpc

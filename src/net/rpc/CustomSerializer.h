@@ -7,6 +7,10 @@
 #include <span>
 #include <vector>
 
+namespace vm {
+class ByteReader;
+}
+
 namespace vm::rpc {
 
 /// The byte layouts of the RPC layer: packets, chunk records, tagged arguments and sync-variable
@@ -42,6 +46,10 @@ class CustomSerializer {
     static Bytes SerializeSyncVarDataList(const std::vector<SyncVarData>& list);
     /// Reads the list of a tagged block, after its tag byte.
     static std::vector<SyncVarData> DeserializeSyncVarDataList(std::span<const std::uint8_t> block);
+    /// Appends one record (its id, its block count, each block behind its length) to `stream`.
+    static void SerializeSyncVarData(Bytes& stream, const SyncVarData& record);
+    /// Reads one record from `stream`; a count or length beyond what is left throws DataError.
+    static SyncVarData DeserializeSyncVarData(ByteReader& stream);
 };
 
 }  // namespace vm::rpc

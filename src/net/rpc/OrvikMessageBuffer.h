@@ -19,8 +19,8 @@ class OrvikMessageBuffer {
     using Handler = std::function<void(Target&, Message&)>;
 
     OrvikMessageBuffer(Selector selector, Handler handler, std::size_t capacity)
-        : _selector(std::move(selector)), _handler(std::move(handler)), _capacity(capacity) {
-        if (!_selector || !_handler || capacity == 0)
+        : _clientSelector(std::move(selector)), _messageHandler(std::move(handler)), _capacity(capacity) {
+        if (!_clientSelector || !_messageHandler || capacity == 0)
             throw std::invalid_argument("Invalid initialization of buffer");
     }
 
@@ -31,6 +31,12 @@ class OrvikMessageBuffer {
     void ReceiveMessage(Message message) {
         TryProcessMessageFromBuffer();
         HandleMessage(std::move(message));
+    }
+    /// The parked messages first, then each of `messages` in order.
+    template <class Messages>
+    void ReceiveMessages(Messages&& messages) {
+        TryProcessMessageFromBuffer();
+        for (auto& message : messages) HandleMessage(std::move(message));
     }
 
     /// Each message parked at the start is looked at once; those still without a target go back in
@@ -44,8 +50,8 @@ class OrvikMessageBuffer {
     }
 
     void HandleMessage(Message message) {
-        if (Target* target = _selector(message)) {
-            _handler(*target, message);
+        if (Target* target = _clientSelector(message)) {
+            _messageHandler(*target, message);
             return;
         }
         if (_buff.size() >= _capacity) {
@@ -55,6 +61,15 @@ class OrvikMessageBuffer {
         _buff.push_back(std::move(message));
     }
 
+    /// Takes every message parked now out of the buffer, oldest first, and hands each to `print`.
+    template <class Print>
+    void PrintBuff(Print print) {
+        for (std::size_t n = _buff.size(); n > 0 && !_buff.empty(); --n) {
+            Message message = std::move(_buff.front());
+            _buff.pop_front();
+            print(message);
+        }
+    }
     template <class Visit>
     void ForEach(Visit visit) const {
         for (const Message& message : _buff) visit(message);
@@ -66,8 +81,8 @@ class OrvikMessageBuffer {
     void Clear() { _buff.clear(); }
 
   private:
-    Selector _selector;
-    Handler _handler;
+    Selector _clientSelector;
+    Handler _messageHandler;
     std::size_t _capacity;
     std::deque<Message> _buff;
     std::size_t _overflowed = 0;

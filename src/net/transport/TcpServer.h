@@ -49,6 +49,8 @@ class TcpServer final : public ISocketServer {
     void DisconnectClient(ConnectionId id) override;
     void Poll() override;
     int LocalPort() const override;
+    /// The id of the earliest accepted connection still open, or 0; for tests of the transport.
+    ConnectionId GetConnectionIdTest() const;
 
     /// The first IPv4 address that this host's name resolves to; throws std::runtime_error
     /// ("Local IP Address Not Found!") when there is none.

@@ -34,6 +34,8 @@ class TcpServerExt final : public ISocketServer, public ISocketServerExt {
     void DisconnectClient(ConnectionId id) override;
     void Poll() override;
     int LocalPort() const override;
+    /// The id of the earliest accepted connection still open, or 0; for tests of the transport.
+    ConnectionId GetConnectionIdTest() const;
 
   private:
     std::unique_ptr<TcpServerCore> _core;

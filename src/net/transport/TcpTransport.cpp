@@ -7,6 +7,7 @@
 #include "net/transport/TcpClient.h"
 #include "net/transport/TcpClient2.h"
 #include "net/transport/TcpClientExt.h"
+#include "net/transport/TcpConnection.h"
 #include "net/transport/TcpServer.h"
 #include "net/transport/TcpServer2.h"
 #include "net/transport/TcpServerExt.h"
@@ -30,8 +31,10 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 
 namespace vm {
 namespace {
@@ -41,31 +44,55 @@ using tcp = asio::ip::tcp;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kListenBacklog = 100;
-/// One receive; a frame longer than this simply takes several.
-constexpr std::size_t kReceiveSize = 16 * 1024;
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
-/// One open TCP connection: its socket, its reassembly and its sends waiting to go out. Touched only
-/// on its provider's io thread once it is made.
+/// One open TCP connection on its provider's io thread: its socket, its record (the frame reader of
+/// the plain or the typed frame, and the buffer receives fill) and its sends waiting to go out.
+/// Touched only on that thread once it is made.
 struct TcpSession {
-    TcpSession(tcp::socket s, bool typedFrames) : socket(std::move(s)), typed(typedFrames) {}
+    TcpSession(tcp::socket s, bool typedFrames)
+        : socket(std::move(s)),
+          typed(typedFrames),
+          record(typedFrames ? Record(std::in_place_type<TcpConnectionExt>, 0)
+                             : Record(std::in_place_type<TcpConnection>, 0)) {}
 
-    /// The messages that `n` received bytes complete; false when the stream cannot be read on.
+    /// The messages that `n` bytes received into `ReceiveBuffer` complete; false when the stream
+    /// cannot be read on.
     bool Read(std::size_t n, std::vector<TcpMessage>& messages) {
-        const std::span<const std::uint8_t> bytes(buffer.data(), n);
-        if (typed) return packerExt.Deserialize(bytes, messages);
-        std::vector<Bytes> plain;
-        const bool intact = packer.Deserialize(bytes, plain);
-        for (Bytes& message : plain) messages.push_back({0, std::move(message)});
-        return intact;
+        return std::visit(
+            [&](auto& connection) {
+                const bool intact = connection.AppendData(connection.Buffer, n);
+                while (connection.CheckEndMessage()) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(connection)>, TcpConnectionExt>) {
+                        messages.push_back(connection.ExtractData());
+                    } else {
+                        messages.push_back({0, connection.ExtractData()});
+                    }
+                }
+                return intact;
+            },
+            record);
     }
 
-    ConnectionId id = 0;
+    ConnectionId Id() const {
+        return std::visit([](const auto& connection) { return connection.ConnectionId; }, record);
+    }
+    void SetId(ConnectionId id) {
+        std::visit([id](auto& connection) { connection.ConnectionId = id; }, record);
+    }
+    std::span<std::uint8_t> ReceiveBuffer() {
+        return std::visit([](auto& connection) { return std::span<std::uint8_t>(connection.Buffer); },
+                          record);
+    }
+    std::size_t BufferedCount() const {
+        return std::visit([](const auto& connection) { return connection.BufferedCount(); }, record);
+    }
+
+    using Record = std::variant<TcpConnection, TcpConnectionExt>;
+
     tcp::socket socket;
     bool typed;
-    NetworkPacker packer;
-    NetworkPackerExt packerExt;
-    std::array<std::uint8_t, kReceiveSize> buffer{};
+    Record record;
     std::deque<Bytes> outgoing;
     std::size_t outgoingBytes = 0;
     bool closeWhenSent = false;
@@ -79,32 +106,43 @@ struct TcpSession {
     std::atomic<bool> paused{false};
 };
 
+/// Where the next receive of a session goes: its record's buffer, `TcpConnection::BufferSize` bytes.
+asio::mutable_buffer ReceiveTarget(TcpSession& session) {
+    const std::span<std::uint8_t> target = session.ReceiveBuffer();
+    return asio::buffer(target.data(), target.size());
+}
+
 void Close(TcpSession& session) {
     boost::system::error_code ignored;
     session.socket.shutdown(tcp::socket::shutdown_both, ignored);
     session.socket.close(ignored);
 }
 
+void SendCallback(const std::shared_ptr<TcpSession>& session, const boost::system::error_code& error);
+
 /// Frames go out one after another in the order queued, so two sends never interleave on the wire.
 void WriteNext(const std::shared_ptr<TcpSession>& session) {
-    asio::async_write(session->socket, asio::buffer(session->outgoing.front()),
-                      [session](const boost::system::error_code& error, std::size_t) {
-                          if (error) {
-                              // A failed send does not end the connection; its receive notices a drop.
-                              if (error != asio::error::operation_aborted)
-                                  ReportTransportFailure(error.message(), "TCP send");
-                              session->outgoing.clear();
-                              session->outgoingBytes = 0;
-                              return;
-                          }
-                          session->outgoingBytes -= session->outgoing.front().size();
-                          session->outgoing.pop_front();
-                          if (!session->outgoing.empty()) {
-                              WriteNext(session);
-                          } else if (session->closeWhenSent) {
-                              Close(*session);
-                          }
-                      });
+    asio::async_write(
+        session->socket, asio::buffer(session->outgoing.front()),
+        [session](const boost::system::error_code& error, std::size_t) { SendCallback(session, error); });
+}
+
+/// One frame sent (or not): the next queued one follows.
+void SendCallback(const std::shared_ptr<TcpSession>& session, const boost::system::error_code& error) {
+    if (error) {
+        // A failed send does not end the connection; its receive notices a drop.
+        if (error != asio::error::operation_aborted) ReportTransportFailure(error.message(), "TCP send");
+        session->outgoing.clear();
+        session->outgoingBytes = 0;
+        return;
+    }
+    session->outgoingBytes -= session->outgoing.front().size();
+    session->outgoing.pop_front();
+    if (!session->outgoing.empty()) {
+        WriteNext(session);
+    } else if (session->closeWhenSent) {
+        Close(*session);
+    }
 }
 
 void Enqueue(const std::shared_ptr<TcpSession>& session, Bytes frame) {
@@ -127,7 +165,7 @@ std::optional<Bytes> FrameToSend(bool typed, std::uint8_t type, std::span<const 
                          limit);
         return std::nullopt;
     }
-    return typed ? NetworkPackerExt::Serialize(type, data) : NetworkPacker::Serialize(data);
+    return typed ? TcpConnectionExt::PackMessage(type, data) : TcpConnection::PackMessage(data);
 }
 
 void RunIo(asio::io_context& io) {
@@ -188,10 +226,18 @@ struct TcpServerCore {
     // what it sends them meanwhile is dropped without a word.
     std::unordered_set<ConnectionId> ending;
 
-    std::shared_ptr<TcpSession> Find(ConnectionId id) {
+    std::shared_ptr<TcpSession> GetConnection(ConnectionId id) {
         std::lock_guard lock(mutex);
         auto it = sessions.find(id);
         return it == sessions.end() ? nullptr : it->second;
+    }
+    /// The id of the open connection accepted first (ids only grow), or 0 when none is open.
+    ConnectionId GetConnectionIdTest() {
+        std::lock_guard lock(mutex);
+        ConnectionId first = 0;
+        for (const auto& [id, session] : sessions)
+            if (first == 0 || id < first) first = id;
+        return first;
     }
     /// Logs a send or a disconnect for a connection the owner cannot know of.
     void Unknown(ConnectionId id) {
@@ -232,7 +278,7 @@ struct TcpServerCore {
             return false;
         }
         state = State::Listening;
-        Accept();
+        WaitConnections();
         thread = std::thread([this] { RunIo(io); });
         return true;
     }
@@ -248,7 +294,7 @@ struct TcpServerCore {
     void Send(ConnectionId id, std::uint8_t type, std::span<const std::uint8_t> data) {
         std::optional<Bytes> frame = FrameToSend(typed, type, data);
         if (!frame) return;
-        std::shared_ptr<TcpSession> session = Find(id);
+        std::shared_ptr<TcpSession> session = GetConnection(id);
         if (!session) {
             Unknown(id);
             return;
@@ -257,8 +303,8 @@ struct TcpServerCore {
             // A client that does not read what it is sent must not make the server hold it without end.
             if (session->outgoingBytes + frame.size() > TcpServer::kMaxOutgoingBytes) {
                 engine::LogWarning("Connection {} dropped: {} bytes sent to it are not yet taken",
-                                   session->id, session->outgoingBytes);
-                End(session);
+                                   session->Id(), session->outgoingBytes);
+                OnClientDisconnected(session);
                 return;
             }
             Enqueue(session, std::move(frame));
@@ -270,7 +316,7 @@ struct TcpServerCore {
         if (event.kind != ServerEvent::Kind::Message) return;
         const std::size_t n = event.data.size();
         held.fetch_sub(n, std::memory_order_relaxed);
-        std::shared_ptr<TcpSession> session = Find(event.id);
+        std::shared_ptr<TcpSession> session = GetConnection(event.id);
         if (!session) return;
         // Sequentially consistent with the pause below, so that neither side misses the other.
         const std::size_t left = session->queued.fetch_sub(n) - n;
@@ -302,21 +348,20 @@ struct TcpServerCore {
 
     /// Counts what a read left the connection holding; false (logged) past its share or the server's.
     bool WithinBounds(TcpSession& session) {
-        const std::size_t now =
-            session.typed ? session.packerExt.BufferedCount() : session.packer.BufferedCount();
+        const std::size_t now = session.BufferedCount();
         held.fetch_add(now, std::memory_order_relaxed);
         held.fetch_sub(session.counted, std::memory_order_relaxed);
         session.counted = now;
         if (const std::size_t all = held.load(std::memory_order_relaxed); all > TcpServer::kMaxAllHeldBytes) {
             engine::LogWarning("Connection {} dropped: every connection's waiting bytes come to {}",
-                               session.id, all);
+                               session.Id(), all);
             return false;
         }
         return true;
     }
 
     void Disconnect(ConnectionId id) {
-        std::shared_ptr<TcpSession> session = Find(id);
+        std::shared_ptr<TcpSession> session = GetConnection(id);
         if (!session) {
             Unknown(id);
             return;
@@ -324,74 +369,84 @@ struct TcpServerCore {
         asio::post(io, [session] { CloseWhenSent(session); });
     }
 
-    void Accept() {
+    /// Posts the one accept that is outstanding at a time; the next follows its completion.
+    void WaitConnections() {
         acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
-            if (error) {
-                if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
-                // Out of descriptors, say: try again shortly rather than fail in a tight loop.
-                ReportTransportFailure(error.message(), "TCP accept");
-                acceptRetry.expires_after(kAcceptRetry);
-                acceptRetry.async_wait([this](const boost::system::error_code& e) {
-                    if (!e && acceptor.is_open()) Accept();
-                });
-                return;
-            }
-            boost::system::error_code ignored;
-            const auto remote = socket.remote_endpoint(ignored);
-            const std::string address = ignored ? std::string() : remote.address().to_string();
-            if (!Admits(address)) {
-                socket.shutdown(tcp::socket::shutdown_both, ignored);
-                socket.close(ignored);
-                Accept();
-                return;
-            }
-            auto session = std::make_shared<TcpSession>(std::move(socket), typed);
-            session->id = ++lastId;
-            session->address = address;
-            session->socket.set_option(tcp::no_delay(true), ignored);
-            {
-                std::lock_guard lock(mutex);
-                sessions.emplace(session->id, session);
-            }
-            queue.Push({ServerEvent::Kind::Connected, session->id, {}});
-            Receive(session);
-            Accept();
+            AcceptConnectionHandler(error, std::move(socket));
         });
+    }
+
+    void AcceptConnectionHandler(const boost::system::error_code& error, tcp::socket socket) {
+        if (error) {
+            if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+            // Out of descriptors, say: try again shortly rather than fail in a tight loop.
+            ReportTransportFailure(error.message(), "TCP accept");
+            acceptRetry.expires_after(kAcceptRetry);
+            acceptRetry.async_wait([this](const boost::system::error_code& e) {
+                if (!e && acceptor.is_open()) WaitConnections();
+            });
+            return;
+        }
+        boost::system::error_code ignored;
+        const auto remote = socket.remote_endpoint(ignored);
+        const std::string address = ignored ? std::string() : remote.address().to_string();
+        if (!Admits(address)) {
+            socket.shutdown(tcp::socket::shutdown_both, ignored);
+            socket.close(ignored);
+            WaitConnections();
+            return;
+        }
+        auto session = std::make_shared<TcpSession>(std::move(socket), typed);
+        session->SetId(++lastId);
+        session->address = address;
+        session->socket.set_option(tcp::no_delay(true), ignored);
+        {
+            std::lock_guard lock(mutex);
+            sessions.emplace(session->Id(), session);
+        }
+        queue.Push({ServerEvent::Kind::Connected, session->Id(), {}});
+        Receive(session);
+        WaitConnections();
     }
 
     void Receive(const std::shared_ptr<TcpSession>& session) {
         session->socket.async_read_some(
-            asio::buffer(session->buffer),
-            [this, session](const boost::system::error_code& error, std::size_t n) {
-                if (error || n == 0) {
-                    End(session);
-                    return;
-                }
-                std::vector<TcpMessage> messages;
-                const bool intact = session->Read(n, messages);
-                for (TcpMessage& message : messages) {
-                    const std::size_t size = message.RawMessage.size();
-                    session->queued.fetch_add(size, std::memory_order_relaxed);
-                    held.fetch_add(size, std::memory_order_relaxed);
-                    queue.Push({ServerEvent::Kind::Message, session->id, std::move(message.RawMessage),
-                                message.MessageType});
-                }
-                if (!intact || !WithinBounds(*session)) {
-                    End(session);  // the stream cannot be read on after an overlong frame
-                    return;
-                }
-                // An owner that falls behind slows the sender rather than growing the queue: reading
-                // waits until the owner has taken half of it.
-                if (session->queued.load() > TcpServer::kMaxQueuedBytes) {
-                    session->paused.store(true);
-                    if (session->queued.load() > TcpServer::kMaxQueuedBytes / 2) return;
-                    if (!session->paused.exchange(false)) return;  // the owner resumes it
-                }
-                Receive(session);
+            ReceiveTarget(*session), [this, session](const boost::system::error_code& error, std::size_t n) {
+                ReadCallback(session, error, n);
             });
     }
 
-    void End(const std::shared_ptr<TcpSession>& session) {
+    /// One receive of a connection done: its messages are queued, then the next receive is posted.
+    void ReadCallback(const std::shared_ptr<TcpSession>& session, const boost::system::error_code& error,
+                      std::size_t n) {
+        if (error || n == 0) {
+            OnClientDisconnected(session);
+            return;
+        }
+        std::vector<TcpMessage> messages;
+        const bool intact = session->Read(n, messages);
+        for (TcpMessage& message : messages) {
+            const std::size_t size = message.RawMessage.size();
+            session->queued.fetch_add(size, std::memory_order_relaxed);
+            held.fetch_add(size, std::memory_order_relaxed);
+            queue.Push({ServerEvent::Kind::Message, session->Id(), std::move(message.RawMessage),
+                        message.MessageType});
+        }
+        if (!intact || !WithinBounds(*session)) {
+            OnClientDisconnected(session);  // the stream cannot be read on after an overlong frame
+            return;
+        }
+        // An owner that falls behind slows the sender rather than growing the queue: reading
+        // waits until the owner has taken half of it.
+        if (session->queued.load() > TcpServer::kMaxQueuedBytes) {
+            session->paused.store(true);
+            if (session->queued.load() > TcpServer::kMaxQueuedBytes / 2) return;
+            if (!session->paused.exchange(false)) return;  // the owner resumes it
+        }
+        Receive(session);
+    }
+
+    void OnClientDisconnected(const std::shared_ptr<TcpSession>& session) {
         if (session->ended) return;
         session->ended = true;
         Close(*session);
@@ -401,11 +456,11 @@ struct TcpServerCore {
         session->counted = 0;
         {
             std::lock_guard lock(mutex);
-            sessions.erase(session->id);
-            ending.insert(session->id);
+            sessions.erase(session->Id());
+            ending.insert(session->Id());
             if (--perAddress[session->address] <= 0) perAddress.erase(session->address);
         }
-        queue.Push({ServerEvent::Kind::Disconnected, session->id, {}});
+        queue.Push({ServerEvent::Kind::Disconnected, session->Id(), {}});
     }
 
     /// Closes the listener and every connection, and waits for the io thread to finish with them.
@@ -474,6 +529,10 @@ void TcpServer::Poll() {
     });
 }
 
+ConnectionId TcpServer::GetConnectionIdTest() const {
+    return _core->GetConnectionIdTest();
+}
+
 int TcpServer::LocalPort() const {
     return _core->port;
 }
@@ -530,6 +589,10 @@ void TcpServerExt::Poll() {
             BinaryMessageReceived.Raise(event.id, event.data);
         }
     });
+}
+
+ConnectionId TcpServerExt::GetConnectionIdTest() const {
+    return _core->GetConnectionIdTest();
 }
 
 int TcpServerExt::LocalPort() const {
@@ -596,11 +659,11 @@ struct TcpClientCore {
         }
         asio::post(io, [this, s, endpoint, a] {
             s->socket.async_connect(endpoint, [this, s, a, endpoint](const boost::system::error_code& e) {
-                OnConnect(s, a, endpoint, e);
+                ConnectCallback(s, a, endpoint, e);
             });
             timer.expires_after(connectTimeout);
             timer.async_wait([this, a](const boost::system::error_code& e) {
-                if (!e) OnTimeout(a);
+                if (!e) OnConnectionTimeout(a);
             });
         });
     }
@@ -636,8 +699,8 @@ struct TcpClientCore {
         asio::post(io, [s, frame = std::move(*frame)]() mutable { Enqueue(s, std::move(frame)); });
     }
 
-    void OnConnect(const std::shared_ptr<TcpSession>& s, std::uint64_t a, const tcp::endpoint& endpoint,
-                   const boost::system::error_code& error) {
+    void ConnectCallback(const std::shared_ptr<TcpSession>& s, std::uint64_t a, const tcp::endpoint& endpoint,
+                         const boost::system::error_code& error) {
         {
             std::lock_guard lock(mutex);
             if (a != attempt || !connecting) return;  // given up by the timeout or by the owner
@@ -645,8 +708,8 @@ struct TcpClientCore {
             timer.cancel();
             if (!error) {
                 connected = true;
-                s->id = ++lastId;
-                queue.Push({ClientEvent::Kind::Connected, s->id});
+                s->SetId(++lastId);
+                queue.Push({ClientEvent::Kind::Connected, s->Id()});
             } else {
                 queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectFailed});
             }
@@ -664,7 +727,7 @@ struct TcpClientCore {
         Receive(s, a);
     }
 
-    void OnTimeout(std::uint64_t a) {
+    void OnConnectionTimeout(std::uint64_t a) {
         std::lock_guard lock(mutex);
         if (a != attempt || !connecting) return;
         connecting = false;
@@ -673,35 +736,37 @@ struct TcpClientCore {
     }
 
     void Receive(const std::shared_ptr<TcpSession>& s, std::uint64_t a) {
-        s->socket.async_read_some(asio::buffer(s->buffer), [this, s, a](
-                                                               const boost::system::error_code& error,
-                                                               std::size_t n) {
-            std::vector<TcpMessage> messages;
-            const bool received = !error && n > 0;
-            const bool intact = received && s->Read(n, messages);
-            bool ended = false;
-            {
-                std::lock_guard lock(mutex);
-                if (a != attempt) return;  // the owner disconnected: nothing more of this connection
-                for (TcpMessage& message : messages)
-                    queue.Push({ClientEvent::Kind::Message,
-                                0,
-                                {},
-                                std::move(message.RawMessage),
-                                message.MessageType});
-                if (!intact && connected) {
-                    connected = false;
-                    ended = true;
-                    queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectionEnded});
-                }
+        s->socket.async_read_some(ReceiveTarget(*s),
+                                  [this, s, a](const boost::system::error_code& error, std::size_t n) {
+                                      ReceiveCallback(s, a, error, n);
+                                  });
+    }
+
+    /// One receive of attempt `a` done: its messages are queued, then the next receive is posted.
+    void ReceiveCallback(const std::shared_ptr<TcpSession>& s, std::uint64_t a,
+                         const boost::system::error_code& error, std::size_t n) {
+        std::vector<TcpMessage> messages;
+        const bool received = !error && n > 0;
+        const bool intact = received && s->Read(n, messages);
+        bool ended = false;
+        {
+            std::lock_guard lock(mutex);
+            if (a != attempt) return;  // the owner disconnected: nothing more of this connection
+            for (TcpMessage& message : messages)
+                queue.Push(
+                    {ClientEvent::Kind::Message, 0, {}, std::move(message.RawMessage), message.MessageType});
+            if (!intact && connected) {
+                connected = false;
+                ended = true;
+                queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectionEnded});
             }
-            if (!intact) {
-                Close(*s);
-                if (ended) engine::LogWarning("Disconnect!");
-                return;
-            }
-            Receive(s, a);
-        });
+        }
+        if (!intact) {
+            Close(*s);
+            if (ended) engine::LogWarning("Disconnect!");
+            return;
+        }
+        Receive(s, a);
     }
 };
 
@@ -1084,7 +1149,7 @@ struct TcpServer2Core {
             connections.emplace(connection->id, connection);
         }
         connection->session = session;
-        session->id = connection->id;
+        session->SetId(connection->id);
         Enqueue(session, PlainFrame(IdBytes(connection->id)));
         while (!connection->waiting.empty()) {
             Enqueue(session, std::move(connection->waiting.front()));
@@ -1100,15 +1165,14 @@ struct TcpServer2Core {
 
     void Receive(const std::shared_ptr<ClientConnection2>& connection, const std::shared_ptr<TcpSession>& s) {
         s->socket.async_read_some(
-            asio::buffer(s->buffer),
-            [this, connection, s](const boost::system::error_code& error, std::size_t n) {
+            ReceiveTarget(*s), [this, connection, s](const boost::system::error_code& error, std::size_t n) {
                 if (connection->ended || connection->session != s) return;  // replaced or finished
                 if (error || n == 0) {
                     Lose(connection);
                     return;
                 }
                 std::vector<Bytes> messages;
-                const bool intact = connection->reader.Read(std::span(s->buffer.data(), n), messages);
+                const bool intact = connection->reader.Read(s->ReceiveBuffer().first(n), messages);
                 for (Bytes& message : messages)
                     Push([this, id = connection->id, message = std::move(message)] {
                         owner.MessageReceived.Raise(id, message);
@@ -1330,28 +1394,27 @@ struct TcpClient2Core {
     }
 
     void Receive(const std::shared_ptr<TcpSession>& s, std::uint64_t a) {
-        s->socket.async_read_some(
-            asio::buffer(s->buffer), [this, s, a](const boost::system::error_code& error, std::size_t n) {
-                std::lock_guard lock(mutex);
-                if (a != attempt) return;
-                if (error || n == 0) {
-                    Close(*s);
-                    if (!id) return;
-                    engine::LogInfo("{}Connection lost. Trying to reconnect.", Prefix());
-                    Attempt();
-                    return;
-                }
-                std::vector<Bytes> messages;
-                const bool intact = reader.Read(std::span(s->buffer.data(), n), messages);
-                for (Bytes& message : messages)
-                    queue.Push(
-                        [this, message = std::move(message)] { owner.MessageReceived.Raise(message); });
-                if (!intact) {
-                    End(ClientDisconnectReason::ConnectionEnded);
-                    return;
-                }
-                Receive(s, a);
-            });
+        s->socket.async_read_some(ReceiveTarget(*s), [this, s, a](const boost::system::error_code& error,
+                                                                  std::size_t n) {
+            std::lock_guard lock(mutex);
+            if (a != attempt) return;
+            if (error || n == 0) {
+                Close(*s);
+                if (!id) return;
+                engine::LogInfo("{}Connection lost. Trying to reconnect.", Prefix());
+                Attempt();
+                return;
+            }
+            std::vector<Bytes> messages;
+            const bool intact = reader.Read(s->ReceiveBuffer().first(n), messages);
+            for (Bytes& message : messages)
+                queue.Push([this, message = std::move(message)] { owner.MessageReceived.Raise(message); });
+            if (!intact) {
+                End(ClientDisconnectReason::ConnectionEnded);
+                return;
+            }
+            Receive(s, a);
+        });
     }
 
     /// Forgets the id and the connection. Under the lock.

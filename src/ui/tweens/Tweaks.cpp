@@ -13,6 +13,28 @@ void BaseTweak::Start(float duration, std::function<void(float)> apply) {
     _runs.push_back({duration, 0, std::move(apply)});
 }
 
+void BaseTweak::TweakScale(engine::ui::Element* target, float duration, glm::vec3 start, glm::vec3 final) {
+    if (!target) return;
+    if (Inverse) std::swap(start, final);
+    Start(duration, [target, start, final](float t) {
+        const glm::vec3 scale = start + (final - start) * t;
+        target->SetScale({scale.x, scale.y});
+    });
+}
+
+void BaseTweak::TweakAlpha(engine::ui::Image* target, float duration, float startAlpha, float finalAlpha) {
+    if (!target) return;
+    const float from = Inverse ? finalAlpha : startAlpha;
+    const float to = Inverse ? startAlpha : finalAlpha;
+    const engine::Color32 colour = target->GetColor();  // its red, green and blue stay these
+    Start(duration, [target, colour, from, to](float t) {
+        engine::Color32 now = colour;
+        const float alpha = std::clamp(from + (to - from) * t, 0.0f, 1.0f);
+        now.a = static_cast<std::uint8_t>(std::lround(alpha * 255));
+        target->SetColor(now);
+    });
+}
+
 void BaseTweak::Update(float seconds) {
     int completed = 0;
     for (auto it = _runs.begin(); it != _runs.end();) {
@@ -48,14 +70,7 @@ void ScaleTweak::ProcessTweak(bool inverse) {
 }
 
 void ScaleTweak::Scale() {
-    if (!_target) return;
-    glm::vec3 from = _startScale, to = _targetScale;
-    if (Inverse) std::swap(from, to);
-    engine::ui::Element* target = _target;
-    Start(_duration, [target, from, to](float t) {
-        const glm::vec3 scale = from + (to - from) * t;
-        target->SetScale({scale.x, scale.y});
-    });
+    TweakScale(_target, _duration, _startScale, _targetScale);
 }
 
 AlphaTweak::AlphaTweak(engine::ui::Image* target, float startAlpha, float targetAlpha, float duration)
@@ -73,16 +88,7 @@ void AlphaTweak::ProcessTweak(bool inverse) {
 }
 
 void AlphaTweak::Alpha() {
-    if (!_target) return;
-    const float from = Inverse ? _targetAlpha : _startAlpha;
-    const float to = Inverse ? _startAlpha : _targetAlpha;
-    engine::ui::Image* target = _target;
-    Start(_duration, [target, from, to](float t) {
-        engine::Color32 colour = target->GetColor();
-        const float alpha = std::clamp(from + (to - from) * t, 0.0f, 1.0f);
-        colour.a = static_cast<std::uint8_t>(std::lround(alpha * 255));
-        target->SetColor(colour);
-    });
+    TweakAlpha(_target, _duration, _startAlpha, _targetAlpha);
 }
 
 TweakController::TweakController(std::vector<BaseTweak*> group) : _tweakGroup(std::move(group)) {

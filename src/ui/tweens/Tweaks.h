@@ -10,8 +10,9 @@
 #include <vector>
 
 namespace engine::ui {
+class Element;
 class Image;
-}
+}  // namespace engine::ui
 
 namespace vm {
 
@@ -35,6 +36,11 @@ class BaseTweak : public engine::ui::Component {
   protected:
     /// Starts a run: `apply` gets t in [0, 1).
     void Start(float duration, std::function<void(float)> apply);
+    /// A run from `start` to `final` local scale (the other way round when Inverse is set).
+    void TweakScale(engine::ui::Element* target, float duration, glm::vec3 start, glm::vec3 final);
+    /// A run of the image's opacity from `startAlpha` to `finalAlpha` (the other way round when Inverse
+    /// is set), its red, green and blue as they are when it starts.
+    void TweakAlpha(engine::ui::Image* target, float duration, float startAlpha, float finalAlpha);
 
   private:
     struct Run {

@@ -9,6 +9,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/rpc/JoinProof.h"
 #include "net/transport/SocketProviders.h"
+#include "net/transport/TransportTestSupport.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
@@ -475,6 +476,23 @@ TEST_F(WorldService, RepeatedHandshakesOnOneConnectionLeaveNoRecordAndTheIdsOwnP
     EXPECT_EQ(network.JavaServer()->Connections()[0].ReceiverConnectionId,
               _client.Connection().ReceiverConnectionId);
     EXPECT_EQ(ListWorlds().size(), 1u) << "and its player is still answered";
+}
+
+TEST_F(WorldService, AnUnreadableRequestIsDroppedWithOneErrorAndItsStackAndTheNextIsAnswered) {
+    StoreWorld("Shared", true);
+    RawServiceClient raw;
+    ASSERT_TRUE(Greet(raw));
+    raw.Handshake("4242");
+    test::LogCapture log;
+    const std::vector<std::uint8_t> notText = {1, 2, 3};
+    raw.socket->SendMessage(lan::EncodeBytesPacket("", "4242", notText));
+    raw.Request("4242", "{ not json");
+    raw.Request("4242", R"({"Action": "NoSuchAction"})");
+    raw.Request("4242", service_json::Write(BaseData{Actions::FindAllWorlds, {}, {}}));
+    ASSERT_TRUE(Pump(raw, [&] { return !raw.answers.empty(); }));
+    EXPECT_EQ(raw.answers.size(), 1u) << "only the readable request is answered";
+    EXPECT_EQ(log.Count("Invalid incoming message!, "), 1) << log.All();
+    EXPECT_EQ(log.Count("The request is no JSON object with a known action, "), 2) << log.All();
 }
 
 TEST_F(WorldService, AStoredWorldWhoseNameIsNoTextIsLeftOutAndTheOthersAreListed) {

@@ -1,6 +1,7 @@
 #include "net/multiplayer/ChunkTransfer.h"
 
 #include "net/multiplayer/PlayerManager.h"
+#include "net/transport/TransportTestSupport.h"
 #include "persistence/GZipHelper.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/chunks/ChunkSerializer.h"
@@ -98,6 +99,32 @@ TEST(ChunkTransferTest, AWindowHoldsTheColumnsOfItsViewDistanceOnItsGrid) {
     players.PublishChunkInterest({});
     EXPECT_EQ(before->size(), 2u);
     EXPECT_FALSE(players.IsChunkNeeded({0, 0}, ""));
+}
+
+TEST(ChunkTransferTest, NewWindowsAndTheNeedOfAColumnAreJudgedAsEachSays) {
+    PlayerManager players;
+    // "a" has just stepped from (0, 0) to (16, 0); "b" stands still.
+    players.PublishChunkInterest({{"a", {0, 0}, 5, {16, 0}}, {"b", {64, 0}, 4, {64, 0}}});
+    struct Case {
+        Vector2i pos;
+        std::vector<std::string> byNewWindow;
+    };
+    const Case cases[] = {
+        {{48, 0}, {"a", "b"}}, {{-32, 0}, {}}, {{-16, 0}, {"a"}}, {{80, 16}, {"b"}}, {{8, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> found;
+        for (const ChunkInterest& window : players.GetPlayersByChunkPos2(c.pos)) found.push_back(window.Id);
+        EXPECT_EQ(found, c.byNewWindow) << c.pos.ToString();
+    }
+
+    // The need of a column looks at the bounds of the current window alone, not at its grid.
+    LogCapture log;
+    EXPECT_TRUE(players.IsChunkNeeded({8, 0}, "b"));
+    EXPECT_TRUE(log.Has("Chunk pos [8,0], left -32, right 32, forward 32, backward -32")) << log.All();
+    EXPECT_FALSE(players.IsChunkNeeded({50, 0}, "b"));
+    EXPECT_TRUE(players.IsChunkNeeded({50, 0}, "a")) << "b's window reaches from 48 to 80";
+    EXPECT_FALSE(PlayerManager().IsChunkNeeded({0, 0}, "")) << "an empty registry needs nothing";
 }
 
 }  // namespace

@@ -265,6 +265,60 @@ TEST_F(NetworkRoles, AChangedAccessListSendsAwayWhoIsGoneAndTellsEachChangedPlay
     players.ClearPlayers();
 }
 
+engine::Routine CountSteps(int& steps) {
+    ++steps;
+    co_await engine::NextFrame{};
+    ++steps;
+}
+
+TEST_F(NetworkRoles, TheRootFindsItsNetworkManagerAndRunsRoutinesOnItsObject) {
+    int steps = 0;
+    {
+        NetRoot alone(NetRootSettings::PlayerGame());
+        const INetRoot& seen = alone;
+        EXPECT_EQ(seen.NetworkManager(), nullptr) << "no root object yet";
+        test::LogCapture log;
+        EXPECT_FALSE(alone.StartEndlessCoroutine(CountSteps(steps)));
+        EXPECT_EQ(steps, 0);
+        EXPECT_TRUE(log.Has("No network root object to run a routine on")) << log.All();
+    }
+    engine::Stage stage;
+    OrvikRoot::Create(stage);
+    network.SetNetRoot(NetRootSettings::PlayerGame());
+    INetRoot& root = *network.GetNetRoot();
+    EXPECT_NE(root.NetworkManager(), nullptr);
+    ASSERT_TRUE(root.StartEndlessCoroutine(CountSteps(steps)));
+    EXPECT_EQ(steps, 1) << "its first step runs at once";
+    stage.RunFrame({1, 0.03f, 0.03});
+    EXPECT_EQ(steps, 2);
+    stage.Shutdown();
+    EXPECT_FALSE(root.StartEndlessCoroutine(CountSteps(steps))) << "the root object is gone";
+}
+
+TEST_F(NetworkRoles, ARootingThatFailsIsWrittenAsThreeErrorsAndTheGameGoesOn) {
+    ASSERT_TRUE(OrvikRoot::RootLocator(NetRootSettings::PlayerGame()));
+    test::LogCapture log;
+    EXPECT_FALSE(OrvikRoot::RootLocator(NetRootSettings::PlayerGame()));
+    // The failure, the stack, then the failure with the stack.
+    EXPECT_EQ(log.Count("logic_error: Root is already set!"), 2) << log.All();
+    EXPECT_EQ(log.Count(""), 3) << log.All();
+    EXPECT_NE(network.GetNetRoot(), nullptr) << "the first root stays";
+}
+
+TEST(AccessComparer, EntriesAreTheSameWhenTheirPlayersKeysAre) {
+    const WorldDataAccess a = Access("key", AccessMode::Read), b = Access("key", AccessMode::Owner),
+                          c = Access("other", AccessMode::Read), keyless = Access("", AccessMode::Read);
+    const WorldDataAccessPlayerComparer same;
+    EXPECT_TRUE(same(a, b)) << "the mode takes no part";
+    EXPECT_FALSE(same(a, c));
+    EXPECT_TRUE(same(nullptr, nullptr));
+    EXPECT_FALSE(same(&a, nullptr));
+    EXPECT_FALSE(same(nullptr, &a));
+    EXPECT_EQ(same(a), same(b));
+    EXPECT_EQ(same(static_cast<const WorldDataAccess*>(nullptr)), 0u);
+    EXPECT_EQ(same(keyless), 0u);
+}
+
 TEST(PlayerChunks, TheChunksAroundAPlayersWindowAreASquareOfItsHalfSizeWithNoneWhereNothingIsLoaded) {
     test::WorldFixture w([](int, int y, int) { return y == 0 ? test::Stone() : BlockData(); },
                          0);  // one chunk, at (0, 0)

@@ -142,6 +142,20 @@ TEST(CustomSerializerTest, SyncListsKeepEmptyBlocksAndRefuseShortOnes) {
     EXPECT_THROW(CustomSerializer::Deserialize(negative), DataError);
 }
 
+TEST(CustomSerializerTest, SyncRecordsStreamOneAfterAnother) {
+    const SyncVarData first{7, {Hex({0, 1, 0, 0, 0}), {}}}, second{-3, {}};
+    Bytes stream;
+    CustomSerializer::SerializeSyncVarData(stream, first);
+    CustomSerializer::SerializeSyncVarData(stream, second);
+    EXPECT_EQ(stream,
+              Hex({7,    0,    0,    0,    2, 0, 0, 0, 5, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,  // first
+                   0xFD, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));                                      // second
+    ByteReader in(stream, Endian::Little);
+    EXPECT_EQ(CustomSerializer::DeserializeSyncVarData(in), first);
+    EXPECT_EQ(CustomSerializer::DeserializeSyncVarData(in), second);
+    EXPECT_THROW(CustomSerializer::DeserializeSyncVarData(in), DataError) << "nothing left";
+}
+
 TEST(CustomSerializerTest, ChunkRecordsCarryNoDimension) {
     NetChunkData record{"42", Vector2i(-16, 32), Hex({1, 2, 3}), 1};
     const Bytes bytes = CustomSerializer::SerializeNetChunkData(record);

@@ -61,5 +61,21 @@ TEST(OrvikMessageBufferTest, ItHoldsAtMostItsCapacityAndFreesWhatItIsTold) {
                  std::invalid_argument);
 }
 
+TEST(OrvikMessageBufferTest, ASequenceFollowsTheParkedMessagesAndPrintingEmptiesTheBuffer) {
+    Fixture f;
+    f.buffer.ReceiveMessage({"late", 1});
+    f.buffer.ReceiveMessage({"gone", 2});
+    Target& late = f.Make("late");
+    std::vector<std::pair<std::string, int>> more = {{"late", 3}, {"gone", 4}, {"late", 5}};
+    f.buffer.ReceiveMessages(more);
+    EXPECT_EQ(late.delivered, (std::vector<int>{1, 3, 5})) << "the parked one first, then in order";
+    ASSERT_EQ(f.buffer.BuffLength(), 2u);
+
+    std::vector<int> printed;
+    f.buffer.PrintBuff([&](const std::pair<std::string, int>& m) { printed.push_back(m.second); });
+    EXPECT_EQ(printed, (std::vector<int>{2, 4}));
+    EXPECT_EQ(f.buffer.BuffLength(), 0u) << "printing takes them out";
+}
+
 }  // namespace
 }  // namespace vm::rpc

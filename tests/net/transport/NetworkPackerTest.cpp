@@ -1,9 +1,11 @@
 #include "net/transport/NetworkPacker.h"
+#include "net/transport/TcpConnection.h"
 
 #include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -166,6 +168,58 @@ TEST_F(NetworkPackerTest, GrowsItsBufferOnlyAsFramesNeedAndStopsAtTheLimit) {
     EXPECT_NE(log.find("longer than 10485760 bytes"), std::string::npos) << log;
     EXPECT_EQ(packer.BufferedCount(), 0u);
     EXPECT_EQ(Feed(frame), std::vector<Bytes>{Bytes{1}});
+}
+
+/// Hands `stream` to `connection` as its receives do, `BufferSize` bytes at most at a time into its
+/// `Buffer`, and takes the complete messages after each.
+template <typename Connection, typename Message>
+std::vector<Message> ReceiveInPieces(Connection& connection, const Bytes& stream) {
+    std::vector<Message> messages;
+    for (std::size_t at = 0; at < stream.size();) {
+        const std::size_t n = std::min(Connection::BufferSize, stream.size() - at);
+        std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), n, connection.Buffer.begin());
+        EXPECT_TRUE(connection.AppendData(connection.Buffer, n));
+        while (connection.CheckEndMessage()) messages.push_back(connection.ExtractData());
+        at += n;
+    }
+    return messages;
+}
+
+TEST_F(NetworkPackerTest, AConnectionRecordQueuesWhatItsReceivesCompleteInOrder) {
+    TcpConnection connection(7);
+    EXPECT_EQ(connection.ConnectionId, 7);
+    EXPECT_EQ(TcpConnection::BufferSize, 256u);
+    EXPECT_EQ(connection.Buffer.size(), TcpConnection::BufferSize);
+    EXPECT_FALSE(connection.CheckEndMessage());
+
+    const Bytes large(1000, 0x33);  // spans several receives
+    EXPECT_EQ(connection.PackMessage(Text("abc")), NetworkPacker::Serialize(Text("abc")));
+    const Bytes stream = Join({connection.PackMessage(Text("a")), connection.PackMessage(large),
+                               connection.PackMessage(Text("b")), connection.PackMessage(Text("c"))});
+    EXPECT_EQ((ReceiveInPieces<TcpConnection, Bytes>(connection, stream)),
+              (std::vector<Bytes>{Text("a"), large, Text("b"), Text("c")}));
+    EXPECT_EQ(connection.BufferedCount(), 0u);
+
+    // Only part of the buffer counts; what lies beyond `length` is not read.
+    const Bytes frame = connection.PackMessage(Text("xy"));
+    std::fill(connection.Buffer.begin(), connection.Buffer.end(), 0xFB);
+    std::copy(frame.begin(), frame.end(), connection.Buffer.begin());
+    EXPECT_TRUE(connection.AppendData(connection.Buffer, frame.size()));
+    ASSERT_TRUE(connection.CheckEndMessage());
+    EXPECT_EQ(connection.ExtractData(), Text("xy"));
+    EXPECT_FALSE(connection.CheckEndMessage());
+    EXPECT_THROW((void)connection.ExtractData(), std::logic_error);
+
+    EXPECT_THROW((void)connection.PackMessage({}), std::invalid_argument);
+}
+
+TEST_F(NetworkPackerTest, ATypedConnectionRecordKeepsEachMessagesType) {
+    TcpConnectionExt connection(3);
+    const Bytes large(600, 0x44);
+    const Bytes stream =
+        Join({TcpConnectionExt::PackMessage(5, Text("abc")), TcpConnectionExt::PackMessage(0, large)});
+    EXPECT_EQ((ReceiveInPieces<TcpConnectionExt, TcpMessage>(connection, stream)),
+              (std::vector<TcpMessage>{{5, Text("abc")}, {0, large}}));
 }
 
 }  // namespace

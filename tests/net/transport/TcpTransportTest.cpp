@@ -111,12 +111,16 @@ TEST_F(TcpTransportTest, NumbersConnectionsFromTwoOnEachServerAndClient) {
     EXPECT_EQ(servedA.connected, (std::vector<ConnectionId>{2, 3}));
     EXPECT_EQ(servedB.connected, (std::vector<ConnectionId>{2}));
     EXPECT_EQ(one.connected, (std::vector<ConnectionId>{2}));
+    EXPECT_EQ(a.GetConnectionIdTest(), 2) << "the earliest open connection";
+    EXPECT_EQ(TcpServer(kLoopback).GetConnectionIdTest(), 0) << "none open";
 
     // A client counts its own connections on: the next one is 3.
     first.Disconnect();
     first.Connect(kLoopback, a.LocalPort());
-    ASSERT_TRUE(PollUntil([&] { return one.connected.size() == 2; }, a, first));
+    ASSERT_TRUE(
+        PollUntil([&] { return one.connected.size() == 2 && servedA.disconnected.size() == 1; }, a, first));
     EXPECT_EQ(one.connected[1], 3);
+    EXPECT_EQ(a.GetConnectionIdTest(), 3) << "2 is gone";
 }
 
 TEST_F(TcpTransportTest, ReadsFramesHoweverTheStreamCutsThem) {
