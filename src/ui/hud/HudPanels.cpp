@@ -1,6 +1,7 @@
 #include "ui/hud/HudPanels.h"
 
 #include "core/helpers/Conversions.h"
+#include "engine/animation/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
@@ -129,6 +130,13 @@ SignWindow::SignWindow(engine::ui::Element* root) : BaseWindow(root, nullptr) {
         SignTextIsReady.Raise(_worldPos, text);
         if (_text) _text->SetTextWithoutNotify("");
     });
+}
+
+// ---- TextAlert ----
+
+void TextAlert::ShowAlert(const std::string& text) {
+    if (_alertText) _alertText->SetText(text);
+    if (_animator) _animator->SetTrigger("Show");
 }
 
 }  // namespace vm

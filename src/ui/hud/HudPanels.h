@@ -7,6 +7,9 @@
 
 #include <string>
 
+namespace engine {
+class Animator;
+}
 namespace engine::ui {
 class InputField;
 class Text;
@@ -89,6 +92,38 @@ class SignWindow final : public BaseWindow {
 class ChatWindow final : public BaseWindow {
   public:
     using BaseWindow::BaseWindow;
+};
+
+/// The bar along the top of the screen: a window of its own with no behaviour, placed by its layout.
+class TopMenuView final : public BaseWindow {
+  public:
+    using BaseWindow::BaseWindow;
+};
+
+class BackpackViewer;
+
+/// Holds the backpack grid shown by a layout; it does nothing itself.
+class BackpackWindow {
+  public:
+    explicit BackpackWindow(BackpackViewer* backpackViewer = nullptr) : _backpackViewer(backpackViewer) {}
+    BackpackViewer* GetBackpackViewer() const { return _backpackViewer; }
+
+  private:
+    BackpackViewer* _backpackViewer;
+};
+
+/// A line of text that plays its "Show" animation when given a text. Either part may be absent; the
+/// text and the animator belong to the canvas and the stage and must outlive the alert.
+class TextAlert {
+  public:
+    TextAlert(engine::ui::Text* alertText, engine::Animator* animator)
+        : _alertText(alertText), _animator(animator) {}
+    /// Puts `text` into the line and fires the animation.
+    void ShowAlert(const std::string& text);
+
+  private:
+    engine::ui::Text* _alertText;
+    engine::Animator* _animator;
 };
 
 }  // namespace vm
