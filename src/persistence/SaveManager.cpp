@@ -300,10 +300,8 @@ SaveManager::LeavingSave SaveManager::SaveOnLeaving(World& world) {
     if (!_chunks) return save;
     save.unsavedColumns = SaveChangedChunks(world);
     if (save.unsavedColumns == 0) save.unsavedColumns = static_cast<int>(_chunks->FailedColumns());
-    if (save.unsavedColumns > 0) {
-        engine::LogError("SaveManager: the header waits for the columns that could not be saved");
-        return save;
-    }
+    // As after a pass: a column whose write failed, or is still under way, keeps the header back; one
+    // that could not be encoded at all (it is logged) never reaches the disk and holds nothing back.
     if (!ColumnsOnDiskBefore(_chunks->NextSequence())) return save;
     // A failure is logged by the writer; the previous header stays whole.
     save.headerSaved = static_cast<bool>(SerializeWorld(world.GameTick()));
