@@ -1083,11 +1083,12 @@ void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
         // The creatures' records go into their columns first, so the columns save them.
         if (_spawnManager) _spawnManager->StoreEntityRecords(true);
         _saveManager->StopSaving();  // a pass still running finishes first; the last save follows it
-        const int failed = _saveManager->SaveChangedChunks(*_world);
+        // The header goes after its columns, and not at all while one of them is not on disk.
+        const SaveManager::LeavingSave saved = _saveManager->SaveOnLeaving(*_world);
+        const int failed = saved.unsavedColumns;
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
-        // A failure is logged by the writer; the previous header stays whole.
-        const bool headerSaved = static_cast<bool>(_saveManager->SerializeWorld(_world->GameTick()));
+        const bool headerSaved = saved.headerSaved;
         if (headerSaved && failed == 0) {
             engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
         } else {

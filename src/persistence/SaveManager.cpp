@@ -277,21 +277,35 @@ void SaveManager::RunPass(Pass& pass) {
         engine::LogError("SaveManager: the header waits for the columns that could not be saved");
         return;
     }
-    // Columns saved on their own before the pass was asked for (a column leaving the window) may still
-    // be on their way to the disk on another thread, which takes moments; one whose write failed is
-    // owed until a later pass writes it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    bool failedBefore = false;
-    while (!_chunks->WrittenBefore(pass.columnsBefore, &failedBefore) && !failedBefore &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!_chunks->WrittenBefore(pass.columnsBefore)) {
-        engine::LogError(
-            "SaveManager: columns saved before the pass are not on disk; the header waits for them");
-        return;
-    }
+    if (!ColumnsOnDiskBefore(pass.columnsBefore)) return;
     // Only now that every column of the pass is on disk. A failure is logged; the next pass retries.
     (void)WriteHeader(pass.game, pass.tick, pass.headerCopy);
+}
+
+bool SaveManager::ColumnsOnDiskBefore(std::uint64_t sequence) {
+    // Columns saved on their own (a column leaving the window) may still be on their way to the disk on
+    // another thread, which takes moments; one whose write failed is owed until a later save writes it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool failed = false;
+    while (!_chunks->WrittenBefore(sequence, &failed) && !failed &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (_chunks->WrittenBefore(sequence)) return true;
+    engine::LogError("SaveManager: columns saved before are not on disk; the header waits for them");
+    return false;
+}
+
+SaveManager::LeavingSave SaveManager::SaveOnLeaving(World& world) {
+    LeavingSave save;
+    if (!_chunks) return save;
+    save.unsavedColumns = SaveChangedChunks(world);
+    if (save.unsavedColumns == 0) save.unsavedColumns = static_cast<int>(_chunks->FailedColumns());
+    // As after a pass: a column whose write failed, or is still under way, keeps the header back; one
+    // that could not be encoded at all (it is logged) never reaches the disk and holds nothing back.
+    if (!ColumnsOnDiskBefore(_chunks->NextSequence())) return save;
+    // A failure is logged by the writer; the previous header stays whole.
+    save.headerSaved = static_cast<bool>(SerializeWorld(world.GameTick()));
+    return save;
 }
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {

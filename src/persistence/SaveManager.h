@@ -80,6 +80,17 @@ class SaveManager {
     void SaveIfChanged(Chunk& chunk, std::int64_t tick);
     /// Saves every changed chunk of the world; returns how many writes failed. Any thread.
     int SaveChangedChunks(World& world);
+    /// What the save made on leaving the world wrote: how many columns are not on disk, and whether the
+    /// header went after them.
+    struct LeavingSave {
+        int unsavedColumns = 0;
+        bool headerSaved = false;
+    };
+    /// The save made on leaving: every changed chunk, then the header with the world's tick, as a pass
+    /// writes them: the header only once every column it speaks for is on disk (this save's, and those
+    /// saved before it on other threads). While one is not, the stored header stays with the land it was
+    /// saved with. Main thread, after `StopSaving`.
+    LeavingSave SaveOnLeaving(World& world);
 
     /// Sends the column as it is stored (its store file as it lies on disk, or its NBT form) to one
     /// player (by network id) or, with an empty id, to every player whose window holds it. Host only.
@@ -119,6 +130,9 @@ class SaveManager {
     /// Tells the trouble a pass's outcome (the first failure, or none), with one log line for the pass
     /// when columns failed: a full disk must not write a line for every column. Returns the failures.
     int NotePass(const std::vector<FileWriteResult>& results, int failedToEncode);
+    /// Waits a little for the columns numbered below `sequence` that other threads still write; false
+    /// (logged) when one is not on disk, its write failed or is still under way.
+    bool ColumnsOnDiskBefore(std::uint64_t sequence);
     /// Tells the trouble of a write, and the log when the world starts or stops being saved.
     void Note(SaveTrouble::Writes writes, const FileWriteResult& result);
 

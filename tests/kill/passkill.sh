@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Kills the game with SIGKILL inside a save pass, again and again, in every storage setting, and checks
-# after every kill that the stored header agrees with the stored land (see tests/play/PassKillPlayTest.cpp:
+# after every kill that the stored header agrees with the stored land (the role SaveUnderPassKill of tests/play/PassKillPlayTest.cpp:
 # each run checks what the kill before it left, digs once more and is killed at a random file step of
 # the next pass, counted from the pass's first temporary file of a column or from its header's first).
 #
@@ -13,13 +13,13 @@ kills="${2:-6}"
 shift 2 || shift $#
 storages=("$@")
 [ ${#storages[@]} -gt 0 ] || storages=(0 1 2 3 4)
-play="$build/vellmark-play"
+play="$build/vellmark-test-roles"
 [ -x "$play" ] || { echo "no $play" >&2; exit 2; }
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 root="$(mktemp -d "${TMPDIR:-/tmp}/vellmark-passkill-XXXXXX")"
 trap 'rm -rf "$root"' EXIT
-filter="--gtest_filter=PassKillPlayTest.*"
+filter="--role=SaveUnderPassKill"
 
 run() {  # run LOG [NAME=VALUE...]: the game on this storage's world, its exit code in $code
     local log="$1"

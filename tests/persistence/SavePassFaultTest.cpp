@@ -207,10 +207,10 @@ class PassRenames {
         std::lock_guard lock(_lock);
         return _names;
     }
-    void FailColumns() {
+    void FailColumns(bool fail = true) {
         std::lock_guard lock(_lock);
         _names.clear();
-        _failColumns = true;
+        _failColumns = fail;
     }
 
   private:
@@ -261,6 +261,54 @@ TEST_F(SavePassFaultTest, APeriodicPassPutsItsHeaderInPlaceOnlyOnceEveryColumnOf
         ASSERT_EQ(reader.Deserialize(folder, "World", stored).status, HeaderRead::Status::Read);
         EXPECT_EQ(stored.WorldData.Time, SaveManager::kSavePeriodTicks);
         EXPECT_EQ(stored.WorldData.RandomSeed, 77);
+    }
+}
+
+TEST_F(SavePassFaultTest, LeavingPutsTheHeaderInPlaceAfterItsColumnsAndHoldsItBackWhileOneIsNotOnDisk) {
+    auto storedSeed = [&] {
+        GameData game;
+        WorldSerializer reader;
+        return reader.Deserialize(folder, "World", game).status == HeaderRead::Status::Read
+                   ? game.WorldData.RandomSeed
+                   : std::int64_t{-1};
+    };
+    auto headerFiles = [](const std::vector<std::string>& names) {
+        return std::count_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n.starts_with("level"); });
+    };
+    for (const Storage& storage : kStorages) {
+        SCOPED_TRACE(storage.name);
+        StorageSwitches switches(storage);
+        fs::remove_all(folder);
+        SaveManager saves(folder);
+        saves.OpenWorld("World", 77);
+        w.Write(3, 50, 3, Stone());
+        w.Write(20, 50, 3, Stone());
+        saves.Game().WorldData.RandomSeed = 78;
+        PassRenames renames;
+
+        // The columns cannot be written: the header stays with the land it was saved with.
+        renames.FailColumns();
+        const SaveManager::LeavingSave held = saves.SaveOnLeaving(w.world);
+        EXPECT_GT(held.unsavedColumns, 0);
+        EXPECT_FALSE(held.headerSaved);
+        EXPECT_EQ(headerFiles(renames.Names()), 0);
+        EXPECT_EQ(storedSeed(), 77);
+
+        // Once the disk takes them, leaving writes them and then the header.
+        renames.FailColumns(false);
+        const SaveManager::LeavingSave whole = saves.SaveOnLeaving(w.world);
+        EXPECT_EQ(whole.unsavedColumns, 0);
+        EXPECT_TRUE(whole.headerSaved);
+        const auto names = renames.Names();
+        ASSERT_GE(headerFiles(names), 2);
+        const auto firstHeader = std::find_if(names.begin(), names.end(),
+                                              [](const std::string& n) { return n.starts_with("level"); });
+        EXPECT_GE(firstHeader - names.begin(), 1) << "no column went before the header";
+        EXPECT_TRUE(std::none_of(firstHeader, names.end(), [](const std::string& n) {
+            return !n.starts_with("level");
+        })) << "a column went in place after the header that speaks for it";
+        EXPECT_EQ(storedSeed(), 78);
     }
 }
 

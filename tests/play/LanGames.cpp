@@ -96,12 +96,18 @@ std::string LanPorts::GamePorts() const {
     return std::to_string(command) + "_" + std::to_string(chunk) + "_" + std::to_string(spare);
 }
 
-std::unique_ptr<ChildGame> StartLanHost(const LanPorts& ports, const std::filesystem::path& data) {
-    auto host = std::make_unique<ChildGame>(
-        Program("vellmark"),
-        std::vector<std::string>{"--lan-host", "--data-dir", data.string(), "-server_port", ports.GamePorts(),
-                                 "--service-port", std::to_string(ports.service)},
-        data / "host.err", std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"});
+std::unique_ptr<ChildGame> StartLanHost(const LanPorts& ports, const std::filesystem::path& data,
+                                        const std::vector<std::string>& more) {
+    std::vector<std::string> arguments = {"--lan-host",
+                                          "--data-dir",
+                                          data.string(),
+                                          "-server_port",
+                                          ports.GamePorts(),
+                                          "--service-port",
+                                          std::to_string(ports.service)};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    auto host = std::make_unique<ChildGame>(Program("vellmark"), arguments, data / "host.err",
+                                            std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"});
     if (!host->WaitForOutput("The java server is running.")) {
         ADD_FAILURE() << "the host never served: " << host->Output();
         return nullptr;

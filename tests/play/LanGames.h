@@ -34,9 +34,10 @@ struct LanPorts {
     std::string GamePorts() const;
 };
 
-/// A headless host on those ports, with `data` for its worlds; waits until its world service runs (null
-/// when it never does; the test fails with the host's output).
-std::unique_ptr<ChildGame> StartLanHost(const LanPorts& ports, const std::filesystem::path& data);
+/// A headless host on those ports, with `data` for its worlds and `more` on its command line; waits until
+/// its world service runs (null when it never does; the test fails with the host's output).
+std::unique_ptr<ChildGame> StartLanHost(const LanPorts& ports, const std::filesystem::path& data,
+                                        const std::vector<std::string>& more = {});
 
 /// This process, from its next game on, as a player's game on the host at those ports.
 void PlayOnHost(const LanPorts& ports);

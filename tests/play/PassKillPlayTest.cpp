@@ -7,7 +7,7 @@
 // itself with SIGKILL at one of the file steps of the next save pass (VELLMARK_PASSKILL_STEP), counted
 // from the pass's first temporary file of a column, or with VELLMARK_PASSKILL_FROM=header from the first
 // file of its header (five steps for each file: the two header files and their checks).
-// Without VELLMARK_PASSKILL_DATA the case is skipped.
+// A role of the tests' role program, in VELLMARK_PASSKILL_DATA.
 
 #include "play/PlayDriver.h"
 
@@ -20,6 +20,7 @@
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
 #include "players/LocalPlayer.h"
+#include "roles/Role.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -120,9 +121,9 @@ class PassKill {
     int _killAt = 0;
 };
 
-TEST(PassKillPlayTest, TheStoredHeaderAgreesWithItsLandAfterAKillInsideASavePass) {
+VELLMARK_ROLE(SaveUnderPassKill) {
     const char* folderText = std::getenv("VELLMARK_PASSKILL_DATA");
-    if (folderText == nullptr) GTEST_SKIP() << "run by tests/kill/passkill.sh";
+    ASSERT_NE(folderText, nullptr) << "run by tests/kill/passkill.sh";
     const fs::path data(folderText);
     const char* storageText = std::getenv("VELLMARK_PASSKILL_STORAGE");
     const int storageIndex = storageText ? std::atoi(storageText) : 0;
