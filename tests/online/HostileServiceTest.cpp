@@ -138,8 +138,10 @@ class HostileService : public ::testing::TestWithParam<Link> {
         hooks.push_back(client->OnPlayerRegister.Subscribe([this](auto&&...) { ++signedIn; }));
         hooks.push_back(client->OnPlayerAuthorization.Subscribe([this](auto&&...) { ++signedIn; }));
         hooks.push_back(client->Disconected.Subscribe([this] { ++closed; }));
-        hooks.push_back(
-            client->OnAllWorldsFind.Subscribe([this](const std::vector<InitWorldData>&) { ++lists; }));
+        hooks.push_back(client->OnAllWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
+            ++lists;
+            if (!worlds.empty()) lastWorld = worlds.back().WorldId;
+        }));
         client->ConnectOnWorker();
     }
     ~HostileService() override {
@@ -158,8 +160,14 @@ class HostileService : public ::testing::TestWithParam<Link> {
             },
             limit, std::chrono::milliseconds(1));
     }
-    void Drain(int milliseconds = 200) {
-        Pump([] { return false; }, std::chrono::milliseconds(milliseconds));
+    /// Sends a world list of a number of its own after what was sent before; true once the client has
+    /// read it, and with it everything that came before it on the link.
+    bool Drain() {
+        const int mark = kFirstMark + marks++;
+        Json list = Shapes()[1];
+        list["WorldsData"][0]["WorldId"] = mark;
+        service.SendRaw(list.dump());
+        return Pump([&] { return lastWorld == mark; });
     }
     /// An honest request still gets its answer over the same link.
     void StillAnswered() {
@@ -183,6 +191,10 @@ class HostileService : public ::testing::TestWithParam<Link> {
     int lists = 0;
     int closed = 0;
     double now = 100;
+    /// The world lists `Drain` sent, numbered from a world id no other message uses.
+    static constexpr int kFirstMark = 900000;
+    int marks = 0;
+    int lastWorld = 0;
 };
 
 TEST_P(HostileService, EveryActionWithMembersOfTheWrongTypeOrAbsurdSizeIsDroppedAndTheLinkStays) {
@@ -201,10 +213,9 @@ TEST_P(HostileService, EveryActionWithMembersOfTheWrongTypeOrAbsurdSizeIsDropped
             Shapes()[row.value == Actions::FindAllWorlds ? 1 : static_cast<int>(row.value) % Shapes().size()],
             row.name, Nonsense::Huge));
         ++tried["every action, huge members"];
-        Drain(20);
+        EXPECT_TRUE(Drain()) << "the link still reads after " << row.name;
     }
     for (const auto& [what, count] : tried) std::cout << "[ figures  ] " << what << ": " << count << "\n";
-    Drain();
     StillAnswered();
     const long after = ResidentKiB();
     std::cout << "[ figures  ] resident " << before << " -> " << after << " KiB\n";
@@ -221,7 +232,7 @@ TEST_P(HostileService, TextsThatAreNoMessageNamesNoServiceUsesAndFloodsLeaveTheC
     std::string last;
     auto send = [&](const std::string& what, const std::string& text) {
         if (what != last) {
-            Drain();
+            EXPECT_TRUE(Drain()) << "the link was lost by " << last;
             EXPECT_EQ(closed, 0) << "the link was lost by " << last;
             last = what;
         }
@@ -264,16 +275,18 @@ TEST_P(HostileService, TextsThatAreNoMessageNamesNoServiceUsesAndFloodsLeaveTheC
     send("one text of 8 MB", R"({"Action":"Notification","WorldName":")" + std::string(8 << 20, 'Q') + "\"}");
     for (int i = 0; i < 300; ++i)
         send("names no service uses", R"({"Action":"NoSuchAction)" + std::to_string(i) + R"(","WorldId":1})");
-    Drain();
+    EXPECT_TRUE(Drain()) << "the link was lost by " << last;
     for (int i = 0; i < 5000; ++i) {
         send("flood: notifications and world lists, one each",
              R"({"Action":"Notification","NotificationAction":0,"WorldName":"w","WorldId":)" +
                  std::to_string(i) + R"(,"PlayerName":"p","PlayerPublicKey":"k","AccessMode":16})");
         send("flood: notifications and world lists, one each", Shapes()[1].dump());
-        if (i % 500 == 499) Drain();
+        if (i % 500 == 499) {
+            EXPECT_TRUE(Drain()) << "the link was lost in the flood";
+        }
     }
-    const int flooded = lists;
-    Drain();
+    EXPECT_TRUE(Drain()) << "the link was lost in the flood";
+    const int flooded = lists - marks;
     for (const auto& [what, count] : tried) std::cout << "[ figures  ] " << what << ": " << count << "\n";
     EXPECT_GT(flooded, 0) << "the flood's lists were read";
     StillAnswered();
@@ -297,7 +310,7 @@ TEST_P(HostileService, AMessageThatBreaksTheLinksFramingEndsTheLinkAndTheClientC
         client->SendWorldRequest();
         EXPECT_TRUE(Pump([&] { return lists > before; }));
     } else {
-        Drain();
+        EXPECT_TRUE(Drain()) << "the link still reads after a block that does not open";
         StillAnswered();
     }
 }

@@ -37,18 +37,13 @@
 #include <stdexcept>
 
 namespace play {
-namespace {
 
-std::filesystem::path MakeDataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-play-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-    return pattern;
-}
+PlayDriver::PlayDriver(glm::ivec2 size)
+    : PlayDriver(std::make_unique<vm::test::TempFolder>("vellmark-play"), size) {}
 
-}  // namespace
-
-PlayDriver::PlayDriver(glm::ivec2 size) : PlayDriver(MakeDataFolder(), size) {
-    _ownsDataFolder = true;
+PlayDriver::PlayDriver(std::unique_ptr<vm::test::TempFolder> folder, glm::ivec2 size)
+    : PlayDriver(folder->Path(), app::Options{}, size) {
+    _ownFolder = std::move(folder);
 }
 
 PlayDriver::PlayDriver(std::filesystem::path dataFolder, glm::ivec2 size)
@@ -56,7 +51,6 @@ PlayDriver::PlayDriver(std::filesystem::path dataFolder, glm::ivec2 size)
 
 PlayDriver::PlayDriver(std::filesystem::path dataFolder, app::Options options, glm::ivec2 size)
     : _dataFolder(std::move(dataFolder)), _size(size) {
-    _ownsDataFolder = false;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
     engine::WindowSettings windowSettings;
@@ -78,9 +72,8 @@ PlayDriver::PlayDriver(std::filesystem::path dataFolder, app::Options options, g
 }
 
 PlayDriver::~PlayDriver() {
+    // The game lets go of its files before its own folder, if it has one, is removed.
     _app.reset();
-    std::error_code ignored;
-    if (_ownsDataFolder) std::filesystem::remove_all(_dataFolder, ignored);
 }
 
 void PlayDriver::Step(int frames) {

@@ -125,8 +125,11 @@ class PlayDriver {
     void TapMiddle();
 
   private:
+    /// The game on a temporary folder of its own, removed when the driver goes.
+    PlayDriver(std::unique_ptr<vm::test::TempFolder> folder, glm::ivec2 size);
+
+    std::unique_ptr<vm::test::TempFolder> _ownFolder;
     std::filesystem::path _dataFolder;
-    bool _ownsDataFolder = true;
     std::unique_ptr<app::Application> _app;
     glm::ivec2 _size;
     bool _running = true;

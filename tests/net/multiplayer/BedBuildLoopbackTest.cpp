@@ -86,7 +86,7 @@ TEST_P(BedBuild, AJoinedPlayersBedStandsOnTheHostWithBothHalvesTheWayThePlayerLo
     ASSERT_GE(top, 0);
     MoveTo(a, {24.5f, top + 1.9f, 24.5f});
     HoldBeds();
-    Settle();
+    Echo();
 
     struct Case {
         Vector3i foot;
@@ -133,7 +133,7 @@ TEST_P(BedBuild, ABedWhoseHeadWouldGoIntoAnotherPlayersBodyIsRefusedAndStandsOnc
     EXPECT_EQ(TheWorld().GetBlock(foot).GetItemId(), ItemId::Air);
     EXPECT_EQ(TheWorld().GetBlock(head).GetItemId(), ItemId::Air);
     MoveTo(b, {static_cast<float>(head.x), top + 1.4f, head.z + 3.0f});
-    Settle();
+    Echo();
     TapBed(a, foot, Direction::North);
     EXPECT_TRUE(
         Run([&] { return TheWorld().GetBlock(head).GetItemId() == ItemId::Bed; }, std::chrono::seconds(5)));

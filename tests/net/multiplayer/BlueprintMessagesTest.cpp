@@ -69,7 +69,7 @@ TEST_F(BlueprintMessages, OnlyAWritersOwnBlueprintIsKeptAndPassedOn) {
             ASSERT_TRUE(Run([&] { return PassedOn(b).size() > heard; }, std::chrono::seconds(20)));
             EXPECT_EQ(PassedOn(b).back(), c.id);
         } else {
-            Settle(30);
+            Echo();
             EXPECT_EQ(PassedOn(b).size(), heard);
         }
         EXPECT_EQ(Cache().Contains(c.id), c.kept);
@@ -98,7 +98,7 @@ TEST_F(BlueprintMessages, ARequestIsAnsweredOnlyForABuildTheHostMade) {
         SCOPED_TRACE(what);
         const std::size_t sent = PassedOn(b).size(), builds = CallsOf(b, "RpcBuildBlueprint").size();
         b.Send("CmdRequestBlueprint", {rpc::MakeArg(request)});
-        Settle(30);
+        Echo();
         EXPECT_EQ(PassedOn(b).size(), sent);
         EXPECT_EQ(CallsOf(b, "RpcBuildBlueprint").size(), builds);
     }
@@ -128,7 +128,7 @@ TEST_F(BlueprintMessages, ABuildOfABlueprintTheHostNeverHeldIsPassedOnAndItsRequ
     const std::size_t sent = PassedOn(b).size(), builds = CallsOf(b, "RpcBuildBlueprint").size();
     b.Send("CmdRequestBlueprint", {rpc::MakeArg(build)});
     ASSERT_TRUE(Run([&] { return log.Has("Serve dont have bp"); }, std::chrono::seconds(20))) << log.All();
-    Settle(30);
+    Echo();
     EXPECT_EQ(PassedOn(b).size(), sent);
     EXPECT_EQ(CallsOf(b, "RpcBuildBlueprint").size(), builds);
 }
@@ -151,7 +151,7 @@ TEST_F(BlueprintMessages, ABuildThatReachesTheProtectedSpawnIsRefusedWholeAndOne
             build.Position = position;
             const std::size_t builds = CallsOf(b, "RpcBuildBlueprint").size();
             a.Send("CmdBuildBlueprint", {rpc::MakeArg(build)});
-            Settle(30);
+            Echo();
             EXPECT_EQ(CallsOf(b, "RpcBuildBlueprint").size(), builds) << "nobody is asked to build it";
             for (int dy = 0; dy < 2; ++dy)
                 EXPECT_NE(world.GetBlock(position + Vector3i{0, dy, 0}).GetInnerItemId(), ItemId::Bricks);

@@ -117,7 +117,7 @@ TEST_F(ChatLoopback, AHostsNoticeGoesThroughThePlayerItIsForAndTheLogOnlyWhenAsk
     ChatMessages::SendNotice(kB, NoticeElement::BuildCooldown, ItemId::TNT, 0);
     ChatMessages::SendNotice("nobody", NoticeElement::BuildCooldown, ItemId::TNT, 0);
     ASSERT_TRUE(Run([&] { return !test::CallsOf(a, "RpcSystemMessage").empty(); }));
-    Settle();
+    Echo();
     const auto notices = test::CallsOf(a, "RpcSystemMessage");
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].target, kB);

@@ -123,6 +123,13 @@ class CreatureLoopback : public test::HostedWorld {
         return *dynamic_cast<SpawnManagerServer*>(ServiceLocator::Instance()->SpawnManager());
     }
     static World& GetWorld() { return *ServiceLocator::Instance()->World(); }
+    /// Waits until the work queued for the host's main thread before now has run: a job queued after it
+    /// runs after it.
+    void QueuedWorkDone() {
+        auto done = std::make_shared<bool>(false);
+        GetWorld().QueueOnMainThread([done] { *done = true; });
+        ASSERT_TRUE(Run([&] { return *done; }));
+    }
 
     /// The cell above the flat land at a column, once the host has built it.
     Vector3i Ground(int x, int z) {
@@ -300,7 +307,7 @@ TEST_F(CreatureLoopback, ABlowOfAJoinedPlayerHurtsTheCreatureOnceAndEveryPlayerS
         {"a creature there is not", none},
     };
     for (const auto& [what, hit] : refused) a.Send("CmdHit", {rpc::MakeArg(hit)});
-    Settle(30);
+    Echo();
     EXPECT_EQ(cow->CurHealth(), full) << "a refused blow changed the creature";
     EXPECT_TRUE(CallsOf(b, "RpcHit").empty());
 
@@ -320,13 +327,17 @@ TEST_F(CreatureLoopback, ABlowOfAJoinedPlayerHurtsTheCreatureOnceAndEveryPlayerS
     // With a sword in hand the blow may be a sword's.
     ItemPtr sword = ItemSet::GetItemClone(ItemId::Diamond_Sword, 0);
     Player(kA)->TakeItemToBackpack(*sword);
-    Settle();
+    Echo();
     const int slot = Player(kA)->Hotbar().GetSlot(Player(kA)->Backpack().GetItems().front().get());
     a.Send("CmdSelectHotbarSlot", {rpc::MakeArg(static_cast<std::int32_t>(slot))});
     ASSERT_TRUE(Run([&] { return Player(kA)->ItemInHand() != nullptr; }));
-    Settle(30);  // past the creature's pause between hits
-    a.Send("CmdHit", {rpc::MakeArg(Blow(id, 5))});
-    ASSERT_TRUE(Run([&] { return CallsOf(b, "RpcHit").size() == 2; }));
+    // The blow is sent again until the creature's pause between hits is over and it lands.
+    int tries = 0;
+    ASSERT_TRUE(Run([&] {
+        if (CallsOf(b, "RpcHit").size() < 2 && tries++ % 5 == 0)
+            a.Send("CmdHit", {rpc::MakeArg(Blow(id, 5))});
+        return CallsOf(b, "RpcHit").size() >= 2;
+    }));
     EXPECT_LT(cow->CurHealth(), full - 1);
 }
 
@@ -414,7 +425,7 @@ TEST_F(CreatureLoopback, ACreatureThatHeedsAPlayerHeedsEachJoinedOneOnAHostWithN
     ASSERT_NE(shownCow, nullptr);
     ItemPtr bucket = ItemSet::GetItemClone(ItemId::Bucket, 0);
     Player(kB)->TakeItemToBackpack(*bucket);
-    Settle();
+    Echo();
     const int slot = Player(kB)->Hotbar().GetSlot(Player(kB)->Backpack().GetItems().front().get());
     b.Send("CmdSelectHotbarSlot", {rpc::MakeArg(static_cast<std::int32_t>(slot))});
     ASSERT_TRUE(Run([&] { return Player(kB)->ItemInHand() != nullptr; }));
@@ -458,10 +469,16 @@ TEST_F(CreatureLoopback, CapsAreCountedOverEachPlayersOwnWindow) {
     record.SetId(EntityId::Chicken);
     record.SetPos(Ground(8, 8));
     int served = 0;
+    const auto countedForA = [&] {
+        for (const ChunkInterest& window :
+             NetworkServiceLocator::I().GetPlayerManager().GetPlayersByChunkPos(shared->Origin()))
+            if (window.Id == kA) return Spawner().PlayerMobsCount(window, MobType::Animal);
+        return -1;
+    };
     for (int i = 0; i < 5; ++i) {
-        // Each one is counted once it stands in the registry.
+        // Each one is counted once it stands in the registry, before the next is asked for.
         Spawner().SpawnEntityByPlayer(*shared, record, [&] { ++served; });
-        Settle(10);
+        ASSERT_TRUE(Run([&] { return countedForA() == 6 + served; })) << "a served animal stands";
     }
     EXPECT_EQ(served, 3) << "2 x 3 + 3 for A";
 
@@ -471,7 +488,7 @@ TEST_F(CreatureLoopback, CapsAreCountedOverEachPlayersOwnWindow) {
     Spawner().SpawnEntity(*shared, record, MobType::None, false);
     record.SetId(EntityId::PeacefulFish);
     Spawner().SpawnEntityByPlayer(*shared, record, [&] { ++served; });
-    Settle();
+    QueuedWorkDone();
     EXPECT_EQ(Spawner().NetworkEntities().size(), objects);
     EXPECT_EQ(served, 3);
 }
@@ -484,7 +501,7 @@ TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryon
         {"a fall from above the sky", 1e9f},
     };
     for (const auto& [what, damage] : refused) a.Send("CmdFallingDamage", {rpc::MakeArg(damage)});
-    Settle(20);
+    Echo();
     EXPECT_EQ(Player(kA)->Stats().Health(), full);
     EXPECT_TRUE(CallsOf(b, "RpcReceiveDamage").empty());
 
@@ -503,7 +520,7 @@ TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryon
     blow.ItemId = ItemId::Void;
     blow.DamageType = DamageType::ServerPlayer;
     a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
-    Settle(20);
+    Echo();
     EXPECT_EQ(Player(kB)->Stats().Health(), full);
     blow.Damage = 1;
     int sent = 0;
@@ -539,7 +556,7 @@ TEST_F(CreatureLoopback, InAWorldTheServiceNoLongerOffersBlowsBetweenPlayersHurt
         blow.DamageType = kind;
         for (int i = 0; i < 5; ++i) a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
     }
-    Settle(20);
+    Echo();
     // Only blows between players are off: a fall still hurts, and is shown.
     b.Send("CmdFallingDamage", {rpc::MakeArg(2.0f)});
     ASSERT_TRUE(Run([&] { return !CallsOf(a, "RpcReceiveDamage").empty(); }));

@@ -103,7 +103,7 @@ TEST_F(HostIdle, DiggingBuildingCraftingSpeakingAnOpenChestAndDeathArePlayAndSta
     const double before = Player(kA)->IdleSeconds();
     a.Send("CmdUpdateTransform",
            {rpc::MakeArg(DataMapper::Convert(stand)), rpc::MakeArg(90.0f), rpc::MakeArg(Vector3f{0, 0, 0})});
-    Settle(10);
+    Echo({&a});
     EXPECT_GT(Player(kA)->IdleSeconds(), before);
 
     // A tap opens the chest, and at an open chest the player plays where it stands, until it closes it.

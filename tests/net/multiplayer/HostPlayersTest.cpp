@@ -99,7 +99,7 @@ TEST_F(HostPlayers, ARefusalOnTheHostNamesThePlayerWhoseTapItRefused) {
     MoveTo(b, beside(keptToo));
     b.Send("CmdBuild", PlaceOnTop(keptToo, ItemId::Stone));
     ASSERT_TRUE(Run([&] { return refused.size() == 2; }));
-    Settle(20);
+    Echo();
 
     const std::vector<std::pair<std::string, std::string>> expected{{kA, "CanNotBuild"}, {kB, "CanNotBuild"}};
     EXPECT_EQ(refused, expected);

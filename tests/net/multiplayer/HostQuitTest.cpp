@@ -40,7 +40,7 @@ TEST_F(HostQuit, AHostAskedToQuitKeepsEveryPlayersRecordAndLogsNoError) {
     ItemPtr stone = ItemSet::GetItemClone(ItemId::Stone, 0);
     stone->SetStackCount(7);
     Player(kA)->TakeItemToBackpack(*stone);
-    Settle();
+    Echo();
 
     std::mutex lock;
     std::vector<std::string> errors;

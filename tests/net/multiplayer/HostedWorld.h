@@ -162,9 +162,38 @@ class HostedWorld : public ::testing::Test {
             },
             limit);
     }
-    void Settle(int frames = 10) {
+    /// Host frames, for a flood or a random play paced by the host's frames rather than by its answers.
+    void Frames(int frames) {
         int n = 0;
         Run([&] { return ++n >= frames; });
+    }
+
+    /// Each player (every one joined, unless some are named) asks the host a question behind all it sent
+    /// before, and the answers are waited for. A link keeps its order and the host deals with a player's
+    /// commands in turn, so once every player has its answer the host has dealt with all they sent, and
+    /// what the host sent them reliably before has arrived.
+    void Echo(std::vector<rpc::test::RawPlayer*> players = {}) {
+        if (players.empty()) {
+            players = {&a, &b};
+            players.insert(players.end(), more.begin(), more.end());
+        }
+        std::vector<std::size_t> before;
+        for (rpc::test::RawPlayer* raw : players) {
+            before.push_back(Answers(*raw));
+            raw->Send("CmdWeatherStatus", {});
+        }
+        ASSERT_TRUE(Run([&] {
+            for (std::size_t i = 0; i < players.size(); ++i)
+                if (Answers(*players[i]) <= before[i]) return false;
+            return true;
+        })) << "the host never answered every player";
+    }
+    /// The answers a player heard to its weather question, on its own copy.
+    static std::size_t Answers(const rpc::test::RawPlayer& raw) {
+        std::size_t answers = 0;
+        for (const HostCall& call : CallsOf(raw, "RpcEnableWeather"))
+            if (call.target == raw.own.UserId) ++answers;
+        return answers;
     }
 
     /// A player joins as a device does: both channels, the link, the join request and the ready word,
@@ -202,7 +231,10 @@ class HostedWorld : public ::testing::Test {
         NetLoadWorldData join;
         join.PlayerData = std::make_shared<PlayerData>();
         thief.Send("CmdConnectPlayer", {rpc::MakeArg(join)});
-        Settle(20);
+        // A handshake sent after it is refused once the host has dealt with the join request.
+        const std::size_t refused = thief.Count(rpc::RpcCommands::RpcJoinRefused);
+        thief.SendHandshake(thief.own, 7400066, {});
+        ASSERT_TRUE(Run([&] { return thief.Count(rpc::RpcCommands::RpcJoinRefused) > refused; }));
         EXPECT_EQ(Host(id), nullptr) << "no link as " << id << " was taken";
         EXPECT_EQ(CallsOf(thief, "RpcConnectPlayer").size(), 0u) << "and its record was handed to nobody";
     }

@@ -118,26 +118,16 @@ const std::vector<test::Message>& Commands() {
 /// The calls a device heard on the copy of `player`, by name, with their arguments' sanity.
 std::vector<std::string> InsaneCallsOn(const RawPlayer& raw, std::string_view player) {
     std::vector<std::string> insane;
-    for (const auto& packet : raw.packets) {
-        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
-            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
-            continue;
-        for (const auto& block : packet.Data) {
-            if (block.empty()) continue;
-            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
-            if (inner.UserId != player) continue;
-            for (const auto& data : inner.Data)
-                if (const std::string what = Insane(rpc::CustomSerializer::Deserialize(data));
-                    !what.empty()) {
-                    insane.push_back(inner.Command + " " + what);
-                    break;
-                }
-        }
+    for (const test::HostCall& call : test::CallsOf(raw)) {
+        if (call.target != player) continue;
+        for (const rpc::NetArg& arg : call.args)
+            if (const std::string what = Insane(arg); !what.empty()) {
+                insane.push_back(call.name + " " + what);
+                break;
+            }
     }
     return insane;
 }
-
-/// The resident size of this process, in KiB.
 
 /// What a player holds, slot by slot: item, variant and count.
 using Holding = std::map<int, std::tuple<ItemId, int, int>>;
@@ -159,7 +149,7 @@ class HostileClient : public test::HostedWorld {
         Player(kB)->TakeItemToBackpack(*Stack(ItemId::Dirt, 30));
         Player(kB)->TakeItemToBackpack(*Stack(ItemId::Iron_Pickaxe, 1));
         Player(kM)->TakeItemToBackpack(*Stack(ItemId::Dirt, 5));
-        Settle();
+        Echo();
     }
 
     static constexpr const char* kM = "740009";
@@ -332,9 +322,8 @@ TEST_F(HostileClient, EveryCommandWithHostileValuesLeavesTheHonestPlayersAndTheW
             m.Send(std::string(command.name), command.args(kind, nullptr));
             m.Send(std::string(command.name), command.args(kind, &chestAt));
             sent += 2;
-            Settle(2);
+            Echo({&m});
         }
-        Settle(10);
         SCOPED_TRACE(Name(kind));
         ASSERT_NE(Player(kA), nullptr) << "A is still there";
         ASSERT_NE(Player(kB), nullptr) << "B is still there";
@@ -346,7 +335,7 @@ TEST_F(HostileClient, EveryCommandWithHostileValuesLeavesTheHonestPlayersAndTheW
         m.Send("CmdResurect", Cmd<Vector3f>("CmdResurect").args(kind, nullptr));
         sent += 1;
     }
-    Settle(30);
+    Echo();
     EXPECT_EQ(sent, 4 * 2 * static_cast<int>(Commands().size()) + 4);
     EXPECT_EQ(Holds(kA), holdsA) << "A's backpack";
     EXPECT_EQ(Holds(kB), holdsB) << "B's backpack";
@@ -406,15 +395,18 @@ TEST_F(HostileClient, ForgedLinksAndJoinsUnderAnotherPlayersIdAreRefusedAndTheRe
         {std::string(rpc::RpcCommands::ServerEstablishConnection), "", {Bytes{0, 1, 2, 3}}}));
     forger.rpc->SendMessage(rpc::CustomSerializer::SerializeOrvikPacket(
         {std::string(rpc::RpcCommands::ServerEstablishConnection), "", {}}));
-    Settle(40);
-    EXPECT_EQ(Server().LinkedClients().size(), linked) << "no forged link was taken";
-    EXPECT_EQ(Host("740066"), nullptr);
+
+    // Its honest link, sent after the forged ones on the same link, is taken: so no forged one was.
+    forger.SendHandshake(forger.own, 7400066);
+    ASSERT_TRUE(Run([&] { return Host("740066") != nullptr; }));
+    EXPECT_EQ(Server().LinkedClients().size(), linked + 1) << "no forged link was taken";
+    EXPECT_EQ(Host("740066")->NetworkId(), 7400066);
+    EXPECT_EQ(Host("740066")->Connection().RpcConnectionId, forger.own.RpcConnectionId);
+    EXPECT_EQ(Host("740066")->Connection().ChunkReceiverConnectionId, forger.own.ChunkReceiverConnectionId);
     EXPECT_EQ(Host(kA)->Connection().RpcConnectionId, ownA.RpcConnectionId);
     EXPECT_EQ(Host(kA)->Connection().ChunkReceiverConnectionId, ownA.ChunkReceiverConnectionId);
 
-    // Its honest link is taken; then, linked, it sends every command as A.
-    forger.SendHandshake(forger.own, 7400066);
-    ASSERT_TRUE(Run([&] { return Host("740066") != nullptr; }));
+    // Linked, it sends every command as A.
     const Holding holdsA = Holds(kA);
     const std::string nickA = Player(kA)->NickName();
     NetLoadWorldData join;
@@ -424,7 +416,7 @@ TEST_F(HostileClient, ForgedLinksAndJoinsUnderAnotherPlayersIdAreRefusedAndTheRe
     forger.Send("CmdChangeNickName", {rpc::MakeArg(std::string("Not Ann"))}, kA);
     for (const test::Message& command : Commands())
         forger.Send(std::string(command.name), command.args(Hostility::OutOfRange, nullptr), kA);
-    Settle(40);
+    Echo({&forger, &a});
     std::cout << "[ figures  ] forged handshakes " << std::size(cases)
               << "; links with no record or a broken one 2;"
               << " joins and renames as another player 2; commands as another player " << Commands().size()
@@ -548,7 +540,7 @@ TEST_F(HostileClient, ARandomOrMutatedByteStreamOnEachOfTheThreePortsLeavesTheHo
         for (int i = 0; i < 2000; ++i) {
             const Bytes datagram = bytes(1 + random() % 1400);
             sendto(udp, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-            if (i % 200 == 0) Settle(1);
+            if (i % 200 == 0) Frames(1);
         }
         tried[port == Server().CommandPort() ? "command port: datagrams" : "chunk port: datagrams"] += 2000;
     }
@@ -578,7 +570,7 @@ TEST_F(HostileClient, ARandomOrMutatedByteStreamOnEachOfTheThreePortsLeavesTheHo
             sender->chunk->SendMessage(
                 i % 2 ? bytes(1 + random() % 600) : mutate(samples[random() % samples.size()]),
                 MessageDeliveryType::ReliableOrdered);
-            if (i % 100 == 0) Settle(1);
+            if (i % 100 == 0) Frames(1);
         }
         tried[sender == &m ? "command port: linked player's payloads"
                            : "command port: stranger's payloads"] += 3000;
@@ -609,12 +601,12 @@ TEST_F(HostileClient, ARandomOrMutatedByteStreamOnEachOfTheThreePortsLeavesTheHo
         for (int i = 0; i < 200; ++i) push(noise, bytes(1 + random() % 2000));
         const int framed = open();
         for (int i = 0; i < 500; ++i) push(framed, mutate(request));
-        Settle(5);
+        Frames(5);
         close(noise);
         close(framed);
     }
     tried["service port: bytes"] = static_cast<int>(serviceBytes);
-    Settle(40);
+    Echo({&a, &b});
 
     for (const auto& [what, count] : tried) std::cout << "[ figures  ] " << what << ": " << count << "\n";
     EXPECT_EQ(Host("740055"), nullptr);
@@ -644,7 +636,7 @@ TEST_F(HostileClient, ARandomOrMutatedByteStreamOnEachOfTheThreePortsLeavesTheHo
 TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndMemoryAsTheyWere) {
     const Holding holdsA = Holds(kA), holdsB = Holds(kB);
     JoinHeavy();
-    Settle(20);
+    Echo();
     test::LogCapture log;
     const Load before = Measure();
     const auto started = std::chrono::steady_clock::now();
@@ -655,7 +647,7 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
         const rpc::NetArgs args = command.args(Hostility::OutOfRange, nullptr);
         for (int i = 0; i < kEach; ++i, ++sent) {
             m.Send(std::string(command.name), args);
-            if (i % 100 == 99) Settle(1);
+            if (i % 100 == 99) Frames(1);
         }
     }
     for (int i = 0; i < kEach; ++i, ++sent)
@@ -666,14 +658,14 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
         const std::string nobody = "9" + std::to_string(100000 + i);
         m.Send("CmdNoSuchThing" + std::to_string(i % 7), {rpc::MakeArg(i)});
         m.Send("CmdDig", {rpc::MakeArg(NetDigData{})}, nobody);
-        if (i % 200 == 199) Settle(1);
+        if (i % 200 == 199) Frames(1);
     }
     // Heavy questions about players that are not there, each sent once the last has gone out.
     const int heavy = SendHeavy(600, [&](int i) {
-        if (i % 20 == 19) Settle(1);
+        if (i % 20 == 19) Frames(1);
     });
     sent += heavy;
-    Settle(60);
+    Echo({&a, &b, &m});
     ASSERT_NE(Host(kM), nullptr) << "every command so far is one a player may send, and was heard";
     EXPECT_NE(Host(kH), nullptr) << "one frame's heavy commands fit what the host holds for a player";
     // Questions about players that are not there wait for them, but only so many of one player's.
@@ -683,7 +675,7 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
     EXPECT_EQ(log.Count("dropped: " + std::to_string(rpc::RpcServer::kMaxParkedPerConnection) +
                         " of its commands wait"),
               1);
-    Settle(20);
+    Echo({&a, &b});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const Load after = Measure();
     // Once it is over the host keeps its pace: nothing of the flood is left to work off.
@@ -716,7 +708,7 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
 TEST_F(HostileClient, AFloodOnASlowedOrStalledHostIsHeldToItsBoundAndItsSenderDropped) {
     const Holding holdsA = Holds(kA), holdsB = Holds(kB);
     JoinHeavy();
-    Settle(20);
+    Echo();
     test::LogCapture log;
     const Load before = Measure();
     long peakKiB = before.residentKiB;
@@ -735,7 +727,7 @@ TEST_F(HostileClient, AFloodOnASlowedOrStalledHostIsHeldToItsBoundAndItsSenderDr
     }));
     device.join();
     hostStall = std::chrono::milliseconds(0);
-    Settle(20);
+    Echo({&a, &b});
     const long slowedKiB = test::HeldKiB();
     const bool survived = Host(kH) != nullptr;
     EXPECT_TRUE(survived || log.Count("dropped") == 1) << "a player dropped is dropped with a line";
@@ -754,7 +746,7 @@ TEST_F(HostileClient, AFloodOnASlowedOrStalledHostIsHeldToItsBoundAndItsSenderDr
     EXPECT_TRUE(Run([&] { return Host(sender.own.UserId) == nullptr; })) << "the flooding player is dropped";
     EXPECT_EQ(log.Count("dropped"), droppedBefore + 1);
     EXPECT_GE(log.Count("messages of"), 1) << log.All();
-    Settle(20);
+    Echo({&a, &b});
     const Load after = Measure();
     std::cout << "[ figures  ] heavy commands of 256 KiB: " << slowed << " to a host sleeping 50 ms a frame ("
               << (survived ? "sender kept" : "sender dropped") << "), " << stalled
@@ -1053,17 +1045,17 @@ TEST_F(HostileClient, ConnectionsThatNeverSayTheirHandshakeAreBoundedInCountAndB
     long peak = before;
     std::vector<int> idle, oneByte, heavy;
     for (int i = 0; i < 40; ++i) heavy.push_back(open("127.0.0." + std::to_string(40 + i % 8)));
-    Settle(5);
+    Frames(5);
     // In batches the listener's queue holds, so that none waits on the system's retries to come in.
     for (int i = 0; i < 200; ++i) {
         idle.push_back(open("127.0.0." + std::to_string(20 + i % 4)));
-        if (i % 40 == 39) Settle(3);
+        if (i % 40 == 39) Frames(3);
     }
     for (int i = 0; i < 200; ++i) {
         oneByte.push_back(open("127.0.0." + std::to_string(30 + i % 4)));
-        if (i % 40 == 39) Settle(3);
+        if (i % 40 == 39) Frames(3);
     }
-    Settle(5);
+    Frames(5);
     for (const int s : oneByte) send(s, "x", 1, MSG_NOSIGNAL);
     // Nine MiB each, no stop sequence in them: what a frame could grow to, never finished.
     const Bytes chunk(64 * 1024, 0x41);
@@ -1094,7 +1086,7 @@ TEST_F(HostileClient, ConnectionsThatNeverSayTheirHandshakeAreBoundedInCountAndB
     };
     EXPECT_TRUE(Run(allClosed, JavaServer::kHandshakeLimit + std::chrono::seconds(30)));
     EXPECT_FALSE(closed(honest)) << "the connection that said its handshake stays";
-    Settle(10);
+    Frames(10);
     const long after = test::HeldKiB();
     std::cout << "[ figures  ] world service: " << idle.size() << " idle, " << oneByte.size()
               << " one-byte and " << heavy.size() << " unfinished-frame connections (" << (sentBytes >> 20)
@@ -1200,9 +1192,9 @@ TEST_F(HostileClient, APlayerWithoutTheWriteRightChangesNothingAndTheStoredWorld
                 rpc::MakeArg(record(ItemId::Dirt, Held(kM, ItemId::Dirt)->BackpackId(), 5)),
                 rpc::MakeArg(std::int32_t{5})});
         m.Send("CmdSignText", {rpc::MakeArg(chestAt), rpc::MakeArg(std::string("mine now"))});
-        Settle(10);
+        Echo({&m});
     }
-    Settle(20);
+    Echo();
     EXPECT_EQ(world.GetBlock(under).GetItemId(), underWas) << "the dig was refused";
     EXPECT_EQ(world.GetBlock(above).GetItemId(), aboveWas) << "the build was refused";
     EXPECT_EQ(tiles.GetChest(chestAt)->ItemAvailable(ItemId::Dirt), 10) << "the chest keeps its stack";
@@ -1215,11 +1207,10 @@ TEST_F(HostileClient, APlayerWithoutTheWriteRightChangesNothingAndTheStoredWorld
         for (const test::Message& command : Commands()) {
             m.Send(std::string(command.name), command.args(kind, &chestAt));
             ++hostile;
-            Settle(2);
+            Echo({&m});
         }
-        Settle(10);
     }
-    Settle(20);
+    Echo();
     EXPECT_EQ(world.GetBlock(under).GetItemId(), underWas);
     EXPECT_EQ(world.GetBlock(above).GetItemId(), aboveWas);
     EXPECT_EQ(world.GetBlock(chestAt).GetItemId(), ItemId::Chest) << "the chest still stands";
@@ -1235,7 +1226,7 @@ TEST_F(HostileClient, APlayerWithoutTheWriteRightChangesNothingAndTheStoredWorld
     m.Send("CmdDig", {rpc::MakeArg(dig)});
     EXPECT_TRUE(
         Run([&] { return world.GetBlock(under).GetItemId() == ItemId::Air; }, std::chrono::seconds(20)));
-    Settle(10);
+    Echo();
 
     // The host quits through its saving exit; its world's files open afresh with every record.
     std::map<std::string, Holding> held;
@@ -1268,7 +1259,7 @@ TEST_F(HostileClient, AfterEveryAttackTheHonestPlayersPlayOnAndTheStoredWorldsOp
     std::filesystem::create_directories(keptFolder);
     ASSERT_TRUE(WorldSerializer().Serialize(keptFolder, kept, std::nullopt));
     const Holding holdsA = Holds(kA), holdsB = Holds(kB);
-    Settle(20);
+    Frames(20);
     const long start = test::HeldKiB();
     long peak = start;
     auto sample = [&] { peak = std::max(peak, test::ResidentKiB()); };
@@ -1310,7 +1301,7 @@ TEST_F(HostileClient, AfterEveryAttackTheHonestPlayersPlayOnAndTheStoredWorldsOp
         if (command.name == "CmdUpdateTransform") continue;
         const rpc::NetArgs args = command.args(Hostility::OutOfRange, nullptr);
         for (int i = 0; i < kEach; ++i, ++commands) m.Send(std::string(command.name), args);
-        Settle(1);
+        Frames(1);
         sample();
     }
 
@@ -1366,7 +1357,7 @@ TEST_F(HostileClient, AfterEveryAttackTheHonestPlayersPlayOnAndTheStoredWorldsOp
         fcntl(s, F_SETFL, O_NONBLOCK);
         connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to);
         idle.push_back(s);
-        if (i % 20 == 19) Settle(2);
+        if (i % 20 == 19) Frames(2);
     }
     ASSERT_TRUE(Run([&] {
         serviceSilent();
@@ -1374,7 +1365,7 @@ TEST_F(HostileClient, AfterEveryAttackTheHonestPlayersPlayOnAndTheStoredWorldsOp
         return greeted >= 2 * kAddresses * UdpServer::kMaxPerAddress;
     })) << greeted
         << " greeted";
-    Settle(20);
+    Frames(20);
     sample();
 
     // The attackers leave.
@@ -1388,7 +1379,7 @@ TEST_F(HostileClient, AfterEveryAttackTheHonestPlayersPlayOnAndTheStoredWorldsOp
     impostor.rpc->Disconnect();
     m.rpc->Disconnect();
     ASSERT_TRUE(Run([&] { return Host(kM) == nullptr && Server().LinkedClients().size() == 2; }));
-    Settle(30);
+    Frames(30);
     const long after = test::HeldKiB();
     const long bound =
         static_cast<long>((UdpServer::kMaxAllQueuedBytes + TcpServer::kMaxAllHeldBytes) / 1024) +
@@ -1494,7 +1485,7 @@ TEST_F(HostileClientOnADedicatedServer, NoForgedReplayedOrBorrowedTicketOpensAno
     Join(m, 7400019, "Mallory");
     if (HasFatalFailure()) return;
     Player(kA)->TakeItemToBackpack(*ItemSet::GetItemClone(ItemId::Torch, 0));
-    Settle(5);
+    Frames(5);
     std::map<int, int> holdsA;
     for (const ItemPtr& stack : Player(kA)->Backpack().GetItems())
         if (stack) holdsA[stack->BackpackId()] = stack->StackCount();

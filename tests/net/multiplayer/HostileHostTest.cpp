@@ -129,13 +129,14 @@ struct RawHost {
     std::vector<engine::Connection> hooks;
     std::vector<rpc::OrvikPacket> packets;
     ConnectionId rpcId = 0, chunkId = 0;
+    /// The messages sent on the command channel, the greeting among them.
+    int sent = 0;
 
     RawHost() {
         hooks.push_back(rpc->ClientConnected.Subscribe([this](ConnectionId id) {
             rpcId = id;
-            rpc->SendMessage(
-                id, rpc::CustomSerializer::SerializeOrvikPacket(
-                        {std::string(rpc::RpcCommands::RpcSetConnectionId), std::to_string(id), {}}));
+            SendBytes(rpc::CustomSerializer::SerializeOrvikPacket(
+                {std::string(rpc::RpcCommands::RpcSetConnectionId), std::to_string(id), {}}));
         }));
         hooks.push_back(chunk->ClientConnected.Subscribe([this](ConnectionId id) {
             chunkId = id;
@@ -168,8 +169,12 @@ struct RawHost {
         return nullptr;
     }
     void Send(const rpc::OrvikPacket& packet) {
-        rpc->SendMessage(rpcId, rpc::CustomSerializer::SerializeOrvikPacket(packet),
-                         MessageDeliveryType::ReliableOrdered);
+        SendBytes(rpc::CustomSerializer::SerializeOrvikPacket(packet));
+    }
+    /// Any bytes on the command channel, counted.
+    void SendBytes(const Bytes& bytes) {
+        rpc->SendMessage(rpcId, bytes, MessageDeliveryType::ReliableOrdered);
+        ++sent;
     }
     /// One call in a batch of its own, for the copy of `player`.
     void Call(std::string_view name, const std::string& player, const rpc::NetArgs& args) {
@@ -241,9 +246,9 @@ class HostileHost : public ::testing::Test {
         host.Call("RpcConnectPlayer", own.Connection.UserId,
                   {rpc::MakeArg(join), rpc::MakeArg(std::vector<ItemData>{}),
                    rpc::MakeArg(std::vector<ItemData>{})});
-        Settle(30);
-        // A slowed game may take longer than those frames to build its player from the answer.
-        Run([&] { return !engine.GetStage().FindAllByType<PlayerRemote>().empty(); });
+        // The game builds its player from the answer, however slowly it runs.
+        ASSERT_TRUE(Run([&] { return !engine.GetStage().FindAllByType<PlayerRemote>().empty(); }))
+            << "the game builds its player";
     }
 
     void TearDown() override {
@@ -265,9 +270,19 @@ class HostileHost : public ::testing::Test {
             },
             limit);
     }
-    void Settle(int frames = 10) {
+    /// Game frames, for a flood that lets the game read a little between its bursts.
+    void Frames(int frames) {
         int n = 0;
         Run([&] { return ++n >= frames; });
+    }
+    /// Waits until the game has read every message the host sent on the command channel: what those
+    /// messages make the game do is done once it has.
+    void Delivered() {
+        ASSERT_TRUE(Run([&] {
+            return rpc::OrvikNetworkManager::I()->ClientRpc()->ReceivedMessagesCount() >= host.sent;
+        })) << "the game read "
+            << rpc::OrvikNetworkManager::I()->ClientRpc()->ReceivedMessagesCount() << " of the " << host.sent
+            << " messages sent";
     }
     PlayerNetworkBehaviour* Copy(const std::string& id) {
         for (auto* copy : engine.GetStage().FindAllByType<PlayerNetworkBehaviour>())
@@ -291,7 +306,8 @@ class HostileHost : public ::testing::Test {
 
     /// The game still runs its world with its own player, and no body stands nowhere.
     void GameGoesOn() {
-        Settle(20);
+        Delivered();
+        if (HasFatalFailure()) return;
         ASSERT_NE(ServiceLocator::Instance(), nullptr);
         ASSERT_NE(Copy(own.Connection.UserId), nullptr) << "the game's own player";
         for (const PlayerDummy* dummy : engine.GetStage().FindAllByType<PlayerDummy>())
@@ -321,7 +337,7 @@ TEST_F(HostileHost, EveryCallWithHostileValuesOnTheGamesOwnPlayerAndAnotherLeave
                 host.Call(call.name, target, call.args(kind, nullptr));
                 ++sent;
             }
-            Settle(2);
+            Delivered();
         }
         SCOPED_TRACE(test::Name(kind));
         GameGoesOn();
@@ -353,14 +369,14 @@ TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveT
               kDummy,
               {rpc::CustomSerializer::Serialize(rpc::MakeArg(std::string("hi")))}})}});
     for (int i = 0; i < 1500; ++i) {
-        host.rpc->SendMessage(host.rpcId, bytes(1 + random() % 800), MessageDeliveryType::ReliableOrdered);
+        host.SendBytes(bytes(1 + random() % 800));
         Bytes changed = sample;
         for (int j = 0; j < 3; ++j) changed[random() % changed.size()] = static_cast<std::uint8_t>(random());
         if (random() % 3 == 0) changed.resize(random() % changed.size());
-        host.rpc->SendMessage(host.rpcId, changed, MessageDeliveryType::ReliableOrdered);
+        host.SendBytes(changed);
         host.chunk->SendMessage(host.chunkId, bytes(1 + random() % 800),
                                 MessageDeliveryType::ReliableOrdered);
-        if (i % 100 == 99) Settle(1);
+        if (i % 100 == 99) Frames(1);
     }
     tried["command channel: random payloads"] = 1500;
     tried["command channel: mutated batches"] = 1500;
@@ -378,7 +394,7 @@ TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveT
         record.ChunkData = bytes(random() % 4000);
         host.chunk->SendMessage(host.chunkId, rpc::CustomSerializer::SerializeNetChunkData(record),
                                 MessageDeliveryType::ReliableOrdered);
-        if (i % 50 == 49) Settle(1);
+        if (i % 50 == 49) Frames(1);
     }
     tried["chunk channel: absurd chunk records"] = 300;
     GameGoesOn();
@@ -406,7 +422,7 @@ TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveT
         host.Send({std::string(rpc::RpcCommands::RpcDestroyServerObject),
                    self,
                    {rpc::OrvikSerializer::SerializeNetData(std::int32_t{9000000 + i * 7})}});
-        if (i % 100 == 99) Settle(1);
+        if (i % 100 == 99) Frames(1);
     }
     tried["object announcements and ends for no object"] = 1000;
     // The players' copies ended, the game's own among them, by ids that are and are not there.
@@ -419,7 +435,7 @@ TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveT
     // Calls for copies that are not there: each waits, within its bound.
     for (int i = 0; i < 6000; ++i) {
         host.Call("RpcChatMessage", "5" + std::to_string(100000 + i), {rpc::MakeArg(std::string("who?"))});
-        if (i % 500 == 499) Settle(1);
+        if (i % 500 == 499) Frames(1);
     }
     tried["calls for copies not there"] = 6000;
     // And a flood of honest-looking calls for the game's own player.
@@ -427,10 +443,10 @@ TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveT
         host.Call("RpcChatMessage", kDummy, {rpc::MakeArg(std::string(200, 'f'))});
         host.Call("RpcUpdateTransform", kDummy,
                   {rpc::MakeArg(Vector3f{8.5f, 6.9f, 8.5f}), rpc::MakeArg(0.0f), rpc::MakeArg(Vector3f{})});
-        if (i % 300 == 299) Settle(1);
+        if (i % 300 == 299) Frames(1);
     }
     tried["flood: chat and moves of another player"] = 6000;
-    Settle(60);
+    Delivered();
     for (const auto& [what, count] : tried) std::cout << "[ figures  ] " << what << ": " << count << "\n";
     GameGoesOn();
     const long after = ResidentKiB();
@@ -471,7 +487,7 @@ TEST_F(HostileHost, AComebackMovesTheOtherPlayersBodyAndLeavesTheGamesOwnWhereIt
     EXPECT_TRUE(Run([&] {
         return glm::distance(dummy->GetTransform().Position(), glm::vec3(12.5f, 5.0f, 12.5f)) < 0.01f;
     }));
-    Settle(10);
+    Delivered();
     EXPECT_LT(glm::distance(self->Position(), stood), 0.5f);
 }
 

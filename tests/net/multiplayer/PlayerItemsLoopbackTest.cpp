@@ -235,7 +235,7 @@ struct Refusal {
 TEST_F(PlayerItemsLoopback, CommandsOutsideTheRulesChangeNothingOnTheHost) {
     Player(kA)->TakeItemToBackpack(*Stack(ItemId::Stone, 10));
     Player(kA)->TakeItemToBackpack(*Stack(ItemId::Bread, 2));
-    Settle();
+    Echo();
     const ItemData stone = DataMapper::Convert(*Held(kA, ItemId::Stone));
     ItemData elsewhere = stone;
     elsewhere.BackpackId = 30;
@@ -306,7 +306,7 @@ TEST_F(PlayerItemsLoopback, CommandsOutsideTheRulesChangeNothingOnTheHost) {
         a.packets.clear();
         b.packets.clear();
         refusal.send(a, b, stone);
-        Settle(20);
+        Echo();
         EXPECT_EQ(Count(kA, ItemId::Stone), 10) << refusal.what;
         EXPECT_EQ(Count(kA, ItemId::Bread), 2) << refusal.what;
         EXPECT_EQ(Count(kA, ItemId::Diamond), 0) << refusal.what;
@@ -328,7 +328,7 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
     MoveTo(b, standB);
     Player(kA)->TakeItemToBackpack(*Stack(ItemId::Stone, 10));
     Player(kB)->TakeItemToBackpack(*Stack(ItemId::Stone, 60));
-    Settle();
+    Echo();
     const ItemData stone = DataMapper::Convert(*Held(kA, ItemId::Stone));
     const int before = WorldCount(ItemId::Stone);
     const std::size_t objects = b.Count(rpc::RpcCommands::RpcCreateServerObject);
@@ -362,7 +362,7 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
         return heard.size();
     };
     ASSERT_TRUE(Run([&] { return pickUps() > 0; }));
-    Settle(20);
+    Echo();
     EXPECT_EQ(pickUps(), 1u) << "one pick-up, heard by B's own copy";
     EXPECT_EQ(Count(kA, ItemId::Stone) + Count(kB, ItemId::Stone), before) << "picked up once";
     // B's device holds what the host's copy holds, from the host's words alone.
@@ -433,12 +433,12 @@ TEST_F(PlayerItemsLoopback, TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDevi
     for (int i = 0; i < Backpack::kSurvivalSize - 1; ++i)
         Player(kB)->TakeItemToBackpack(*Stack(ItemId::Dirt, 64));
     Player(kB)->TakeItemToBackpack(*Stack(ItemId::Stone, 62));
-    Settle();
+    Echo();
     ASSERT_EQ(Count(kB, ItemId::Stone), 62);
     const glm::vec3 lying = Drops().Items().front()->ItemPosition();
     MoveTo(b, {lying.x, Player(kB)->Position().y, lying.z});
     ASSERT_TRUE(Run([&] { return Count(kB, ItemId::Stone) == 64; })) << Scene();
-    Settle(20);
+    Echo();
     ASSERT_EQ(Drops().ItemCount(), 1u);
     EXPECT_EQ(Drops().Items().front()->StackCount(), 5);
     EXPECT_TRUE(shownEverywhere(5)) << "A shows " << Described(ShownDrops(a)) << "; B "
@@ -462,7 +462,7 @@ TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays
         return ItemId::Air;
     }();
     Player(kB)->TakeItemToBackpack(*Stack(plank, planksUsed + 1));
-    Settle();
+    Echo();
 
     b.Send("CmdCraftItem", {rpc::MakeArg(static_cast<std::int32_t>(sticks->Id()))});
     ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcCraftResult").empty(); }));
@@ -483,7 +483,7 @@ TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays
 
 TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedItsWearIsToldAndABoughtStackArrives) {
     Player(kA)->TakeItemToBackpack(*Stack(ItemId::Diamond_Helmet, 1));
-    Settle();
+    Echo();
     const ItemData helmet = DataMapper::Convert(*Held(kA, ItemId::Diamond_Helmet));
     a.Send("CmdSetArmor", {rpc::MakeArg(ItemData::Undefined()), rpc::MakeArg(helmet)});
     ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcSetArmor").empty(); }));
@@ -493,7 +493,7 @@ TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedItsWearIsTold
 
     // The host wears the worn piece and the held tool down: the owner hears each with what it is.
     Player(kA)->TakeItemToBackpack(*Stack(ItemId::Iron_Pickaxe, 1));
-    Settle();
+    Echo();
     Player(kA)->TakeItemInHand(Held(kA, ItemId::Iron_Pickaxe));
     Player(kA)->ItemInHand()->ChangeDurability(-3);
     Player(kA)->Armor().ArmorItems()[3]->ChangeDurability(-2);
@@ -585,7 +585,7 @@ TEST_F(PlayerItemsLoopback, AcrossChestsAFurnaceCraftingDropsADeathAndAComebackI
     give(kB, ItemId::Stone, 30);
     give(kB, ItemId::Chest, 1);
     give(kB, ItemId::Furnace, 1);
-    Settle();
+    Echo();
     check("the start");
 
     // B places a chest and a furnace beside it, out of the spawn's protection; each uses up its item.
@@ -641,7 +641,7 @@ TEST_F(PlayerItemsLoopback, AcrossChestsAFurnaceCraftingDropsADeathAndAComebackI
             rpc::MakeArg(std::int32_t{25})});
     ASSERT_TRUE(Run([&] { return chest()->ItemAvailable(ItemId::Stone) == 25; }));
     use(a, ItemId::Chest, chestAt);  // held by B: A is refused
-    Settle();
+    Echo();
     EXPECT_EQ(chest()->InteractPlayer(), Player(kB));
     b.Send("CmdGetItemOutOfChest", {rpc::MakeArg(chestAt), rpc::MakeArg(record(ItemId::Stone, 0, 25)),
                                     rpc::MakeArg(std::int32_t{5})});
@@ -714,7 +714,7 @@ TEST_F(PlayerItemsLoopback, AcrossChestsAFurnaceCraftingDropsADeathAndAComebackI
 
     // B leaves and comes back: the host kept its backpack as it was, stack for stack.
     MoveTo(b, Standing(30.5f, 30.5f));
-    Settle();
+    Echo();
     const Mirror before = [&] {
         Mirror slots;
         for (const ItemPtr& stack : Player(kB)->Backpack().GetItems())
@@ -773,7 +773,7 @@ TEST_F(PlayerItemsLoopback,
         Player(id)->TakeItemToBackpack(*Stack(ItemId::Stone, 20));
         Player(id)->TakeItemToBackpack(*Stack(ItemId::Dirt, 30));
     }
-    Settle();
+    Echo();
     const int stone = HostUnits(ItemId::Stone, ids);
     ASSERT_EQ(stone, 60);
 
@@ -841,12 +841,12 @@ TEST_F(PlayerItemsLoopback,
                 raw->Send("CmdSelectHotbarSlot", {rpc::MakeArg(static_cast<std::int32_t>(pick(0, 7)))});
                 break;
         }
-        Settle(2);
+        Frames(2);
         ++actions;
         // Stone is never made nor used up here: it only changes hands, and lies about between.
         ASSERT_TRUE(stoneHolds(actions));
     }
-    Settle(30);
+    Echo();
     EXPECT_TRUE(stoneHolds(actions));
     for (const std::string& id : ids) {
         const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);

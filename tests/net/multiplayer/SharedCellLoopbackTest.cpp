@@ -148,7 +148,7 @@ class SharedCellLoopback : public test::HostedWorld {
         auto same = [&] { return one.Cell(cell) == HostCell(cell) && two.Cell(cell) == HostCell(cell); };
         // Bounded below the host's idle limit, which its paced clock reaches within ten seconds or so.
         const bool met = Run([&] { return told(one) && told(two) && same(); }, std::chrono::seconds(5));
-        Settle(20);
+        Echo();
         one.Hear();
         two.Hear();
         if (met && same()) return ::testing::AssertionSuccess();
@@ -163,7 +163,7 @@ TEST_F(SharedCellLoopback, TwoPlayersAtOneCellEndWithTheSameCellOnEveryDeviceThe
     MoveTo(b, standB);
     GiveDirt(kA);
     GiveDirt(kB);
-    Settle();
+    Echo();
     const int top = static_cast<int>(std::lround(standA.y - 1.9f));  // the cell the players stand on
     Device devA(a, TheWorld(), {16, 16}), devB(b, TheWorld(), {16, 16});
 

@@ -166,7 +166,8 @@ TEST_F(TrafficFigures, BytesToEachPlayerAndTheHostsTimePerTick) {
     };
     b.rpc->Disconnect();
     players.pop_back();
-    Settle(60);
+    ASSERT_TRUE(Run([&] { return Host(kB) == nullptr; })) << "the host let the player who left go";
+    Echo({&a});
     Print("1 player walking", Measure(10, allWalk()));
     std::int32_t network = 7400100;
     for (int total = 1; total < 8; ++total) {

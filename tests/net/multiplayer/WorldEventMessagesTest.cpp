@@ -93,7 +93,7 @@ TEST_F(WorldEventsLoopback, AnExplosionOnTheHostIsPlayedOnEveryDeviceOnce) {
     ASSERT_TRUE(Run([&] {
         return !test::CallsOf(a, "RpcExplosion").empty() && !test::CallsOf(b, "RpcExplosion").empty();
     }));
-    Settle();
+    Echo();
     for (const rpc::test::RawPlayer* raw : {&a, &b}) {
         const auto blasts = test::CallsOf(*raw, "RpcExplosion");
         ASSERT_EQ(blasts.size(), 1u) << "through the first player only";
@@ -125,7 +125,7 @@ TEST_F(WorldEventsLoopback, ANewNicknameIsCutAndPassedToEveryDeviceWhileTheHosts
     EXPECT_EQ(Host(kB)->NetWorldData().Settings.NickName, "Bo");
     // Another player cannot rename this one through its copy.
     b.Send("CmdChangeNickName", {rpc::MakeArg(std::string("Forged"))}, kA);
-    Settle(20);
+    Echo();
     EXPECT_EQ(Host(kA)->NetWorldData().Settings.NickName, kept);
     EXPECT_EQ(test::CallsOf(a, "RpcChangeNickName").size(), 1u);
 }

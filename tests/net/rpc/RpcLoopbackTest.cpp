@@ -39,6 +39,12 @@ class RpcLoopbackTest : public ::testing::TestWithParam<TransportLayerProviderTy
 
     std::size_t Linked() const { return host.Server().LinkedClients().size(); }
 
+    /// The raw player's latest word is a tick's empty batch: what came before it is over.
+    static bool Quiet(const RawPlayer& raw) {
+        return !raw.packets.empty() && raw.packets.back().Command == RpcCommands::RpcUnreliableMessages &&
+               raw.packets.back().Data.empty();
+    }
+
     Side host;
 };
 
@@ -56,11 +62,7 @@ TEST_P(RpcLoopbackTest, LinkedClientsReceiveOneEmptyUnreliableBatchEveryTickAndN
 
     // Settle (until each raw player's latest word is a tick's empty batch: the join's traffic is over),
     // then count a stretch of ticks with nothing queued and nothing changed.
-    const auto quiet = [](const RawPlayer& raw) {
-        return !raw.packets.empty() && raw.packets.back().Command == RpcCommands::RpcUnreliableMessages &&
-               raw.packets.back().Data.empty();
-    };
-    ASSERT_TRUE(RunUntil([&] { return quiet(*first) && quiet(*second); }, {&host, game.get()},
+    ASSERT_TRUE(RunUntil([&] { return Quiet(*first) && Quiet(*second); }, {&host, game.get()},
                          {first.get(), second.get()}));
     first->packets.clear();
     second->packets.clear();
@@ -76,24 +78,47 @@ TEST_P(RpcLoopbackTest, LinkedClientsReceiveOneEmptyUnreliableBatchEveryTickAndN
     EXPECT_GE(elapsedMs / ticks, 45.0);
     EXPECT_LE(elapsedMs / ticks, 65.0);
 
-    // The host stops; what it sent arrives, and nothing more.
-    ASSERT_TRUE(RunUntil([&] { return first->packets.size() >= ticks && second->packets.size() >= ticks; },
-                         {game.get()}, {first.get(), second.get()}));
-    RunUntil([] { return false; }, {game.get()}, {first.get(), second.get()}, std::chrono::milliseconds(150));
+    // The host marks the end of the count: a call on each raw player's copy goes out in the next tick's
+    // batch, after every batch of the ticks counted. Once it has arrived, so has everything before it.
+    const std::uint64_t counted = host.Server().TickCount();
+    for (auto* copy : host.All<TestPlayer>())
+        if (copy->Connection().UserId == "100001" || copy->Connection().UserId == "100002")
+            copy->SendUnreliableMessage("RpcMoved", NetworkTarget::Client, Priority::MainThread,
+                                        {Vector3i(7, 7, 7)});
+    ASSERT_TRUE(RunUntil([&] { return host.Server().TickCount() > counted; }, {&host}));
+    const std::uint64_t after = host.Server().TickCount() - counted;
+    const auto marked = [](const RawPlayer& raw) {
+        return std::ranges::find_if(raw.packets, [](const OrvikPacket& p) { return !p.Data.empty(); });
+    };
+    const auto gameHeardMark = [&] {
+        int heard = 0;
+        for (auto* copy : game->All<TestPlayer>())
+            heard += static_cast<int>(std::ranges::count(copy->calls, std::string("moved [7,7,7]")));
+        return heard == 2;
+    };
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return marked(*first) != first->packets.end() && marked(*second) != second->packets.end() &&
+                   gameHeardMark();
+        },
+        {game.get()}, {first.get(), second.get()}));
     // The batch of the tick before the count began may still have been on its way when the count
     // started: one more than the ticks counted, never two.
     for (auto* raw : {first.get(), second.get()}) {
-        EXPECT_GE(raw->packets.size(), ticks);
-        EXPECT_LE(raw->packets.size(), ticks + 1);
-        for (const auto& p : raw->packets) {
-            EXPECT_EQ(p.Command, RpcCommands::RpcUnreliableMessages);
-            EXPECT_EQ(p.UserId, RpcCommands::BatchUserId);
-            EXPECT_TRUE(p.Data.empty());
+        const auto before = static_cast<std::size_t>(marked(*raw) - raw->packets.begin());
+        EXPECT_GE(before, ticks);
+        EXPECT_LE(before, ticks + 1);
+        for (std::size_t i = 0; i < before; ++i) {
+            EXPECT_EQ(raw->packets[i].Command, RpcCommands::RpcUnreliableMessages);
+            EXPECT_EQ(raw->packets[i].UserId, RpcCommands::BatchUserId);
         }
+        EXPECT_EQ(marked(*raw)->Command, RpcCommands::RpcUnreliableMessages);
     }
+    // The game heard the ticks counted (and perhaps the one before), the marked one, and perhaps the
+    // ticks the host ran past it.
     const int received = game->Client().ReceivedMessagesCount() - gameBefore;
-    EXPECT_GE(received, static_cast<int>(ticks));
-    EXPECT_LE(received, static_cast<int>(ticks) + 1);
+    EXPECT_GE(received, static_cast<int>(ticks) + 1);
+    EXPECT_LE(received, static_cast<int>(ticks + after) + 1);
 }
 
 TEST_P(RpcLoopbackTest, CommandsCallsAndSyncVariablesTravelBothWays) {
@@ -102,11 +127,18 @@ TEST_P(RpcLoopbackTest, CommandsCallsAndSyncVariablesTravelBothWays) {
     ASSERT_TRUE(RunUntil([&] { return Linked() == 2 && game->manager->IsStarted(); }, {&host, game.get()},
                          {raw.get()}));
 
+    const std::uint64_t spawned = host.Server().TickCount();
     auto* ticker = host.manager->Spawn<TestTicker>();
     ASSERT_TRUE(ticker);
     ASSERT_TRUE(
         RunUntil([&] { return game->All<TestTicker>().size() == 1; }, {&host, game.get()}, {raw.get()}));
-    RunUntil([] { return false; }, {&host, game.get()}, {raw.get()}, std::chrono::milliseconds(150));
+    // The spawn's traffic, its first values among it, goes out in the ticks after it; it is over once a
+    // tick's empty batch sent after those has come.
+    ASSERT_TRUE(
+        RunUntil([&] { return host.Server().TickCount() >= spawned + 2; }, {&host, game.get()}, {raw.get()}));
+    const std::size_t heard = raw->packets.size();
+    ASSERT_TRUE(RunUntil([&] { return raw->packets.size() > heard && Quiet(*raw); }, {&host, game.get()},
+                         {raw.get()}));
 
     // A changed Timestamp alone: mask 2 and one tagged 64-bit value.
     raw->packets.clear();
@@ -229,14 +261,36 @@ TEST_P(RpcLoopbackTest, HandshakesThatBorrowOrRepeatAreIgnored) {
         other->SendHandshake(c.record, c.networkId);
     }
     linked->SendHandshake(linked->own, 3000003);  // a repeat
-    RunUntil([] { return false; }, {&host}, {linked.get(), other.get()}, std::chrono::milliseconds(300));
-    EXPECT_EQ(Linked(), 1u);
-    EXPECT_EQ(other->Count(RpcCommands::RpcCreateClientPlayer), 0u);
+    // A command sent after the repeat runs once the host has dealt with the repeat.
+    linked->Send("CmdSay", {MakeArg(std::string("after")), std::int32_t{1}});
+    const auto copyOf = [&](const std::string& userId) -> TestPlayer* {
+        for (auto* p : host.All<TestPlayer>())
+            if (p->Connection().UserId == userId) return p;
+        return nullptr;
+    };
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const TestPlayer* first = copyOf("300001");
+            return first && std::ranges::count(first->commands, std::string("after 1")) == 1;
+        },
+        {&host}, {linked.get(), other.get()}));
     EXPECT_EQ(linked->Count(RpcCommands::RpcCreateClientPlayer), 1u);
 
-    // The proper record still links.
+    // The proper record, sent after the others on the same link, still links: so none of them did.
     other->SendHandshake(other->own, 3000002);
-    ASSERT_TRUE(RunUntil([&] { return Linked() == 2; }, {&host}, {linked.get(), other.get()}));
+    ASSERT_TRUE(
+        RunUntil([&] { return Linked() == 2 && other->Count(RpcCommands::RpcCreateClientPlayer) > 0; },
+                 {&host}, {linked.get(), other.get()}));
+    EXPECT_EQ(other->Count(RpcCommands::RpcCreateClientPlayer), 1u);
+    // Each copy is of the player's own record, the proper one linked last.
+    const auto channels = [](const OrvikConnection& c) {
+        return std::tuple(c.UserId, c.RpcConnectionId, c.ChunkReceiverConnectionId);
+    };
+    ASSERT_TRUE(copyOf("300001") && copyOf("300002"));
+    EXPECT_EQ(channels(copyOf("300001")->Connection()), channels(linked->own));
+    EXPECT_EQ(copyOf("300001")->NetworkId(), 3000001);
+    EXPECT_EQ(channels(copyOf("300002")->Connection()), channels(other->own));
+    EXPECT_EQ(copyOf("300002")->NetworkId(), 3000002);
 }
 
 TEST_P(RpcLoopbackTest, ABatchKeepsTheLatestUnreliableCallPerSenderAndLeavesGapsForThoseWhoLeft) {
@@ -337,16 +391,30 @@ TEST_P(RpcLoopbackTest, CommandsAreRunOnlyForTheirSendersOwnPlayer) {
     ASSERT_TRUE(RunUntil([&] { return stranger.Greeted(); }, {&host}, {a.get(), b.get(), &stranger}));
     stranger.Send("CmdSay", {MakeArg(std::string("early")), std::int32_t{1}});
     stranger.Send("CmdSay", {MakeArg(std::string("forged")), std::int32_t{1}}, "400001");
-    RunUntil([] { return false; }, {&host}, {a.get(), b.get(), &stranger}, std::chrono::milliseconds(150));
+    // The stranger links after its commands; its copy's first command runs once the host has dealt with
+    // what came before on that link.
+    stranger.SendHandshake(stranger.own, 4000003);
+    ASSERT_TRUE(RunUntil([&] { return stranger.Count(RpcCommands::RpcCreateClientPlayer) > 0; }, {&host},
+                         {a.get(), b.get(), &stranger}));
+    stranger.Send("CmdSay", {MakeArg(std::string("linked")), std::int32_t{3}});
+    TestPlayer* hostStranger = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto* p : host.All<TestPlayer>())
+                if (p->Connection().UserId == "400003") hostStranger = p;
+            return hostStranger && !hostStranger->commands.empty();
+        },
+        {&host}, {a.get(), b.get(), &stranger}));
+    EXPECT_EQ(hostStranger->commands, (std::vector<std::string>{"linked 3"}));
     EXPECT_EQ(host.Server().ParkedRequests(), 1u);
     EXPECT_EQ(hostA->commands.size(), 1u);
 
     // A player who leaves is removed everywhere and takes what it parked with it.
     b->rpc->Disconnect();
-    ASSERT_TRUE(RunUntil([&] { return Linked() == 1; }, {&host}, {a.get()}));
+    ASSERT_TRUE(RunUntil([&] { return Linked() == 2; }, {&host}, {a.get(), &stranger}));
     EXPECT_EQ(host.Server().ParkedRequests(), 0u);
-    ASSERT_TRUE(
-        RunUntil([&] { return a->Count(RpcCommands::RpcDestroyNetworkBehaviour) == 1; }, {&host}, {a.get()}));
+    ASSERT_TRUE(RunUntil([&] { return a->Count(RpcCommands::RpcDestroyNetworkBehaviour) == 1; }, {&host},
+                         {a.get(), &stranger}));
     EXPECT_EQ(host.manager->disconnected.size(), 1u);
     EXPECT_EQ(host.manager->disconnected[0].UserId, "400002");
 }
@@ -370,9 +438,8 @@ TEST_P(RpcLoopbackTest, AClientThatLosesTheHostTearsEverythingDown) {
         RunUntil([&] { return Linked() == 1 && game->All<TestPlayer>().size() == 2; }, {&host, game.get()}));
     host.manager->StopServer();
     ASSERT_TRUE(RunUntil([&] { return !game->manager->lost.empty(); }, {game.get()}));
-    RunUntil([] { return false; }, {game.get()}, {}, std::chrono::milliseconds(50));
-    EXPECT_TRUE(game->All<TestPlayer>().empty());
-    EXPECT_FALSE(game->Client().IsConnected());
+    EXPECT_TRUE(RunUntil([&] { return game->All<TestPlayer>().empty() && !game->Client().IsConnected(); },
+                         {game.get()}));
 }
 
 TEST_P(RpcLoopbackTest, AGameSentAwayForStandingStillHearsWhyAndOneSentAwayOtherwiseDoesNot) {
