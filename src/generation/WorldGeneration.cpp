@@ -281,6 +281,7 @@ Vector3i WorldGeneration::FindSpawnColumn() const {
     // at. The chunks populated are kept for the search and bounded in number.
     std::map<std::pair<int, int>, std::unique_ptr<ColumnBuffer>> populated;
     constexpr std::size_t kMostPopulated = 48;
+    constexpr int kVillageClearance = 16;
     auto surface = [&](int bx, int bz) -> std::optional<int> {
         const std::pair key{bx & ~15, bz & ~15};
         auto& column = populated[key];
@@ -316,6 +317,11 @@ Vector3i WorldGeneration::FindSpawnColumn() const {
         return h;
     };
     auto open = [&](int bx, int bz) {
+        // The village's houses go up once their columns are in the world, over the ground round them
+        // too: the spawn keeps clear of every village column within a house's breadth.
+        for (int dx = -kVillageClearance; dx <= kVillageClearance; dx += 4)
+            for (int dz = -kVillageClearance; dz <= kVillageClearance; dz += 4)
+                if (terrain.IsVillage({bx + dx, bz + dz})) return false;
         const std::optional<int> ground = surface(bx, bz);
         if (!ground) return false;
         for (const auto& [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {

@@ -408,7 +408,7 @@ Surface SurfaceAt(WorldGeneration& world, int bx, int bz) {
     return s;
 }
 
-TEST(SpawnColumn, ANewWorldsSpawnIsOpenGroundWithNoCanopyOverItOrBesideIt) {
+TEST(SpawnColumn, ANewWorldsSpawnIsOpenGroundWithNoCanopyOverItOrBesideItAndNoVillageRound) {
     const std::set<ItemId> ground{ItemId::Grass_Block, ItemId::Dirt,       ItemId::Sand,
                                   ItemId::Gravel,      ItemId::Stone,      ItemId::Snow_Block,
                                   ItemId::Sandstone,   ItemId::Clay_Block, ItemId::Hardened_Clay,
@@ -417,6 +417,11 @@ TEST(SpawnColumn, ANewWorldsSpawnIsOpenGroundWithNoCanopyOverItOrBesideIt) {
         auto world = testing::MakeWorld(seed * 104729 + 11);
         const Vector3i spawn = world->FindSpawnColumn();
         SCOPED_TRACE("seed " + std::to_string(seed) + " spawn " + spawn.ToString());
+        // Nor does a village house go up over it once the village's columns are in the world.
+        for (int dx = -16; dx <= 16; ++dx)
+            for (int dz = -16; dz <= 16; ++dz)
+                ASSERT_FALSE(world->Noise().Terrain().IsVillage({spawn.x + dx, spawn.z + dz}))
+                    << dx << " " << dz;
         const Surface here = SurfaceAt(*world, spawn.x, spawn.z);
         EXPECT_TRUE(ground.count(here.top)) << static_cast<int>(here.top);
         EXPECT_FALSE(here.coveredOrWet);
