@@ -984,10 +984,12 @@ class Hands {
         if (!WithinFrames(
                 _driver,
                 [&] {
+                    // Settled on the ground at the respawn point, whose land may still be coming in.
                     return !own.IsDead() && own.Stats().Health() == vm::PlayerStats::MaxHealth &&
-                           !_driver.Hud()->IsAnyWindowOpen();
+                           !_driver.Hud()->IsAnyWindowOpen() && own.IsSpawned() &&
+                           own.Movement().IsGrounded() && StandsInTheWorld(_driver);
                 },
-                600))
+                1200))
             return std::nullopt;
         return died;
     }
