@@ -299,6 +299,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             unreadable = true;
         } else {
             _gameComponents.Seed = _saveManager->Game().WorldData.RandomSeed;
+            // The header keeps no access level: the world keeps the one it was opened with (a local
+            // host's worlds are open to every player who joins) for as long as it is served.
+            _saveManager->Game().WorldData.WorldAccessLevel = _gameData->WorldData.WorldAccessLevel;
             *_gameData = _saveManager->Game();
             // The day goes on where it stopped: the clock and the world follow the stored tick.
             stageEvents.SetTime(_saveManager->Game().WorldData.Time);

@@ -1,7 +1,10 @@
 #include "generation/WorldGeneration.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "core/log/Profiler.h"
 #include "engine/base/Log.h"
@@ -242,7 +245,7 @@ std::vector<Chunk*> WorldGeneration::Populate(Chunk& chunk) {
     return target.WrittenSides();
 }
 
-std::unique_ptr<ColumnBuffer> WorldGeneration::GenerateColumn(Chunk2i pos) {
+std::unique_ptr<ColumnBuffer> WorldGeneration::GenerateColumn(Chunk2i pos) const {
     const ChunkMaps maps = CreateChunkMaps(pos);
     const auto choice = _biomes->ChooseBiomes(pos, maps.height, maps.temperature, maps.humidity);
     auto column = std::make_unique<ColumnBuffer>(pos, maps.height, maps.temperature, maps.humidity,
@@ -273,14 +276,74 @@ Vector3i WorldGeneration::FindSpawnColumn() const {
                     return false;
         return true;
     };
-    // A square spiral of 4-block steps outward from the start, the first dry column wins.
+    // The map alone does not show trees: a dry column is populated as its chunk will be (population is
+    // the same for a seed wherever it runs, and a tree stays inside its own chunk) and its ground looked
+    // at. The chunks populated are kept for the search and bounded in number.
+    std::map<std::pair<int, int>, std::unique_ptr<ColumnBuffer>> populated;
+    constexpr std::size_t kMostPopulated = 48;
+    constexpr int kVillageClearance = 16;
+    auto surface = [&](int bx, int bz) -> std::optional<int> {
+        const std::pair key{bx & ~15, bz & ~15};
+        auto& column = populated[key];
+        if (!column) column = GenerateColumn({{key.first, key.second}, DimensionType::Upper});
+        const int x = bx & 15, z = bz & 15;
+        const int h = column->GetHeight(x, z);
+        if (h <= 0 || h >= 125) return std::nullopt;
+        switch (column->GetBlockId(x, h, z)) {
+            case ItemId::Grass_Block:
+            case ItemId::Dirt:
+            case ItemId::Sand:
+            case ItemId::Gravel:
+            case ItemId::Stone:
+            case ItemId::Snow_Block:
+            case ItemId::Sandstone:
+            case ItemId::Clay_Block:
+            case ItemId::Hardened_Clay:
+            case ItemId::Stained_Clay:
+                break;
+            default:
+                return std::nullopt;  // a canopy, a trunk, a cactus, ice or anything built
+        }
+        // Open sky over it: grass, a flower or a snow cover at the feet, and nothing else, wet or dry.
+        for (int y = h + 1; y < 128; ++y) {
+            const BlockData cell = column->GetBlock(x, y, z);
+            const ItemId id = cell.GetItemId();
+            if (id == ItemId::Air) continue;
+            if (y == h + 1 && !column->IsCollider(cell) && id != ItemId::Flowing_Water &&
+                id != ItemId::Flowing_Lava && id != ItemId::Vines)
+                continue;
+            return std::nullopt;
+        }
+        return h;
+    };
+    auto open = [&](int bx, int bz) {
+        // The village's houses go up once their columns are in the world, over the ground round them
+        // too: the spawn keeps clear of every village column within a house's breadth.
+        for (int dx = -kVillageClearance; dx <= kVillageClearance; dx += 4)
+            for (int dz = -kVillageClearance; dz <= kVillageClearance; dz += 4)
+                if (terrain.IsVillage({bx + dx, bz + dz})) return false;
+        const std::optional<int> ground = surface(bx, bz);
+        if (!ground) return false;
+        for (const auto& [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const std::optional<int> side = surface(bx + dx, bz + dz);
+            if (!side || std::abs(*side - *ground) > 1) return false;
+        }
+        return true;
+    };
+    // A square spiral of 4-block steps outward from the start: the first dry column on open ground wins,
+    // and when too many chunks have been populated for it, the first dry column from then on.
+    std::optional<Vector3i> firstDry;
     for (int ring = 0; ring < 400; ++ring)
         for (int i = -ring; i <= ring; ++i)
             for (const auto& [dx, dz] :
                  {std::pair{i, -ring}, std::pair{ring, i}, std::pair{-i, ring}, std::pair{-ring, -i}}) {
                 const int bx = startX + dx * 4, bz = startZ + dz * 4;
-                if (dry(bx, bz)) return {bx, 126, bz};
+                if (!dry(bx, bz)) continue;
+                if (populated.size() >= kMostPopulated) return firstDry.value_or(Vector3i{bx, 126, bz});
+                if (open(bx, bz)) return {bx, 126, bz};
+                if (!firstDry) firstDry = Vector3i{bx, 126, bz};
             }
+    if (firstDry) return *firstDry;
     return {startX > 0 ? startX : 1024, 126, startZ > 0 ? startZ : 1024};
 }
 

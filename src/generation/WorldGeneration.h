@@ -121,10 +121,11 @@ class WorldGeneration {
     std::vector<Chunk*> Populate(Chunk& chunk);
 
     /// A whole chunk column generated and populated in memory, away from any world (tools, checks).
-    std::unique_ptr<ColumnBuffer> GenerateColumn(Chunk2i chunk);
+    std::unique_ptr<ColumnBuffer> GenerateColumn(Chunk2i chunk) const;
 
     /// A dry land column for a new world's spawn, at positive coordinates near trees and the village when
-    /// the map allows; y is left for the caller.
+    /// the map allows, whose populated ground is open: natural solid ground with nothing over it, and
+    /// its four neighbours within a step of it. y is left for the caller.
     Vector3i FindSpawnColumn() const;
 
   private:

@@ -92,6 +92,8 @@ class SceneLifecycle : public ::testing::Test {
         engine.GetStage().Shutdown();
         ServiceLocator::Drop();
         ThreadProcessor::Instance().StopPool();
+        // A case that joined a host leaves the process a player's game of its own again, for the next.
+        NetworkServiceLocator::ResetForTest();
     }
 
     void Frames(int count) {

@@ -384,6 +384,57 @@ TEST(SpawnColumn, EveryNewWorldSpawnsOnDryLand) {
     }
 }
 
+// The top collider of a populated column, and whether anything but air and low plants lies above it.
+struct Surface {
+    ItemId top = ItemId::Air;
+    int height = -1;
+    bool coveredOrWet = false;
+};
+Surface SurfaceAt(WorldGeneration& world, int bx, int bz) {
+    const auto column = world.GenerateColumn({{bx & ~15, bz & ~15}, DimensionType::Upper});
+    const int x = bx & 15, z = bz & 15;
+    Surface s;
+    for (int y = 127; y >= 0 && s.height < 0; --y) {
+        const BlockData cell = column->GetBlock(x, y, z);
+        const ItemId id = cell.GetItemId();
+        if (id == ItemId::Leaves || id == ItemId::Wood || id == ItemId::Flowing_Water ||
+            id == ItemId::Flowing_Lava)
+            s.coveredOrWet = true;
+        if (column->IsCollider(cell)) {
+            s.top = id;
+            s.height = y;
+        }
+    }
+    return s;
+}
+
+TEST(SpawnColumn, ANewWorldsSpawnIsOpenGroundWithNoCanopyOverItOrBesideItAndNoVillageRound) {
+    const std::set<ItemId> ground{ItemId::Grass_Block, ItemId::Dirt,       ItemId::Sand,
+                                  ItemId::Gravel,      ItemId::Stone,      ItemId::Snow_Block,
+                                  ItemId::Sandstone,   ItemId::Clay_Block, ItemId::Hardened_Clay,
+                                  ItemId::Stained_Clay};
+    for (int64_t seed = 0; seed < 40; ++seed) {
+        auto world = testing::MakeWorld(seed * 104729 + 11);
+        const Vector3i spawn = world->FindSpawnColumn();
+        SCOPED_TRACE("seed " + std::to_string(seed) + " spawn " + spawn.ToString());
+        // Nor does a village house go up over it once the village's columns are in the world.
+        for (int dx = -16; dx <= 16; ++dx)
+            for (int dz = -16; dz <= 16; ++dz)
+                ASSERT_FALSE(world->Noise().Terrain().IsVillage({spawn.x + dx, spawn.z + dz}))
+                    << dx << " " << dz;
+        const Surface here = SurfaceAt(*world, spawn.x, spawn.z);
+        EXPECT_TRUE(ground.count(here.top)) << static_cast<int>(here.top);
+        EXPECT_FALSE(here.coveredOrWet);
+        // The first step in any direction stays on the ground, a step up or down at most.
+        for (const auto& [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const Surface side = SurfaceAt(*world, spawn.x + dx, spawn.z + dz);
+            EXPECT_TRUE(ground.count(side.top)) << dx << " " << dz;
+            EXPECT_FALSE(side.coveredOrWet) << dx << " " << dz;
+            EXPECT_LE(std::abs(side.height - here.height), 1) << dx << " " << dz;
+        }
+    }
+}
+
 }  // namespace vm::gen
 
 namespace vm::gen {

@@ -226,7 +226,7 @@ std::string JoinState(PlayDriver& driver) {
     return out.str();
 }
 
-void CreateHostWorld(PlayDriver& driver, bool flat, bool survival, const std::string& seed) {
+void CreateHostWorld(PlayDriver& driver, bool flat, bool survival, const std::string& seed, bool peaceful) {
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
     ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
@@ -234,8 +234,21 @@ void CreateHostWorld(PlayDriver& driver, bool flat, bool survival, const std::st
         ASSERT_TRUE(driver.TapWidget("SurviveType"));
         driver.Step(2);
     }
-    if (flat || !seed.empty()) {
+    if (flat || !seed.empty() || peaceful) {
         ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
+    }
+    if (peaceful) {
+        // The difficulty slider dragged all the way down.
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("Difficulty").has_value(); }));
+        const glm::vec2 middle = *driver.WidgetCenter("Difficulty");
+        const int finger = driver.Press(middle);
+        driver.Step(2);
+        for (int step = 1; step <= 4; ++step) {
+            driver.MoveTo(finger, middle - glm::vec2(200.0f * static_cast<float>(step), 0));
+            driver.Step(2);
+        }
+        driver.Release(finger);
+        driver.Step(2);
     }
     if (flat) {
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("FlatType").has_value(); }));

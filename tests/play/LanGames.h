@@ -85,9 +85,10 @@ bool StandsInTheWorld(PlayDriver& driver);
 std::string JoinState(PlayDriver& driver);
 /// From the host's list to a new world made there, entered once the host reports it ready, until the
 /// own player stands in it; a flat one when asked, where nothing stands in the way of a walk or a jump,
-/// a survival one when asked, and of the seed given (the same land every run).
+/// a survival one when asked, of the seed given (the same land every run), and a peaceful one when asked,
+/// where no creature hunts the players.
 void CreateHostWorld(PlayDriver& driver, bool flat = false, bool survival = false,
-                     const std::string& seed = {});
+                     const std::string& seed = {}, bool peaceful = false);
 
 /// Once the host has gone: the disconnect panel's button, when the player stood in the world, or the
 /// game by itself, when it was still loading, brings the game back to the menu.

@@ -1,21 +1,29 @@
 #include "play/LanGames.h"
 
+#include "blocks/Block.h"
 #include "core/services/ServiceLocator.h"
+#include "core/types/AnimState.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "persistence/world/GameData.h"
 #include "physics/MovementController.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
+#include "players/PlayerStats.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace play {
 namespace {
@@ -53,6 +61,47 @@ float Flat(glm::vec3 a, glm::vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+/// Whether a straight walk of `distance` from the feet along a heading (degrees, 0 along +z, 90 along +x)
+/// goes there and back: for the whole width of the body, ground that rises or falls at most a step from
+/// one cell to the next (none when `level`), in loaded columns, under two cells of air for the body.
+bool ClearWalk(const vm::Vector3i& feet, float yaw, float distance, bool level = false) {
+    vm::World& world = *LiveWorld();
+    const auto solid = [&](const vm::Vector3i& cell) { return world.GetBlock(cell).GetBlock().IsCollider(); };
+    const auto room = [&](const vm::Vector3i& cell) {
+        const vm::ItemId id = world.GetBlock(cell).GetItemId();
+        return !solid(cell) && id != vm::ItemId::Flowing_Water && id != vm::ItemId::Flowing_Lava;
+    };
+    const glm::vec2 along(std::sin(glm::radians(yaw)), std::cos(glm::radians(yaw)));
+    const glm::vec2 across(along.y, -along.x);
+    for (const float side : {-0.35f, 0.0f, 0.35f}) {
+        int ground = feet.y - 1;
+        for (float step = 0.25f; step <= distance; step += 0.25f) {
+            const glm::vec2 at = glm::vec2(feet.x, feet.z) + along * step + across * side;
+            const int x = static_cast<int>(std::lround(at.x)), z = static_cast<int>(std::lround(at.y));
+            if (world.GetChunk(x, z) == nullptr) return false;
+            if (!level && solid({x, ground + 1, z}))
+                ++ground;
+            else if (!level && !solid({x, ground, z}))
+                --ground;
+            if (!solid({x, ground, z}) || !room({x, ground + 1, z}) || !room({x, ground + 2, z}))
+                return false;
+        }
+    }
+    return true;
+}
+
+/// The first heading, from +x round in steps of 15 degrees, of a clear walk `ahead` from the feet whose
+/// first `level` cells lie level with the feet, as do `level` cells the other way; none when the land
+/// around offers none.
+std::optional<float> ClearHeading(const vm::Vector3i& feet, float ahead, float level) {
+    for (int turn = 0; turn < 24; ++turn)
+        if (const float yaw = 90.0f + 15.0f * static_cast<float>(turn);
+            ClearWalk(feet, yaw, ahead) && ClearWalk(feet, yaw, level, true) &&
+            ClearWalk(feet, yaw + 180.0f, level, true))
+            return yaw;
+    return std::nullopt;
+}
+
 /// Walks the own player along its heading until the condition holds, and waits until it stands.
 void WalkUntil(PlayDriver& driver, const std::function<bool()>& condition) {
     vm::PlayerRemote& own = *OwnPlayer();
@@ -70,7 +119,7 @@ void WalkUntil(PlayDriver& driver, const std::function<bool()>& condition) {
 }
 
 TEST(LanItemsPlayTest,
-     ADugBlockComesToItsDiggerOneThrownToTheOtherPlayerIsPickedUpThereOnceAndABlowHurtsThatPlayer) {
+     ADugBlockComesToItsDiggerOneThrownToTheOtherPlayerIsPickedUpThereOnceAndABlowThereDoesNoHarm) {
     KeptFolder otherData;
     LanHost lan;
     std::unique_ptr<ChildGame>& host = lan.game;
@@ -80,9 +129,12 @@ TEST(LanItemsPlayTest,
         PlayDriver driver;
         OpenHostWorlds(driver, true);
         // A survival world, in which a dug block yields itself and a long press throws what is held, of one
-        // seed: the same land every run, where the walks below are clear.
-        CreateHostWorld(driver, false, true, "20240611");
+        // seed: the same land every run; a peaceful one, where no creature of the woods about the spawn
+        // hunts the other player while it stands there.
+        CreateHostWorld(driver, false, true, "20240611", true);
         ASSERT_FALSE(HasFatalFailure()) << host->Output();
+        ASSERT_EQ(vm::ServiceLocator::Instance()->GameData().WorldData.LevelDifficulty,
+                  vm::LevelDifficulty::Peaceful);
         vm::PlayerRemote& own = *OwnPlayer();
         ASSERT_FALSE(own.IsCreative());
         ASSERT_TRUE(own.Backpack().GetItems().empty()) << "a survival player starts with nothing";
@@ -90,8 +142,12 @@ TEST(LanItemsPlayTest,
         // Out of the spawn's protection, the block at the feet dug: the host drops what it yields, and since
         // it lies within the digger's reach the host hands it to the digger, whose backpack gets it by the
         // host's word alone.
+        // Along a heading where the land lets a walk go there and back, level for some steps on either side
+        // of the spawn: a throw from there toward a player at the spawn lands by its feet.
         const glm::vec3 spawn = own.Position();
-        own.SetLook(90, 0);
+        const std::optional<float> heading = ClearHeading(own.CurrentPosWorld(), 11.0f, 3.0f);
+        ASSERT_TRUE(heading) << "no clear walk from " << spawn.x << " " << spawn.y << " " << spawn.z;
+        own.SetLook(*heading, 0);
         WalkUntil(driver, [&] { return Flat(own.Position(), spawn) > 9.5f; });
         ASSERT_FALSE(HasFatalFailure());
         own.SetLook(own.Yaw(), -60);
@@ -148,7 +204,10 @@ TEST(LanItemsPlayTest,
         ASSERT_TRUE(thrown) << host->Output();
 
         // The other player's game says its backpack holds it: picked up there, once, and gone from here.
-        ASSERT_TRUE(other.Said(driver, holdsOne, std::chrono::seconds(30))) << other.Game().Output();
+        ASSERT_TRUE(other.Said(driver, holdsOne, std::chrono::seconds(30)))
+            << ItemsDescribed() << "thrown from " << own.Position().x << " " << own.Position().y << " "
+            << own.Position().z << " toward " << them.x << " " << them.y << " " << them.z << "\n"
+            << other.Game().Output();
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return ItemsShown(kind) == 0; }, std::chrono::seconds(60)))
             << ItemsDescribed();
@@ -161,19 +220,53 @@ TEST(LanItemsPlayTest,
         const std::string said = other.Game().Output();
         EXPECT_EQ(said.find(holdsOne), said.rfind(holdsOne)) << "it came once";
 
-        // A tap on the other player's body, the hand now empty, is a blow the host deals to that
-        // player: its game shows less health (a point a blow; a slowed game may show two blows at once).
+        // A tap on the other player's body, the hand now empty, is a blow: this player's arm strikes, and
+        // the other's game shows it. A local host's world lets every player in, and there blows between
+        // players do no harm: the host hurts nobody for them, the other's game keeps its health and this
+        // one never shows that body struck. A chat line sent after the blows shows there only once the
+        // host has handled them.
         ASSERT_TRUE(other.Said(driver, "health ")) << other.Game().Output();
-        const int before = LastHealth(other.Game().Output());
-        bool hurt = false;
-        for (int tap = 0; tap < 8 && !hurt; ++tap) {
+        ASSERT_EQ(LastHealth(other.Game().Output()), vm::PlayerStats::MaxHealth) << other.Game().Output();
+        const std::size_t heardBefore = other.Game().Output().size();
+        const std::size_t seenBefore = other.SeenSoFar().size();
+        const auto struck = [&] {
+            const std::vector<Seen> seen = other.SeenSoFar();
+            for (std::size_t i = seenBefore; i < seen.size(); ++i)
+                if (seen[i].hand == static_cast<int>(vm::AnimState::Attack)) return true;
+            return false;
+        };
+        bool blinked = false;
+        driver.AfterEachFrame([&] {
+            if (const vm::PlayerDummy* body = OtherPlayer()) blinked = blinked || body->IsBlinking();
+        });
+        for (int tap = 0; tap < 8 && !struck(); ++tap) {
             LookAt(own, *OtherPlayer());
             driver.Step(1);
             driver.Tap({640, 400});
-            hurt = WaitInRealTime(
-                driver, [&] { return LastHealth(other.Game().Output()) < before; }, std::chrono::seconds(2));
+            WaitInRealTime(driver, struck, std::chrono::seconds(2));
         }
-        EXPECT_TRUE(hurt) << "health " << before << " before the blow\n" << other.Game().Output();
+        for (int tap = 0; tap < 3; ++tap) {
+            LookAt(own, *OtherPlayer());
+            driver.Step(1);
+            driver.Tap({640, 400});
+            StepInRealTime(driver, 10);
+        }
+        EXPECT_TRUE(struck()) << "the other game never showed a blow\n" << other.Game().Output();
+        ASSERT_TRUE(driver.TapWidget("ChatButton"));
+        StepInRealTime(driver, 2);
+        ASSERT_TRUE(driver.TapWidget("Input"));
+        driver.Step(2);
+        const std::string line = "no harm meant";
+        driver.Type(line);
+        ASSERT_TRUE(other.Said(driver, ": " + line, std::chrono::seconds(60))) << other.Game().Output();
+        driver.Back();
+        StepInRealTime(driver, 5);
+        driver.AfterEachFrame({});
+        EXPECT_EQ(other.Game().Output().find("\nhealth ", heardBefore), std::string::npos)
+            << "the other player's health changed\n"
+            << other.Game().Output();
+        EXPECT_FALSE(blinked) << "this game showed the other player struck";
+        EXPECT_EQ(host->Output().find("health to ServerPlayer"), std::string::npos) << host->Output();
         driver.Screenshot("lan-items-blow");
     }
     host.reset();

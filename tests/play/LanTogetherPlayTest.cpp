@@ -419,7 +419,8 @@ std::optional<Vector3i> HouseSite(const Vector3i& feet, int radius) {
 }
 
 /// The lowest log of the nearest tree trunk three logs high within `radius`, standing on the ground, and
-/// the cell beside it where a player stands level with it to fell it; none when there is none.
+/// the cell beside it on the side of the feet where a player stands level with it to fell it; none when
+/// there is none.
 struct Trunk {
     Vector3i log;
     Vector3i beside;
@@ -443,14 +444,20 @@ std::optional<Trunk> NearestTrunk(const Vector3i& feet, int radius) {
             for (int up = 1; up <= 2; ++up)
                 tall = tall && LiveWorld()->GetBlock(log + Vector3i(0, up, 0)).GetItemId() == ItemId::Wood;
             if (!tall) continue;
+            // Of its sides, the one nearest the feet, and none beyond the trunk: a walk there does not go
+            // round it.
+            int sideDistance = distance + 1;
             for (const Vector3i side :
-                 {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, 1), Vector3i(0, 0, -1)})
-                if (Solid(log + side - Vector3i(0, 1, 0)) && Open(log + side) &&
-                    Open(log + side + Vector3i(0, 1, 0))) {
-                    best = Trunk{log, log + side};
+                 {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, 1), Vector3i(0, 0, -1)}) {
+                const Vector3i stand = log + side;
+                const int away = std::abs(stand.x - feet.x) + std::abs(stand.z - feet.z);
+                if (away < sideDistance && Solid(stand - Vector3i(0, 1, 0)) && Open(stand) &&
+                    Open(stand + Vector3i(0, 1, 0))) {
+                    best = Trunk{log, stand};
                     bestDistance = distance;
-                    break;
+                    sideDistance = away;
                 }
+            }
         }
     }
     return best;
@@ -946,45 +953,24 @@ class Hands {
     }
 
   public:
-    /// Strikes another player, as a sparring friend, until it lies dead: the eye on its body, a tap each
-    /// time the arm may strike again, a step after it while a blow has pushed it out of reach.
-    bool Strike(const std::string& id) {
+    /// Lifts the body `height` cells straight up, as the case's setup may, and lets it fall back onto the
+    /// ground it stood on; false when something hangs over it on the way.
+    bool Fall(int height) {
         vm::PlayerRemote& own = *OwnPlayer();
-        const auto other = [&]() -> vm::PlayerDummy* {
-            const vm::NetPlayer* record = vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
-            return record ? dynamic_cast<vm::PlayerDummy*>(record->Player.get()) : nullptr;
-        };
-        const auto pad = _driver.WidgetCenter("ForwardButton");
-        std::optional<int> walking;
-        int frame = 0;
-        const bool felled = WithinFrames(
-            _driver,
-            [&] {
-                vm::PlayerDummy* friendly = other();
-                if (friendly == nullptr || friendly->IsDead()) return true;
-                const vm::Box box = friendly->BodyBox();
-                _driver.Aim((box.Min + box.Max) * 0.5f);
-                const bool far = glm::distance(own.HeadPosition(), friendly->Position()) > 2.5f;
-                if (far && !walking && pad) walking = _driver.Press(*pad);
-                if (!far && walking) {
-                    _driver.Release(*walking);
-                    walking.reset();
-                }
-                if (++frame % 6 == 0) _driver.Tap(glm::vec2(_driver.Engine().GetInput().ScreenSize()) * 0.5f);
-                return false;
-            },
-            1800);
-        if (walking) _driver.Release(*walking);
-        StepInRealTime(_driver, 5);
-        CloseStrayWindow();
-        return felled && other() != nullptr;
+        const Vector3i feet = own.CurrentPosWorld();
+        for (int up = 0; up <= height + 2; ++up)
+            if (Solid(feet + Vector3i(0, up, 0))) return false;
+        const glm::vec3 at = own.Position();
+        own.Teleport({at.x, at.y + static_cast<float>(height), at.z});
+        return true;
     }
 
     /// Back to life by the death panel's button, once the game shows it; where it died, once the player
     /// stands again with its full health.
     std::optional<glm::vec3> Respawn() {
         vm::PlayerRemote& own = *OwnPlayer();
-        glm::vec3 died(0);
+        // Where it lies, when it has died already.
+        glm::vec3 died = own.Position();
         if (!WithinFrames(
                 _driver,
                 [&] {
@@ -998,10 +984,12 @@ class Hands {
         if (!WithinFrames(
                 _driver,
                 [&] {
+                    // Settled on the ground at the respawn point, whose land may still be coming in.
                     return !own.IsDead() && own.Stats().Health() == vm::PlayerStats::MaxHealth &&
-                           !_driver.Hud()->IsAnyWindowOpen();
+                           !_driver.Hud()->IsAnyWindowOpen() && own.IsSpawned() &&
+                           own.Movement().IsGrounded() && StandsInTheWorld(_driver);
                 },
-                600))
+                1200))
             return std::nullopt;
         return died;
     }
@@ -1062,7 +1050,7 @@ class Hands {
 ///   clock then);
 /// - "hunt [KIND]": the nearest creature that hunts players within 24 steps gone after, with a KIND in
 ///   hand when given, and fought until it lies dead (its object id);
-/// - "strike ID": the player of that id struck until it lies dead;
+/// - "fall H": lifted H cells straight up, to fall back onto the ground there;
 /// - "respawn": back to life by the death panel (where it died: "X Z");
 /// - "fetch KIND": to the nearest thing of that kind lying on the ground ("X Z" where it lies);
 /// - "leave": back to the menu by the pause window; then the game ends.
@@ -1179,7 +1167,7 @@ VELLMARK_ROLE(TogetherPlayer) {
                     } else if (verb == "block") {
                         result = std::to_string(IdAt(cell));
                     } else if (verb == "trunk") {
-                        const auto log = NearestTrunk(OwnPlayer()->CurrentPosWorld(), 24);
+                        const auto log = NearestTrunk(OwnPlayer()->CurrentPosWorld(), 40);
                         ok = log.has_value();
                         if (log)
                             result = std::to_string(log->log.x) + " " + std::to_string(log->log.y) + " " +
@@ -1246,10 +1234,11 @@ VELLMARK_ROLE(TogetherPlayer) {
                         const auto felled = hands.Hunt(24.0f);
                         ok = felled.has_value();
                         if (felled) result = std::to_string(*felled);
-                    } else if (verb == "strike") {
-                        std::string id;
-                        asked >> id;
-                        ok = hands.Strike(id);
+                    } else if (verb == "fall") {
+                        int height = 0;
+                        asked >> height;
+                        ok = hands.Fall(height);
+                        if (!ok) result = "something hangs over the feet";
                     } else if (verb == "fetch") {
                         // What a dead player held is scattered over the cells around it, a few of them
                         // beyond reach of where it fell: the one lying nearest is gone to, as this game
@@ -1782,9 +1771,13 @@ TEST_F(LanTogetherPlayTest,
     Vector3i trunk;
     int besideX = 0, besideZ = 0;
     std::istringstream(*trunkText) >> trunk.x >> trunk.y >> trunk.z >> besideX >> besideZ;
-    // Level with its foot, beside it.
+    // Level with its foot, beside it, the two lower logs; the third from below, where they stood (a crown
+    // that hangs low may hide it from beside).
     ASSERT_TRUE(ash.Do("goto " + at(besideX, besideZ)));
     for (int up = 0; up < 3; ++up) {
+        if (up == 2) {
+            ASSERT_TRUE(ash.Do("goto " + at(trunk.x, trunk.z)));
+        }
         const auto was = ash.Do("dig " + CellText(trunk + Vector3i(0, up, 0)));
         ASSERT_TRUE(was) << host->Game().Output();
         ASSERT_EQ(*was, number(ItemId::Wood)) << "a trunk three logs high at " << CellText(trunk);
@@ -1835,16 +1828,19 @@ TEST_F(LanTogetherPlayTest,
         EXPECT_EQ(beds(*player), 1) << player->Name();
         ledger.Check(player->Name() + " took a bed");
     }
-    // Birch strikes cedar, sparring, until it lies dead; the bed cedar held lies around where it fell. Cedar
+    // Cedar falls to its death (the case's setup lifts it high over the level ground; blows between
+    // players do no harm on a world of the local host); the bed it held lies around where it fell. Cedar
     // comes back to life by the death panel and goes to fetch it.
     ASSERT_TRUE(cedar.Do("goto " + at(site.x - 1, site.z + 1)));
-    const int felled = cedar.Send("respawn");
-    // A busy machine draws a fight's frames slowly: the waits in real time leave room for that.
-    ASSERT_TRUE(birch.Do("strike " + cedar.Id(), std::chrono::seconds(300)));
-    const auto fell = cedar.Result(felled, std::chrono::seconds(90));
-    ASSERT_TRUE(fell);
+    ASSERT_TRUE(cedar.Do("fall 40"));
+    const auto fell = cedar.Do("respawn", std::chrono::seconds(300));
+    ASSERT_TRUE(fell) << host->Game().Output();
+    EXPECT_NE(host->Game().Output().find("Player " + cedar.Id() + " died: Falling"), std::string::npos)
+        << host->Game().Output();
     EXPECT_EQ(ToText(cedar.HoldsSoon({})), " nothing") << "a player who dies drops what it held";
     ledger.Check("cedar died");
+    // Come back at the spawn, it goes the way the three came to the site first.
+    ASSERT_TRUE(cedar.Do("goto " + at(site.x, site.z))) << "died at " << *fell;
     const auto lies = cedar.Do("fetch " + number(ItemId::Bed));
     ASSERT_TRUE(lies) << "died at " << *fell;
     {
@@ -1859,14 +1855,17 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_EQ(ToText(cedar.HoldsSoon({{static_cast<int>(ItemId::Bed), 1}})), " 26x1");
     ledger.Check("cedar came back for its bed");
 
+    // Each goes to its row first, so that nobody stands where another's bed goes (cedar's bed may have
+    // lain there).
     std::vector<Vector3i> bedsAt;
     for (std::size_t i = 0; i < everyone.size(); ++i) {
-        Player& player = *everyone[i];
         const int row = site.z - 2 + 2 * static_cast<int>(i);
         // Looking west from two steps east of it: the bed's head lies west of its foot.
         bedsAt.push_back({site.x - 3, site.y + 1, row});
-        ASSERT_TRUE(player.Do("goto " + at(site.x - 1, row)));
-        ASSERT_TRUE(player.Do("place " + CellText(bedsAt[i]) + " " + number(ItemId::Bed)));
+        ASSERT_TRUE(everyone[i]->Do("goto " + at(site.x - 1, row)));
+    }
+    for (std::size_t i = 0; i < everyone.size(); ++i) {
+        ASSERT_TRUE(everyone[i]->Do("place " + CellText(bedsAt[i]) + " " + number(ItemId::Bed)));
         ledger.Made(ItemId::Bed, -1);
     }
     ledger.Check("the beds were put down");

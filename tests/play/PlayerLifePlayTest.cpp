@@ -36,6 +36,9 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ASSERT_FALSE(player->IsCreative());
+    // Open sky over a floor of its own, wherever the world put the player: what it throws up flies
+    // off and lands out of reach, where a tree's crown would let it fall back onto the player.
+    driver.ClearStage(4, 3, 10, 12);
     StatsViewer* bars = player->GetStatsViewer();
     ASSERT_NE(bars, nullptr);
     // Healthy bars shook once as they first showed the player's values.

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -254,12 +255,15 @@ struct Survivor {
     std::vector<Vector3i> taken;  // ground already built on or dug
 };
 
-/// The nearest tree trunk's lowest log around a place, with a free cell beside it to stand in.
+/// The nearest tree trunk's lowest log around a place, with a free cell beside it to stand in; of one
+/// kind of wood when asked (each wood makes planks of its own).
 struct Trunk {
     Vector3i log;
     Vector3i standOn;
+    std::uint8_t kind = 0;
 };
-std::optional<Trunk> NearestTrunk(const Vector3i& around, int radius) {
+std::optional<Trunk> NearestTrunk(const Vector3i& around, int radius,
+                                  std::optional<std::uint8_t> kind = std::nullopt) {
     std::optional<Trunk> best;
     int bestDistance = 1 << 30;
     for (int x = around.x - radius; x <= around.x + radius; ++x) {
@@ -271,6 +275,8 @@ std::optional<Trunk> NearestTrunk(const Vector3i& around, int radius) {
                 if (LiveWorld()->GetBlock(cell).GetItemId() != ItemId::Wood) continue;
                 if (LiveWorld()->GetBlock({x, y - 1, z}).GetItemId() == ItemId::Wood) continue;
                 if (!IsGround({x, y - 1, z})) break;
+                const std::uint8_t wood = LiveWorld()->GetBlock(cell).DecorId();
+                if (kind && wood != *kind) break;
                 const int distance = std::abs(x - around.x) + std::abs(z - around.z);
                 if (distance >= bestDistance) break;
                 for (const Vector3i side :
@@ -278,7 +284,7 @@ std::optional<Trunk> NearestTrunk(const Vector3i& around, int radius) {
                     const Vector3i feet = cell + side;
                     if (IsGround(feet - Vector3i(0, 1, 0)) && IsAir(feet) &&
                         IsAir(feet + Vector3i(0, 1, 0))) {
-                        best = Trunk{cell, feet - Vector3i(0, 1, 0)};
+                        best = Trunk{cell, feet - Vector3i(0, 1, 0), wood};
                         bestDistance = distance;
                         break;
                     }
@@ -364,9 +370,13 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         const Vector3i home = player->CurrentPosWorld();
 
         // Felling: the lowest log of the nearest trunks, by a held finger; the logs glide into the bag.
+        // Trees of the first one's kind only, wherever more kinds grow together: the planks recipe
+        // picked below turns one wood into planks, six times over.
+        std::optional<std::uint8_t> wood;
         while (d.Held(ItemId::Wood) < 7) {
-            const auto trunk = NearestTrunk(player->CurrentPosWorld(), 40);
+            const auto trunk = NearestTrunk(player->CurrentPosWorld(), 40, wood);
             ASSERT_TRUE(trunk) << "no tree near " << home.x << " " << home.z;
+            wood = trunk->kind;
             s.StandOn(trunk->standOn);
             const int before = d.Held(ItemId::Wood);
             for (int up = 0; up < 4; ++up) {

@@ -19,6 +19,9 @@
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/rpc/RpcServer.h"
 #include "net/rpc/RpcTestSupport.h"
+#include "persistence/PathHelper.h"
+#include "persistence/world/GameData.h"
+#include "persistence/world/WorldSerializer.h"
 #include "players/Backpack.h"
 #include "players/PlayerServer.h"
 #include "support/TempFolder.h"
@@ -110,11 +113,23 @@ class HostedWorld : public ::testing::Test {
         world.IsMultiplayer = true;
         // Generated land finds its spawn from the seed, unless the suite pre-sets one.
         world.WorldSpawnPosition = landAssets.empty() ? Vector3i(8, 5, 8) : landSpawn;
+        world.WorldAccessLevel = accessLevel;
         BeforeWorld();
         NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
         NetLoadWorldData payload;
         payload.World = std::make_shared<WorldData>(world);
-        ASSERT_TRUE(NetworkServiceLocator::I().GetNetRoot()->CreateNewWorld(payload, {}));
+        if (storedWorld) {
+            // A host started again: the world's header is on disk and the host loads it by name.
+            GameData stored;
+            stored.WorldData = world;
+            stored.WorldData.IsNew = false;
+            const auto folder = PathHelper::WorldPath(world.WorldName, world.WorldId, false);
+            std::filesystem::create_directories(folder);
+            ASSERT_TRUE(WorldSerializer().Serialize(folder, stored, std::nullopt));
+            ASSERT_TRUE(NetworkServiceLocator::I().GetNetRoot()->LoadWorld(payload, {}));
+        } else {
+            ASSERT_TRUE(NetworkServiceLocator::I().GetNetRoot()->CreateNewWorld(payload, {}));
+        }
         ASSERT_TRUE(Run([] {
             auto* services = ServiceLocator::Instance();
             return services && services->World() && services->StageEvents() && services->TileEntityManager();
@@ -262,6 +277,10 @@ class HostedWorld : public ::testing::Test {
     std::filesystem::path landAssets;
     /// Whether the world is made as never saved.
     bool newWorld = true;
+    /// Whether the host loads the world from a header already stored, as a host started again does.
+    bool storedWorld = false;
+    /// The access level the host is handed the world with.
+    WorldAccessLevel accessLevel = WorldAccessLevel::Public;
     /// The spawn a world on generated land is made with ((0, 0, 0): none yet).
     Vector3i landSpawn{0, 0, 0};
     /// The render distance every player joins with.
