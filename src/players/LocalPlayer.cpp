@@ -110,12 +110,18 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings, const PlayerData&
           // On a joined device the surroundings hurt nothing here: the host judges them and sends the
           // health. Only the device sees where its body lands, so its falls still count.
           if (type != DamageType::Falling && !RunsGameRules()) return;
-          ProduceImpactInternal(amount, direction, nullptr, type);
-          // A joined player's host takes its fall too: only the device sees where it landed.
-          if (type == DamageType::Falling && !RunsGameRules()) {
-              if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
-                  transport->SendFallingDamage(amount);
+          if (RunsGameRules()) {
+              ProduceImpactInternal(amount, direction, nullptr, type);
+              return;
           }
+          // A joined player's host takes its fall too: only the device sees where it landed. The fall
+          // shows here at once, but a fatal one leaves the last point to the host's word of the death:
+          // a death taken here and again when that word came would show the death panel twice, the
+          // second time after the player had already started again.
+          const float shown = std::min(amount, static_cast<float>(Stats().Health() - 1));
+          if (shown > 0) ProduceImpactInternal(shown, direction, nullptr, type);
+          if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+              transport->SendFallingDamage(amount);
       }) {
     InitMovement(world, true, &Effects());
     _movementHooks.push_back(
