@@ -43,7 +43,7 @@ TEST_P(HostAccessLevel, TheWorldRunsAndIsToldToJoinersWithTheLevelItWasHandedAnd
     // A fall after the blow shows that both have been handled.
     b.Send("CmdFallingDamage", {rpc::MakeArg(2.0f)});
     ASSERT_TRUE(Run([&] { return Player(kB)->Stats().Health() < full; }));
-    Settle(10);
+    Echo({&a});  // and A's blow, sent before its echo
     EXPECT_EQ(Player(kB)->Stats().Health(), full - 2);
 }
 
