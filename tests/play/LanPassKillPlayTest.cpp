@@ -25,6 +25,7 @@
 #include "world/World.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <atomic>
 #include <cctype>
@@ -200,11 +201,11 @@ class LanPassKillPlayTest : public ::testing::TestWithParam<int> {
         ASSERT_TRUE(driver.DigAimed()) << "at " << feet.x << " " << feet.y << " " << feet.z;
         ASSERT_EQ(dug, feet - Vector3i(0, 1, 0)) << "dug " << dug.x << " " << dug.y << " " << dug.z
                                                  << " from " << feet.x << " " << feet.y << " " << feet.z;
+        digs.push_back(dug);
         ASSERT_TRUE(WaitInRealTime(
             driver,
             [&] {
-                return Units(own) > held && own.CurrentPosWorld().y == feet.y - 1 &&
-                       own.Movement().IsGrounded();
+                return Units(own) > held && own.CurrentPosWorld().y < feet.y && own.Movement().IsGrounded();
             },
             std::chrono::seconds(60)))
             << "holds " << Units(own) << ", stands at " << own.CurrentPosWorld().y << "; " << host.Output();
@@ -240,7 +241,9 @@ class LanPassKillPlayTest : public ::testing::TestWithParam<int> {
         ASSERT_TRUE(WaitInRealTime(
             driver,
             [&] {
-                for (const Vector3i& cell : {top, feet}) {
+                std::vector<Vector3i> cells = digs;
+                cells.push_back(feet);
+                for (const Vector3i& cell : cells) {
                     const Chunk* column = LiveWorld()->GetChunk(cell.x, cell.z);
                     if (column == nullptr || column->IsCached() || !column->IsBiomeInited()) return false;
                 }
@@ -249,8 +252,9 @@ class LanPassKillPlayTest : public ::testing::TestWithParam<int> {
             std::chrono::seconds(60)))
             << "the player stored at " << feet.x << " " << feet.y << " " << feet.z;
         World& land = *LiveWorld();
+        // Each round digs where the player then stood: the digs the land still shows open.
         int dug = 0;
-        while (dug < 16 && !SolidIn(land, top - Vector3i(0, dug + 1, 0))) ++dug;
+        for (const Vector3i& cell : digs) dug += SolidIn(land, cell) ? 0 : 1;
         EXPECT_FALSE(SolidIn(land, feet)) << "the stored player's feet are in a solid cell at " << feet.x
                                           << " " << feet.y << " " << feet.z << " (" << dug << " dug)";
         EXPECT_FALSE(SolidIn(land, feet + Vector3i(0, 1, 0)))
@@ -266,7 +270,7 @@ class LanPassKillPlayTest : public ::testing::TestWithParam<int> {
     std::optional<LanPorts> ports;
     std::string id;
     fs::path world;
-    Vector3i top;  // the cell the player stood in over the first dig
+    std::vector<Vector3i> digs;  // every cell dug, each round where the player stood
     int killedPid = 0;
 };
 
@@ -285,17 +289,22 @@ TEST_P(LanPassKillPlayTest, AHostKilledInsideASavePassKeepsThePlayersRecordWithT
         ASSERT_FALSE(world.empty());
         PlayerRemote& own = *OwnPlayer();
         const glm::vec3 spawn = own.Position();
-        own.SetLook(90, 0);
-        const int walker = driver.Press(*driver.WidgetCenter("ForwardButton"));
-        const bool away = WaitInRealTime(
-            driver, [&] { return std::hypot(own.Position().x - spawn.x, own.Position().z - spawn.z) > 9.5f; },
-            std::chrono::seconds(20));
-        driver.Release(walker);
+        // Out along the first heading that is clear: a tree or a rise may stand in the way of another.
+        bool away = false;
+        for (const float heading : {90.0f, 0.0f, 180.0f, 270.0f, 45.0f, 135.0f, 225.0f, 315.0f}) {
+            own.SetLook(heading, 0);
+            const int walker = driver.Press(*driver.WidgetCenter("ForwardButton"));
+            away = WaitInRealTime(
+                driver,
+                [&] { return std::hypot(own.Position().x - spawn.x, own.Position().z - spawn.z) > 9.5f; },
+                std::chrono::seconds(10));
+            driver.Release(walker);
+            if (away) break;
+        }
         ASSERT_TRUE(away);
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return own.Movement().IsGrounded(); }, std::chrono::seconds(10)));
         StepInRealTime(driver, 15);
-        top = own.CurrentPosWorld();
         // The host's passes have stored the player's record, before any dig.
         ASSERT_TRUE(WaitInRealTime(
             driver,
