@@ -127,12 +127,15 @@ void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
                 ticks->Pause(true);
                 ticks->StopEvents();
             }
-            // A host that sent the player away for standing still said so in its farewell.
+            // A host that sent the player away for standing still, or that stopped, said so in its
+            // farewell; its word in the game's own messages may not have come before the link went.
             const rpc::OrvikNetworkManager* manager = rpc::OrvikNetworkManager::I();
             const rpc::IRpcClient* client = manager ? manager->ClientRpc() : nullptr;
-            const bool stoodStill =
-                client != nullptr && client->HostsFarewell() == ClientDisconnectReason::StoodStill;
-            hud->ShowDisconnectPanel(stoodStill ? "SentAwayStandingStill" : "HostLost");
+            const ClientDisconnectReason farewell =
+                client != nullptr ? client->HostsFarewell() : ClientDisconnectReason::ConnectionEnded;
+            hud->ShowDisconnectPanel(farewell == ClientDisconnectReason::StoodStill ? "SentAwayStandingStill"
+                                     : farewell == ClientDisconnectReason::HostStopped ? "HostStopped"
+                                                                                       : "HostLost");
             return;
         }
     }

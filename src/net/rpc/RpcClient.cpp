@@ -55,7 +55,8 @@ RpcClient::RpcClient(OrvikNetworkManager& manager, std::string userId, std::stri
     _connection.UserId = std::move(userId);
     _subscriptions.push_back(_rpcReceiver->ClientDisconnected.Subscribe([this](ClientDisconnectReason why) {
         // Kept before the teardown, so that whoever hears of the lost host can tell why it went.
-        if (why == ClientDisconnectReason::StoodStill) _hostsFarewell = why;
+        if (why == ClientDisconnectReason::StoodStill || why == ClientDisconnectReason::HostStopped)
+            _hostsFarewell = why;
         OnChannelClosed(true);
     }));
     _subscriptions.push_back(_chunkSender->ClientDisconnected.Subscribe(

@@ -44,6 +44,7 @@ enum class ClientDisconnectReason : std::int32_t {
     ConnectFailed = 2,    // making the connection failed: refused, unreachable, or a handler failed
     ConnectionEnded = 3,  // closed by the server, lost, or refused by it (UDP)
     StoodStill = 4,       // sent away by the server: the player stood still too long (UDP)
+    HostStopped = 5,      // the server stopped in order, with every link (UDP)
 };
 
 /// A server of one port. Connection ids come with `ClientConnected` before any message of theirs,

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -65,6 +66,15 @@ enum class Farewell : enet_uint32 {
     TooManyFromAddress = 8,
     Overloaded = 9,
 };
+
+/// What a client hears of a farewell: a server that stopped in order says so with every link it closes,
+/// and one that sent the player away for standing still says that; every other end is a plain one.
+ClientDisconnectReason ReasonOf(Farewell word, bool wasConnecting) {
+    if (wasConnecting) return ClientDisconnectReason::ConnectionEnded;
+    if (word == Farewell::StoodStill) return ClientDisconnectReason::StoodStill;
+    if (word == Farewell::Bye) return ClientDisconnectReason::HostStopped;
+    return ClientDisconnectReason::ConnectionEnded;
+}
 
 std::string FarewellText(enet_uint32 value, bool wasConnecting) {
     switch (static_cast<Farewell>(value)) {
@@ -182,6 +192,8 @@ void WaitForSocket(ENetSocket socket) {
 // --- Server ---------------------------------------------------------------------------------------
 
 struct UdpServer::Impl {
+    /// How long a stopping server waits for its peers to take what it sent them last.
+    static constexpr std::chrono::milliseconds kLastWordsWait{1000};
     std::string bindAddress;
     int perAddressLimit = kMaxPerAddress;
     std::chrono::seconds coolDown = kUnlinkedCoolDown;
@@ -482,6 +494,25 @@ struct UdpServer::Impl {
     /// Ends the thread, says "Bye" to every peer and closes the host. Owner's thread.
     void Shutdown() {
         if (!thread.joinable()) return;
+        // What the peers were sent last (a host says why it goes) is let arrive first, for a short while:
+        // the links end at once below, and a datagram of it that was lost would not be sent again.
+        const auto until = std::chrono::steady_clock::now() + kLastWordsWait;
+        while (std::chrono::steady_clock::now() < until) {
+            bool pending = false;
+            {
+                std::lock_guard lock(mutex);
+                for (auto& [peer, state] : peers) {
+                    if (peer->state == ENET_PEER_STATE_CONNECTED &&
+                        (!enet_list_empty(&peer->sentReliableCommands) ||
+                         !enet_list_empty(&peer->outgoingCommands))) {
+                        pending = true;
+                        break;
+                    }
+                }
+            }
+            if (!pending) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         stopping.store(true, std::memory_order_release);
         thread.join();
         std::lock_guard lock(mutex);
@@ -704,9 +735,7 @@ struct UdpClient::Impl {
             }
             case ENET_EVENT_TYPE_DISCONNECT:
                 Ended(FarewellText(event.data, connecting),
-                      static_cast<Farewell>(event.data) == Farewell::StoodStill && !connecting
-                          ? ClientDisconnectReason::StoodStill
-                          : ClientDisconnectReason::ConnectionEnded);
+                      ReasonOf(static_cast<Farewell>(event.data), connecting));
                 break;
             case ENET_EVENT_TYPE_NONE:
                 break;

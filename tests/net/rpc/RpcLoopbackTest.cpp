@@ -440,6 +440,10 @@ TEST_P(RpcLoopbackTest, AClientThatLosesTheHostTearsEverythingDown) {
     ASSERT_TRUE(RunUntil([&] { return !game->manager->lost.empty(); }, {game.get()}));
     EXPECT_TRUE(RunUntil([&] { return game->All<TestPlayer>().empty() && !game->Client().IsConnected(); },
                          {game.get()}));
+    // A host that stopped in order says so in its farewell, where the transport carries one.
+    EXPECT_EQ(game->Client().HostsFarewell(), GetParam() == TransportLayerProviderType::Udp
+                                                  ? ClientDisconnectReason::HostStopped
+                                                  : ClientDisconnectReason::ConnectionEnded);
 }
 
 TEST_P(RpcLoopbackTest, AGameSentAwayForStandingStillHearsWhyAndOneSentAwayOtherwiseDoesNot) {

@@ -82,7 +82,11 @@ TEST_P(ProviderContractTest, ConnectsExchangesAndEndsEveryConnectionOnce) {
     EXPECT_EQ(served.history.back(), "stopped");
     EXPECT_EQ(served.history[served.history.size() - 2], "disconnected " + std::to_string(idTwo));
     ASSERT_TRUE(PollUntil([&] { return !two.reasons.empty(); }, *second));
-    EXPECT_EQ(two.reasons, std::vector<ClientDisconnectReason>{ClientDisconnectReason::ConnectionEnded});
+    // Reliable UDP carries the server's word that it stopped in order; TCP has none.
+    const ClientDisconnectReason stopped = GetParam() == TransportLayerProviderType::Udp
+                                               ? ClientDisconnectReason::HostStopped
+                                               : ClientDisconnectReason::ConnectionEnded;
+    EXPECT_EQ(two.reasons, std::vector<ClientDisconnectReason>{stopped});
     const std::size_t events = served.history.size();
     server->Poll();
     EXPECT_EQ(served.history.size(), events);
