@@ -111,6 +111,9 @@ TEST_P(ProviderContractTest, ManyClientsConnectSendAndDropAtOnce) {
     auto echo = server->MessageReceived.Subscribe([&](ConnectionId id, const Bytes& data) {
         server->SendMessage(id, data, MessageDeliveryType::ReliableOrdered);
     });
+    // Each is taken in as its owner takes a linked player in: eight connections of one address that end
+    // unlinked would cost that address its cool-down, a slow run's clients refused before they connect.
+    auto admit = server->ClientConnected.Subscribe([&](ConnectionId id) { server->Admit(id); });
     server->Start(0);
     const int port = server->LocalPort();
 
