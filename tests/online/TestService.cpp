@@ -1286,13 +1286,19 @@ struct TestService::Impl {
                                 if (auto next = pump.lock()) (*next)();
                             });
         };
-        session->write = [this, queue, writing, pump](bool binary, std::vector<std::uint8_t> bytes) {
-            asio::post(context, [queue, writing, pump, binary, bytes = std::move(bytes)]() mutable {
-                queue->emplace_back(binary, std::move(bytes));
-                if (!*writing) (*pump)();
-            });
-        };
-        session->close = [this, ws] { asio::post(context, [ws] { beast::get_lowest_layer(*ws).close(); }); };
+        {
+            // The session is listed already: a stop on the test's thread may look for its closer now.
+            std::lock_guard lock(mutex);
+            session->write = [this, queue, writing, pump](bool binary, std::vector<std::uint8_t> bytes) {
+                asio::post(context, [queue, writing, pump, binary, bytes = std::move(bytes)]() mutable {
+                    queue->emplace_back(binary, std::move(bytes));
+                    if (!*writing) (*pump)();
+                });
+            };
+            session->close = [this, ws] {
+                asio::post(context, [ws] { beast::get_lowest_layer(*ws).close(); });
+            };
+        }
         for (;;) {
             beast::flat_buffer incoming;
             co_await ws->async_read(incoming, asio::redirect_error(asio::use_awaitable, error));
@@ -1302,7 +1308,11 @@ struct TestService::Impl {
             Receive(session, !ws->got_text(), std::vector<std::uint8_t>(begin, begin + data.size()));
         }
         Closed(session);
-        session->write = {};
+        {
+            std::lock_guard lock(mutex);
+            session->write = {};
+            session->close = {};
+        }
         *pump = {};
     }
 
@@ -1324,20 +1334,23 @@ struct TestService::Impl {
                                   if (auto next = pump.lock()) (*next)();
                               });
         };
-        session->write = [this, queue, writing, pump](bool binary, std::vector<std::uint8_t> bytes) {
-            auto frame = TCPSocket::Frame(binary, bytes);
-            asio::post(context, [queue, writing, pump, frame = std::move(frame)]() mutable {
-                queue->push_back(std::move(frame));
-                if (!*writing) (*pump)();
-            });
-        };
-        session->close = [this, socket] {
-            asio::post(context, [socket] {
-                boost::system::error_code ignored;
-                socket->shutdown(tcp::socket::shutdown_both, ignored);
-                socket->close(ignored);
-            });
-        };
+        {
+            std::lock_guard lock(mutex);
+            session->write = [this, queue, writing, pump](bool binary, std::vector<std::uint8_t> bytes) {
+                auto frame = TCPSocket::Frame(binary, bytes);
+                asio::post(context, [queue, writing, pump, frame = std::move(frame)]() mutable {
+                    queue->push_back(std::move(frame));
+                    if (!*writing) (*pump)();
+                });
+            };
+            session->close = [this, socket] {
+                asio::post(context, [socket] {
+                    boost::system::error_code ignored;
+                    socket->shutdown(tcp::socket::shutdown_both, ignored);
+                    socket->close(ignored);
+                });
+            };
+        }
         TCPFrameReader reader;
         std::vector<std::uint8_t> buffer(16384);
         for (;;) {
@@ -1351,7 +1364,11 @@ struct TestService::Impl {
                 break;
         }
         Closed(session);
-        session->write = {};
+        {
+            std::lock_guard lock(mutex);
+            session->write = {};
+            session->close = {};
+        }
         *pump = {};
     }
 
