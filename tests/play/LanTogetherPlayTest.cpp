@@ -1841,9 +1841,11 @@ TEST_F(LanTogetherPlayTest,
     ledger.Check("cedar died");
     // Come back at the spawn, it goes the way the three came to the site first.
     ASSERT_TRUE(cedar.Do("goto " + at(site.x, site.z))) << "died at " << *fell;
-    const auto lies = cedar.Do("fetch " + number(ItemId::Bed));
-    ASSERT_TRUE(lies) << "died at " << *fell;
-    {
+    // The way back leads to where it fell: a bed picked up on the way there is its bed come back.
+    const Units bedAlone{{static_cast<int>(ItemId::Bed), 1}};
+    if (ToText(cedar.HoldsSoon(bedAlone)) != ToText(bedAlone)) {
+        const auto lies = cedar.Do("fetch " + number(ItemId::Bed));
+        ASSERT_TRUE(lies) << "died at " << *fell;
         // Scattered over the square of cells around where it fell (its last blow may have pushed it on a
         // little), not anywhere else.
         glm::vec2 died, bed;
@@ -1852,7 +1854,7 @@ TEST_F(LanTogetherPlayTest,
         EXPECT_LT(glm::distance(died, bed), static_cast<float>(vm::PlayerBase::kScatterSide) + 1.0f)
             << "died at " << *fell << ", its bed lies at " << *lies;
     }
-    ASSERT_EQ(ToText(cedar.HoldsSoon({{static_cast<int>(ItemId::Bed), 1}})), " 26x1");
+    ASSERT_EQ(ToText(cedar.HoldsSoon(bedAlone)), " 26x1");
     ledger.Check("cedar came back for its bed");
 
     // Each goes to its row first, so that nobody stands where another's bed goes (cedar's bed may have
