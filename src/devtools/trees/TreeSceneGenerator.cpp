@@ -138,28 +138,30 @@ gen::BiomeId TreeSceneGenerator::GetBiomeIdFromMap(int temperature, int rainfall
 }
 
 int TreeSceneGenerator::GetHeight(int x, int z, int temperature, int humidity) {
+    // The scene's land is flat: the one height its height map holds everywhere.
     (void)x, (void)z, (void)temperature, (void)humidity;
-    throw std::logic_error("TreeSceneGenerator::GetHeight is not implemented");
+    return 50;
 }
 
 int TreeSceneGenerator::GetWaterHeight(int x, int z) {
     (void)x, (void)z;
-    throw std::logic_error("TreeSceneGenerator::GetWaterHeight is not implemented");
+    return 0;  // no water
 }
 
 int TreeSceneGenerator::GetTemperature(int x, int z) {
     (void)x, (void)z;
-    throw std::logic_error("TreeSceneGenerator::GetTemperature is not implemented");
+    return 20;  // as its temperature map
 }
 
 int TreeSceneGenerator::GetHumidity(int x, int z) {
     (void)x, (void)z;
-    throw std::logic_error("TreeSceneGenerator::GetHumidity is not implemented");
+    return 20;  // as its humidity map
 }
 
 void TreeSceneGenerator::RebuildWorld(const StreamingView& player, bool increase) {
+    // The scene holds only the columns it was handed: a wider or narrower view has nothing to rebuild,
+    // and must not end the scene.
     (void)player, (void)increase;
-    throw std::logic_error("TreeSceneGenerator::RebuildWorld is not implemented");
 }
 
 GeneratedMaps TreeSceneGenerator::ColumnMaps(int x, int z) {

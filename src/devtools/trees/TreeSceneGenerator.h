@@ -70,8 +70,8 @@ class TreeSceneGenerator final : public engine::Component {
     }
     /// Queues the columns of a square of (2 s + 1)^2 around the origin, s the player's side size.
     void BuildWorld(const StreamingView& player);
-    /// std::logic_error: the scene's window never changes size.
-    [[noreturn]] void RebuildWorld(const StreamingView& player, bool increase);
+    /// Nothing: the scene holds only the columns it was handed, whatever the view's size.
+    void RebuildWorld(const StreamingView& player, bool increase);
     void BuildZ(const StreamingView& player, int x, int z) { (void)player, (void)x, (void)z; }
     void DestroyZ(const StreamingView& player, int x, int z, Direction dir) {
         (void)player, (void)x, (void)z, (void)dir;
@@ -94,11 +94,11 @@ class TreeSceneGenerator final : public engine::Component {
     static std::array<std::array<std::array<int, 2>, 16>, 16> GetCaveMap(int x, int z,
                                                                          const GeneratedMaps::Map& heights);
     static gen::BiomeId GetBiomeIdFromMap(int temperature, int rainfall);
-    // The scene has no noise of its own to read single values from: these throw std::logic_error.
-    [[noreturn]] static int GetHeight(int x, int z, int temperature, int humidity);
-    [[noreturn]] static int GetWaterHeight(int x, int z);
-    [[noreturn]] static int GetTemperature(int x, int z);
-    [[noreturn]] static int GetHumidity(int x, int z);
+    // Single points of the scene's flat land, as its maps give them: height 50, no water, 20 and 20.
+    static int GetHeight(int x, int z, int temperature, int humidity);
+    static int GetWaterHeight(int x, int z);
+    static int GetTemperature(int x, int z);
+    static int GetHumidity(int x, int z);
     /// The maps of the scene's column at (x, z): the land 50 high, temperature and humidity 20. The
     /// scene hands them to the world's own streamer, which then makes this flat world.
     static GeneratedMaps ColumnMaps(int x, int z);
