@@ -56,6 +56,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace vm {
@@ -240,10 +241,43 @@ class HostileClient : public test::HostedWorld {
         build.IsBlock = true;
         NetUseData nothing;
         nothing.Normal = {std::numeric_limits<float>::quiet_NaN(), 0, 0};
+        const std::size_t heardBefore = test::CallsOf(b).size();
+        test::LogCapture log;
         b.Send("CmdBuild", {rpc::MakeArg(build), rpc::MakeArg(nothing)});
         ASSERT_TRUE(Run([&] { return TheWorld().GetBlock(ground).GetItemId() == ItemId::Dirt; },
                         std::chrono::seconds(20)))
-            << "B's block";
+            << "B's block: the cell holds " << ToString(TheWorld().GetBlock(ground).GetItemId()) << "\n"
+            << Whereabouts(ground) << "B heard:" << HeardSince(b, heardBefore) << "\nthe host logged:\n"
+            << log.All();
+    }
+    /// Where each player's body is on the host, beside a cell, and how it fares: what a refused build
+    /// or dig there is told by.
+    static std::string Whereabouts(const Vector3i& cell) {
+        std::ostringstream out;
+        out << "cell " << cell.x << " " << cell.y << " " << cell.z << "\n";
+        for (const char* id : {kA, kB, kM}) {
+            PlayerBase* player = Player(id);
+            if (player == nullptr) {
+                out << id << ": gone\n";
+                continue;
+            }
+            const glm::vec3 at = player->Position();
+            const ItemPtr& hand = player->ItemInHand();
+            out << id << ": at " << at.x << " " << at.y << " " << at.z << ", health "
+                << player->Stats().Health() << (player->IsDead() ? " (dead)" : "") << ", hand "
+                << (hand ? std::string(ToString(hand->ItemId())) + " x" + std::to_string(hand->StackCount()) : "none")
+                << "\n";
+        }
+        return out.str();
+    }
+    /// The names of the calls a device heard from the `from`th on, each once.
+    static std::string HeardSince(const RawPlayer& raw, std::size_t from) {
+        std::set<std::string> names;
+        const std::vector<test::HostCall> calls = test::CallsOf(raw);
+        for (std::size_t i = from; i < calls.size(); ++i) names.insert(calls[i].name);
+        std::string heard;
+        for (const std::string& name : names) heard += " " + name;
+        return heard;
     }
     static ItemPtr Held(const std::string& player, ItemId id) {
         for (const ItemPtr& stack : Player(player)->Backpack().GetItems())
