@@ -3,9 +3,12 @@
 #include "blocks/Block.h"
 #include "core/services/ServiceLocator.h"
 #include "core/types/AnimState.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/EntityKinds.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
 #include "net/lan/JavaClient.h"
+#include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/world/GameData.h"
 #include "physics/MovementController.h"
@@ -267,6 +270,10 @@ TEST(LanItemsPlayTest,
             << other.Game().Output();
         EXPECT_FALSE(blinked) << "this game showed the other player struck";
         EXPECT_EQ(host->Output().find("health to ServerPlayer"), std::string::npos) << host->Output();
+        // The host runs the world at its own difficulty: no creature that Peaceful sends away is about.
+        for (const vm::EntityNetworkBehaviour* shown : ShownCreatures())
+            EXPECT_TRUE(vm::EntityKinds::IsInPeacefulDifficulty(shown->Entity()->Id()))
+                << "a " << vm::ToString(shown->Entity()->Id()) << " in a peaceful world";
         driver.Screenshot("lan-items-blow");
     }
     host.reset();

@@ -65,6 +65,8 @@ bool NetRoot::CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldD
     if (IsServer()) data.WorldData.IsMultiplayer = true;
     _isStarted = true;
     services->GameData() = data;
+    // Creatures spawn and hurt by the game's difficulty setting: a host runs its world at the world's.
+    if (IsServer()) UpdateDifficulty(data.WorldData.LevelDifficulty);
     _accesses = std::move(accesses);
     if (IsServer()) {
         try {
@@ -105,6 +107,7 @@ bool NetRoot::LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAc
     found->WorldData.WorldAccessLevel = payload.World->WorldAccessLevel;
     found->WorldData.IsMultiplayer = true;
     services->GameData() = *found;
+    if (IsServer()) UpdateDifficulty(found->WorldData.LevelDifficulty);
     _accesses = std::move(accesses);
     if (found->WorldData.WorldAccessLevel == WorldAccessLevel::BadWorld)
         GameAnalyticsController::Instance().SendEnteredOpenWorld();

@@ -1,7 +1,9 @@
 #include "composition/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
 #include "net/lan/JavaClient.h"
 #include "net/lan/JavaServer.h"
@@ -658,8 +660,9 @@ TEST_F(WorldService, APlayerSharesSoManyWorldsAndNoMore) {
 class WorldServiceOnTheHost : public WorldService {
   protected:
     WorldServiceOnTheHost() {
-        _stage.RegisterScene("menu", [](engine::Stage& s) {
-            s.CreateObject("Menu").AddComponent<MenuInitializer>(MenuComponents{"/tmp/assets", {}});
+        _stage.RegisterScene("menu", [this](engine::Stage& s) {
+            s.CreateObject("Menu").AddComponent<MenuInitializer>(
+                MenuComponents{"/tmp/assets", {}, &_settingsStore});
         });
         _stage.RegisterScene("world", [](engine::Stage&) {});
         _stage.LoadSceneNow("menu");
@@ -685,6 +688,9 @@ class WorldServiceOnTheHost : public WorldService {
         return data.WorldData.RandomSeed;
     }
 
+    // The host's own settings, kept in memory only.
+    engine::SettingsStore _settingsStore{
+        "settings.json", [](const std::filesystem::path&, std::string_view) { return std::string(); }};
     engine::Stage _stage;
 };
 
@@ -764,6 +770,36 @@ TEST_F(WorldServiceOnTheHost, AStoredWorldLoadedOnTheHostRunsAsAWorldOpenToEvery
     ASSERT_NE(ServiceLocator::Instance(), nullptr);
     EXPECT_EQ(ServiceLocator::Instance()->GameData().WorldData.WorldAccessLevel, WorldAccessLevel::BadWorld);
     EXPECT_EQ(std::count(reported.begin(), reported.end(), "Multiplayer: Open world : Entered"), 1);
+}
+
+TEST_F(WorldServiceOnTheHost, TheHostRunsAWorldAtItsOwnDifficultyWhateverItsSettingWas) {
+    // Creatures spawn and strike by the game's difficulty setting, so a Peaceful world made on a host
+    // whose own setting is Easy must run Peaceful there, and a stored Hard one loaded later Hard.
+    StoreWorld("Kept", true);
+    ASSERT_TRUE(Connect());
+    GameSettings* settings = ServiceLocator::Instance()->GameSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->SetDifficulty(LevelDifficulty::Easy);
+    WorldData made = World("Calm", 4);
+    made.LevelDifficulty = LevelDifficulty::Peaceful;
+    _client.SendCreateWorld(made);
+    ListWorlds();
+    EXPECT_EQ(ServiceLocator::Instance()->GameData().WorldData.LevelDifficulty, LevelDifficulty::Peaceful);
+    EXPECT_EQ(settings->Difficulty(), LevelDifficulty::Peaceful);
+}
+
+TEST_F(WorldServiceOnTheHost, AStoredWorldLoadedOnTheHostRunsAtTheDifficultyItIsLoadedAt) {
+    StoreWorld("Kept", true);
+    ASSERT_TRUE(Connect());
+    GameSettings* settings = ServiceLocator::Instance()->GameSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->SetDifficulty(LevelDifficulty::Peaceful);
+    WorldData kept = World("Kept", 0);
+    kept.LevelDifficulty = LevelDifficulty::Hard;
+    _client.SendLoadWorld(kept);
+    ListWorlds();
+    EXPECT_EQ(ServiceLocator::Instance()->GameData().WorldData.LevelDifficulty, LevelDifficulty::Hard);
+    EXPECT_EQ(settings->Difficulty(), LevelDifficulty::Hard);
 }
 
 TEST(WorldServiceRequests, ANewWorldKeepsTheRequestsSeedAndNeedsItsKinds) {

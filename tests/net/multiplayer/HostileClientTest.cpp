@@ -265,7 +265,8 @@ class HostileClient : public test::HostedWorld {
             const ItemPtr& hand = player->ItemInHand();
             out << id << ": at " << at.x << " " << at.y << " " << at.z << ", health "
                 << player->Stats().Health() << (player->IsDead() ? " (dead)" : "") << ", hand "
-                << (hand ? std::string(ToString(hand->ItemId())) + " x" + std::to_string(hand->StackCount()) : "none")
+                << (hand ? std::string(ToString(hand->ItemId())) + " x" + std::to_string(hand->StackCount())
+                         : "none")
                 << "\n";
         }
         return out.str();
