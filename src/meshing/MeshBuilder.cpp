@@ -55,15 +55,17 @@ bool MeshBuilder::IsIdle() const {
     return mesh_builder_queue[0].empty() && mesh_builder_queue[1].empty() && !_busy;
 }
 
-void MeshBuilder::CalculateMesh(const std::shared_ptr<IChunkletMeshSource>& chunk, int cmax, bool onlyLight) {
-    for (int i = std::min(cmax, kChunkletCount - 1); i >= 0; --i) CalculateChunkletMesh(chunk, i, onlyLight);
+void MeshBuilder::CalculateMesh(const std::shared_ptr<IChunkletMeshSource>& currentChunk, int cmax,
+                                bool onlyLight) {
+    for (int i = std::min(cmax, kChunkletCount - 1); i >= 0; --i)
+        CalculateChunkletMesh(currentChunk, i, onlyLight);
 }
 
-void MeshBuilder::CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSource>& chunk, int chunkletIndex,
-                                        bool onlyLight) {
-    if (!chunk || !chunk->IsLiveForMeshing()) return;
+void MeshBuilder::CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSource>& currentChunk,
+                                        int chunkletIndex, bool onlyLight) {
+    if (!currentChunk || !currentChunk->IsLiveForMeshing()) return;
     if (chunkletIndex < 0 || chunkletIndex >= kChunkletCount) throw std::out_of_range("chunklet index");
-    MeshRecord record{chunk, _pool->Get(), chunkletIndex, chunk->PoolGeneration()};
+    MeshRecord record{currentChunk, _pool->Get(), chunkletIndex, currentChunk->PoolGeneration()};
     record.mesh_data->OnlyLight = onlyLight;
     if (_renderOff.load()) {
         // Nothing is drawn, but the chunklet still learns that its mesh request has ended.
@@ -74,7 +76,7 @@ void MeshBuilder::CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSourc
     } else {
         CalculateChunkMeshData(record);
     }
-    chunk->SetMeshUpdatedTime(chunkletIndex, std::chrono::system_clock::now());
+    currentChunk->SetMeshUpdatedTime(chunkletIndex, std::chrono::system_clock::now());
 }
 
 void MeshBuilder::Push(MeshRecord record) {

@@ -74,10 +74,10 @@ class MeshBuilder {
     void Finalize();
 
     /// Meshes one chunklet; `onlyLight` refreshes the colours of its last full mesh.
-    void CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSource>& chunk, int chunkletIndex,
+    void CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSource>& currentChunk, int chunkletIndex,
                                bool onlyLight);
     /// Meshes chunklets min(cmax, 7) down to 0, top first.
-    void CalculateMesh(const std::shared_ptr<IChunkletMeshSource>& chunk, int cmax, bool onlyLight);
+    void CalculateMesh(const std::shared_ptr<IChunkletMeshSource>& currentChunk, int cmax, bool onlyLight);
 
     /// On (the native-meshing switch, by default): the builder thread meshes; off: the calling thread does.
     void SetUseBuilderThread(bool on) { _useBuilderThread.store(on); }
