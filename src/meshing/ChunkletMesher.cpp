@@ -23,74 +23,103 @@ bool IsLiquid(BlockData c) {
     return IsWater(c) || IsLava(c);
 }
 
-/// The face tests, pure functions of two cells and the block table.
+/// A cell of the window by chunk-local x, z and chunklet-local y; outside it lies void.
+BlockData GetBlockNeighbor(const N& around, int x, int y, int z) {
+    return N::Inside(x, y, z) ? around.Cell(x, y, z) : BlockDatas::VoidBlock;
+}
+
+/// The face tests, pure functions of two cells and the block table. In the tests that take a
+/// position, (x, y, z) is the tested neighbour's place in the window.
 class FaceTests {
   public:
     FaceTests(const BlockMeshTable& table, const N& around) : _t(table), _around(around) {}
 
     bool Transparent(BlockData c) const { return _t.Of(c).IsTransparent; }
 
-    bool IsBothNeighboursTransparent(BlockData cur, BlockData chk) const {
-        if (cur.IsBlueprint()) return chk.IsBlueprint() ? !chk.IsVisible() : true;
-        return Transparent(cur) && Transparent(chk) && cur.GetInnerItemId() != chk.GetInnerItemId();
+    bool IsBothNeighboursTransparent(BlockData currentBlockData, BlockData checkBlockData) const {
+        if (currentBlockData.IsBlueprint())
+            return checkBlockData.IsBlueprint() ? !checkBlockData.IsVisible() : true;
+        return Transparent(currentBlockData) && Transparent(checkBlockData) &&
+               currentBlockData.GetInnerItemId() != checkBlockData.GetInnerItemId();
     }
-    bool IsTransparentNeighbour(BlockData cur, BlockData chk) const {
-        return (chk.IsBlueprint() || Transparent(chk)) && !(cur.IsBlueprint() || Transparent(cur));
+    bool IsTransparentNeighbour(BlockData currentBlockData, BlockData checkBlockData) const {
+        return (checkBlockData.IsBlueprint() || Transparent(checkBlockData)) &&
+               !(currentBlockData.IsBlueprint() || Transparent(currentBlockData));
     }
-    // A liquid cell under the same liquid is full; -1 otherwise.
-    static float GetFallingWaterHeight(BlockData cell, BlockData above) {
-        return IsWater(cell) && IsWater(above) ? 1.0f : -1.0f;
+    // A liquid cell under the same liquid is full; -1 (its own height applies) otherwise.
+    static float GetFallingWaterHeight(BlockData currentBlockData, BlockData aboveBlockData) {
+        return IsWater(currentBlockData) && IsWater(aboveBlockData) ? 1.0f : -1.0f;
     }
-    static float GetFallingLavaHeight(BlockData cell, BlockData above) {
-        return IsLava(cell) && IsLava(above) ? 1.0f : -1.0f;
+    static float GetFallingLavaHeight(BlockData currentBlockData, BlockData aboveBlockData) {
+        return IsLava(currentBlockData) && IsLava(aboveBlockData) ? 1.0f : -1.0f;
     }
     static float SurfaceHeight(BlockData cell, BlockData above, bool water) {
         const float h = water ? GetFallingWaterHeight(cell, above) : GetFallingLavaHeight(cell, above);
         return h < 0 ? cell.Height() : h;
     }
-    static bool IsLiquidSuit(bool isWater, bool isLava, BlockData check) {
-        return (isWater && IsWater(check)) || (isLava && IsLava(check));
+    static bool IsLiquidSuit(bool isWater, bool isLava, ItemId idToCheck) {
+        return (isWater && idToCheck == ItemId::Flowing_Water) ||
+               (isLava && idToCheck == ItemId::Flowing_Lava);
     }
-    // (x, y, z) is the tested neighbour's position in the window.
-    bool CheckTransparentHeight(BlockData cur, BlockData chk, BlockData aboveCur, int x, int y, int z) const {
-        const bool bothWater = IsWater(cur) && IsWater(chk), bothLava = IsLava(cur) && IsLava(chk);
-        if (!bothWater && !bothLava) return chk.Height() < cur.Height();
-        const BlockData aboveChk = N::Inside(x, y + 1, z) ? _around.Cell(x, y + 1, z) : BlockDatas::VoidBlock;
-        return SurfaceHeight(chk, aboveChk, bothWater) < SurfaceHeight(cur, aboveCur, bothWater);
+    static bool IsSideDirection(Direction direction) {
+        return direction != Direction::Up && direction != Direction::Down;
     }
-    bool IsLiquidNeighbour(BlockData cur, BlockData chk) const {
-        return Transparent(cur) && Transparent(chk) && (_t.Of(cur).IsCollider != _t.Of(chk).IsCollider) &&
-               !IsLiquid(cur) && IsLiquid(chk);
+    bool CheckTransparentHeight(BlockData currentBlockData, BlockData checkBlockData,
+                                BlockData aboveCurrentBlockData, int x, int y, int z) const {
+        const bool bothWater = IsWater(currentBlockData) && IsWater(checkBlockData);
+        const bool bothLava = IsLava(currentBlockData) && IsLava(checkBlockData);
+        if (!bothWater && !bothLava) return checkBlockData.Height() < currentBlockData.Height();
+        const BlockData aboveCheck = GetBlockNeighbor(_around, x, y + 1, z);
+        return SurfaceHeight(checkBlockData, aboveCheck, bothWater) <
+               SurfaceHeight(currentBlockData, aboveCurrentBlockData, bothWater);
     }
-    bool IsRenderTransparentBlockSide(BlockData cur, BlockData chk, BlockData aboveCur, bool checkHeight,
-                                      int x, int y, int z) const {
-        if (IsBothNeighboursTransparent(cur, chk) || IsTransparentNeighbour(cur, chk)) return true;
-        if (checkHeight && Transparent(cur) && Transparent(chk) &&
-            CheckTransparentHeight(cur, chk, aboveCur, x, y, z))
-            return true;
-        return IsLiquidNeighbour(cur, chk);
+    bool IsLiquidDifferentHeight(BlockData currentBlockData, BlockData checkBlockData,
+                                 BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
+                                 int z) const {
+        return checkHeight && Transparent(currentBlockData) && Transparent(checkBlockData) &&
+               CheckTransparentHeight(currentBlockData, checkBlockData, aboveCurrentBlockData, x, y, z);
     }
-    bool IsRenderTransparentBlockDown(BlockData cur, BlockData chk, BlockData aboveCur, int x, int y,
+    bool IsLiquidNeighbour(BlockData currentBlockData, BlockData checkBlockData) const {
+        return Transparent(currentBlockData) && Transparent(checkBlockData) &&
+               (_t.Of(currentBlockData).IsCollider != _t.Of(checkBlockData).IsCollider) &&
+               !IsLiquid(currentBlockData) && IsLiquid(checkBlockData);
+    }
+    bool IsRenderTransparentBlockSide(BlockData currentBlockData, BlockData checkBlockData,
+                                      BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
                                       int z) const {
-        return IsRenderTransparentBlockSide(cur, chk, aboveCur, false, x, y, z);
+        return IsBothNeighboursTransparent(currentBlockData, checkBlockData) ||
+               IsTransparentNeighbour(currentBlockData, checkBlockData) ||
+               IsLiquidDifferentHeight(currentBlockData, checkBlockData, aboveCurrentBlockData, checkHeight,
+                                       x, y, z) ||
+               IsLiquidNeighbour(currentBlockData, checkBlockData);
     }
-    bool IsRenderTransparentBlockUp(BlockData cur, BlockData chk, BlockData aboveCur, int x, int y,
+    bool IsRenderTransparentBlockDown(BlockData currentBlockData, BlockData checkBlockData,
+                                      BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
+                                      int z) const {
+        return IsRenderTransparentBlockSide(currentBlockData, checkBlockData, aboveCurrentBlockData,
+                                            checkHeight, x, y, z);
+    }
+    bool IsRenderTransparentBlockUp(BlockData currentBlockData, BlockData checkBlockData,
+                                    BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
                                     int z) const {
-        if (IsRenderTransparentBlockSide(cur, chk, aboveCur, false, x, y, z)) return true;
+        if (IsRenderTransparentBlockSide(currentBlockData, checkBlockData, aboveCurrentBlockData, checkHeight,
+                                         x, y, z))
+            return true;
         // A liquid's top shows under every other block.
-        return IsLiquid(cur) && chk.GetInnerItemId() != ItemId::Air &&
-               chk.GetInnerItemId() != cur.GetInnerItemId();
+        return IsLiquid(currentBlockData) && checkBlockData.GetInnerItemId() != ItemId::Air &&
+               checkBlockData.GetInnerItemId() != currentBlockData.GetInnerItemId();
     }
-    bool IsNonSolidNeighbour(BlockData cur, BlockData chk, Direction direction, float height) const {
-        const bool side = direction != Direction::Up && direction != Direction::Down;
-        if (side && cur.GetInnerItemId() == ItemId::Snow && chk.GetInnerItemId() == ItemId::Snow)
+    bool IsNonSolidNeighbour(BlockData currentBlockData, BlockData checkBlockData, Direction direction,
+                             float height) const {
+        if (IsSideDirection(direction) && currentBlockData.GetInnerItemId() == ItemId::Snow &&
+            checkBlockData.GetInnerItemId() == ItemId::Snow)
             return false;
-        return !_t.Of(chk).IsSolid(direction) || height < 1.0f;
+        return !_t.Of(checkBlockData).IsSolid(direction) || height < 1.0f;
     }
-    bool IsEdgeOfLiquid(BlockData n, bool water) const {
-        const bool solid = _t.Of(n).IsSolid(Direction::South);
-        const bool same = water ? IsWater(n) : IsLava(n);
-        return !solid || (!same && Transparent(n));
+    bool IsEdgeOfLiquid(BlockData liquid, bool isWater, bool isLava) const {
+        const bool solid = _t.Of(liquid).IsSolid(Direction::South);
+        const bool same = IsLiquidSuit(isWater, isLava, liquid.GetInnerItemId());
+        return !solid || (!same && Transparent(liquid));
     }
 
   private:
@@ -100,14 +129,16 @@ class FaceTests {
 
 LiquidNeighbors FillLiquidNeighbours(const FaceTests& tests, const N& a, int x, int y, int z, BlockData cell,
                                      float h, BlockData below) {
-    const bool water = IsWater(cell);
-    const auto same = [&](BlockData n) { return FaceTests::IsLiquidSuit(water, !water, n); };
+    const bool isWater = IsWater(cell), isLava = !isWater;
+    const auto same = [&](BlockData n) {
+        return FaceTests::IsLiquidSuit(isWater, isLava, n.GetInnerItemId());
+    };
     const auto up = [&](BlockData n) { return same(n) ? n.Height() : h; };
     const auto down = [&](BlockData n) { return same(n) ? n.Height() : 0.0f; };
     const BlockData f = a.Cell(x, y, z + 1), b = a.Cell(x, y, z - 1), r = a.Cell(x + 1, y, z),
                     l = a.Cell(x - 1, y, z);
-    const BlockData fr = a.Cell(x + 1, y, z + 1), fl = a.Cell(x - 1, y, z + 1), br = a.Cell(x + 1, y, z - 1),
-                    bl = a.Cell(x - 1, y, z - 1);
+    const BlockData fr = GetBlockNeighbor(a, x + 1, y, z + 1), fl = GetBlockNeighbor(a, x - 1, y, z + 1),
+                    br = GetBlockNeighbor(a, x + 1, y, z - 1), bl = GetBlockNeighbor(a, x - 1, y, z - 1);
     LiquidNeighbors n;
     n.Inited = true;
     n.ForwardUp = up(f), n.BackwardUp = up(b), n.RightUp = up(r), n.LeftUp = up(l);
@@ -117,10 +148,10 @@ LiquidNeighbors FillLiquidNeighbours(const FaceTests& tests, const N& a, int x, 
     n.ForwardRightDown = down(fr), n.ForwardLeftDown = down(fl), n.BackwardRightDown = down(br),
     n.BackwardLeftDown = down(bl);
     n.IsDown = same(below);
-    n.IsForwardAir = tests.IsEdgeOfLiquid(f, water);
-    n.IsBackwardAir = tests.IsEdgeOfLiquid(b, water);
-    n.IsRightAir = tests.IsEdgeOfLiquid(r, water);
-    n.IsLeftAir = tests.IsEdgeOfLiquid(l, water);
+    n.IsForwardAir = tests.IsEdgeOfLiquid(f, isWater, isLava);
+    n.IsBackwardAir = tests.IsEdgeOfLiquid(b, isWater, isLava);
+    n.IsRightAir = tests.IsEdgeOfLiquid(r, isWater, isLava);
+    n.IsLeftAir = tests.IsEdgeOfLiquid(l, isWater, isLava);
     return n;
 }
 
@@ -204,10 +235,11 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 const BlockData up = xray.CheckXRay(above), down = xray.CheckXRay(below);
                 const BlockData north = xray.CheckXRay(forward), south = xray.CheckXRay(back);
                 const BlockData east = xray.CheckXRay(right), west = xray.CheckXRay(left);
-                const bool drawUp = tests.IsRenderTransparentBlockUp(cell, up, above, x, y + 1, z) ||
+                const bool drawUp = tests.IsRenderTransparentBlockUp(cell, up, above, false, x, y + 1, z) ||
                                     tests.IsNonSolidNeighbour(cell, up, Direction::Down, h);
-                const bool drawDown = tests.IsRenderTransparentBlockDown(cell, down, above, x, y - 1, z) ||
-                                      tests.IsNonSolidNeighbour(cell, down, Direction::Up, 1);
+                const bool drawDown =
+                    tests.IsRenderTransparentBlockDown(cell, down, above, false, x, y - 1, z) ||
+                    tests.IsNonSolidNeighbour(cell, down, Direction::Up, 1);
                 const bool drawNorth =
                     tests.IsRenderTransparentBlockSide(cell, north, above, true, x, y, z + 1) ||
                     tests.IsNonSolidNeighbour(cell, north, Direction::South, 1);

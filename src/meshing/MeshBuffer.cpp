@@ -17,6 +17,8 @@ MeshBuffer MeshDataPool::Get() {
         }
     }
     if (!mesh) mesh = std::make_unique<MeshData>();
+    mesh->OnGetFromPool();
+    MarkCached(*mesh, false);
     return MeshBuffer(mesh.release(), MeshDataReturn{weak_from_this()});
 }
 
@@ -29,6 +31,8 @@ void MeshDataPool::Put(std::unique_ptr<MeshData> mesh) {
     mesh->Clear();
     mesh->OnlyLight = false;
     mesh->Neighbourhood = nullptr;
+    mesh->OnPutToPool();
+    MarkCached(*mesh, true);
     std::lock_guard lock(_mutex);
     if (_free.size() < kMostFree) _free.push_back(std::move(mesh));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -38,6 +40,12 @@ class IChunkletMeshSource {
     /// Applies light changes queued for the chunk, so that the mesh shows current light. Runs on
     /// the meshing thread before the copy.
     virtual void ApplyPendingLight() = 0;
+    /// The builder thread's marks, one per chunklet: the pass in which the chunklet was last meshed.
+    /// Only the builder thread reads and writes them. Null once the chunk itself is gone.
+    virtual std::array<int, 8>* BuilderMark() = 0;
+    /// Any thread: a mesh of chunklet `chunkletIndex` was asked for at `when`; the chunk and the
+    /// chunklet both keep the time.
+    virtual void SetMeshUpdatedTime(int chunkletIndex, std::chrono::system_clock::time_point when) = 0;
     /// Fills `into` for chunklet `chunkletIndex` (0 bottom to 7 top) from the chunk's cells and
     /// published light and its neighbours'; a neighbour that is missing or back in its pool reads as
     /// void. This is also where the chunklet's visibility mask is refreshed, on either path.
@@ -66,10 +74,10 @@ class MeshBuilder {
     void Finalize();
 
     /// Meshes one chunklet; `onlyLight` refreshes the colours of its last full mesh.
-    void CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSource>& chunk, int chunkletIndex,
+    void CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSource>& currentChunk, int chunkletIndex,
                                bool onlyLight);
     /// Meshes chunklets min(cmax, 7) down to 0, top first.
-    void CalculateMesh(const std::shared_ptr<IChunkletMeshSource>& chunk, int cmax, bool onlyLight);
+    void CalculateMesh(const std::shared_ptr<IChunkletMeshSource>& currentChunk, int cmax, bool onlyLight);
 
     /// On (the native-meshing switch, by default): the builder thread meshes; off: the calling thread does.
     void SetUseBuilderThread(bool on) { _useBuilderThread.store(on); }
@@ -89,19 +97,27 @@ class MeshBuilder {
     static bool BuildChunklet(IChunkletMeshSource& chunk, int chunkletIndex, MeshData& mesh,
                               bool lowPerformance);
 
-  private:
-    struct Job {
-        std::shared_ptr<IChunkletMeshSource> Chunk;
-        int ChunkletIndex = 0;
-        std::uint32_t Generation = 0;
-        bool OnlyLight = false;
-        std::uint32_t Order = 0;
+    /// One queued job: the chunk, its chunklet and the pooled buffer the job owns until it is handed
+    /// to the chunk or dropped.
+    struct MeshRecord {
+        std::shared_ptr<IChunkletMeshSource> chunk;
+        MeshBuffer mesh_data;
+        int chunklet_idx = 0;
+        std::uint32_t generation = 0;  // the chunk's pool generation when the job was asked for
     };
 
-    void Loop();
-    void RunBatch(std::vector<Job>& batch);
-    void Run(Job& job);
-    void Complete(const std::shared_ptr<IChunkletMeshSource>& chunk, ChunkletMeshResult result);
+    /// True when the job's chunk went back to its pool, is being disposed or holds another column by now.
+    static bool ChunkIsDisposed(const MeshRecord& record);
+
+  private:
+    /// Appends a job to the list producers fill now.
+    void Push(MeshRecord record);
+    void BuilderLoop();
+    void RunBatch(std::vector<MeshRecord>& batch, int pass);
+    /// Meshes a job on this thread and completes it, unless its chunk was disposed meanwhile.
+    void CalculateChunkMeshData(MeshRecord& record);
+    /// Hands a finished buffer to the chunk through the main-thread queue.
+    void OnComplete(const MeshRecord& record, MeshBuffer mesh, bool data_valid);
 
     ThreadProcessor& _threads;
     std::shared_ptr<MeshDataPool> _pool = MeshDataPool::Create();
@@ -109,10 +125,14 @@ class MeshBuilder {
     std::atomic<bool> _renderOff{false};
     std::atomic<bool> _lowPerformance{false};
 
+    // Producers append to the list that the low bit of `active_queue` selects; the builder thread
+    // takes that list as its batch by stepping `active_queue`, so producers fill the other one
+    // meanwhile. Appending and stepping happen under `_mutex`; the batch itself is meshed outside it.
     mutable std::mutex _mutex;
     std::condition_variable _wake;
-    std::vector<Job> _pending;
-    bool _running = false;
+    std::array<std::vector<MeshRecord>, 2> mesh_builder_queue;
+    std::atomic<int> active_queue{0};
+    std::atomic<bool> active_app{false};  // the builder thread is meant to run
     bool _busy = false;
     std::thread _thread;
 };

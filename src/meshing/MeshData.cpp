@@ -1,6 +1,7 @@
 #include "meshing/MeshData.h"
 
 #include "meshing/BlockMeshTable.h"
+#include "world/BlockHelper.h"
 
 namespace vm {
 
@@ -134,10 +135,9 @@ ExtendedDirection MeshData::WaterDirectionToDirection(std::uint8_t waterDirectio
 }
 
 Direction MeshData::GetDirectionFromData(int data) {
-    if (data & 4) return Direction::East;
-    if (data & 2) return Direction::North;
-    if (data & 8) return Direction::South;
-    if (data & 1) return Direction::West;
+    for (Direction d : {Direction::East, Direction::North, Direction::South, Direction::West}) {
+        if (BlockHelper::RemoveDirectionFromByte(data, d) != data) return d;
+    }
     return Direction::South;
 }
 

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "blocks/BlockData.h"
+#include "core/pool/ObjectPool.h"
 #include "meshing/MeshBorders.h"
 
 namespace vm {
@@ -37,8 +38,9 @@ struct LightOffset {
 /// views make their own. One thread uses a MeshData at a time. Positions are chunklet-local: the
 /// cell (x, y, z) (chunk-local x, z; column y) has its centre at (x, y mod 16, z), x east, y up,
 /// z north, and quads are wound clockwise seen from outside. Indices are 32-bit and the lists grow
-/// as needed, so no amount of geometry is ever dropped.
-class MeshData {
+/// as needed, so no amount of geometry is ever dropped. A pooled one (`IsCached` while it lies in
+/// the pool) is given back by dropping its `MeshBuffer` handle, which clears it first.
+class MeshData : public IPoolable {
   public:
     static constexpr int SubMeshCount = 9;
     static constexpr int BlueprintSubmeshId = 8;
@@ -69,6 +71,7 @@ class MeshData {
     const std::vector<MeshColor>& Colors() const { return _colors; }
     const std::vector<glm::vec2>& Uv() const { return _uv; }
     const std::vector<std::uint32_t>& Triangles(int subMesh) const { return _triangles[subMesh]; }
+    const std::array<std::vector<std::uint32_t>, SubMeshCount>& Triangles() const { return _triangles; }
     std::size_t VertexCount() const { return _vertices.size(); }
     std::size_t IndexCount() const;
     bool IsEmpty() const { return _vertices.empty() && _colors.empty(); }
@@ -117,7 +120,7 @@ class MeshData {
                       UvBorders uv, bool invNorm, Direction tileDirection, Direction faceDirection);
     /// Any face: a quad through four corners relative to the cell centre, lit and textured as a
     /// face of `direction`.
-    void FaceData(int x, int y, int z, BlockData blockData, std::uint8_t lightData, Direction direction,
+    void FaceData(int x, int y, int z, BlockData blockData, std::uint8_t lightdata, Direction direction,
                   const glm::vec3 (&points)[4], UvBorders uv, bool invNorm, Direction tileDirection);
     /// All six faces of a free-standing box, turned with the cell's facing unless `fixedFaceRotation`;
     /// `cut` shows on each face the part of the tile under it.
@@ -126,7 +129,7 @@ class MeshData {
 
     // ---- Light and texture ----
     /// Appends the colours of one face: four corners when all offsets are set, else `count` copies.
-    void AddLight(Direction direction, std::uint8_t lightData, int x, int y, int z, int count,
+    void AddLight(Direction direction, std::uint8_t lightdata, int x, int y, int z, int count,
                   LightOffset p1 = {}, LightOffset p2 = {}, LightOffset p3 = {}, LightOffset p4 = {});
     /// As AddLight with four corners; also says whether the quad should split along 1-3.
     void AddLightAndComputeSwap(Direction direction, std::uint8_t lightData, int x, int y, int z,
@@ -136,7 +139,7 @@ class MeshData {
                                               Direction tileDirection);
     /// Appends four texture coordinates of face `direction`. A tile rotation that is not a side or
     /// a diagonal counts as South.
-    void AddFaceUVs(Direction direction, ExtendedDirection tileDirection, BlockData blockData, UvBorders uv,
+    void AddFaceUVs(Direction direction, ExtendedDirection tileDirection, BlockData blockdata, UvBorders uv,
                     bool invTile, Direction faceDirection);
 
     // ---- Liquid faces ----
@@ -168,7 +171,7 @@ class MeshData {
     void BuildDoor(int x, int y, int z, BlockData blockData, std::uint8_t lightData);
     void BuildFenceGate(int x, int y, int z, BlockData blockData, std::uint8_t lightData);
     void BuildSign(int x, int y, int z, BlockData blockData, std::uint8_t lightData, bool isWall);
-    void BuildPainting(int x, int y, int z, BlockData blockData, std::uint8_t lightData);
+    void BuildPaining(int x, int y, int z, BlockData blockData, std::uint8_t lightData);
     void BuildItemFrame(int x, int y, int z, BlockData blockData, std::uint8_t lightData);
     void BuildTrapdoor(int x, int y, int z, BlockData blockData, std::uint8_t lightData);
     void BuildCocoa(int x, int y, int z, BlockData blockData, std::uint8_t lightData);

@@ -71,10 +71,10 @@ constexpr FaceLayout kDown{{0, 1, 1, 0}, {0, 0, 1, 1}};
 
 }  // namespace
 
-void MeshData::AddLight(Direction direction, std::uint8_t lightData, int x, int y, int z, int count,
+void MeshData::AddLight(Direction direction, std::uint8_t lightdata, int x, int y, int z, int count,
                         LightOffset p1, LightOffset p2, LightOffset p3, LightOffset p4) {
     const auto corner = [&](LightOffset a, LightOffset b) {
-        const LightRR rr = CornerLight::Intensity(Neighbourhood, SimpleLight, lightData, direction, x, y, z,
+        const LightRR rr = CornerLight::Intensity(Neighbourhood, SimpleLight, lightdata, direction, x, y, z,
                                                   a.X, a.Z, b.X, b.Z);
         return MeshColor{0, rr.Block, rr.Sky, 255};
     };
@@ -87,7 +87,7 @@ void MeshData::AddLight(Direction direction, std::uint8_t lightData, int x, int 
         small({p4.X + p1.X, p4.Z + p1.Z})) {
         const int px[4] = {p1.X, p2.X, p3.X, p4.X}, pz[4] = {p1.Z, p2.Z, p3.Z, p4.Z};
         LightRR rr[4];
-        CornerLight::TopCorners(*Neighbourhood, lightData, x, y, z, px, pz, rr);
+        CornerLight::TopCorners(*Neighbourhood, lightdata, x, y, z, px, pz, rr);
         for (const LightRR& r : rr) _colors.push_back(MeshColor{0, r.Block, r.Sky, 255});
         return;
     }
@@ -122,7 +122,7 @@ ExtendedDirection MeshData::GetTileDirection(Direction direction, BlockData bloc
     return ExtendedDirection::West;  // the liquid texture's u runs up the side faces
 }
 
-void MeshData::AddFaceUVs(Direction direction, ExtendedDirection tileDirection, BlockData blockData,
+void MeshData::AddFaceUVs(Direction direction, ExtendedDirection tileDirection, BlockData blockdata,
                           UvBorders uv, bool invTile, Direction faceDirection) {
     int k = RotationSteps(tileDirection);
     if (k < 0) {
@@ -131,8 +131,8 @@ void MeshData::AddFaceUVs(Direction direction, ExtendedDirection tileDirection, 
         tileDirection = ExtendedDirection::South;
         k = 0;
     }
-    if (faceDirection == Direction::None) faceDirection = blockData.FaceDirection();
-    const Tile tile = Table().TileOf(blockData, direction, faceDirection);
+    if (faceDirection == Direction::None) faceDirection = blockdata.FaceDirection();
+    const Tile tile = Table().TileOf(blockdata, direction, faceDirection);
 
     float u0 = uv.MinX, u1 = uv.MaxX, v0 = uv.MinY, v1 = uv.MaxY;
     const bool flat = direction == Direction::Up || direction == Direction::Down;
@@ -145,12 +145,12 @@ void MeshData::AddFaceUVs(Direction direction, ExtendedDirection tileDirection, 
     const float vMax = (static_cast<float>(tile.Y) + v1) / 32.0f - kInset;
     _tmpUV = {glm::vec2(uMax, vMin), glm::vec2(uMax, vMax), glm::vec2(uMin, vMax), glm::vec2(uMin, vMin)};
 
-    switch (GetSubmeshId(blockData, direction)) {
+    switch (GetSubmeshId(blockdata, direction)) {
         case StillWater:
         case FlowingWater:
         case StillLava:
         case FlowingLava: {
-            const ItemId id = blockData.GetInnerItemId();
+            const ItemId id = blockdata.GetInnerItemId();
             const LiquidCorners& set = id == ItemId::Flowing_Water  ? kWaterCorners
                                        : id == ItemId::Flowing_Lava ? kLavaCorners
                                                                     : kOtherCorners;
@@ -159,7 +159,7 @@ void MeshData::AddFaceUVs(Direction direction, ExtendedDirection tileDirection, 
             break;
         }
         case FireMesh: {
-            const float f = static_cast<float>(blockData.DecorId() % 5) * 0.2f;
+            const float f = static_cast<float>(blockdata.DecorId() % 5) * 0.2f;
             _tmpUV = {glm::vec2(f + 0.2f, 0), glm::vec2(f + 0.2f, 1), glm::vec2(f, 1), glm::vec2(f, 0)};
             break;
         }
@@ -206,7 +206,7 @@ void MeshData::SideFace(Direction face, int x, int y, int z, BlockData blockData
             break;
     }
     AddQuadTriangles(invNorm, GetSubmeshId(blockData, Direction::None));
-    if (uv.Scale == ScaleType::Sliced) uv.SetSize(sizeX, b.MaxY - b.MinY);
+    if (uv.ScaleType == ScaleType::Sliced) uv.SetSize(sizeX, b.MaxY - b.MinY);
     uv = UvBorders::InitUvBorders(uv);
     AddFaceUVs(face, GetTileDirection(face, blockData, tileDirection), blockData, uv, invTile, faceDirection);
 }
@@ -254,7 +254,7 @@ void MeshData::FaceDataUp(int x, int y, int z, BlockData blockData, std::uint8_t
     } else {
         AddQuadTriangles(invNorm, GetSubmeshId(blockData, Direction::Up));
     }
-    if (uv.Scale == ScaleType::Sliced) uv.SetSize(b.MaxX - b.MinX, b.MaxZ - b.MinZ);
+    if (uv.ScaleType == ScaleType::Sliced) uv.SetSize(b.MaxX - b.MinX, b.MaxZ - b.MinZ);
     uv = UvBorders::InitUvBorders(uv);
     AddFaceUVs(Direction::Up, GetTileDirection(Direction::Up, blockData, tileDirection), blockData, uv, false,
                faceDirection);
@@ -273,15 +273,15 @@ void MeshData::FaceDataDown(int x, int y, int z, BlockData blockData, std::uint8
     const float zs[2] = {oz + b.MinZ, oz + b.MaxZ};
     for (int i = 0; i < 4; ++i) AddVertex({xs[kDown.A[i]], bottom, zs[kDown.B[i]]});
     AddQuadTriangles(invNorm, GetSubmeshId(blockData, Direction::Down));
-    if (uv.Scale == ScaleType::Sliced) uv.SetSize(b.MaxX - b.MinX, b.MaxZ - b.MinZ);
+    if (uv.ScaleType == ScaleType::Sliced) uv.SetSize(b.MaxX - b.MinX, b.MaxZ - b.MinZ);
     uv = UvBorders::InitUvBorders(uv);
     AddFaceUVs(Direction::Down, GetTileDirection(Direction::Down, blockData, tileDirection), blockData, uv,
                false, faceDirection);
 }
 
-void MeshData::FaceData(int x, int y, int z, BlockData blockData, std::uint8_t lightData, Direction direction,
+void MeshData::FaceData(int x, int y, int z, BlockData blockData, std::uint8_t lightdata, Direction direction,
                         const glm::vec3 (&points)[4], UvBorders uv, bool invNorm, Direction tileDirection) {
-    AddLight(direction, lightData, x, y, z, 4);
+    AddLight(direction, lightdata, x, y, z, 4);
     if (OnlyLight) return;
     const glm::vec3 centre(static_cast<float>(x), static_cast<float>(LocalY(y)), static_cast<float>(z));
     for (const glm::vec3& p : points) AddVertex(p + centre);

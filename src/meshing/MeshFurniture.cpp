@@ -18,10 +18,11 @@ int LocalY(int y) {
     return ((y % 16) + 16) % 16;
 }
 
-// The side `current` seen from a block that faces `face`.
+// The side `current` seen from a block that faces `face`; a cell whose bytes name no facing is seen
+// unturned.
 Direction Relative(Direction current, Direction face) {
     if (!IsSide(current) || !IsSide(face)) return current;
-    return static_cast<Direction>((static_cast<int>(current) + 4 - static_cast<int>(face)) % 4);
+    return BlockData::GetDirection(current, face);
 }
 
 struct Box6 {
@@ -194,7 +195,7 @@ void MeshData::BuildSign(int x, int y, int z, BlockData cell, std::uint8_t light
     Box(x, y, z, cell, light, 0.45f, 0.55f, 0, 0.4f, 0.45f, 0.55f, true, true);
 }
 
-void MeshData::BuildPainting(int x, int y, int z, BlockData cell, std::uint8_t light) {
+void MeshData::BuildPaining(int x, int y, int z, BlockData cell, std::uint8_t light) {
     switch (cell.FaceDirection()) {
         case Direction::South:
             Box(x, y, z, cell, light, 0, 1, 0, 1, 0.9f, 1, true, true);

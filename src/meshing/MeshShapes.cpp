@@ -99,7 +99,7 @@ void MeshData::NonCubeData(int x, int y, int z, BlockData cell, std::uint8_t lig
             }
             return;
         case BlockType::Painting:
-            BuildPainting(x, y, z, cell, light);
+            BuildPaining(x, y, z, cell, light);
             return;
         default:
             break;

@@ -21,10 +21,17 @@ glm::vec2 TextureAnimator::LiquidOffset(double engineTime) {
 }
 
 void TextureAnimator::OnTick(std::uint64_t tick, double engineTime) {
-    if (_fire) {
-        _fire->SetTextureScale(FireScale());
-        _fire->SetTextureOffset(FireOffset(tick));
-    }
+    Fire(tick);
+    Water(engineTime);
+}
+
+void TextureAnimator::Fire(std::uint64_t tick) {
+    if (!_fire) return;
+    _fire->SetTextureScale(FireScale());
+    _fire->SetTextureOffset(FireOffset(tick));
+}
+
+void TextureAnimator::Water(double engineTime) {
     const glm::vec2 flow = LiquidOffset(engineTime);
     if (_water) _water->SetTextureOffset(flow);
     if (_lava) _lava->SetTextureOffset(flow);

@@ -22,8 +22,12 @@ class TextureAnimator {
     TextureAnimator(std::shared_ptr<engine::Material> flowingWater, std::shared_ptr<engine::Material> fire,
                     std::shared_ptr<engine::Material> flowingLava);
 
-    /// `engineTime` in seconds since the start.
+    /// `engineTime` in seconds since the start: `Fire`, then `Water`.
     void OnTick(std::uint64_t tick, double engineTime);
+    /// The fire material shows the tick's frame.
+    void Fire(std::uint64_t tick);
+    /// The flowing water and lava materials scroll with the running time.
+    void Water(double engineTime);
 
     /// The fire sheet holds nine frames, four a row; one frame a tick.
     static glm::vec2 FireOffset(std::uint64_t tick);

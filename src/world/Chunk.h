@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -201,6 +202,12 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     void OnChunkletMeshed(ChunkletMeshResult& result);
     /// What the mesher's jobs hold of the chunk.
     std::shared_ptr<IChunkletMeshSource> MeshSource();
+    /// When a mesh of any of its chunklets was last asked for; the epoch until the first.
+    std::chrono::system_clock::time_point MeshUpdatedTime() const {
+        return std::chrono::system_clock::time_point(
+            std::chrono::system_clock::duration(_meshUpdatedTime.load(std::memory_order_relaxed)));
+    }
+    void SetMeshUpdatedTime(int chunkletIndex, std::chrono::system_clock::time_point when);
 
     // Wander targets of creatures around the chunk. Positions are world positions; `random` is the shared
     // random source.
@@ -323,6 +330,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     std::unique_ptr<LightProcessor5> _lightProcessor;
     std::shared_ptr<IChunkletMeshSource> _meshSource;  // made on first use
     std::mutex _meshSourceLock;
+    std::atomic<std::chrono::system_clock::rep> _meshUpdatedTime{0};
 
     std::atomic<int64_t> _packedPos{0};  // x in the low 32 bits, z in the high
     std::atomic<int32_t> _dimension{0};

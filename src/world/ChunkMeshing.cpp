@@ -25,6 +25,12 @@ class ChunkMeshSource final : public IChunkletMeshSource {
     void ApplyPendingLight() override {
         if (const auto chunk = _chunk.lock()) chunk->ApplyPendingLight();
     }
+    // Kept here rather than in the chunk, so that a job holding the source may read them whatever
+    // became of the chunk.
+    std::array<int, 8>* BuilderMark() override { return _chunk.expired() ? nullptr : &_builderMark; }
+    void SetMeshUpdatedTime(int chunkletIndex, std::chrono::system_clock::time_point when) override {
+        if (const auto chunk = _chunk.lock()) chunk->SetMeshUpdatedTime(chunkletIndex, when);
+    }
     void CopyNeighbourhood(int chunkletIndex, ChunkletNeighbourhood& into) override {
         if (const auto chunk = _chunk.lock()) chunk->CopyNeighbourhood(chunkletIndex, into);
     }
@@ -34,6 +40,7 @@ class ChunkMeshSource final : public IChunkletMeshSource {
 
   private:
     std::weak_ptr<Chunk> _chunk;
+    std::array<int, 8> _builderMark{};  // the builder thread's only
 };
 
 }  // namespace
@@ -42,6 +49,12 @@ std::shared_ptr<IChunkletMeshSource> Chunk::MeshSource() {
     std::lock_guard lock(_meshSourceLock);
     if (!_meshSource) _meshSource = std::make_shared<ChunkMeshSource>(weak_from_this());
     return _meshSource;
+}
+
+void Chunk::SetMeshUpdatedTime(int chunkletIndex, std::chrono::system_clock::time_point when) {
+    _meshUpdatedTime.store(when.time_since_epoch().count(), std::memory_order_relaxed);
+    if (chunkletIndex >= 0 && chunkletIndex < CHUNKLET_COUNT)
+        _chunklets[chunkletIndex].SetMeshUpdatedTime(when);
 }
 
 void Chunk::ApplyPendingLight() {

@@ -91,6 +91,7 @@ void Chunklet::Dispose() {
     if (_go == nullptr) return;
     _chunk->GetWorld().PutChunkletGO(_go);
     _go = nullptr;
+    _meshUpdatedTime.store(0, std::memory_order_relaxed);
 }
 
 void Chunklet::SetMeshRendererVisibility(bool value) {

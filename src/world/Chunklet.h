@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -53,6 +54,15 @@ class Chunklet {
     bool HasMesh() const { return _go != nullptr; }
     ChunkletGO* Renderer() const { return _go; }
 
+    /// When its last mesh was asked for (any thread); the epoch until then and again after `Dispose`.
+    std::chrono::system_clock::time_point MeshUpdatedTime() const {
+        return std::chrono::system_clock::time_point(
+            std::chrono::system_clock::duration(_meshUpdatedTime.load(std::memory_order_relaxed)));
+    }
+    void SetMeshUpdatedTime(std::chrono::system_clock::time_point when) {
+        _meshUpdatedTime.store(when.time_since_epoch().count(), std::memory_order_relaxed);
+    }
+
     /// Face-pair visibility bits (see native/ChunkletVisibility.h); 0 until the chunklet is first meshed.
     uint32_t VisibilityMask() const { return _visibilityMask.load(std::memory_order_relaxed); }
     void SetVisibilityMask(uint32_t mask) { _visibilityMask.store(mask, std::memory_order_relaxed); }
@@ -69,6 +79,7 @@ class Chunklet {
     ChunkletGO* _go = nullptr;  // main thread
     bool _meshRendererVisible = true;
     std::atomic<uint32_t> _visibilityMask{0};
+    std::atomic<std::chrono::system_clock::rep> _meshUpdatedTime{0};
 };
 
 }  // namespace vm

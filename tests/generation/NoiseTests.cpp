@@ -64,8 +64,29 @@ TEST(NoiseLattice, CornersAndWhiteNoiseReadTheirTables) {
     EXPECT_DOUBLE_EQ(SimplexNoise(0.1, 0.2, 0.3, 0.4, 1, nullptr),
                      SimplexNoise(0.1, 0.2, 0.3, 0.4, 99, nullptr));
     EXPECT_NE(SimplexNoise(0.1, 0.2, 1, nullptr), SimplexNoise(0.1, 0.2, 2, nullptr));
-    EXPECT_DOUBLE_EQ(Gain(0.3, 0.5), 0.5);
-    EXPECT_DOUBLE_EQ(Bias(0.5, 0.37), 0.37);
+    EXPECT_DOUBLE_EQ(Utilities::Gain(0.3, 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(Utilities::Bias(0.5, 0.37), 0.37);
+}
+
+TEST(NoiseLattice, BlendsWeighEveryCornerOfTheCell) {
+    // Halfway along every axis with a straight curve, a lattice noise is the mean of its cell's corners.
+    const double p[6] = {0.5, 1.5, -0.5, 2.5, 3.5, -1.5};
+    int32_t c0[6];
+    for (int a = 0; a < 6; ++a) c0[a] = FastFloor(p[a]);
+    double sum4 = 0, sum6 = 0;
+    for (int m = 0; m < 64; ++m) {
+        int32_t c[6];
+        for (int a = 0; a < 6; ++a) c[a] = c0[a] + ((m >> a) & 1);
+        sum6 +=
+            InternalGradientNoise(p[0], p[1], p[2], p[3], p[4], p[5], c[0], c[1], c[2], c[3], c[4], c[5], 7);
+        if (m < 16) sum4 += InternalValueNoise(p[0], p[1], p[2], p[3], c[0], c[1], c[2], c[3], 7);
+    }
+    EXPECT_NEAR(GradientNoise(p[0], p[1], p[2], p[3], p[4], p[5], 7, LinearInterpolation), sum6 / 64, 1e-12);
+    EXPECT_NEAR(ValueNoise(p[0], p[1], p[2], p[3], 7, LinearInterpolation), sum4 / 16, 1e-12);
+    // X blends two corners along x alone.
+    const WorkerNoise2 corner = InternalValueNoise;
+    EXPECT_DOUBLE_EQ(interpolate_X_2(0.25, 0, 0.25, 0, 1, 0, 3, corner),
+                     Lerp(0.25, InternalValueNoise(0, 0, 0, 0, 3), InternalValueNoise(0, 0, 1, 0, 3)));
 }
 
 TEST(SeededRandomSource, SameSeedSameDrawsAndASeedEqualsItsNegation) {
@@ -105,7 +126,7 @@ TEST(NoiseModules, SimpleModulesOnTheirDefaults) {
     EXPECT_EQ(ImplicitFloor().Get(3.5, -2.0), 0.0);
     EXPECT_EQ(ImplicitFloor(-2.5).Get(0, 0, 0), -3.0);
     // Tiers 0 with smoothing counts -1 steps: 0.3 lies between 1 and 0, blended at 0.7.
-    EXPECT_NEAR(ImplicitTiers(0.3).Get(0, 0), 1 - QuinticBlend(0.7), 1e-12);
+    EXPECT_NEAR(ImplicitTiers(0.3).Get(0, 0), 1 - Utilities::QuinticBlend(0.7), 1e-12);
     for (const auto& [in, out] :
          std::vector<std::pair<double, double>>{{0, 0}, {0.3, 0.25}, {0.5, 0.5}, {0.99, 0.75}})
         EXPECT_DOUBLE_EQ(ImplicitTiers(in, 4, false).Get(0, 0), out) << in;
@@ -201,7 +222,7 @@ TEST(ModuleChains, BuildGraphsFromXmlAndRefuseWhatTheyCannotBuild) {
     EXPECT_GT(v, 1000.0);
     auto bias = ImplicitXmlChain::FromString(
         "<m><module name='b' type='bias' source='0.5' low='0.25'/><chain source='b'/></m>");
-    EXPECT_DOUBLE_EQ(bias->Get(0, 0), Bias(0.25, 0.5));
+    EXPECT_DOUBLE_EQ(bias->Get(0, 0), Utilities::Bias(0.25, 0.5));
     EXPECT_THROW(
         ImplicitXmlChain::FromString("<m><module name='a' type='cos' source='1'/><chain source='a'/></m>"),
         NotImplementedModule);

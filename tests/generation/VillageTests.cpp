@@ -11,6 +11,19 @@ namespace vm::gen {
 
 namespace T = StructureTurning;
 
+TEST(VillageLayouts, TheLargestLayoutThatFitsAnAreaIsChosenFromTheLast) {
+    const struct {
+        Vector2i area;
+        Vector3i pattern;  // cells along x, layout number, cells along z
+    } cases[] = {{{4, 3}, {4, 4, 3}},
+                 {{3, 3}, {3, 2, 3}},
+                 {{3, 2}, {3, 1, 2}},
+                 {{2, 5}, {2, 0, 2}},
+                 {{1, 1}, {2, 0, 2}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VillageGenerator::GetPatternData(c.area), c.pattern) << c.area.x << "x" << c.area.z;
+}
+
 TEST(StructureTurning, BoxesAndCellsTurnTogether) {
     StructureTemplate box{2, 3, 4, std::vector<BlockData>(24)};
     for (int x = 0; x < 2; ++x)

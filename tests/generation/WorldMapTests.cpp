@@ -77,6 +77,9 @@ TEST(WorldMapFiles, ADamagedOrIncompleteMapIsUnreadable) {
     };
     std::string why;
     EXPECT_EQ(SphericalWorldSerializer::Deserialize(without({"Version"}), &why), nullptr);
+    // The developer tools read a map whatever its version says, but never one that is not whole.
+    EXPECT_NE(SphericalWorldSerializer::DeserializeForEditorTools(without({"Version"})), nullptr);
+    EXPECT_EQ(SphericalWorldSerializer::DeserializeForEditorTools(without({"E"})), nullptr);
     EXPECT_EQ(SphericalWorldSerializer::Deserialize(without({"E"})), nullptr);
     EXPECT_EQ(SphericalWorldSerializer::Deserialize(std::span(bytes).first(bytes.size() / 2)), nullptr);
     // A village index beyond the layouts is refused, not used.

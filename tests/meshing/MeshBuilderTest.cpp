@@ -37,6 +37,10 @@ class TestChunk : public IChunkletMeshSource {
     bool IsLiveForMeshing() const override { return live; }
     std::uint32_t PoolGeneration() const override { return generation; }
     void ApplyPendingLight() override {}
+    std::array<int, 8>* BuilderMark() override { return &marks; }
+    void SetMeshUpdatedTime(int chunkletIndex, std::chrono::system_clock::time_point when) override {
+        updated.at(chunkletIndex) = when;
+    }
     void CopyNeighbourhood(int chunkletIndex, ChunkletNeighbourhood& into) override {
         if (failCopy) throw std::runtime_error("damaged");
         into.Reset(chunkletIndex);
@@ -52,6 +56,8 @@ class TestChunk : public IChunkletMeshSource {
     bool failCopy = false;
     std::uint32_t generation = 1;
     std::vector<ChunkletMeshResult> results;
+    std::array<int, 8> marks{};
+    std::array<std::chrono::system_clock::time_point, 8> updated{};
 };
 
 struct Builder : ::testing::Test {
@@ -113,11 +119,23 @@ TEST_F(Builder, RepeatedRequestsInOneBatchMeshOnceAndInFullWhenAnyAskedForIt) {
     builder.CalculateChunkletMesh(chunk, 1, true);
     builder.CalculateChunkletMesh(chunk, 1, false);
     builder.CalculateChunkletMesh(chunk, 1, true);
-    builder.Initialize();  // the three wait in one batch
+    builder.CalculateChunkletMesh(chunk, 2, true);
+    builder.CalculateChunkletMesh(chunk, 2, true);
+    builder.Initialize();  // the five wait in one batch
     DrainAll();
-    ASSERT_EQ(chunk->results.size(), 1u);
+    ASSERT_EQ(chunk->results.size(), 2u);
+    EXPECT_EQ(chunk->results[0].ChunkletIndex, 1);
     EXPECT_FALSE(chunk->results[0].Mesh->OnlyLight);
     EXPECT_GT(chunk->results[0].Mesh->VertexCount(), 0u);
+    EXPECT_EQ(chunk->results[1].ChunkletIndex, 2);
+    EXPECT_TRUE(chunk->results[1].Mesh->OnlyLight);
+    EXPECT_EQ(builder.Pool()->FreeCount(), 3u);  // the repeats gave their buffers back unused
+
+    // A later batch meshes the same chunklet again.
+    builder.CalculateChunkletMesh(chunk, 1, true);
+    DrainUntil([&] { return chunk->results.size() == 3; });
+    ASSERT_EQ(chunk->results.size(), 3u);
+    EXPECT_TRUE(chunk->results[2].Mesh->OnlyLight);
 }
 
 TEST_F(Builder, JobOfAPooledOrReusedChunkEndsWithoutAResult) {
@@ -133,14 +151,18 @@ TEST_F(Builder, JobOfAPooledOrReusedChunkEndsWithoutAResult) {
 }
 
 TEST_F(Builder, WithRenderingOffEveryRequestCompletesEmptyAndAtOnce) {
+    const auto before = std::chrono::system_clock::now();
     builder.SetRenderOff(true);
     builder.CalculateMesh(chunk, 3, false);
     threads.RunMainThreadQueue(0);
     ASSERT_EQ(chunk->results.size(), 4u);
-    for (const auto& r : chunk->results) {
-        EXPECT_FALSE(r.Valid);
-        EXPECT_TRUE(r.Mesh->IsEmpty());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(chunk->results[i].ChunkletIndex, 3 - i);
+        EXPECT_FALSE(chunk->results[i].Valid);
+        EXPECT_TRUE(chunk->results[i].Mesh->IsEmpty());
+        EXPECT_GE(chunk->updated[i], before) << "chunklet " << i;
     }
+    EXPECT_EQ(chunk->updated[4], std::chrono::system_clock::time_point{});
 }
 
 TEST_F(Builder, AFailingJobReturnsItsBufferAndLaterJobsStillMesh) {
@@ -172,9 +194,13 @@ TEST(MeshDataPool, KeepsABoundedNumberOfFreeBuffersAfterABurst) {
     auto pool = MeshDataPool::Create();
     std::vector<MeshBuffer> burst;
     for (std::size_t i = 0; i < 3 * MeshDataPool::kMostFree; ++i) burst.push_back(pool->Get());
+    const MeshData* first = burst.front().get();
+    EXPECT_FALSE(first->IsCached);
     burst.clear();
     EXPECT_EQ(pool->FreeCount(), MeshDataPool::kMostFree);
+    EXPECT_TRUE(first->IsCached);    // the first one back is kept
     MeshBuffer again = pool->Get();  // reused, not made
+    EXPECT_FALSE(again->IsCached);
     EXPECT_EQ(pool->FreeCount(), MeshDataPool::kMostFree - 1);
 }
 

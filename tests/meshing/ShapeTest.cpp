@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <glm/common.hpp>
+#include <stdexcept>
 
 namespace vm {
 namespace {
@@ -137,6 +138,28 @@ TEST(MeshCubeFaces, TileCornersAreInsetAndTurnWithTheTile) {
     EXPECT_EQ(uv[8], uv[1]);  // turned East: vertex 0 takes corner 1
     // Without a neighbourhood a face gets its plain shade: south 220.
     EXPECT_EQ(m.Colors()[0], (MeshColor{0, 0, 220, 255}));
+}
+
+TEST(MeshCubeFaces, TileRegionsComeFromTheirOwnConstructorAndSlicedOnesFitTheFace) {
+    for (ScaleType wrong : {ScaleType::Sliced, ScaleType::UserScale})
+        EXPECT_THROW(UvBorders{wrong}, std::invalid_argument);
+    EXPECT_THROW((UvBorders{ScaleType::Simple, glm::vec2(0.5f)}), std::invalid_argument);
+    EXPECT_THROW((UvBorders{ScaleType::Sliced, glm::vec2(0), glm::vec2(1)}), std::invalid_argument);
+    const UvBorders user{ScaleType::UserScale, glm::vec2(0.25f, 0.5f), glm::vec2(0.75f, 1)};
+    EXPECT_TRUE(user.Inited);
+    EXPECT_FLOAT_EQ(user.CenterX, -1);
+
+    // A sliced region centred on the tile, on a face half a cell wide, shows the middle half of it.
+    MeshData m;
+    m.Blocks = &testing::TestBlocks();
+    const BlockData cell{static_cast<ItemId>(5 * 32 + 3), 0};
+    m.FaceDataSouth(0, 0, 0, cell, 0, MeshBorders::Box(0.25f, 0.75f, 0, 1, 0, 1),
+                    UvBorders{ScaleType::Sliced, glm::vec2(0.5f)}, false, false, Direction::South,
+                    Direction::None);
+    EXPECT_NEAR(m.Uv()[0].x, (3 + 0.75f) / 32 - 0.0001f, 1e-6f);
+    EXPECT_NEAR(m.Uv()[2].x, (3 + 0.25f) / 32 + 0.0001f, 1e-6f);
+    EXPECT_NEAR(m.Uv()[0].y, 5.0f / 32 + 0.0001f, 1e-6f);
+    EXPECT_NEAR(m.Uv()[2].y, 6.0f / 32 - 0.0001f, 1e-6f);
 }
 
 TEST(MeshCubeFaces, NorthFaceOfAFullCubeAndTheLoweredTopOfFire) {

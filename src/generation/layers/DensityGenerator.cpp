@@ -253,116 +253,119 @@ std::vector<BlockData> DensityChunkGenerator::BuildColumn(int chunkX, int chunkZ
                 BlockData& cell = column[static_cast<size_t>(x * 4096 + z * 256 + y)];
                 cell.SetItemId(v > 0 ? ItemId::Stone : y < 63 ? ItemId::Flowing_Water : ItemId::Air);
             }
-    CarveRavines(chunkX, chunkZ, column);
+    _ravines.Generate(_seed, chunkX, chunkZ, column);
     return column;
 }
 
-void DensityChunkGenerator::CarveRavines(int chunkX, int chunkZ, std::vector<BlockData>& column) {
-    SeededRandom r(_seed);
+void CarverBase::Generate(int32_t seed, int chunkX, int chunkZ, std::vector<BlockData>& column) {
+    SeededRandom r(seed);
     const int32_t a = r.Next();
     const int32_t b = r.Next();
-    auto cell = [&](int x, int y, int z) -> BlockData& {
-        return column[static_cast<size_t>(x * 4096 + z * 256 + y)];
-    };
-    for (int sx = chunkX - 8; sx <= chunkX + 8; ++sx)
-        for (int sz = chunkZ - 8; sz <= chunkZ + 8; ++sz) {
-            const uint32_t mixed = static_cast<uint32_t>(_seed) ^
+    for (int sx = chunkX - _range; sx <= chunkX + _range; ++sx)
+        for (int sz = chunkZ - _range; sz <= chunkZ + _range; ++sz) {
+            const uint32_t mixed = static_cast<uint32_t>(seed) ^
                                    (static_cast<uint32_t>(a) * static_cast<uint32_t>(sx)) ^
                                    (static_cast<uint32_t>(b) * static_cast<uint32_t>(sz));
-            SeededRandom source(static_cast<int32_t>(mixed));
-            if (source.Next(0, 50) != 0) continue;
-            const int rx = source.Next(0, 16);
-            const int inner = source.Next(0, 40);
-            const int ry = source.Next(0, inner + 8);
-            const int rz = source.Next(0, 16);
-            double x = sx * 16 + rx, y = ry + 20, z = sz * 16 + rz;
-            const float d1 = static_cast<float>(source.NextDouble());
-            const float d2 = static_cast<float>(source.NextDouble());
-            const float d3 = static_cast<float>(source.NextDouble());
-            const float d4 = static_cast<float>(source.NextDouble());
-            float yaw = d1 * static_cast<float>(kPi) * 2, pitch = (d2 - 0.5f) * 2 / 8,
-                  width = (d3 * 2 + d4) * 2;
-            SeededRandom carve(source.Next());
-            const int n = 8 * 16 - 16;
-            const int count = n - carve.Next(0, n / 4);
-            std::array<float, 256> table{};
-            float f = 1;
-            for (int ty = 0; ty < 256; ++ty) {
-                if (ty == 0 || carve.Next(0, 3) == 0) {
-                    const float p = static_cast<float>(carve.NextDouble());
-                    const float q = static_cast<float>(carve.NextDouble());
-                    f = 1 + p * q;
-                }
-                table[static_cast<size_t>(ty)] = f * f;
-            }
-            float pitchChange = 0, yawChange = 0;
-            const double centreX = chunkX * 16 + 8, centreZ = chunkZ * 16 + 8;
-            for (int step = 0; step < count; ++step) {
-                const float s =
-                    std::sin(static_cast<float>(step) * static_cast<float>(kPi) / static_cast<float>(count));
-                double rs[8];
-                for (double& v : rs) v = carve.NextDouble();
-                x += std::cos(yaw) * std::cos(pitch);
-                y += std::sin(pitch);
-                z += std::sin(yaw) * std::cos(pitch);
-                const bool skip = carve.Next(0, 4) == 0;
-                if (!skip) {
-                    const double left = count - step, reach = width + 2 + 16;
-                    if ((x - centreX) * (x - centreX) + (z - centreZ) * (z - centreZ) - left * left >
-                        reach * reach)
-                        break;
-                    const double hw = (1.5 + s * width) * (rs[0] * 0.25 + 0.75);
-                    const double hh = (1.5 + s * width) * 3 * (rs[1] * 0.25 + 0.75);
-                    if (std::fabs(x - centreX) <= 16 + hw * 2 && std::fabs(z - centreZ) <= 16 + hw * 2) {
-                        const int x0 = std::max(0, FloorInt(x - hw) - chunkX * 16 - 1);
-                        const int x1 = std::min(16, FloorInt(x + hw) - chunkX * 16 + 1);
-                        const int z0 = std::max(0, FloorInt(z - hw) - chunkZ * 16 - 1);
-                        const int z1 = std::min(16, FloorInt(z + hw) - chunkZ * 16 + 1);
-                        const int y0 = std::max(1, FloorInt(y - hh) - 1),
-                                  y1 = std::min(248, FloorInt(y + hh) + 1);
-                        bool water = false;
-                        for (int bx = x0; bx < x1 && !water; ++bx)
-                            for (int bz = z0; bz < z1 && !water; ++bz)
-                                for (int by = y1 + 1; by >= y0 - 1 && !water; --by) {
-                                    if (by < 0 || by >= 256) continue;
-                                    if (cell(bx, by, bz).GetItemId() == ItemId::Flowing_Water) water = true;
-                                    if (by != y0 - 1 && bx != x0 && bx != x1 - 1 && bz != z0 && bz != z1 - 1)
-                                        by = y0;
-                                }
-                        if (!water)
-                            for (int bx = x0; bx < x1; ++bx) {
-                                const double dx = (chunkX * 16 + bx + 0.5 - x) / hw;
-                                for (int bz = z0; bz < z1; ++bz) {
-                                    const double dz = (chunkZ * 16 + bz + 0.5 - z) / hw;
-                                    if (dx * dx + dz * dz >= 1) continue;
-                                    bool grass = false;
-                                    for (int by = y1 - 1; by >= y0; --by) {
-                                        const double dy = (by + 0.5 - y) / hh;
-                                        if ((dx * dx + dz * dz) * table[static_cast<size_t>(by)] +
-                                                dy * dy / 6 >=
-                                            1)
-                                            continue;
-                                        BlockData& c = cell(bx, by, bz);
-                                        const ItemId id = c.GetItemId();
-                                        if (id == ItemId::Grass_Block) grass = true;
-                                        if (id == ItemId::Stone || id == ItemId::Dirt ||
-                                            id == ItemId::Grass_Block) {
-                                            c.SetItemId(by < 10 ? ItemId::Flowing_Lava : ItemId::Air);
-                                            if (grass && by > 0 &&
-                                                cell(bx, by - 1, bz).GetItemId() == ItemId::Dirt)
-                                                cell(bx, by - 1, bz).SetItemId(ItemId::Grass_Block);
-                                        }
-                                    }
+            _random = SeededRandom(static_cast<int32_t>(mixed));
+            RecursiveGenerate(sx, sz, chunkX, chunkZ, column);
+        }
+}
+
+void RavineCarver::RecursiveGenerate(int sx, int sz, int chunkX, int chunkZ, std::vector<BlockData>& column) {
+    SeededRandom& source = _random;
+    if (source.Next(0, 50) != 0) return;
+    const int rx = source.Next(0, 16);
+    const int inner = source.Next(0, 40);
+    const int ry = source.Next(0, inner + 8);
+    const int rz = source.Next(0, 16);
+    const double x = sx * 16 + rx, y = ry + 20, z = sz * 16 + rz;
+    const float d1 = static_cast<float>(source.NextDouble());
+    const float d2 = static_cast<float>(source.NextDouble());
+    const float d3 = static_cast<float>(source.NextDouble());
+    const float d4 = static_cast<float>(source.NextDouble());
+    const float yaw = d1 * static_cast<float>(kPi) * 2, pitch = (d2 - 0.5f) * 2 / 8,
+                width = (d3 * 2 + d4) * 2;
+    AddTunnel(source.Next(), chunkX, chunkZ, column, x, y, z, width, yaw, pitch);
+}
+
+void RavineCarver::AddTunnel(int32_t seed, int chunkX, int chunkZ, std::vector<BlockData>& column, double x,
+                             double y, double z, float width, float yaw, float pitch) {
+    auto cell = [&](int cx, int cy, int cz) -> BlockData& {
+        return column[static_cast<size_t>(cx * 4096 + cz * 256 + cy)];
+    };
+    SeededRandom carve(seed);
+    const int n = _range * 16 - 16;
+    const int count = n - carve.Next(0, n / 4);
+    auto& table = _widthTable;
+    float f = 1;
+    for (int ty = 0; ty < 256; ++ty) {
+        if (ty == 0 || carve.Next(0, 3) == 0) {
+            const float p = static_cast<float>(carve.NextDouble());
+            const float q = static_cast<float>(carve.NextDouble());
+            f = 1 + p * q;
+        }
+        table[static_cast<size_t>(ty)] = f * f;
+    }
+    float pitchChange = 0, yawChange = 0;
+    const double centreX = chunkX * 16 + 8, centreZ = chunkZ * 16 + 8;
+    for (int step = 0; step < count; ++step) {
+        const float s =
+            std::sin(static_cast<float>(step) * static_cast<float>(kPi) / static_cast<float>(count));
+        double rs[8];
+        for (double& v : rs) v = carve.NextDouble();
+        x += std::cos(yaw) * std::cos(pitch);
+        y += std::sin(pitch);
+        z += std::sin(yaw) * std::cos(pitch);
+        const bool skip = carve.Next(0, 4) == 0;
+        if (!skip) {
+            const double left = count - step, reach = width + 2 + 16;
+            if ((x - centreX) * (x - centreX) + (z - centreZ) * (z - centreZ) - left * left > reach * reach)
+                break;
+            const double hw = (1.5 + s * width) * (rs[0] * 0.25 + 0.75);
+            const double hh = (1.5 + s * width) * 3 * (rs[1] * 0.25 + 0.75);
+            if (std::fabs(x - centreX) <= 16 + hw * 2 && std::fabs(z - centreZ) <= 16 + hw * 2) {
+                const int x0 = std::max(0, FloorInt(x - hw) - chunkX * 16 - 1);
+                const int x1 = std::min(16, FloorInt(x + hw) - chunkX * 16 + 1);
+                const int z0 = std::max(0, FloorInt(z - hw) - chunkZ * 16 - 1);
+                const int z1 = std::min(16, FloorInt(z + hw) - chunkZ * 16 + 1);
+                const int y0 = std::max(1, FloorInt(y - hh) - 1), y1 = std::min(248, FloorInt(y + hh) + 1);
+                bool water = false;
+                for (int bx = x0; bx < x1 && !water; ++bx)
+                    for (int bz = z0; bz < z1 && !water; ++bz)
+                        for (int by = y1 + 1; by >= y0 - 1 && !water; --by) {
+                            if (by < 0 || by >= 256) continue;
+                            if (cell(bx, by, bz).GetItemId() == ItemId::Flowing_Water) water = true;
+                            if (by != y0 - 1 && bx != x0 && bx != x1 - 1 && bz != z0 && bz != z1 - 1) by = y0;
+                        }
+                if (!water)
+                    for (int bx = x0; bx < x1; ++bx) {
+                        const double dx = (chunkX * 16 + bx + 0.5 - x) / hw;
+                        for (int bz = z0; bz < z1; ++bz) {
+                            const double dz = (chunkZ * 16 + bz + 0.5 - z) / hw;
+                            if (dx * dx + dz * dz >= 1) continue;
+                            bool grass = false;
+                            for (int by = y1 - 1; by >= y0; --by) {
+                                const double dy = (by + 0.5 - y) / hh;
+                                if ((dx * dx + dz * dz) * table[static_cast<size_t>(by)] + dy * dy / 6 >= 1)
+                                    continue;
+                                BlockData& c = cell(bx, by, bz);
+                                const ItemId id = c.GetItemId();
+                                if (id == ItemId::Grass_Block) grass = true;
+                                if (id == ItemId::Stone || id == ItemId::Dirt || id == ItemId::Grass_Block) {
+                                    c.SetItemId(by < 10 ? ItemId::Flowing_Lava : ItemId::Air);
+                                    if (grass && by > 0 && cell(bx, by - 1, bz).GetItemId() == ItemId::Dirt)
+                                        cell(bx, by - 1, bz).SetItemId(ItemId::Grass_Block);
                                 }
                             }
+                        }
                     }
-                }
-                pitch = pitch * 0.7f + pitchChange * 0.05f;
-                yaw = yaw + yawChange * 0.05f;
-                pitchChange = pitchChange * 0.8f + static_cast<float>((rs[2] - rs[3]) * rs[4] * 2);
-                yawChange = yawChange * 0.5f + static_cast<float>((rs[5] - rs[6]) * rs[7] * 4);
             }
         }
+        pitch = pitch * 0.7f + pitchChange * 0.05f;
+        yaw = yaw + yawChange * 0.05f;
+        pitchChange = pitchChange * 0.8f + static_cast<float>((rs[2] - rs[3]) * rs[4] * 2);
+        yawChange = yawChange * 0.5f + static_cast<float>((rs[5] - rs[6]) * rs[7] * 4);
+    }
 }
 
 }  // namespace vm::gen

@@ -41,16 +41,22 @@ class NoiseGenManager {
     SeededRandom& Random() { return _rnd; }
 
   private:
-    struct LayerParameters {
-        int32_t offsetX, offsetZ;
-        float scale;
-    };
-    LayerParameters InitNoiseParameters(float min, float max);
+    /// Draws the random source and builds the eight layers from the low 32 bits of the seed.
+    void InitGeneratorsV1();
+    /// Three draws: a scale in [min, max], then two offsets below the scale's reciprocal.
+    void InitNoiseParameters(float min, float max, int32_t& offsetX, int32_t& offsetZ, float& scale);
+    /// One draw mapped into [min, max].
+    float GetRandomValue(float min, float max);
 
     int32_t _version;
     int32_t _seed32;
     bool _flatOrEditor;
     SeededRandom _rnd;
+    int32_t _heightOffsetX = 0, _heightOffsetZ = 0;
+    int32_t _heightReverseOffsetX = 0, _heightReverseOffsetZ = 0;
+    int32_t _temperatureOffsetX = 0, _temperatureOffsetZ = 0;
+    int32_t _humidityOffsetX = 0, _humidityOffsetZ = 0;
+    float _heightScale = 0, _heightReverseScale = 0, _temperatureScale = 0, _humidityScale = 0;
     std::unique_ptr<NoiseTerrainGen> _terrain, _terrainReverse;
     std::unique_ptr<NoiseTemperatureGen> _temperature;
     std::unique_ptr<NoiseHumidityGen> _humidity;

@@ -16,19 +16,19 @@ struct Permutation {
 };
 const Permutation kPerm;
 
-int32_t Mod256(int32_t x) {
-    const int32_t r = x % 256;
-    return r < 0 ? r + 256 : r;
+}  // namespace
+
+int32_t SeededSimplex::Mod(int32_t x, int32_t m) {
+    const int32_t r = x % m;
+    return r < 0 ? r + m : r;
 }
 
-float Grad(int hash, float x, float y, float z) {
+float SeededSimplex::grad(int hash, float x, float y, float z) {
     const int h = hash & 15;
     const float u = h < 8 ? x : y;
     const float v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
     return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
 }
-
-}  // namespace
 
 int32_t SeededSimplex::FastFloor(float x) {
     if (!(x > -2147483648.0f)) return INT32_MIN;
@@ -38,6 +38,10 @@ int32_t SeededSimplex::FastFloor(float x) {
 }
 
 float SeededSimplex::Generate(float x, float y, float z, int32_t seed) {
+    return GenerateSharp(x, y, z, seed);
+}
+
+float SeededSimplex::GenerateSharp(float x, float y, float z, int32_t seed) {
     constexpr float F3 = 0.33333334f, G3 = 0.16666667f, G3x2 = 0.33333334f;
     const uint8_t* perm = kPerm.perm;
     const float s = ((x + y) + z) * F3;
@@ -56,9 +60,9 @@ float SeededSimplex::Generate(float x, float y, float z, int32_t seed) {
     const int steps[4][3] = {{0, 0, 0}, {i1, j1, k1}, {i2, j2, k2}, {1, 1, 1}};
     // The seed's bytes shift the cell; the arithmetic shift keeps the sign bit out of the mask.
     const int32_t e = (seed >> 24) & 0x7F;
-    const int32_t ii = Mod256(static_cast<int32_t>(static_cast<uint32_t>(i) + (seed & 0xFF) + e));
-    const int32_t jj = Mod256(static_cast<int32_t>(static_cast<uint32_t>(j) + ((seed >> 8) & 0xFF) + e));
-    const int32_t kk = Mod256(static_cast<int32_t>(static_cast<uint32_t>(k) + ((seed >> 16) & 0x0F) + e));
+    const int32_t ii = Mod(static_cast<int32_t>(static_cast<uint32_t>(i) + (seed & 0xFF) + e), 256);
+    const int32_t jj = Mod(static_cast<int32_t>(static_cast<uint32_t>(j) + ((seed >> 8) & 0xFF) + e), 256);
+    const int32_t kk = Mod(static_cast<int32_t>(static_cast<uint32_t>(k) + ((seed >> 16) & 0x0F) + e), 256);
     float c[4];
     for (int n = 0; n < 4; ++n) {
         const float xn = off[n][0], yn = off[n][1], zn = off[n][2];
@@ -68,7 +72,7 @@ float SeededSimplex::Generate(float x, float y, float z, int32_t seed) {
             continue;
         }
         const int h = perm[ii + steps[n][0] + perm[jj + steps[n][1] + perm[kk + steps[n][2]]]];
-        c[n] = (tn * tn) * (tn * tn) * Grad(h, xn, yn, zn);
+        c[n] = (tn * tn) * (tn * tn) * grad(h, xn, yn, zn);
     }
     return 32.0f * (((c[0] + c[1]) + c[2]) + c[3]);
 }

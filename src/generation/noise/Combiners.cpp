@@ -50,28 +50,28 @@ double ImplicitCombiner::Evaluate(const double* p, int n) {
 ImplicitAutoCorrect::ImplicitAutoCorrect(ModuleArg source, double low, double high,
                                          std::optional<int32_t> calibrationSeed)
     : _source(source.Ptr()), _low(low), _high(high), _calibrationSeed(calibrationSeed) {
-    Calibrate();
+    Calculate();
 }
 
 void ImplicitAutoCorrect::SetSource(ModulePtr source) {
     _source = std::move(source);
-    Calibrate();
+    Calculate();
 }
 void ImplicitAutoCorrect::SetLow(double low) {
     _low = low;
-    Calibrate();
+    Calculate();
 }
 void ImplicitAutoCorrect::SetHigh(double high) {
     _high = high;
-    Calibrate();
+    Calculate();
 }
 void ImplicitAutoCorrect::SetRange(double low, double high) {
     _low = low;
     _high = high;
-    Calibrate();
+    Calculate();
 }
 
-void ImplicitAutoCorrect::Calibrate() {
+void ImplicitAutoCorrect::Calculate() {
     const int32_t seed =
         _calibrationSeed ? *_calibrationSeed
                          : static_cast<int32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -87,15 +87,15 @@ void ImplicitAutoCorrect::Calibrate() {
             if (v < min) min = v;
             if (v > max) max = v;
         }
-        _scale[d] = (_high - _low) / (max - min);
-        _offset[d] = _low - min * _scale[d];
+        *Scale(d) = (_high - _low) / (max - min);
+        *Offset(d) = _low - min * *Scale(d);
     }
 }
 
 double ImplicitAutoCorrect::Evaluate(const double* p, int n) {
     const int d = n == 2 ? 0 : n == 3 ? 1 : n == 4 ? 2 : 3;
     const double v = EvaluateInput(_source, p, n);
-    return std::max(_low, std::min(_high, v * _scale[d] + _offset[d]));
+    return std::max(_low, std::min(_high, v * *Scale(d) + *Offset(d)));
 }
 
 double ImplicitVMark::GetNormalizedNoise(double b, double heat, double moisture) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -40,12 +41,17 @@ class ImplicitAutoCorrect : public ImplicitModuleBase {
     double Evaluate(const double* p, int n) override;
 
   private:
-    void Calibrate();
+    /// Measures the source's range in each dimension and sets that dimension's scale and offset.
+    void Calculate();
+    // The map of dimension index d (2, 3, 4 and 6 dimensions as 0 to 3).
+    double* Scale(int d) { return std::array{&scale2D, &scale3D, &scale4D, &scale6D}[d]; }
+    double* Offset(int d) { return std::array{&offset2D, &offset3D, &offset4D, &offset6D}[d]; }
 
     ModulePtr _source;
     double _low, _high;
     std::optional<int32_t> _calibrationSeed;
-    double _scale[4] = {}, _offset[4] = {};
+    double scale2D = 0, offset2D = 0, scale3D = 0, offset3D = 0, scale4D = 0, offset4D = 0, scale6D = 0,
+           offset6D = 0;
 };
 
 /// The terrain module of the world map: a base height plus a second source damped or kept by climate.

@@ -24,41 +24,41 @@ ImplicitBasisFunction::ImplicitBasisFunction(BasisType basis, InterpolationType 
 }
 
 void ImplicitBasisFunction::SetBasis(BasisType basis) {
-    _basis = basis;
+    basisType = basis;
     switch (basis) {
         case BasisType::Value:
-            _noise2 = ValueNoise, _noise3 = ValueNoise, _noise4 = ValueNoise, _noise6 = ValueNoise;
+            noise2D = ValueNoise, noise3D = ValueNoise, noise4D = ValueNoise, noise6D = ValueNoise;
             break;
         case BasisType::GradientValue:
-            _noise2 = GradientValueNoise, _noise3 = GradientValueNoise, _noise4 = GradientValueNoise,
-            _noise6 = GradientValueNoise;
+            noise2D = GradientValueNoise, noise3D = GradientValueNoise, noise4D = GradientValueNoise,
+            noise6D = GradientValueNoise;
             break;
         case BasisType::Simplex:
-            _noise2 = SimplexNoise, _noise3 = SimplexNoise, _noise4 = SimplexNoise, _noise6 = SimplexNoise;
+            noise2D = SimplexNoise, noise3D = SimplexNoise, noise4D = SimplexNoise, noise6D = SimplexNoise;
             break;
         case BasisType::White:
-            _noise2 = WhiteNoise, _noise3 = WhiteNoise, _noise4 = WhiteNoise, _noise6 = WhiteNoise;
+            noise2D = WhiteNoise, noise3D = WhiteNoise, noise4D = WhiteNoise, noise6D = WhiteNoise;
             break;
         default:
-            _noise2 = GradientNoise, _noise3 = GradientNoise, _noise4 = GradientNoise,
-            _noise6 = GradientNoise;
+            noise2D = GradientNoise, noise3D = GradientNoise, noise4D = GradientNoise,
+            noise6D = GradientNoise;
     }
 }
 
 void ImplicitBasisFunction::SetInterpolation(InterpolationType interpolation) {
-    _interpolation = interpolation;
+    interpolationType = interpolation;
     switch (interpolation) {
         case InterpolationType::None:
-            _interpolator = NoInterpolation;
+            interpolator = NoInterpolation;
             break;
         case InterpolationType::Linear:
-            _interpolator = LinearInterpolation;
+            interpolator = LinearInterpolation;
             break;
         case InterpolationType::Cubic:
-            _interpolator = HermiteInterpolation;
+            interpolator = HermiteInterpolation;
             break;
         default:
-            _interpolator = QuinticInterpolation;
+            interpolator = QuinticInterpolation;
     }
 }
 
@@ -73,36 +73,36 @@ void ImplicitBasisFunction::SetSeed(int32_t seed) {
     const double angle = random.NextDouble() * kPi * 2;
     SetRotationAngle(a / l, b / l, c / l, angle);
     const double t = random.NextDouble() * kPi * 2;
-    _cos2D = std::cos(t);
-    _sin2D = std::sin(t);
+    cos2D = std::cos(t);
+    sin2D = std::sin(t);
 }
 
 void ImplicitBasisFunction::SetRotationAngle(double x, double y, double z, double angle) {
     const double c = std::cos(angle), s = std::sin(angle), k = 1 - c;
-    _rotation[0][0] = 1 + k * (x * x - 1);
-    _rotation[0][1] = k * x * y + s * z;
-    _rotation[0][2] = k * x * z - s * y;
-    _rotation[1][0] = k * x * y - s * z;
-    _rotation[1][1] = 1 + k * (y * y - 1);
-    _rotation[1][2] = k * y * z + s * x;
-    _rotation[2][0] = k * x * z + s * y;
-    _rotation[2][1] = k * y * z - s * x;
-    _rotation[2][2] = 1 + k * (z * z - 1);
+    rotationMatrix[0][0] = 1 + k * (x * x - 1);
+    rotationMatrix[0][1] = k * x * y + s * z;
+    rotationMatrix[0][2] = k * x * z - s * y;
+    rotationMatrix[1][0] = k * x * y - s * z;
+    rotationMatrix[1][1] = 1 + k * (y * y - 1);
+    rotationMatrix[1][2] = k * y * z + s * x;
+    rotationMatrix[2][0] = k * x * z + s * y;
+    rotationMatrix[2][1] = k * y * z - s * x;
+    rotationMatrix[2][2] = 1 + k * (z * z - 1);
 }
 
 double ImplicitBasisFunction::Evaluate(const double* p, int n) {
     if (n == 2) {
-        const double x = p[0] * _cos2D - p[1] * _sin2D;
-        const double y = p[1] * _cos2D + p[0] * _sin2D;
-        return _noise2(x, y, _seed, _interpolator);
+        const double x = p[0] * cos2D - p[1] * sin2D;
+        const double y = p[1] * cos2D + p[0] * sin2D;
+        return noise2D(x, y, _seed, interpolator);
     }
-    const auto& m = _rotation;
+    const auto& m = rotationMatrix;
     const double x = m[0][0] * p[0] + m[1][0] * p[1] + m[2][0] * p[2];
     const double y = m[0][1] * p[0] + m[1][1] * p[1] + m[2][1] * p[2];
     const double z = m[0][2] * p[0] + m[1][2] * p[1] + m[2][2] * p[2];
-    if (n == 3) return _noise3(x, y, z, _seed, _interpolator);
-    if (n == 4) return _noise4(x, y, z, p[3], _seed, _interpolator);
-    return _noise6(x, y, z, p[3], p[4], p[5], _seed, _interpolator);
+    if (n == 3) return noise3D(x, y, z, _seed, interpolator);
+    if (n == 4) return noise4D(x, y, z, p[3], _seed, interpolator);
+    return noise6D(x, y, z, p[3], p[4], p[5], _seed, interpolator);
 }
 
 ImplicitFractal::ImplicitFractal(FractalType type, BasisType basis, InterpolationType interpolation) {
@@ -130,7 +130,7 @@ void ImplicitFractal::SetType(FractalType type) {
 }
 
 void ImplicitFractal::ComputeWeights() {
-    for (int i = 0; i < MAX_SOURCES; ++i) _exp[i] = std::pow(Lacunarity, -i * H);
+    for (int i = 0; i < MAX_SOURCES; ++i) expArray[i] = std::pow(Lacunarity, -i * H);
     double min = 0, max = 0;
     double weightMin = 0, weightMax = 0;
     switch (_type) {
@@ -147,28 +147,28 @@ void ImplicitFractal::ComputeWeights() {
     for (int i = 0; i < MAX_SOURCES; ++i) {
         switch (_type) {
             case FractalType::RidgedMulti:
-                min += (Offset - 1) * (Offset - 1) * _exp[i];
-                max += Offset * Offset * _exp[i];
+                min += (Offset - 1) * (Offset - 1) * expArray[i];
+                max += Offset * Offset * expArray[i];
                 break;
             case FractalType::Multi:
-                min *= 1 - _exp[i];
-                max *= _exp[i] + 1;
+                min *= 1 - expArray[i];
+                max *= expArray[i] + 1;
                 break;
             case FractalType::HybridMulti:
                 if (i > 0) {
                     if (weightMax > 1) weightMax = 1;
                     if (weightMin > 1) weightMin = 1;
-                    double signal = (Offset - 1) * _exp[i];
+                    double signal = (Offset - 1) * expArray[i];
                     min += weightMin * signal;
                     weightMin *= Gain * signal;
-                    signal = (Offset + 1) * _exp[i];
+                    signal = (Offset + 1) * expArray[i];
                     max += weightMax * signal;
                     weightMax *= Gain * signal;
                 }
                 break;
             default:
-                min -= _exp[i];
-                max += _exp[i];
+                min -= expArray[i];
+                max += expArray[i];
         }
         const double a = 2 / (max - min);
         _correct[i] = {a, -1 - min * a};
@@ -185,17 +185,17 @@ void ImplicitFractal::SetSeed(int32_t seed) {
 }
 
 void ImplicitFractal::SetAllSourceTypes(BasisType basis, InterpolationType interpolation) {
-    for (auto& b : _basis) b = std::make_shared<ImplicitBasisFunction>(basis, interpolation);
+    for (auto& b : basisFunctions) b = std::make_shared<ImplicitBasisFunction>(basis, interpolation);
 }
 
 void ImplicitFractal::ResetAllSources() {
-    for (int i = 0; i < MAX_SOURCES; ++i) _sources[i] = _basis[i];
+    for (int i = 0; i < MAX_SOURCES; ++i) _sources[i] = basisFunctions[i];
 }
 
 void ImplicitFractal::SetSourceType(int which, BasisType basis, InterpolationType interpolation) {
     if (which < 0 || which >= MAX_SOURCES) return;
-    _basis[which]->SetBasis(basis);
-    _basis[which]->SetInterpolation(interpolation);
+    basisFunctions[which]->SetBasis(basis);
+    basisFunctions[which]->SetInterpolation(interpolation);
 }
 
 void ImplicitFractal::SetSourceOverride(int which, ModulePtr module) {
@@ -203,12 +203,12 @@ void ImplicitFractal::SetSourceOverride(int which, ModulePtr module) {
 }
 
 void ImplicitFractal::ResetSource(int which) {
-    if (which >= 0 && which < MAX_SOURCES) _sources[which] = _basis[which];
+    if (which >= 0 && which < MAX_SOURCES) _sources[which] = basisFunctions[which];
 }
 
 std::shared_ptr<ImplicitBasisFunction> ImplicitFractal::GetBasis(int which) const {
     if (which < 0 || which >= MAX_SOURCES) return nullptr;
-    return _basis[which];
+    return basisFunctions[which];
 }
 
 double ImplicitFractal::Evaluate(const double* p, int n) {
@@ -229,17 +229,17 @@ double ImplicitFractal::Evaluate(const double* p, int n) {
         case FractalType::RidgedMulti:
             for (int i = 0; i < octaves; ++i) {
                 const double s = Offset - std::fabs(octave(i));
-                v += s * s * _exp[i];
+                v += s * s * expArray[i];
             }
             v = correct(v);
             break;
         case FractalType::Billow:
-            for (int i = 0; i < octaves; ++i) v += (2 * std::fabs(octave(i)) - 1) * _exp[i];
+            for (int i = 0; i < octaves; ++i) v += (2 * std::fabs(octave(i)) - 1) * expArray[i];
             v = correct(v + 0.5);
             break;
         case FractalType::Multi:
             v = 1;
-            for (int i = 0; i < octaves; ++i) v *= octave(i) * _exp[i] + 1;
+            for (int i = 0; i < octaves; ++i) v *= octave(i) * expArray[i] + 1;
             v = correct(v);
             break;
         case FractalType::HybridMulti: {
@@ -247,7 +247,7 @@ double ImplicitFractal::Evaluate(const double* p, int n) {
             double weight = Gain * v;
             for (int i = 1; i < octaves; ++i) {
                 if (weight > 1) weight = 1;
-                const double signal = (octave(i) + Offset) * _exp[i];
+                const double signal = (octave(i) + Offset) * expArray[i];
                 v += weight * signal;
                 weight *= Gain * signal;
             }
@@ -255,10 +255,10 @@ double ImplicitFractal::Evaluate(const double* p, int n) {
             break;
         }
         default:
-            for (int i = 0; i < octaves; ++i) v += octave(i) * _exp[i];
+            for (int i = 0; i < octaves; ++i) v += octave(i) * expArray[i];
             if (n >= 4) v = correct(v);
     }
-    return Clamp(v, -1.0, 1.0);
+    return Utilities::Clamp(v, -1.0, 1.0);
 }
 
 }  // namespace vm::gen::noise

@@ -24,9 +24,9 @@ class ImplicitBasisFunction : public ImplicitModuleBase {
     explicit ImplicitBasisFunction(BasisType basis = BasisType::Gradient,
                                    InterpolationType interpolation = InterpolationType::Quintic);
 
-    BasisType Basis() const { return _basis; }
+    BasisType Basis() const { return basisType; }
     void SetBasis(BasisType basis);
-    InterpolationType Interpolation() const { return _interpolation; }
+    InterpolationType Interpolation() const { return interpolationType; }
     void SetInterpolation(InterpolationType interpolation);
 
     int32_t Seed() const override { return _seed; }
@@ -37,15 +37,15 @@ class ImplicitBasisFunction : public ImplicitModuleBase {
     void SetRotationAngle(double x, double y, double z, double angle);
 
     int32_t _seed = 0;
-    BasisType _basis = BasisType::Gradient;
-    InterpolationType _interpolation = InterpolationType::Quintic;
-    Noise2DDelegate _noise2 = nullptr;
-    Noise3DDelegate _noise3 = nullptr;
-    Noise4DDelegate _noise4 = nullptr;
-    Noise6DDelegate _noise6 = nullptr;
-    noise::InterpolationDelegate _interpolator = nullptr;
-    double _rotation[3][3] = {};
-    double _cos2D = 1, _sin2D = 0;
+    BasisType basisType = BasisType::Gradient;
+    InterpolationType interpolationType = InterpolationType::Quintic;
+    Noise2DDelegate noise2D = nullptr;
+    Noise3DDelegate noise3D = nullptr;
+    Noise4DDelegate noise4D = nullptr;
+    Noise6DDelegate noise6D = nullptr;
+    noise::InterpolationDelegate interpolator = nullptr;
+    double rotationMatrix[3][3] = {};
+    double cos2D = 1, sin2D = 0;
 };
 
 /// Up to 19 octaves of basis noise combined by one of five rules and rescaled into [-1, 1].
@@ -77,9 +77,9 @@ class ImplicitFractal : public ImplicitModuleBase {
   private:
     void ComputeWeights();
 
-    std::array<std::shared_ptr<ImplicitBasisFunction>, MAX_SOURCES> _basis{};
+    std::array<std::shared_ptr<ImplicitBasisFunction>, MAX_SOURCES> basisFunctions{};
     std::array<ModulePtr, MAX_SOURCES> _sources{};
-    std::array<double, MAX_SOURCES> _exp{};
+    std::array<double, MAX_SOURCES> expArray{};
     std::array<std::array<double, 2>, MAX_SOURCES> _correct{};
     int32_t _seed = 0;
     FractalType _type = FractalType::FractionalBrownianMotion;

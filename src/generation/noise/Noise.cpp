@@ -51,59 +51,6 @@ const std::array<double, N>& GradientRow(uint32_t h) {
     if constexpr (N == 6) return t.Gradient6D[h];
 }
 
-enum class Corner { Value, Gradient };
-
-template <size_t N>
-struct Lattice {
-    const std::array<double, N>& p;
-    int32_t seed;
-    Corner kind;
-    std::array<int32_t, N> c0{};
-    std::array<double, N> s{};
-    std::array<int32_t, N> corner{};
-
-    // The corner function of the noise kind (a `WorkerNoise` of the dimension).
-    double CornerValue() const {
-        const bool value = kind == Corner::Value;
-        const auto& c = corner;
-        if constexpr (N == 2) {
-            return value ? InternalValueNoise(p[0], p[1], c[0], c[1], seed)
-                         : InternalGradientNoise(p[0], p[1], c[0], c[1], seed);
-        } else if constexpr (N == 3) {
-            return value ? InternalValueNoise(p[0], p[1], p[2], c[0], c[1], c[2], seed)
-                         : InternalGradientNoise(p[0], p[1], p[2], c[0], c[1], c[2], seed);
-        } else if constexpr (N == 4) {
-            return value ? InternalValueNoise(p[0], p[1], p[2], p[3], c[0], c[1], c[2], c[3], seed)
-                         : InternalGradientNoise(p[0], p[1], p[2], p[3], c[0], c[1], c[2], c[3], seed);
-        } else {
-            return value ? InternalValueNoise(p[0], p[1], p[2], p[3], p[4], p[5], c[0], c[1], c[2], c[3],
-                                              c[4], c[5], seed)
-                         : InternalGradientNoise(p[0], p[1], p[2], p[3], p[4], p[5], c[0], c[1], c[2], c[3],
-                                                 c[4], c[5], seed);
-        }
-    }
-
-    // The blend runs along x innermost, so the last axis is split first.
-    double Blend(int axis) {
-        if (axis < 0) return CornerValue();
-        corner[axis] = c0[axis];
-        const double a = Blend(axis - 1);
-        corner[axis] = c0[axis] + 1;
-        const double b = Blend(axis - 1);
-        return a + (b - a) * s[axis];
-    }
-};
-
-template <size_t N>
-double LatticeNoise(const std::array<double, N>& p, int32_t seed, InterpolationDelegate interp, Corner kind) {
-    Lattice<N> lattice{p, seed, kind};
-    for (size_t a = 0; a < N; ++a) {
-        lattice.c0[a] = FastFloor(p[a]);
-        lattice.s[a] = interp(p[a] - lattice.c0[a]);
-    }
-    return lattice.Blend(static_cast<int>(N) - 1);
-}
-
 double Pow4(double t) {
     return t * t * t * t;
 }
@@ -158,8 +105,7 @@ template <size_t N>
 void SortBy(const double* l1, int32_t* l2) {
     std::array<VectorOrdering, N> pairs;
     for (size_t i = 0; i < N; ++i) pairs[i] = {l1[i], l2[i]};
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const VectorOrdering& a, const VectorOrdering& b) { return a.Value < b.Value; });
+    std::stable_sort(pairs.begin(), pairs.end(), VectorOrderingCompare);
     for (size_t i = 0; i < N; ++i) l2[i] = pairs[i].Axis;
 }
 
@@ -283,6 +229,10 @@ uint32_t HashCoordinatesMy(int32_t x, int32_t y, int32_t z, int32_t w, int32_t s
     return XORFoldHash(FNV32BufferMy(x, y, z, w, seed));
 }
 
+double Lerp(double s, double v1, double v2) {
+    return (v2 - v1) * s + v1;
+}
+
 double ArrayDot(const double* arr, double a, double b) {
     return arr[0] * a + arr[1] * b;
 }
@@ -331,6 +281,165 @@ double InternalGradientNoise(double x, double y, double z, double w, double u, d
                     z - iz, w - iw, u - iu, v - iv);
 }
 
+double interpolate_X_2(double x, double y, double xs, int32_t x0, int32_t x1, int32_t iy, int32_t seed,
+                       WorkerNoise2 noisefunc) {
+    const double v1 = noisefunc(x, y, x0, iy, seed);
+    const double v2 = noisefunc(x, y, x1, iy, seed);
+    return Lerp(xs, v1, v2);
+}
+double interpolate_XY_2(double x, double y, double xs, double ys, int32_t x0, int32_t x1, int32_t y0,
+                        int32_t y1, int32_t seed, WorkerNoise2 noisefunc) {
+    const double v1 = interpolate_X_2(x, y, xs, x0, x1, y0, seed, noisefunc);
+    const double v2 = interpolate_X_2(x, y, xs, x0, x1, y1, seed, noisefunc);
+    return Lerp(ys, v1, v2);
+}
+
+double interpolate_X_3(double x, double y, double z, double xs, int32_t x0, int32_t x1, int32_t iy,
+                       int32_t iz, int32_t seed, WorkerNoise3 noisefunc) {
+    const double v1 = noisefunc(x, y, z, x0, iy, iz, seed);
+    const double v2 = noisefunc(x, y, z, x1, iy, iz, seed);
+    return Lerp(xs, v1, v2);
+}
+double interpolate_XY_3(double x, double y, double z, double xs, double ys, int32_t x0, int32_t x1,
+                        int32_t y0, int32_t y1, int32_t iz, int32_t seed, WorkerNoise3 noisefunc) {
+    const double v1 = interpolate_X_3(x, y, z, xs, x0, x1, y0, iz, seed, noisefunc);
+    const double v2 = interpolate_X_3(x, y, z, xs, x0, x1, y1, iz, seed, noisefunc);
+    return Lerp(ys, v1, v2);
+}
+double interpolate_XYZ_3(double x, double y, double z, double xs, double ys, double zs, int32_t x0,
+                         int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1, int32_t seed,
+                         WorkerNoise3 noisefunc) {
+    const double v1 = interpolate_XY_3(x, y, z, xs, ys, x0, x1, y0, y1, z0, seed, noisefunc);
+    const double v2 = interpolate_XY_3(x, y, z, xs, ys, x0, x1, y0, y1, z1, seed, noisefunc);
+    return Lerp(zs, v1, v2);
+}
+
+double interpolate_X_4(double x, double y, double z, double w, double xs, int32_t x0, int32_t x1, int32_t iy,
+                       int32_t iz, int32_t iw, int32_t seed, WorkerNoise4 noisefunc) {
+    const double v1 = noisefunc(x, y, z, w, x0, iy, iz, iw, seed);
+    const double v2 = noisefunc(x, y, z, w, x1, iy, iz, iw, seed);
+    return Lerp(xs, v1, v2);
+}
+double interpolate_XY_4(double x, double y, double z, double w, double xs, double ys, int32_t x0, int32_t x1,
+                        int32_t y0, int32_t y1, int32_t iz, int32_t iw, int32_t seed,
+                        WorkerNoise4 noisefunc) {
+    const double v1 = interpolate_X_4(x, y, z, w, xs, x0, x1, y0, iz, iw, seed, noisefunc);
+    const double v2 = interpolate_X_4(x, y, z, w, xs, x0, x1, y1, iz, iw, seed, noisefunc);
+    return Lerp(ys, v1, v2);
+}
+double interpolate_XYZ_4(double x, double y, double z, double w, double xs, double ys, double zs, int32_t x0,
+                         int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1, int32_t iw, int32_t seed,
+                         WorkerNoise4 noisefunc) {
+    const double v1 = interpolate_XY_4(x, y, z, w, xs, ys, x0, x1, y0, y1, z0, iw, seed, noisefunc);
+    const double v2 = interpolate_XY_4(x, y, z, w, xs, ys, x0, x1, y0, y1, z1, iw, seed, noisefunc);
+    return Lerp(zs, v1, v2);
+}
+double interpolate_XYZW_4(double x, double y, double z, double w, double xs, double ys, double zs, double ws,
+                          int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1, int32_t w0,
+                          int32_t w1, int32_t seed, WorkerNoise4 noisefunc) {
+    const double v1 = interpolate_XYZ_4(x, y, z, w, xs, ys, zs, x0, x1, y0, y1, z0, z1, w0, seed, noisefunc);
+    const double v2 = interpolate_XYZ_4(x, y, z, w, xs, ys, zs, x0, x1, y0, y1, z0, z1, w1, seed, noisefunc);
+    return Lerp(ws, v1, v2);
+}
+
+double interpolate_X_6(double x, double y, double z, double w, double u, double v, double xs, int32_t x0,
+                       int32_t x1, int32_t iy, int32_t iz, int32_t iw, int32_t iu, int32_t iv, int32_t seed,
+                       WorkerNoise6 noisefunc) {
+    const double v1 = noisefunc(x, y, z, w, u, v, x0, iy, iz, iw, iu, iv, seed);
+    const double v2 = noisefunc(x, y, z, w, u, v, x1, iy, iz, iw, iu, iv, seed);
+    return Lerp(xs, v1, v2);
+}
+double interpolate_XY_6(double x, double y, double z, double w, double u, double v, double xs, double ys,
+                        int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t iz, int32_t iw, int32_t iu,
+                        int32_t iv, int32_t seed, WorkerNoise6 noisefunc) {
+    const double v1 = interpolate_X_6(x, y, z, w, u, v, xs, x0, x1, y0, iz, iw, iu, iv, seed, noisefunc);
+    const double v2 = interpolate_X_6(x, y, z, w, u, v, xs, x0, x1, y1, iz, iw, iu, iv, seed, noisefunc);
+    return Lerp(ys, v1, v2);
+}
+double interpolate_XYZ_6(double x, double y, double z, double w, double u, double v, double xs, double ys,
+                         double zs, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1,
+                         int32_t iw, int32_t iu, int32_t iv, int32_t seed, WorkerNoise6 noisefunc) {
+    const double v1 =
+        interpolate_XY_6(x, y, z, w, u, v, xs, ys, x0, x1, y0, y1, z0, iw, iu, iv, seed, noisefunc);
+    const double v2 =
+        interpolate_XY_6(x, y, z, w, u, v, xs, ys, x0, x1, y0, y1, z1, iw, iu, iv, seed, noisefunc);
+    return Lerp(zs, v1, v2);
+}
+double interpolate_XYZW_6(double x, double y, double z, double w, double u, double v, double xs, double ys,
+                          double zs, double ws, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0,
+                          int32_t z1, int32_t w0, int32_t w1, int32_t iu, int32_t iv, int32_t seed,
+                          WorkerNoise6 noisefunc) {
+    const double v1 =
+        interpolate_XYZ_6(x, y, z, w, u, v, xs, ys, zs, x0, x1, y0, y1, z0, z1, w0, iu, iv, seed, noisefunc);
+    const double v2 =
+        interpolate_XYZ_6(x, y, z, w, u, v, xs, ys, zs, x0, x1, y0, y1, z0, z1, w1, iu, iv, seed, noisefunc);
+    return Lerp(ws, v1, v2);
+}
+double interpolate_XYZWU_6(double x, double y, double z, double w, double u, double v, double xs, double ys,
+                           double zs, double ws, double us, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                           int32_t z0, int32_t z1, int32_t w0, int32_t w1, int32_t u0, int32_t u1, int32_t iv,
+                           int32_t seed, WorkerNoise6 noisefunc) {
+    const double v1 = interpolate_XYZW_6(x, y, z, w, u, v, xs, ys, zs, ws, x0, x1, y0, y1, z0, z1, w0, w1, u0,
+                                         iv, seed, noisefunc);
+    const double v2 = interpolate_XYZW_6(x, y, z, w, u, v, xs, ys, zs, ws, x0, x1, y0, y1, z0, z1, w0, w1, u1,
+                                         iv, seed, noisefunc);
+    return Lerp(us, v1, v2);
+}
+double interpolate_XYZWUV_6(double x, double y, double z, double w, double u, double v, double xs, double ys,
+                            double zs, double ws, double us, double vs, int32_t x0, int32_t x1, int32_t y0,
+                            int32_t y1, int32_t z0, int32_t z1, int32_t w0, int32_t w1, int32_t u0,
+                            int32_t u1, int32_t v0, int32_t v1, int32_t seed, WorkerNoise6 noisefunc) {
+    const double a = interpolate_XYZWU_6(x, y, z, w, u, v, xs, ys, zs, ws, us, x0, x1, y0, y1, z0, z1, w0, w1,
+                                         u0, u1, v0, seed, noisefunc);
+    const double b = interpolate_XYZWU_6(x, y, z, w, u, v, xs, ys, zs, ws, us, x0, x1, y0, y1, z0, z1, w0, w1,
+                                         u0, u1, v1, seed, noisefunc);
+    return Lerp(vs, a, b);
+}
+
+namespace {
+
+// The lower corner and the curve's weight of one axis; the curve is called once per axis, x first.
+struct Axis {
+    int32_t c0;
+    double s;
+    Axis(double p, InterpolationDelegate interp) : c0(FastFloor(p)), s(interp(p - c0)) {}
+};
+
+double Lattice2(double x, double y, int32_t seed, InterpolationDelegate interp, WorkerNoise2 corner) {
+    const Axis ax(x, interp), ay(y, interp);
+    return interpolate_XY_2(x, y, ax.s, ay.s, ax.c0, ax.c0 + 1, ay.c0, ay.c0 + 1, seed, corner);
+}
+double Lattice3(double x, double y, double z, int32_t seed, InterpolationDelegate interp,
+                WorkerNoise3 corner) {
+    const Axis ax(x, interp), ay(y, interp), az(z, interp);
+    return interpolate_XYZ_3(x, y, z, ax.s, ay.s, az.s, ax.c0, ax.c0 + 1, ay.c0, ay.c0 + 1, az.c0, az.c0 + 1,
+                             seed, corner);
+}
+double Lattice4(double x, double y, double z, double w, int32_t seed, InterpolationDelegate interp,
+                WorkerNoise4 corner) {
+    const Axis ax(x, interp), ay(y, interp), az(z, interp), aw(w, interp);
+    return interpolate_XYZW_4(x, y, z, w, ax.s, ay.s, az.s, aw.s, ax.c0, ax.c0 + 1, ay.c0, ay.c0 + 1, az.c0,
+                              az.c0 + 1, aw.c0, aw.c0 + 1, seed, corner);
+}
+double Lattice6(double x, double y, double z, double w, double u, double v, int32_t seed,
+                InterpolationDelegate interp, WorkerNoise6 corner) {
+    const Axis ax(x, interp), ay(y, interp), az(z, interp), aw(w, interp), au(u, interp), av(v, interp);
+    return interpolate_XYZWUV_6(x, y, z, w, u, v, ax.s, ay.s, az.s, aw.s, au.s, av.s, ax.c0, ax.c0 + 1, ay.c0,
+                                ay.c0 + 1, az.c0, az.c0 + 1, aw.c0, aw.c0 + 1, au.c0, au.c0 + 1, av.c0,
+                                av.c0 + 1, seed, corner);
+}
+
+constexpr WorkerNoise2 kValue2 = InternalValueNoise;
+constexpr WorkerNoise3 kValue3 = InternalValueNoise;
+constexpr WorkerNoise4 kValue4 = InternalValueNoise;
+constexpr WorkerNoise6 kValue6 = InternalValueNoise;
+constexpr WorkerNoise2 kGradient2 = InternalGradientNoise;
+constexpr WorkerNoise3 kGradient3 = InternalGradientNoise;
+constexpr WorkerNoise4 kGradient4 = InternalGradientNoise;
+constexpr WorkerNoise6 kGradient6 = InternalGradientNoise;
+
+}  // namespace
+
 double NoInterpolation(double) {
     return 0;
 }
@@ -345,30 +454,30 @@ double QuinticInterpolation(double t) {
 }
 
 double ValueNoise(double x, double y, int32_t seed, InterpolationDelegate interp) {
-    return LatticeNoise<2>({x, y}, seed, interp, Corner::Value);
+    return Lattice2(x, y, seed, interp, kValue2);
 }
 double ValueNoise(double x, double y, double z, int32_t seed, InterpolationDelegate interp) {
-    return LatticeNoise<3>({x, y, z}, seed, interp, Corner::Value);
+    return Lattice3(x, y, z, seed, interp, kValue3);
 }
 double ValueNoise(double x, double y, double z, double w, int32_t seed, InterpolationDelegate interp) {
-    return LatticeNoise<4>({x, y, z, w}, seed, interp, Corner::Value);
+    return Lattice4(x, y, z, w, seed, interp, kValue4);
 }
 double ValueNoise(double x, double y, double z, double w, double u, double v, int32_t seed,
                   InterpolationDelegate interp) {
-    return LatticeNoise<6>({x, y, z, w, u, v}, seed, interp, Corner::Value);
+    return Lattice6(x, y, z, w, u, v, seed, interp, kValue6);
 }
 double GradientNoise(double x, double y, int32_t seed, InterpolationDelegate interp) {
-    return LatticeNoise<2>({x, y}, seed, interp, Corner::Gradient);
+    return Lattice2(x, y, seed, interp, kGradient2);
 }
 double GradientNoise(double x, double y, double z, int32_t seed, InterpolationDelegate interp) {
-    return LatticeNoise<3>({x, y, z}, seed, interp, Corner::Gradient);
+    return Lattice3(x, y, z, seed, interp, kGradient3);
 }
 double GradientNoise(double x, double y, double z, double w, int32_t seed, InterpolationDelegate interp) {
-    return LatticeNoise<4>({x, y, z, w}, seed, interp, Corner::Gradient);
+    return Lattice4(x, y, z, w, seed, interp, kGradient4);
 }
 double GradientNoise(double x, double y, double z, double w, double u, double v, int32_t seed,
                      InterpolationDelegate interp) {
-    return LatticeNoise<6>({x, y, z, w, u, v}, seed, interp, Corner::Gradient);
+    return Lattice6(x, y, z, w, u, v, seed, interp, kGradient6);
 }
 double GradientValueNoise(double x, double y, int32_t seed, InterpolationDelegate interp) {
     return ValueNoise(x, y, seed, interp) + GradientNoise(x, y, seed, interp);
@@ -492,6 +601,10 @@ double FastSimplexNoise::Get(double x, double y, double z, double w) {
     return 27.0 * sum;
 }
 
+bool VectorOrderingCompare(const VectorOrdering& a, const VectorOrdering& b) {
+    return a.Value < b.Value;
+}
+
 void SortBy4(const double* l1, int32_t* l2) {
     SortBy<4>(l1, l2);
 }
@@ -499,23 +612,23 @@ void SortBy6(const double* l1, int32_t* l2) {
     SortBy<6>(l1, l2);
 }
 
-double Clamp(double value, double low, double high) {
+double Utilities::Clamp(double value, double low, double high) {
     return value < low ? low : (value > high ? high : value);
 }
-int32_t Clamp(int32_t value, int32_t low, int32_t high) {
+int32_t Utilities::Clamp(int32_t value, int32_t low, int32_t high) {
     return value < low ? low : (value > high ? high : value);
 }
-double Lerp(double t, double a, double b) {
+double Utilities::Lerp(double t, double a, double b) {
     return (b - a) * t + a;
 }
-double Bias(double bias, double target) {
+double Utilities::Bias(double bias, double target) {
     return std::pow(target, std::log(bias) / logPointFive);
 }
-double Gain(double g, double t) {
+double Utilities::Gain(double g, double t) {
     if (t < 0.5) return Bias(1 - g, 2 * t) * 0.5;
     return 1 - Bias(1 - g, 2 - 2 * t) * 0.5;
 }
-double QuinticBlend(double t) {
+double Utilities::QuinticBlend(double t) {
     return t * t * t * ((6 * t - 15) * t + 10);
 }
 

@@ -58,6 +58,9 @@ uint32_t FNV32BufferMy(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
 /// The folded `FNV32BufferMy`, so only the parities of the five arguments matter.
 uint32_t HashCoordinatesMy(int32_t x, int32_t y, int32_t z, int32_t w, int32_t seed);
 
+/// The point at s between v1 and v2: (v2 - v1) * s + v1.
+double Lerp(double s, double v1, double v2);
+
 double ArrayDot(const double* arr, double a, double b);
 double ArrayDot(const double* arr, double a, double b, double c);
 double ArrayDot(const double* arr, double a, double b, double c, double d);
@@ -78,6 +81,53 @@ double InternalGradientNoise(double x, double y, double z, double w, int32_t ix,
                              int32_t iw, int32_t seed);
 double InternalGradientNoise(double x, double y, double z, double w, double u, double v, int32_t ix,
                              int32_t iy, int32_t iz, int32_t iw, int32_t iu, int32_t iv, int32_t seed);
+
+// The lattice blends: each takes the real coordinates, the weights of the axes it blends, the low and
+// high corner coordinate of those axes, the corner coordinate of every other axis, the seed and the
+// corner function. X blends two corner values along x; each longer name blends two results of the
+// one before it along its last axis.
+double interpolate_X_2(double x, double y, double xs, int32_t x0, int32_t x1, int32_t iy, int32_t seed,
+                       WorkerNoise2 noisefunc);
+double interpolate_XY_2(double x, double y, double xs, double ys, int32_t x0, int32_t x1, int32_t y0,
+                        int32_t y1, int32_t seed, WorkerNoise2 noisefunc);
+double interpolate_X_3(double x, double y, double z, double xs, int32_t x0, int32_t x1, int32_t iy,
+                       int32_t iz, int32_t seed, WorkerNoise3 noisefunc);
+double interpolate_XY_3(double x, double y, double z, double xs, double ys, int32_t x0, int32_t x1,
+                        int32_t y0, int32_t y1, int32_t iz, int32_t seed, WorkerNoise3 noisefunc);
+double interpolate_XYZ_3(double x, double y, double z, double xs, double ys, double zs, int32_t x0,
+                         int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1, int32_t seed,
+                         WorkerNoise3 noisefunc);
+double interpolate_X_4(double x, double y, double z, double w, double xs, int32_t x0, int32_t x1, int32_t iy,
+                       int32_t iz, int32_t iw, int32_t seed, WorkerNoise4 noisefunc);
+double interpolate_XY_4(double x, double y, double z, double w, double xs, double ys, int32_t x0, int32_t x1,
+                        int32_t y0, int32_t y1, int32_t iz, int32_t iw, int32_t seed, WorkerNoise4 noisefunc);
+double interpolate_XYZ_4(double x, double y, double z, double w, double xs, double ys, double zs, int32_t x0,
+                         int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1, int32_t iw, int32_t seed,
+                         WorkerNoise4 noisefunc);
+double interpolate_XYZW_4(double x, double y, double z, double w, double xs, double ys, double zs, double ws,
+                          int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1, int32_t w0,
+                          int32_t w1, int32_t seed, WorkerNoise4 noisefunc);
+double interpolate_X_6(double x, double y, double z, double w, double u, double v, double xs, int32_t x0,
+                       int32_t x1, int32_t iy, int32_t iz, int32_t iw, int32_t iu, int32_t iv, int32_t seed,
+                       WorkerNoise6 noisefunc);
+double interpolate_XY_6(double x, double y, double z, double w, double u, double v, double xs, double ys,
+                        int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t iz, int32_t iw, int32_t iu,
+                        int32_t iv, int32_t seed, WorkerNoise6 noisefunc);
+double interpolate_XYZ_6(double x, double y, double z, double w, double u, double v, double xs, double ys,
+                         double zs, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1,
+                         int32_t iw, int32_t iu, int32_t iv, int32_t seed, WorkerNoise6 noisefunc);
+double interpolate_XYZW_6(double x, double y, double z, double w, double u, double v, double xs, double ys,
+                          double zs, double ws, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0,
+                          int32_t z1, int32_t w0, int32_t w1, int32_t iu, int32_t iv, int32_t seed,
+                          WorkerNoise6 noisefunc);
+double interpolate_XYZWU_6(double x, double y, double z, double w, double u, double v, double xs, double ys,
+                           double zs, double ws, double us, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                           int32_t z0, int32_t z1, int32_t w0, int32_t w1, int32_t u0, int32_t u1, int32_t iv,
+                           int32_t seed, WorkerNoise6 noisefunc);
+double interpolate_XYZWUV_6(double x, double y, double z, double w, double u, double v, double xs, double ys,
+                            double zs, double ws, double us, double vs, int32_t x0, int32_t x1, int32_t y0,
+                            int32_t y1, int32_t z0, int32_t z1, int32_t w0, int32_t w1, int32_t u0,
+                            int32_t u1, int32_t v0, int32_t v1, int32_t seed, WorkerNoise6 noisefunc);
 
 double NoInterpolation(double t);
 double LinearInterpolation(double t);
@@ -118,6 +168,8 @@ struct VectorOrdering {
     double Value = 0;
     int32_t Axis = 0;
 };
+/// The ordinary order of two distances.
+bool VectorOrderingCompare(const VectorOrdering& a, const VectorOrdering& b);
 /// Orders the 4 (or 6) axes in l2 by their distances in l1, ascending; l1 is left unchanged.
 void SortBy4(const double* l1, int32_t* l2);
 void SortBy6(const double* l1, int32_t* l2);
@@ -133,6 +185,8 @@ class FastSimplexNoise {
     }
 };
 
+/// The small maths the modules share.
+namespace Utilities {
 /// ln 0.5.
 inline constexpr double logPointFive = -0.6931471805599453;
 double Clamp(double value, double low, double high);
@@ -141,5 +195,6 @@ double Lerp(double t, double a, double b);
 double Bias(double bias, double target);
 double Gain(double g, double t);
 double QuinticBlend(double t);
+}  // namespace Utilities
 
 }  // namespace vm::gen::noise

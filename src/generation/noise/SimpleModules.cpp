@@ -7,20 +7,20 @@ namespace vm::gen::noise {
 double ImplicitBias::Evaluate(const double* p, int n) {
     const double b = EvaluateInput(BiasInput, p, n);
     const double s = EvaluateInput(Source, p, n);
-    return Bias(b, s);
+    return Utilities::Bias(b, s);
 }
 
 double ImplicitGain::Evaluate(const double* p, int n) {
     const double g = EvaluateInput(GainInput, p, n);
     const double s = EvaluateInput(Source, p, n);
-    return Gain(g, s);
+    return Utilities::Gain(g, s);
 }
 
 double ImplicitClamp::Evaluate(const double* p, int n) {
     const double s = EvaluateInput(Source, p, n);
     const double l = EvaluateInput(Low, p, n);
     const double h = EvaluateInput(High, p, n);
-    return Clamp(s, l, h);
+    return Utilities::Clamp(s, l, h);
 }
 
 double ImplicitScaleOffset::Evaluate(const double* p, int n) {
@@ -29,20 +29,21 @@ double ImplicitScaleOffset::Evaluate(const double* p, int n) {
     return s * scale + EvaluateInput(Offset, p, n);
 }
 
-void ImplicitScaleDomain::SetScales(double x, double y, double z, double w, double u, double v) {
-    const double values[6] = {x, y, z, w, u, v};
-    for (int a = 0; a < 6; ++a) Scales[a] = std::make_shared<ImplicitConstant>(values[a]);
+void ImplicitScaleDomain::SetScales(double xScale, double yScale, double zScale, double wScale, double uScale,
+                                    double vScale) {
+    const double values[6] = {xScale, yScale, zScale, wScale, uScale, vScale};
+    for (int a = 0; a < 6; ++a) Scale(a) = std::make_shared<ImplicitConstant>(values[a]);
 }
 
 double ImplicitScaleDomain::Evaluate(const double* p, int n) {
     double q[6] = {};
-    for (int a = 0; a < n; ++a) q[a] = p[a] * EvaluateInput(Scales[a], p, n);
+    for (int a = 0; a < n; ++a) q[a] = p[a] * EvaluateInput(Scale(a), p, n);
     return EvaluateInput(Source, q, n);
 }
 
 double ImplicitTranslateDomain::Evaluate(const double* p, int n) {
     double q[6] = {};
-    for (int a = 0; a < n; ++a) q[a] = p[a] + EvaluateInput(Offsets[a], p, n);
+    for (int a = 0; a < n; ++a) q[a] = p[a] + EvaluateInput(Offset(a), p, n);
     return EvaluateInput(Source, q, n);
 }
 
@@ -53,9 +54,9 @@ double ImplicitSelect::Evaluate(const double* p, int n) {
     if (f > 0) {
         if (c < t - f) return EvaluateInput(Low, p, n);
         if (c > t + f) return EvaluateInput(High, p, n);
-        const double b = QuinticBlend((c - (t - f)) / ((t + f) - (t - f)));
+        const double b = Utilities::QuinticBlend((c - (t - f)) / ((t + f) - (t - f)));
         const double low = EvaluateInput(Low, p, n);
-        return Lerp(b, low, EvaluateInput(High, p, n));
+        return Utilities::Lerp(b, low, EvaluateInput(High, p, n));
     }
     return c < t ? EvaluateInput(Low, p, n) : EvaluateInput(High, p, n);
 }
@@ -66,18 +67,18 @@ double ImplicitTiers::Evaluate(const double* p, int n) {
     const double b = std::floor(s * count);
     const double lower = b / count;
     const double upper = (b + 1) / count;
-    const double blend = Smooth ? QuinticBlend(s * count - b) : 0;
+    const double blend = Smooth ? Utilities::QuinticBlend(s * count - b) : 0;
     return lower + (upper - lower) * blend;
 }
 
 double ImplicitSphere::Evaluate(const double* p, int n) {
     double d2 = 0;
     for (int a = 0; a < n; ++a) {
-        const double d = p[a] - EvaluateInput(Centre[a], p, n);
+        const double d = p[a] - EvaluateInput(Center(a), p, n);
         d2 += d * d;
     }
     const double r = EvaluateInput(Radius, p, n);
-    return Clamp((r - std::sqrt(d2)) / r, 0.0, 1.0);
+    return Utilities::Clamp((r - std::sqrt(d2)) / r, 0.0, 1.0);
 }
 
 ImplicitGradient::ImplicitGradient(double x0, double x1, double y0, double y1, double z0, double z1,
@@ -87,18 +88,21 @@ ImplicitGradient::ImplicitGradient(double x0, double x1, double y0, double y1, d
 
 void ImplicitGradient::SetGradient(double x0, double x1, double y0, double y1, double z0, double z1,
                                    double w0, double w1, double u0, double u1, double v0, double v1) {
-    _start = {x0, y0, z0, w0, u0, v0};
-    _delta = {x1 - x0, y1 - y0, z1 - z0, w1 - w0, u1 - u0, v1 - v0};
-    _length2 = _delta[0] * _delta[0] + _delta[1] * _delta[1];
-    _length3 = _length2 + _delta[2] * _delta[2];
-    _length4 = _length3 + _delta[3] * _delta[3];
-    _length6 = _length4 + _delta[4] * _delta[4] + _delta[5] * _delta[5];
+    gradientX0 = x0, gradientY0 = y0, gradientZ0 = z0, gradientW0 = w0, gradientU0 = u0, gradientV0 = v0;
+    gradientX1 = x1 - x0, gradientY1 = y1 - y0, gradientZ1 = z1 - z0, gradientW1 = w1 - w0;
+    gradientU1 = u1 - u0, gradientV1 = v1 - v0;
+    length2 = gradientX1 * gradientX1 + gradientY1 * gradientY1;
+    length3 = length2 + gradientZ1 * gradientZ1;
+    length4 = length3 + gradientW1 * gradientW1;
+    length6 = length4 + gradientU1 * gradientU1 + gradientV1 * gradientV1;
 }
 
 double ImplicitGradient::Evaluate(const double* p, int n) {
+    const double start[6] = {gradientX0, gradientY0, gradientZ0, gradientW0, gradientU0, gradientV0};
+    const double delta[6] = {gradientX1, gradientY1, gradientZ1, gradientW1, gradientU1, gradientV1};
     double dot = 0;
-    for (int a = 0; a < n; ++a) dot += (p[a] - _start[a]) * _delta[a];
-    const double length = n == 2 ? _length2 : n == 3 ? _length3 : n == 4 ? _length4 : _length6;
+    for (int a = 0; a < n; ++a) dot += (p[a] - start[a]) * delta[a];
+    const double length = n == 2 ? length2 : n == 3 ? length3 : n == 4 ? length4 : length6;
     return dot / length;
 }
 
@@ -106,7 +110,7 @@ double ImplicitBlend::Evaluate(const double* p, int n) {
     const double lo = EvaluateInput(Low, p, n);
     const double hi = EvaluateInput(High, p, n);
     const double c = EvaluateInput(Source, p, n);
-    return n == 2 ? Lerp((c + 1) * 0.5, lo, hi) : Lerp(c, lo, hi);
+    return n == 2 ? Utilities::Lerp((c + 1) * 0.5, lo, hi) : Utilities::Lerp(c, lo, hi);
 }
 
 double ImplicitBrightContrast::Evaluate(const double* p, int n) {
@@ -150,14 +154,14 @@ double ImplicitRotateDomain::Evaluate(const double* p, int n) {
 }
 
 double ImplicitCache::Evaluate(const double* p, int n) {
-    Entry& e = _entries[n == 2 ? 0 : n == 3 ? 1 : n == 4 ? 2 : 3];
-    bool hit = e.valid;
-    for (int a = 0; a < n && hit; ++a) hit = e.point[a] == p[a];
-    if (hit) return e.value;
-    for (int a = 0; a < n; ++a) e.point[a] = p[a];
-    e.valid = true;
-    e.value = EvaluateInput(Source, p, n);
-    return e.value;
+    Cache& c = _caches[n == 2 ? 0 : n == 3 ? 1 : n == 4 ? 2 : 3];
+    bool hit = c.IsValid;
+    for (int a = 0; a < n && hit; ++a) hit = c.At(a) == p[a];
+    if (hit) return c.Value;
+    for (int a = 0; a < n; ++a) c.At(a) = p[a];
+    c.IsValid = true;
+    c.Value = EvaluateInput(Source, p, n);
+    return c.Value;
 }
 
 }  // namespace vm::gen::noise

@@ -94,24 +94,42 @@ class ImplicitScaleOffset : public ImplicitModuleBase {
 /// Scales (or translates) each axis of the point before the source sees it; axes x, y, z, w, u, v.
 class ImplicitScaleDomain : public ImplicitModuleBase {
   public:
-    explicit ImplicitScaleDomain(ModuleArg source, ModuleArg xs = 1.0, ModuleArg ys = 1.0, ModuleArg zs = 1.0,
-                                 ModuleArg ws = 1.0, ModuleArg us = 1.0, ModuleArg vs = 1.0)
-        : Source(source), Scales{xs, ys, zs, ws, us, vs} {}
-    void SetScales(double x, double y, double z, double w, double u, double v);
+    explicit ImplicitScaleDomain(ModuleArg source, ModuleArg xScale = 1.0, ModuleArg yScale = 1.0,
+                                 ModuleArg zScale = 1.0, ModuleArg wScale = 1.0, ModuleArg uScale = 1.0,
+                                 ModuleArg vScale = 1.0)
+        : Source(source),
+          XScale(xScale),
+          YScale(yScale),
+          ZScale(zScale),
+          WScale(wScale),
+          UScale(uScale),
+          VScale(vScale) {}
+    void SetScales(double xScale = 1, double yScale = 1, double zScale = 1, double wScale = 1,
+                   double uScale = 1, double vScale = 1);
     double Evaluate(const double* p, int n) override;
+    /// The scale of axis `a` (x 0 to v 5).
+    ModulePtr& Scale(int a) { return *std::array{&XScale, &YScale, &ZScale, &WScale, &UScale, &VScale}[a]; }
     ModulePtr Source;
-    std::array<ModulePtr, 6> Scales;
+    ModulePtr XScale, YScale, ZScale, WScale, UScale, VScale;
 };
 
 class ImplicitTranslateDomain : public ImplicitModuleBase {
   public:
-    explicit ImplicitTranslateDomain(ModuleArg source, ModuleArg xa = 0.0, ModuleArg ya = 0.0,
-                                     ModuleArg za = 0.0, ModuleArg wa = 0.0, ModuleArg ua = 0.0,
-                                     ModuleArg va = 0.0)
-        : Source(source), Offsets{xa, ya, za, wa, ua, va} {}
+    explicit ImplicitTranslateDomain(ModuleArg source, ModuleArg xAxis = 0.0, ModuleArg yAxis = 0.0,
+                                     ModuleArg zAxis = 0.0, ModuleArg wAxis = 0.0, ModuleArg uAxis = 0.0,
+                                     ModuleArg vAxis = 0.0)
+        : Source(source),
+          XAxis(xAxis),
+          YAxis(yAxis),
+          ZAxis(zAxis),
+          WAxis(wAxis),
+          UAxis(uAxis),
+          VAxis(vAxis) {}
     double Evaluate(const double* p, int n) override;
+    /// The offset of axis `a` (x 0 to v 5).
+    ModulePtr& Offset(int a) { return *std::array{&XAxis, &YAxis, &ZAxis, &WAxis, &UAxis, &VAxis}[a]; }
     ModulePtr Source;
-    std::array<ModulePtr, 6> Offsets;
+    ModulePtr XAxis, YAxis, ZAxis, WAxis, UAxis, VAxis;
 };
 
 class ImplicitSelect : public ImplicitModuleBase {
@@ -136,11 +154,22 @@ class ImplicitTiers : public ImplicitModuleBase {
 /// 1 at the centre, falling linearly to 0 at the radius.
 class ImplicitSphere : public ImplicitModuleBase {
   public:
-    explicit ImplicitSphere(ModuleArg xc = 0.0, ModuleArg yc = 0.0, ModuleArg zc = 0.0, ModuleArg wc = 0.0,
-                            ModuleArg uc = 0.0, ModuleArg vc = 0.0, ModuleArg radius = 1.0)
-        : Centre{xc, yc, zc, wc, uc, vc}, Radius(radius) {}
+    explicit ImplicitSphere(ModuleArg xCenter = 0.0, ModuleArg yCenter = 0.0, ModuleArg zCenter = 0.0,
+                            ModuleArg wCenter = 0.0, ModuleArg uCenter = 0.0, ModuleArg vCenter = 0.0,
+                            ModuleArg radius = 1.0)
+        : XCenter(xCenter),
+          YCenter(yCenter),
+          ZCenter(zCenter),
+          WCenter(wCenter),
+          UCenter(uCenter),
+          VCenter(vCenter),
+          Radius(radius) {}
     double Evaluate(const double* p, int n) override;
-    std::array<ModulePtr, 6> Centre;
+    /// The centre coordinate of axis `a` (x 0 to v 5).
+    ModulePtr& Center(int a) {
+        return *std::array{&XCenter, &YCenter, &ZCenter, &WCenter, &UCenter, &VCenter}[a];
+    }
+    ModulePtr XCenter, YCenter, ZCenter, WCenter, UCenter, VCenter;
     ModulePtr Radius;
 };
 
@@ -155,8 +184,11 @@ class ImplicitGradient : public ImplicitModuleBase {
     double Evaluate(const double* p, int n) override;
 
   private:
-    std::array<double, 6> _start{}, _delta{};
-    double _length2 = 0, _length3 = 0, _length4 = 0, _length6 = 0;
+    // The start of each axis, and the end minus the start.
+    double gradientX0 = 0, gradientY0 = 0, gradientZ0 = 0, gradientW0 = 0, gradientU0 = 0, gradientV0 = 0;
+    double gradientX1 = 0, gradientY1 = 0, gradientZ1 = 0, gradientW1 = 0, gradientU1 = 0, gradientV1 = 0;
+    // The squared length of the segment over the first two, three, four and six axes.
+    double length2 = 0, length3 = 0, length4 = 0, length6 = 0;
 };
 
 class ImplicitBlend : public ImplicitModuleBase {
@@ -201,12 +233,14 @@ class ImplicitCache : public ImplicitModuleBase {
     ModulePtr Source;
 
   private:
-    struct Entry {
-        std::array<double, 6> point{};
-        bool valid = false;
-        double value = 0;
+    /// The last point of one dimension and its value.
+    struct Cache {
+        double X = 0, Y = 0, Z = 0, W = 0, U = 0, V = 0;
+        bool IsValid = false;
+        double Value = 0;
+        double& At(int a) { return *std::array{&X, &Y, &Z, &W, &U, &V}[a]; }
     };
-    std::array<Entry, 4> _entries{};
+    std::array<Cache, 4> _caches{};
 };
 
 }  // namespace vm::gen::noise

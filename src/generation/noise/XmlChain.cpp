@@ -170,12 +170,12 @@ ModulePtr Build(std::map<std::string, ModulePtr>& modules, const pugi::xml_node&
         if (scale) {
             auto m = std::make_shared<ImplicitScaleDomain>(source);
             for (int a = 0; a < 6; ++a)
-                if (values[a]) m->Scales[a] = values[a];
+                if (values[a]) m->Scale(a) = values[a];
             return m;
         }
         auto m = std::make_shared<ImplicitTranslateDomain>(source);
         for (int a = 0; a < 6; ++a)
-            if (values[a]) m->Offsets[a] = values[a];
+            if (values[a]) m->Offset(a) = values[a];
         return m;
     }
     if (type == "scale_offset") {
@@ -197,7 +197,7 @@ ModulePtr Build(std::map<std::string, ModulePtr>& modules, const pugi::xml_node&
         static constexpr const char* kCentres[6] = {"xc", "yc", "zc", "vc", "uc", "wc"};
         for (int i = 0; i < 6; ++i)
             if (auto v = b.Value(kCentres[i], std::string("Invalid ") + kCentres[i] + " value"))
-                m->Centre[kAxis[i]] = *v;
+                m->Center(kAxis[i]) = *v;
         if (auto v = b.Value("radius", "Invalid radius value")) m->Radius = *v;
         return m;
     }

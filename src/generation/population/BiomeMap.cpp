@@ -10,19 +10,7 @@ namespace vm::gen {
 
 namespace {
 
-struct KeyColour {
-    uint8_t r, g, b;
-    BiomeId biome;
-};
-
-constexpr KeyColour kKeys[] = {
-    {255, 0, 0, BiomeId::Desert},          {255, 97, 97, BiomeId::HotGrassDesert},
-    {255, 140, 140, BiomeId::GrassDesert}, {255, 191, 212, BiomeId::Tundra},
-    {255, 0, 170, BiomeId::Savanna},       {255, 64, 191, BiomeId::Forest},  // woods
-    {255, 128, 255, BiomeId::Taiga},       {170, 0, 255, BiomeId::Forest},   // seasonal forest
-    {191, 64, 255, BiomeId::Forest},       {0, 0, 255, BiomeId::RainForest},
-    {63, 64, 255, BiomeId::Swamp},
-};
+using L = BiomeMapLoader;
 enum Key {
     Desert,
     HotGrassDesert,
@@ -35,6 +23,23 @@ enum Key {
     ForestKey,
     Rain,
     Swamp
+};
+// The key colours in the order the loader enters them, with their biomes.
+constexpr struct {
+    L::KeyColor color;
+    BiomeId biome;
+} kKeys[] = {
+    {L::_desert, BiomeId::Desert},
+    {L::_hotGrassDesert, BiomeId::HotGrassDesert},
+    {L::_grassDesert, BiomeId::GrassDesert},
+    {L::_tundra, BiomeId::Tundra},
+    {L::_savanna, BiomeId::Savanna},
+    {L::_woods, BiomeId::Forest},
+    {L::_taiga, BiomeId::Taiga},
+    {L::_seasonalForest, BiomeId::Forest},
+    {L::_forest, BiomeId::Forest},
+    {L::_rainForest, BiomeId::RainForest},
+    {L::_swamp, BiomeId::Swamp},
 };
 
 // Climate regions, first match wins; the borders follow where the built-in maps' land lies, so every
@@ -72,9 +77,9 @@ RgbImage PaintBiomeMap() {
                     region = &r;
                     break;
                 }
-            const KeyColour& k = kKeys[region->key];
+            const BiomeMapLoader::KeyColor& k = kKeys[region->key].color;
             uint8_t* p = image.Pixel(100 - t, h);
-            p[0] = k.r, p[1] = k.g, p[2] = k.b;
+            p[0] = k.R, p[1] = k.G, p[2] = k.B;
         }
     return image;
 }
@@ -88,15 +93,20 @@ RgbImage LoadBiomeMap(const std::filesystem::path& assetsFolder) {
     return PaintBiomeMap();
 }
 
-BiomeMapLoader::BiomeMapLoader(RgbImage image) : _image(std::move(image)) {}
+BiomeMapLoader::BiomeMapLoader(RgbImage image) : _biomeMapTexture(std::move(image)) {
+    FillBiomeDictionary();
+}
+
+void BiomeMapLoader::FillBiomeDictionary() {
+    for (const auto& k : kKeys) _biomes.emplace(ColorToHash(k.color), k.biome);
+}
 
 std::optional<BiomeId> BiomeMapLoader::KeyAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= _image.width || y >= _image.height) return std::nullopt;
-    const uint8_t* p = _image.Pixel(x, y);
-    const int32_t hash = ColorToHash(p[0], p[1], p[2]);
-    for (const KeyColour& k : kKeys)
-        if (ColorToHash(k.r, k.g, k.b) == hash) return k.biome;
-    return std::nullopt;
+    if (x < 0 || y < 0 || x >= _biomeMapTexture.width || y >= _biomeMapTexture.height) return std::nullopt;
+    const uint8_t* p = _biomeMapTexture.Pixel(x, y);
+    const auto found = _biomes.find(ColorToHash(p[0], p[1], p[2]));
+    if (found == _biomes.end()) return std::nullopt;
+    return found->second;
 }
 
 BiomeId BiomeMapLoader::GetBiomeIdFromMap(int temperature, int rainfall) const {

@@ -95,6 +95,15 @@ const std::array<VillageGenerator::Layout, 5>& VillageGenerator::Layouts() {
     return layouts;
 }
 
+Vector3i VillageGenerator::GetPatternData(Vector2i maxSize) {
+    const auto& layouts = Layouts();
+    for (int i = static_cast<int>(layouts.size()) - 1; i >= 0; --i) {
+        const Layout& l = layouts[static_cast<size_t>(i)];
+        if (l.sizeX <= maxSize.x && l.sizeZ <= maxSize.z) return {l.sizeX, i, l.sizeZ};
+    }
+    return {layouts[0].sizeX, 0, layouts[0].sizeZ};
+}
+
 VillageGenerator::VillageGenerator(const std::filesystem::path& assetsFolder) : _houses(assetsFolder) {}
 
 const StructureGenerator* VillageGenerator::GeneratorFor(VillageElementType type) const {

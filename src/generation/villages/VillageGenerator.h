@@ -60,6 +60,10 @@ class VillageGenerator {
         std::vector<Element> elements;  // [x * sizeZ + z]
     };
     static const std::array<Layout, 5>& Layouts();
+    /// The layout for a free area of maxSize chunks (x along East, z along North): from the last layout
+    /// back to the first, the first no wider and no deeper, as (cells along x, layout number, cells along
+    /// z); the first layout's size with number 0 when none fits.
+    static Vector3i GetPatternData(Vector2i maxSize);
 
     /// Builds this chunk's part of a village, if it lies in one of the world whose noise and map these are.
     void GenerateVillage(PopulationChunk& chunk, const Biome& biome, const NoiseGenManager& noise);

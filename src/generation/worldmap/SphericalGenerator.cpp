@@ -6,11 +6,11 @@
 #include <stdexcept>
 
 #include "engine/base/Log.h"
+#include "generation/villages/VillageGenerator.h"
 
 #include "generation/noise/Combiners.h"
 #include "generation/noise/Fractal.h"
 #include "generation/noise/SimpleModules.h"
-#include "generation/worldmap/VillagePatterns.h"
 
 namespace vm::gen {
 
@@ -641,14 +641,14 @@ void SphericalGenerator::BuildVillage(int32_t id) {
     }
     // With no level area there is no village at all, rather than one dropped at the origin.
     if (!position) return;
-    const VillagePatternChoice pattern = ChooseVillagePattern(best.x / 2, best.z / 2);
+    const Vector3i pattern = VillageGenerator::GetPatternData(Vector2i(best.x / 2, best.z / 2));
     // The site stays inside the grid: it is moved back from the last row and column when needed.
-    const Vector2i start(std::min(position->x, 256 - pattern.sizeX * 2),
-                         std::min(position->z, 256 - pattern.sizeZ * 2));
-    SetVillageToTile(start, start + Vector2i(pattern.sizeX, pattern.sizeZ) * 2, pattern.index, id);
+    const Vector2i start(std::min(position->x, 256 - pattern.x * 2),
+                         std::min(position->z, 256 - pattern.z * 2));
+    SetVillageToTile(start, start + Vector2i(pattern.x, pattern.z) * 2, pattern.y, id);
     engine::LogWarning(
         "<color=purple>VILLAGE</color> STARTS AT[{},{}];\nPATTERN SIZE [{},{},{}]; FOUND AREA: [{},{}]",
-        start.x * 8, start.z * 8, pattern.sizeX, pattern.index, pattern.sizeZ, best.x, best.z);
+        start.x * 8, start.z * 8, pattern.x, pattern.y, pattern.z, best.x, best.z);
 }
 
 std::shared_ptr<TileGrid> SphericalGenerator::LoadTilesFlat() {

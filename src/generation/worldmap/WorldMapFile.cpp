@@ -1,5 +1,7 @@
 #include "generation/worldmap/WorldMapFile.h"
 
+#include <optional>
+
 #include <cmath>
 
 #include "core/io/FileRead.h"
@@ -239,22 +241,27 @@ std::vector<uint8_t> SphericalWorldSerializer::Serialize(const TileGrid& tiles, 
     return nbt::Write(file);
 }
 
-std::unique_ptr<TileGrid> SphericalWorldSerializer::Deserialize(std::span<const uint8_t> bytes,
-                                                                std::string* error) {
-    auto fail = [error](const std::string& why) -> std::unique_ptr<TileGrid> {
-        if (error) *error = why;
-        return nullptr;
-    };
-    nbt::File file;
+namespace {
+
+std::unique_ptr<TileGrid> Failed(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return nullptr;
+}
+
+// The bytes as a map file's root compound, or null (with `error` set) when they are not NBT.
+std::optional<nbt::File> ReadRoot(std::span<const uint8_t> bytes, std::string* error) {
     try {
-        file = nbt::Read(bytes);
+        return nbt::Read(bytes);
     } catch (const std::exception& e) {
-        return fail(e.what());
+        if (error) *error = e.what();
+        return std::nullopt;
     }
-    const nbt::Compound& root = *file.root.AsCompound();
-    const nbt::Tag* version = root.Find(DATA_VERSION);
-    if (!version || !version->AsInt()) return fail("map without a version");
-    if (*version->AsInt() < 2) return fail(std::string(kOldVersion));
+}
+
+}  // namespace
+
+std::unique_ptr<TileGrid> SphericalWorldSerializer::ReadTiles(const nbt::Compound& root, std::string* error) {
+    const auto fail = [error](const std::string& why) { return Failed(error, why); };
     auto tiles = std::make_unique<TileGrid>();
     const bool hasVillages = root.Find(VILLAGE_ID) != nullptr;
     for (const TagSpec& spec : kTags) {
@@ -289,6 +296,24 @@ std::unique_ptr<TileGrid> SphericalWorldSerializer::Deserialize(std::span<const 
             if (!noVillage && !village) return fail("map with a village index out of range");
         }
     return tiles;
+}
+
+std::unique_ptr<TileGrid> SphericalWorldSerializer::Deserialize(std::span<const uint8_t> bytes,
+                                                                std::string* error) {
+    const std::optional<nbt::File> file = ReadRoot(bytes, error);
+    if (!file) return nullptr;
+    const nbt::Compound& root = *file->root.AsCompound();
+    const nbt::Tag* version = root.Find(DATA_VERSION);
+    if (!version || !version->AsInt()) return Failed(error, "map without a version");
+    if (*version->AsInt() < 2) return Failed(error, std::string(kOldVersion));
+    return ReadTiles(root, error);
+}
+
+std::unique_ptr<TileGrid> SphericalWorldSerializer::DeserializeForEditorTools(std::span<const uint8_t> bytes,
+                                                                              std::string* error) {
+    const std::optional<nbt::File> file = ReadRoot(bytes, error);
+    if (!file) return nullptr;
+    return ReadTiles(*file->root.AsCompound(), error);
 }
 
 std::filesystem::path SphericalWorldSerializer::LevelPath(const std::filesystem::path& worldFolder,

@@ -8,6 +8,10 @@
 
 #include "generation/worldmap/Tile.h"
 
+namespace vm::nbt {
+struct Compound;
+}
+
 namespace vm::gen {
 
 /// The stored form of a world map: an NBT compound "Root" of twenty per-tile arrays and a "Version",
@@ -45,6 +49,10 @@ class SphericalWorldSerializer {
     /// unreadable. Throws nothing.
     static std::unique_ptr<TileGrid> Deserialize(std::span<const uint8_t> bytes,
                                                  std::string* error = nullptr);
+    /// As Deserialize, for the developer tools, without looking at the version: any map file whose
+    /// arrays are whole and whose village indices are in range.
+    static std::unique_ptr<TileGrid> DeserializeForEditorTools(std::span<const uint8_t> bytes,
+                                                               std::string* error = nullptr);
     /// Where a world keeps its map: "sw_data.gz", or the plain "sw_data" that is converted when found.
     static std::filesystem::path LevelPath(const std::filesystem::path& worldFolder, bool zipped);
     /// Stores values as the file does: truncated to thousandths, so a generated map is used exactly as it
@@ -52,6 +60,11 @@ class SphericalWorldSerializer {
     static void RoundToStored(TileGrid& tiles);
     /// The built-in map a seed selects, 1 to 10, by its low 32 bits.
     static int BuiltInMapIndex(int64_t seed);
+
+  private:
+    /// The tiles of a map's root compound; null when an array is missing or of the wrong size or a
+    /// village index is out of range.
+    static std::unique_ptr<TileGrid> ReadTiles(const nbt::Compound& root, std::string* error);
 };
 
 /// Where a world's map comes from, in order: the world's own stored copy, the built-in map of its seed,

@@ -45,13 +45,14 @@ bool ChunkletGO::RenderMesh(const MeshData& mesh, const WorldObjects& materials,
     _mesh->SetUvs(mesh.Uv());
     _mesh->SetColors(AsColors(mesh.Colors()));
     // One sub-mesh per kind that has triangles, in kind order, each with that kind's material.
+    const auto& triangles = mesh.Triangles();
     int used = 0;
-    for (int k = 0; k < MeshData::SubMeshCount; ++k) used += mesh.Triangles(k).empty() ? 0 : 1;
+    for (const auto& list : triangles) used += list.empty() ? 0 : 1;
     _mesh->SetSubMeshCount(used);
     int slot = 0;
     for (int k = 0; k < MeshData::SubMeshCount; ++k) {
-        if (mesh.Triangles(k).empty()) continue;
-        _mesh->SetIndices(slot, mesh.Triangles(k));
+        if (triangles[k].empty()) continue;
+        _mesh->SetIndices(slot, triangles[k]);
         _renderable.SetMaterial(slot++, materials.ChunkletMaterial(k, lowPerformance));
     }
     for (; slot < MeshData::SubMeshCount; ++slot) _renderable.SetMaterial(slot, nullptr);
