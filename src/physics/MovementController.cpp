@@ -6,6 +6,7 @@
 #include "core/math/Vector3i.h"
 #include "gameplay/items/EffectManager.h"
 #include "physics/BlockShapes.h"
+#include "physics/SurroundingsController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -162,7 +163,7 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     _inWater = BlockShapes::IsWater(feet) || BlockShapes::IsWater(head);
     _inLava = BlockShapes::IsLava(feet) || BlockShapes::IsLava(head);
     _headInWater = BlockShapes::IsWater(head);
-    _inWaterFull = _headInWater && head.Depth() <= kFullWaterDepth;
+    _inWaterFull = _headInWater && head.Depth() <= SurroundingsController::FULL_WATER_DEPTH;
     // The feet's current wins; a still feet cell lets the head's current through.
     _waterFlow = 0;
     if (BlockShapes::IsWater(feet)) _waterFlow = feet.AdditionalData();
@@ -291,15 +292,16 @@ void MovementController::UpdateInLiquidVerticalMovement(const MovementUpdateData
         auto isLiquid = [water](const BlockData& b) {
             return water ? BlockShapes::IsWater(b) : BlockShapes::IsLava(b);
         };
-        const bool full = isLiquid(_blockHead) && (!water || _blockHead.Depth() <= kFullWaterDepth);
+        const bool full = isLiquid(_blockHead) &&
+                          (!water || _blockHead.Depth() <= SurroundingsController::FULL_WATER_DEPTH);
         if (full) {
             _verticalMove = VerticalSpeedInLiquid();
         } else if (isLiquid(_blockFeet) && _blockFeet.Depth() != 0) {
             _verticalMove = 0;
         } else {
             const int c = ++_liquidMovementCounter;
-            _verticalMove = c < kLiquidMovementMax / 2 ? Speed() / 3 : -Speed() / 3;
-            if (_liquidMovementCounter >= kLiquidMovementMax) _liquidMovementCounter = 0;
+            _verticalMove = c < LIQIUD_MOVEMENT_MAX / 2 ? Speed() / 3 : -Speed() / 3;
+            if (_liquidMovementCounter >= LIQIUD_MOVEMENT_MAX) _liquidMovementCounter = 0;
         }
         return;
     }
@@ -414,7 +416,7 @@ glm::vec3 MovementController::GetAutoJumpPosition(const glm::vec3& from, const g
                                                   const Box& obstacle) const {
     const Box body = BodyBox(from);
     const float halfHeight = (body.Max.y - body.Min.y) / 2;
-    return {from.x + move.x, obstacle.Max.y + kStepClearance + halfHeight, from.z + move.z};
+    return {from.x + move.x, obstacle.Max.y + StepClearance() + halfHeight, from.z + move.z};
 }
 
 bool MovementController::IsAbleToAutoJump(const glm::vec3& from, const glm::vec3& corrected,
@@ -422,11 +424,11 @@ bool MovementController::IsAbleToAutoJump(const glm::vec3& from, const glm::vec3
                                           const MovementUpdateData& data) {
     if (!_autoJumpEnabled || IsPlayerMoveBack(data) || _sneakMode) return false;
     const Box body = BodyBox(from);
-    const float bottom = obstacle.Max.y + kStepClearance;
+    const float bottom = obstacle.Max.y + StepClearance();
     if (bottom + 0.5f > 126.0f || obstacle.Max.y - body.Min.y > kMostStepUp) return false;
     // Only an obstacle at foot level is stepped onto (its middle below the body's half-block mark over
     // its soles, with the clearance); in a liquid one up to 0.75 higher, from afloat.
-    const float level = BodyBox(corrected).Min.y + 0.5f + kStepClearance;
+    const float level = BodyBox(corrected).Min.y + 0.5f + StepClearance();
     if (_inWater || _inLava) {
         if (!(obstacle.Centre().y - 0.75f < level)) return false;
     } else if (!(_isGrounded || _isClimbing) || !(obstacle.Centre().y < level)) {
@@ -437,7 +439,7 @@ bool MovementController::IsAbleToAutoJump(const glm::vec3& from, const glm::vec3
 }
 
 std::optional<glm::vec3> MovementController::DoAutoJump(glm::vec3 target) const {
-    if (!MoveAxis(target, 1, -2 * kStepClearance)) return std::nullopt;  // nothing to stand on there
+    if (!MoveAxis(target, 1, -2 * StepClearance())) return std::nullopt;  // nothing to stand on there
     return target;
 }
 
