@@ -361,6 +361,49 @@ TEST(TreeTemplates, BroadleafTemplatesHaveTheirSizesCountsAndTurns) {
         for (bool turned : TreeTemplatesOf(kind).rotatable) EXPECT_TRUE(turned) << static_cast<int>(kind);
 }
 
+TEST(TreeTemplates, SpruceAndJungleTemplatesHaveTheirSizesCountsVineAnchorsAndFirstTrunkCell) {
+    using S = SurfaceDecorativeItems;
+    struct Expect {
+        S kind;
+        int index, x, y, z, wood, leaves, vines, trunkX, trunkZ;
+    };
+    // The first template of each kind is drawn cell by cell; its counts are those of the drawing.
+    const Expect table[] = {
+        {S::NormalSpruceTree, 1, 9, 10, 9, 6, 100, 0, 4, 4},
+        {S::NormalSpruceTree, 2, 12, 15, 12, 40, 276, 0, 5, 5},
+        {S::NormalSpruceTree, 3, 10, 10, 9, 9, 196, 0, 5, 4},
+        {S::NormalSpruceTree, 4, 7, 9, 7, 6, 95, 0, 3, 3},
+        {S::NormalSpruceTree, 5, 5, 14, 5, 13, 48, 0, 2, 2},
+        {S::NormalSpruceTree, 6, 5, 7, 5, 6, 41, 0, 2, 2},
+        {S::NormalSpruceTree, 7, 7, 14, 7, 11, 71, 0, 3, 3},
+        {S::JungleTree, 1, 15, 14, 10, 56, 185, 35, 7, 4},
+        {S::JungleTree, 2, 12, 11, 10, 38, 116, 32, 4, 4},
+        {S::SmallJungleTree, 1, 9, 8, 12, 20, 73, 28, 4, 6},
+        {S::SmallJungleTree, 2, 7, 8, 9, 11, 41, 20, 3, 4},
+    };
+    const auto firstTrunk = [](const TreeTemplate& t) {
+        for (int x = 0; x < t.sizeX; ++x)
+            for (int z = 0; z < t.sizeZ; ++z)
+                if (t.At(x, 0, z) == static_cast<uint8_t>(ItemId::Wood)) return std::pair(x, z);
+        return std::pair(-1, -1);
+    };
+    for (const Expect& e : table) {
+        const TreeTemplate& t = TreeTemplatesOf(e.kind).trees.at(e.index);
+        const std::string name = std::to_string(static_cast<int>(e.kind)) + "/" + std::to_string(e.index);
+        EXPECT_EQ(t.sizeX, e.x) << name;
+        EXPECT_EQ(t.sizeY, e.y) << name;
+        EXPECT_EQ(t.sizeZ, e.z) << name;
+        EXPECT_EQ(t.Count(static_cast<uint8_t>(ItemId::Wood)), e.wood) << name;
+        EXPECT_EQ(t.Count(static_cast<uint8_t>(ItemId::Leaves)), e.leaves) << name;
+        EXPECT_EQ(t.Count(static_cast<uint8_t>(ItemId::Vines)), e.vines) << name;
+        EXPECT_EQ(firstTrunk(t), std::pair(e.trunkX, e.trunkZ)) << name;
+    }
+    // The drawn first templates start their trunks where their titles say.
+    EXPECT_EQ(firstTrunk(TreeTemplatesOf(S::NormalSpruceTree).trees[0]), std::pair(2, 2));
+    EXPECT_EQ(firstTrunk(TreeTemplatesOf(S::JungleTree).trees[0]), std::pair(4, 5));
+    EXPECT_EQ(firstTrunk(TreeTemplatesOf(S::SmallJungleTree).trees[0]), std::pair(5, 4));
+}
+
 TEST(Population, ForestChunksGrowTreesThatStayInsideTheirChunk) {
     auto world = testing::MakeWorld(5);
     int wood = 0;
