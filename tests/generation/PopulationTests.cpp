@@ -237,9 +237,8 @@ TEST(Resources, EachWorldTakesItsOwnOresInItsBandsWithinTheExpectedCounts) {
                                          {ItemId::Soul_Sand_Block, 59, 73},
                                          {ItemId::Nether_Quartz_Ore, 37, 46},
                                          {ItemId::Magma_Block, 106, 130}};
-    auto check = [&](const std::vector<ResourcesGenerator::Settings>& table,
-                     const std::vector<Expected>& want, DimensionType dimension, BlockData fill,
-                     const std::vector<Expected>& absent) {
+    auto check = [&](const auto& table, const std::vector<Expected>& want, DimensionType dimension,
+                     BlockData fill, const std::vector<Expected>& absent) {
         ASSERT_EQ(table.size(), want.size());
         std::map<ItemId, int> placed;
         for (int i = 0; i < 6; ++i) {
@@ -251,24 +250,26 @@ TEST(Resources, EachWorldTakesItsOwnOresInItsBandsWithinTheExpectedCounts) {
                         const ItemId id = column.GetBlockId(x, y, z);
                         if (id == fill.GetItemId()) continue;
                         auto entry = std::find_if(table.begin(), table.end(),
-                                                  [&](const auto& s) { return s.id == id; });
+                                                  [&](const auto& s) { return s.RecourceId == id; });
                         ASSERT_NE(entry, table.end()) << static_cast<int>(id);
                         // A cluster grows one cell up or down from a position drawn inside the band.
-                        EXPECT_GE(y, entry->lowBorder - 1) << static_cast<int>(id);
-                        EXPECT_LE(y, entry->highBorder + 1) << static_cast<int>(id);
+                        EXPECT_GE(y, entry->LowBorder - 1) << static_cast<int>(id);
+                        EXPECT_LE(y, entry->HighBorder + 1) << static_cast<int>(id);
                         ++placed[id];
                     }
             // Each cluster uses up its whole length of the count, and the last may run past it.
             for (size_t c = 0; c < table.size(); ++c) {
-                const int length = table[c].sequenceLength;
+                const int length = table[c].SequenceLength;
                 const int most = (want[c].max + length - 1) / length * length;
-                EXPECT_LE(placed[table[c].id], most * (i + 1)) << static_cast<int>(table[c].id);
+                EXPECT_LE(placed[table[c].RecourceId], most * (i + 1))
+                    << static_cast<int>(table[c].RecourceId);
             }
         }
         for (size_t c = 0; c < table.size(); ++c) {
-            EXPECT_EQ(table[c].id, want[c].id);
-            EXPECT_EQ(table[c].expectedCountMin, want[c].min) << static_cast<int>(want[c].id);
-            EXPECT_EQ(table[c].expectedCountMax, want[c].max) << static_cast<int>(want[c].id);
+            EXPECT_EQ(table[c].RecourceId, want[c].id);
+            EXPECT_TRUE(table[c].BlockData.EqualsBlockData(BlockData(want[c].id, 0)));
+            EXPECT_EQ(table[c].ExpectedCountMin, want[c].min) << static_cast<int>(want[c].id);
+            EXPECT_EQ(table[c].ExpectedCountMax, want[c].max) << static_cast<int>(want[c].id);
             if (want[c].min > 0) {
                 EXPECT_GT(placed[want[c].id], 0) << static_cast<int>(want[c].id);
             }
