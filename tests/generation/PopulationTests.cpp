@@ -181,6 +181,25 @@ TEST(Population, ASnowyTaigaShoreGetsSandUnderItsSnowLikeThePlainTaiga) {
     EXPECT_GT(sandIn(SubBiomeId::SnowyTaiga), 0);
 }
 
+TEST(Population, TheBaseBlocksOfAChunkOfNeitherWorldAreRefusedAtItsDeepLayerKeepingWhatWasWritten) {
+    auto world = testing::MakeWorld(5);
+    ColumnBuffer::Map heights{}, climate{};
+    for (auto& row : heights) row.fill(60);
+    for (auto& row : climate) row.fill(50);
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Forest);
+    ColumnBuffer column({{0, 0}, static_cast<DimensionType>(2)}, heights, climate, climate, biomes);
+    try {
+        world->Biomes().GetBiome(BiomeId::Forest, SubBiomeId::Default).GenerateBaseBlocks(column);
+        ADD_FAILURE() << "a chunk of a third world got its base blocks";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find("Unexpected argument value"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("chunk.DimensionType"), std::string::npos);
+    }
+    // The bedrock under the first column's deep layer was written before the refusal.
+    EXPECT_EQ(column.GetBlockId(0, 0, 0), ItemId::Bedrock);
+}
+
 TEST(Population, ALavaLakeFillsTheStoneAroundAChestButLeavesTheChest) {
     auto world = testing::MakeWorld(5);
     const auto& lakes = world->Biomes().Lava().Lakes();
