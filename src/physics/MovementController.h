@@ -125,11 +125,13 @@ class MovementController {
     float VerticalMove() const { return _verticalMove; }
     /// The current's push in blocks per second along x and z, zero out of liquid.
     glm::vec2 FlowPush() const;
+    float GetFlowSpeedX() const;
+    float GetFlowSpeedZ() const;
     /// The flow flags of the liquid the body stands in, as the last step found them.
     std::uint8_t WaterFlowDirection() const { return _waterFlow; }
     std::uint8_t LavaFlowDirection() const { return _lavaFlow; }
-    const MovementBaseData& Data() const { return _data; }
-    Box BodyBox(const glm::vec3& position) const { return Box::Around(position, _data.Size); }
+    const MovementBaseData& Data() const { return _baseData; }
+    Box BodyBox(const glm::vec3& position) const { return Box::Around(position, _baseData.Size); }
     /// Whether the body's box at `position` overlaps no colliding block.
     bool Fits(const glm::vec3& position) const { return IsFree(BodyBox(position)); }
 
@@ -168,6 +170,8 @@ class MovementController {
     void TryClimb(const glm::vec3& desired);
     /// Rising in a liquid: a player swims up with jump or forward input, faster at a shore ahead.
     void UpdateInLiquidVerticalMovement(const MovementUpdateData& data, const glm::vec3& desired);
+    /// A vine in `cell` that hangs from something a body may climb by.
+    bool CanClimbVines(const BlockData& block, const Vector3i& cell) const;
     /// The push out of sand or gravel filling a player's feet cell: toward the first free side.
     glm::vec3 ThrowOut() const;
     glm::vec3 ApplyMove(glm::vec3 position, glm::vec3 move, const MovementUpdateData& data);
@@ -176,7 +180,7 @@ class MovementController {
                                                  const glm::vec3& move, const Box& obstacle,
                                                  const MovementUpdateData& data);
     /// The clearance kept above a step that the body steps onto: half the collision distance.
-    float StepClearance() const { return _data.CollisionDistance * 0.5f; }
+    float StepClearance() const { return _baseData.CollisionDistance * 0.5f; }
     /// Where a step onto `obstacle` would put the body: on its top with the clearance, a move further.
     glm::vec3 GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move, const Box& obstacle) const;
     /// Whether the body may step up: the setting, the kind of move, the obstacle's height and room.
@@ -204,7 +208,8 @@ class MovementController {
     float FlowingWaterSpeed() const;
 
     const World& _world;
-    MovementBaseData _data;
+    MovementBaseData _baseData;
+    float _waterSlow;  // the walk's lead over swimming, which a water-speed boost makes up
     bool _isPlayer;
     const EffectManager* _effects;
     float _diagFlowingWaterSpeed;  // taken once: a later boost moves only straight currents
