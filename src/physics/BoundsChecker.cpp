@@ -63,6 +63,7 @@ BoundsChecker::BoundsChecker(float collisionDistance) : _collisionDistance(colli
                    {S::Back, S::Left},
                    {S::Left},
                    {S::Left, S::Forward}}};
+    _allSidesNoBottom = {S::Up, S::Forward, S::Back, S::Left, S::Right};
 }
 
 bool BoundsChecker::Overlap(const Box& a, const Box& b) {
@@ -136,10 +137,15 @@ glm::vec3 BoundsChecker::SetCurrentCheckerSize(BoundsCheckerSide side, float mar
     return size;
 }
 
+float BoundsChecker::CalculateCorrection(const Box& target) const {
+    const auto [a, s] = GetCurrentSideValues(_side);
+    return target.Centre()[a] - s * target.Size()[a] * 0.5f - s * _origin.Size()[a] * 0.5f -
+           _origin.Centre()[a];
+}
+
 void BoundsChecker::UpdateSessionCorrection(const Box& target) {
     const auto [a, s] = GetCurrentSideValues(_side);
-    const float c =
-        target.Centre()[a] - s * target.Size()[a] * 0.5f - s * _origin.Size()[a] * 0.5f - _origin.Centre()[a];
+    const float c = CalculateCorrection(target);
     // A deeper overlap or a wider gap replaces the kept value; equal values keep the earlier one.
     const float k = s * c, u = s * _sessionResult.Correction[a];
     if ((k < 0 && k < u) || (k > 0 && k > u)) _sessionResult.Correction[a] = c;
@@ -203,10 +209,9 @@ BoundsCorrection BoundsChecker::GetAllCollisions(bool isTop, float angle, const 
 
 BoundsCorrection BoundsChecker::GetAllCollisionWithoutBottom(float angle, const Box& origin,
                                                              const Targets& targets) {
-    using S = BoundsCheckerSide;
     SetSidesIndex(angle);
     ResetSession(origin);
-    for (const S side : {S::Up, S::Forward, S::Back, S::Left, S::Right}) {
+    for (const BoundsCheckerSide side : _allSidesNoBottom) {
         SetCheckerBoundBox(side, Margin);
         UpdateSessionForArrayOfTargets(targets, true);
     }

@@ -91,6 +91,8 @@ class BoundsChecker {
     Targets GetContacts(const Targets& targets);
     void UpdateSessionForArrayOfTargets(const Targets& targets, bool updHeight);
     void UpdateSessionCorrection(const Box& target);
+    /// The signed move along the current face's axis that brings that face flush with `target`.
+    float CalculateCorrection(const Box& target) const;
     void SetSidesIndex(float angle) { _sidesIndex = SetSidesIndexFor(angle); }
     bool IsContainSide(int sector, BoundsCheckerSide side) const;
 
@@ -102,6 +104,7 @@ class BoundsChecker {
     int _sidesIndex = 0;
     std::array<BoundsCheckerSide, 6> _allSides;
     std::array<std::vector<BoundsCheckerSide>, 8> _sidesOnly;
+    std::array<BoundsCheckerSide, 5> _allSidesNoBottom;
 };
 
 }  // namespace vm

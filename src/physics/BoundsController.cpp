@@ -5,7 +5,7 @@
 
 namespace vm {
 
-BoundsController::BoundsController(const BoundsChecker::Targets& surroundings, float collisionDistance,
+BoundsController::BoundsController(const SurroundingsController& surroundings, float collisionDistance,
                                    Box baseBounds)
     : _surroundings(surroundings),
       _boundsChecker(collisionDistance),
@@ -59,33 +59,34 @@ BoundsCorrection BoundsController::CalculateCorrection(AABBCheckType checkType) 
 }
 
 BoundsCorrection BoundsController::GetUpperCorrection() {
-    BoundsCorrection c = _boundsChecker.GetUpperCorrection(_currentBoundBox, _surroundings);
+    BoundsCorrection c =
+        _boundsChecker.GetUpperCorrection(_currentBoundBox, _surroundings.SurroundingBlocks());
     c.CorrectedPosition = _baseBoundsData.TargetPosition + c.Correction;
     return c;
 }
 
 BoundsCorrection BoundsController::GetBottomCorrection(bool groundState) {
     // For the ground state, ground counts only under the inner part of the footprint.
-    BoundsCorrection c =
-        _boundsChecker.GetBottomCorrection(_currentBoundBox, _surroundings, groundState ? 1.9f : 0.1f);
+    BoundsCorrection c = _boundsChecker.GetBottomCorrection(
+        _currentBoundBox, _surroundings.SurroundingBlocks(), groundState ? 1.9f : 0.1f);
     c.CorrectedPosition = _baseBoundsData.TargetPosition + c.Correction;
     return c;
 }
 
 BoundsCorrection BoundsController::GetSidesCorrection(bool isSneak) {
     return ClampCorrection(_boundsChecker.GetSidesCollision(_baseBoundsData.DirectionAngle, _currentBoundBox,
-                                                            _surroundings,
+                                                            _surroundings.SurroundingBlocks(),
                                                             isSneak ? 0 : BoundsChecker::Margin));
 }
 
 BoundsCorrection BoundsController::GetCorrection() {
     return ClampCorrection(_boundsChecker.GetAllCollisions(
         _baseBoundsData.Position.y < _baseBoundsData.TargetPosition.y, _baseBoundsData.DirectionAngle,
-        _currentBoundBox, _surroundings, false));
+        _currentBoundBox, _surroundings.SurroundingBlocks(), false));
 }
 
 BoundsCorrection BoundsController::GetFastCheckCorrection() {
-    return _boundsChecker.GetFastCheck(_currentBoundBox, _surroundings);
+    return _boundsChecker.GetFastCheck(_currentBoundBox, _surroundings.SurroundingBlocks());
 }
 
 float BoundsController::ClampCorrectionValue(float value, float start, float end) {
@@ -105,7 +106,7 @@ BoundsCorrection BoundsController::ClampCorrection(BoundsCorrection c) const {
 }
 
 BoundsChecker::Targets BoundsController::GetContactBlocks() {
-    return _boundsChecker.GetContactBlocks(_currentBoundBox, _surroundings);
+    return _boundsChecker.GetContactBlocks(_currentBoundBox, _surroundings.SurroundingBlocks());
 }
 
 }  // namespace vm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "physics/BoundsChecker.h"
+#include "physics/SurroundingsController.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -19,10 +20,12 @@ struct BaseBoundsData {
 /// A body's collision box and its questions to the box checker. The box is the body's base box grown by
 /// the collision distance, turned with the body and placed at the proposed position, whose point lies
 /// half a block over the box's bottom (a resting body's point stands 0.5 plus half the distance over
-/// the floor). The nearby blocks are read from `surroundings` at each check. One per body; main thread.
+/// the floor). The nearby blocks are those of the surroundings' last scan, read at each check. One per
+/// body; main thread.
 class BoundsController {
   public:
-    BoundsController(const BoundsChecker::Targets& surroundings, float collisionDistance, Box baseBounds);
+    /// `surroundings` must outlive the controller.
+    BoundsController(const SurroundingsController& surroundings, float collisionDistance, Box baseBounds);
 
     /// The current collision box: the box of the last move asked about.
     const Box& BoundBox() const { return _currentBoundBox; }
@@ -45,7 +48,7 @@ class BoundsController {
     BoundsCorrection ClampCorrection(BoundsCorrection correction) const;
     static float ClampCorrectionValue(float value, float start, float end);
 
-    const BoundsChecker::Targets& _surroundings;
+    const SurroundingsController& _surroundings;
     BoundsChecker _boundsChecker;
     float _collisionDistance;
     BaseBoundsData _baseBoundsData;

@@ -50,7 +50,7 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
     const MovementBaseData data = GetMovementBaseData();
     _bounds.reset();
     _surroundings = std::make_unique<SurroundingsController>(world, data.Size);
-    _bounds = std::make_unique<BoundsController>(_surroundings->SurroundingBlocks(), kCollisionDistanceMargin,
+    _bounds = std::make_unique<BoundsController>(*_surroundings, kCollisionDistanceMargin,
                                                  Box::Around(glm::vec3(0.0f), data.Size));
     _movement = std::make_unique<MovementController>(world, data, isPlayer, effects);
 }

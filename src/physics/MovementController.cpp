@@ -6,6 +6,7 @@
 #include "core/math/Vector3i.h"
 #include "gameplay/items/EffectManager.h"
 #include "physics/BlockShapes.h"
+#include "physics/SurroundingsController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -39,48 +40,66 @@ constexpr float kDiagonal = 1.41421f;
 MovementController::MovementController(const World& world, MovementBaseData data, bool isPlayer,
                                        const EffectManager* effects)
     : _world(world),
-      _data(data),
+      _baseData(data),
+      _waterSlow(data.WalkSpeed - data.WaterSpeed),
       _isPlayer(isPlayer),
       _effects(effects),
       _diagFlowingWaterSpeed(FlowingWaterSpeed() / kDiagonal),
       _diagFlowingLavaSpeed(data.FlowingLavaSpeed / kDiagonal) {}
 
 float MovementController::VerticalSpeedInLiquid() const {
-    if (!_data.IsAbleToMove) return 0;
-    if (_inWater) return _data.WaterSpeed;
-    if (_inLava) return _data.LavaSpeed;
+    if (!_baseData.IsAbleToMove) return 0;
+    if (_inWater) return _baseData.WaterSpeed;
+    if (_inLava) return _baseData.LavaSpeed;
     return 0;
 }
 
 float MovementController::FlowingWaterSpeed() const {
     const float boost = _effects != nullptr ? _effects->UnderwaterMovementSpeedBoost() : 0.0f;
-    return _data.FlowingWaterSpeed + boost * (_data.WalkSpeed - _data.WaterSpeed);
+    return _baseData.FlowingWaterSpeed + boost * _waterSlow;
 }
 
 glm::vec2 MovementController::FlowPush() const {
-    if (!_inWater && !_inLava) return glm::vec2(0.0f);
-    const std::uint8_t flow = _inWater ? _waterFlow : _lavaFlow;
-    const float s = _inWater ? FlowingWaterSpeed() : _data.FlowingLavaSpeed;
+    return {GetFlowSpeedX(), GetFlowSpeedZ()};
+}
+
+float MovementController::GetFlowSpeedX() const {
+    if (!_inWater && !_inLava) return 0;
+    const float s = _inWater ? FlowingWaterSpeed() : _baseData.FlowingLavaSpeed;
     const float q = _inWater ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
-    switch (flow) {
-        case kFlowSouth:
-            return {0, -s};
+    switch (_inWater ? _waterFlow : _lavaFlow) {
         case kFlowEast:
-            return {s, 0};
+            return s;
         case kFlowSouth | kFlowEast:
-            return {q, -q};
-        case kFlowNorth:
-            return {0, s};
         case kFlowNorth | kFlowEast:
-            return {q, q};
+            return q;
         case kFlowWest:
-            return {-s, 0};
+            return -s;
         case kFlowSouth | kFlowWest:
-            return {-q, -q};
         case kFlowNorth | kFlowWest:
-            return {-q, q};
+            return -q;
         default:
-            return glm::vec2(0.0f);  // still, or a byte no current writes: no push
+            return 0;  // still, straight along z, or a byte no current writes: no push
+    }
+}
+
+float MovementController::GetFlowSpeedZ() const {
+    if (!_inWater && !_inLava) return 0;
+    const float s = _inWater ? FlowingWaterSpeed() : _baseData.FlowingLavaSpeed;
+    const float q = _inWater ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
+    switch (_inWater ? _waterFlow : _lavaFlow) {
+        case kFlowNorth:
+            return s;
+        case kFlowNorth | kFlowEast:
+        case kFlowNorth | kFlowWest:
+            return q;
+        case kFlowSouth:
+            return -s;
+        case kFlowSouth | kFlowEast:
+        case kFlowSouth | kFlowWest:
+            return -q;
+        default:
+            return 0;  // still, straight along x, or a byte no current writes: no push
     }
 }
 
@@ -103,16 +122,16 @@ void MovementController::Teleport() {
 }
 
 float MovementController::Speed() const {
-    if (!_data.IsAbleToMove) return 0;
-    if (_data.NoGravity) return _isRunning ? _data.RunSpeed : _data.WaterSpeed;
-    if (_flyMode) return _data.FlySpeed;
-    if (_isEating) return _data.EatingSpeed;
-    if (_isShooting) return _data.ShootingSpeed;
-    if (_sneakMode) return _data.SneakSpeed;
-    if (_inWater) return _data.WaterSpeed;
-    if (_inLava) return _data.LavaSpeed;
-    if (_isRunning) return _data.RunSpeed * _runSpeedUp;
-    return _data.WalkSpeed;
+    if (!_baseData.IsAbleToMove) return 0;
+    if (_baseData.NoGravity) return _isRunning ? _baseData.RunSpeed : _baseData.WaterSpeed;
+    if (_flyMode) return _baseData.FlySpeed;
+    if (_isEating) return _baseData.EatingSpeed;
+    if (_isShooting) return _baseData.ShootingSpeed;
+    if (_sneakMode) return _baseData.SneakSpeed;
+    if (_inWater) return _baseData.WaterSpeed;
+    if (_inLava) return _baseData.LavaSpeed;
+    if (_isRunning) return _baseData.RunSpeed * _runSpeedUp;
+    return _baseData.WalkSpeed;
 }
 
 glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds) {
@@ -122,8 +141,8 @@ glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds
         return position;
     }
     ScanSurroundings(position);
-    if (!_data.NoGravity) position = LiftOutOfFilledFeet(position);
-    if (_data.IsAbleToMove) {
+    if (!_baseData.NoGravity) position = LiftOutOfFilledFeet(position);
+    if (_baseData.IsAbleToMove) {
         MovementUpdateData step = data;
         step.Position = position;
         const glm::vec3 move = GetDesiredMove(step, seconds);
@@ -162,13 +181,13 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     _inWater = BlockShapes::IsWater(feet) || BlockShapes::IsWater(head);
     _inLava = BlockShapes::IsLava(feet) || BlockShapes::IsLava(head);
     _headInWater = BlockShapes::IsWater(head);
-    _inWaterFull = _headInWater && head.Depth() <= kFullWaterDepth;
+    _inWaterFull = _headInWater && head.Depth() <= SurroundingsController::FULL_WATER_DEPTH;
     // The feet's current wins; a still feet cell lets the head's current through.
     _waterFlow = 0;
     if (BlockShapes::IsWater(feet)) _waterFlow = feet.AdditionalData();
     if (_waterFlow == 0 && BlockShapes::IsWater(head)) _waterFlow = head.AdditionalData();
     _lavaFlow = BlockShapes::IsLava(feet) ? feet.AdditionalData() : 0;
-    const bool onLadder = _data.IsAbleToClimb && BlockShapes::IsClimbable(_blockFeet);
+    const bool onLadder = _baseData.IsAbleToClimb && BlockShapes::IsClimbable(_blockFeet);
     if (_inWater || _inLava || onLadder) _fallStartY = position.y;  // liquids and ladders break a fall
 }
 
@@ -187,12 +206,12 @@ float MovementController::GetGravitySpeed(float verticalMove, float seconds) con
     if (_isClimbing) return verticalMove;
     if (_isGrounded) return std::fmax(verticalMove, 0.0f);
     if (_inWater || _inLava) {
-        const float sinking = _inWater ? _data.SinkingWaterSpeed : _data.SinkingLavaSpeed;
+        const float sinking = _inWater ? _baseData.SinkingWaterSpeed : _baseData.SinkingLavaSpeed;
         if (verticalMove < -sinking) return -sinking;
         if (verticalMove > -sinking) return verticalMove - sinking * Gravity * seconds;
         return verticalMove;
     }
-    return verticalMove - _data.GravityMultiplier * Gravity * seconds;
+    return verticalMove - _baseData.GravityMultiplier * Gravity * seconds;
 }
 
 glm::vec3 MovementController::CalculateInputMove(const MovementUpdateData& data) const {
@@ -219,7 +238,7 @@ void MovementController::CancelFall() {
 
 glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, float seconds) {
     const glm::vec3 direction = CalculateInputMove(data);
-    if (_flyMode || _data.NoGravity) {
+    if (_flyMode || _baseData.NoGravity) {
         if (_flyMode) CancelFall();  // taking off ends a fall without damage
         glm::vec3 v = Normalised(direction);
         // Flying and gravity-free swimming both rise and sink by the vertical input.
@@ -238,7 +257,7 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
     } else if (_needToThrowOut) {
         d = ThrowOut();
     } else if (_isGrounded && _jumpInput && !_isClimbing) {
-        _verticalMove = _data.JumpSpeed;
+        _verticalMove = _baseData.JumpSpeed;
         JumpedEvent.Raise();
     }
     CheckFalling(data.Position.y);
@@ -248,10 +267,9 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
 
 void MovementController::TryClimb(const glm::vec3& desired) {
     _isClimbing = false;
-    if (!_data.IsAbleToClimb) return;
+    if (!_baseData.IsAbleToClimb) return;
     const ItemId id = _blockFeet.GetItemId();
-    const bool vine = id == ItemId::Vines && (!_vineHasTrunk || _vineHasTrunk(_feetCell));
-    if (id != ItemId::Ladder && !vine) return;
+    if (id != ItemId::Ladder && !CanClimbVines(_blockFeet, _feetCell)) return;
     _isClimbing = true;
     // The rungs are against the wall on the block's overlay side: pressing toward it climbs.
     bool up = false;
@@ -271,7 +289,7 @@ void MovementController::TryClimb(const glm::vec3& desired) {
         default:
             return;
     }
-    _verticalMove = up ? _data.ClimbingSpeed : -_data.ClimbingSpeed;
+    _verticalMove = up ? _baseData.ClimbingSpeed : -_baseData.ClimbingSpeed;
     // On the ground, or holding on while sneaking, the body does not slide down.
     const bool onGround = _isGrounded && !_holdingOn;
     if ((onGround || _sneakMode) && _verticalMove < 0) _verticalMove = 0;
@@ -282,7 +300,7 @@ void MovementController::UpdateInLiquidVerticalMovement(const MovementUpdateData
     if (!_isPlayer) {
         // A rider's jump swims the mount up.
         if (_jumpInput) {
-            _verticalMove = _data.SwimUpSpeed;
+            _verticalMove = _baseData.SwimUpSpeed;
             return;
         }
         // Under the surface a creature swims up; in shallow liquid it stands where the liquid runs
@@ -291,15 +309,16 @@ void MovementController::UpdateInLiquidVerticalMovement(const MovementUpdateData
         auto isLiquid = [water](const BlockData& b) {
             return water ? BlockShapes::IsWater(b) : BlockShapes::IsLava(b);
         };
-        const bool full = isLiquid(_blockHead) && (!water || _blockHead.Depth() <= kFullWaterDepth);
+        const bool full = isLiquid(_blockHead) &&
+                          (!water || _blockHead.Depth() <= SurroundingsController::FULL_WATER_DEPTH);
         if (full) {
             _verticalMove = VerticalSpeedInLiquid();
         } else if (isLiquid(_blockFeet) && _blockFeet.Depth() != 0) {
             _verticalMove = 0;
         } else {
             const int c = ++_liquidMovementCounter;
-            _verticalMove = c < kLiquidMovementMax / 2 ? Speed() / 3 : -Speed() / 3;
-            if (_liquidMovementCounter >= kLiquidMovementMax) _liquidMovementCounter = 0;
+            _verticalMove = c < LIQIUD_MOVEMENT_MAX / 2 ? Speed() / 3 : -Speed() / 3;
+            if (_liquidMovementCounter >= LIQIUD_MOVEMENT_MAX) _liquidMovementCounter = 0;
         }
         return;
     }
@@ -308,6 +327,10 @@ void MovementController::UpdateInLiquidVerticalMovement(const MovementUpdateData
     const Box body = BodyBox(data.Position);
     const glm::vec3 ahead(data.Position.x + desired.x, body.Min.y + 0.5f, data.Position.z + desired.z);
     if (IsColliderCell(Utils::ToV3i(ahead))) _verticalMove *= 2.5f;
+}
+
+bool MovementController::CanClimbVines(const BlockData& block, const Vector3i& cell) const {
+    return block.GetItemId() == ItemId::Vines && (!_vineHasTrunk || _vineHasTrunk(cell));
 }
 
 glm::vec3 MovementController::ThrowOut() const {
@@ -414,7 +437,7 @@ glm::vec3 MovementController::GetAutoJumpPosition(const glm::vec3& from, const g
                                                   const Box& obstacle) const {
     const Box body = BodyBox(from);
     const float halfHeight = (body.Max.y - body.Min.y) / 2;
-    return {from.x + move.x, obstacle.Max.y + kStepClearance + halfHeight, from.z + move.z};
+    return {from.x + move.x, obstacle.Max.y + StepClearance() + halfHeight, from.z + move.z};
 }
 
 bool MovementController::IsAbleToAutoJump(const glm::vec3& from, const glm::vec3& corrected,
@@ -422,11 +445,11 @@ bool MovementController::IsAbleToAutoJump(const glm::vec3& from, const glm::vec3
                                           const MovementUpdateData& data) {
     if (!_autoJumpEnabled || IsPlayerMoveBack(data) || _sneakMode) return false;
     const Box body = BodyBox(from);
-    const float bottom = obstacle.Max.y + kStepClearance;
+    const float bottom = obstacle.Max.y + StepClearance();
     if (bottom + 0.5f > 126.0f || obstacle.Max.y - body.Min.y > kMostStepUp) return false;
     // Only an obstacle at foot level is stepped onto (its middle below the body's half-block mark over
     // its soles, with the clearance); in a liquid one up to 0.75 higher, from afloat.
-    const float level = BodyBox(corrected).Min.y + 0.5f + kStepClearance;
+    const float level = BodyBox(corrected).Min.y + 0.5f + StepClearance();
     if (_inWater || _inLava) {
         if (!(obstacle.Centre().y - 0.75f < level)) return false;
     } else if (!(_isGrounded || _isClimbing) || !(obstacle.Centre().y < level)) {
@@ -437,7 +460,7 @@ bool MovementController::IsAbleToAutoJump(const glm::vec3& from, const glm::vec3
 }
 
 std::optional<glm::vec3> MovementController::DoAutoJump(glm::vec3 target) const {
-    if (!MoveAxis(target, 1, -2 * kStepClearance)) return std::nullopt;  // nothing to stand on there
+    if (!MoveAxis(target, 1, -2 * StepClearance())) return std::nullopt;  // nothing to stand on there
     return target;
 }
 

@@ -38,6 +38,8 @@ struct MovementBaseData {
     float FlowingLavaSpeed = 0.5f;
     float SwimUpSpeed = 2;  // rising in liquid with jump held
     float GravityMultiplier = 1;
+    /// The margin by which a body feels blocks; a step is stepped onto with half of it to spare.
+    float CollisionDistance = 0.1f;
     bool IsAbleToMove = true;
     bool IsAbleToClimb = true;
     bool NoGravity = false;
@@ -73,13 +75,10 @@ class MovementController {
     /// No step moves further than this, so a long frame cannot carry a body through a wall.
     static constexpr float MaxStep = 0.5f;
     static constexpr float DeathFallSpeed = 5;
-    /// The clearance kept above a step that the body steps onto, and the most it steps up.
-    static constexpr float kStepClearance = 0.05f;
+    /// The most a body steps up onto a low obstacle.
     static constexpr float kMostStepUp = 1.1f;
-    /// Water at most this deep over the head covers a body fully.
-    static constexpr int kFullWaterDepth = 3;
     /// The frames of one rise and fall of a creature bobbing in shallow still liquid.
-    static constexpr int kLiquidMovementMax = 300;
+    static constexpr int LIQIUD_MOVEMENT_MAX = 300;
 
     /// `effects`, when given, is the body's worn enchantments; it must outlive the controller.
     MovementController(const World& world, MovementBaseData data, bool isPlayer,
@@ -120,17 +119,19 @@ class MovementController {
     bool IsInWater() const { return _inWater; }
     bool IsInLava() const { return _inLava; }
     bool HeadInWater() const { return _headInWater; }
-    /// The head is under water: its cell holds water no more than `kFullWaterDepth` below full. In
-    /// shallower water at the head the body still breathes.
+    /// The head is under water: its cell holds water no more than `SurroundingsController::FULL_WATER_DEPTH`
+    /// below full. In shallower water at the head the body still breathes.
     bool IsInWaterFull() const { return _inWaterFull; }
     float VerticalMove() const { return _verticalMove; }
     /// The current's push in blocks per second along x and z, zero out of liquid.
     glm::vec2 FlowPush() const;
+    float GetFlowSpeedX() const;
+    float GetFlowSpeedZ() const;
     /// The flow flags of the liquid the body stands in, as the last step found them.
     std::uint8_t WaterFlowDirection() const { return _waterFlow; }
     std::uint8_t LavaFlowDirection() const { return _lavaFlow; }
-    const MovementBaseData& Data() const { return _data; }
-    Box BodyBox(const glm::vec3& position) const { return Box::Around(position, _data.Size); }
+    const MovementBaseData& Data() const { return _baseData; }
+    Box BodyBox(const glm::vec3& position) const { return Box::Around(position, _baseData.Size); }
     /// Whether the body's box at `position` overlaps no colliding block.
     bool Fits(const glm::vec3& position) const { return IsFree(BodyBox(position)); }
 
@@ -169,6 +170,8 @@ class MovementController {
     void TryClimb(const glm::vec3& desired);
     /// Rising in a liquid: a player swims up with jump or forward input, faster at a shore ahead.
     void UpdateInLiquidVerticalMovement(const MovementUpdateData& data, const glm::vec3& desired);
+    /// A vine in `cell` that hangs from something a body may climb by.
+    bool CanClimbVines(const BlockData& block, const Vector3i& cell) const;
     /// The push out of sand or gravel filling a player's feet cell: toward the first free side.
     glm::vec3 ThrowOut() const;
     glm::vec3 ApplyMove(glm::vec3 position, glm::vec3 move, const MovementUpdateData& data);
@@ -176,6 +179,8 @@ class MovementController {
     std::optional<glm::vec3> CheckAndTryAutoJump(const glm::vec3& from, const glm::vec3& corrected,
                                                  const glm::vec3& move, const Box& obstacle,
                                                  const MovementUpdateData& data);
+    /// The clearance kept above a step that the body steps onto: half the collision distance.
+    float StepClearance() const { return _baseData.CollisionDistance * 0.5f; }
     /// Where a step onto `obstacle` would put the body: on its top with the clearance, a move further.
     glm::vec3 GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move, const Box& obstacle) const;
     /// Whether the body may step up: the setting, the kind of move, the obstacle's height and room.
@@ -203,7 +208,8 @@ class MovementController {
     float FlowingWaterSpeed() const;
 
     const World& _world;
-    MovementBaseData _data;
+    MovementBaseData _baseData;
+    float _waterSlow;  // the walk's lead over swimming, which a water-speed boost makes up
     bool _isPlayer;
     const EffectManager* _effects;
     float _diagFlowingWaterSpeed;  // taken once: a later boost moves only straight currents

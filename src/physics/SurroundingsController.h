@@ -20,6 +20,8 @@ class SurroundingsController {
   public:
     /// Cells this far below the feet cell and further are in the list but never stop a move.
     static constexpr int kLowestColliderOffset = -2;
+    /// Water at most this deep over the head covers a body fully.
+    static constexpr int FULL_WATER_DEPTH = 3;
 
     /// For a body of `bodySize` (width, height, depth); the scan reaches the size rounded to whole
     /// blocks plus one, the larger horizontal value on both horizontal axes.

@@ -28,22 +28,27 @@ bool SuffocationVisualizer::IsShown() const {
 
 void SuffocationVisualizer::ShowBlock(const BlockData& block, const Vector3i& cell) {
     engine::Transform& transform = _object->GetTransform();
-    if (IsShown() && cell == _cell) {
+    if (IsShown() && cell == _position) {
         transform.SetPosition(Utils::ToV3(cell));  // it hangs under the moving body: keep it in the cell
         return;
     }
+    transform.SetRotation(glm::quat(1, 0, 0, 0));
+    if (!GenerateBlock(block)) return;
+    transform.SetPosition(Utils::ToV3(cell));
+    _position = cell;
+    _object->SetActive(true);
+}
+
+bool SuffocationVisualizer::GenerateBlock(const BlockData& block) {
     auto* renderer = _object->GetComponent<engine::MeshRenderer>();
     const ItemGOContext& context = ItemGO::Context();
-    if (renderer == nullptr || !context.BlockMaterial) return;
+    if (renderer == nullptr || !context.BlockMaterial) return false;
     _material = context.BlockMaterial->Clone();
     _material->SetCull(engine::CullMode::Front);  // seen from inside
     _material->SetColor(engine::Color(kDark, kDark, kDark, 1));
     renderer->Drawable().SetMesh(ItemMeshBuilder::GetBlockMesh(block));
     renderer->Drawable().SetMaterials(_material);
-    transform.SetRotation(glm::quat(1, 0, 0, 0));
-    transform.SetPosition(Utils::ToV3(cell));
-    _cell = cell;
-    _object->SetActive(true);
+    return true;
 }
 
 void SuffocationVisualizer::HideBlock() {

@@ -27,12 +27,15 @@ class SuffocationVisualizer {
     void ShowBlock(const BlockData& block, const Vector3i& cell);
     void HideBlock();
     bool IsShown() const;
-    const Vector3i& Cell() const { return _cell; }
+    const Vector3i& Cell() const { return _position; }
 
   private:
+    /// Gives the object the block's mesh, drawn from inside; false when there is nothing to draw it with.
+    bool GenerateBlock(const BlockData& block);
+
     engine::SceneObject* _object;
     std::shared_ptr<engine::Material> _material;
-    Vector3i _cell;
+    Vector3i _position;
 };
 
 }  // namespace vm

@@ -181,6 +181,25 @@ TEST(Population, ASnowyTaigaShoreGetsSandUnderItsSnowLikeThePlainTaiga) {
     EXPECT_GT(sandIn(SubBiomeId::SnowyTaiga), 0);
 }
 
+TEST(Population, TheBaseBlocksOfAChunkOfNeitherWorldAreRefusedAtItsDeepLayerKeepingWhatWasWritten) {
+    auto world = testing::MakeWorld(5);
+    ColumnBuffer::Map heights{}, climate{};
+    for (auto& row : heights) row.fill(60);
+    for (auto& row : climate) row.fill(50);
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Forest);
+    ColumnBuffer column({{0, 0}, static_cast<DimensionType>(2)}, heights, climate, climate, biomes);
+    try {
+        world->Biomes().GetBiome(BiomeId::Forest, SubBiomeId::Default).GenerateBaseBlocks(column);
+        ADD_FAILURE() << "a chunk of a third world got its base blocks";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find("Unexpected argument value"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("chunk.DimensionType"), std::string::npos);
+    }
+    // The bedrock under the first column's deep layer was written before the refusal.
+    EXPECT_EQ(column.GetBlockId(0, 0, 0), ItemId::Bedrock);
+}
+
 TEST(Population, ALavaLakeFillsTheStoneAroundAChestButLeavesTheChest) {
     auto world = testing::MakeWorld(5);
     const auto& lakes = world->Biomes().Lava().Lakes();
@@ -237,9 +256,8 @@ TEST(Resources, EachWorldTakesItsOwnOresInItsBandsWithinTheExpectedCounts) {
                                          {ItemId::Soul_Sand_Block, 59, 73},
                                          {ItemId::Nether_Quartz_Ore, 37, 46},
                                          {ItemId::Magma_Block, 106, 130}};
-    auto check = [&](const std::vector<ResourcesGenerator::Settings>& table,
-                     const std::vector<Expected>& want, DimensionType dimension, BlockData fill,
-                     const std::vector<Expected>& absent) {
+    auto check = [&](const auto& table, const std::vector<Expected>& want, DimensionType dimension,
+                     BlockData fill, const std::vector<Expected>& absent) {
         ASSERT_EQ(table.size(), want.size());
         std::map<ItemId, int> placed;
         for (int i = 0; i < 6; ++i) {
@@ -251,24 +269,26 @@ TEST(Resources, EachWorldTakesItsOwnOresInItsBandsWithinTheExpectedCounts) {
                         const ItemId id = column.GetBlockId(x, y, z);
                         if (id == fill.GetItemId()) continue;
                         auto entry = std::find_if(table.begin(), table.end(),
-                                                  [&](const auto& s) { return s.id == id; });
+                                                  [&](const auto& s) { return s.RecourceId == id; });
                         ASSERT_NE(entry, table.end()) << static_cast<int>(id);
                         // A cluster grows one cell up or down from a position drawn inside the band.
-                        EXPECT_GE(y, entry->lowBorder - 1) << static_cast<int>(id);
-                        EXPECT_LE(y, entry->highBorder + 1) << static_cast<int>(id);
+                        EXPECT_GE(y, entry->LowBorder - 1) << static_cast<int>(id);
+                        EXPECT_LE(y, entry->HighBorder + 1) << static_cast<int>(id);
                         ++placed[id];
                     }
             // Each cluster uses up its whole length of the count, and the last may run past it.
             for (size_t c = 0; c < table.size(); ++c) {
-                const int length = table[c].sequenceLength;
+                const int length = table[c].SequenceLength;
                 const int most = (want[c].max + length - 1) / length * length;
-                EXPECT_LE(placed[table[c].id], most * (i + 1)) << static_cast<int>(table[c].id);
+                EXPECT_LE(placed[table[c].RecourceId], most * (i + 1))
+                    << static_cast<int>(table[c].RecourceId);
             }
         }
         for (size_t c = 0; c < table.size(); ++c) {
-            EXPECT_EQ(table[c].id, want[c].id);
-            EXPECT_EQ(table[c].expectedCountMin, want[c].min) << static_cast<int>(want[c].id);
-            EXPECT_EQ(table[c].expectedCountMax, want[c].max) << static_cast<int>(want[c].id);
+            EXPECT_EQ(table[c].RecourceId, want[c].id);
+            EXPECT_TRUE(table[c].BlockData.EqualsBlockData(BlockData(want[c].id, 0)));
+            EXPECT_EQ(table[c].ExpectedCountMin, want[c].min) << static_cast<int>(want[c].id);
+            EXPECT_EQ(table[c].ExpectedCountMax, want[c].max) << static_cast<int>(want[c].id);
             if (want[c].min > 0) {
                 EXPECT_GT(placed[want[c].id], 0) << static_cast<int>(want[c].id);
             }
@@ -359,6 +379,49 @@ TEST(TreeTemplates, BroadleafTemplatesHaveTheirSizesCountsAndTurns) {
     EXPECT_EQ(TreeTemplatesOf(S::DarkOakTree).rotatable, (std::vector<bool>{false, true, true, true, true}));
     for (S kind : {S::StandardTree, S::SavannaTree, S::NormalSpruceTree, S::JungleTree, S::SmallJungleTree})
         for (bool turned : TreeTemplatesOf(kind).rotatable) EXPECT_TRUE(turned) << static_cast<int>(kind);
+}
+
+TEST(TreeTemplates, SpruceAndJungleTemplatesHaveTheirSizesCountsVineAnchorsAndFirstTrunkCell) {
+    using S = SurfaceDecorativeItems;
+    struct Expect {
+        S kind;
+        int index, x, y, z, wood, leaves, vines, trunkX, trunkZ;
+    };
+    // The first template of each kind is drawn cell by cell; its counts are those of the drawing.
+    const Expect table[] = {
+        {S::NormalSpruceTree, 1, 9, 10, 9, 6, 100, 0, 4, 4},
+        {S::NormalSpruceTree, 2, 12, 15, 12, 40, 276, 0, 5, 5},
+        {S::NormalSpruceTree, 3, 10, 10, 9, 9, 196, 0, 5, 4},
+        {S::NormalSpruceTree, 4, 7, 9, 7, 6, 95, 0, 3, 3},
+        {S::NormalSpruceTree, 5, 5, 14, 5, 13, 48, 0, 2, 2},
+        {S::NormalSpruceTree, 6, 5, 7, 5, 6, 41, 0, 2, 2},
+        {S::NormalSpruceTree, 7, 7, 14, 7, 11, 71, 0, 3, 3},
+        {S::JungleTree, 1, 15, 14, 10, 56, 185, 35, 7, 4},
+        {S::JungleTree, 2, 12, 11, 10, 38, 116, 32, 4, 4},
+        {S::SmallJungleTree, 1, 9, 8, 12, 20, 73, 28, 4, 6},
+        {S::SmallJungleTree, 2, 7, 8, 9, 11, 41, 20, 3, 4},
+    };
+    const auto firstTrunk = [](const TreeTemplate& t) {
+        for (int x = 0; x < t.sizeX; ++x)
+            for (int z = 0; z < t.sizeZ; ++z)
+                if (t.At(x, 0, z) == static_cast<uint8_t>(ItemId::Wood)) return std::pair(x, z);
+        return std::pair(-1, -1);
+    };
+    for (const Expect& e : table) {
+        const TreeTemplate& t = TreeTemplatesOf(e.kind).trees.at(e.index);
+        const std::string name = std::to_string(static_cast<int>(e.kind)) + "/" + std::to_string(e.index);
+        EXPECT_EQ(t.sizeX, e.x) << name;
+        EXPECT_EQ(t.sizeY, e.y) << name;
+        EXPECT_EQ(t.sizeZ, e.z) << name;
+        EXPECT_EQ(t.Count(static_cast<uint8_t>(ItemId::Wood)), e.wood) << name;
+        EXPECT_EQ(t.Count(static_cast<uint8_t>(ItemId::Leaves)), e.leaves) << name;
+        EXPECT_EQ(t.Count(static_cast<uint8_t>(ItemId::Vines)), e.vines) << name;
+        EXPECT_EQ(firstTrunk(t), std::pair(e.trunkX, e.trunkZ)) << name;
+    }
+    // The drawn first templates start their trunks where their titles say.
+    EXPECT_EQ(firstTrunk(TreeTemplatesOf(S::NormalSpruceTree).trees[0]), std::pair(2, 2));
+    EXPECT_EQ(firstTrunk(TreeTemplatesOf(S::JungleTree).trees[0]), std::pair(4, 5));
+    EXPECT_EQ(firstTrunk(TreeTemplatesOf(S::SmallJungleTree).trees[0]), std::pair(5, 4));
 }
 
 TEST(Population, ForestChunksGrowTreesThatStayInsideTheirChunk) {

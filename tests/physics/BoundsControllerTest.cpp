@@ -1,10 +1,14 @@
 #include "physics/BoundsController.h"
 
+#include "physics/SurroundingsController.h"
+
 #include "blocks/BlockDatas.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
+
+#include <functional>
 
 namespace vm {
 namespace {
@@ -16,6 +20,19 @@ SurroundingBlock Stone(int x, int y, int z) {
     return SurroundingBlock({x, y, z}, test::Stone(), true, false);
 }
 
+/// A world of stone where `stone` says, and a body's surroundings scanned there from the feet cell `feet`.
+struct Scanned {
+    test::WorldFixture fixture;
+    SurroundingsController surroundings;
+
+    Scanned(const std::function<bool(int, int, int)>& stone, const Vector3i& feet)
+        : fixture(
+              [stone](int x, int y, int z) { return stone(x, y, z) ? test::Stone() : BlockDatas::AirBlock; }),
+          surroundings(fixture.world, kPlayerBox.Size()) {
+        surroundings.UpdateSurroundingBlocks(feet, feet + Vector3i(0, 1, 0));
+    }
+};
+
 BaseBoundsData Move(glm::vec3 from, glm::vec3 to, float angle) {
     BaseBoundsData d;
     d.Position = from;
@@ -26,10 +43,9 @@ BaseBoundsData Move(glm::vec3 from, glm::vec3 to, float angle) {
 
 TEST(BoundsControllerTest, TheGroundChecksFindAFloorWithinHalfTheCollisionDistance) {
     // A floor whose top lies at 0.5; the box's bottom lies 0.55 under the body's point.
-    std::vector<SurroundingBlock> floor;
-    for (int x = -1; x <= 1; ++x)
-        for (int z = -1; z <= 1; ++z) floor.push_back(Stone(x, 0, z));
-    BoundsController bounds(floor, kCd, kPlayerBox);
+    const Scanned floor([](int x, int y, int z) { return y == 0 && x >= -1 && x <= 1 && z >= -1 && z <= 1; },
+                        {0, 1, 0});
+    BoundsController bounds(floor.surroundings, kCd, kPlayerBox);
     const struct {
         float bottom;
         bool collided;
@@ -53,10 +69,8 @@ TEST(BoundsControllerTest, TheGroundChecksFindAFloorWithinHalfTheCollisionDistan
 }
 
 TEST(BoundsControllerTest, ASideCorrectionTakesBackAtMostTheMove) {
-    std::vector<SurroundingBlock> wall;
-    for (int y = 0; y <= 3; ++y)
-        for (int z = -1; z <= 1; ++z) wall.push_back(Stone(1, y, z));
-    BoundsController bounds(wall, kCd, kPlayerBox);
+    const Scanned wall([](int x, int y, int z) { return x == 1 && y <= 3 && z >= -1 && z <= 1; }, {0, 1, 0});
+    BoundsController bounds(wall.surroundings, kCd, kPlayerBox);
     // The moved box would reach 0.2 into the wall at x 0.5.
     const BoundsCorrection r =
         bounds.GetBoundsCorrection(Move({0.05f, 1.05f, 0}, {0.35f, 1.05f, 0}, 90), AABBCheckType::SidesOnly);
@@ -76,8 +90,8 @@ TEST(BoundsControllerTest, ASideCorrectionTakesBackAtMostTheMove) {
 }
 
 TEST(BoundsControllerTest, TheBoxTurnsWithTheBodyAndTheQuickCheckAnswersWithItsCentre) {
-    std::vector<SurroundingBlock> none;
-    BoundsController bounds(none, kCd, Box::Around(glm::vec3(0.0f), {0.6f, 1.8f, 1.0f}));
+    const Scanned none([](int, int, int) { return false; }, {0, 5, 0});
+    BoundsController bounds(none.surroundings, kCd, Box::Around(glm::vec3(0.0f), {0.6f, 1.8f, 1.0f}));
     BaseBoundsData d = Move({0, 5, 0}, {2, 5, 3}, 0);
     for (const float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
         d.Rotation = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));

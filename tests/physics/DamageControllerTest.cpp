@@ -277,8 +277,7 @@ TEST(DamageControllerTest, EachChangeOfLavaDepthMovesTheBeatOfItsHits) {
         return y <= 10 ? test::Stone() : (y == 11 ? BlockDatas::LavaBlock : BlockDatas::AirBlock);
     });
     SurroundingsController surroundings(pool.world, {0.6f, 1.8f, 0.6f});
-    BoundsController bounds(surroundings.SurroundingBlocks(), 0.1f,
-                            Box::Around({0, 0, 0}, {0.6f, 1.8f, 0.6f}));
+    BoundsController bounds(surroundings, 0.1f, Box::Around({0, 0, 0}, {0.6f, 1.8f, 0.6f}));
     auto depthAt = [&](float soles) {
         return ScanHazards(surroundings, bounds, Box::Around({0, soles + 0.9f, 0}, {0.6f, 1.8f, 0.6f}),
                            glm::quat(1, 0, 0, 0))
@@ -300,7 +299,7 @@ TEST(DamageControllerTest, TheBlocksAgainstABodyAreThoseItsTurnedBoundsBoxTouche
     });
     const glm::vec3 size(0.4f, 1.0f, 1.4f);
     SurroundingsController surroundings(field.world, size);
-    BoundsController bounds(surroundings.SurroundingBlocks(), 0.1f, Box::Around({0, 0, 0}, size));
+    BoundsController bounds(surroundings, 0.1f, Box::Around({0, 0, 0}, size));
     struct Case {
         const char* what;
         glm::vec3 centre;

@@ -1,6 +1,7 @@
 #include "generation/population/Biome.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "blocks/BlockDatas.h"
 #include "core/math/MathHelper.h"
@@ -18,7 +19,6 @@
 namespace vm::gen {
 
 namespace {
-constexpr uint8_t kGranites[4] = {0, 1, 3, 5};
 using S = SurfaceDecorativeItems;
 
 // The order in which features are offered to each column; guaranteed kinds carry a missed hit on.
@@ -147,9 +147,13 @@ void Biome::GenerateBaseBlocks(PopulationChunk& chunk) {
                         cell = GravelBlock;
                     } else if (upper) {
                         const int i = std::clamp(MathHelper::Floor((c1 - 0.7f) / 0.075f), 0, 3);
-                        cell = BlockData(ItemId::Stone, kGranites[i]);
-                    } else {
+                        cell = BlockData(ItemId::Stone, BiomeGeneratorBase::_granites[i]);
+                    } else if (chunk.Dimension() == DimensionType::Nether) {
                         cell = Netherrack;
+                    } else {
+                        // A chunk of neither world: what is written so far stays.
+                        throw std::invalid_argument(
+                            "Unexpected argument value (Parameter 'chunk.DimensionType')");
                     }
                 }
                 chunk.SetBlock(x, y, z, cell);

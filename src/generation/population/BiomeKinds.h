@@ -21,6 +21,8 @@ class BiomeGeneratorBase {
     BlockData MainBlock;
     std::array<float, kSurfaceItemCount> SurfaceItemsPerChunk{};
     bool IsSnowy = false;
+    /// The stone variants of the deep layer, by noise: plain, granite, diorite, andesite.
+    static constexpr std::array<uint8_t, 4> _granites{0, 1, 3, 5};
 
   protected:
     /// The kind's top and main cells and its features' counts, no snow.

@@ -1,5 +1,6 @@
 #include "generation/population/WaterGenerator.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "blocks/BlockDatas.h"
@@ -27,18 +28,24 @@ BlockData MainBlockOf(const BiomeGeneratorManager&, const PopulationChunk& chunk
 
 void WaterGenerator::GenerateWaterBlocks(PopulationChunk& chunk, bool snowy) {
     GenerateDeepWater(chunk, kSeaLevel);
-    if (!snowy)
-        for (int x = 0; x < 16; ++x)
-            for (int z = 0; z < 16; ++z)
-                if (chunk.GetHeight(x, z) < kSeaLevel) DecorateBySandInternal(chunk, x, z, kSeaLevel);
+    if (!snowy) DecorateOceanCoastLineBySand(chunk, kSeaLevel);
     GenerateRiverWater(chunk, _grid);
     DecorateRiverCoastLineUnder(chunk, _grid);
-    if (!snowy)
-        for (int x = 0; x < 16; ++x)
-            for (int z = 0; z < 16; ++z) {
-                const int wh = _grid[x + 8][z + 8].waterHeightInt;
-                if (wh != 0) DecorateBySandInternal(chunk, x, z, wh);
-            }
+    if (!snowy) DecorateRiverCoastLineBySand(chunk, _grid);
+}
+
+void WaterGenerator::DecorateOceanCoastLineBySand(PopulationChunk& chunk, int waterHeight) {
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z)
+            if (chunk.GetHeight(x, z) < waterHeight) DecorateBySandInternal(chunk, x, z, waterHeight);
+}
+
+void WaterGenerator::DecorateRiverCoastLineBySand(PopulationChunk& chunk, const Grid& grid) {
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z) {
+            const int wh = grid[x + 8][z + 8].WaterHeightInt;
+            if (wh != 0) DecorateBySandInternal(chunk, x, z, wh);
+        }
 }
 
 void WaterGenerator::GenerateDeepWater(PopulationChunk& chunk, int level) {
@@ -51,48 +58,63 @@ void WaterGenerator::GenerateDeepWater(PopulationChunk& chunk, int level) {
         }
 }
 
-void WaterGenerator::GenerateRiverWater(PopulationChunk& chunk, Grid& grid) {
+WaterGenerator::Water WaterGenerator::GetWater(int x, int z) const {
     const NoiseTerrainGen& terrain = _manager.Noise().Terrain();
+    Water w;
+    w.Height = terrain.GetInterpolatedHeightHeuristic2(x, z, TerrainValueType::Height);
+    w.WaterHeight = terrain.GetInterpolatedHeightHeuristic2(x, z, TerrainValueType::WaterHeight);
+    return w;
+}
+
+bool WaterGenerator::IsNeighborWater(const Water& water, const Water& neighbour) {
+    return neighbour.IsWet() && neighbour.WaterHeightInt >= water.WaterHeightInt;
+}
+
+bool WaterGenerator::IsSingleWater(int i, int j, const Grid& grid) {
+    for (const auto& s : kSides)
+        if (IsNeighborWater(grid[i][j], grid[i + s[0]][j + s[1]])) return false;
+    return true;
+}
+
+int WaterGenerator::GetNewHeight(const Water& water, const Water& neighbour) {
+    return water.WaterHeightInt < neighbour.HeightInt && neighbour.HeightInt < neighbour.WaterHeightInt
+               ? neighbour.HeightInt
+               : water.WaterHeightInt;
+}
+
+int WaterGenerator::NewWaterHeight(int i, int j, const Grid& grid) {
+    int best = INT_MIN;
+    for (const auto& s : kSides) best = std::max(best, GetNewHeight(grid[i][j], grid[i + s[0]][j + s[1]]));
+    return best;
+}
+
+int WaterGenerator::GetMinNeighbourWaterHeight(int i, int j, const Grid& grid) {
+    int m = INT_MAX;
+    for (const auto& s : kSides) {
+        const Water& n = grid[i + s[0]][j + s[1]];
+        if (n.IsWet() && n.WaterHeightInt < m) m = n.WaterHeightInt;
+    }
+    return m == INT_MAX ? 0 : m;
+}
+
+void WaterGenerator::GenerateRiverWater(PopulationChunk& chunk, Grid& grid) {
     const Chunk2i pos = chunk.WorldPos();
     for (int i = -8; i < 24; ++i)
         for (int j = -8; j < 24; ++j) {
             Water& w = grid[i + 8][j + 8];
-            w.height = terrain.GetInterpolatedHeightHeuristic2(pos.Pos.x + i, pos.Pos.z + j,
-                                                               TerrainValueType::Height);
-            w.waterHeight = terrain.GetInterpolatedHeightHeuristic2(pos.Pos.x + i, pos.Pos.z + j,
-                                                                    TerrainValueType::WaterHeight);
+            w = GetWater(pos.Pos.x + i, pos.Pos.z + j);
             // A riverless column's surface is -2147483648; the conversion clamps it as a float first.
-            w.heightInt = BaseLayerGen::ConvertNoiseToVal01(w.height, 35, 120);
-            w.waterHeightInt =
-                BaseLayerGen::ConvertNoiseToVal01(w.waterHeight < -1.0f ? -1.0f : w.waterHeight, 35, 120);
+            w.HeightInt = BaseLayerGen::ConvertNoiseToVal01(w.Height, 35, 120);
+            w.WaterHeightInt =
+                BaseLayerGen::ConvertNoiseToVal01(w.WaterHeight < -1.0f ? -1.0f : w.WaterHeight, 35, 120);
         }
-    auto isNeighbourWater = [](const Water& w, const Water& n) {
-        return n.IsWet() && n.waterHeightInt >= w.waterHeightInt;
-    };
     for (int round = 0; round < 9; ++round)
         for (int i = 1; i < 31; ++i)
-            for (int j = 1; j < 31; ++j) {
-                Water& w = grid[i][j];
-                if (!w.IsWet()) continue;
-                bool single = true;
-                for (const auto& s : kSides)
-                    if (isNeighbourWater(w, grid[i + s[0]][j + s[1]])) single = false;
-                if (single) --w.waterHeightInt;
-            }
+            for (int j = 1; j < 31; ++j)
+                if (grid[i][j].IsWet() && IsSingleWater(i, j, grid)) --grid[i][j].WaterHeightInt;
     for (int i = 1; i < 31; ++i)
-        for (int j = 1; j < 31; ++j) {
-            Water& w = grid[i][j];
-            if (!w.IsWet()) continue;
-            int best = INT_MIN;
-            for (const auto& s : kSides) {
-                const Water& n = grid[i + s[0]][j + s[1]];
-                const int v = w.waterHeightInt < n.heightInt && n.heightInt < n.waterHeightInt
-                                  ? n.heightInt
-                                  : w.waterHeightInt;
-                if (v > best) best = v;
-            }
-            w.waterHeightInt = best;
-        }
+        for (int j = 1; j < 31; ++j)
+            if (grid[i][j].IsWet()) grid[i][j].WaterHeightInt = NewWaterHeight(i, j, grid);
     for (int i = 1; i < 31; ++i)
         for (int j = 1; j < 31; ++j) {
             Water& w = grid[i][j];
@@ -100,35 +122,27 @@ void WaterGenerator::GenerateRiverWater(PopulationChunk& chunk, Grid& grid) {
             int m = INT_MAX;
             for (const auto& s : kSides) {
                 const Water& n = grid[i + s[0]][j + s[1]];
-                if (!n.IsWet() && n.heightInt < m) m = n.heightInt;
+                if (!n.IsWet() && n.HeightInt < m) m = n.HeightInt;
             }
-            if (m < w.waterHeightInt) {
-                w.waterHeightInt = m;
-                if (w.heightInt >= m) w.heightInt = m - 1;
+            if (m < w.WaterHeightInt) {
+                w.WaterHeightInt = m;
+                if (w.HeightInt >= m) w.HeightInt = m - 1;
             }
         }
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) {
             const Water& r = grid[x + 8][z + 8];
             if (!r.IsWet()) continue;
-            chunk.SetBlock(x, r.heightInt, z, MainBlockOf(_manager, chunk, x, z));
-            for (int y = r.heightInt + 1; y <= r.waterHeightInt; ++y)
+            chunk.SetBlock(x, r.HeightInt, z, MainBlockOf(_manager, chunk, x, z));
+            for (int y = r.HeightInt + 1; y <= r.WaterHeightInt; ++y)
                 chunk.SetBlock(x, y, z, BlockDatas::WaterBlock);
         }
 }
 
 void WaterGenerator::DecorateRiverCoastLineUnder(PopulationChunk& chunk, const Grid& grid) {
-    auto minNeighbourWater = [&](int i, int j) {
-        int m = INT_MAX;
-        for (const auto& s : kSides) {
-            const Water& n = grid[i + s[0]][j + s[1]];
-            if (n.IsWet() && n.waterHeightInt < m) m = n.waterHeightInt;
-        }
-        return m == INT_MAX ? 0 : m;
-    };
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) {
-            if (grid[x + 8][z + 8].waterHeightInt == 0) continue;
+            if (grid[x + 8][z + 8].WaterHeightInt == 0) continue;
             for (int dx = -3; dx <= 3; ++dx)
                 for (int dz = -3; dz <= 3; ++dz) {
                     const int d = std::abs(dx) + std::abs(dz);
@@ -136,14 +150,14 @@ void WaterGenerator::DecorateRiverCoastLineUnder(PopulationChunk& chunk, const G
                     const int nx = x + dx, nz = z + dz;
                     if (nx < 0 || nx > 15 || nz < 0 || nz > 15) continue;
                     const Water& r = grid[nx + 8][nz + 8];
-                    if (r.waterHeightInt == 0) continue;
-                    if (r.heightInt >= r.waterHeightInt - 2 * d) continue;
-                    int target = r.waterHeightInt - 2 * d;
-                    const int g = minNeighbourWater(nx + 8, nz + 8);
+                    if (r.WaterHeightInt == 0) continue;
+                    if (r.HeightInt >= r.WaterHeightInt - 2 * d) continue;
+                    int target = r.WaterHeightInt - 2 * d;
+                    const int g = GetMinNeighbourWaterHeight(nx + 8, nz + 8, grid);
                     if (g >= 1) target = std::min(target, g);
                     chunk.SetHeight(nx, nz, target);
                     const BlockData main = MainBlockOf(_manager, chunk, nx, nz);
-                    for (int y = r.heightInt + 1; y <= target; ++y) chunk.SetBlock(nx, y, nz, main);
+                    for (int y = r.HeightInt + 1; y <= target; ++y) chunk.SetBlock(nx, y, nz, main);
                 }
         }
 }

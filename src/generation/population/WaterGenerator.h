@@ -18,17 +18,34 @@ class WaterGenerator {
 
     void GenerateWaterBlocks(PopulationChunk& chunk, bool snowy);
 
+    /// One column of the water grid: its ground and water surface from the world map, 0 to 1, and in
+    /// cells. Wet while the water stands over the ground.
     struct Water {
-        float height = 0, waterHeight = 0;
-        int heightInt = 0, waterHeightInt = 0;
-        bool IsWet() const { return heightInt < waterHeightInt; }
+        float Height = 0, WaterHeight = 0;
+        int HeightInt = 0, WaterHeightInt = 0;
+        bool IsWet() const { return HeightInt < WaterHeightInt; }
     };
     using Grid = std::array<std::array<Water, 32>, 32>;
 
   private:
     void GenerateDeepWater(PopulationChunk& chunk, int level);
+    /// The world map's ground and water surface at a world column; the cell levels are left 0.
+    Water GetWater(int x, int z) const;
     void GenerateRiverWater(PopulationChunk& chunk, Grid& grid);
+    // The grid operations, on grid indices; the neighbours are left, right, forward and backward.
+    /// No neighbour holds water at the record's level or higher.
+    static bool IsSingleWater(int i, int j, const Grid& grid);
+    static bool IsNeighborWater(const Water& water, const Water& neighbour);
+    /// The water surface raised to the ground of a wet neighbour that stands over it.
+    static int NewWaterHeight(int i, int j, const Grid& grid);
+    static int GetNewHeight(const Water& water, const Water& neighbour);
+    /// The lowest water surface among the wet neighbours, 0 when none is wet.
+    static int GetMinNeighbourWaterHeight(int i, int j, const Grid& grid);
     void DecorateRiverCoastLineUnder(PopulationChunk& chunk, const Grid& grid);
+    /// Sand along the sea: from every column under the sea level.
+    void DecorateOceanCoastLineBySand(PopulationChunk& chunk, int waterHeight);
+    /// Sand along the rivers: from every column of the grid with a water surface.
+    void DecorateRiverCoastLineBySand(PopulationChunk& chunk, const Grid& grid);
     void DecorateBySandInternal(PopulationChunk& chunk, int i, int j, int wh);
     void SetSandBlock(PopulationChunk& chunk, int dist, int x, int y, int z, bool clay);
 

@@ -30,7 +30,7 @@ class MossStonesGenerator : public BaseFeatureGenerator {
   public:
     explicit MossStonesGenerator(const NoiseGenManager& noise)
         : BaseFeatureGenerator(noise, ItemId::Moss_Stone, 0) {
-        for (const Vector3i& o : kPoints) {
+        for (const Vector3i& o : _points) {
             _mossStonesCoordinates1.push_back(o);
             _mossStonesCoordinates2.push_back({o.z, o.y, -o.x});
             _mossStonesCoordinates3.push_back({-o.x, o.y, -o.z});
@@ -38,7 +38,8 @@ class MossStonesGenerator : public BaseFeatureGenerator {
         }
     }
 
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
+    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges* changes) const override {
+        if (changes) *changes = {};
         if (!IsAirAt(chunk, p) || !IsGrassOrDirt(chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
         const Vector3i w = WorldOf(chunk, p);
         const int h = _noise.Tree().GetTreeHeight(w.x, p.y, w.z, 1, 10);
@@ -102,7 +103,7 @@ class MossStonesGenerator : public BaseFeatureGenerator {
     }
 
     /// The large shape: a slab three wide and four long, and a cross of five over the position.
-    static constexpr Vector3i kPoints[17] = {{-1, 0, -1}, {0, 0, -1}, {1, 0, -1}, {-1, 0, 0}, {0, 0, 0},
+    static constexpr Vector3i _points[17] = {{-1, 0, -1}, {0, 0, -1}, {1, 0, -1}, {-1, 0, 0}, {0, 0, 0},
                                              {1, 0, 0},   {-1, 0, 1}, {0, 0, 1},  {1, 0, 1},  {-1, 0, 2},
                                              {0, 0, 2},   {1, 0, 2},  {0, 1, 0},  {0, 1, -1}, {-1, 1, 0},
                                              {1, 1, 0},   {0, 1, 1}};
