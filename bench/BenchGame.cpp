@@ -17,7 +17,7 @@
 #include "generation/WorldGeneration.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/CaveGenerator.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/menu/LoadingScreen.h"
 #include "world/World.h"
 
@@ -97,7 +97,7 @@ double BenchGame::Enter() {
         const bool shown = LoadingScreen::IsShown(_app->Interface().GetCanvas());
         if (shown || !screenSeen) _loadingScreen = since();
         screenSeen = screenSeen || shown;
-        if (LocalPlayer* player = Player();
+        if (PlayerClient* player = Player();
             !shown && player && player->IsSpawned() && Creatures() && Creatures()->IsActive())
             break;
         Step();
@@ -146,8 +146,8 @@ SpawnManagerBase* BenchGame::Creatures() const {
     return Services() ? Services()->SpawnManager() : nullptr;
 }
 
-LocalPlayer* BenchGame::Player() const {
-    return _app ? _app->GetStage().FindByType<LocalPlayer>() : nullptr;
+PlayerClient* BenchGame::Player() const {
+    return _app ? _app->GetStage().FindByType<PlayerClient>() : nullptr;
 }
 
 }  // namespace vm::bench

@@ -7,7 +7,7 @@
 #include "app/Application.h"
 
 namespace vm {
-class LocalPlayer;
+class PlayerClient;
 class ServiceLocatorInstance;
 class SpawnManagerBase;
 }  // namespace vm
@@ -53,7 +53,7 @@ class BenchGame {
 
     ServiceLocatorInstance* Services() const;
     SpawnManagerBase* Creatures() const;
-    LocalPlayer* Player() const;
+    PlayerClient* Player() const;
     engine::Engine& Engine() { return _app->GetEngine(); }
 
   private:

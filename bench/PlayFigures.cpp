@@ -18,7 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Stage.h"
 #include "physics/MovementController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
 
@@ -60,7 +60,7 @@ void WalkInWindow(benchmark::State& state) {
         }
         const double ready = game.Enter();
         const double loading = game.LoadingScreenSeconds();
-        LocalPlayer* player = game.Player();
+        PlayerClient* player = game.Player();
         if (player == nullptr || !player->IsSpawned()) {
             state.SkipWithError("the world did not start");
             return;
@@ -118,7 +118,7 @@ void FlyStraight(benchmark::State& state) {
     for (auto _ : state) {
         BenchGame game(distance, BenchGame::Display::None, true);
         game.Enter();
-        LocalPlayer* player = game.Player();
+        PlayerClient* player = game.Player();
         if (player == nullptr || !player->IsSpawned()) {
             state.SkipWithError("the world did not start");
             return;

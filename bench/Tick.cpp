@@ -13,7 +13,7 @@
 #include "core/stage/StageEvents.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "world/World.h"
 
 namespace vm::bench {

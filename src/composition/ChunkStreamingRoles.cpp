@@ -7,7 +7,7 @@
 #include "net/multiplayer/PlayerManager.h"
 #include "persistence/SaveManager.h"
 #include "players/IPlayer.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerServer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -25,7 +25,7 @@ constexpr int kMaxMultiplayerWorldSize = 9;
 /// The window a player's streaming keeps now: a player of the host's or the own device's.
 std::optional<StreamingView> ViewOf(const IPlayer* player) {
     if (const auto* streamed = dynamic_cast<const IStreamingPlayer*>(player)) return streamed->CurrentView();
-    if (const auto* local = dynamic_cast<const LocalPlayer*>(player); local && local->IsStreaming())
+    if (const auto* local = dynamic_cast<const PlayerClient*>(player); local && local->IsStreaming())
         return local->StreamedView();
     // A joined player as the host simulates it: its window is kept from the moment it is registered,
     // since its device needs the columns to get ready.

@@ -72,7 +72,7 @@
 #include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/world/GameData.h"
 #include "players/CameraController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
 #include "simulation/evolution/EvolutionManager.h"
@@ -424,9 +424,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
 
     // A host has no player of its own, and a joined device's player is made by its networked player
     // once the host has sent its record.
-    LocalPlayer* localPlayer = nullptr;
+    PlayerClient* localPlayer = nullptr;
     if (!network.IsRenderOff() && !network.IsServer() && !network.IsMultiplayer())
-        localPlayer = &_stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+        localPlayer = &_stage.CreateObject("Player").AddComponent<PlayerClient>(*_world, _gameSettings.get());
     _tileEntities->GetChestManager().SetLocalPlayer(localPlayer);
     // Alone in the world, the player is the game's one player record; a host and a joined client list
     // theirs as they connect. The scene owns the player, so the record only points at it and goes
@@ -494,7 +494,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
                 if (record.Player) players.push_back(record.Player.get());
             if (players.empty())
-                if (auto* player = stage->FindByType<LocalPlayer>()) players.push_back(player);
+                if (auto* player = stage->FindByType<PlayerClient>()) players.push_back(player);
             return players;
         };
         services.building = [this] { return _buildManager.get(); };
@@ -528,7 +528,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             weather.sendWeatherStatus = [] { WorldEventMessages::AskWeatherStatus(); };
         }
         weather.creative = [this] {
-            if (auto* player = _stage.FindByType<LocalPlayer>()) return player->IsCreative();
+            if (auto* player = _stage.FindByType<PlayerClient>()) return player->IsCreative();
             return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
         };
         _weatherController = std::make_unique<vm::WeatherController>(std::move(weather));
@@ -719,7 +719,7 @@ void ServiceLocatorInstance::OnWorldBuilt() {
             players.push_back({{p.x & ~15, p.z & ~15}, worldSize});
         }
         if (players.empty()) {
-            if (auto* player = stage->FindByType<LocalPlayer>()) {
+            if (auto* player = stage->FindByType<PlayerClient>()) {
                 const Vector3i p = player->CurrentPosWorld();
                 players.push_back({{p.x & ~15, p.z & ~15}, worldSize});
             }
@@ -752,7 +752,7 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
         }
         // Drawn, whether it counts or not: the world is being built.
         screen->KeepWaiting();
-        const auto* player = stage->FindByType<LocalPlayer>();
+        const auto* player = stage->FindByType<PlayerClient>();
         if (entered || player == nullptr || !player->IsStreaming()) {
             screen->OnAmountChanged(1, "");
             return;
@@ -829,7 +829,7 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
         });
     }
     engine::Stage* stage = &_stage;
-    auto local = std::make_shared<engine::ComponentRef<LocalPlayer>>();
+    auto local = std::make_shared<engine::ComponentRef<PlayerClient>>();
     _dropManager->SetPlayersSource([stage, local] {
         std::vector<IPlayer*> players;
         for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
@@ -837,9 +837,9 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
         }
         // A host does not list its own player among the records yet; its player is asked of the scene.
         if (players.empty()) {
-            LocalPlayer* player = local->Get(*stage);
-            if (player == nullptr && (player = stage->FindByType<LocalPlayer>()) != nullptr)
-                *local = engine::ComponentRef<LocalPlayer>(player);
+            PlayerClient* player = local->Get(*stage);
+            if (player == nullptr && (player = stage->FindByType<PlayerClient>()) != nullptr)
+                *local = engine::ComponentRef<PlayerClient>(player);
             if (player != nullptr) players.push_back(player);
         }
         return players;
@@ -896,7 +896,7 @@ void ServiceLocatorInstance::ConnectExplosions(bool renderOff) {
     if (vm::SoundManager* sounds = Sounds()) look.clip = sounds->GetClip(SoundType::Explode);
     engine::Stage* stage = &_stage;
     look.camera = [stage]() -> const engine::Camera* {
-        auto* player = stage->FindByType<LocalPlayer>();
+        auto* player = stage->FindByType<PlayerClient>();
         return player != nullptr && player->Camera() != nullptr ? &player->Camera()->View() : nullptr;
     };
     look.volume = [settings = _gameSettings.get()] { return settings ? settings->Volume() : 1.0f; };
@@ -952,7 +952,7 @@ void ServiceLocatorInstance::InitializeGenerator() {
     // The streamer builds each player's window once the world map is ready; a player that starts
     // later is built as it registers.
     auto viewOf = [](const std::shared_ptr<IPlayer>& player) -> std::optional<StreamingView> {
-        const auto* local = dynamic_cast<const LocalPlayer*>(player.get());
+        const auto* local = dynamic_cast<const PlayerClient*>(player.get());
         if (local == nullptr || !local->IsStreaming()) return std::nullopt;
         return local->StreamedView();
     };

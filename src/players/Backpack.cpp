@@ -64,20 +64,23 @@ void Backpack::AddItem(const ItemPtr& item, int backpackId, bool addToHotbar) {
 
 template <class Match>
 void Backpack::RemoveMatching(int count, Match match) {
-    for (std::size_t i = 0; i < _items.size() && count > 0; ++i) {
-        const ItemPtr stack = _items[i];
-        if (!match(*stack)) continue;
-        if (stack->StackCount() > count) {
-            stack->SetStackCount(stack->StackCount() - count);
-            count = 0;
-            ItemUpdated.Raise(stack);
-            continue;
-        }
-        count -= stack->StackCount();
-        _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(i));
-        --i;  // the next stack moved into this place
-        ItemRemoved.Raise(stack);
+    for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(_items.size()) && count > 0; ++i) {
+        const ItemPtr stack = _items[static_cast<std::size_t>(i)];
+        if (match(*stack)) Remove(stack, count, i);
     }
+}
+
+void Backpack::Remove(const ItemPtr& stack, int& count, std::ptrdiff_t& index) {
+    if (stack->StackCount() > count) {
+        stack->SetStackCount(stack->StackCount() - count);
+        count = 0;
+        ItemUpdated.Raise(stack);
+        return;
+    }
+    count -= stack->StackCount();
+    _items.erase(_items.begin() + index);
+    if (count > 0) --index;  // the next stack moved into this place
+    ItemRemoved.Raise(stack);
 }
 
 void Backpack::RemoveItem(const Item& item, int count, bool considedId, bool considerDecorId) {

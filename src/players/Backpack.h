@@ -4,6 +4,7 @@
 #include "engine/base/Event.h"
 #include "gameplay/items/Item.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -104,6 +105,9 @@ class Backpack {
   private:
     template <class Match>
     void RemoveMatching(int count, Match match);
+    /// Takes up to `count` from one stack, the one at `index`: a stack emptied leaves the list, and
+    /// the walk steps back onto the stack that moved into its place.
+    void Remove(const ItemPtr& stack, int& count, std::ptrdiff_t& index);
     GameTypeSource _gameType;
 };
 

@@ -6,7 +6,7 @@
 #include "net/multiplayer/PlayerManager.h"
 #include "persistence/world/GameData.h"
 #include "players/IControllable.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 
 #include <glm/geometric.hpp>
 
@@ -178,16 +178,16 @@ void BotInputController::CancelSneakingMode() {
 }
 
 void BotInput::OnFrame() {
-    LocalPlayer* player = _player.Get(GetStage());
+    PlayerClient* player = _player.Get(GetStage());
     if (player == nullptr) {
         _bot.reset();
         // The registry names the player of this device by the empty id; a single-player game that has
         // put no record there has its player in this scene.
         auto found = NetworkServiceLocator::I().GetPlayerManager().GetPlayer("");
-        player = dynamic_cast<LocalPlayer*>(found.get());
-        if (player == nullptr) player = GetStage().FindByType<LocalPlayer>();
+        player = dynamic_cast<PlayerClient*>(found.get());
+        if (player == nullptr) player = GetStage().FindByType<PlayerClient>();
         if (player == nullptr) return;
-        _player = engine::ComponentRef<LocalPlayer>(player);
+        _player = engine::ComponentRef<PlayerClient>(player);
         _bot.emplace(player->ScriptedInput(), _random, [player] { return player->IsCreative(); });
     }
     std::optional<glm::vec3> position;

@@ -13,7 +13,7 @@
 
 namespace vm {
 
-class LocalPlayer;
+class PlayerClient;
 
 /// A developer's input source that flies the player about the world with nobody at the controls, for
 /// long unattended runs: once the player stands in the world it switches flying on, climbs to a
@@ -107,7 +107,7 @@ class BotInput final : public engine::Component {
 
   private:
     RandomManager _random;
-    engine::ComponentRef<LocalPlayer> _player;
+    engine::ComponentRef<PlayerClient> _player;
     std::optional<BotInputController> _bot;  // steering `_player`, while it is there
 };
 

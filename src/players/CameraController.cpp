@@ -8,7 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "physics/AABBHelper.h"
 #include "physics/MovementController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/TouchInputController.h"
 #include "world/World.h"
 
@@ -43,7 +43,7 @@ glm::vec3 MovedTowards(const glm::vec3& from, const glm::vec3& to, float most) {
 
 }  // namespace
 
-CameraController::CameraController(LocalPlayer& player, engine::CameraView& view)
+CameraController::CameraController(PlayerClient& player, engine::CameraView& view)
     : _player(player), _view(view) {}
 
 CamType CameraController::GetCamType(int value) {

@@ -16,7 +16,7 @@ class CameraView;
 
 namespace vm {
 
-class LocalPlayer;
+class PlayerClient;
 
 /// The local player's camera rig: first person at the eye with a gentle sway while walking (when the
 /// bobbing setting is on), third person behind the head, or a selfie in front of it; the outer two
@@ -28,7 +28,7 @@ class CameraController final : public engine::Component {
     static constexpr float ThirdPersonCameraDistance = 5.0f;
     static constexpr float kNearClip = 0.05f;
 
-    CameraController(LocalPlayer& player, engine::CameraView& view);
+    CameraController(PlayerClient& player, engine::CameraView& view);
 
     CamType GetCamType() const { return _camType; }
     /// Switches the view; an outside view starts behind (or before) the head, tilted down.
@@ -75,7 +75,7 @@ class CameraController final : public engine::Component {
     void PlaceFirstPerson(const glm::vec3& head, float yaw, float pitch, float seconds);
     void PlaceOutside(const glm::vec3& head, float yaw, float pitch, float seconds);
 
-    LocalPlayer& _player;
+    PlayerClient& _player;
     engine::CameraView& _view;
     CamType _camType = CamType::FPC;
     bool _bobbing = false;

@@ -22,7 +22,7 @@
 #include "engine/scene/Transform.h"
 #include "gameplay/building/BuildManager.h"
 #include "players/CameraController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerGo.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
@@ -51,7 +51,7 @@ constexpr float kFireSize = 0.17f;
 
 }  // namespace
 
-HandController::HandController(LocalPlayer& player, engine::RenderScene& scene, engine::Camera& main,
+HandController::HandController(PlayerClient& player, engine::RenderScene& scene, engine::Camera& main,
                                std::filesystem::path models, int gender)
     : _player(player),
       _scene(scene),

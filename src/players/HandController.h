@@ -18,7 +18,7 @@ class SceneObject;
 
 namespace vm {
 
-class LocalPlayer;
+class PlayerClient;
 
 /// The first-person arm at the lower right of the view, with the item in hand: it swings while the
 /// player digs or strikes and lifts the food while eating; a block or a flat item is held without
@@ -37,7 +37,7 @@ class HandController final : public engine::Component {
     /// The arm's model is drawn at this share of its size, so it sits at the view's edge.
     static constexpr float kArmScale = 0.45f;
 
-    HandController(LocalPlayer& player, engine::RenderScene& scene, engine::Camera& main,
+    HandController(PlayerClient& player, engine::RenderScene& scene, engine::Camera& main,
                    std::filesystem::path models, int gender);
     HandController(const HandController&) = delete;
 
@@ -75,7 +75,7 @@ class HandController final : public engine::Component {
     void ShowBow(bool shown);
     void ShowFire(bool shown);
 
-    LocalPlayer& _player;
+    PlayerClient& _player;
     engine::RenderScene& _scene;
     engine::Camera& _main;
     engine::Camera _camera;

@@ -6,8 +6,7 @@
 namespace vm {
 
 Hotbar::Hotbar(Backpack& backpack) : _backpack(backpack) {
-    _backpackRemoved =
-        _backpack.ItemRemoved.Subscribe([this](const ItemPtr& item) { OnBackpackItemRemoved(*item); });
+    _backpackRemoved = _backpack.ItemRemoved.Subscribe([this](const ItemPtr& item) { OnItemRemoved(*item); });
 }
 
 void Hotbar::SetItem(const Item& item, int slot, bool send) {
@@ -102,7 +101,7 @@ void Hotbar::DropItem(const ItemPtr& item, int count) {
     OnItemDrop.Raise(item, count);
 }
 
-void Hotbar::OnBackpackItemRemoved(const Item& item) {
+void Hotbar::OnItemRemoved(const Item& item) {
     for (int slot = 0; slot < kSlots; ++slot) {
         const ItemPtr& held = _items[slot];
         if (held && held->ItemId() == item.ItemId() && held->BackpackId() == item.BackpackId()) {

@@ -73,7 +73,7 @@ class Hotbar {
     static bool InRange(int slot) { return slot >= 0 && slot < kSlots; }
 
   private:
-    void OnBackpackItemRemoved(const Item& item);
+    void OnItemRemoved(const Item& item);
 
     Backpack& _backpack;
     std::array<ItemPtr, kSlots> _items;

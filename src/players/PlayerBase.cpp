@@ -73,19 +73,32 @@ PlayerBase::PlayerBase(World& world, GameSettings* settings)
 
 PlayerBase::~PlayerBase() {
     _handConnections.clear();
+    _armorConnections.clear();
     _connections.clear();
 }
 
-void PlayerBase::SetNickName(const std::string& nickName) {
-    if (nickName == _nickName) return;
-    _nickName = nickName;
-    NicknameChanged.Raise(_nickName);
+void PlayerBase::SetNickname(const std::string& nickname) {
+    _nickname = nickname;
+    NicknameChanged.Raise(_nickname);
 }
 
-void PlayerBase::MarkInited() {
+void PlayerBase::RaiseOnPlayerInited() {
     if (_inited) return;
     _inited = true;
     OnPlayerInited.Raise();
+}
+
+void PlayerBase::RaiseDisconnectByInactivity() {
+    engine::LogInfo("RaiseDisconnectByInactivity");
+    DisconnectByInactivity.Raise();
+}
+
+void PlayerBase::InitCreativeBackpack() {
+    if (IsCreative() && ItemSet::IsBuilt()) _creativeFiller = std::make_unique<vm::CreativeBackpackFiller>();
+}
+
+void PlayerBase::OnItemToHotbarAdded(const ItemPtr& item) {
+    if (item) _hotbar.AddItem(*item);
 }
 
 void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
@@ -113,7 +126,7 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
     _connections.push_back(
         _backpack.ItemRemoved.Subscribe([this](const ItemPtr& item) { OnItemRemoved(item); }));
     _connections.push_back(
-        _backpack.ItemToHotbarAdded.Subscribe([this](const ItemPtr& item) { _hotbar.AddItem(*item); }));
+        _backpack.ItemToHotbarAdded.Subscribe([this](const ItemPtr& item) { OnItemToHotbarAdded(item); }));
     _connections.push_back(
         _hotbar.OnItemDrop.Subscribe([this](const ItemPtr& item, int count) { OnItemDroped(item, count); }));
     _connections.push_back(_hotbar.ItemSelected.Subscribe(
@@ -130,7 +143,7 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
     _connections.push_back(OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i cell) {
         if (_effects.FrostWalkerRadius() > 0) _effects.OnPlayerMoved(_world, cell, IsFlying());
     }));
-    if (IsCreative() && ItemSet::IsBuilt()) _creativeFiller = std::make_unique<vm::CreativeBackpackFiller>();
+    InitCreativeBackpack();
     ReadPlayerData();
     if (_record.InventoryItems.empty() && _backpack.GetItems().empty()) FillNewBackpack();
 }
@@ -206,7 +219,7 @@ void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* i
         if (dir != glm::vec3(0.0f)) PropelPlayer(glm::vec3(0, 1, 0), 2.0f / 3.0f);
     }
     OnImpactTaken(damageType, playerAttacker, entityAttacker, item);
-    VisualizeDamage(damageType);
+    BlinkOnHit(damageType);
 }
 
 void PlayerBase::Retaliate(glm::vec3 dir, DamageType damageType, IPlayer* playerAttacker,
@@ -327,6 +340,8 @@ void PlayerBase::TakeItemInHand(const ItemPtr& item) {
     _handConnections.clear();
     _itemInHand = item;
     if (item) {
+        _handConnections.push_back(
+            item->OnDurabilityChange.Subscribe([this](Item& worn) { OnHandDurabilityChanged(worn); }));
         _handConnections.push_back(item->OnItemBroken.Subscribe([this](Item& broken) {
             if (_itemInHand.get() == &broken) OnItemBroken(_itemInHand);
         }));
@@ -478,8 +493,16 @@ void PlayerBase::OnHoldHotbarFinished(const ItemPtr& item, float holdTime) {
 
 void PlayerBase::OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave,
                                 bool /*send*/) {
-    if (removed) _stats->SetArmor(_stats->Armor() - removed->ItemProperties().Armor().DefensePoints);
-    if (equiped) _stats->SetArmor(_stats->Armor() + equiped->ItemProperties().Armor().DefensePoints);
+    if (removed) {
+        _stats->SetArmor(_stats->Armor() - removed->ItemProperties().Armor().DefensePoints);
+        std::erase_if(_armorConnections, [&](const auto& hook) { return hook.first == removed.get(); });
+    }
+    if (equiped) {
+        _armorConnections.emplace_back(
+            equiped.get(),
+            equiped->OnDurabilityChange.Subscribe([this](Item& worn) { OnArmorDurabilityChanged(worn); }));
+        _stats->SetArmor(_stats->Armor() + equiped->ItemProperties().Armor().DefensePoints);
+    }
     if (!fromSave) UpdateBackpackOnEquipArmor(removed, equiped);
 }
 
@@ -599,6 +622,11 @@ void PlayerBase::ReadPlayerData() {
         }
         if (stack) {
             _hotbar.SetItem(*stack, slot, true);
+            if (IsCreative()) {
+                // A creative hotbar shows neither counts nor wear, also on the stack just set.
+                _hotbar.RaiseOnShowStackCounts(false);
+                _hotbar.RaiseOnShowDurability(false);
+            }
         } else {
             _hotbar.RemoveItem(slot, true);
         }

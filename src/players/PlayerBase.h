@@ -20,10 +20,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vm {
 
+class Bed;
 class BuildProtector;
 class CreativeBackpackFiller;
 class ExplosionManager;
@@ -59,6 +61,9 @@ class PlayerBase : public IPlayer {
 
     // IPlayer.
     bool IsCreative() const override { return _gameType == GameType::Creative; }
+    float DigDistance() const override {
+        return _stats ? static_cast<float>(_stats->DigDistance()) : IPlayer::DigDistance();
+    }
     std::string PlayerId() const override { return LocalPlayerId(); }
     vm::BuildProtector* BuildProtector() override { return _buildProtector.get(); }
 
@@ -93,9 +98,9 @@ class PlayerBase : public IPlayer {
     static bool DecreaseArmor(DamageType damageType);
     /// Shows a hit taken elsewhere (the host's report of it), with the name of the player who dealt
     /// it (empty for none), which is kept as the last enemy.
-    void ShowDamage(DamageType damageType, const std::string& enemy = {}) {
+    void VisualizeDamage(DamageType damageType, const std::string& enemy = {}) {
         _enemy = enemy;
-        VisualizeDamage(damageType);
+        BlinkOnHit(damageType);
     }
     /// The name of the player whose hit was shown last; empty when it was no player's.
     const std::string& Enemy() const { return _enemy; }
@@ -145,6 +150,12 @@ class PlayerBase : public IPlayer {
                               glm::vec3 shootDirection, glm::vec3 damageDirection);
     /// What a bow shot of `damage` deals with the bow's power share: the share rounded, halves to even.
     static float BowShotDamage(int damage, float bowDamage);
+    /// A cast of the fishing rod: it throws out no bobber, so nothing here answers it.
+    virtual void ThrowUpFishingRod(glm::vec3 /*shootPos*/, float /*speed*/, glm::vec3 /*angle*/,
+                                   int /*damage*/, glm::vec3 /*shootDirection*/,
+                                   glm::vec3 /*damageDirection*/) {}
+    /// The rod was cast during the hold under way: one cast a hold.
+    bool BobberThrown = false;
     /// The end of one of this player's projectiles: a creature or player it hit takes `damage` as a
     /// player's blow with the item now in hand.
     virtual void OnFlyFinish(ILivingCreature* entity, float damage, glm::vec3 impactDirection,
@@ -189,17 +200,29 @@ class PlayerBase : public IPlayer {
 
     // The name the other players know this player by. Given by the role's Init; on a joined device
     // changed again by the host's word.
-    const std::string& NickName() const { return _nickName; }
-    /// Stores the name and raises NicknameChanged when it differs.
-    void SetNickName(const std::string& nickName);
+    const std::string& Nickname() const { return _nickname; }
+    /// Stores the name and raises NicknameChanged, also when it is the same name again.
+    void SetNickname(const std::string& nickname);
     engine::Event<const std::string&> NicknameChanged;
     /// The role's Init has run: the player's id, nickname and rights are known.
     bool IsInited() const { return _inited; }
     engine::Event<> OnPlayerInited;
+    /// The host drops this joined player for having been idle too long.
+    engine::Event<> DisconnectByInactivity;
+
+    /// Whether the player may change blocks; a variant may ask for the right before it answers.
+    bool IsCanWrite() const override { return _isCanWrite; }
+    virtual void SetCanWrite(bool canWrite) { _isCanWrite = canWrite; }
+    /// The stored right itself, never asked for.
+    bool IsCanWriteBase() const { return _isCanWrite; }
 
   protected:
     /// The role's Init ends with this: OnPlayerInited is raised once.
-    void MarkInited();
+    void RaiseOnPlayerInited();
+    /// Logs the drop and raises DisconnectByInactivity.
+    void RaiseDisconnectByInactivity();
+    /// A creative world's player gets the creative inventory's tabs.
+    virtual void InitCreativeBackpack();
     /// Whether the body fits at a position; knock-back stops where it does not.
     virtual bool RaycastMovement(const glm::vec3& position) const = 0;
     virtual void SetPosition(const glm::vec3& position) = 0;
@@ -217,10 +240,15 @@ class PlayerBase : public IPlayer {
     /// Whether a stored body at the floor of the world is lifted for the ground search: not on the host
     /// of a multiplayer game, nor in a multiplayer world or one not played yet.
     static bool MaySpawnHigh();
+    /// The bed this player lies in; none when it lies in none.
+    std::shared_ptr<Bed> GetBed() const;
     /// The player lay down in a bed (true) or got up (false): the views follow.
     virtual void OnBedChanged(bool /*lying*/) {}
     /// Shows a hit that was taken (the body blinks); every hit that gets past the guards comes here.
-    virtual void VisualizeDamage(DamageType /*damageType*/) {}
+    virtual void BlinkOnHit(DamageType /*damageType*/) {}
+    /// The held stack, or a worn piece, wore or was mended; a host tells the device.
+    virtual void OnHandDurabilityChanged(Item& /*obj*/) {}
+    virtual void OnArmorDurabilityChanged(Item& /*obj*/) {}
     /// Whether a hit of a kind is refused before it reaches the player at all.
     virtual bool IgnoresImpact(DamageType /*damageType*/) const { return false; }
     /// A hit got past the guards: what dealt it, the player and the creature (either may be null) and
@@ -242,13 +270,15 @@ class PlayerBase : public IPlayer {
     bool _isEatingInProgress = false;
     bool _isEnteringPortal = false;
     bool _inBed = false;
-    glm::vec2 _lookBeforeBed{0.0f};
+    bool _isCanWrite = false;
+    glm::vec2 _playerBeforeBedRotation{0.0f};
 
   private:
     /// Keeps the subscription to a flying projectile's report for as long as either lasts.
     void KeepShot(engine::Connection connection);
     void OnItemSelected(const ItemPtr& item, int slot);
     void OnItemRemoved(const ItemPtr& item);
+    void OnItemToHotbarAdded(const ItemPtr& item);
     void OnItemDroped(const ItemPtr& item, int count);
     void OnItemBroken(const ItemPtr& item);
     void OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send);
@@ -256,7 +286,7 @@ class PlayerBase : public IPlayer {
     void FillNewBackpack();
 
     GameType _gameType = GameType::Survival;
-    std::string _nickName;
+    std::string _nickname;
     std::string _enemy;  // the name of the player whose hit was shown last
     bool _inited = false;
     std::optional<Vector3i> _currentWorldPos;
@@ -269,8 +299,9 @@ class PlayerBase : public IPlayer {
     vm::Armor _armor;
     EffectManager _effects;
     ItemPtr _itemInHand;
-    std::vector<engine::Connection> _handConnections;  // to the held item
-    std::vector<engine::Connection> _connections;      // to this player's own parts
+    std::vector<engine::Connection> _handConnections;                           // to the held item
+    std::vector<std::pair<const Item*, engine::Connection>> _armorConnections;  // to each worn piece
+    std::vector<engine::Connection> _connections;                               // to this player's own parts
     std::vector<engine::Connection> _shotConnections;  // to the reports of this player's projectiles
 };
 

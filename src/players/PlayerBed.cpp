@@ -46,7 +46,7 @@ void PlayerBase::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
                          static_cast<int>(facing));
     }
     _inBed = true;
-    _lookBeforeBed = LookAngles();
+    _playerBeforeBedRotation = LookAngles();
     const Vector3i foot = bed->WorldPos();
     Record().RespawnPosition = foot.y < 126 ? foot + Vector3i{0, 1, 0} : foot;
     // Lying on the mattress, the head toward the head cell.
@@ -58,17 +58,22 @@ void PlayerBase::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
 void PlayerBase::GetPlayerOutOfBed() {
     if (!_inBed) return;
     _inBed = false;
-    SetLookAngles(_lookBeforeBed);
+    SetLookAngles(_playerBeforeBedRotation);
     OnBedChanged(false);
 }
 
-void PlayerBase::CancelSleep(bool /*success*/) {
-    if (TileEntityManager* tiles = Tiles()) {
-        for (const auto& entity : tiles->GetBedManager().Entities()) {
-            auto bed = std::dynamic_pointer_cast<Bed>(entity);
-            if (bed && bed->InteractPlayer() == this) bed->GetUpPlayer();
-        }
+std::shared_ptr<Bed> PlayerBase::GetBed() const {
+    TileEntityManager* tiles = Tiles();
+    if (tiles == nullptr) return nullptr;
+    for (const auto& entity : tiles->GetBedManager().Entities()) {
+        auto bed = std::dynamic_pointer_cast<Bed>(entity);
+        if (bed && bed->InteractPlayer() == this) return bed;
     }
+    return nullptr;
+}
+
+void PlayerBase::CancelSleep(bool /*success*/) {
+    if (const std::shared_ptr<Bed> bed = GetBed()) bed->GetUpPlayer();
     GetPlayerOutOfBed();
 }
 

@@ -40,9 +40,9 @@ PlayerDummy::~PlayerDummy() = default;
 
 void PlayerDummy::Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) {
     _id = id;
-    SetNickName(nickName);
+    SetNickname(nickName);
     _gender = SkinDatas::CheckedGender(gender).value_or(SkinDatas::kMan);
-    _canWrite = canWrite;
+    SetCanWrite(canWrite);
     Record().PlayerId = id;
     _sync = std::make_unique<SyncTransform>(GetTransform(), [this] { UpdateWorldPosition(); });
     _sync->ResetSync();
@@ -56,7 +56,7 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
     _renamed = NicknameChanged.Subscribe([this](const std::string& name) {
         if (_nickNameViewer) _nickNameViewer->Init(name.empty() ? _id : name);
     });
-    MarkInited();
+    RaiseOnPlayerInited();
 }
 
 void PlayerDummy::MakeNickNameLabel() {
@@ -66,7 +66,7 @@ void PlayerDummy::MakeNickNameLabel() {
     tag.SetLayer(static_cast<int>(LayerType::Player));
     _nickNameViewer = &tag.AddComponent<NickNameViewer>();
     // A player who never chose a nickname goes by its id.
-    _nickNameViewer->Init(NickName().empty() ? _id : NickName());
+    _nickNameViewer->Init(Nickname().empty() ? _id : Nickname());
     _nickNameViewer->Show(true);
 }
 
@@ -123,7 +123,7 @@ void PlayerDummy::KeepOutOfTheCamera() {
     if (_avatar->ActiveSelf() == inside) _avatar->SetActive(!inside);
 }
 
-void PlayerDummy::VisualizeDamage(DamageType /*damageType*/) {
+void PlayerDummy::BlinkOnHit(DamageType /*damageType*/) {
     _controller->BlinkOnHit(GetStage().Time().time);
 }
 

@@ -59,8 +59,6 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     Vector3i CurrentPosWorld() const override;
     glm::vec3 HeadPosition() const override;
     Box BodyBox() const override;
-    bool IsCanWrite() const override { return _canWrite; }
-    void SetCanWrite(bool canWrite) { _canWrite = canWrite; }
     std::string PlayerId() const override { return _id; }
     bool IsReady() const override { return _isReady; }
     void SetIsReady(bool ready) { _isReady = ready; }
@@ -86,7 +84,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
 
     void OnDestroy() override;
     void OnBodyDeath() override { _dead = true; }
-    void VisualizeDamage(DamageType damageType) override;
+    void BlinkOnHit(DamageType damageType) override;
 
   private:
     void BuildBody();
@@ -97,7 +95,6 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     std::unique_ptr<DummyPlayerController> _controller;
     std::string _id;
     int _gender = 1;
-    bool _canWrite = false;
     bool _isReady = false;
     bool _dead = false;
     float _pitch = 0;

@@ -29,7 +29,7 @@
 #include "gameplay/items/ItemProperties.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/TouchInputController.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
@@ -78,7 +78,7 @@ std::uint8_t BodyLight(const World& world, const Vector3i& cell) {
     return DrawnLight(world, cell);
 }
 
-PlayerGo::PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender)
+PlayerGo::PlayerGo(PlayerClient& player, engine::RenderScene& scene, std::filesystem::path models, int gender)
     : _player(player), _scene(scene), _models(std::move(models)), _woman(gender != 1) {
     _animation.SetInBedQuery([this] { return _player.InBed(); });
     _statesHeard = _animation.OnAnimationStatesChanged.Subscribe(

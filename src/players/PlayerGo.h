@@ -28,7 +28,7 @@ class Stage;
 
 namespace vm {
 
-class LocalPlayer;
+class PlayerClient;
 class World;
 
 /// The light level, 0 to 255, that tints a body standing with its eye in `cell`.
@@ -68,7 +68,7 @@ class PlayerGo final : public engine::Component {
     static constexpr glm::vec3 kLyingPosition{0, -0.75f, 0.5f};
     static constexpr glm::vec3 kLyingEuler{270, 0, 0};
 
-    PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender);
+    PlayerGo(PlayerClient& player, engine::RenderScene& scene, std::filesystem::path models, int gender);
 
     /// A blow: the arm swings once.
     void PlayAttackAnimation();
@@ -124,7 +124,7 @@ class PlayerGo final : public engine::Component {
     void Tint();
     void PlaceShadow(float seconds);
 
-    LocalPlayer& _player;
+    PlayerClient& _player;
     engine::RenderScene& _scene;
     std::filesystem::path _models;
     bool _woman;

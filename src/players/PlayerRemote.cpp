@@ -29,13 +29,15 @@ constexpr int kFirstPersonCamType = 0;
 }  // namespace
 
 PlayerRemote::PlayerRemote(World& world, GameSettings* settings, const PlayerData& record)
-    : LocalPlayer(world, settings, record) {}
+    : PlayerClient(world, settings, record) {
+    SetCanWrite(false);  // the host grants the right with the join
+}
 
 void PlayerRemote::Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) {
     _id = id;
-    SetNickName(nickName);
+    SetNickname(nickName);
     _gender = gender;
-    _canWrite = canWrite;
+    SetCanWrite(canWrite);
     Record().PlayerId = id;
     // The host's copy holds what this player picks.
     _hotbarPicks = Hotbar().ItemSelected.Subscribe([](const ItemPtr&, int slot) {
@@ -100,7 +102,7 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
     _renamed = NicknameChanged.Subscribe([this](const std::string& name) {
         if (_nickNameViewer) _nickNameViewer->Init(name.empty() ? _id : name);
     });
-    MarkInited();
+    RaiseOnPlayerInited();
 }
 
 void PlayerRemote::SelectItemInCreativeBackpack(const Item* item) {
@@ -120,7 +122,7 @@ void PlayerRemote::MakeNickNameLabel() {
     tag.GetTransform().SetLocalPosition({0, kNickNameAboveCentre, 0});
     tag.SetLayer(static_cast<int>(LayerType::Player));
     _nickNameViewer = &tag.AddComponent<NickNameViewer>();
-    _nickNameViewer->Init(NickName().empty() ? _id : NickName());
+    _nickNameViewer->Init(Nickname().empty() ? _id : Nickname());
 }
 
 void PlayerRemote::OnCamTypeChanged(int camType) {
@@ -128,18 +130,18 @@ void PlayerRemote::OnCamTypeChanged(int camType) {
 }
 
 bool PlayerRemote::IsCanWrite() const {
-    if (_canWrite || _permissionRequsted || !GetWorld().WorldBuilded()) return _canWrite;
+    if (_isCanWrite || _permissionRequsted || !GetWorld().WorldBuilded()) return _isCanWrite;
     // Only the online service hands out the right; a local-network host gives it at the join.
     NetworkServiceLocator& network = NetworkServiceLocator::I();
     const NetRoot* root = network.GetNetRoot();
-    if (root == nullptr || !root->IsOrlo()) return _canWrite;
+    if (root == nullptr || !root->IsOrlo()) return _isCanWrite;
     _permissionRequsted = true;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (services == nullptr) return _canWrite;
+    if (services == nullptr) return _isCanWrite;
     if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("RequestWritePermission");
     network.JavaAdapterClient().SendRequestPermission(services->GameData().WorldData.WorldId, false,
                                                       AccessMode::Write);
-    return _canWrite;
+    return _isCanWrite;
 }
 
 bool PlayerRemote::BuildsOnHost(const Blueprint& blueprint, const Vector3i& start, BlueprintRotation rotation,
@@ -159,7 +161,7 @@ bool PlayerRemote::BuildsOnHost(const Blueprint& blueprint, const Vector3i& star
 }
 
 void PlayerRemote::OnFrame() {
-    LocalPlayer::OnFrame();
+    PlayerClient::OnFrame();
     if (_readySent || WorldLeft()) return;
     // Standing still on its spawn column: the host may count this player in.
     const glm::vec3 now = Position();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ class NickNameViewer;
 /// interface as alone, while the host keeps the record and decides the rules' outcomes. Its record,
 /// id, nickname and write permission come from the host. Once it stands at its spawn it tells the
 /// host it is ready. Made by the device's own networked player; main thread only.
-class PlayerRemote final : public LocalPlayer {
+class PlayerRemote final : public PlayerClient {
   public:
     PlayerRemote(World& world, GameSettings* settings, const PlayerData& record);
 
@@ -23,7 +23,6 @@ class PlayerRemote final : public LocalPlayer {
     /// Whether the player may change blocks. Asked without the right in a standing world of the online
     /// service, it asks the owner once a visit, and says so.
     bool IsCanWrite() const override;
-    void SetCanWrite(bool canWrite) { _canWrite = canWrite; }
     /// The own name over the head, for the outer camera views; none before Init.
     NickNameViewer* NickNameLabel() const { return _nickNameViewer; }
     /// Shows the own name in the outer views and hides it in first person (camera type 0).
@@ -50,7 +49,6 @@ class PlayerRemote final : public LocalPlayer {
 
     std::string _id;
     int _gender = 1;
-    bool _canWrite = false;
     bool _readySent = false;
     glm::vec3 _lastPosition{0.0f};
     engine::Connection _hotbarPicks;

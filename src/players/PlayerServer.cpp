@@ -41,15 +41,15 @@ PlayerServer::~PlayerServer() = default;
 
 void PlayerServer::Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) {
     _id = id;
-    SetNickName(nickName);
+    SetNickname(nickName);
     _gender = gender;
-    _canWrite = canWrite;
+    SetCanWrite(canWrite);
     // The record was read when the model was made; reading it again would give a returning player
     // every stack twice.
     _positionChangedTime = Now();
     _connections.push_back(
         OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i) { _positionChangedTime = Now(); }));
-    MarkInited();
+    RaiseOnPlayerInited();
 }
 
 double PlayerServer::Now() const {
@@ -90,7 +90,7 @@ void PlayerServer::OnFrame() {
     if (IsDead() || (_busy && _busy())) MarkActive();
     if (_positionChangedTime > 0 && Now() - _positionChangedTime > kDisconnectTime) {
         _positionChangedTime = 0;
-        DisconnectByInactivity.Raise();
+        RaiseDisconnectByInactivity();
         return;
     }
     if (!_isReady) return;
@@ -176,7 +176,19 @@ void PlayerServer::OnImpactTaken(DamageType damageType, IPlayer* playerAttacker,
         playerAttacker == nullptr && entityAttacker != nullptr ? entityAttacker->Id() : EntityId::NotSet;
     _lastAttacker.Item = item ? std::optional<ItemId>(item->ItemId()) : std::nullopt;
     if (INetworkBehaviour* networked = Networked())
-        networked->SendRpcReceiveDamage(damageType, enemy ? enemy->NickName() : std::string());
+        networked->SendRpcReceiveDamage(damageType, enemy ? enemy->Nickname() : std::string());
+}
+
+void PlayerServer::OnHandDurabilityChanged(Item& obj) {
+    engine::LogInfo("In hand durability changed {}", obj.ItemProperties().Durability());
+    if (auto* networked = dynamic_cast<PlayerNetworkBehaviour*>(Networked()))
+        networked->SendRpcChangeDurability(obj.ItemId(), obj.ItemProperties().Durability(), true);
+}
+
+void PlayerServer::OnArmorDurabilityChanged(Item& obj) {
+    engine::LogInfo("Armor durability changed {}", obj.ItemProperties().Durability());
+    if (auto* networked = dynamic_cast<PlayerNetworkBehaviour*>(Networked()))
+        networked->SendRpcChangeDurability(obj.ItemId(), obj.ItemProperties().Durability(), false);
 }
 
 PlayerServer::Attacker PlayerServer::KillerOf(DamageType causeOfDeath) const {

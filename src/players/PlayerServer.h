@@ -29,7 +29,8 @@ struct StreamingView;
 /// the host; main thread only.
 class PlayerServer final : public engine::Component, public PlayerBase {
   public:
-    /// Seconds without a change of block position after which the player is sent away.
+    /// Seconds in one block without playing (no digging, building, use, craft or chat, no chest or
+    /// furnace held open, not lying dead) before the host drops the player.
     static constexpr float kDisconnectTime = 300.0f;
 
     /// `record` is the player's stored record on the host.
@@ -44,8 +45,6 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     Vector3i CurrentPosWorld() const override;
     glm::vec3 HeadPosition() const override;
     Box BodyBox() const override;
-    bool IsCanWrite() const override { return _canWrite; }
-    void SetCanWrite(bool canWrite) { _canWrite = canWrite; }
     std::string PlayerId() const override { return _id; }
     bool IsReady() const override { return _isReady; }
     bool IsDead() const override { return Stats().IsDead(); }
@@ -103,10 +102,6 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     bool IsPlacedByDevice() const { return _placedByDevice; }
     void SetPlacedByDevice(bool placed) { _placedByDevice = placed; }
 
-    /// Raised once when the player has stood in one block for `kDisconnectTime` without playing: it
-    /// dug, built, used, crafted and spoke nothing, held no chest or furnace open and was not lying
-    /// dead, waiting to come back.
-    engine::Event<> DisconnectByInactivity;
     /// The player did something on the host that is play (digging, building, using, crafting,
     /// speaking): the inactivity clock starts again.
     void MarkActive();
@@ -116,6 +111,11 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     double IdleSeconds() const { return _positionChangedTime > 0 ? Now() - _positionChangedTime : 0; }
 
   protected:
+    /// The host keeps no creative inventory for a joined player: its picks arrive one by one.
+    void InitCreativeBackpack() override {}
+    /// The device hears of every wear of what its player holds and wears.
+    void OnHandDurabilityChanged(Item& obj) override;
+    void OnArmorDurabilityChanged(Item& obj) override;
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override { _position = position; }
     glm::vec2 LookAngles() const override { return {_yaw, _pitch}; }
@@ -147,7 +147,6 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     ServerInputController _input;
     std::string _id;
     int _gender = 1;
-    bool _canWrite = false;
     bool _isReady = false;
     bool _placedByDevice = false;
     int _worldSize = 5;

@@ -117,13 +117,20 @@ float PlayerStats::ExpToLvlUp() const {
 void PlayerStats::ChangeExperience(int value) {
     if (value > 0 && Level() >= MaxLevel) return;
     const int oldLevel = Level();
-    const long long total = static_cast<long long>(_totalExperience) + value;
-    _totalExperience = static_cast<int>(std::clamp<long long>(total, 0, MaxTotalExperience));
+    _totalExperience = ClampLong(static_cast<long long>(_totalExperience) + value, 0, MaxTotalExperience);
     OnExperienceChange.Raise(LevelExperience(), ExpToLvlUp());
     const int level = Level();
     if (level == oldLevel) return;
     OnLevelChange.Raise(level);
-    if (level > oldLevel) OnLevelUp.Raise(level);
+    if (level > oldLevel) Lvlup(level);
+}
+
+void PlayerStats::Lvlup(int level) {
+    OnLevelUp.Raise(level);
+}
+
+int PlayerStats::ClampLong(long long value, int min, int max) {
+    return static_cast<int>(std::clamp<long long>(value, min, max));
 }
 
 void PlayerStats::SetTotalExperience(int value) {
@@ -192,7 +199,7 @@ void PlayerStats::OnTick(std::int64_t tickCount) {
     if (_immortal || _isDead) return;
     if (_difficulty == LevelDifficulty::Peaceful && tickCount % RegeneratingTickCount == 0) {
         if (_health != MaxHealth) ApplyHealth(_health + 1);
-        if (_hunger != MaxHunger) SetHunger(_hunger + 1);
+        if (CanRegenerateHunger()) SetHunger(_hunger + 1);
     }
     std::lock_guard lock(_lock);
     HungerRule();
@@ -209,7 +216,7 @@ void PlayerStats::HungerRule() {
         _hungerLoseTick += 1;
         return;
     }
-    if (!peaceful && _hungerLoseTick >= HungerTickCount) {
+    if (CanLoseHunger() && HungerTickPass()) {
         _hungerLoseTick = 0;
         SetHunger(_hunger - 1);
         return;
@@ -218,22 +225,22 @@ void PlayerStats::HungerRule() {
 }
 
 void PlayerStats::HealthRule() {
-    if (_oxygen == 0 && _health > 0) {
-        if (_healthLoseTick >= DrowningTickCount) {
+    if (CanLoseHealthAir()) {
+        if (DrowingTickPass()) {
             _healthLoseTick = 0;
             ReceiveDamage(2, DamageType::Drowning);
         } else {
             _healthLoseTick += 1;
         }
-    } else if (_hunger == 0 && _health > _minHealth) {
-        if (_healthLoseTick >= HealthTickCount) {
+    } else if (CanLoseHealthHunger()) {
+        if (HealthLoseTickPass()) {
             _healthLoseTick = 0;
             ReceiveDamage(1, DamageType::Hunger);
         } else {
             _healthLoseTick += 1;
         }
-    } else if (_hunger >= 18 && _health != MaxHealth) {
-        if (_healthRegenerateTick >= HealthTickCount) {
+    } else if (CanRegenerateHealth()) {
+        if (HealthRegenerateTickPass()) {
             _healthRegenerateTick = 0;
             ApplyHealth(_health + 1);
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/Constants.h"
 #include "core/types/DamageType.h"
 #include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
@@ -71,6 +72,11 @@ class PlayerStats {
 
     /// Melee damage of the item in hand: 1 for a bare hand.
     float Damage() const { return _damage; }
+    /// Reach in blocks for digging and for hitting: farther in a creative world.
+    int DigDistance() const { return _immortal ? Constants::DigDistanceCreative : Constants::DigDistance; }
+    int MeleeAttackDistance() const {
+        return _immortal ? Constants::MeleeAttackDistanceCreative : Constants::MeleeAttackDistance;
+    }
     void ChangeDamage(const Item* prevItem, const Item* currentItem);
 
     /// Takes `damage` from health through the health rules; the first blow that reaches 0 kills.
@@ -105,6 +111,20 @@ class PlayerStats {
     void ApplyHealth(int value);
     void HungerRule();
     void HealthRule();
+    /// Gained experience lifted the level: the boards and the sound hear of it.
+    void Lvlup(int level);
+    static int ClampLong(long long value, int min, int max);
+
+    // The tests of the tick's rules.
+    bool CanLoseHealthAir() const { return _oxygen == 0 && _health > 0; }
+    bool CanLoseHealthHunger() const { return _hunger == 0 && _health > _minHealth; }
+    bool CanRegenerateHealth() const { return _hunger >= 18 && _health != MaxHealth; }
+    bool CanRegenerateHunger() const { return _hunger != MaxHunger; }
+    bool CanLoseHunger() const { return _hunger >= 1 && _difficulty != LevelDifficulty::Peaceful; }
+    bool DrowingTickPass() const { return _healthLoseTick >= DrowningTickCount; }
+    bool HealthLoseTickPass() const { return _healthLoseTick >= HealthTickCount; }
+    bool HealthRegenerateTickPass() const { return _healthRegenerateTick >= HealthTickCount; }
+    bool HungerTickPass() const { return _hungerLoseTick >= HungerTickCount; }
 
     std::recursive_mutex _lock;
     int _minHealth = 10;

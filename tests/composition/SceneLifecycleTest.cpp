@@ -33,7 +33,7 @@
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
 #include "players/Backpack.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "services/CoinsController.h"
@@ -383,7 +383,7 @@ TEST_F(SceneLifecycle, AJoinedPlayerComesBackWithinTheWorldsHeightAndAPlayerAlon
         engine.GetStage().LoadSceneNow("menu");
         NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(joined));
         EnterWorld();
-        LocalPlayer* own = engine.GetStage().FindByType<LocalPlayer>();
+        PlayerClient* own = engine.GetStage().FindByType<PlayerClient>();
         PlayerData joinRecord;
         if (joined) {
             // As the join makes it, once the host's answer has come.
@@ -395,7 +395,7 @@ TEST_F(SceneLifecycle, AJoinedPlayerComesBackWithinTheWorldsHeightAndAPlayerAlon
         for (const int height : {140, 0, 64}) {
             own->Record().RespawnPosition = Vector3i(8, height, 8);
             own->Resurrect();
-            const int expected = joined ? std::clamp(height, 1, LocalPlayer::kJoinedRespawnTop) : height;
+            const int expected = joined ? std::clamp(height, 1, PlayerClient::kJoinedRespawnTop) : height;
             EXPECT_EQ(own->Record().SpawnPosition.y, expected) << (joined ? "joined " : "alone ") << height;
         }
         LeaveWorld();
@@ -437,7 +437,7 @@ TEST_F(SceneLifecycle, AHostsWorldPlayedAloneKeepsEachPlayersOwnRecordUnderItsOw
     game.WorldData.IsMultiplayer = true;
     game.PlayerRecords = {stored("111111", 13), stored("222222", 17)};
     EnterWorld();
-    const auto* own = engine.GetStage().FindByType<LocalPlayer>();
+    const auto* own = engine.GetStage().FindByType<PlayerClient>();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->Stats().Health(), PlayerStats::MaxHealth) << "the first host player's record is not taken";
     LeaveWorld();
@@ -567,7 +567,7 @@ TEST_F(SceneLifecycle, LeavingAWorldWithCreaturesShownLetsGoOfTheirViewsAndShado
     engine.GetStage().LoadSceneNow("menu");
     for (int visit = 0; visit < 2; ++visit) {
         EnterWorld();
-        LocalPlayer* player = engine.GetStage().FindByType<LocalPlayer>();
+        PlayerClient* player = engine.GetStage().FindByType<PlayerClient>();
         ASSERT_NE(player, nullptr);
         World& world = *ServiceLocator::Instance()->World();
         SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager();
@@ -623,7 +623,7 @@ TEST_F(SceneLifecycle, ACreatureOfTheHostIsShownOnlyOfAKindAWorldMayHold) {
     OrvikRoot::Create(engine.GetStage());
     engine.GetStage().LoadSceneNow("menu");
     EnterWorld();
-    LocalPlayer* player = engine.GetStage().FindByType<LocalPlayer>();
+    PlayerClient* player = engine.GetStage().FindByType<PlayerClient>();
     ASSERT_NE(player, nullptr);
     World& world = *ServiceLocator::Instance()->World();
     SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager();
@@ -735,7 +735,7 @@ TEST_F(SceneLifecycle, ASinglePlayerWorldListsItsOwnPlayerOnceUntilItIsLeft) {
     EXPECT_EQ(record.Id, NetworkServiceLocator::I().OwnPlayerId());
     EXPECT_TRUE(record.IsConnected);
     EXPECT_EQ(record.NetworkPlayer, nullptr);
-    EXPECT_EQ(record.Player.get(), engine.GetStage().FindByType<LocalPlayer>());
+    EXPECT_EQ(record.Player.get(), engine.GetStage().FindByType<PlayerClient>());
     EXPECT_EQ(players.GetPlayer("").get(), record.Player.get());
     // The record goes with its world, before the scene takes the player down.
     std::size_t listedWhenEjected = 99;
@@ -745,7 +745,7 @@ TEST_F(SceneLifecycle, ASinglePlayerWorldListsItsOwnPlayerOnceUntilItIsLeft) {
     EXPECT_EQ(listedWhenEjected, 0u);
     EnterWorld();
     ASSERT_EQ(players.GetNetPlayers().size(), 1u);
-    EXPECT_EQ(players.GetNetPlayers().front().Player.get(), engine.GetStage().FindByType<LocalPlayer>());
+    EXPECT_EQ(players.GetNetPlayers().front().Player.get(), engine.GetStage().FindByType<PlayerClient>());
 }
 
 // The first-build mark goes to the settings of the player who plays; once it has gone with its world, a
@@ -759,7 +759,7 @@ TEST_F(SceneLifecycle, AFirstBuildIsMarkedInThePlayersSettingsOnlyWhileThePlayer
     engine.GetStage().LoadSceneNow("menu");
     for (int visit = 0; visit < 2; ++visit) {
         EnterWorld();
-        ASSERT_NE(engine.GetStage().FindByType<LocalPlayer>(), nullptr);
+        ASSERT_NE(engine.GetStage().FindByType<PlayerClient>(), nullptr);
         settings.SetInt("Blueprint._OneBuilded", 0);
         Blueprint::BlueprintBuilded();
         EXPECT_EQ(settings.GetInt("Blueprint._OneBuilded", 0), 1) << "visit " << visit;

@@ -11,7 +11,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "play/ShotLanguages.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
 

@@ -25,7 +25,7 @@
 #include "persistence/world/GameData.h"
 #include "players/Backpack.h"
 #include "players/CameraController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/hud/BlueprintHUD.h"
@@ -51,7 +51,7 @@ using namespace vm;
 /// A creative world entered from the menu, its player standing on populated ground.
 struct Game {
     PlayDriver& driver;
-    LocalPlayer* player = nullptr;
+    PlayerClient* player = nullptr;
     PlayerHUD* hud = nullptr;
 
     explicit Game(PlayDriver& d) : driver(d) {}
@@ -306,7 +306,7 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
 
     // A bow in hand draws when held on the site, however long: the site stays.
     {
-        LocalPlayer& player = *game.player;
+        PlayerClient& player = *game.player;
         const int previous = player.GetHotbar().SelectedSlot();
         const ItemPtr before = player.GetHotbar().GetSelected();
         ItemPtr bow = ItemSet::GetItemClone(ItemId::Bow, 0);
@@ -314,7 +314,8 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
         player.GetHotbar().SetItem(*bow, previous, true);  // in hand, whatever the hotbar held
         ASSERT_EQ(player.ItemInHand(), bow);
         const int finger = driver.Press(game.ScreenOf(site->WorldSelectionPos()));
-        driver.Step(static_cast<int>(30 * (LocalPlayer::kBlueprintDeleteHold + 0.5f)));  // 30 frames a second
+        driver.Step(
+            static_cast<int>(30 * (PlayerClient::kBlueprintDeleteHold + 0.5f)));  // 30 frames a second
         EXPECT_TRUE(player.IsAiming());
         EXPECT_EQ(BlueprintEntity::ActiveEntities().size(), 1u);
         driver.Release(finger);

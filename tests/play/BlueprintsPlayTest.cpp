@@ -9,7 +9,7 @@
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
 #include "players/Hotbar.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/hud/PlayerHUD.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -33,11 +33,11 @@ struct CreativeWorld {
     }
 
     PlayDriver driver;
-    LocalPlayer* player = nullptr;
+    PlayerClient* player = nullptr;
     bool ready = false;
 };
 
-void LookAt(LocalPlayer& player, glm::vec3 at) {
+void LookAt(PlayerClient& player, glm::vec3 at) {
     const glm::vec3 d = at - player.HeadPosition();
     player.SetLook(glm::degrees(std::atan2(d.x, d.z)), glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z))));
 }
@@ -54,7 +54,7 @@ bool ReadsBack(BlockData built, BlockData captured) {
 TEST(BlueprintsPlayTest, EveryBuiltInBuildsTurnedIntoACreativeWorldAndReadsBackAsItsCells) {
     CreativeWorld game;
     ASSERT_TRUE(game.ready);
-    LocalPlayer& player = *game.player;
+    PlayerClient& player = *game.player;
     ASSERT_TRUE(player.IsCreative());
     World& world = *ServiceLocator::Instance()->World();
     TileEntityManager* tiles = ServiceLocator::Instance()->TileEntityManager();

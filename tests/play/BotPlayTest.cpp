@@ -3,7 +3,7 @@
 #include "engine/scene/Stage.h"
 #include "physics/MovementController.h"
 #include "players/BotInputController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -13,7 +13,7 @@ namespace {
 
 TEST(BotPlayTest, TheBotTakesThePlayerUpToCruisingHeightAndFliesItAcrossTheLand) {
     PlayDriver driver;
-    vm::LocalPlayer* player = driver.EnterWorld();
+    vm::PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     driver.Stage().CreateObject("Bot").AddComponent<vm::BotInput>();
 

@@ -12,7 +12,7 @@
 #include "players/Armor.h"
 #include "players/CameraController.h"
 #include "players/HandController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerGo.h"
 #include "players/PlayerStats.h"
 #include "ui/hud/HudPanels.h"
@@ -30,7 +30,7 @@ namespace {
 
 TEST(CameraPlayTest, TheHandShowsInFirstPersonAndTheArmouredBodyBehindAndInFront) {
     PlayDriver driver;
-    vm::LocalPlayer* player = driver.EnterWorld();
+    vm::PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     vm::GameSettings* settings = vm::ServiceLocator::Instance()->GameSettings();
     ASSERT_NE(settings, nullptr);
@@ -116,7 +116,7 @@ TEST(CameraPlayTest, TheHandShowsInFirstPersonAndTheArmouredBodyBehindAndInFront
 
 TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGround) {
     PlayDriver driver;
-    vm::LocalPlayer* player = driver.EnterWorld();
+    vm::PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ASSERT_FALSE(player->IsCreative());
     vm::ServiceLocator::Instance()->GameSettings()->SetCamType(1);
@@ -192,7 +192,7 @@ TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGrou
 
 TEST(CameraPlayTest, ACreativeBodyNeverBlinksAndCastsNoShadowWhileFlying) {
     PlayDriver driver;
-    vm::LocalPlayer* player = driver.EnterWorld(true);
+    vm::PlayerClient* player = driver.EnterWorld(true);
     ASSERT_NE(player, nullptr);
     vm::ServiceLocator::Instance()->GameSettings()->SetCamType(1);
     driver.ClearStage(2, 2, 2, 6);
@@ -215,7 +215,7 @@ TEST(CameraPlayTest, ACreativeBodyNeverBlinksAndCastsNoShadowWhileFlying) {
 
 TEST(CameraPlayTest, EveryViewDecidesWhatIsDrawnFromWhereTheCameraStands) {
     PlayDriver driver;
-    vm::LocalPlayer* player = driver.EnterWorld(true);
+    vm::PlayerClient* player = driver.EnterWorld(true);
     ASSERT_NE(player, nullptr);
     vm::GameSettings* settings = vm::ServiceLocator::Instance()->GameSettings();
     ASSERT_NE(settings, nullptr);
@@ -249,7 +249,7 @@ TEST(CameraPlayTest, EveryViewDecidesWhatIsDrawnFromWhereTheCameraStands) {
 
 TEST(CameraPlayTest, TheCameraBehindIsDrawnInByAShutDoorButLooksThroughAnOpenOne) {
     PlayDriver driver;
-    vm::LocalPlayer* player = driver.EnterWorld(true);
+    vm::PlayerClient* player = driver.EnterWorld(true);
     ASSERT_NE(player, nullptr);
     vm::GameSettings* settings = vm::ServiceLocator::Instance()->GameSettings();
     ASSERT_NE(settings, nullptr);

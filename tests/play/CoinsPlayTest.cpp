@@ -28,7 +28,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "players/HandController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerGo.h"
 #include "players/SkinDatas.h"
 #include "services/CoinsController.h"
@@ -77,7 +77,7 @@ std::vector<BlueprintsWindow::Entry> TwoBuiltIns() {
 }
 
 /// A creative world of the game the driver plays, made so from the survival world it stands in now.
-LocalPlayer* TurnCreative(PlayDriver& driver) {
+PlayerClient* TurnCreative(PlayDriver& driver) {
     ServiceLocator::Instance()->SaveManager()->Game().WorldData.GameType = GameType::Creative;
     if (!driver.LeaveWorld()) return nullptr;
     driver.App().EnterWorld();
@@ -128,7 +128,7 @@ TEST(CoinsPlayTest, OfflineTheCoinButtonPaidBlueprintsAndInstantBuildsSayTheGame
     driver.Step(3);
     engine::SettingsStore& settings = *driver.Engine().GetSettings();
     settings.SetInt("CoinsCount", 320);
-    LocalPlayer* player = driver.EnterWorld(false);
+    PlayerClient* player = driver.EnterWorld(false);
     ASSERT_NE(player, nullptr);
     ASSERT_FALSE(player->IsCreative());
     ASSERT_FALSE(NetworkServiceLocator::I().JavaAdapterClient().IsConnected());
@@ -209,7 +209,7 @@ TEST(CoinsPlayTest, SignedInTheCoinButtonOpensThePanelAndBlueprintsAreSoldAndBui
     {
         PlayDriver driver;
         driver.Step(3);
-        LocalPlayer* player = driver.EnterWorld(false);
+        PlayerClient* player = driver.EnterWorld(false);
         ASSERT_NE(player, nullptr);
         JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
         ASSERT_TRUE(driver.WaitUntil([&] { return client.IsAuthorized(); }, std::chrono::seconds(30)));
@@ -303,7 +303,7 @@ std::string LabelText(PlayDriver& driver, std::string_view element, std::string_
 }
 
 /// Whether the body and the arm of the player in the world wear look `index` of the man.
-bool WearsLook(LocalPlayer& player, int index) {
+bool WearsLook(PlayerClient& player, int index) {
     const engine::Material* body = player.Avatar() ? player.Avatar()->BodyMaterial() : nullptr;
     const engine::Material* arm = player.Hand() ? player.Hand()->ArmMaterial() : nullptr;
     if (!body || !arm || !body->MainTexture() || !arm->MainTexture()) return false;
@@ -427,7 +427,7 @@ TEST(CoinsPlayTest, TheDaysCoinsFlyToTheCounterLooksAreBoughtAndWornAndTheShopDe
         StepInRealTime(driver, 5);
 
         // In a survival world the body and the arm wear look 5.
-        LocalPlayer* player = driver.EnterWorld(false);
+        PlayerClient* player = driver.EnterWorld(false);
         ASSERT_NE(player, nullptr);
         ServiceLocator::Instance()->SpawnManager()->DisableSpawn = true;
         EXPECT_TRUE(WearsLook(*player, 5));
@@ -503,7 +503,7 @@ TEST(CoinsPlayTest, TheDaysCoinsFlyToTheCounterLooksAreBoughtAndWornAndTheShopDe
         PlayDriver driver(folder.Path());
         driver.Step(3);
         EXPECT_EQ(SkinDatas::WornLook(driver.Engine().GetSettings(), false), 5);
-        LocalPlayer* player = driver.EnterWorld(false);
+        PlayerClient* player = driver.EnterWorld(false);
         ASSERT_NE(player, nullptr);
         EXPECT_TRUE(WearsLook(*player, 5));
         driver.Screenshot("coins-look-after-restart");

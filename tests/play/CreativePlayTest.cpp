@@ -11,7 +11,7 @@
 #include "gameplay/building/blueprints/BlueprintMarker.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ ItemId At(const Vector3i& cell) {
 /// Turns the view so that the middle of the screen, whose taps start at the camera rather than at the
 /// head, points at a place.
 void Aim(PlayDriver& driver, const glm::vec3& target) {
-    LocalPlayer& player = *driver.Player();
+    PlayerClient& player = *driver.Player();
     for (int i = 0; i < 3; ++i) {  // the camera follows the turn a little
         const glm::vec3 eye = player.GetCameraRay(glm::vec2(1280, 800) * 0.5f).Origin;
         const glm::vec3 to = target - eye;
@@ -95,7 +95,7 @@ void SteerMarker(PlayDriver& driver, BlueprintCamera& camera, const Vector3i& ce
 }
 
 /// Where a world cell shows on the screen, from the player's camera.
-glm::vec2 ScreenOf(LocalPlayer& player, const Vector3i& cell) {
+glm::vec2 ScreenOf(PlayerClient& player, const Vector3i& cell) {
     const glm::vec3 p =
         player.Camera()->View().WorldToScreenPoint(glm::vec3(cell.x, cell.y, cell.z), glm::vec2(1280, 800));
     return {p.x, p.y};
@@ -109,7 +109,7 @@ TEST(CreativePlayTest, FlyBuildCopyABlueprintPourWaterLightTntAndPassThroughAPor
     d.Step(3);
     ASSERT_TRUE(d.TapWidget("CreativeSingleplayerButton"));
     // With no creative world yet, the button makes one and enters it.
-    LocalPlayer* player = d.WaitForPlayer();
+    PlayerClient* player = d.WaitForPlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->IsCreative());
     Creatures()->DisableSpawn = true;

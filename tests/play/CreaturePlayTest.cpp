@@ -12,7 +12,7 @@
 #include "entities/view/EntityGo.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -39,7 +39,7 @@ SpawnManagerBase* Creatures() {
 }
 
 /// The ground cell `ahead` blocks in front of the player (looking along +z).
-Vector3i GroundAhead(const LocalPlayer& player, int ahead) {
+Vector3i GroundAhead(const PlayerClient& player, int ahead) {
     const Vector3i feet = player.CurrentPosWorld();
     const int x = feet.x, z = feet.z + ahead;
     const Chunk* chunk = player.GetWorld().GetChunk(x, z);
@@ -80,7 +80,7 @@ LivingCreature* SpawnShown(PlayDriver& driver, EntityId kind, const Vector3i& at
 
 TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     SpawnManagerBase* creatures = Creatures();
     ASSERT_NE(creatures, nullptr);
@@ -149,7 +149,7 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
 
 TEST(CreaturePlayTest, ABlowPushesTheCreatureAlongTheTapsRayNotStraightAwayFromThePlayer) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     Creatures()->DisableSpawn = true;
     const Vector3i feet = driver.ClearStage(4, 2, 12, 4);
@@ -190,7 +190,7 @@ TEST(CreaturePlayTest, ABlowPushesTheCreatureAlongTheTapsRayNotStraightAwayFromT
 
 TEST(CreaturePlayTest, CreaturesAreBackAfterLeavingAndEnteringAgain) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     Creatures()->DisableSpawn = true;
     std::map<EntityId, int> made;
@@ -241,7 +241,7 @@ namespace {
 
 TEST(CreaturePlayTest, AtNightHostilesSpawnFarFromThePlayerAndAZombieHuntsAndHurtsIt) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     ASSERT_NE(services->StageEvents(), nullptr);
@@ -282,7 +282,7 @@ namespace {
 
 TEST(CreaturePlayTest, APigCarriesItsRiderOnItsBackAsItRunsAndLetsGoOfARiderWhoDies) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     SpawnManagerBase* creatures = Creatures();
     creatures->DisableSpawn = true;
@@ -368,7 +368,7 @@ namespace {
 /// move by the frame.
 TEST(CreaturePlayTest, ThreeDaysOfWalkingAndFightingKeepTheCountersEqualToTheLiving) {
     PlayDriver driver({480, 300});
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     StageEvents* stage = services->StageEvents();

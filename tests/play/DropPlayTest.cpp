@@ -14,7 +14,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "physics/MovementController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "services/GameAnalyticsController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -49,13 +49,13 @@ struct DropWorld {
         driver.Step(30);
     }
     PlayDriver driver;
-    vm::LocalPlayer* player = nullptr;
+    vm::PlayerClient* player = nullptr;
 };
 
 TEST(DropPlayTest, ADugBlockDropsItsLootWhichFallsAtSixBlocksASecond) {
     DropWorld w;
     auto& driver = w.driver;
-    vm::LocalPlayer& player = *w.player;
+    vm::PlayerClient& player = *w.player;
 
     // Digging the block in front of the feet leaves one item where the block was.
     player.SetLook(player.Yaw(), -60);
@@ -160,7 +160,7 @@ TEST(DropPlayTest, ADugBlockDropsItsLootWhichFallsAtSixBlocksASecond) {
 TEST(DropPlayTest, AnOreDugInSurvivalIsReportedWithItsKind) {
     DropWorld w;
     auto& driver = w.driver;
-    vm::LocalPlayer& player = *w.player;
+    vm::PlayerClient& player = *w.player;
     // The ground around the feet turns to coal ore; an iron pickaxe digs it.
     const vm::Vector3i feet = player.CurrentPosWorld();
     for (int dx = -2; dx <= 2; ++dx)
@@ -193,7 +193,7 @@ TEST(DropPlayTest, AnOreDugInSurvivalIsReportedWithItsKind) {
 TEST(DropPlayTest, AnArrowSticksInAWallStaysAfterAReloadAndAThrowFliesAtItsSpeed) {
     DropWorld w;
     auto& driver = w.driver;
-    vm::LocalPlayer& player = *w.player;
+    vm::PlayerClient& player = *w.player;
     const vm::World& world = player.GetWorld();
 
     // A stone wall six blocks ahead, along +z.
@@ -270,7 +270,7 @@ TEST(DropPlayTest, AnArrowSticksInAWallStaysAfterAReloadAndAThrowFliesAtItsSpeed
 TEST(DropPlayTest, StacksMergeAreShovedAsideAndAFullBackpackLeavesTheRestOnTheGround) {
     DropWorld w;
     auto& driver = w.driver;
-    vm::LocalPlayer& player = *w.player;
+    vm::PlayerClient& player = *w.player;
     vm::World& world = const_cast<vm::World&>(player.GetWorld());
     const glm::vec3 feet = player.Position();
     const int x = static_cast<int>(std::round(feet.x)) + 6, z = static_cast<int>(std::round(feet.z));
@@ -335,7 +335,7 @@ TEST(DropPlayTest, StacksMergeAreShovedAsideAndAFullBackpackLeavesTheRestOnTheGr
 TEST(DropPlayTest, AnItemWalledInStaysWhereItIsAndOneShovedOverAColumnBorderJoinsThatColumn) {
     DropWorld w;
     auto& driver = w.driver;
-    vm::LocalPlayer& player = *w.player;
+    vm::PlayerClient& player = *w.player;
     const vm::World& world = player.GetWorld();
     const glm::vec3 feet = player.Position();
     // A cell on the east edge of its column, three above the ground, boxed in by stone on every side.

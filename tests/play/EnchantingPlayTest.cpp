@@ -11,7 +11,7 @@
 #include "gameplay/enchanting/EnchantmentTable.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
@@ -90,7 +90,7 @@ struct Workshop {
 
     PlayDriver driver;
     glm::ivec2 size;
-    vm::LocalPlayer* player = nullptr;
+    vm::PlayerClient* player = nullptr;
     vm::PlayerHUD* hud = nullptr;
     bool ready = false;
 };
@@ -213,7 +213,7 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
 }
 
 /// Units by kind and variant in the backpack, on the ground and in the slots of a table and an anvil.
-std::map<std::pair<ItemId, int>, int> Totals(vm::LocalPlayer& player, const vm::EnchantmentTable* table,
+std::map<std::pair<ItemId, int>, int> Totals(vm::PlayerClient& player, const vm::EnchantmentTable* table,
                                              const vm::Anvil* anvil) {
     std::map<std::pair<ItemId, int>, int> totals;
     auto count = [&totals](const vm::ItemPtr& item) {

@@ -25,7 +25,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "physics/MovementController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerGo.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -83,7 +83,7 @@ class EnvironmentPlayTest : public ::testing::Test {
     engine::Color32 Background() const { return Rgb(sky->SkyCamera()->Background()); }
 
     PlayDriver driver;
-    vm::LocalPlayer* player = nullptr;
+    vm::PlayerClient* player = nullptr;
     vm::EnvironmentManager* sky = nullptr;
     vm::ServiceLocatorInstance* services = nullptr;
 };

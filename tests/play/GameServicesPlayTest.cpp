@@ -21,7 +21,7 @@
 #include "meta/quests/QuestSet.h"
 #include "meta/quests/QuestWindow.h"
 #include "meta/rateus/RateUsController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MainMenu.h"
 #include "ui/menu/MenuLayouts.h"
@@ -38,7 +38,7 @@ using vm::GooglePlayController;
 using vm::ItemId;
 
 /// Crafts one of `output` for the player from what it holds, as the crafting panel's result does.
-void Craft(vm::LocalPlayer& player, ItemId output) {
+void Craft(vm::PlayerClient& player, ItemId output) {
     vm::CraftManager& crafts = *vm::ServiceLocator::Instance()->CraftManager();
     for (const auto& recipe : crafts.GetCraftRecipes()) {
         if (recipe->GetOutputItem()->ItemId() != output) continue;
@@ -66,7 +66,7 @@ TEST(GameServicesPlayTest, ADugScoreAndTheFiveAchievementsAreKeptWhileSignedInAn
     EXPECT_FALSE(driver.WidgetCenter("SignInButton").has_value());
     EXPECT_EQ(services.File(), driver.DataFolder() / vm::LocalGameServices::kFileName);
 
-    vm::LocalPlayer* player = driver.EnterWorld();
+    vm::PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     driver.Step(30);
     // Diamond ore all round the feet, dug with an iron pickaxe, which makes it give its diamond.

@@ -9,7 +9,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "persistence/SaveManager.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "roles/Role.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -201,7 +201,7 @@ VELLMARK_ROLE(SaveUnderKill) {
         const std::int64_t tick = LiveTick();
         out.Line("T " + std::to_string(tick));
         if (tick < 0) break;  // the world was left (a stop request other than the kill)
-        auto* player = driver.Stage().FindByType<LocalPlayer>();
+        auto* player = driver.Stage().FindByType<PlayerClient>();
         World* w = LiveWorld();
         if (player == nullptr || w == nullptr) continue;
         const Vector2i o = OriginOf(player->CurrentPosWorld());

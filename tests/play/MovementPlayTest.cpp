@@ -10,7 +10,7 @@
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/SuffocationVisualizer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
@@ -102,7 +102,7 @@ struct Arena {
     }
 
     PlayDriver& driver;
-    LocalPlayer* player = nullptr;
+    PlayerClient* player = nullptr;
     Vector3i centre;
 };
 
@@ -114,7 +114,7 @@ TEST(MovementPlayTest, TwoFingersWalkJumpSwimClimbAndSneakInEveryCameraView) {
     PlayDriver driver;
     driver.App().EnterWorld();
     Arena arena(driver);
-    LocalPlayer& player = *arena.player;
+    PlayerClient& player = *arena.player;
     ASSERT_FALSE(player.IsCreative());
     const char* names[] = {"first", "third", "selfie"};
     for (int mode = 0; mode < 3; ++mode) {
@@ -201,7 +201,7 @@ TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsAndTh
     driver.Step(5);
     driver.App().EnterWorld();
     Arena flying(driver);
-    LocalPlayer& player = *flying.player;
+    PlayerClient& player = *flying.player;
     ASSERT_TRUE(player.IsCreative());
 
     for (int mode = 0; mode < 3; ++mode) {
@@ -244,9 +244,9 @@ TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsAndTh
     ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "menu"; }));
     driver.Step(5);
     driver.App().EnterWorld();
-    LocalPlayer* again = nullptr;
+    PlayerClient* again = nullptr;
     ASSERT_TRUE(driver.WaitUntil([&] {
-        again = driver.Stage().FindByType<LocalPlayer>();
+        again = driver.Stage().FindByType<PlayerClient>();
         return again && again->IsSpawned() && !driver.WidgetCenter("LoadingScreen");
     }));
     EXPECT_TRUE(again->Movement().IsFlying());
@@ -256,7 +256,7 @@ TEST(MovementPlayTest, InTheSelfieViewAPlayerEatsByTouchDiesAndRespawnsByTheButt
     PlayDriver driver;
     driver.App().EnterWorld();
     Arena arena(driver);
-    LocalPlayer& player = *arena.player;
+    PlayerClient& player = *arena.player;
     Settings().SetCamType(2);
     driver.Step(3);
 
@@ -295,7 +295,7 @@ TEST(MovementPlayTest, TheOutsideViewComesInFrontOfAWallBehindTheHeadAndGoesBack
     PlayDriver driver;
     driver.App().EnterWorld();
     Arena arena(driver);
-    LocalPlayer& player = *arena.player;
+    PlayerClient& player = *arena.player;
     Settings().SetCamType(1);
     arena.StandAt({0, 0, 0});
     const auto wall = [&](const BlockData& block) {
@@ -324,7 +324,7 @@ TEST(MovementPlayTest, ABlockFillingTheHeadCoversTheViewAndABodyDeadInTheAirSink
     PlayDriver driver;
     driver.App().EnterWorld();
     Arena arena(driver);
-    LocalPlayer& player = *arena.player;
+    PlayerClient& player = *arena.player;
     Settings().SetCamType(1);
     arena.StandAt({0, 0, 0});
     ASSERT_NE(player.Suffocation(), nullptr);

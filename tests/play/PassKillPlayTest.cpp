@@ -19,7 +19,7 @@
 #include "persistence/StorageSwitches.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "roles/Role.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -140,7 +140,7 @@ VELLMARK_ROLE(SaveUnderPassKill) {
     const Pillar pillar = ReadPillar(pillarFile);
     if (!pillar.known) {
         // The world and its pillar, saved whole by leaving.
-        LocalPlayer* player = driver.EnterWorld();
+        PlayerClient* player = driver.EnterWorld();
         ASSERT_NE(player, nullptr);
         const Vector3i top = player->CurrentPosWorld();
         for (int k = 1; k <= kPillarDepth; ++k) Place(top - Vector3i(0, k, 0), BlockData(ItemId::Bricks, 0));
@@ -185,7 +185,7 @@ VELLMARK_ROLE(SaveUnderPassKill) {
 
     // One more dig, then a kill inside the pass that saves it.
     PassKill kill;
-    LocalPlayer* player = driver.WaitForPlayer();
+    PlayerClient* player = driver.WaitForPlayer();
     ASSERT_NE(player, nullptr);
     const Vector3i at = player->CurrentPosWorld();
     ASSERT_EQ(land.GetBlock(at - Vector3i(0, 1, 0)).GetItemId(), ItemId::Bricks)

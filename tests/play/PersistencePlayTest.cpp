@@ -14,7 +14,7 @@
 #include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/nbt/Nbt.h"
 #include "persistence/world/WorldHelper.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/menu/LoadingScreen.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -154,10 +154,10 @@ TEST(PersistencePlayTest, ANewWorldStartsAtTick600AndItsDayGoesOnAfterARestart) 
     EXPECT_GE(LiveTick(), stopped);  // the day goes on where it stopped
 }
 
-LocalPlayer* SpawnedPlayer(PlayDriver& driver) {
-    LocalPlayer* player = nullptr;
+PlayerClient* SpawnedPlayer(PlayDriver& driver) {
+    PlayerClient* player = nullptr;
     driver.WaitUntil([&] {
-        player = driver.Stage().FindByType<LocalPlayer>();
+        player = driver.Stage().FindByType<PlayerClient>();
         return player && player->IsSpawned();
     });
     return player;
@@ -184,7 +184,7 @@ void Cut(const std::filesystem::path& path) {
 TEST(PersistencePlayTest, ACutBackupFallsBackToTheMainHeaderAndTwoCutHeadersAreToldAndLeaveTheWorldAsItWas) {
     PlayDriver driver;
     driver.App().EnterWorld();
-    LocalPlayer* player = SpawnedPlayer(driver);
+    PlayerClient* player = SpawnedPlayer(driver);
     ASSERT_NE(player, nullptr);
     ItemPtr bricks = ItemSet::GetItemClone(ItemId::Bricks, 0);
     bricks->SetStackCount(30);

@@ -19,7 +19,7 @@
 #include "physics/MovementController.h"
 #include "players/Backpack.h"
 #include "players/Hotbar.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "support/WaitFor.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/BackpackViewers.h"
@@ -176,7 +176,7 @@ void PlayDriver::Type(std::string_view text) {
     Step(2);
 }
 
-vm::LocalPlayer* PlayDriver::EnterWorld(bool creative) {
+vm::PlayerClient* PlayDriver::EnterWorld(bool creative) {
     _app->EnterWorld();
     if (creative) {
         // The header of the world just made turns creative, and the world is entered again.
@@ -188,11 +188,11 @@ vm::LocalPlayer* PlayDriver::EnterWorld(bool creative) {
     return WaitForPlayer();
 }
 
-vm::LocalPlayer* PlayDriver::WaitForPlayer(std::chrono::seconds limit) {
+vm::PlayerClient* PlayDriver::WaitForPlayer(std::chrono::seconds limit) {
     const bool stands = WaitUntil(
         [&] {
             if (Stage().SceneName() != "world" || WidgetCenter("LoadingScreen")) return false;
-            vm::LocalPlayer* player = Player();
+            vm::PlayerClient* player = Player();
             vm::PlayerHUD* hud = Hud();
             vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
             if (!player || !hud || !hud->IsInitialized() || !player->IsSpawned() ||
@@ -228,7 +228,7 @@ bool PlayDriver::LeaveWorld(std::chrono::seconds limit) {
 }
 
 vm::Vector3i PlayDriver::ClearStage(int halfWidth, int behind, int ahead, int height) {
-    vm::LocalPlayer& player = *Player();
+    vm::PlayerClient& player = *Player();
     const vm::Vector3i feet = player.CurrentPosWorld();
     for (int x = feet.x - halfWidth; x <= feet.x + halfWidth; ++x) {
         for (int z = feet.z - behind; z <= feet.z + ahead; ++z) {
@@ -242,8 +242,8 @@ vm::Vector3i PlayDriver::ClearStage(int halfWidth, int behind, int ahead, int he
     return feet;
 }
 
-vm::LocalPlayer* PlayDriver::Player() const {
-    return _app->GetStage().FindByType<vm::LocalPlayer>();
+vm::PlayerClient* PlayDriver::Player() const {
+    return _app->GetStage().FindByType<vm::PlayerClient>();
 }
 
 vm::PlayerHUD* PlayDriver::Hud() const {
@@ -257,7 +257,7 @@ void PlayDriver::Give(vm::ItemId id, int count, std::uint8_t variant) {
 }
 
 int PlayDriver::Held(vm::ItemId id) const {
-    vm::LocalPlayer* player = Player();
+    vm::PlayerClient* player = Player();
     return player ? player->GetBackpack().ItemAvailable(id) : 0;
 }
 
@@ -299,7 +299,7 @@ bool PlayDriver::TakeInHand(vm::ItemId id) {
 }
 
 void PlayDriver::Aim(const glm::vec3& target) {
-    vm::LocalPlayer& player = *Player();
+    vm::PlayerClient& player = *Player();
     const glm::vec3 to = target - player.HeadPosition();
     player.SetLook(glm::degrees(std::atan2(to.x, to.z)),
                    glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z))));

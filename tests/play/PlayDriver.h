@@ -20,7 +20,7 @@ namespace vm {
 struct BlockData;
 class Backpack;
 class Item;
-class LocalPlayer;
+class PlayerClient;
 class PlayerHUD;
 class SpawnManagerBase;
 class TileEntityManager;
@@ -96,10 +96,10 @@ class PlayDriver {
 
     /// Leaves the menu for the world of the current game, turned creative first when asked, and waits
     /// for the player as `WaitForPlayer` does; null when it never stands.
-    vm::LocalPlayer* EnterWorld(bool creative = false);
+    vm::PlayerClient* EnterWorld(bool creative = false);
     /// Waits until the player stands on drawn land with the HUD up, the loading screen gone and the
     /// columns around it populated, so nothing generated later writes over what a test places.
-    vm::LocalPlayer* WaitForPlayer(std::chrono::seconds limit = std::chrono::seconds(240));
+    vm::PlayerClient* WaitForPlayer(std::chrono::seconds limit = std::chrono::seconds(240));
     /// Saves the world and goes back to the menu, as the pause window's button does; false when that has not
     /// happened within `limit`.
     bool LeaveWorld(std::chrono::seconds limit = std::chrono::seconds(120));
@@ -107,7 +107,7 @@ class PlayDriver {
     /// side, from `behind` cells back to `ahead` cells forward along +z and `height` cells up; the
     /// player stands where it stood, looking along +z, and the change has been drawn. The feet.
     vm::Vector3i ClearStage(int halfWidth, int behind, int ahead, int height);
-    vm::LocalPlayer* Player() const;
+    vm::PlayerClient* Player() const;
     vm::PlayerHUD* Hud() const;
     /// Adds a stack to the player's backpack (and its hotbar, if a slot is free).
     void Give(vm::ItemId id, int count, std::uint8_t variant = 0);

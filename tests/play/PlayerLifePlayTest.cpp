@@ -14,7 +14,7 @@
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
 #include "players/HandController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "simulation/liquids/FlowControllers.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/HudPanels.h"
@@ -33,7 +33,7 @@ using namespace vm;
 
 TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ASSERT_FALSE(player->IsCreative());
     // Open sky over a floor of its own, wherever the world put the player: what it throws up flies
@@ -195,20 +195,20 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
 TEST(PlayerLifePlayTest, TheDeathWindowNamesThePlayerWhoKilledWhetherTheNameCameBeforeOrAfterTheDeath) {
     // What a joined device's player is told by its host: a hit's dealer, the death, the last dealer.
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
     ASSERT_NE(hud, nullptr);
-    player->ShowDamage(DamageType::ServerPlayer, "Bo");
+    player->VisualizeDamage(DamageType::ServerPlayer, "Bo");
     player->Stats().ReceiveDeathFromNetwork(DamageType::ServerPlayer);
     ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 10));
     EXPECT_EQ(hud->GetDeathViewer()->Reason(), "You were slain by Bo");
-    player->ShowDamage(DamageType::ServerPlayer, "Ada");
+    player->VisualizeDamage(DamageType::ServerPlayer, "Ada");
     EXPECT_EQ(hud->GetDeathViewer()->Reason(), "You were slain by Ada");
     driver.Step(3);
     driver.Screenshot("life-slain-by-player");
     // A name that never came reads as another player.
-    player->ShowDamage(DamageType::ServerPlayer, "");
+    player->VisualizeDamage(DamageType::ServerPlayer, "");
     EXPECT_EQ(hud->GetDeathViewer()->Reason(), "You were slain by another player");
 }
 
@@ -221,7 +221,7 @@ void Place(const Vector3i& cell, const BlockData& block) {
 
 TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaSetsTheViewAflameTillWater) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     const Vector3i feet = player->CurrentPosWorld();
     Place(feet + Vector3i(1, 0, 0), BlockDatas::CactusBlock);
@@ -255,7 +255,7 @@ TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaSets
 
 TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAgain) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     player->GetBackpack().AddItem(Stack(ItemId::Bricks, 30), -1, true);
     player->GetBackpack().AddItem(Stack(ItemId::Iron_Boots, 1), -1, false);
@@ -283,7 +283,7 @@ TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAg
 
 TEST(PlayerLifePlayTest, ABodyLeftAtTheFloorOfTheWorldComesBackOnTheLand) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     // Played past the first save, the world is no longer new.
     SaveManager* saves = ServiceLocator::Instance()->SaveManager();
@@ -309,7 +309,7 @@ TEST(PlayerLifePlayTest, ABodyLeftAtTheFloorOfTheWorldComesBackOnTheLand) {
 
 TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldComesBackThere) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
     ASSERT_NE(hud, nullptr);
@@ -393,7 +393,7 @@ TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldCo
 
 TEST(PlayerLifePlayTest, LeftDeadInTheLowerWorldThePlayerComesBackAtTheUpperRespawnPoint) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     const Vector3i respawn = player->Record().RespawnPosition;
     player->OnNetherPortalEntered();

@@ -10,7 +10,7 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/hud/PlayerHUD.h"
 #include "world/Chunk.h"
@@ -28,7 +28,7 @@ namespace {
 
 TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     PlayDriver driver;
-    vm::LocalPlayer* player = driver.EnterWorld();
+    vm::PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     driver.Step(5);
     driver.Screenshot("player-spawned");
@@ -185,7 +185,7 @@ TEST(PlayerPlayTest, TheWindowFollowsTheRenderDistanceAndTheSpawnFoundIsTheWorld
     PlayDriver driver;
     vm::GameSettings& settings = *vm::ServiceLocator::Instance()->GameSettings();
     settings.SetRenderDistanceUI(5);
-    vm::LocalPlayer* player = driver.EnterWorld();
+    vm::PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     // The ground found under a new world's spawn column is where the world's next player starts too.
     EXPECT_EQ(vm::ServiceLocator::Instance()->SaveManager()->Game().WorldData.WorldSpawnPosition,

@@ -15,7 +15,7 @@
 #include "persistence/chunks/ChunkSerializer.h"
 #include "players/Backpack.h"
 #include "players/Hotbar.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -51,7 +51,7 @@ void EverythingIsBackAfterARestart(const KeptFolder& folder) {
     Kept kept;
     {
         PlayDriver driver(folder.Path());
-        LocalPlayer* player = driver.EnterWorld();
+        PlayerClient* player = driver.EnterWorld();
         ASSERT_NE(player, nullptr);
         Creatures()->DisableSpawn = true;
         TileEntityManager& tiles = *Tiles();
@@ -150,7 +150,7 @@ void EverythingIsBackAfterARestart(const KeptFolder& folder) {
 
     // A new game process on the same data folder.
     PlayDriver driver(folder.Path());
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(driver.WaitUntil([&] { return Tiles()->GetChest(kept.chestA) != nullptr; }));
 
@@ -267,7 +267,7 @@ std::string Scribble(int seed, std::size_t length) {
 
 TEST(RestartPlayTest, AColumnTooLargeForItsStoreComesBackFromItsRegionWithItsTileEntities) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     TileEntityManager& tiles = *Tiles();
     const Vector3i f = player->CurrentPosWorld();

@@ -11,7 +11,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "players/HandController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -33,7 +33,7 @@ SpawnManagerBase* Creatures() {
 }
 
 /// Turns the player to look at a point.
-void LookAt(LocalPlayer& player, glm::vec3 at) {
+void LookAt(PlayerClient& player, glm::vec3 at) {
     const glm::vec3 d = at - player.HeadPosition();
     const float yaw = glm::degrees(std::atan2(d.x, d.z));
     const float pitch = glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
@@ -80,7 +80,7 @@ struct ShotWorld {
     }
 
     PlayDriver driver;
-    LocalPlayer* player = nullptr;
+    PlayerClient* player = nullptr;
 };
 
 DropableItemPtr ListedArrow() {
@@ -93,7 +93,7 @@ DropableItemPtr ListedArrow() {
 TEST(ShotPlayTest, TakingAnotherItemInHandLetsADrawnBowDownWithoutAShot) {
     ShotWorld w;
     auto& driver = w.driver;
-    LocalPlayer& player = *w.player;
+    PlayerClient& player = *w.player;
     const glm::vec2 middle = *driver.WidgetCenter("Aim");
     const ItemPtr dirt = w.Give(ItemId::Dirt, 4, false);
     w.Give(ItemId::Arrow, 3, false);
@@ -115,7 +115,7 @@ TEST(ShotPlayTest, TakingAnotherItemInHandLetsADrawnBowDownWithoutAShot) {
 TEST(ShotPlayTest, AHeldBowLetsAnArrowGoIntoAWallAndHeldSnowballsFlyOneAQuarterSecond) {
     ShotWorld w;
     auto& driver = w.driver;
-    LocalPlayer& player = *w.player;
+    PlayerClient& player = *w.player;
     const glm::vec2 middle = *driver.WidgetCenter("Aim");
 
     // Without arrows a bow does not draw; with them it does, and a short tap shoots nothing.
@@ -171,10 +171,40 @@ TEST(ShotPlayTest, AHeldBowLetsAnArrowGoIntoAWallAndHeldSnowballsFlyOneAQuarterS
     EXPECT_LE(thrown, 8);
 }
 
+TEST(ShotPlayTest, AHeldFishingRodIsCastOnceAHoldAndDigsNothing) {
+    ShotWorld w;
+    auto& driver = w.driver;
+    PlayerClient& player = *w.player;
+    const glm::vec2 middle = *driver.WidgetCenter("Aim");
+    // Dirt under the feet, which a bare hand digs in under a second.
+    const Vector3i below = player.CurrentPosWorld() - Vector3i(0, 1, 0);
+    Chunk* chunk = player.GetWorld().GetChunk(below.x, below.z);
+    ASSERT_NE(chunk, nullptr);
+    chunk->SetBlock(below.x & 15, below.y, below.z & 15, BlockData(ItemId::Dirt, 0), true);
+    player.SetLook(0, -89);
+
+    w.Give(ItemId::Fishing_Rod, 1, true);
+    const int finger = driver.Press(middle);
+    driver.Step(60);
+    EXPECT_TRUE(player.BobberThrown);
+    EXPECT_EQ(player.GetWorld().GetBlock(below).GetItemId(), ItemId::Dirt);
+    driver.Release(finger);
+    driver.Step(1);
+    EXPECT_FALSE(player.BobberThrown);
+
+    // The same hold with an empty hand digs the dirt.
+    player.GetHotbar().SelectItem(player.GetHotbar().GetEmptySlot());
+    const int digger = driver.Press(middle);
+    EXPECT_TRUE(
+        driver.StepUntil([&] { return player.GetWorld().GetBlock(below).GetItemId() != ItemId::Dirt; }, 90));
+    driver.Release(digger);
+    EXPECT_FALSE(player.BobberThrown);
+}
+
 TEST(ShotPlayTest, ASkeletonShootsArrowsThatHurtThePlayerAndFlyThroughItself) {
     ShotWorld w;
     auto& driver = w.driver;
-    LocalPlayer& player = *w.player;
+    PlayerClient& player = *w.player;
     ServiceLocator::Instance()->StageEvents()->SetTime(15000);  // night: no sun to burn it
 
     const Vector3i feet = player.CurrentPosWorld();
@@ -200,7 +230,7 @@ TEST(ShotPlayTest, ASkeletonShootsArrowsThatHurtThePlayerAndFlyThroughItself) {
 TEST(ShotPlayTest, ASkeletonsArrowEndsOnItsTargetsOwnPosition) {
     ShotWorld w;
     auto& driver = w.driver;
-    LocalPlayer& player = *w.player;
+    PlayerClient& player = *w.player;
     ServiceLocator::Instance()->StageEvents()->SetTime(15000);
     // A level trench of stone, open above, from the skeleton to its mark: two blocks deep, so that
     // the chicken can only walk along it, and closed just past the chicken.
@@ -252,7 +282,7 @@ TEST(ShotPlayTest, ASkeletonsArrowEndsOnItsTargetsOwnPosition) {
 TEST(ShotPlayTest, ZombiesBurnInTheDaylightAndLiveUnderARoof) {
     ShotWorld w;
     auto& driver = w.driver;
-    LocalPlayer& player = *w.player;
+    PlayerClient& player = *w.player;
     ServiceLocator::Instance()->StageEvents()->SetTime(6000);  // noon
     auto ground = [&](int dx, int dz) {
         const Vector3i feet = player.CurrentPosWorld();

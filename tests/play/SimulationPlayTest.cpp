@@ -4,7 +4,7 @@
 #include "core/services/ServiceLocator.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "physics/MovementController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -27,7 +27,7 @@ void Put(World& world, const Vector3i& p, const BlockData& cell) {
 
 TEST(SimulationPlayTest, SandFallsAndFireBurnsAWoolWallInThePlayedWorld) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     World& world = const_cast<World&>(player->GetWorld());
     driver.Step(10);
@@ -94,7 +94,7 @@ namespace {
 
 TEST(SimulationPlayTest, ADugCellShowsWithinTwoFramesAndIsLitInside) {
     PlayDriver driver;
-    LocalPlayer* player = driver.EnterWorld();
+    PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     World& world = const_cast<World&>(player->GetWorld());
     driver.Step(60);
@@ -150,7 +150,7 @@ namespace {
 /// stands on its west end and looks east over it.
 struct Site {
     PlayDriver driver;
-    LocalPlayer* player = nullptr;
+    PlayerClient* player = nullptr;
     World* world = nullptr;
     StageEvents* stage = nullptr;
     Vector3i origin;  // the first cell above the floor, where the player stands

@@ -1,6 +1,6 @@
 #include "engine/input/TouchManager.h"
 #include "play/PlayDriver.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>

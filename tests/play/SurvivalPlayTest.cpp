@@ -14,7 +14,7 @@
 #include "persistence/SaveManager.h"
 #include "physics/AABBHelper.h"
 #include "physics/MovementController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/BackpackViewers.h"
@@ -99,7 +99,7 @@ bool InSight(const glm::vec3& eye, const Vector3i& ground) {
     return true;
 }
 
-std::optional<Vector3i> FreeGroundNear(const LocalPlayer& player, const std::vector<Vector3i>& taken) {
+std::optional<Vector3i> FreeGroundNear(const PlayerClient& player, const std::vector<Vector3i>& taken) {
     const Vector3i feet = player.CurrentPosWorld();
     const glm::vec3 eye = player.HeadPosition();
     for (int ring = 1; ring <= 4; ++ring) {
@@ -123,7 +123,7 @@ std::optional<Vector3i> FreeGroundNear(const LocalPlayer& player, const std::vec
 struct Survivor {
     explicit Survivor(const std::filesystem::path& folder) : driver(folder) { driver.Step(3); }
 
-    LocalPlayer& player() { return *driver.Player(); }
+    PlayerClient& player() { return *driver.Player(); }
     PlayerHUD& hud() { return *driver.Hud(); }
     InventoryWindow& inventory() { return *hud().GetInventoryWindow(); }
 
@@ -362,7 +362,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         d.Type(kSeed);
         d.Screenshot("survival-new-world");
         ASSERT_TRUE(d.TapWidget("CreateButton"));
-        LocalPlayer* player = d.WaitForPlayer();
+        PlayerClient* player = d.WaitForPlayer();
         ASSERT_NE(player, nullptr);
         ASSERT_FALSE(player->IsCreative());
         EXPECT_EQ(ServiceLocator::Instance()->SaveManager()->Game().WorldData.RandomSeed, std::atoi(kSeed));
@@ -603,7 +603,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
     PlayDriver& d = s.driver;
     ASSERT_TRUE(d.StepUntil([&] { return d.WidgetCenter("SurvivalSingleplayerButton").has_value(); }));
     ASSERT_TRUE(d.TapWidget("SurvivalSingleplayerButton"));
-    LocalPlayer* player = d.WaitForPlayer();
+    PlayerClient* player = d.WaitForPlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(d.WaitUntil([&] { return Tiles()->GetChest(camp.chest) != nullptr; }));
     EXPECT_EQ(LiveWorld()->GetBlock(camp.table).GetItemId(), ItemId::Crafting_Table);

@@ -32,7 +32,7 @@
 #include "physics/MovementController.h"
 #include "play/PlayDriver.h"
 #include "play/StreamedLand.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
@@ -221,14 +221,14 @@ Furniture FindFurniture(World& world, Vector2i first, int sizeX, int sizeZ) {
 
 struct Game {
     PlayDriver driver;
-    LocalPlayer* player = nullptr;
+    PlayerClient* player = nullptr;
 
     bool Enter() {
         // Wide enough that the village beside the spawn is populated whole.
         ServiceLocator::Instance()->GameSettings()->SetRenderDistanceUI(11);
         driver.App().EnterWorld();
         return driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<LocalPlayer>();
+            player = driver.Stage().FindByType<PlayerClient>();
             return player && player->IsSpawned() && !driver.WidgetCenter("LoadingScreen") &&
                    ServiceLocator::Instance()->TileEntityManager() != nullptr;
         });

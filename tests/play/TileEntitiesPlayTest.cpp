@@ -17,7 +17,7 @@
 #include "physics/MovementController.h"
 #include "players/Backpack.h"
 #include "players/HandController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/menu/LoadingScreen.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
@@ -36,7 +36,7 @@ using namespace vm;
 
 struct Scene {
     PlayDriver driver;
-    LocalPlayer* player = nullptr;
+    PlayerClient* player = nullptr;
     Vector3i feet;
 
     bool Enter() {

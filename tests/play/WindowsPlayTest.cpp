@@ -11,7 +11,7 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
@@ -85,7 +85,7 @@ struct Game {
     glm::ivec2 size() const { return _size; }
 
     PlayDriver driver;
-    vm::LocalPlayer* player = nullptr;
+    vm::PlayerClient* player = nullptr;
     vm::PlayerHUD* hud = nullptr;
     bool ready = false;
 
@@ -372,7 +372,7 @@ TEST_P(WindowsPlayTest, TheCreativeCatalogueTabsPutAFullStackInHand) {
 }
 
 /// What the player owns, by kind: the backpack and the worn armour.
-std::map<ItemId, int> Totals(vm::LocalPlayer& player) {
+std::map<ItemId, int> Totals(vm::PlayerClient& player) {
     std::map<ItemId, int> totals;
     for (const vm::ItemPtr& item : player.GetBackpack().GetItems())
         totals[item->ItemId()] += item->StackCount();

@@ -78,6 +78,22 @@ ItemPtr Clone(ItemId id, int count = 1, std::uint8_t decor = 0) {
     return item;
 }
 
+TEST(PlayerIdentityTest, EveryNicknameSetIsToldAndTheStoredRightIsReadAsItIs) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Survival);
+    std::vector<std::string> told;
+    const engine::Connection hook =
+        player.NicknameChanged.Subscribe([&](const std::string& name) { told.push_back(name); });
+    player.SetNickname("Ash");
+    player.SetNickname("Ash");  // a label made since still hears the name
+    EXPECT_EQ(told, (std::vector<std::string>{"Ash", "Ash"}));
+    EXPECT_EQ(player.Nickname(), "Ash");
+
+    EXPECT_FALSE(player.IsCanWriteBase());
+    player.SetCanWrite(true);
+    EXPECT_TRUE(player.IsCanWriteBase());
+}
+
 TEST(PlayerDamageTest, ArmourKindsWearAndEaseTheBlowOthersGoStraightThrough) {
     Floor floor;
     TestPlayer player(floor.fixture.world, GameType::Survival);

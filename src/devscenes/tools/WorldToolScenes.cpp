@@ -15,7 +15,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "persistence/world/GameData.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -54,7 +54,7 @@ class WorldTool final : public engine::Component {
         if (!_stood && !Stands(*services->World())) return;
         _stood = true;  // the player may be taken elsewhere from here on
         if (_atOrigin) {
-            LocalPlayer* player = GetStage().FindByType<LocalPlayer>();
+            PlayerClient* player = GetStage().FindByType<PlayerClient>();
             if (!player) return;
             // Held in the air over the origin until its column stands, then set on its ground.
             const Chunk* origin = services->World()->GetChunk(0, 0);
@@ -83,7 +83,7 @@ class WorldTool final : public engine::Component {
     bool Stands(const World& world) {
         if (world.WorldBuilded()) return true;
         if (!_panel->Headless()) return false;
-        const LocalPlayer* player = GetStage().FindByType<LocalPlayer>();
+        const PlayerClient* player = GetStage().FindByType<PlayerClient>();
         if (!player) return false;
         const glm::vec3 at = player->Position();
         const Chunk* own = world.GetChunk(static_cast<int>(std::floor(at.x)) & ~15,

@@ -26,7 +26,7 @@
 #include "net/multiplayer/PlayerManager.h"
 #include "players/Backpack.h"
 #include "players/CameraController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
 
@@ -90,7 +90,7 @@ void AddItemHooks(PlayerBody::Hooks& hooks, std::function<PlayerBase*()> find) {
 std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* settings,
                                                    RandomManager& random, StageEvents& stageEvents,
                                                    DayNightTimeManager* dayNight, engine::Stage& stage,
-                                                   engine::RenderScene* scene, LocalPlayer* player,
+                                                   engine::RenderScene* scene, PlayerClient* player,
                                                    SpawnRole role) {
     std::unique_ptr<SpawnManagerBase> manager;
     switch (role) {
@@ -104,31 +104,31 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
             manager = std::make_unique<SpawnManagerClient>(world, settings, random);
             break;
     }
-    const engine::ComponentRef<LocalPlayer> ref(player);
-    auto find = [ref, &stage]() -> LocalPlayer* {
-        LocalPlayer* found = ref.Get(stage);
+    const engine::ComponentRef<PlayerClient> ref(player);
+    auto find = [ref, &stage]() -> PlayerClient* {
+        PlayerClient* found = ref.Get(stage);
         return found && found->IsSpawned() && !found->WorldLeft() ? found : nullptr;
     };
     PlayerBody::Hooks hooks;
     hooks.Find = [find]() -> IPlayer* { return find(); };
     hooks.IsDead = [find] {
-        LocalPlayer* p = find();
+        PlayerClient* p = find();
         return p == nullptr || p->IsDead();
     };
     auto* body = &manager->LocalPlayerBody();
     hooks.Hurt = [find, body](float damage, DamageType type, glm::vec3 dir) {
-        if (LocalPlayer* p = find()) p->ProduceImpactInternal(damage, dir, nullptr, type, nullptr, body);
+        if (PlayerClient* p = find()) p->ProduceImpactInternal(damage, dir, nullptr, type, nullptr, body);
     };
     AddItemHooks(hooks, [find]() -> PlayerBase* { return find(); });
     hooks.Carry = [find](glm::vec3 position) {
-        LocalPlayer* p = find();
+        PlayerClient* p = find();
         if (p == nullptr) return;
         // The body's own point is the centre of its box, above the feet's cell centre.
         const float aboveFeetCell = p->Position().y - (p->BodyBox().Min.y + 0.5f);
         p->Teleport(position + glm::vec3(0, aboveFeetCell, 0));
     };
     hooks.Forward = [find] {
-        LocalPlayer* p = find();
+        PlayerClient* p = find();
         const float yaw = p ? glm::radians(p->Yaw()) : 0.0f;
         return glm::vec3(std::sin(yaw), 0, std::cos(yaw));
     };
@@ -169,7 +169,7 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         IPlayer* causer = nullptr;
         std::shared_ptr<IPlayer> joined;
         if (!causerId.empty()) {
-            LocalPlayer* local = find();
+            PlayerClient* local = find();
             if (local != nullptr && local->PlayerId() == causerId) {
                 causer = local;
             } else if ((joined = NetworkServiceLocator::I().GetPlayerManager().GetPlayer(causerId))) {
@@ -214,7 +214,7 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
             }
         };
         services.GetCamera = [find]() -> std::optional<EntityServices::Camera> {
-            LocalPlayer* p = find();
+            PlayerClient* p = find();
             if (p == nullptr || p->Camera() == nullptr) return std::nullopt;
             const engine::Camera& view = p->Camera()->View();
             EntityServices::Camera camera;

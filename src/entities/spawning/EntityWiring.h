@@ -14,7 +14,7 @@ namespace vm {
 
 class DayNightTimeManager;
 class GameSettings;
-class LocalPlayer;
+class PlayerClient;
 class PlayerBase;
 class RandomManager;
 class SpawnManagerBase;
@@ -31,7 +31,7 @@ enum class SpawnRole { SinglePlayer, Host, Joined };
 std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* settings,
                                                    RandomManager& random, StageEvents& stageEvents,
                                                    DayNightTimeManager* dayNight, engine::Stage& stage,
-                                                   engine::RenderScene* scene, LocalPlayer* player,
+                                                   engine::RenderScene* scene, PlayerClient* player,
                                                    SpawnRole role = SpawnRole::SinglePlayer);
 
 /// Lets creatures reach what a player's body holds: the stack in hand, taken from, worn or used, and

@@ -21,7 +21,7 @@
 #include "environment/weather/WeatherViewController.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "players/CameraController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -128,7 +128,7 @@ void EnvironmentManager::OnFrame() {
     if (!_started) {
         ServiceLocatorInstance* services = ServiceLocator::Instance();
         if (!services || !services->DayNightTime()) return;
-        LocalPlayer* player = GetStage().FindByType<LocalPlayer>();
+        PlayerClient* player = GetStage().FindByType<PlayerClient>();
         if (!player || !player->Camera() || player->WorldLeft()) return;
         Begin(*player);
         return;
@@ -164,12 +164,12 @@ float EnvironmentManager::UnderwaterVisionDistance() const {
     return _player != nullptr && !_player->WorldLeft() ? _player->Effects().UnderwaterVisionDistance() : 0.0f;
 }
 
-void EnvironmentManager::Begin(LocalPlayer& player) {
+void EnvironmentManager::Begin(PlayerClient& player) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     DayNightTimeManager* clock = services->DayNightTime();
     _started = true;
     _player = &player;
-    _playerRef = engine::ComponentRef<LocalPlayer>(&player);
+    _playerRef = engine::ComponentRef<PlayerClient>(&player);
     engine::Engine* owner = GetStage().GetEngine();
     engine::RenderScene* scene = owner ? &owner->GetRenderScene() : nullptr;
     GameSettings* settings = services->GameSettings();
@@ -299,7 +299,7 @@ void EnvironmentManager::Begin(LocalPlayer& player) {
     ApplyBackground();
 }
 
-void EnvironmentManager::MakeSkyCamera(LocalPlayer& player) {
+void EnvironmentManager::MakeSkyCamera(PlayerClient& player) {
     CameraController* rig = player.Camera();
     engine::Engine* owner = GetStage().GetEngine();
     if (!rig || !owner) return;

@@ -25,7 +25,7 @@ namespace vm {
 
 class CloudController;
 class EnvironmentManager;
-class LocalPlayer;
+class PlayerClient;
 class WeatherViewController;
 class World;
 
@@ -96,8 +96,8 @@ class EnvironmentManager final : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void Begin(LocalPlayer& player);
-    void MakeSkyCamera(LocalPlayer& player);
+    void Begin(PlayerClient& player);
+    void MakeSkyCamera(PlayerClient& player);
     void OnTick(std::int64_t tick);
     void SetInWater(bool value);
     void SetInLava(bool value);
@@ -108,8 +108,8 @@ class EnvironmentManager final : public engine::Component {
     engine::GlobalShaderValues* _globals;
     EnvironmentState _state;
     bool _started = false;
-    LocalPlayer* _player = nullptr;
-    engine::ComponentRef<LocalPlayer> _playerRef;  // a joined device's player may go before the scene
+    PlayerClient* _player = nullptr;
+    engine::ComponentRef<PlayerClient> _playerRef;  // a joined device's player may go before the scene
     std::unique_ptr<SkyController> _sky;
     std::unique_ptr<SunController> _sun;
     std::unique_ptr<CelestialBodyController> _moon;

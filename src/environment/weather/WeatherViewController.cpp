@@ -29,7 +29,7 @@
 #include "generation/population/BiomeIds.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/SaveManager.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -53,7 +53,7 @@ float RoundTenth(float v) {
     return std::nearbyint(v * 10.0f) / 10.0f;
 }
 
-glm::vec3 Forward(const LocalPlayer& player) {
+glm::vec3 Forward(const PlayerClient& player) {
     const float yaw = glm::radians(player.Yaw()), pitch = glm::radians(player.Pitch());
     return {std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw)};
 }
@@ -367,7 +367,8 @@ void Lightning::Build(const engine::Camera* camera) {
 
 // ---- Strikes ----
 
-LightningController::LightningController(World& world, Lightning& bolt, bool multiplayer, LocalPlayer* player)
+LightningController::LightningController(World& world, Lightning& bolt, bool multiplayer,
+                                         PlayerClient* player)
     : _world(world), _bolt(bolt), _multiplayer(multiplayer), _player(player) {}
 
 bool LightningController::CanSetSire(ItemId block, ItemId upper) {
@@ -379,7 +380,7 @@ void LightningController::ClearLightning() {
     _type = LightningType::None;
 }
 
-std::vector<Chunk*> LightningController::ChunksAhead(const LocalPlayer& player) {
+std::vector<Chunk*> LightningController::ChunksAhead(const PlayerClient& player) {
     const Vector3i feet = player.CurrentPosWorld() - Vector3i(0, 1, 0);
     const Vector2i base(feet.x & ~15, feet.z & ~15);
     const glm::vec3 forward = Forward(player);
@@ -410,7 +411,7 @@ std::vector<Chunk*> LightningController::ChunksAhead(const LocalPlayer& player) 
 }
 
 Vector3i LightningController::GetTheTarget(const std::vector<Chunk*>& chunks,
-                                           const LocalPlayer* player) const {
+                                           const PlayerClient* player) const {
     int bestHeight = 0;
     const Chunk* best = nullptr;
     int bx = 0, by = 0, bz = 0;
@@ -439,7 +440,7 @@ Vector3i LightningController::GetTheTarget(const std::vector<Chunk*>& chunks,
 }
 
 bool LightningController::ShowLightning(LightningType type, const Vector3i& position, int layer,
-                                        const LocalPlayer* player) {
+                                        const PlayerClient* player) {
     if (type == LightningType::None) return false;
     _type = type;
     Vector3i target(0, 0, 0);
@@ -517,7 +518,7 @@ void LightningController::SetFire(const Vector3i& p) {
     }
 }
 
-Vector3i LightningController::FirstEntityCell(const LocalPlayer* player) const {
+Vector3i LightningController::FirstEntityCell(const PlayerClient* player) const {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     if (player == nullptr || spawns == nullptr) return Vector3i(0, 0, 0);
@@ -574,7 +575,7 @@ bool WeatherViewer::IsOpen() const {
 
 // ---- The view ----
 
-WeatherViewController::WeatherViewController(LocalPlayer& player, EnvironmentManager& environment)
+WeatherViewController::WeatherViewController(PlayerClient& player, EnvironmentManager& environment)
     : _player(player), _environment(environment) {
     engine::RenderScene* scene = Scene();
     _rainController = std::make_unique<RainController>(

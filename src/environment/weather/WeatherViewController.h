@@ -34,7 +34,7 @@ namespace vm {
 
 class Chunk;
 class EnvironmentManager;
-class LocalPlayer;
+class PlayerClient;
 class World;
 
 #define VM_WEATHER_COLLISION_TYPES(X) \
@@ -193,9 +193,9 @@ class LightningController {
     static constexpr float StrikeDamage = 5.0f;
 
     /// `player` is the one struck when standing in the target cell; none for a controller without one.
-    LightningController(World& world, Lightning& bolt, bool multiplayer, LocalPlayer* player = nullptr);
+    LightningController(World& world, Lightning& bolt, bool multiplayer, PlayerClient* player = nullptr);
     /// False when no target was found.
-    bool ShowLightning(LightningType type, const Vector3i& position, int layer, const LocalPlayer* player);
+    bool ShowLightning(LightningType type, const Vector3i& position, int layer, const PlayerClient* player);
     void ClearLightning();
     /// Fire takes on a block when the cell above is air and the block is no flowing liquid.
     static bool CanSetSire(ItemId block, ItemId upper);
@@ -204,18 +204,18 @@ class LightningController {
     glm::ivec2 PlayerDirection() const { return _playerDir; }
 
     /// The chunks ahead of the player, by the way it faces.
-    std::vector<Chunk*> ChunksAhead(const LocalPlayer& player);
+    std::vector<Chunk*> ChunksAhead(const PlayerClient& player);
     /// The highest solid cell of the chunks, or (0, 0, 0).
-    Vector3i GetTheTarget(const std::vector<Chunk*>& chunks, const LocalPlayer* player) const;
+    Vector3i GetTheTarget(const std::vector<Chunk*>& chunks, const PlayerClient* player) const;
 
   private:
     /// The cell of the first entity registered in the player's column, or (0, 0, 0).
-    Vector3i FirstEntityCell(const LocalPlayer* player) const;
+    Vector3i FirstEntityCell(const PlayerClient* player) const;
 
     World& _world;
     Lightning& _bolt;
     bool _multiplayer;
-    LocalPlayer* _player;
+    PlayerClient* _player;
     LightningType _type = LightningType::None;
     glm::ivec2 _playerDir{0, 0};
     std::vector<Chunk*> _chunks;
@@ -247,7 +247,7 @@ class WeatherViewer {
 /// on a device of High performance. Main thread.
 class WeatherViewController {
   public:
-    WeatherViewController(LocalPlayer& player, EnvironmentManager& environment);
+    WeatherViewController(PlayerClient& player, EnvironmentManager& environment);
     ~WeatherViewController();
 
     bool CanRaining() const;
@@ -283,7 +283,7 @@ class WeatherViewController {
     bool IsUnderSky(const Vector3i& q) const;
     Vector3i HighestOpenCell(const Vector3i& q) const;
 
-    LocalPlayer& _player;
+    PlayerClient& _player;
     EnvironmentManager& _environment;
     std::unique_ptr<RainController> _rainController;
     std::unique_ptr<SnowController> _snowController;

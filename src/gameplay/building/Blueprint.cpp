@@ -104,6 +104,13 @@ Blueprint::CorrectPositionDelegate Blueprint::TwoCellCorrection(ItemId id) {
     }
 }
 
+void Blueprint::ZeroIfOutOfBounds(const Vector3i& size, const Vector3i& q, BlockData& cell,
+                                  CorrectPositionDelegate correct) {
+    Vector3i first = q, second = q;
+    correct(cell, first, second);
+    if (!Inside(first, size) || !Inside(second, size)) cell = BlockDatas::AirBlock;
+}
+
 std::optional<Blueprint> Blueprint::FromBytes(std::span<const std::uint8_t> bytes, std::string* error) {
     auto fail = [error](std::string why) -> std::optional<Blueprint> {
         if (error) *error = std::move(why);
@@ -240,13 +247,9 @@ void Blueprint::Take(World& world, const TileEntityManager* tiles, const Vector3
                         break;
                     case ItemId::Wooden_door:
                     case ItemId::Iron_Door:
-                    case ItemId::Bed: {
-                        // A door or bed half whose other half lies outside the box is not taken.
-                        Vector3i first = local, second = local;
-                        TwoCellCorrection(cell.GetItemId())(cell, first, second);
-                        if (!Inside(first, size) || !Inside(second, size)) cell = BlockDatas::AirBlock;
+                    case ItemId::Bed:
+                        ZeroIfOutOfBounds(size, local, cell, TwoCellCorrection(cell.GetItemId()));
                         break;
-                    }
                     case ItemId::Flowing_Water:
                     case ItemId::Flowing_Lava:
                     case ItemId::Portal:
@@ -275,9 +278,14 @@ void Blueprint::Take(World& world, const TileEntityManager* tiles, const Vector3
         if (record.empty()) record = BareRecord(id, w);
         ByteWriter length(Endian::Little);
         length.I32(static_cast<std::int32_t>(record.size()));
+        if (block.size() + 4 + record.size() > block.capacity())
+            block.reserve(block.size() + 4 + record.size());
         block.insert(block.end(), length.Data().begin(), length.Data().end());
         block.insert(block.end(), record.begin(), record.end());
+        // Past four fifths full, the buffer grows by two fifths.
+        if (block.size() * 5 > block.capacity() * 4) block.reserve(block.capacity() * 14 / 10);
     }
+    block.shrink_to_fit();
     _additionalData = std::move(block);
 }
 
@@ -616,6 +624,20 @@ void Blueprint::ShowAdjucentBlocks(World& world, const Vector3i& w) {
     }
 }
 
+bool Blueprint::TryTakeOneItem(Backpack& backpack, ItemId id, std::uint8_t variant) {
+    if (backpack.GetItemCount(id, variant, true) < 1) return false;
+    backpack.RemoveItem(id, variant, 1, false, true);
+    return true;
+}
+
+void Blueprint::BuildTileEntity(World& world, const Vector3i& w, const BlockData& cell,
+                                CorrectPositionDelegate correct) {
+    Vector3i first = w, second = w;
+    correct(cell, first, second);
+    for (const Vector3i& half : {first, second}) ClearBlueprintFlags(world, half);
+    for (const Vector3i& half : {first, second}) ShowAdjucentBlocks(world, half);
+}
+
 Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* tiles, Backpack* backpack,
                                               const Vector3i& w, std::span<const Vector3i> playerCells) {
     BlockData cell = world.GetBlock(w);
@@ -627,21 +649,12 @@ Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* t
     Chunk* chunk = world.GetChunk(w.x, w.z);
     if (!chunk || chunk->IsCached()) return GhostRefusal::NoChunk;
     const ItemId id = cell.GetInnerItemId();
-    if (backpack) {
-        const std::uint8_t variant = PaidVariant(cell);
-        if (backpack->GetItemCount(id, variant, true) < 1) return GhostRefusal::NotEnoughResources;
-        backpack->RemoveItem(id, variant, 1, false, true);
-    }
+    if (backpack && !TryTakeOneItem(*backpack, id, PaidVariant(cell)))
+        return GhostRefusal::NotEnoughResources;
     cell.SetIsBlueprint(false);
     cell.SetIsVisible(false);
     if (const CorrectPositionDelegate correct = TwoCellCorrection(id)) {
-        // Both cells of the block become real at once.
-        Vector3i first = w, second = w;
-        correct(cell, first, second);
-        for (const Vector3i& half : {first, second}) {
-            ClearBlueprintFlags(world, half);
-            ShowAdjucentBlocks(world, half);
-        }
+        BuildTileEntity(world, w, cell, correct);
         return GhostRefusal::None;
     }
     WriteCell(world, w, cell);

@@ -73,6 +73,10 @@ class Blueprint {
     using CorrectPositionDelegate = void (*)(const BlockData& cell, Vector3i& first, Vector3i& second);
     /// The correction of a two-cell kind; none for a kind of one cell.
     static CorrectPositionDelegate TwoCellCorrection(ItemId id);
+    /// A two-cell block taken at local position `q` whose other cell falls outside a box of `size`
+    /// becomes air: half a door or bed is never taken.
+    static void ZeroIfOutOfBounds(const Vector3i& size, const Vector3i& q, BlockData& cell,
+                                  CorrectPositionDelegate correct);
 
     /// Where blueprint cell `local` lands for a build (or is read for a capture) at `p` turned by `r`.
     static Vector3i Place(const Vector3i& p, const Vector3i& local, BlueprintRotation r);
@@ -115,6 +119,11 @@ class Blueprint {
                                    const Vector3i& w, std::span<const Vector3i> playerCells = {});
     /// Announces a placed cell and shows the ghosts on its six sides.
     static void ShowAdjucentBlocks(World& world, const Vector3i& w);
+    /// Takes one item of the kind and variant from the backpack; false, taking nothing, without one.
+    static bool TryTakeOneItem(Backpack& backpack, ItemId id, std::uint8_t variant);
+    /// Makes both cells of a two-cell ghost (a bed, a door) real at once and shows the ghosts around them.
+    static void BuildTileEntity(World& world, const Vector3i& w, const BlockData& cell,
+                                CorrectPositionDelegate correct);
 
     /// The cells that are not air: water, plants and everything else count.
     int GetSolidBlocksCount() const;

@@ -91,14 +91,12 @@ std::optional<AABBRaycastResult> BuildManager::Aim(const ViewRay& ray, const IPl
     if (filter != PickFilter::Decor) {
         if (auto selection =
                 BlueprintEntity::AABBGetFirstBlueprintSelectionHit(ray.Origin, ray.Direction, length)) {
-            const glm::vec3 reach = selection->Point - head;
-            if (glm::dot(reach, reach) <= player.DigDistance() * player.DigDistance()) return selection;
+            if (CanDig(selection->Point, head, player)) return selection;
         }
     }
     auto hit = AABBHelper::AABBGetNearestHit(_world, ray.Origin, ray.Direction, length, ray.Liquids, filter);
     if (!hit) return std::nullopt;
-    const glm::vec3 reach = hit->Point - head;
-    if (glm::dot(reach, reach) > player.DigDistance() * player.DigDistance()) return std::nullopt;
+    if (!CanDig(hit->Point, head, player)) return std::nullopt;
     if (ray.ThirdPerson) {
         // The camera sees past the body: what lies behind it, or what the head cannot see, is out.
         if (IsBack(*hit, ray, player)) return std::nullopt;
@@ -117,9 +115,14 @@ bool BuildManager::BedBeyondReach(const ViewRay& ray, const IPlayer& player) con
     return far && _world.GetBlock(far->Cell).GetItemId() == ItemId::Bed;
 }
 
-bool BuildManager::CanDig(const AABBRaycastResult& hit, const IPlayer& player) const {
-    (void)player;
-    return !NeverDug(_world.GetBlock(hit.Cell).GetItemId());
+bool BuildManager::CanDig(const glm::vec3& pos1, const glm::vec3& pos2, const IPlayer& player) {
+    const glm::vec3 reach = pos1 - pos2;
+    return glm::dot(reach, reach) <= player.DigDistance() * player.DigDistance();
+}
+
+bool BuildManager::Check(const AABBRaycastResult& hit, const IPlayer& player) const {
+    return CanDig(hit.Point, player.HeadPosition(), player) &&
+           !NeverDug(_world.GetBlock(hit.Cell).GetItemId());
 }
 
 void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held,
@@ -207,8 +210,8 @@ void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const 
     // What does not stop bodies is dug first when it is nearer than the block behind it.
     auto decor = GetNearestDecor(ray, player);
     auto solid = GetNearestCollider(ray, player);
-    if (decor && !CanDig(*decor, player)) decor.reset();
-    if (solid && !CanDig(*solid, player)) solid.reset();
+    if (decor && !Check(*decor, player)) decor.reset();
+    if (solid && !Check(*solid, player)) solid.reset();
     const auto hit = decor && (!solid || decor->Distance < solid->Distance) ? decor : solid;
     if (!hit) {
         HideCursor();  // the aim left every block: the dig stops; the dig cell is kept
@@ -217,23 +220,24 @@ void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const 
         const float sight = GetDigDistance(ray, player) + 2 * player.DigDistance();
         const auto far = AABBHelper::AABBGetNearestHit(_world, ray.Origin, ray.Direction, sight, ray.Liquids,
                                                        PickFilter::Collider);
-        if (far && CanDig(*far, player) && !(ray.ThirdPerson && IsBack(*far, ray, player)))
+        if (far && !NeverDug(_world.GetBlock(far->Cell).GetItemId()) &&
+            !(ray.ThirdPerson && IsBack(*far, ray, player)))
             Refuse(player, "DigTooFar", far->Cell);
         return;
     }
     if (_digBlockPos && *_digBlockPos == hit->Cell) return;  // the dig in progress goes on
-    if (now - _lastDigTime > kDigDelay) StartDig(*hit, player, held, now);
+    if (now - _lastDigTime > DIG_DELAY) ProcessDig(*hit, player, held, now);
 }
 
-void BuildManager::StartDig(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held,
-                            double now) {
+void BuildManager::ProcessDig(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held,
+                              double now) {
     // Refused digs never start a crack: the player learns why at once, not when it would have ended.
-    if (!player.IsCanWrite()) {
-        Refuse(player, "CanNotEdit", hit.Cell);
-        return;
-    }
     if (!_world.CanChangeBlock(hit.Cell)) {
         Refuse(player, "CanNotDig", hit.Cell);
+        return;
+    }
+    if (!player.IsCanWrite()) {
+        Refuse(player, "CanNotEdit", hit.Cell);
         return;
     }
     const BlockData cell = _world.GetBlock(hit.Cell);

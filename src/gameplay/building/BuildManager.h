@@ -65,7 +65,7 @@ class BuildManager {
   public:
     static constexpr int kCrackStages = 9;
     /// Seconds after a finished dig before the next may start.
-    static constexpr double kDigDelay = 0.01;
+    static constexpr double DIG_DELAY = 0.01;
 
     /// Changes blocks by `rules`, or, without, by the registry's general build manager of the game.
     explicit BuildManager(const World& world, BuildManagerBase* rules = nullptr);
@@ -138,10 +138,13 @@ class BuildManager {
     /// Whether the tap's ray meets a bed a few blocks past the player's reach, where a tap seems taken.
     bool BedBeyondReach(const ViewRay& ray, const IPlayer& player) const;
     static constexpr float kBedSeenBeyondReach = 6.0f;
-    bool CanDig(const AABBRaycastResult& hit, const IPlayer& player) const;
+    /// Whether `pos1` (a hit point) lies within the player's reach of `pos2` (its head).
+    static bool CanDig(const glm::vec3& pos1, const glm::vec3& pos2, const IPlayer& player);
+    /// Whether the hit may be dug: within reach, and not air, a liquid or a portal.
+    bool Check(const AABBRaycastResult& hit, const IPlayer& player) const;
     bool UseTapped(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held);
     Backpack* _backpack = nullptr;
-    void StartDig(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held, double now);
+    void ProcessDig(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held, double now);
     void FinishDig(const IPlayer& player, double now);
     void HideCursor();
     /// Tells the player why the aimed block is not dug, unless it was told for that block already.

@@ -45,9 +45,10 @@ const ShapedRecipes& CraftManager::AddRecipe(ConstItemPtr resultItem, const std:
         auto found = bySymbol.find(text[k]);
         if (found != bySymbol.end()) cells[k] = found->second;
     }
-    const int id = static_cast<int>(_craftRecipes.size());
-    _craftRecipes.push_back(std::make_unique<ShapedRecipes>(
-        id, width, height, std::move(cells), std::move(resultItem), considerDecor, std::move(refuseItems)));
+    _craftRecipes.push_back(std::make_unique<ShapedRecipes>(_recipeId, width, height, std::move(cells),
+                                                            std::move(resultItem), considerDecor,
+                                                            std::move(refuseItems)));
+    ++_recipeId;
     return *_craftRecipes.back();
 }
 

@@ -55,6 +55,7 @@ class CraftManager {
     engine::Event<int, bool> OnCraft;
 
   private:
+    int _recipeId = 0;  // the id the next crafting recipe gets
     std::vector<std::unique_ptr<ShapedRecipes>> _craftRecipes;
     std::vector<FurnaceRecipes> _furnaceRecipes;
 };

@@ -2,6 +2,7 @@
 
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/items/ItemSet.h"
+#include "players/Backpack.h"
 #include "services/GameAnalyticsController.h"
 
 #include <algorithm>
@@ -9,30 +10,6 @@
 namespace vm {
 
 namespace {
-
-struct Summed {
-    ItemId Id;
-    std::uint8_t DecorId;
-    int Count;
-};
-
-/// One entry per kind, or per kind and variant when the variant counts, in first-seen order.
-std::vector<Summed> Sum(const std::vector<ConstItemPtr>& items, bool considerDecor) {
-    std::vector<Summed> summed;
-    for (const auto& item : items) {
-        if (!item) continue;
-        auto same = [&](const Summed& entry) {
-            return entry.Id == item->ItemId() && (!considerDecor || entry.DecorId == item->DecorId());
-        };
-        auto found = std::find_if(summed.begin(), summed.end(), same);
-        if (found != summed.end()) {
-            found->Count += item->StackCount();
-        } else {
-            summed.push_back({item->ItemId(), item->DecorId(), item->StackCount()});
-        }
-    }
-    return summed;
-}
 
 void Give(ICraftingBackpack& backpack, ItemId id, std::uint8_t decorId, int count) {
     auto stack = ItemSet::GetItemClone(id, decorId);
@@ -50,17 +27,18 @@ void Give(ICraftingBackpack& backpack, ItemId id, std::uint8_t decorId, int coun
 bool CraftManager::Craft(ICraftingBackpack& backpack, const ShapedRecipes* recipe) {
     if (!recipe) return false;
     const bool considerDecor = recipe->ConsiderDecor();
-    const auto components = Sum(recipe->GetInputItems(), considerDecor);
-    const bool available = std::all_of(components.begin(), components.end(), [&](const Summed& entry) {
-        return backpack.CountOf(entry.Id, entry.DecorId, considerDecor) >= entry.Count;
+    // The cells summed per kind (and variant, when it counts) as the backpack sums a recipe's components.
+    const auto components = Backpack::SortComponents(recipe->GetInputItems(), considerDecor);
+    const bool available = std::all_of(components.begin(), components.end(), [&](const SortedItem& entry) {
+        return backpack.CountOf(entry.ItemId, entry.DecorId, considerDecor) >= entry.StackCount;
     });
     if (available) {
         for (const auto& entry : components)
-            backpack.Remove(entry.Id, entry.DecorId, entry.Count, considerDecor);
+            backpack.Remove(entry.ItemId, entry.DecorId, entry.StackCount, considerDecor);
         const auto& output = *recipe->GetOutputItem();
         Give(backpack, output.ItemId(), output.DecorId(), output.StackCount());
-        for (const auto& entry : Sum(recipe->GetRefuseItems(), true))
-            Give(backpack, entry.Id, entry.DecorId, entry.Count);
+        for (const auto& entry : Backpack::SortComponents(recipe->GetRefuseItems(), true))
+            Give(backpack, entry.ItemId, entry.DecorId, entry.StackCount);
     }
     RaiseOnCraftResult(recipe->Id(), available);
     return available;

@@ -234,7 +234,8 @@ constexpr EnchantmentType kArmorGroup[] = {E::Protection, E::FireProtection, E::
                                            E::BlastProtection};
 constexpr EnchantmentType kBootsGroup[] = {E::DepthStrider, E::FrostWalker};
 
-constexpr ToolType kEnchantableTools[] = {ToolType::Axe, ToolType::Hoe, ToolType::Pickaxe, ToolType::Shovel};
+// The tool kinds the table enchants.
+constexpr ToolType ToolTypes[] = {ToolType::Axe, ToolType::Hoe, ToolType::Pickaxe, ToolType::Shovel};
 
 int ArmorEnchantability(ItemMaterial material) {
     switch (material) {
@@ -333,8 +334,8 @@ void AddEnchantment(const Item& target, EnchantmentType kind, int level,
 
 }  // namespace
 
-const EnchantSet::Enchant& EnchantSet::GetEnchantData(EnchantmentType type) {
-    const auto index = static_cast<std::size_t>(type);
+const EnchantSet::Enchant& EnchantSet::GetEnchantData(EnchantmentType enchantmentType) {
+    const auto index = static_cast<std::size_t>(enchantmentType);
     if (index >= std::size(kEnchants)) return kEnchants[0];
     return kEnchants[index];
 }
@@ -355,8 +356,7 @@ int EnchantSet::GetEnchantability(const Item& item) {
     if (p.Armor().ArmorType != ArmorType::None) return ArmorEnchantability(p.Armor().ItemMaterial);
     if (p.Weapon().WeaponType == WeaponType::Sword)
         return SwordAndToolEnchantability(p.Weapon().ItemMaterial);
-    if (Contains(kEnchantableTools, p.Tool().ToolType))
-        return SwordAndToolEnchantability(p.Tool().ItemMaterial);
+    if (Contains(ToolTypes, p.Tool().ToolType)) return SwordAndToolEnchantability(p.Tool().ItemMaterial);
     return -1;
 }
 

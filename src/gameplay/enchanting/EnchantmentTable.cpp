@@ -112,28 +112,57 @@ EnchantmentTableRecords EnchantmentTable::FillEnchantmentSelector(const Item& it
     return selector;
 }
 
+void EnchantmentTable::SetEnchantmentLevels() {
+    UpdateBookshelfCount();
+    _enchantmentLevels = EnchantmentLevelsFor(_enchantmentSeed, _bookshelfCount, &_baseEnchantmentLevel);
+}
+
+const EnchantmentTableRecords* EnchantmentTable::GetEnchantmentTableRecords(const PlayerBase& player,
+                                                                            const Item& item) {
+    UpdateBookshelfCount();
+    EnchantmentTableRecords selector = FillEnchantmentSelector(item);
+    selector.BookshelfCount = _bookshelfCount;
+    const auto& remembered = player.Record().EnchantmentTables;
+    auto found =
+        std::find_if(remembered.begin(), remembered.end(),
+                     [&selector](const EnchantmentTableRecords& r) { return SameSelector(r, selector); });
+    return found != remembered.end() ? &*found : nullptr;
+}
+
+void EnchantmentTable::SetEnchantmentTableRecords(PlayerBase& player, const Item& item) const {
+    EnchantmentTableRecords record = FillEnchantmentSelector(item);
+    record.Seed = _enchantmentSeed;
+    record.BookshelfCount = _bookshelfCount;
+    record.Enchants = _enchants;
+    player.Record().EnchantmentTables.push_back(std::move(record));
+}
+
+void EnchantmentTable::RemoveEnchantmentTableRecords(PlayerBase& player) const {
+    std::erase_if(player.Record().EnchantmentTables,
+                  [seed = _enchantmentSeed](const EnchantmentTableRecords& r) { return r.Seed == seed; });
+}
+
+ItemPtr EnchantmentTable::GetResultItem(const Item& item) {
+    ItemPtr result =
+        item.ItemId() == ItemId::Book ? ItemSet::GetItemClone(ItemId::Enchanted_Book, 0) : nullptr;
+    return result ? result : item.Clone();
+}
+
 void EnchantmentTable::SetEnchants(PlayerBase* player) {
     _enchants = {};
     if (!_sourceItem) return;
-    UpdateBookshelfCount();
-    EnchantmentTableRecords selector = FillEnchantmentSelector(*_sourceItem);
-    selector.BookshelfCount = _bookshelfCount;
-    if (player) {
-        const auto& remembered = player->Record().EnchantmentTables;
-        auto found =
-            std::find_if(remembered.begin(), remembered.end(),
-                         [&selector](const EnchantmentTableRecords& r) { return SameSelector(r, selector); });
-        if (found != remembered.end()) {
-            _enchantmentSeed = found->Seed;
-            std::size_t next = 0;
-            for (const auto& offer : found->Enchants) {
-                if (!offer) continue;
-                _enchants[next] = EnchantRecord{offer->Enchantments, offer->EnchantmentRequiredLevel,
-                                                static_cast<int>(next) + 1};
-                ++next;
-            }
-            return;
+    const EnchantmentTableRecords* found =
+        player ? GetEnchantmentTableRecords(*player, *_sourceItem) : nullptr;
+    if (found != nullptr) {
+        _enchantmentSeed = found->Seed;
+        std::size_t next = 0;
+        for (const auto& offer : found->Enchants) {
+            if (!offer) continue;
+            _enchants[next] = EnchantRecord{offer->Enchantments, offer->EnchantmentRequiredLevel,
+                                            static_cast<int>(next) + 1};
+            ++next;
         }
+        return;
     }
     MakeFreshOffers(player);
 }
@@ -141,7 +170,7 @@ void EnchantmentTable::SetEnchants(PlayerBase* player) {
 void EnchantmentTable::MakeFreshOffers(PlayerBase* player) {
     RandomManager& random = Random();
     _enchantmentSeed = random.Next(1000000);
-    _enchantmentLevels = EnchantmentLevelsFor(_enchantmentSeed, _bookshelfCount, &_baseEnchantmentLevel);
+    SetEnchantmentLevels();
     const int e = EnchantSet::GetEnchantability(*_sourceItem);
     if (e < 0) return;
     const int bonus1 = random.Next(e / 4 + 1);
@@ -163,12 +192,7 @@ void EnchantmentTable::MakeFreshOffers(PlayerBase* player) {
             break;
         }
     }
-    if (!player) return;
-    EnchantmentTableRecords record = FillEnchantmentSelector(*_sourceItem);
-    record.Seed = _enchantmentSeed;
-    record.BookshelfCount = _bookshelfCount;
-    record.Enchants = _enchants;
-    player->Record().EnchantmentTables.push_back(std::move(record));
+    if (player) SetEnchantmentTableRecords(*player, *_sourceItem);
 }
 
 bool EnchantmentTable::ChooseEnchantments(std::size_t i, int m, Item& work) {
@@ -294,15 +318,12 @@ void EnchantmentTable::Enchant() {
     if (!_sourceItem || !_supplyItem || !selected) return;
     const EnchantRecord offer = *selected;
     PlayerBase* player = Holder();
-    _enchantedItem = _sourceItem->ItemId() == ItemId::Book ? ItemSet::GetItemClone(ItemId::Enchanted_Book, 0)
-                                                           : _sourceItem->Clone();
-    if (!_enchantedItem) _enchantedItem = _sourceItem->Clone();
+    _enchantedItem = GetResultItem(*_sourceItem);
     ApplyOffer(*_enchantedItem, offer);
     _enchantedItem->SetBackpackId(EnchantedItemId);
     if (player) {
         player->Stats().PayLevel(offer.EnchantmentRequiredLevel);
-        std::erase_if(player->Record().EnchantmentTables,
-                      [seed = _enchantmentSeed](const EnchantmentTableRecords& r) { return r.Seed == seed; });
+        RemoveEnchantmentTableRecords(*player);
     }
     if (_supplyItem->StackCount() > offer.EnchantmentCost) {
         _supplyItem->SetStackCount(_supplyItem->StackCount() - offer.EnchantmentCost);

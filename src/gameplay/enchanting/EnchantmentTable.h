@@ -76,6 +76,16 @@ class EnchantmentTable final : public Workbench {
   private:
     void SetEnchants(PlayerBase* player);
     void MakeFreshOffers(PlayerBase* player);
+    /// Counts the bookshelves and rolls the three required levels from the seed.
+    void SetEnchantmentLevels();
+    /// The player's remembered offers for the item's kind at the table's bookshelf count; null for none.
+    const EnchantmentTableRecords* GetEnchantmentTableRecords(const PlayerBase& player, const Item& item);
+    /// Remembers the current offers for the item's kind in the player's record.
+    void SetEnchantmentTableRecords(PlayerBase& player, const Item& item) const;
+    /// Forgets the player's offers of the current seed.
+    void RemoveEnchantmentTableRecords(PlayerBase& player) const;
+    /// What enchanting the item makes: an enchanted book from a book, else a copy of the item.
+    static ItemPtr GetResultItem(const Item& item);
     /// Chooses enchantments for offer `i` at working level `m`; false when its first choice failed.
     bool ChooseEnchantments(std::size_t i, int m, Item& work);
     void ApplyOffer(Item& result, const EnchantRecord& offer) const;

@@ -328,7 +328,26 @@ struct Entry {
 
 struct Catalogue {
     std::array<Entry, kIdSlots> ById;
-    std::array<std::vector<ConstItemPtr>, 5> Tabs;
+    // The creative tabs, position order being display order.
+    std::vector<ConstItemPtr> _building;
+    std::vector<ConstItemPtr> _normal;
+    std::vector<ConstItemPtr> _tools;
+    std::vector<ConstItemPtr> _decorative;
+
+    std::vector<ConstItemPtr>* TabOf(Tab tab) {
+        switch (tab) {
+            case Tab::Building:
+                return &_building;
+            case Tab::Normal:
+                return &_normal;
+            case Tab::Tools:
+                return &_tools;
+            case Tab::Decorative:
+                return &_decorative;
+            default:
+                return nullptr;
+        }
+    }
 };
 
 Catalogue* gCatalogue = nullptr;
@@ -351,8 +370,9 @@ ConstItemPtr MakeDefinition(I id, int variant, std::unique_ptr<ItemProperties> p
 }
 
 void Place(Catalogue& catalogue, Tab tab, int position, const ConstItemPtr& item) {
-    if (tab == Tab::None || position < 0) return;
-    catalogue.Tabs[static_cast<std::size_t>(tab)].at(static_cast<std::size_t>(position)) = item;
+    std::vector<ConstItemPtr>* items = catalogue.TabOf(tab);
+    if (items == nullptr || position < 0) return;
+    items->at(static_cast<std::size_t>(position)) = item;
 }
 
 Entry& EntryOf(Catalogue& catalogue, I id) {
@@ -447,8 +467,9 @@ void LogNotFound(I id, std::uint8_t decorId) {
 void ItemSet::Build(const CraftManager& recipes) {
     std::call_once(gBuildOnce, [&recipes] {
         auto catalogue = std::make_unique<Catalogue>();
-        for (std::size_t tab = 0; tab < catalogue->Tabs.size(); ++tab)
-            catalogue->Tabs[tab].resize(static_cast<std::size_t>(kTabLengths[tab]));
+        for (const Tab tab : {Tab::Building, Tab::Normal, Tab::Tools, Tab::Decorative})
+            catalogue->TabOf(tab)->resize(
+                static_cast<std::size_t>(kTabLengths[static_cast<std::size_t>(tab)]));
         try {
             BuildFoods(*catalogue);
             TakeFromRecipes(*catalogue, recipes);
@@ -497,16 +518,16 @@ ItemPtr ItemSet::GetItemClone(ItemId itemId, std::uint8_t decorId) {
 }
 
 const std::vector<ConstItemPtr>& ItemSet::GetBuildingItems() {
-    return Built().Tabs[static_cast<std::size_t>(Tab::Building)];
+    return Built()._building;
 }
 const std::vector<ConstItemPtr>& ItemSet::GetNormalItems() {
-    return Built().Tabs[static_cast<std::size_t>(Tab::Normal)];
+    return Built()._normal;
 }
 const std::vector<ConstItemPtr>& ItemSet::GetToolItems() {
-    return Built().Tabs[static_cast<std::size_t>(Tab::Tools)];
+    return Built()._tools;
 }
 const std::vector<ConstItemPtr>& ItemSet::GetDecorativeItems() {
-    return Built().Tabs[static_cast<std::size_t>(Tab::Decorative)];
+    return Built()._decorative;
 }
 
 std::vector<ConstItemPtr> ItemSet::AllDefinitions() {

@@ -9,7 +9,7 @@
 #include "meta/shop/ItemShopView.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/PlayerHUD.h"
@@ -85,7 +85,7 @@ CoinsHud::~CoinsHud() {
     if (_shopCoinsButton) _shopCoinsButton->Disable();
 }
 
-void CoinsHud::Init(LocalPlayer& player) {
+void CoinsHud::Init(PlayerClient& player) {
     _player = &player;
     const bool creative = player.IsCreative();
     for (const char* name : {"CoinsButton", "ShopButton"})

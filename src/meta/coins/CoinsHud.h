@@ -16,7 +16,7 @@ namespace vm {
 class BuyCoinsPanel;
 class CoinsButtonViewGameScene;
 class ItemShopView;
-class LocalPlayer;
+class PlayerClient;
 class PlayerHUD;
 
 /// The coins of the in-game HUD: the balance with its button, the coin panel and, in survival, the
@@ -30,7 +30,7 @@ class CoinsHud {
     CoinsHud& operator=(const CoinsHud&) = delete;
 
     /// Once the player is known: in creative the shop and coin buttons are hidden.
-    void Init(LocalPlayer& player);
+    void Init(PlayerClient& player);
     /// Opens the coin panel over whatever window asked for it.
     void ShowBuyCoinsPanel();
     /// The shop closes; the inventory stays as it was.
@@ -51,7 +51,7 @@ class CoinsHud {
 
     PlayerHUD& _hud;
     engine::ui::Element* _bar = nullptr;
-    LocalPlayer* _player = nullptr;
+    PlayerClient* _player = nullptr;
     std::unique_ptr<CoinsButtonViewGameScene> _coinsButton;
     std::unique_ptr<CoinsButtonViewGameScene> _shopCoinsButton;
     bool _closingForPanel = false;

@@ -11,7 +11,7 @@
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "online/JavaAdapterClient.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "services/CoinsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/localization/LocalizationController.h"
@@ -114,7 +114,7 @@ ItemShopView::~ItemShopView() {
     _entryConnections.clear();
 }
 
-void ItemShopView::Show(LocalPlayer& player) {
+void ItemShopView::Show(PlayerClient& player) {
     _player = &player;
     if (!_client || !_client->IsConnected()) {
         ShowDialog("NotConnectedMessage");

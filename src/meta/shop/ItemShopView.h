@@ -25,7 +25,7 @@ class CoinsController;
 class ItemViewer;
 class ItemViewerPool;
 class JavaAdapterClient;
-class LocalPlayer;
+class PlayerClient;
 
 /// The item shop's tabs.
 #define VM_SHOP_VIEW_TYPES(X) \
@@ -84,7 +84,7 @@ class ItemShopView final : public BaseWindow {
     ~ItemShopView() override;
 
     /// Asks the service for the list; the window opens when it comes.
-    void Show(LocalPlayer& player);
+    void Show(PlayerClient& player);
     void UpdateAvaliableItems(const AvailableProductData& answer);
     void Hide() override;
     void OnOpenItemsShop();
@@ -117,7 +117,7 @@ class ItemShopView final : public BaseWindow {
     std::vector<std::pair<ShopViewType, engine::ui::Toggle*>> _tabs;
     std::unique_ptr<BackpackViewer> _backpackViewer;
     ShopViewType _activeShopView = ShopViewType::TopSeller;
-    LocalPlayer* _player = nullptr;
+    PlayerClient* _player = nullptr;
     ShopItemViewer* _currentSelectedItem = nullptr;
     std::vector<ShopItemData> _availableItems;
     std::int32_t _shopVersion = -1;

@@ -8,7 +8,7 @@
 #include "net/rpc/OrvikNetworkManager.h"
 #include "net/rpc/RpcServer.h"
 #include "net/rpc/Utf16.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerServer.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/ChatController.h"
@@ -29,7 +29,7 @@ constexpr std::string_view kParseError = "Cant parse params in system message";
 /// The interface of this device's own player; none on a host, before the player stands, or alone.
 PlayerHUD* LocalHud() {
     auto* player =
-        dynamic_cast<LocalPlayer*>(NetworkServiceLocator::I().GetPlayerManager().GetPlayer("").get());
+        dynamic_cast<PlayerClient*>(NetworkServiceLocator::I().GetPlayerManager().GetPlayer("").get());
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     return player && services ? services->GetStage().FindByType<PlayerHUD>() : nullptr;
 }

@@ -10,7 +10,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "online/PostgreLogUtility.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerServer.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ bool CreatureMessages::IsBlowInLimits(const NetHitData& hit, const PlayerBase& a
         case DamageType::ServerPlayer:
             return reported && hit.Damage <= MaxBlowDamage(attacker);
         case DamageType::PlayerProjectile:
-            return hit.Damage <= static_cast<float>(LocalPlayer::BowCritDamage);
+            return hit.Damage <= static_cast<float>(PlayerClient::BowCritDamage);
         default:
             return false;
     }

@@ -91,7 +91,7 @@ void DamageMessages::CmdHitPlayer(PlayerNetworkBehaviour& self, const NetHitData
 void DamageMessages::RpcReceiveDamage(PlayerNetworkBehaviour& self, DamageType type,
                                       const std::string& enemy) {
     if (self.IsServer()) return;
-    if (auto* player = dynamic_cast<PlayerBase*>(self.GamePlayer())) player->ShowDamage(type, enemy);
+    if (auto* player = dynamic_cast<PlayerBase*>(self.GamePlayer())) player->VisualizeDamage(type, enemy);
 }
 
 void DamageMessages::RpcPlayerDead(PlayerNetworkBehaviour& self, std::int32_t type) {

@@ -19,8 +19,8 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/PostgreLogUtility.h"
 #include "players/Armor.h"
-#include "players/LocalPlayer.h"
 #include "players/PlayerBase.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerRemote.h"
 #include "players/PlayerServer.h"
 #include "ui/windows/PlayerCraftingBackpack.h"
@@ -129,30 +129,12 @@ void PlayerNetworkBehaviour::AttachItemSenders() {
         [this](const ItemPtr& stack, int slot) { SendSetItemInHotbar(*stack, slot); }));
     _itemHooks.push_back(player->Hotbar().SlotRemovedToSend.Subscribe(
         [this](const ItemPtr& stack, int slot) { SendRemoveItemInHotbar(*stack, slot); }));
-    _itemHooks.push_back(player->OnItemInHandChange.Subscribe([this](const ItemPtr& held) {
-        SendRpcTakeItemInHand(held);
-        _handHooks.clear();
-        if (!held) return;
-        _handHooks.push_back(held->OnDurabilityChange.Subscribe([this](Item& worn) {
-            engine::LogInfo("In hand durability changed {}", worn.ItemProperties().Durability());
-            SendRpcChangeDurability(worn.ItemId(), worn.ItemProperties().Durability(), true);
-        }));
-    }));
-    // Armour that changes on the host itself (a piece worn out) is told; so is the wear of every piece.
-    auto followArmor = [this, player] {
-        _armorHooks.clear();
-        for (const ItemPtr& piece : player->Armor().ArmorItems()) {
-            if (!piece) continue;
-            _armorHooks.push_back(piece->OnDurabilityChange.Subscribe([this](Item& worn) {
-                engine::LogInfo("Armor durability changed {}", worn.ItemProperties().Durability());
-                SendRpcChangeDurability(worn.ItemId(), worn.ItemProperties().Durability(), false);
-            }));
-        }
-    };
-    followArmor();
+    _itemHooks.push_back(
+        player->OnItemInHandChange.Subscribe([this](const ItemPtr& held) { SendRpcTakeItemInHand(held); }));
+    // Armour that changes on the host itself (a piece worn out) is told; the wear of the held stack and
+    // of every piece is told by the player.
     _itemHooks.push_back(player->Armor().OnArmorEquip.Subscribe(
-        [this, followArmor](const ItemPtr& removed, const ItemPtr& equipped, bool, bool sendIt) {
-            followArmor();
+        [this](const ItemPtr& removed, const ItemPtr& equipped, bool, bool sendIt) {
             if (sendIt) SendRpcSetArmor(removed.get(), equipped.get());
         }));
 }
@@ -274,8 +256,8 @@ bool PlayerNetworkBehaviour::IsShotInLimits(const NetShootData& shot) {
         !IsFinite(shot.DamageDirection) || !std::isfinite(shot.Speed))
         return false;
     // A full draw is the fastest a shot can fly; a throw deals nothing itself.
-    if (!(shot.Speed > 0.0f) || shot.Speed > LocalPlayer::kThrowSpeed) return false;
-    const int maxDamage = arrow ? LocalPlayer::BowCritDamage : 0;
+    if (!(shot.Speed > 0.0f) || shot.Speed > PlayerClient::kThrowSpeed) return false;
+    const int maxDamage = arrow ? PlayerClient::BowCritDamage : 0;
     return shot.Damage >= 0 && shot.Damage <= maxDamage;
 }
 

@@ -203,8 +203,6 @@ void PlayerNetworkBehaviour::OnDestroy() {
     _animationStates.Disconnect();
     _playerHooks.clear();
     _itemHooks.clear();
-    _handHooks.clear();
-    _armorHooks.clear();
     auto& network = NetworkServiceLocator::I();
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
     // Whatever the player still held is free for the others.
@@ -764,7 +762,7 @@ void PlayerNetworkBehaviour::StoreNickName(const std::string& nickName) {
     _netWorldData.Settings.NickName = nickName;
     // The host's own simulation keeps the name it joined with.
     if (IsServer()) return;
-    if (auto* player = dynamic_cast<PlayerBase*>(_player.get())) player->SetNickName(nickName);
+    if (auto* player = dynamic_cast<PlayerBase*>(_player.get())) player->SetNickname(nickName);
 }
 
 void PlayerNetworkBehaviour::RpcChangePermissions(bool canWrite) {

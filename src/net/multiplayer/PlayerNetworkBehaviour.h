@@ -286,8 +286,6 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     std::optional<ItemInHandData> _pendingInHand;  // waits for the game player
     PendingItemMessages _pendingDrops;             // descriptions and removals that wait for their items
     std::vector<engine::Connection> _itemHooks;    // to the host's player's items
-    std::vector<engine::Connection> _handHooks;    // to the held stack's wear
-    std::vector<engine::Connection> _armorHooks;   // to the worn pieces' wear
 };
 
 }  // namespace vm

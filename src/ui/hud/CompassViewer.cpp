@@ -5,8 +5,8 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "net/multiplayer/PlayerManager.h"
-#include "players/LocalPlayer.h"
 #include "players/PlayerBase.h"
+#include "players/PlayerClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,7 +147,7 @@ void CompassViewer::SetPlayers(PlayerManager* players) {
 
 void CompassViewer::Join(const NetPlayer& record) {
     auto* player = dynamic_cast<PlayerBase*>(record.Player.get());
-    const LocalPlayer* own = Player();
+    const PlayerClient* own = Player();
     if (player == nullptr || static_cast<const PlayerBase*>(own) == player) return;
     if (std::find(_onlinePlayers.begin(), _onlinePlayers.end(), player) != _onlinePlayers.end()) return;
     for (const PlayerHooks& hooks : _playerHooks)
@@ -197,7 +197,7 @@ void CompassViewer::CheckPlayerViewers() {
         CompassPlayerViewer& viewer = *_playerViewers[i];
         if (i < _onlinePlayers.size()) {
             viewer.Show();
-            const std::string& nick = _onlinePlayers[i]->NickName();
+            const std::string& nick = _onlinePlayers[i]->Nickname();
             viewer.UpdateNick(nick.empty() ? _onlinePlayers[i]->PlayerId() : nick);
             viewer.DisplayNick(static_cast<int>(i) == _nickShown);
         } else {
@@ -235,19 +235,19 @@ void CompassViewer::UpdateMarkersAppearance(glm::vec3 player) {
     if (_nickShown >= 0) _playerViewers[static_cast<std::size_t>(_nickShown)]->DisplayNick(true);
 }
 
-void CompassViewer::Init(const engine::Stage& stage, const LocalPlayer& player, Targets targets) {
+void CompassViewer::Init(const engine::Stage& stage, const PlayerClient& player, Targets targets) {
     _stage = &stage;
-    _player = engine::ComponentRef<const LocalPlayer>(&player);
+    _player = engine::ComponentRef<const PlayerClient>(&player);
     _targets = std::move(targets);
     ApplyWorldType();
 }
 
 void CompassViewer::OnWorldTypeChanged(const IPlayer& player) {
-    const LocalPlayer* own = Player();
+    const PlayerClient* own = Player();
     if (own != nullptr && &player == static_cast<const IPlayer*>(own)) ApplyWorldType();
 }
 
-const LocalPlayer* CompassViewer::Player() const {
+const PlayerClient* CompassViewer::Player() const {
     return _stage ? _player.Get(*_stage) : nullptr;
 }
 
@@ -278,7 +278,7 @@ bool CompassViewer::IsActive() const {
 
 void CompassViewer::Update() {
     if (!_container || !IsActive()) return;
-    const LocalPlayer* player = Player();
+    const PlayerClient* player = Player();
     if (player == nullptr) return;
     ShowHeading(player->Yaw());
     SetCustomMarkers(_container->Size().x, player->Position());

@@ -20,7 +20,7 @@ class Text;
 namespace vm {
 
 class IPlayer;
-class LocalPlayer;
+class PlayerClient;
 class PlayerBase;
 class PlayerManager;
 struct NetPlayer;
@@ -84,7 +84,7 @@ class CompassViewer {
 
     /// Follows `player` on `stage` while it lives there: a player that goes (the host gone, the world
     /// left) leaves the strip as it was, and the targets are asked nothing more.
-    void Init(const engine::Stage& stage, const LocalPlayer& player, Targets targets);
+    void Init(const engine::Stage& stage, const PlayerClient& player, Targets targets);
     /// The game's players, whose marks follow them; none alone.
     void SetPlayers(PlayerManager* players);
     ~CompassViewer();
@@ -121,7 +121,7 @@ class CompassViewer {
     void UpdateMarkersAppearance(glm::vec3 player);
     void SetCustomMarkers(float width, glm::vec3 player);
     void ApplyWorldType();
-    const LocalPlayer* Player() const;
+    const PlayerClient* Player() const;
 
     engine::ui::Element* _root;
     engine::ui::Element* _container = nullptr;
@@ -132,7 +132,7 @@ class CompassViewer {
     CompassMarker _spawn;
     CompassMarker _portal;
     const engine::Stage* _stage = nullptr;
-    engine::ComponentRef<const LocalPlayer> _player;
+    engine::ComponentRef<const PlayerClient> _player;
     Targets _targets;
     bool _lowerWorld = false;
     float _currentRotation = 0;

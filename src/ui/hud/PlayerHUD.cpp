@@ -33,7 +33,7 @@
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/BlueprintHUD.h"
@@ -254,7 +254,7 @@ bool PlayerHUD::IsDisconnectPanelShown() const {
 
 void PlayerHUD::OnFrame() {
     if (!_player && _root) {
-        LocalPlayer* player = GetStage().FindByType<LocalPlayer>();
+        PlayerClient* player = GetStage().FindByType<PlayerClient>();
         if (player && player->IsSpawned()) Init(*player);
     }
     if (_compassViewer) _compassViewer->Update();
@@ -266,10 +266,10 @@ void PlayerHUD::OnFrame() {
     }
 }
 
-void PlayerHUD::Init(LocalPlayer& player) {
+void PlayerHUD::Init(PlayerClient& player) {
     if (_player || !_root) return;
     _player = &player;
-    _playerRef = engine::ComponentRef<LocalPlayer>(&player);
+    _playerRef = engine::ComponentRef<PlayerClient>(&player);
     // Windows draw under the touch controls, so the hotbar stays at hand over the inventory; the
     // controls that would get in the way are hidden while a window is open.
     engine::ui::Element* controls = Controls();
@@ -380,7 +380,7 @@ void PlayerHUD::OnDestroy() {
     _windows.clear();
     _containerWindows.clear();
     _blockUses.clear();
-    if (LocalPlayer* player = _playerRef.Get(GetStage())) player->Builder().SetBlockUse({});
+    if (PlayerClient* player = _playerRef.Get(GetStage())) player->Builder().SetBlockUse({});
     _enchantWatch.Disconnect();
     _anvilWatch.Disconnect();
     _enchantWindow.reset();
@@ -516,7 +516,7 @@ bool PlayerHUD::IsCreative() const {
 }
 
 bool PlayerHUD::IsBlueprintsEnabled() const {
-    if (!_player || !_player->IsCreative() || !_player->IsCanWrite()) return false;
+    if (!_player || !_player->IsCreative() || !_player->IsCanWriteBase()) return false;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     return !(services && services->GameData().WorldData.IsMultiplayer);
 }
@@ -719,7 +719,7 @@ void PlayerHUD::ShowFurnace(const std::shared_ptr<Furnace>& furnace) {
     FurnaceUser user;
     user.Player = _player;
     user.Bag = &_player->Backpack();
-    LocalPlayer* player = _player;
+    PlayerClient* player = _player;
     user.ThrowOut = [player](const ItemPtr& item) {
         if (item) player->ThrowItem(*item, 0);
     };

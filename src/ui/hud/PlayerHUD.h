@@ -45,7 +45,7 @@ class EnchantWindow;
 class InGameMenu;
 class InventoryWindow;
 class ItemViewerPool;
-class LocalPlayer;
+class PlayerClient;
 class SaveTroubleViewer;
 class SignWindow;
 class TileEntityWindows;
@@ -64,7 +64,7 @@ class PlayerHUD final : public engine::Component {
     ~PlayerHUD() override;
 
     /// Wires the HUD to the player; once.
-    void Init(LocalPlayer& player);
+    void Init(PlayerClient& player);
     bool IsInitialized() const { return _player != nullptr; }
 
     engine::ui::Element* Root() const { return _root; }
@@ -251,8 +251,8 @@ class PlayerHUD final : public engine::Component {
     };
     std::map<std::string, Placement> _rightHanded;  // the controls' own places, by group
     std::vector<engine::Connection> _connections;
-    LocalPlayer* _player = nullptr;
-    engine::ComponentRef<LocalPlayer> _playerRef;  // the player may go first when the stage shuts down
+    PlayerClient* _player = nullptr;
+    engine::ComponentRef<PlayerClient> _playerRef;  // the player may go first when the stage shuts down
     engine::ui::Text* _alertTextField = nullptr;
     engine::ui::Element* _alertTextFieldBackground = nullptr;
     engine::ui::Text* _alertText = nullptr;  // the field of the running alert

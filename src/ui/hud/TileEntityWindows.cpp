@@ -1,7 +1,7 @@
 #include "ui/hud/TileEntityWindows.h"
 
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
@@ -9,7 +9,7 @@
 
 namespace vm {
 
-TileEntityWindows::TileEntityWindows(PlayerHUD& hud, LocalPlayer& player, TileEntityManager& tiles)
+TileEntityWindows::TileEntityWindows(PlayerHUD& hud, PlayerClient& player, TileEntityManager& tiles)
     : _hud(hud), _player(player), _tiles(tiles) {
     BedManager& beds = tiles.GetBedManager();
     _connections.push_back(tiles.SleepRefused.Subscribe([this](SleepingFail fail) { _hud.ShowBed(fail); }));

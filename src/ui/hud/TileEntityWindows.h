@@ -7,7 +7,7 @@
 
 namespace vm {
 
-class LocalPlayer;
+class PlayerClient;
 class PlayerHUD;
 class TileEntityManager;
 
@@ -17,14 +17,14 @@ class TileEntityManager;
 /// reaches its sign. Owned by the HUD once the player stands in the world; main thread.
 class TileEntityWindows {
   public:
-    TileEntityWindows(PlayerHUD& hud, LocalPlayer& player, TileEntityManager& tiles);
+    TileEntityWindows(PlayerHUD& hud, PlayerClient& player, TileEntityManager& tiles);
     ~TileEntityWindows();
     TileEntityWindows(const TileEntityWindows&) = delete;
     TileEntityWindows& operator=(const TileEntityWindows&) = delete;
 
   private:
     PlayerHUD& _hud;
-    LocalPlayer& _player;
+    PlayerClient& _player;
     TileEntityManager& _tiles;
     std::vector<engine::Connection> _connections;
 };

@@ -7,7 +7,7 @@
 #include "engine/ui/Skin.h"
 #include "engine/ui/Widgets.h"
 #include "gameplay/enchanting/Anvil.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/windows/BackpackViewers.h"
@@ -68,7 +68,7 @@ bool AnvilWindow::IsEnoughExp() const {
     return _player->Stats().Level() >= _cost;
 }
 
-void AnvilWindow::Show(LocalPlayer& player, std::shared_ptr<Anvil> anvil) {
+void AnvilWindow::Show(PlayerClient& player, std::shared_ptr<Anvil> anvil) {
     if (!anvil) return;
     BaseWindow::Show();
     _player = &player;

@@ -19,7 +19,7 @@ class Anvil;
 class AnvilViewer;
 class ItemViewer;
 class ItemViewerPool;
-class LocalPlayer;
+class PlayerClient;
 class SelectedItemViewer;
 
 /// The anvil's window: the item to repair, combine or rename, what is spent on it, a name field,
@@ -32,7 +32,7 @@ class AnvilWindow final : public BaseWindow {
     AnvilWindow(engine::ui::Element* root, ItemViewerPool& pool);
     ~AnvilWindow() override;
 
-    void Show(LocalPlayer& player, std::shared_ptr<Anvil> anvil);
+    void Show(PlayerClient& player, std::shared_ptr<Anvil> anvil);
     void Hide() override;
     /// The name field's editing ended.
     void OnNameChanged(const std::string& text);
@@ -74,7 +74,7 @@ class AnvilWindow final : public BaseWindow {
     engine::ui::Text* _costText = nullptr;
     engine::ui::Element* _redMark = nullptr;
     SelectedItemViewer* _currentSelected = nullptr;
-    LocalPlayer* _player = nullptr;
+    PlayerClient* _player = nullptr;
     std::shared_ptr<Anvil> _anvil;
     int _cost = -1;
     bool _canUse = false;

@@ -16,7 +16,7 @@
 #include "players/Armor.h"
 #include "players/Backpack.h"
 #include "players/CameraController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerGo.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/BackpackViewers.h"
@@ -105,7 +105,7 @@ ArmorWindow::ArmorWindow(engine::ui::Element* root, ItemViewerPool& pool, Player
 
 ArmorWindow::~ArmorWindow() = default;  // the posed body goes with the player's object
 
-void ArmorWindow::Init(LocalPlayer& player) {
+void ArmorWindow::Init(PlayerClient& player) {
     _player = &player;
 }
 

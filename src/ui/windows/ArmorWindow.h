@@ -24,7 +24,7 @@ class Armor;
 class ArmorViewer;
 class ItemViewer;
 class ItemViewerPool;
-class LocalPlayer;
+class PlayerClient;
 class PlayerHUD;
 
 /// The four worn pieces: 0 boots, 1 leggings, 2 chestplate, 3 helmet. A tap on a worn piece asks
@@ -58,7 +58,7 @@ class ArmorWindow {
     ArmorWindow(const ArmorWindow&) = delete;
     ArmorWindow& operator=(const ArmorWindow&) = delete;
 
-    void Init(LocalPlayer& player);
+    void Init(PlayerClient& player);
     void Show();
     void Hide();
     bool IsShown() const { return _shown; }
@@ -92,7 +92,7 @@ class ArmorWindow {
     std::array<std::string, 4> _pictureArmour;
     std::unique_ptr<engine::Camera> _pictureCamera;
     std::shared_ptr<engine::Texture> _pictureTarget;
-    LocalPlayer* _player = nullptr;
+    PlayerClient* _player = nullptr;
     bool _shown = false;
     std::vector<engine::Connection> _whileShown;
 };

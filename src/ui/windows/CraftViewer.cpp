@@ -10,7 +10,7 @@
 #include "meta/gameservices/AchievementsController.h"
 #include "meta/gameservices/GooglePlayController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/windows/ItemViewer.h"
@@ -71,7 +71,7 @@ CraftViewer::~CraftViewer() {
     _viewConnections.clear();
 }
 
-void CraftViewer::Init(LocalPlayer& player) {
+void CraftViewer::Init(PlayerClient& player) {
     _player = &player;
     if (_craftButton) {
         _craftButton->DisableLongClick();

@@ -18,7 +18,7 @@ namespace vm {
 class CraftManager;
 class ItemViewer;
 class ItemViewerPool;
-class LocalPlayer;
+class PlayerClient;
 class PlayerHUD;
 class IRecipe;
 
@@ -46,7 +46,7 @@ class CraftViewer {
     CraftViewer(const CraftViewer&) = delete;
     CraftViewer& operator=(const CraftViewer&) = delete;
 
-    void Init(LocalPlayer& player);
+    void Init(PlayerClient& player);
     /// Opens with a grid of `size` cells (4 or 9).
     void Show(int size);
     void Hide();
@@ -94,7 +94,7 @@ class CraftViewer {
     std::map<ItemViewer*, const IRecipe*> _recipes;
     std::vector<ItemViewer*> _viewers;
     std::vector<ItemStack> _marked;
-    LocalPlayer* _player = nullptr;
+    PlayerClient* _player = nullptr;
     std::vector<engine::Connection> _connections;      // slots and the registry, for the panel's life
     std::vector<engine::Connection> _viewConnections;  // recipe views, while shown
 };

@@ -8,7 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "gameplay/enchanting/EnchantSet.h"
 #include "gameplay/enchanting/EnchantmentTable.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/windows/BackpackViewers.h"
@@ -153,7 +153,7 @@ EnchantWindow::~EnchantWindow() {
     _connections.clear();
 }
 
-void EnchantWindow::Show(std::shared_ptr<EnchantmentTable> table, LocalPlayer& player) {
+void EnchantWindow::Show(std::shared_ptr<EnchantmentTable> table, PlayerClient& player) {
     if (!table) return;
     BaseWindow::Show();
     _etable = std::move(table);

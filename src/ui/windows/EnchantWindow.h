@@ -25,7 +25,7 @@ class EnchantViewer;
 class EnchantmentTable;
 class ItemViewer;
 class ItemViewerPool;
-class LocalPlayer;
+class PlayerClient;
 class SelectedItemViewer;
 
 /// One of the table's three offers: its enchantments, the level it needs and the lapis it takes,
@@ -78,7 +78,7 @@ class EnchantWindow final : public BaseWindow {
     EnchantWindow(engine::ui::Element* root, ItemViewerPool& pool);
     ~EnchantWindow() override;
 
-    void Show(std::shared_ptr<EnchantmentTable> table, LocalPlayer& player);
+    void Show(std::shared_ptr<EnchantmentTable> table, PlayerClient& player);
     void Hide() override;
 
     SelectedItemViewer* TargetSlot() const { return _targetSlot; }
@@ -108,7 +108,7 @@ class EnchantWindow final : public BaseWindow {
     SelectedItemViewer* _sacrificeSlot = nullptr;
     ItemViewer* _result = nullptr;
     std::array<std::unique_ptr<EnchantItemViewer>, 3> _selectedEnchantLevel;
-    LocalPlayer* _player = nullptr;
+    PlayerClient* _player = nullptr;
     std::shared_ptr<EnchantmentTable> _etable;
     SelectedItemViewer* _currentSelected = nullptr;
     std::vector<engine::Connection> _connections;

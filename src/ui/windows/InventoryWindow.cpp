@@ -6,7 +6,7 @@
 #include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "meta/ads/AdvertisingController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/ArmorWindow.h"
 #include "ui/windows/BackpackViewers.h"
@@ -73,7 +73,7 @@ InventoryWindow::~InventoryWindow() {
     _connections.clear();
 }
 
-void InventoryWindow::Init(LocalPlayer& player, engine::ui::Element* inventoryButton) {
+void InventoryWindow::Init(PlayerClient& player, engine::ui::Element* inventoryButton) {
     _player = &player;
     engine::ui::Element* backpackGrid = Part(Root(), "BackpackGrid");
     _survivalBackpackViewer =

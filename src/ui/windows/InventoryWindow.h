@@ -20,7 +20,7 @@ class CraftViewer;
 class CreativeBackpackFiller;
 class CreativeBackpackViewer;
 class ItemViewerPool;
-class LocalPlayer;
+class PlayerClient;
 class PlayerHUD;
 
 /// The player's own inventory: tabs for the backpack grid, the crafting panel and the armour panel,
@@ -35,7 +35,7 @@ class InventoryWindow final : public BaseWindow {
     ~InventoryWindow() override;
 
     /// Wires the panels to the player and puts the inventory button beside the hotbar.
-    void Init(LocalPlayer& player, engine::ui::Element* inventoryButton);
+    void Init(PlayerClient& player, engine::ui::Element* inventoryButton);
     void OpenCloseInventory();
     void OpenCraftTable();
     void CloseCraftTable();
@@ -91,7 +91,7 @@ class InventoryWindow final : public BaseWindow {
     std::unique_ptr<ArmorWindow> _armorWindow;
     std::unique_ptr<CreativeBackpackFiller> _filler;
     BaseBackpackViewer* _backpackViewer = nullptr;
-    LocalPlayer* _player = nullptr;
+    PlayerClient* _player = nullptr;
     ItemViewerPool& _pool;
     bool _invetoryOpen = false;
     bool _backPackOpen = false;

@@ -139,7 +139,8 @@ TEST(BuildManagerTest, ADigThatCannotStartRunsNoCrackAndTellsWhyOnceEachHold) {
          {Case{"in reach", {2, kGround, 0}, true, std::nullopt, nullptr},
           Case{"beyond reach", {7, kGround, 0}, true, std::nullopt, "DigTooFar"},
           Case{"by a looker", {2, kGround, 0}, false, std::nullopt, "CanNotEdit"},
-          Case{"by a shared spawn", {2, kGround, 0}, true, Vector3i{0, 70, 0}, "CanNotDig"}}) {
+          Case{"by a shared spawn", {2, kGround, 0}, true, Vector3i{0, 70, 0}, "CanNotDig"},
+          Case{"by a looker at a shared spawn", {2, kGround, 0}, false, Vector3i{0, 70, 0}, "CanNotDig"}}) {
         SCOPED_TRACE(c.name);
         BuildFixture f;
         f.fixture.Write(c.cell.x, c.cell.y, c.cell.z, BlockData(ItemId::Dirt, 0));

@@ -17,7 +17,7 @@
 #include "meta/skins/SkinsWindow.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/SkinDatas.h"
 #include "services/GameAnalyticsController.h"
 #include "support/TempFolder.h"
@@ -110,7 +110,7 @@ TEST_F(OfflineCoins, EveryCoinActionSaysTheGameIsNotConnectedAndOpensNothing) {
     shop.Hide();
     ThreadProcessor threads;
     World world(threads);
-    LocalPlayer player(world, nullptr);
+    PlayerClient player(world, nullptr);
     struct Case {
         const char* action;
         std::function<void()> run;

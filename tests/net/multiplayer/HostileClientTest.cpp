@@ -346,7 +346,7 @@ TEST_F(HostileClient, TheHostAnswersEveryCommandOfTheHostileList) {
 
 TEST_F(HostileClient, EveryCommandWithHostileValuesLeavesTheHonestPlayersAndTheWorldWhole) {
     const Holding holdsA = Holds(kA), holdsB = Holds(kB);
-    const std::string nickA = Player(kA)->NickName();
+    const std::string nickA = Player(kA)->Nickname();
     const Load before = Measure();
     // A chest of A's beside it, for the commands that name a cell to name a real one.
     const Vector3i chestAt(static_cast<int>(standB.x) + 1, static_cast<int>(std::lround(standB.y - 0.9f)),
@@ -374,7 +374,7 @@ TEST_F(HostileClient, EveryCommandWithHostileValuesLeavesTheHonestPlayersAndTheW
     EXPECT_EQ(sent, 4 * 2 * static_cast<int>(Commands().size()) + 4);
     EXPECT_EQ(Holds(kA), holdsA) << "A's backpack";
     EXPECT_EQ(Holds(kB), holdsB) << "B's backpack";
-    EXPECT_EQ(Player(kA)->NickName(), nickA);
+    EXPECT_EQ(Player(kA)->Nickname(), nickA);
     EXPECT_LT(glm::distance(Player(kA)->Position(), standA), 0.01f);
     ASSERT_NE(Player(kM), nullptr) << "the hostile player was heard to the end";
     const glm::vec3 at = Player(kM)->Position();
@@ -443,7 +443,7 @@ TEST_F(HostileClient, ForgedLinksAndJoinsUnderAnotherPlayersIdAreRefusedAndTheRe
 
     // Linked, it sends every command as A.
     const Holding holdsA = Holds(kA);
-    const std::string nickA = Player(kA)->NickName();
+    const std::string nickA = Player(kA)->Nickname();
     NetLoadWorldData join;
     join.PlayerData = std::make_shared<PlayerData>();
     join.Settings.NickName = "Not Ann";
@@ -457,7 +457,7 @@ TEST_F(HostileClient, ForgedLinksAndJoinsUnderAnotherPlayersIdAreRefusedAndTheRe
               << " joins and renames as another player 2; commands as another player " << Commands().size()
               << "\n";
     EXPECT_EQ(Holds(kA), holdsA);
-    EXPECT_EQ(Player(kA)->NickName(), nickA);
+    EXPECT_EQ(Player(kA)->Nickname(), nickA);
     EXPECT_LT(glm::distance(Player(kA)->Position(), standA), 0.01f);
     EXPECT_EQ(Player("740066"), nullptr) << "a link without its own join request has no player";
     HonestPlayGoesOn();

@@ -121,7 +121,7 @@ TEST_F(WorldEventsLoopback, ANewNicknameIsCutAndPassedToEveryDeviceWhileTheHosts
         EXPECT_EQ(*rpc::ArgAs<std::string>(renames[0].args[0]), kept);
     }
     EXPECT_EQ(Host(kA)->NetWorldData().Settings.NickName, kept) << "what later joiners are told";
-    EXPECT_EQ(Player(kA)->NickName(), "Ann") << "the host's own simulation keeps the name it joined with";
+    EXPECT_EQ(Player(kA)->Nickname(), "Ann") << "the host's own simulation keeps the name it joined with";
     EXPECT_EQ(Host(kB)->NetWorldData().Settings.NickName, "Bo");
     // Another player cannot rename this one through its copy.
     b.Send("CmdChangeNickName", {rpc::MakeArg(std::string("Forged"))}, kA);

@@ -105,8 +105,8 @@ class Walker final : public PlayerBase {
         InitModel(GameType::Survival, PlayerData());
     }
     void Ready(const std::string& nickName) {
-        SetNickName(nickName);
-        MarkInited();
+        SetNickname(nickName);
+        RaiseOnPlayerInited();
     }
     glm::vec3 Position() const override { return where; }
     Vector3i CurrentPosWorld() const override { return Vector3i(where.x, where.y, where.z); }
@@ -167,7 +167,7 @@ TEST_F(CompassStripTest, EachOtherPlayerHasAMarkAndTheNearestShowsItsNickname) {
     compass.SetOnlinePlayers({0, 64, 0}, 0);
     EXPECT_EQ(compass.NickShown(), 1);
     EXPECT_FALSE(marks[0]->IsNickShown());
-    bo->SetNickName("Bo");
+    bo->SetNickname("Bo");
     EXPECT_EQ(marks[1]->Nick(), "Bo");
 
     // The first leaves: the marks follow the list, the spare one is hidden.

@@ -26,7 +26,7 @@
 #include "meta/gameservices/GooglePlayController.h"
 #include "meta/gameservices/LeaderboardController.h"
 #include "players/CameraController.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "players/TouchInputController.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
@@ -69,7 +69,7 @@ StageEvents* Ticks() {
 
 }  // namespace
 
-BlueprintCamera::BlueprintCamera(LocalPlayer& player, World& world, engine::RenderScene* scene,
+BlueprintCamera::BlueprintCamera(PlayerClient& player, World& world, engine::RenderScene* scene,
                                  engine::Renderer* renderer, GameSettings* settings,
                                  std::filesystem::path folder)
     : _player(player),

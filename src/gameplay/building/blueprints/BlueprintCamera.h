@@ -30,7 +30,7 @@ class Texture;
 namespace vm {
 
 class GameSettings;
-class LocalPlayer;
+class PlayerClient;
 class World;
 
 /// The free camera that takes over the local player's view while a region is captured as a new
@@ -50,8 +50,8 @@ class BlueprintCamera final : public engine::Component {
     static constexpr std::int64_t kSnapshotTick = 300;
 
     /// `folder` is where user blueprints are kept; `renderer` reads the icon back (none draws none).
-    BlueprintCamera(LocalPlayer& player, World& world, engine::RenderScene* scene, engine::Renderer* renderer,
-                    GameSettings* settings, std::filesystem::path folder);
+    BlueprintCamera(PlayerClient& player, World& world, engine::RenderScene* scene,
+                    engine::Renderer* renderer, GameSettings* settings, std::filesystem::path folder);
     ~BlueprintCamera() override;
 
     /// The camera of the world being played, when there is one.
@@ -143,7 +143,7 @@ class BlueprintCamera final : public engine::Component {
     void UpdateTargetCamera();
     void UpdateSelections();
 
-    LocalPlayer& _player;
+    PlayerClient& _player;
     World& _world;
     engine::RenderScene* _scene;
     engine::Renderer* _renderer;

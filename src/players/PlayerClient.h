@@ -51,10 +51,10 @@ struct HeldItem;
 /// exist, stands there, and from then on moves once per frame by what the fingers ask. It makes its
 /// camera rig as a child object. Made by the service registry when the world scene starts and
 /// destroyed with the scene; main thread only.
-class LocalPlayer : public engine::Component,
-                    public PlayerBase,
-                    public ControllerBase,
-                    private IControllable {
+class PlayerClient : public engine::Component,
+                     public PlayerBase,
+                     public ControllerBase,
+                     private IControllable {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
@@ -84,18 +84,21 @@ class LocalPlayer : public engine::Component,
     static constexpr float kBowSpeedPerCharge = 3.75f;
     /// The least time between two throws of a held finger, in seconds.
     static constexpr double kThrowInterval = 0.25;
+    /// A fishing rod is cast by a hold this long, and a cast goes out this fast with this damage.
+    static constexpr double kCastHold = 0.25;
+    static constexpr float kCastSpeed = 10.0f;
+    static constexpr int FishingRodDamage = 1;
 
-    LocalPlayer(World& world, GameSettings* settings);
-    ~LocalPlayer() override;
-    LocalPlayer(const LocalPlayer&) = delete;
-    LocalPlayer& operator=(const LocalPlayer&) = delete;
+    PlayerClient(World& world, GameSettings* settings);
+    ~PlayerClient() override;
+    PlayerClient(const PlayerClient&) = delete;
+    PlayerClient& operator=(const PlayerClient&) = delete;
 
     // IPlayer.
     glm::vec3 Position() const override { return _position; }
     Vector3i CurrentPosWorld() const override;
     glm::vec3 HeadPosition() const override;
     Box BodyBox() const override;
-    bool IsCanWrite() const override { return true; }
 
     bool IsSpawned() const { return _spawned; }
     /// The registry that owns the world is gone or going; nothing may read the world any more.
@@ -196,7 +199,7 @@ class LocalPlayer : public engine::Component,
 
   protected:
     /// A player whose record comes from elsewhere than this device's saves (a host).
-    LocalPlayer(World& world, GameSettings* settings, const PlayerData& record);
+    PlayerClient(World& world, GameSettings* settings, const PlayerData& record);
 
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override;
@@ -206,7 +209,7 @@ class LocalPlayer : public engine::Component,
     glm::vec3 Forward() const override;
     void OnBodyDeath() override;
     void StopShooting() override { SetAiming(false); }
-    void VisualizeDamage(DamageType damageType) override;
+    void BlinkOnHit(DamageType damageType) override;
     void OnBedChanged(bool lying) override;
 
     void OnCreate() override;
@@ -266,6 +269,8 @@ class LocalPlayer : public engine::Component,
     /// A world finger lifted after resting `held` seconds: a drawn bow lets its arrow go.
     void OnReleased(glm::vec2 at, float held);
     void ShootFromBow(float holdDuration, glm::vec3 damageDirection);
+    /// Casts the fishing rod ahead of the camera.
+    void ThrowUpFishingRod(glm::vec3 damageDirection);
     /// Throws the item in hand when it is of this kind, at most once each `kThrowInterval`; true
     /// when it is of this kind, thrown now or not.
     bool TryToThrow(ItemId itemId);

@@ -1,4 +1,4 @@
-#include "players/LocalPlayer.h"
+#include "players/PlayerClient.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
@@ -19,6 +19,7 @@
 #include "core/stage/StageEvents.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/CameraView.h"
@@ -100,10 +101,10 @@ PlayerData FreshRecord() {
 }
 }  // namespace
 
-LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
-    : LocalPlayer(world, settings, StoredRecord(LocalPlayerId()).value_or(FreshRecord())) {}
+PlayerClient::PlayerClient(World& world, GameSettings* settings)
+    : PlayerClient(world, settings, StoredRecord(LocalPlayerId()).value_or(FreshRecord())) {}
 
-LocalPlayer::LocalPlayer(World& world, GameSettings* settings, const PlayerData& record)
+PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerData& record)
     : PlayerBase(world, settings),
       _builder(std::make_unique<BuildManager>(world)),
       _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
@@ -156,10 +157,11 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings, const PlayerData&
         _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe(
             [this](int level) { _damage.SetDifficulty(static_cast<LevelDifficulty>(level)); }));
     }
+    SetCanWrite(true);  // alone, the player changes its own world
     InitModel(CurrentWorldGameType(), record);
 }
 
-void LocalPlayer::Resurrect() {
+void PlayerClient::Resurrect() {
     PlayerData& record = Record();
     const bool diedBelow = record.DimensionType != DimensionType::Upper;
     record.SpawnPosition = record.RespawnPosition;
@@ -193,7 +195,7 @@ void LocalPlayer::Resurrect() {
     }
 }
 
-void LocalPlayer::OnDeath(DamageType causeOfDeath) {
+void PlayerClient::OnDeath(DamageType causeOfDeath) {
     PlayerBase::OnDeath(causeOfDeath);
     // On a joined device the host takes the armour off, drops the orb and the backpack and keeps the
     // record; this device only shows the death.
@@ -225,11 +227,11 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, Enemy());
 }
 
-PlayerHUD* LocalPlayer::Hud() const {
+PlayerHUD* PlayerClient::Hud() const {
     return _worldLeft ? nullptr : GetStage().FindByType<PlayerHUD>();
 }
 
-void LocalPlayer::FinishEat() {
+void PlayerClient::FinishEat() {
     if (!_isEatingInProgress) return;
     PlayerBase::FinishEat();
     _movement->OnEatStateChangedEvent(false);
@@ -245,23 +247,23 @@ void LocalPlayer::FinishEat() {
     Backpack().RemoveItem(*food, 1, true, true);
 }
 
-bool LocalPlayer::RaycastMovement(const glm::vec3& position) const {
+bool PlayerClient::RaycastMovement(const glm::vec3& position) const {
     return _movement->Fits(position);
 }
 
-void LocalPlayer::SetPosition(const glm::vec3& position) {
+void PlayerClient::SetPosition(const glm::vec3& position) {
     _position = position;
 }
 
-bool LocalPlayer::IsFlying() const {
+bool PlayerClient::IsFlying() const {
     return _movement->IsFlying();
 }
 
-glm::vec3 LocalPlayer::Forward() const {
+glm::vec3 PlayerClient::Forward() const {
     return HeadingRotation(_yaw) * glm::vec3(0, 0, 1);
 }
 
-void LocalPlayer::OnTick(std::int64_t tick) {
+void PlayerClient::OnTick(std::int64_t tick) {
     if (_worldLeft) return;
     // The header save copies the stored players on ticks that are multiples of its period.
     if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _spawned) SavePlayer();
@@ -272,7 +274,7 @@ void LocalPlayer::OnTick(std::int64_t tick) {
     Stats().OnTick(tick);
 }
 
-void LocalPlayer::VisualizeDamage(DamageType /*damageType*/) {
+void PlayerClient::BlinkOnHit(DamageType /*damageType*/) {
     if (_avatar) _avatar->BlickOnHit();
     // A joined player's host tells of the death before it names who dealt the last blow: the death
     // window takes the name when it comes.
@@ -280,7 +282,7 @@ void LocalPlayer::VisualizeDamage(DamageType /*damageType*/) {
     if (PlayerHUD* hud = Hud()) hud->NameCauseOfDeath(_causeOfDeath, Enemy());
 }
 
-void LocalPlayer::OnBedChanged(bool lying) {
+void PlayerClient::OnBedChanged(bool lying) {
     // Lying down the arm sinks out of sight and the body stops what it was doing.
     if (_hand) _hand->GoToBed(lying);
     if (lying && _avatar) _avatar->Animation().StopAnimation();
@@ -288,37 +290,37 @@ void LocalPlayer::OnBedChanged(bool lying) {
     if (_avatar) _avatar->LieDown(lying);
 }
 
-void LocalPlayer::OnBodyDeath() {
+void PlayerClient::OnBodyDeath() {
     _movement->ResetParameters();
     _damage.ResetParameters();
 }
 
-LocalPlayer::~LocalPlayer() = default;
+PlayerClient::~PlayerClient() = default;
 
-Vector3i LocalPlayer::CurrentPosWorld() const {
+Vector3i PlayerClient::CurrentPosWorld() const {
     return Utils::ToV3i(glm::vec3(_position.x, BodyBox().Min.y + 0.5f, _position.z));
 }
 
-glm::vec3 LocalPlayer::HeadPosition() const {
+glm::vec3 PlayerClient::HeadPosition() const {
     return _position + glm::vec3(0, kEyeAboveCentre, 0);
 }
 
-Box LocalPlayer::BodyBox() const {
+Box PlayerClient::BodyBox() const {
     return _movement->BodyBox(_position);
 }
 
-void LocalPlayer::SetLook(float yaw, float pitch) {
+void PlayerClient::SetLook(float yaw, float pitch) {
     _yaw = std::fmod(std::fmod(yaw, 360.0f) + 360.0f, 360.0f);
     _pitch = std::clamp(pitch, -89.0f, 89.0f);
 }
 
-void LocalPlayer::Teleport(const glm::vec3& position) {
+void PlayerClient::Teleport(const glm::vec3& position) {
     _position = position;
     _movement->Teleport();
     GetTransform().SetPosition(position);
 }
 
-void LocalPlayer::OnCreate() {
+void PlayerClient::OnCreate() {
     engine::Engine* engine = GetStage().GetEngine();
     if (engine != nullptr) {
         _touch = std::make_unique<TouchInputController>(engine->GetInput());
@@ -421,7 +423,7 @@ void LocalPlayer::OnCreate() {
     }
 }
 
-void LocalPlayer::ConnectControls() {
+void PlayerClient::ConnectControls() {
     TouchInputController& touch = *_touch;
     _connections.push_back(touch.Look.Subscribe([this](glm::vec2 turn) {
         // While the blueprint camera is on, the fingers fly it and the body stands still.
@@ -461,7 +463,7 @@ void LocalPlayer::ConnectControls() {
     }));
 }
 
-void LocalPlayer::Look(glm::vec2 degrees) {
+void PlayerClient::Look(glm::vec2 degrees) {
     // On a ladder the same drag turns the body half as far, so it keeps facing the rungs.
     if (_movement->IsClimbing()) degrees.x *= 0.5f;
     // The inverted look setting makes a drag up look down.
@@ -470,55 +472,55 @@ void LocalPlayer::Look(glm::vec2 degrees) {
     RaiseLookDirection(Forward());
 }
 
-void LocalPlayer::EnableTouchInput(bool enabled) {
+void PlayerClient::EnableTouchInput(bool enabled) {
     if (_touch) _touch->SetEnabled(enabled);
 }
 
-const PlayerControls& LocalPlayer::Controls() const {
+const PlayerControls& PlayerClient::Controls() const {
     static const PlayerControls kNone;
     if (_scripted) return _scriptedControls;
     return _touch ? _touch->Controls() : kNone;
 }
 
-void LocalPlayer::OnMove(glm::vec2 direction) {
+void PlayerClient::OnMove(glm::vec2 direction) {
     _scripted = true;
     _scriptedControls.Move = direction;
 }
 
-void LocalPlayer::OnLook(glm::vec2 pixels) {
+void PlayerClient::OnLook(glm::vec2 pixels) {
     _scripted = true;
     Look(pixels * _sensitivity);
 }
 
-void LocalPlayer::OnJump(bool pressed) {
+void PlayerClient::OnJump(bool pressed) {
     _scripted = true;
     _scriptedControls.Jump = pressed;
 }
 
-void LocalPlayer::OnVertical(int direction) {
+void PlayerClient::OnVertical(int direction) {
     _scripted = true;
     _scriptedControls.Vertical = static_cast<float>(std::clamp(direction, -1, 1));
 }
 
-void LocalPlayer::OnFly(bool flying) {
+void PlayerClient::OnFly(bool flying) {
     _scripted = true;
     if (_movement->IsFlying() != flying) _movement->OnFlyStateChangedEvent(flying);
 }
 
-void LocalPlayer::OnSneaking(bool sneaking) {
+void PlayerClient::OnSneaking(bool sneaking) {
     _scripted = true;
     if (_movement->IsSneaking() != sneaking) _movement->OnSneakingModeChanged(sneaking);
 }
 
-void LocalPlayer::EnableHotbarLongClick() {
+void PlayerClient::EnableHotbarLongClick() {
     if (_hotbarViewer) _hotbarViewer->EnableLongClick();
 }
 
-void LocalPlayer::DisableHotbarLongClick() {
+void PlayerClient::DisableHotbarLongClick() {
     if (_hotbarViewer) _hotbarViewer->DisableLongClick();
 }
 
-void LocalPlayer::UpdateControlsLayout() {
+void PlayerClient::UpdateControlsLayout() {
     if (_controls == nullptr) return;
     const int flying = _movement->IsFlying() ? 1 : 0;
     if (flying != _shownFlying) {
@@ -554,7 +556,7 @@ void LocalPlayer::UpdateControlsLayout() {
     if (_hotbarViewer) _hotbarViewer->Update(_now);
 }
 
-void LocalPlayer::OnWorldLeft() {
+void PlayerClient::OnWorldLeft() {
     // The scene outlives the registry by a frame or more; the player, its camera and its cursor sleep
     // until the scene goes, and none of them reads the world again.
     _settings = nullptr;
@@ -563,7 +565,7 @@ void LocalPlayer::OnWorldLeft() {
     _worldLeft = true;
 }
 
-void LocalPlayer::OnDestroy() {
+void PlayerClient::OnDestroy() {
     // The marks of bought and built blueprints go to this player's settings only while it plays.
     if (engine::Engine* engine = GetStage().GetEngine())
         Blueprint::ForgetSettingsStore(engine->GetSettings());
@@ -573,7 +575,7 @@ void LocalPlayer::OnDestroy() {
     _touch.reset();
 }
 
-void LocalPlayer::OnStart() {
+void PlayerClient::OnStart() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     PlayerData& record = Record();
@@ -607,7 +609,7 @@ void LocalPlayer::OnStart() {
     }
 }
 
-void LocalPlayer::FollowStreaming() {
+void PlayerClient::FollowStreaming() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     if (!_streaming || generator == nullptr) return;
@@ -618,12 +620,12 @@ void LocalPlayer::FollowStreaming() {
     _streamedColumn = column;
 }
 
-int LocalPlayer::WorldSize() const {
+int PlayerClient::WorldSize() const {
     if (_worldSize > 0) return _worldSize;
     return _settings ? _settings->RenderDistance() : 7;
 }
 
-void LocalPlayer::ChangeWorldSize(int prev, int curr) {
+void PlayerClient::ChangeWorldSize(int prev, int curr) {
     if (!RunsGameRules()) {
         // A host serves a window of 3 to 9 columns a side, whatever this device would show.
         prev = WorldSize();
@@ -651,7 +653,7 @@ void LocalPlayer::ChangeWorldSize(int prev, int curr) {
     generator->RebuildWorld(ViewAt(_streamedColumn), increase);
 }
 
-void LocalPlayer::FollowWorldResize() {
+void PlayerClient::FollowWorldResize() {
     if (!_resizing) return;
     ILoadingScreen* screen = LoadingScreenController::Current();
     if (screen == nullptr || !screen->IsShown()) {
@@ -679,7 +681,7 @@ void LocalPlayer::FollowWorldResize() {
     _resizing = false;
 }
 
-void LocalPlayer::ReportPlayTime(std::int64_t tick) {
+void PlayerClient::ReportPlayTime(std::int64_t tick) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (_playerInGameInterval == 0) {
         // A minute of ticks: 1200 at the clock's 0.05 s.
@@ -699,11 +701,11 @@ void LocalPlayer::ReportPlayTime(std::int64_t tick) {
     }
 }
 
-StreamingView LocalPlayer::StreamedView() const {
+StreamingView PlayerClient::StreamedView() const {
     return ViewAt(_streamedColumn);
 }
 
-StreamingView LocalPlayer::ViewAt(const Vector2i& column) const {
+StreamingView PlayerClient::ViewAt(const Vector2i& column) const {
     StreamingView view;
     view.CurrentPosChunk = column;
     view.WorldSize = WorldSize();
@@ -711,7 +713,7 @@ StreamingView LocalPlayer::ViewAt(const Vector2i& column) const {
     return view;
 }
 
-void LocalPlayer::OnNetherPortalEntered() {
+void PlayerClient::OnNetherPortalEntered() {
     if (IsEnteringPortal() || !_spawned || IsDead()) return;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
@@ -725,7 +727,7 @@ void LocalPlayer::OnNetherPortalEntered() {
     DestroyWorld();
 }
 
-void LocalPlayer::DestroyWorld() {
+void PlayerClient::DestroyWorld() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     _spawned = false;
@@ -750,7 +752,7 @@ void LocalPlayer::DestroyWorld() {
         spawning->EventsDetaching();
 }
 
-bool LocalPlayer::ContinueRebuild() {
+bool PlayerClient::ContinueRebuild() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     if (generator == nullptr) {
@@ -774,7 +776,7 @@ bool LocalPlayer::ContinueRebuild() {
     return true;
 }
 
-bool LocalPlayer::ArriveThroughPortal() {
+bool PlayerClient::ArriveThroughPortal() {
     const DimensionType dimension = Record().DimensionType;
     for (int dx = -16; dx <= 16; dx += 16) {
         for (int dz = -16; dz <= 16; dz += 16) {
@@ -811,7 +813,7 @@ bool LocalPlayer::ArriveThroughPortal() {
     return true;
 }
 
-bool LocalPlayer::TrySpawn() {
+bool PlayerClient::TrySpawn() {
     if (_rebuild && !ContinueRebuild()) return false;
     if (IsEnteringPortal()) return ArriveThroughPortal();
     const Vector3i column = _spawnColumn;
@@ -850,7 +852,7 @@ bool LocalPlayer::TrySpawn() {
     return true;
 }
 
-void LocalPlayer::OnFrame() {
+void PlayerClient::OnFrame() {
     const engine::FrameTime& time = GetStage().Time();
     _now = time.time;
     if (_worldLeft) return;
@@ -916,12 +918,12 @@ void LocalPlayer::OnFrame() {
     FollowWorldResize();
 }
 
-SoundManager* LocalPlayer::Sounds() const {
+SoundManager* PlayerClient::Sounds() const {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     return services && !_worldLeft ? services->Sounds() : nullptr;
 }
 
-void LocalPlayer::SaveWorldNow() {
+void PlayerClient::SaveWorldNow() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr || _worldLeft) return;
@@ -930,7 +932,7 @@ void LocalPlayer::SaveWorldNow() {
     saves->SaveNow(_world, tick);
 }
 
-void LocalPlayer::ShowSuffocation() {
+void PlayerClient::ShowSuffocation() {
     if (!_suffocation) return;
     const Vector3i eye = Utils::ToV3i(HeadPosition());
     const BlockData block = _world.GetBlock(eye);
@@ -943,7 +945,7 @@ void LocalPlayer::ShowSuffocation() {
     _suffocation->ShowBlock(block, eye);
 }
 
-void LocalPlayer::PlayFootStep() {
+void PlayerClient::PlayFootStep() {
     if (!(_movement->IsGrounded() || _movement->IsClimbing()) || _movement->IsFlying()) return;
     if (_stepSoundLastTime >= 0 && _now - _stepSoundLastTime < kStepInterval) return;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
@@ -956,7 +958,7 @@ void LocalPlayer::PlayFootStep() {
     _stepSoundLastTime = _now;
 }
 
-ViewRay LocalPlayer::GetCameraRay(glm::vec2 point) const {
+ViewRay PlayerClient::GetCameraRay(glm::vec2 point) const {
     ViewRay ray;
     ray.Origin = HeadPosition();
     const glm::quat look = glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0)) *
@@ -985,7 +987,7 @@ ViewRay LocalPlayer::GetCameraRay(glm::vec2 point) const {
     return ray;
 }
 
-void LocalPlayer::OnTap(glm::vec2 at) {
+void PlayerClient::OnTap(glm::vec2 at) {
     if (!_spawned || IsDead() || BlueprintActive()) return;
     const ItemPtr selected = GetHotbar().GetSelected();
     if (HitCreature(GetCameraRay(at), HeldOf(selected))) return;
@@ -1002,7 +1004,7 @@ void LocalPlayer::OnTap(glm::vec2 at) {
     if (placed) Swing();
 }
 
-bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
+bool PlayerClient::HitCreature(const ViewRay& ray, const HeldItem& held) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
     if (creatures == nullptr) return false;
@@ -1051,36 +1053,49 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     return true;
 }
 
-int LocalPlayer::MeleeReach() const {
-    return IsCreative() ? Constants::MeleeAttackDistanceCreative : Constants::MeleeAttackDistance;
+int PlayerClient::MeleeReach() const {
+    return Stats().MeleeAttackDistance();
 }
 
-void LocalPlayer::Swing() {
+void PlayerClient::Swing() {
     if (_avatar) _avatar->PlayAttackAnimation();
     if (_hand) _hand->PlayAttackAnimation();
 }
 
-void LocalPlayer::StartEat() {
+void PlayerClient::StartEat() {
     _isEatingInProgress = true;
     _eatStarted = _now;
     _movement->OnEatStateChangedEvent(true);
     if (PlayerHUD* hud = Hud()) hud->ShowEating(kEatSeconds, nullptr);
 }
 
-void LocalPlayer::PointerUp() {
+void PlayerClient::PointerUp() {
     // A meal needs the finger to stay: lifting any finger before the end cancels it.
-    if (!_isEatingInProgress) return;
-    _isEatingInProgress = false;
-    _movement->OnEatStateChangedEvent(false);
-    if (PlayerHUD* hud = Hud()) hud->StopEating();
+    if (_isEatingInProgress) {
+        _isEatingInProgress = false;
+        _movement->OnEatStateChangedEvent(false);
+        if (PlayerHUD* hud = Hud()) hud->StopEating();
+    }
+    if (BobberThrown) {
+        engine::LogError("BobberThrown = false;");
+        BobberThrown = false;
+    }
 }
 
-void LocalPlayer::OnHold(glm::vec2 at) {
+void PlayerClient::OnHold(glm::vec2 at) {
     if (!_spawned || IsDead() || BlueprintActive()) return;
     if (_holdStarted < 0) _holdStarted = _now - TouchInputController::kHoldDelay;
     // A held bow, snowball or egg comes before a long press on a blueprint site.
     if (CanShootFromBow()) {
         SetAiming(true);  // the arrow leaves when the finger lifts
+        return;
+    }
+    if (const ItemPtr& held = ItemInHand(); held && held->ItemId() == ItemId::Fishing_Rod) {
+        // A held rod is cast once a hold, and never digs.
+        if (_now - _holdStarted < kCastHold || BobberThrown) return;
+        BobberThrown = true;
+        ThrowUpFishingRod(GetCameraRay(at).Direction);
+        engine::LogError("use fishing rod");
         return;
     }
     if (TryToThrow(ItemId::Snowball) || TryToThrow(ItemId::Egg)) return;
@@ -1093,11 +1108,11 @@ void LocalPlayer::OnHold(glm::vec2 at) {
     _builder->ProcessHold(GetCameraRay(at), *this, HeldOf(GetHotbar().GetSelected()), _now);
 }
 
-bool LocalPlayer::BlueprintActive() const {
+bool PlayerClient::BlueprintActive() const {
     return _blueprintCamera != nullptr && _blueprintCamera->IsActive();
 }
 
-bool LocalPlayer::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
+bool PlayerClient::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
     if (holdDuration < kBlueprintDeleteHold) return false;
     const ViewRay ray = GetCameraRay(at);
     BlueprintEntity* site = BlueprintEntity::AABBGetFirstBlueprintSelectionHitEntity(
@@ -1108,24 +1123,24 @@ bool LocalPlayer::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
     return true;
 }
 
-void LocalPlayer::OnReleased(glm::vec2 at, float held) {
+void PlayerClient::OnReleased(glm::vec2 at, float held) {
     _holdStarted = -1;
     if (!_spawned || IsDead()) return;
     if (CanShootFromBow() && held >= BowHoldDuration) ShootFromBow(held, GetCameraRay(at).Direction);
     SetAiming(false);
 }
 
-bool LocalPlayer::CanShootFromBow() const {
+bool PlayerClient::CanShootFromBow() const {
     const ItemPtr& held = ItemInHand();
     if (!held || held->ItemId() != ItemId::Bow) return false;
     return IsCreative() || Backpack().ItemAvailable(ItemId::Arrow) >= 1;
 }
 
-int LocalPlayer::BowCharge(float holdDuration) {
+int PlayerClient::BowCharge(float holdDuration) {
     return std::clamp(static_cast<int>(holdDuration / BowHoldDuration), BowMinDamage, BowMaxDamage);
 }
 
-void LocalPlayer::ShootFromBow(float holdDuration, glm::vec3 damageDirection) {
+void PlayerClient::ShootFromBow(float holdDuration, glm::vec3 damageDirection) {
     const int charge = BowCharge(holdDuration);
     int damage = charge;
     if (charge == BowMaxDamage) {
@@ -1139,7 +1154,12 @@ void LocalPlayer::ShootFromBow(float holdDuration, glm::vec3 damageDirection) {
     ReportShot(ItemId::Arrow, speed, damage, damageDirection);
 }
 
-void LocalPlayer::ReportShot(ItemId projectileId, float speed, int damage, glm::vec3 damageDirection) const {
+void PlayerClient::ThrowUpFishingRod(glm::vec3 damageDirection) {
+    PlayerBase::ThrowUpFishingRod(_position + CameraForward(), kCastSpeed, CameraAngles(), FishingRodDamage,
+                                  CameraForward(), damageDirection);
+}
+
+void PlayerClient::ReportShot(ItemId projectileId, float speed, int damage, glm::vec3 damageDirection) const {
     // On a host's world the host's copy of this player shoots too, and everyone else sees it.
     if (RunsGameRules()) return;
     NetworkTransport* transport = NetworkServiceLocator::I().Transport();
@@ -1155,7 +1175,7 @@ void LocalPlayer::ReportShot(ItemId projectileId, float speed, int damage, glm::
     transport->SendShootToBuildManager(shot);
 }
 
-bool LocalPlayer::TryToThrow(ItemId itemId) {
+bool PlayerClient::TryToThrow(ItemId itemId) {
     const ItemPtr& held = ItemInHand();
     if (!held || held->ItemId() != itemId) return false;
     if (_now - _lastTimeShoted < kThrowInterval) return true;
@@ -1165,48 +1185,48 @@ bool LocalPlayer::TryToThrow(ItemId itemId) {
     return true;
 }
 
-void LocalPlayer::SetAiming(bool aiming) {
+void PlayerClient::SetAiming(bool aiming) {
     if (_aiming == aiming) return;
     _aiming = aiming;
     _movement->OnShootStateChangedEvent(aiming);  // a drawn bow slows the walk
     if (_hand) _hand->Shooting(aiming);
 }
 
-glm::vec3 LocalPlayer::CameraAngles() const {
+glm::vec3 PlayerClient::CameraAngles() const {
     return {std::fmod(360.0f - _pitch, 360.0f), _yaw, 0.0f};
 }
 
-glm::vec3 LocalPlayer::CameraForward() const {
+glm::vec3 PlayerClient::CameraForward() const {
     const glm::quat look = glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0)) *
                            glm::angleAxis(glm::radians(-_pitch), glm::vec3(1, 0, 0));
     return look * glm::vec3(0, 0, 1);
 }
 
-void LocalPlayer::GetOffMount() {
+void PlayerClient::GetOffMount() {
     // The mount finds it has lost its rider at its next step.
     if (ILivingCreature* body = PlayerController()) body->SetVehicle(nullptr);
 }
 
-ILivingCreature* LocalPlayer::PlayerController() const {
+ILivingCreature* PlayerClient::PlayerController() const {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
     return creatures ? &creatures->LocalPlayerBody() : nullptr;
 }
 
-void LocalPlayer::OnAim(glm::vec2 at, bool show) {
+void PlayerClient::OnAim(glm::vec2 at, bool show) {
     if (!show) _holdStarted = -1;
     if (!_spawned) return;
     if (BlueprintActive()) show = false;
     _builder->ProcessShowCursor(GetCameraRay(at), *this, show);
 }
 
-MovementBaseData LocalPlayer::GetMovementBaseData() const {
+MovementBaseData PlayerClient::GetMovementBaseData() const {
     MovementBaseData data = ControllerBase::GetMovementBaseData();
     data.IsAbleToClimb = true;
     return data;
 }
 
-bool LocalPlayer::IsInWater() const {
+bool PlayerClient::IsInWater() const {
     return _movement && _movement->IsInWater();
 }
 
