@@ -142,8 +142,7 @@ void EditWorldBaseWindow::SetError(const std::string& key) {
 
 void EditWorldBaseWindow::OnSurviveTypeSelected(bool on) {
     if (!on) return;
-    SetLabel(Root(), "Frame/GameTypeDescription",
-             LocalizationController::Instance().GetDescription("SurviveDescription"));
+    SetLabel(Root(), "Frame/GameTypeDescription", LocalizationController::Instance().SurviveDescription());
     _newGameType = GameType::Survival;
 }
 
@@ -151,7 +150,7 @@ void EditWorldBaseWindow::OnCreativeTypeSelected(bool on) {
     if (!on) return;
     auto becomeCreative = [this] {
         SetLabel(Root(), "Frame/GameTypeDescription",
-                 LocalizationController::Instance().GetDescription("CreativeDescription"));
+                 LocalizationController::Instance().CreativeDescription());
         _newGameType = GameType::Creative;
     };
     if (_gameData.WorldData.WasCreative || _gameData.WorldData.IsMultiplayer || _isMultiplayerWindow) {
