@@ -735,8 +735,7 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
     // A joined client makes no world map, whose thirty steps would leave its bar never full.
     const int mapSteps = joinedClient ? 0 : 30;
     _loadingScreen->Show(renderDistance * renderDistance + mapSteps,
-                         LocalizationController::Instance().GetDescription("LoadingBuild"), joinedClient,
-                         firstGeneration);
+                         LocalizationController::Instance().LoadingBuild(), joinedClient, firstGeneration);
     // Thirty steps come from the world map, one from each column of the window around the player. While
     // the world is entered a column counts once it stands drawn inside the window the player has now: a
     // column drawn twice, or one of a window left behind, would otherwise close the screen over a window
@@ -1039,7 +1038,7 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
     }
     // The saving cover is drawn once before the save holds the main thread; the menu's entry takes
     // it away, as it does after every other job of one step.
-    loading->Show(1, LocalizationController::Instance().GetDescription("LoadingSave"), false, false);
+    loading->Show(1, LocalizationController::Instance().LoadingSave(), false, false);
     ThreadProcessorComponent::Ensure(_stage).StartRoutine(
         [](ServiceLocatorInstance* self, std::function<void()> then) -> engine::Routine {
             // Started from a tap, before the stage's own frame, the first wait ends within that frame:
@@ -1055,7 +1054,7 @@ void ServiceLocatorInstance::LeaveHost(std::function<void()> onComplete) {
     // first, and with it every copy of the host's players and objects, which still hold this
     // registry's world.
     if (ILoadingScreen* loading = LoadingScreen())
-        loading->Show(1, LocalizationController::Instance().GetDescription("LoadingSave"), false, false);
+        loading->Show(1, LocalizationController::Instance().LoadingSave(), false, false);
     NetworkServiceLocator::I().Transport()->SendPlayerDisconnected(
         [this, onComplete = std::move(onComplete)]() mutable {
             NetworkServiceLocator::I().Unload();

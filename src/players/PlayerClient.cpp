@@ -646,7 +646,7 @@ void PlayerClient::ChangeWorldSize(int prev, int curr) {
     const int columns = static_cast<int>(_world.GetAllChunks().size());
     const int steps = increase ? curr * curr - columns : columns - curr * curr;
     if (ILoadingScreen* screen = LoadingScreenController::Current(); screen && steps > 0) {
-        screen->Show(steps, LocalizationController::Instance().GetDescription("LoadingBuild"), false, false);
+        screen->Show(steps, LocalizationController::Instance().LoadingBuild(), false, false);
         _resizing = true;
         _resizeShrinks = !increase;
     }
@@ -741,7 +741,7 @@ void PlayerClient::DestroyWorld() {
     if (ILoadingScreen* screen = LoadingScreenController::Current()) {
         const int columns = static_cast<int>(_world.GetAllChunks().size());
         screen->Show(columns + old.WorldSize * old.WorldSize,
-                     LocalizationController::Instance().GetDescription("LoadingBuild"), false, false);
+                     LocalizationController::Instance().LoadingBuild(), false, false);
         _rebuildCovered = true;
     }
     for (Chunk* chunk : _world.GetAllChunks()) generator->Destroy(old, chunk->Origin());

@@ -135,6 +135,15 @@ TEST_F(LocalizationTest, ChangingLanguageStoresItAndRelabelsAtOnce) {
     auto label = [&](const char* name) { return root->Find(name)->GetComponent<engine::ui::Text>(); };
     EXPECT_EQ(label("Play")->GetText(), "Play");
     EXPECT_EQ(label("Gone")->GetText(), "![NoSuchText]");
+    // A text the table lacks shows by its name in red, and keeps the red once a later table has it.
+    auto* button = root->Find("Play")->GetComponent<ButtonLocalization>();
+    ASSERT_NE(button, nullptr);
+    button->SetUiElement(UIElement::None);
+    EXPECT_EQ(label("Play")->GetText(), "![None]");
+    EXPECT_EQ(label("Play")->GetColor(), (engine::Color32{255, 0, 0, 255}));
+    button->SetUiElement(UIElement::StartButton);
+    EXPECT_EQ(label("Play")->GetText(), "Play");
+    EXPECT_EQ(label("Play")->GetColor(), (engine::Color32{255, 0, 0, 255}));
 
     int raised = 0;
     auto connection = texts.LanguageChanged.Subscribe([&] { ++raised; });
@@ -197,6 +206,24 @@ TEST_F(LocalizationTest, OnlyTheVariantMadeForThisEditionAloneIsShownAndAMissing
     EXPECT_EQ(log, "");
     EXPECT_EQ(texts.GetItemDescription("Sand", 0), "Sand");
     EXPECT_EQ(log, "Can't find description for Sand\n");
+    log.clear();
+    // A variant is its own entry: Stone 1 has none, so it reads as the kind's name.
+    EXPECT_EQ(texts.GetDescription(ItemId::Stone, 0), "GAME_NAME stone");
+    EXPECT_EQ(texts.GetDescription(ItemId::Stone, 1), "Stone");
+    EXPECT_EQ(log, "Can't find description for Stone\n");
+
+    // Name lists drop their empty lines, whichever line ends they use.
+    write("nicknames", "Ash\r\n\r\nBirch\r\n");
+    write("worlds", "Home\n\nFar\n");
+    texts.Configure(_folder / "assets", nullptr);
+    std::set<std::string> nicknames, worlds;
+    for (int i = 0; i < 64; ++i) {
+        nicknames.insert(texts.GetRandomNickName());
+        worlds.insert(texts.GetRandomWorldName());
+    }
+    EXPECT_EQ(nicknames, (std::set<std::string>{"Ash", "Birch"}));
+    EXPECT_EQ(worlds, (std::set<std::string>{"Home", "Far"}));
+    EXPECT_EQ(texts.GetTip(), "");  // no tips table: nothing to draw from
 
     // A damaged interface table does not stop the game: it is logged, every text of it is empty (and
     // warned), and the other tables still load.

@@ -9,10 +9,11 @@
 #include "online/JavaAdapterClient.h"
 #include "online/ServiceRecords.h"
 #include "ui/menu/MenuLayouts.h"
+#include "ui/menu/PlayWindow.h"
 
 namespace vm {
 
-MenuAdverts::MenuAdverts(engine::ui::Canvas& canvas, BaseWindow& play, engine::ui::Element* playRoot,
+MenuAdverts::MenuAdverts(engine::ui::Canvas& canvas, PlayWindow& play, engine::ui::Element* playRoot,
                          std::function<std::vector<engine::ui::Element*>()> content,
                          engine::Event<>* backPressed)
     : _play(play), _content(std::move(content)) {
@@ -31,12 +32,10 @@ MenuAdverts::MenuAdverts(engine::ui::Canvas& canvas, BaseWindow& play, engine::u
         [] { NetworkServiceLocator::I().JavaAdapterClient().SendRequestForCoinsData(); });
     _bannerBackground = load("banner_background.json");
     _button = playRoot ? playRoot->Find("FreeCoinsButton") : nullptr;
-    if (auto* button = _button ? _button->GetComponent<engine::ui::Button>() : nullptr) {
-        _connections.push_back(button->Clicked.Subscribe([this] {
-            _play.Hide();
-            _starting->Show();
-        }));
-    }
+    _connections.push_back(_play.RewardedVideoButtonClicked.Subscribe([this] {
+        _play.Hide();
+        _starting->Show();
+    }));
     for (BaseWindow* window :
          {static_cast<BaseWindow*>(_starting.get()), static_cast<BaseWindow*>(_finishing.get())}) {
         _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) {

@@ -14,6 +14,7 @@ class Element;
 namespace vm {
 
 class BaseWindow;
+class PlayWindow;
 class FinishingRewardedVideoWindow;
 class StartingRewardedVideoWindow;
 
@@ -26,7 +27,7 @@ class MenuAdverts {
   public:
     /// `play` is the play window and its element; `content` gives the menu's windows that make room
     /// for a banner.
-    MenuAdverts(engine::ui::Canvas& canvas, BaseWindow& play, engine::ui::Element* playRoot,
+    MenuAdverts(engine::ui::Canvas& canvas, PlayWindow& play, engine::ui::Element* playRoot,
                 std::function<std::vector<engine::ui::Element*>()> content, engine::Event<>* backPressed);
     ~MenuAdverts();
 
@@ -38,7 +39,7 @@ class MenuAdverts {
     void FitBanner();
 
   private:
-    BaseWindow& _play;
+    PlayWindow& _play;
     engine::ui::Element* _button = nullptr;
     engine::ui::Element* _bannerBackground = nullptr;
     std::function<std::vector<engine::ui::Element*>()> _content;

@@ -4,6 +4,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
 #include "online/JavaAdapterClient.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/tweens/Tweaks.h"
@@ -15,262 +16,216 @@ namespace {
 /// The interface text that names the service's refusal of an action to the player; empty where the
 /// player is told nothing. An action with a row of its own shows only the errors that row names; the
 /// others share the last row, which names only the failures of the service itself.
-std::string_view ServiceErrorText(Actions action, Error error) {
+UIElement ServiceErrorText(Actions action, Error error) {
     switch (action) {
         case Actions::Authorization:
             // The account taken over by another device has its own dialog. Keys the service does not
             // know are kept, and the player learns that signing in failed.
-            return error == Error::InvalidParameter        ? "InvalidParameter"
-                   : error == Error::UnauthorizedException ? "AuthorizationUnauthorizedException"
-                                                           : "";
+            return error == Error::InvalidParameter        ? UIElement::InvalidParameter
+                   : error == Error::UnauthorizedException ? UIElement::AuthorizationUnauthorizedException
+                                                           : UIElement::None;
         case Actions::CreateNewWorld:
             switch (error) {
                 case Error::InternalServerError:
-                    return "InternalServerErrorCreateWorld";
+                    return UIElement::InternalServerErrorCreateWorld;
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 case Error::AccessDenied:
-                    return "CreateNewWorldAccessDenied";
+                    return UIElement::CreateNewWorldAccessDenied;
                 case Error::AlreadyExist:
-                    return "CreateNewWorldAlreadyExist";
+                    return UIElement::CreateNewWorldAlreadyExist;
                 case Error::InvalidName:
-                    return "InvalidWorldName";
+                    return UIElement::InvalidWorldName;
                 case Error::BlackList:
-                    return "BlackListWorldName";
+                    return UIElement::BlackListWorldName;
                 case Error::ServerIsBusy:
-                    return "ServerIsBusy";
+                    return UIElement::ServerIsBusy;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::LoadWorld:
             switch (error) {
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 case Error::AccessDenied:
-                    return "LoadWorldAccessDenied";
+                    return UIElement::LoadWorldAccessDenied;
                 case Error::ServerFull:
-                    return "LoadWorldServerFull";
+                    return UIElement::LoadWorldServerFull;
                 case Error::ServerIsBusy:
-                    return "ServerIsBusy";
+                    return UIElement::ServerIsBusy;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::DeleteWorld:
             switch (error) {
                 case Error::NoDataFound:
-                    return "DeleteWorldNoDataFound";
+                    return UIElement::DeleteWorldNoDataFound;
                 case Error::AccessDenied:
-                    return "DeleteWorldAccessDenied";
+                    return UIElement::DeleteWorldAccessDenied;
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::StartWorld:
             switch (error) {
                 case Error::InternalServerError:
-                    return "InternalServerError";
+                    return UIElement::InternalServerError;
                 case Error::ServerIsBusy:
-                    return "ServerIsBusy";
+                    return UIElement::ServerIsBusy;
                 case Error::ServerFull:
-                    return "LoadWorldServerFull";
+                    return UIElement::LoadWorldServerFull;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::ShareWorld:
             switch (error) {
                 case Error::BlackList:
-                    return "BlackListWorldName";
+                    return UIElement::BlackListWorldName;
                 case Error::AlreadyExist:
-                    return "ShareWorldAlreadyExist";
+                    return UIElement::ShareWorldAlreadyExist;
                 case Error::AccessDenied:
-                    return "SharedWorldAccessDenied";
+                    return UIElement::SharedWorldAccessDenied;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::VerifySharedWorld:
             switch (error) {
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 case Error::AccessDenied:
-                    return "VerifySharedWorldAccessDenied";
+                    return UIElement::VerifySharedWorldAccessDenied;
                 case Error::NoDataFound:
-                    return "VerifySharedWorldNoDataFound";
+                    return UIElement::VerifySharedWorldNoDataFound;
                 case Error::AlreadyExist:
-                    return "VerifySharedWorldAlredyExist";
+                    return UIElement::VerifySharedWorldAlredyExist;
                 case Error::InvalidName:
-                    return "InvalidWorldName";
+                    return UIElement::InvalidWorldName;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::ChangePermission:
             switch (error) {
                 case Error::NoDataFound:
-                    return "ChangePermissionNoDataFound";
+                    return UIElement::ChangePermissionNoDataFound;
                 case Error::AccessDenied:
-                    return "ChangePermissionAccessDenied";
+                    return UIElement::ChangePermissionAccessDenied;
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::AddPermission:
             switch (error) {
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 case Error::AccessDenied:
-                    return "AddPermissionAccessDenied";
+                    return UIElement::AddPermissionAccessDenied;
                 case Error::NoDataFound:
-                    return "AddPermissionNoDataFound";
+                    return UIElement::AddPermissionNoDataFound;
                 case Error::AlreadyExist:
-                    return "AddPermissionAlredyExist";
+                    return UIElement::AddPermissionAlredyExist;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::RemovePermission:
             switch (error) {
                 case Error::NoDataFound:
-                    return "RemovePermissionNoDataFound";
+                    return UIElement::RemovePermissionNoDataFound;
                 case Error::AccessDenied:
-                    return "RemovePermissionAccessDenied";
+                    return UIElement::RemovePermissionAccessDenied;
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::SearchPlayer:
             switch (error) {
                 case Error::NoDataFound:
-                    return "FindPlayerById";
+                    return UIElement::FindPlayerById;
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::BuyProduct:
             switch (error) {
                 case Error::AlreadyExist:
-                    return "BuyProductAlredyExist";
+                    return UIElement::BuyProductAlredyExist;
                 case Error::NoDataFound:
-                    return "BuyProductNoDataFound";
+                    return UIElement::BuyProductNoDataFound;
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 default:
-                    return "";  // too few coins: the coins service offers the coin shop
+                    return UIElement::None;  // too few coins: the coins service offers the coin shop
             }
         case Actions::Rename:
-            return error == Error::InvalidParameter ? "InvalidParameter" : "";
+            return error == Error::InvalidParameter ? UIElement::InvalidParameter : UIElement::None;
         case Actions::RequestPermission:
             switch (error) {
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 case Error::AccessDenied:
-                    return "RequestPermissionAccessDenied";
+                    return UIElement::RequestPermissionAccessDenied;
                 case Error::NoDataFound:
-                    return "RequestPermissionNoDataFound";
+                    return UIElement::RequestPermissionNoDataFound;
                 case Error::AlreadyExist:
-                    return "RequestPermissionAlredyExist";
+                    return UIElement::RequestPermissionAlredyExist;
                 case Error::BlackList:
-                    return "RequestPermissionBlackList";
+                    return UIElement::RequestPermissionBlackList;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::FindWorldsByName:
             switch (error) {
                 case Error::NoDataFound:
-                    return "FindWorldByNameNoDataFound";
+                    return UIElement::FindWorldByNameNoDataFound;
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::FindWorldById:
             switch (error) {
                 case Error::NoDataFound:
-                    return "FindWorldByIdNoDataFound";
+                    return UIElement::FindWorldByIdNoDataFound;
                 case Error::InvalidParameter:
-                    return "InvalidParameter";
+                    return UIElement::InvalidParameter;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         case Actions::AuthorizationUpdate:
-            return "";  // a refused account link is not shown
+            return UIElement::None;  // a refused account link is not shown
         case Actions::AddFriend:
             switch (error) {
                 case Error::AlreadySent:
-                    return "RequestPermissionAlredyExist";
+                    return UIElement::RequestPermissionAlredyExist;
                 case Error::BlackList:
-                    return "FriendInBlackList";
+                    return UIElement::FriendInBlackList;
                 case Error::AlreadyExist:
-                    return "AlreadyInFriendList";
+                    return UIElement::AlreadyInFriendList;
                 default:
-                    return "";
+                    return UIElement::None;
             }
         default:
             switch (error) {
                 case Error::UnauthorizedException:
-                    return "UnauthorizedException";
+                    return UIElement::UnauthorizedException;
                 case Error::InternalServerError:
-                    return "InternalServerError";
+                    return UIElement::InternalServerError;
                 case Error::ServerUnavailable:
-                    return "ServerUnavailable";
+                    return UIElement::ServerUnavailable;
                 default:
-                    return "";
+                    return UIElement::None;
             }
     }
 }
 
-std::string Text(std::string_view key) {
-    return LocalizationController::Instance().GetDescription(key);
+std::string Text(UIElement uiElement) {
+    return LocalizationController::Instance().GetDescription(uiElement);
 }
 
 }  // namespace
-
-AdvancedDialogWindow::AdvancedDialogWindow(engine::ui::Element* root) : BaseWindow(root) {
-    if (!root) return;
-    _left.element = root->Find("Buttons/LeftButton");
-    _middle.element = root->Find("Buttons/MiddleButton");
-    _right.element = root->Find("Buttons/RightButton");
-}
-
-void AdvancedDialogWindow::Init(const std::string& message, const std::string& leftText, Action left,
-                                const std::string& middleText, Action middle, const std::string& rightText,
-                                Action right) {
-    if (engine::ui::Element* label = Root() ? Root()->Find("Message") : nullptr) {
-        if (auto* text = label->GetComponent<engine::ui::Text>()) {
-            text->SetWrap(true);
-            text->SetText(message);
-        }
-    }
-    Bind(_left, leftText, std::move(left));
-    Bind(_middle, middleText, std::move(middle));
-    Bind(_right, rightText, std::move(right));
-}
-
-void AdvancedDialogWindow::Bind(ButtonSlot& slot, const std::string& text, Action action) {
-    Unbind(slot);
-    if (!slot.element || !action) return;
-    slot.element->SetActive(true);
-    if (auto* caption = slot.element->GetComponentInChildren<engine::ui::Text>()) caption->SetText(text);
-    if (auto* button = slot.element->GetComponent<engine::ui::Button>()) {
-        slot.clicked = button->Clicked.Subscribe([this, action = std::move(action)] {
-            action();
-            OnClick.Raise(*this);
-        });
-    }
-}
-
-void AdvancedDialogWindow::Unbind(ButtonSlot& slot) {
-    slot.clicked.Disconnect();
-    if (slot.element) slot.element->SetActive(false);
-}
-
-void AdvancedDialogWindow::Hide() {
-    Unbind(_middle);
-    Unbind(_left);
-    Unbind(_right);
-    BaseWindow::Hide();
-}
 
 DialogMessageHandler::DialogMessageHandler(engine::ui::Canvas& canvas) {
     _root = LoadMenuLayout(canvas, "dialog.json");
@@ -297,7 +252,7 @@ DialogMessageHandler::DialogMessageHandler(engine::ui::Canvas& canvas) {
     _window->Hide();
     // A button has run its action by now; an action that opened a new dialog keeps it open, since the
     // old message is closed before the action runs (see Show).
-    _clicked = _window->OnClick.Subscribe([this](AdvancedDialogWindow&) {
+    _clicked = _window->OnClick.Subscribe([this](BaseDialogWindow&) {
         if (!_reopened) Close();
         _reopened = false;
     });
@@ -312,12 +267,16 @@ DialogMessageHandler::~DialogMessageHandler() {
     if (_root) _root->Destroy();
 }
 
+void DialogMessageHandler::Show(UIElement uiElement) {
+    Show(Text(uiElement));
+}
+
 void DialogMessageHandler::ShowElement(std::string_view key) {
     Show(LocalizationController::Instance().GetDescription(key));
 }
 
 void DialogMessageHandler::Show(const std::string& message) {
-    Show(message, LocalizationController::Instance().GetDescription("Close"), [] {});
+    Show(message, Text(UIElement::Close), [] {});
 }
 
 void DialogMessageHandler::Show(const std::string& message, const std::string& middleText, Action middle) {
@@ -398,21 +357,21 @@ void DialogMessageHandler::OnErrorReceived(const BaseData& answer) {
     const Error error = *answer.Error;
     if (error == Error::OldVersion) {
         Show(
-            Text("OldVersion"), Text("Update"),
+            Text(UIElement::OldVersion), Text(UIElement::Update),
             [this] {
                 if (_errorActions.openStorePage) _errorActions.openStorePage();
             },
-            Text("Close"), [] {});
+            Text(UIElement::Close), [] {});
         return;
     }
     if (answer.Action == Actions::Authorization && error == Error::OnlineFromAnotherDevice) {
         // Closing this one ends the game: it cannot go on while the account plays elsewhere.
         Show(
-            Text("OnlineFromAnotherDevice"), Text("Reconnect"),
+            Text(UIElement::OnlineFromAnotherDevice), Text(UIElement::Reconnect),
             [this] {
                 if (_errorActions.signInAgain) _errorActions.signInAgain();
             },
-            Text("Close"),
+            Text(UIElement::Close),
             [this] {
                 if (_errorActions.quit) _errorActions.quit();
             });
@@ -423,7 +382,7 @@ void DialogMessageHandler::OnErrorReceived(const BaseData& answer) {
     if (answer.Action == Actions::LoadWorld && error == Error::AccessDenied && _client &&
         _client->JoinAwaitsAccess())
         return;
-    if (const std::string_view key = ServiceErrorText(answer.Action, error); !key.empty()) ShowElement(key);
+    if (const UIElement text = ServiceErrorText(answer.Action, error); text != UIElement::None) Show(text);
 }
 
 }  // namespace vm

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Event.h"
-#include "ui/windows/BaseWindow.h"
+#include "ui/localization/UIElement.h"
 
 #include <functional>
 #include <memory>
@@ -16,38 +16,12 @@ class Element;
 
 namespace vm {
 
+class AdvancedDialogWindow;
 class AlphaTweak;
 class JavaAdapterClient;
 struct BaseData;
 class ScaleTweak;
 class TweakController;
-
-/// A dialog window: a message and the caption and action of up to three buttons. A button runs its
-/// own action, then raises OnClick, on which the owner closes the dialog. A tap on the window's body
-/// does nothing. Main thread only.
-class AdvancedDialogWindow final : public BaseWindow {
-  public:
-    using Action = std::function<void()>;
-
-    explicit AdvancedDialogWindow(engine::ui::Element* root);
-
-    /// Replaces message and buttons; a button with no action is hidden, also when a text is given.
-    void Init(const std::string& message, const std::string& leftText, Action left,
-              const std::string& middleText, Action middle, const std::string& rightText, Action right);
-    void Hide() override;
-
-    engine::Event<AdvancedDialogWindow&> OnClick;
-
-  private:
-    struct ButtonSlot {
-        engine::ui::Element* element = nullptr;
-        engine::Connection clicked;
-    };
-    void Bind(ButtonSlot& slot, const std::string& text, Action action);
-    void Unbind(ButtonSlot& slot);
-
-    ButtonSlot _left, _middle, _right;
-};
 
 /// The one message dialog of the game, shared by the menu and the world: a message with up to three
 /// buttons over a backdrop that swallows taps. Lives for the process on the canvas, so it stands
@@ -61,7 +35,9 @@ class DialogMessageHandler {
     DialogMessageHandler(const DialogMessageHandler&) = delete;
     DialogMessageHandler& operator=(const DialogMessageHandler&) = delete;
 
-    /// The interface text named `key`, with one Close button.
+    /// The interface text `uiElement`, with one Close button.
+    void Show(UIElement uiElement);
+    /// The same by the text's name ("NotConnectedMessage").
     void ShowElement(std::string_view key);
     /// The message with one Close button in the middle.
     void Show(const std::string& message);

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Component.h"
 #include "engine/ui/Signal.h"
+#include "ui/localization/UIElement.h"
 
 #include <string>
 
@@ -12,20 +13,23 @@ namespace vm {
 /// red, so a missing translation is seen rather than hidden. Main thread only.
 class ButtonLocalization final : public engine::ui::Cloneable<ButtonLocalization> {
   public:
-    explicit ButtonLocalization(std::string uiElement) : _uiElement(std::move(uiElement)) {}
+    explicit ButtonLocalization(vm::UIElement uiElement) : _uiElement(uiElement) {}
 
-    const std::string& UiElement() const { return _uiElement; }
+    vm::UIElement UiElement() const { return _uiElement; }
+    /// Names another text and fills the label with it.
+    void SetUiElement(vm::UIElement uiElement);
     void Init();
 
     void OnAttach() override;
 
   private:
-    std::string _uiElement;
+    vm::UIElement _uiElement;
     engine::ui::WidgetConnection _languageChanged;
 };
 
 /// Puts a ButtonLocalization on every text under `root` written as "@Key" in its layout, so layouts
-/// name their texts by key; the texts are filled at once.
+/// name their texts by key; the texts are filled at once. A key that names no text shows as "![Key]"
+/// in red.
 void LocalizeTree(engine::ui::Element& root);
 
 }  // namespace vm

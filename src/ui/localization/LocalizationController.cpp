@@ -12,10 +12,11 @@
 
 namespace vm {
 
-namespace {
+using localization::DescriptionItem;
+using localization::TipsData;
+using localization::UIData;
 
-constexpr std::string_view kGameNameKey = "GAME_NAME";
-constexpr std::string_view kOurEdition = "Oskelmark";
+namespace {
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -23,16 +24,84 @@ std::string Lower(std::string text) {
     return text;
 }
 
-/// The text of the entry's variant made for our edition alone; an entry may carry variants for others.
-std::optional<std::string> OurVariant(const pugi::xml_node& entry) {
-    for (const pugi::xml_node item : entry.child("Description").children("DescriptionItem")) {
-        std::string editions = item.child_value("CloneId");
-        const std::size_t first = editions.find_first_not_of(" \t\r\n");
-        const std::size_t last = editions.find_last_not_of(" \t\r\n");
-        editions = first == std::string::npos ? std::string() : editions.substr(first, last - first + 1);
-        if (editions == kOurEdition) return std::string(item.child_value("Description"));
+/// The editions of a variant, written as flag names between blanks; a name we do not know makes the
+/// variant no edition's.
+CloneId ParseEditions(std::string_view text) {
+    std::uint32_t flags = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t start = text.find_first_not_of(" \t\r\n", at);
+        if (start == std::string_view::npos) break;
+        std::size_t end = text.find_first_of(" \t\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        CloneId flag{};
+        if (!ParseName(text.substr(start, end - start), flag)) return CloneId::Undefined;
+        flags |= std::uint32_t(flag);
+        at = end;
     }
-    return std::nullopt;
+    return CloneId(flags);
+}
+
+std::vector<DescriptionItem> ReadVariants(const pugi::xml_node& entry) {
+    std::vector<DescriptionItem> variants;
+    for (const pugi::xml_node item : entry.child("Description").children("DescriptionItem")) {
+        variants.push_back({ParseEditions(item.child_value("CloneId")), item.child_value("Description")});
+    }
+    return variants;
+}
+
+/// The first variant made for our edition alone; an entry may carry variants for others.
+const DescriptionItem* OurVariant(const std::vector<DescriptionItem>& variants) {
+    const auto found = std::find_if(variants.begin(), variants.end(), [](const DescriptionItem& item) {
+        return item.CloneId == CloneId::Oskelmark;
+    });
+    return found == variants.end() ? nullptr : &*found;
+}
+
+// How each table's XML names its list and entries; an entry whose key is no known name is skipped.
+void Read(const pugi::xml_node& root, UICollection& into) {
+    for (const pugi::xml_node entry : root.child("UIElement").children("UIElement")) {
+        UIData data;
+        if (!ParseName(entry.attribute("GameElement").value(), data.UiElement)) continue;
+        data.DescriptionItem = ReadVariants(entry);
+        into.UIElements.push_back(std::move(data));
+    }
+}
+void Read(const pugi::xml_node& root, ItemCollection& into) {
+    for (const pugi::xml_node entry : root.child("Item").children("Item")) {
+        localization::ItemData data;
+        if (!ParseName(entry.attribute("ItemId").value(), data.ItemId)) continue;
+        data.DecorId = std::uint8_t(entry.attribute("DecorId").as_uint());
+        data.DescriptionItem = ReadVariants(entry);
+        into.ItemDatas.push_back(std::move(data));
+    }
+}
+void Read(const pugi::xml_node& root, TipsCollection& into) {
+    for (const pugi::xml_node entry : root.child("TipsElement").children("TipsElement")) {
+        TipsData data;
+        if (!ParseName(entry.attribute("TipsElement").value(), data.TipsElement)) continue;
+        data.Description = entry.attribute("Description").value();
+        into.TipsElements.push_back(std::move(data));
+    }
+}
+const char* RootName(const UICollection*) {
+    return "UICollection";
+}
+const char* RootName(const ItemCollection*) {
+    return "ItemCollection";
+}
+const char* RootName(const TipsCollection*) {
+    return "TipsCollection";
+}
+
+/// Every placeholder of an interface text replaced by the product name.
+std::string PutInGameName(std::string text) {
+    const std::string_view key = LocalizationController::GAME_NAME_KEY;
+    const std::string_view name = LocalizationController::GAME_NAME;
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + name.size())) {
+        text.replace(at, key.size(), name);
+    }
+    return text;
 }
 
 }  // namespace
@@ -63,23 +132,12 @@ void LocalizationController::Configure(std::filesystem::path assetsRoot, engine:
 }
 
 void LocalizationController::Init() {
-    _systemLanguage = _settings && _settings->HasKey(kLanguageKey) ? _settings->GetInt(kLanguageKey, kEnglish)
-                                                                   : _deviceLanguage;
-    _uiLoaded = LoadTexts("UiCollection", "UIElement", "UIElement", "GameElement", _uiTexts);
-    LoadTexts("ItemCollection", "Item", "Item", "ItemId", _itemTexts);
+    _systemLanguage =
+        _settings && _settings->HasKey(LANG_KEY) ? _settings->GetInt(LANG_KEY, kEnglish) : _deviceLanguage;
+    _uiCollection = Deserialize<UICollection>(UIELEMENTS);
+    _itemCollection = Deserialize<ItemCollection>(ITEMS);
+    _tipsCollection = Deserialize<TipsCollection>(TIPSELEMENTS);
     LoadTexts("EnchantmentCollection", "Enchantment", "Enchantment", "EnchantmentType", _enchantmentTexts);
-    _tips.clear();
-    {
-        pugi::xml_document document;
-        const engine::Resources resources(_assetsRoot);
-        if (auto text = resources.ReadText(GetFileLocation("TipsCollection"));
-            text && document.load_string(text->c_str())) {
-            for (const pugi::xml_node tip :
-                 document.child("TipsCollection").child("TipsElement").children("TipsElement")) {
-                _tips.emplace_back(tip.attribute("Description").value());
-            }
-        }
-    }
     _nickNames = LoadLines("Nicknames");
     _worldNames = LoadLines("Worlds");
 }
@@ -94,6 +152,24 @@ std::string LocalizationController::GetFileLocation(std::string_view fileName) {
     }
     return Lower("localization/" + std::string(found->folder) + "/" + std::string(fileName));
 }
+
+template <class Collection>
+std::optional<Collection> LocalizationController::Deserialize(std::string_view fileName) {
+    const std::string path = GetFileLocation(fileName);
+    const engine::Resources resources(_assetsRoot);
+    const auto text = resources.ReadText(path);
+    pugi::xml_document document;
+    if (!text || !document.load_string(text->c_str())) {
+        engine::LogWarning("texts: cannot read {}", path);
+        return std::nullopt;
+    }
+    Collection collection;
+    Read(document.child(RootName(&collection)), collection);
+    return collection;
+}
+template std::optional<UICollection> LocalizationController::Deserialize<UICollection>(std::string_view);
+template std::optional<ItemCollection> LocalizationController::Deserialize<ItemCollection>(std::string_view);
+template std::optional<TipsCollection> LocalizationController::Deserialize<TipsCollection>(std::string_view);
 
 bool LocalizationController::LoadTexts(std::string_view fileName, std::string_view listName,
                                        std::string_view entryName, std::string_view keyAttribute,
@@ -110,12 +186,11 @@ bool LocalizationController::LoadTexts(std::string_view fileName, std::string_vi
     // pugixml's named ranges keep the name's pointer, so the names must outlive the loop.
     const std::string list(listName), entryTag(entryName), keyName(keyAttribute);
     for (const pugi::xml_node entry : document.first_child().child(list.c_str()).children(entryTag.c_str())) {
-        std::string key = entry.attribute(keyName.c_str()).value();
-        if (const pugi::xml_attribute decor = entry.attribute("DecorId"); decor && decor.as_int() != 0) {
-            key += ":" + std::to_string(decor.as_int());
-        }
+        const std::vector<DescriptionItem> variants = ReadVariants(entry);
+        const DescriptionItem* ours = OurVariant(variants);
         // The first entry of a key is the one looked up, whether or not it has our variant.
-        into.try_emplace(std::move(key), OurVariant(entry));
+        into.try_emplace(entry.attribute(keyName.c_str()).value(),
+                         ours ? std::optional<std::string>(ours->Description) : std::nullopt);
     }
     return true;
 }
@@ -138,28 +213,53 @@ std::vector<std::string> LocalizationController::LoadLines(std::string_view file
     return lines;
 }
 
+std::string LocalizationController::GetDescription(UIElement uiElement) const {
+    if (_uiCollection) {
+        const auto& entries = _uiCollection->UIElements;
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const UIData& data) { return data.UiElement == uiElement; });
+        if (entry == entries.end()) return {};
+        if (const DescriptionItem* ours = OurVariant(entry->DescriptionItem)) {
+            return PutInGameName(ours->Description);
+        }
+    }
+    engine::LogWarning("!!! {}", ToString(uiElement));
+    return {};
+}
+
 std::string LocalizationController::GetDescription(std::string_view key) const {
-    const auto found = _uiTexts.find(std::string(key));
-    if (found == _uiTexts.end() && _uiLoaded) return {};
-    if (found == _uiTexts.end() || !found->second) {
+    UIElement uiElement{};
+    if (!ParseName(key, uiElement)) {
+        if (_uiCollection) return {};
         engine::LogWarning("!!! {}", key);
         return {};
     }
-    std::string text = *found->second;
-    for (std::size_t at = text.find(kGameNameKey); at != std::string::npos;
-         at = text.find(kGameNameKey, at + ClonesManager::GAME_NAME.size())) {
-        text.replace(at, kGameNameKey.size(), ClonesManager::GAME_NAME);
+    return GetDescription(uiElement);
+}
+
+std::string LocalizationController::GetDescription(ItemId itemId, std::uint8_t decorId) const {
+    if (_itemCollection) {
+        const auto& entries = _itemCollection->ItemDatas;
+        const auto entry =
+            std::find_if(entries.begin(), entries.end(), [&](const localization::ItemData& data) {
+                return data.ItemId == itemId && data.DecorId == decorId;
+            });
+        if (entry != entries.end()) {
+            const DescriptionItem* ours = OurVariant(entry->DescriptionItem);
+            return ours ? ours->Description : std::string();
+        }
     }
-    return text;
+    engine::LogError("Can't find description for {}", ToString(itemId));
+    return std::string(ToString(itemId));
 }
 
 std::string LocalizationController::GetItemDescription(std::string_view itemName, int decorId) const {
-    std::string key(itemName);
-    if (decorId != 0) key += ":" + std::to_string(decorId);
-    const auto found = _itemTexts.find(key);
-    if (found != _itemTexts.end()) return found->second.value_or(std::string());
-    engine::LogError("Can't find description for {}", itemName);
-    return std::string(itemName);
+    ItemId itemId{};
+    if (!ParseName(itemName, itemId) || decorId < 0 || decorId > 255) {
+        engine::LogError("Can't find description for {}", itemName);
+        return std::string(itemName);
+    }
+    return GetDescription(itemId, std::uint8_t(decorId));
 }
 
 std::string LocalizationController::GetEnchantmentDescription(std::string_view enchantmentName) const {
@@ -177,7 +277,9 @@ std::string Pick(const std::vector<std::string>& from, RandomManager& random) {
 }  // namespace
 
 std::string LocalizationController::GetTip() const {
-    return Pick(_tips, _random);
+    if (!_tipsCollection || _tipsCollection->TipsElements.empty()) return {};
+    const auto& tips = _tipsCollection->TipsElements;
+    return tips[std::size_t(_random.Next(0, std::int32_t(tips.size())))].Description;
 }
 std::string LocalizationController::GetRandomNickName() const {
     return Pick(_nickNames, _random);
@@ -188,7 +290,7 @@ std::string LocalizationController::GetRandomWorldName() const {
 
 void LocalizationController::ChangeLanguage(int language) {
     if (language == _systemLanguage) return;
-    if (_settings) _settings->SetInt(kLanguageKey, language);
+    if (_settings) _settings->SetInt(LANG_KEY, language);
     Init();
     LanguageChanged.Raise();
 }

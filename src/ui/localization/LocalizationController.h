@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/ItemId.h"
 #include "core/RandomManager.h"
+#include "core/config/Edition.h"
 #include "engine/base/Event.h"
+#include "ui/localization/UIElement.h"
 
 #include <array>
 #include <filesystem>
@@ -17,6 +20,48 @@ class SettingsStore;
 
 namespace vm {
 
+/// The records of the text tables, as their XML holds them; owned by the controller.
+namespace localization {
+
+/// One text of an entry, made for one edition or a set of them.
+struct DescriptionItem {
+    vm::CloneId CloneId = vm::CloneId::Undefined;
+    std::string Description;
+};
+
+/// An interface text and its variants.
+struct UIData {
+    UIElement UiElement = UIElement::None;
+    std::vector<localization::DescriptionItem> DescriptionItem;
+};
+struct UICollection {
+    std::vector<UIData> UIElements;
+};
+
+/// The display name of an item kind and variant, and its variants per edition.
+struct ItemData {
+    vm::ItemId ItemId = vm::ItemId::Air;
+    std::uint8_t DecorId = 0;
+    std::vector<localization::DescriptionItem> DescriptionItem;
+};
+struct ItemCollection {
+    std::vector<ItemData> ItemDatas;
+};
+
+/// One loading tip.
+struct TipsData {
+    vm::TipsElement TipsElement = vm::TipsElement::OptionsGameView;
+    std::string Description;
+};
+struct TipsCollection {
+    std::vector<TipsData> TipsElements;
+};
+
+}  // namespace localization
+using localization::ItemCollection;
+using localization::TipsCollection;
+using localization::UICollection;
+
 /// The interface texts of the chosen language: the interface, item, enchantment and tip tables and the
 /// nickname and world-name lists built under assets/localization/<language>/, looked up when a text is shown.
 /// The language is a platform language code, stored under "LANG_UI"; a code the game has no tables for reads
@@ -31,6 +76,14 @@ class LocalizationController {
     static constexpr int kTurkish = 37;
     static constexpr int kChineseSimplified = 40;
     static constexpr std::string_view kLanguageKey = "LANG_UI";
+    static constexpr std::string_view LANG_KEY = kLanguageKey;
+    /// The placeholder in the interface texts and the product name put in its place.
+    static constexpr std::string_view GAME_NAME_KEY = "GAME_NAME";
+    static constexpr std::string_view GAME_NAME = ClonesManager::GAME_NAME;
+    // The resource names of the three tables.
+    static constexpr std::string_view UIELEMENTS = "UiCollection";
+    static constexpr std::string_view ITEMS = "ItemCollection";
+    static constexpr std::string_view TIPSELEMENTS = "TipsCollection";
 
     struct Language {
         int code;
@@ -49,10 +102,15 @@ class LocalizationController {
     void Init();
 
     int SystemLanguage() const { return _systemLanguage; }
-    /// The interface text named `key` (an interface element's name such as "StartButton"), with the
-    /// game's name put in; empty when the table has no such text.
+    /// The interface text `uiElement`, with the game's name put in; empty when the table has no such
+    /// text, and warned when its entry has no variant for this edition or no table could be read.
+    std::string GetDescription(UIElement uiElement) const;
+    /// The same by the element's name ("StartButton"), as layouts name their texts; a name that is no
+    /// element reads as a text the table lacks.
     std::string GetDescription(std::string_view key) const;
-    /// The display name of an item kind ("Stone") and variant; the name itself when there is none.
+    /// The display name of an item kind and variant; the kind's name when the table has none.
+    std::string GetDescription(ItemId itemId, std::uint8_t decorId) const;
+    /// The same by the kind's name ("Stone"); a name that is no kind is returned as it stands.
     std::string GetItemDescription(std::string_view itemName, int decorId = 0) const;
     /// The display name of an enchantment kind ("FireProtection"); the kind's name when there is none.
     std::string GetEnchantmentDescription(std::string_view enchantmentName) const;
@@ -69,11 +127,22 @@ class LocalizationController {
     /// The resource path of one of the current language's files ("UiCollection" ->
     /// "localization/english/uicollection"); falls back to English for a language with no tables.
     std::string GetFileLocation(std::string_view fileName);
+    /// Reads one table of the current language; none when it is missing or cannot be parsed.
+    template <class Collection>
+    std::optional<Collection> Deserialize(std::string_view fileName);
+
+    std::string SurviveDescription() const { return GetDescription(UIElement::SurviveDescription); }
+    std::string CreativeDescription() const { return GetDescription(UIElement::CreativeDescription); }
+    std::string CraftNotEnoughIngredients() const {
+        return GetDescription(UIElement::CraftNotEnoughIngridients);
+    }
+    std::string LoadingBuild() const { return GetDescription(UIElement::LoadingBuild); }
+    std::string LoadingSave() const { return GetDescription(UIElement::LoadingSave); }
 
   private:
-    /// An entry's text for our edition; none when the entry carries no variant for it.
+    /// An enchantment's text for our edition; none when the entry carries no variant for it.
     using Texts = std::unordered_map<std::string, std::optional<std::string>>;
-    /// Reads one table; false when it cannot be read.
+    /// Reads the enchantment table; false when it cannot be read.
     bool LoadTexts(std::string_view fileName, std::string_view listName, std::string_view entryName,
                    std::string_view keyAttribute, Texts& into);
     std::vector<std::string> LoadLines(std::string_view fileName);
@@ -82,11 +151,10 @@ class LocalizationController {
     engine::SettingsStore* _settings = nullptr;
     int _deviceLanguage = kEnglish;
     int _systemLanguage = kEnglish;
-    Texts _uiTexts;
-    bool _uiLoaded = false;
-    Texts _itemTexts;  // "Name" or "Name:variant"
+    std::optional<UICollection> _uiCollection;
+    std::optional<ItemCollection> _itemCollection;
+    std::optional<TipsCollection> _tipsCollection;
     Texts _enchantmentTexts;
-    std::vector<std::string> _tips;
     std::vector<std::string> _nickNames;
     std::vector<std::string> _worldNames;
     mutable RandomManager _random;

@@ -7,6 +7,9 @@
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace vm {
 
 namespace {
@@ -32,8 +35,13 @@ void ComicsController::Start(const std::string& videoFolder) {
         _videoPlayer->Load(videoFolder);
         _videoPlayer->Resize();
     }
-    if (auto* skip = FindPart<engine::ui::Button>(&GetElement(), "SkipButton"))
-        _skip = skip->Clicked.Subscribe([this] { OnSkipButton(); });
+    _skipButton = GetElement().Find("SkipButton");
+    if (_skipButton) {
+        _skipButtonImage = _skipButton->GetComponent<engine::ui::Image>();
+        _skipButtonText = _skipButton->GetComponentInChildren<engine::ui::Text>();
+        if (auto* skip = _skipButton->GetComponent<engine::ui::Button>())
+            _skip = skip->Clicked.Subscribe([this] { OnSkipButton(); });
+    }
     SetSkipAlpha(0);
 }
 
@@ -51,19 +59,25 @@ void ComicsController::Update(float seconds) {
 
 void ComicsController::SetSkipAlpha(float alpha) {
     _skipAlpha = alpha;
-    engine::ui::Element* skip = GetElement().Find("SkipButton");
-    if (!skip) return;
-    auto* group = skip->GetComponent<engine::ui::CanvasGroup>();
-    if (!group) {
-        group = &skip->AddComponent<engine::ui::CanvasGroup>();
+    // The picture and its caption keep their own colours; only their alpha changes.
+    const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    if (_skipButtonImage) {
+        engine::Color32 color = _skipButtonImage->GetColor();
+        color.a = a;
+        _skipButtonImage->SetColor(color);
     }
-    group->SetAlpha(alpha);
+    if (_skipButtonText) {
+        engine::Color32 color = _skipButtonText->GetColor();
+        color.a = a;
+        _skipButtonText->SetColor(color);
+    }
 }
 
 void ComicsController::OnVideoEnded() {
     if (_done) return;
     _done = true;
     ComicsWatched.Raise();
+    if (_videoPlayer) _videoPlayer->SetEndCallback(nullptr);
     GetElement().Destroy();
 }
 

@@ -5,6 +5,9 @@
 
 namespace engine::ui {
 class Canvas;
+class Element;
+class Image;
+class Text;
 class VideoPlayer;
 }  // namespace engine::ui
 
@@ -32,6 +35,9 @@ class ComicsController final : public engine::ui::Cloneable<ComicsController> {
     void SetSkipAlpha(float alpha);
 
     engine::ui::VideoPlayer* _videoPlayer = nullptr;
+    engine::ui::Element* _skipButton = nullptr;
+    engine::ui::Image* _skipButtonImage = nullptr;  // its alpha drives the fade
+    engine::ui::Text* _skipButtonText = nullptr;    // fades with the picture
     engine::ui::WidgetConnection _skip;
     float _fadeClock = 0;
     float _skipAlpha = 0;

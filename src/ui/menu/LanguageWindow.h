@@ -1,36 +1,66 @@
 #pragma once
 
+#include "engine/base/Event.h"
+#include "ui/localization/UIElement.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <map>
-#include <string_view>
+#include <memory>
 #include <vector>
 
 namespace vm {
+
+class ButtonLocalization;
+
+/// One language's banner in the language window: its caption, a check mark while it is the language
+/// in use, and two buttons (the banner and its mark) that both raise OnLanguageClick. Its element is
+/// a copy of the window's template, which the window destroys when it puts the banner away. Main
+/// thread only.
+class LanguageBanner {
+  public:
+    explicit LanguageBanner(engine::ui::Element& element);
+    LanguageBanner(const LanguageBanner&) = delete;
+    LanguageBanner& operator=(const LanguageBanner&) = delete;
+
+    engine::ui::Element& GetElement() const { return _element; }
+    int Language() const { return _language; }
+    /// The banner now stands for `language`, captioned with the text `caption`.
+    void SetWorldData(int language, UIElement caption);
+    /// The check mark shows exactly when the banner's language is the one in use.
+    void UpdateMark();
+
+    engine::Event<LanguageBanner&> OnLanguageClick;
+
+  private:
+    engine::ui::Element& _element;
+    engine::ui::Element* _button = nullptr;
+    engine::ui::Element* _checkmarkButton = nullptr;
+    engine::ui::Element* _checkmarkImage = nullptr;
+    ButtonLocalization* _localization = nullptr;
+    int _language = 0;
+    std::vector<engine::Connection> _taps;
+};
 
 /// One banner per offered language; the current one carries the check mark, and a tap switches the
 /// interface to that language at once. Main thread only.
 class LanguageWindow final : public BaseWindow {
   public:
     explicit LanguageWindow(engine::ui::Element* root);
+    ~LanguageWindow() override;
 
     /// Opens with the banners made afresh (one per language, never more).
     void Show() override;
 
-    /// The caption key of a language's banner, by its code.
-    static std::string_view Caption(int language);
+    /// The caption of each offered language's banner, by its code.
+    static const std::map<int, UIElement>& LocalizationMapping();
 
   private:
-    struct Banner {
-        int language = 0;
-        engine::ui::Element* element = nullptr;
-        std::vector<engine::Connection> taps;
-    };
-    void UpdateMarks();
+    void OnLanguageClick(LanguageBanner& banner);
 
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _template = nullptr;
-    std::vector<Banner> _banners;
+    std::map<int, std::unique_ptr<LanguageBanner>> _languageBanners;
+    std::vector<engine::Connection> _clicks;
 };
 
 }  // namespace vm

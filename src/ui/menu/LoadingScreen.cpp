@@ -58,7 +58,16 @@ ILoadingScreen* LoadingScreenController::Current() {
 }
 
 void LoadingScreenController::OnAttach() {
-    if (auto* exit = Part<engine::ui::Button>(GetElement(), "ExitButton"))
+    engine::ui::Element& panel = GetElement();
+    _progressbar = Part<engine::ui::Image>(panel, "Progressbar/Fill");
+    _text = Part<engine::ui::Text>(panel, "Caption");
+    _tipText = Part<engine::ui::Text>(panel, "Tip");
+    if (_tipText) _tipText->SetWrap(true);
+    _cube = Part<engine::ui::Image>(panel, "Cube");
+    _exitButton = panel.Find("ExitButton");
+    _animationSprites.clear();
+    for (int i = 0; i < kCubeFrames; ++i) _animationSprites.push_back(fmt::format("loading_cube_{:02}", i));
+    if (auto* exit = _exitButton ? _exitButton->GetComponent<engine::ui::Button>() : nullptr)
         _exitClicked = exit->Clicked.Subscribe([this] { Exit(); });
     ShowCubePicture(0);
 }
@@ -67,20 +76,21 @@ void LoadingScreenController::Show(int maxProgress, const std::string& text, boo
                                    bool firstGeneration) {
     if (NetworkServiceLocator::I().IsServer()) return;
     _showed = true;
+    _animTask = true;
     _animationFrame = 0;
     _maxProgress = std::max(1, maxProgress);
     _currentProgress = 0;
     SetFill(0);
-    if (engine::ui::Element* exit = GetElement().Find("ExitButton")) exit->SetActive(exitButtonEnabled);
+    if (_exitButton) _exitButton->SetActive(exitButtonEnabled);
     GetElement().SetActive(true);
     GetElement().SetAsLastSibling();
     SetCaption(text);
-    if (auto* tip = Part<engine::ui::Text>(GetElement(), "Tip")) {
+    if (_tipText) {
         auto& texts = LocalizationController::Instance();
-        tip->SetWrap(true);
-        tip->SetText(firstGeneration ? texts.GetDescription("LoadingFirstTip") : texts.GetTip());
+        _tipText->SetText(firstGeneration ? texts.GetDescription(UIElement::LoadingFirstTip)
+                                          : texts.GetTip());
     }
-    _stallWatch = exitButtonEnabled;
+    _exitTask = exitButtonEnabled;
     _nextStallCheck = _clock + kStallSeconds;
 }
 
@@ -102,8 +112,8 @@ void LoadingScreenController::KeepWaiting() {
 void LoadingScreenController::OfferExit(const std::string& text) {
     if (!_showed) Show(1, text, false, false);
     SetCaption(text);
-    if (engine::ui::Element* exit = GetElement().Find("ExitButton")) exit->SetActive(true);
-    _stallWatch = false;
+    if (_exitButton) _exitButton->SetActive(true);
+    _exitTask = false;
 }
 
 void LoadingScreenController::Hide() {
@@ -113,7 +123,8 @@ void LoadingScreenController::Hide() {
     // later job's screen at its last step and bring back a world long left.
     _retry.reset();
     _showed = false;
-    _stallWatch = false;
+    _exitTask = false;
+    _animTask = false;
     GetElement().SetActive(false);
     SetFill(0);
     ShowCubePicture(0);
@@ -128,9 +139,11 @@ void LoadingScreenController::Update(float seconds) {
         engine::ui::Element* last = parent->Child(parent->ChildCount() - 1);
         if (last != &self && !(last->Name() == "Dialog" && last->ActiveSelf())) self.SetAsLastSibling();
     }
-    ++_animationFrame;
-    ShowCubePicture((_animationFrame / kFramesPerPicture) % kCubeFrames);
-    if (_stallWatch && _clock >= _nextStallCheck) CheckStall();
+    if (_animTask && !_animationSprites.empty()) {
+        ++_animationFrame;
+        ShowCubePicture((_animationFrame / kFramesPerPicture) % int(_animationSprites.size()));
+    }
+    if (_exitTask && _clock >= _nextStallCheck) CheckStall();
 }
 
 void LoadingScreenController::CheckStall() {
@@ -138,9 +151,8 @@ void LoadingScreenController::CheckStall() {
         _nextStallCheck = _clock + kStallSeconds;
         return;
     }
-    _stallWatch = false;
-    engine::ui::Element* exit = GetElement().Find("ExitButton");
-    if (!_showed || !exit || !exit->ActiveSelf()) return;
+    _exitTask = false;
+    if (!_showed || !_exitButton || !_exitButton->ActiveSelf()) return;
     engine::LogInfo("Retry load world");
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) return;
@@ -166,7 +178,7 @@ void LoadingScreenController::OnMenuLoaded() {
 }
 
 void LoadingScreenController::Exit() {
-    _stallWatch = false;
+    _exitTask = false;
     // Out means out, even while a stalled join is on its way to being asked for again.
     _retry.reset();
     ServiceLocatorInstance* services = ServiceLocator::Instance();
@@ -180,16 +192,16 @@ void LoadingScreenController::Exit() {
 }
 
 void LoadingScreenController::SetCaption(const std::string& text) {
-    if (auto* caption = Part<engine::ui::Text>(GetElement(), "Caption")) caption->SetText(text);
+    if (_text) _text->SetText(text);
 }
 
 void LoadingScreenController::SetFill(float fill) {
-    if (auto* bar = Part<engine::ui::Image>(GetElement(), "Progressbar/Fill")) bar->SetFillAmount(fill);
+    if (_progressbar) _progressbar->SetFillAmount(fill);
 }
 
 void LoadingScreenController::ShowCubePicture(int index) {
-    if (auto* cube = Part<engine::ui::Image>(GetElement(), "Cube"))
-        cube->SetSprite(fmt::format("loading_cube_{:02}", index));
+    if (_cube && index >= 0 && index < int(_animationSprites.size()))
+        _cube->SetSprite(_animationSprites[index]);
 }
 
 namespace LoadingScreen {

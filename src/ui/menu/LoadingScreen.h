@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine::ui {
 class Canvas;
@@ -68,7 +69,7 @@ class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreen
     void Update(float seconds) override;
 
   private:
-    static constexpr int kCubeFrames = 12;
+    static constexpr int kCubeFrames = 12;  // loading_cube_00 to _11 in the sprite atlas
     static constexpr int kFramesPerPicture = 2;
     static constexpr float kStallSeconds = 15;
 
@@ -78,10 +79,20 @@ class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreen
     void SetFill(float fill);
     void ShowCubePicture(int index);
 
+    // The screen's views, found once in its layout; any may be missing (a screen with no layout).
+    engine::ui::Image* _progressbar = nullptr;  // its fill, 0 to 1, is the progress
+    engine::ui::Text* _text = nullptr;
+    engine::ui::Text* _tipText = nullptr;
+    engine::ui::Image* _cube = nullptr;
+    engine::ui::Element* _exitButton = nullptr;
+    /// The pictures of the turning cube, in the order they are shown.
+    std::vector<std::string> _animationSprites;
+
     int _maxProgress = 1;
     int _currentProgress = 0;
     bool _showed = false;
-    bool _stallWatch = false;
+    bool _animTask = false;    // the cube turns, a picture every two frames
+    bool _exitTask = false;    // the stall watch runs
     float _clock = 0;          // seconds the screen has stood, for the stall watch
     float _lastEventTime = 0;  // when the last step or sign of the job moving came
     float _nextStallCheck = 0;

@@ -11,10 +11,6 @@
 
 namespace vm {
 
-namespace {
-constexpr const char* kField = "Frame/Name/InputField";
-}
-
 NickNameWindow::NickNameWindow(engine::ui::Element* root, JavaAdapterClient& client, JavaPlayerData* identity)
     : BaseWindow(root, root ? root->Find("Frame/Buttons/BackButton") : nullptr),
       _client(client),
@@ -22,22 +18,24 @@ NickNameWindow::NickNameWindow(engine::ui::Element* root, JavaAdapterClient& cli
     _connections.push_back(_client.NickNameReceived.Subscribe(
         [this](const NickNameData& data) { OnNickNameReceived(data.Names); }));
     if (!root) return;
-    Wire(root->Find("Frame/Name/RandomButton"), [this] { PickRandomName(); });
-    Wire(root->Find("Frame/Buttons/OkButton"), [this] { Confirm(); });
-    if (auto* field = FindPart<engine::ui::InputField>(root, kField))
+    _inputField = FindPart<engine::ui::InputField>(root, "Frame/Name/InputField");
+    _randomButton = root->Find("Frame/Name/RandomButton");
+    _okButton = root->Find("Frame/Buttons/OkButton");
+    Wire(_randomButton, [this] { PickRandomName(); });
+    Wire(_okButton, [this] { Confirm(); });
+    if (_inputField)
         _connections.push_back(
-            field->EndEdit.Subscribe([this](const std::string& text) { OnNickNameEdited(text); }));
+            _inputField->EndEdit.Subscribe([this](const std::string& text) { OnNickNameEdited(text); }));
 }
 
 NickNameWindow::~NickNameWindow() = default;
 
 void NickNameWindow::Show(std::function<void()> action) {
     BaseWindow::Show();
-    auto* field = FindPart<engine::ui::InputField>(Root(), kField);
-    if (field) field->SetTextWithoutNotify("");
+    if (_inputField) _inputField->SetTextWithoutNotify("");
     _client.SendGetNickName();
     _action = std::move(action);
-    if (field) field->Focus(true);
+    if (_inputField) _inputField->Focus(true);
 }
 
 void NickNameWindow::Confirm() {
@@ -51,23 +49,21 @@ void NickNameWindow::Confirm() {
 void NickNameWindow::OnNickNameReceived(const std::vector<std::string>& names) {
     if (names.empty()) return;
     _names = names;
-    if (auto* field = FindPart<engine::ui::InputField>(Root(), kField); field && _identity)
-        field->SetTextWithoutNotify(_identity->NickName());
+    if (_inputField && _identity) _inputField->SetTextWithoutNotify(_identity->NickName());
 }
 
 void NickNameWindow::PickRandomName() {
     if (_names.empty()) return;
     std::uniform_int_distribution<std::size_t> pick(0, _names.size() - 1);
     const std::string name = _names[pick(_random)];
-    if (auto* field = FindPart<engine::ui::InputField>(Root(), kField)) field->SetTextWithoutNotify(name);
+    if (_inputField) _inputField->SetTextWithoutNotify(name);
     // A name picked for the player is chosen as much as one typed: it is sent at once, for OK does not.
     OnNickNameEdited(name);
 }
 
 void NickNameWindow::OnNickNameEdited(const std::string& text) {
     if (world_names::TrimAndCut(text, 1 << 20).empty()) {
-        if (auto* field = FindPart<engine::ui::InputField>(Root(), kField); field && _identity)
-            field->SetTextWithoutNotify(_identity->NickName());
+        if (_inputField && _identity) _inputField->SetTextWithoutNotify(_identity->NickName());
         return;
     }
     // Without a connection the client says so and sends nothing; the choice still counts as made.

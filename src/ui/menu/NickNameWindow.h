@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace engine::ui {
+class Element;
+class InputField;
+}  // namespace engine::ui
+
 namespace vm {
 
 class JavaAdapterClient;
@@ -40,6 +45,9 @@ class NickNameWindow final : public BaseWindow {
 
     JavaAdapterClient& _client;
     JavaPlayerData* _identity;
+    engine::ui::InputField* _inputField = nullptr;
+    engine::ui::Element* _randomButton = nullptr;
+    engine::ui::Element* _okButton = nullptr;
     std::vector<std::string> _names;
     std::function<void()> _action;
     std::mt19937 _random{std::random_device{}()};

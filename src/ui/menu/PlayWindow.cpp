@@ -53,35 +53,57 @@ bool PlayWindow::NickNameEntered() {
 
 PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
     if (!root) return;
-    Wire(root->Find("SettingsButton"), [this] { SettingsClicked.Raise(); });
-    Wire(root->Find("LanguageButton"), [this] { LanguageButtonClicked.Raise(); });
-    Wire(root->Find("SingleplayerLevel/SingleplayerContainer/SurvivalColumn/SurvivalSingleplayerButton"),
-         [this] { PlaySingleplayer(GameType::Survival); });
-    Wire(root->Find("SingleplayerLevel/SingleplayerContainer/CreativeColumn/CreativeSingleplayerButton"),
-         [this] { PlaySingleplayer(GameType::Creative); });
-    Wire(root->Find(
-             "SingleplayerLevel/SingleplayerContainer/SurvivalColumn/SurvivalSingleplayerSettingsButton"),
+    _settingsButton = root->Find("SettingsButton");
+    _languageButton = root->Find("LanguageButton");
+    _singleplayerContainer = root->Find("SingleplayerLevel/SingleplayerContainer");
+    _multiplayerContainer = root->Find("MultiplayerLevel/MultiplayerContainer");
+    if (_singleplayerContainer) {
+        _creativeSingleplayerButton =
+            _singleplayerContainer->Find("CreativeColumn/CreativeSingleplayerButton");
+        _survivalSingleplayerButton =
+            _singleplayerContainer->Find("SurvivalColumn/SurvivalSingleplayerButton");
+        _creativeSingleplayerSettingsButton =
+            _singleplayerContainer->Find("CreativeColumn/CreativeSingleplayerSettingsButton");
+        _survivalSingleplayerSettingsButton =
+            _singleplayerContainer->Find("SurvivalColumn/SurvivalSingleplayerSettingsButton");
+    }
+    if (_multiplayerContainer) {
+        _creativeMultiplayerButton = _multiplayerContainer->Find("CreativeColumn/CreativeMultiplayerButton");
+        _survivalMultiplayerButton = _multiplayerContainer->Find("SurvivalColumn/SurvivalMultiplayerButton");
+        _creativeMultiplayerSettingsButton =
+            _multiplayerContainer->Find("CreativeColumn/CreativeMultiplayerSettingsButton");
+        _survivalMultiplayerSettingsButton =
+            _multiplayerContainer->Find("SurvivalColumn/SurvivalMultiplayerSettingsButton");
+    }
+    _publicMultiplayerButton = root->Find("MultiplayerLevel/RoadsPanel/Roads/PublicMultiplayerButton");
+    _friendMultiplayerButton = root->Find("MultiplayerLevel/RoadsPanel/Roads/FriendMultiplayerButton");
+    _rewardedVideoButton = root->Find("FreeCoinsButton");
+
+    Wire(_settingsButton, [this] { SettingsClicked.Raise(); });
+    Wire(_languageButton, [this] { LanguageButtonClicked.Raise(); });
+    Wire(_survivalSingleplayerButton, [this] { PlaySingleplayer(GameType::Survival); });
+    Wire(_creativeSingleplayerButton, [this] { PlaySingleplayer(GameType::Creative); });
+    Wire(_survivalSingleplayerSettingsButton,
          [this] { GameTypeSettingsClicked.Raise(GameTypeFilter::Survival, false, false); });
-    Wire(root->Find(
-             "SingleplayerLevel/SingleplayerContainer/CreativeColumn/CreativeSingleplayerSettingsButton"),
+    Wire(_creativeSingleplayerSettingsButton,
          [this] { GameTypeSettingsClicked.Raise(GameTypeFilter::Creative, false, false); });
-    Wire(root->Find("MultiplayerLevel/MultiplayerContainer/SurvivalColumn/SurvivalMultiplayerButton"),
-         [this] { PlayMultiplayer(GameType::Survival); });
-    Wire(root->Find("MultiplayerLevel/MultiplayerContainer/CreativeColumn/CreativeMultiplayerButton"),
-         [this] { PlayMultiplayer(GameType::Creative); });
-    Wire(root->Find("MultiplayerLevel/MultiplayerContainer/SurvivalColumn/SurvivalMultiplayerSettingsButton"),
+    Wire(_survivalMultiplayerButton, [this] { PlayMultiplayer(GameType::Survival); });
+    Wire(_creativeMultiplayerButton, [this] { PlayMultiplayer(GameType::Creative); });
+    Wire(_survivalMultiplayerSettingsButton,
          [this] { GameTypeSettingsClicked.Raise(GameTypeFilter::Survival, true, _friends); });
-    Wire(root->Find("MultiplayerLevel/MultiplayerContainer/CreativeColumn/CreativeMultiplayerSettingsButton"),
+    Wire(_creativeMultiplayerSettingsButton,
          [this] { GameTypeSettingsClicked.Raise(GameTypeFilter::Creative, true, _friends); });
+    Wire(_rewardedVideoButton, [this] { OnRewardedVideoButtonClicked(); });
+    // The two roads are the two sides of one switch.
     if (auto* pub =
-            FindPart<engine::ui::Toggle>(root, "MultiplayerLevel/RoadsPanel/Roads/PublicMultiplayerButton"))
+            _publicMultiplayerButton ? _publicMultiplayerButton->GetComponent<engine::ui::Toggle>() : nullptr)
         _roads.push_back(pub->ValueChanged.Subscribe([this](bool on) {
-            if (on) _friends = false;
+            if (on) OnPublicMultiplayerClicked();
         }));
     if (auto* friends =
-            FindPart<engine::ui::Toggle>(root, "MultiplayerLevel/RoadsPanel/Roads/FriendMultiplayerButton"))
+            _friendMultiplayerButton ? _friendMultiplayerButton->GetComponent<engine::ui::Toggle>() : nullptr)
         _roads.push_back(friends->ValueChanged.Subscribe([this](bool on) {
-            if (on) _friends = true;
+            if (on) OnFriendMultiplayerClicked();
         }));
 
     vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
@@ -314,10 +336,18 @@ void PlayWindow::PlaySingleplayer(GameType gameType) {
     analytics.SendBigButtonLoadWorld(gameType);
 }
 
+void PlayWindow::OnRewardedVideoButtonClicked() {
+    if (NetworkServiceLocator::I().JavaAdapterClient().IsConnected()) {
+        RewardedVideoButtonClicked.Raise();
+    } else {
+        ShowNotConnected();
+    }
+}
+
 void PlayWindow::ShowNotConnected() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (auto* dialog = services ? services->DialogMessageHandler() : nullptr)
-        dialog->ShowElement("NotConnectedMessage");
+        dialog->Show(UIElement::NotConnectedMessage);
     // The road ends here: a loading screen the big button raised has no exit of its own.
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr) loading->Hide();
 }

@@ -36,6 +36,8 @@ class PlayWindow final : public BaseWindow {
     engine::Event<GameTypeFilter, bool /*multiplayer*/, bool /*friends*/> GameTypeSettingsClicked;
     /// A multiplayer road taken before the player chose a nickname: the action joins the world once one is.
     engine::Event<std::function<void()>> MultiplayerClicked;
+    /// The rewarded-video button, tapped while the service is connected.
+    engine::Event<> RewardedVideoButtonClicked;
 
     /// The online world whose server the player last reached; -1 for none. Kept in the stored settings.
     static std::int32_t LastPlayedId();
@@ -52,6 +54,9 @@ class PlayWindow final : public BaseWindow {
     void PlayMultiplayer(GameType gameType);
     /// The friends road (true) or the public one.
     bool Friends() const { return _friends; }
+    /// The multiplayer big buttons take the public road, or the friends road.
+    void OnPublicMultiplayerClicked() { _friends = false; }
+    void OnFriendMultiplayerClicked() { _friends = true; }
 
     /// The service's list of the worlds the player may see.
     void OnWorldsFound(const std::vector<InitWorldData>& worlds);
@@ -72,12 +77,29 @@ class PlayWindow final : public BaseWindow {
 
   private:
     void ShowNotConnected();
+    void OnRewardedVideoButtonClicked();
     void FindWorlds();
     void ShowRoads();
     void PublicRoad(GameType gameType);
     void FriendsRoad(GameType gameType);
     /// Makes the world the current one and asks the network registry to join it.
     void Join(const GameData& world);
+
+    engine::ui::Element* _settingsButton = nullptr;
+    engine::ui::Element* _languageButton = nullptr;
+    engine::ui::Element* _creativeSingleplayerButton = nullptr;
+    engine::ui::Element* _survivalSingleplayerButton = nullptr;
+    engine::ui::Element* _creativeMultiplayerButton = nullptr;
+    engine::ui::Element* _survivalMultiplayerButton = nullptr;
+    engine::ui::Element* _publicMultiplayerButton = nullptr;
+    engine::ui::Element* _friendMultiplayerButton = nullptr;
+    engine::ui::Element* _creativeSingleplayerSettingsButton = nullptr;
+    engine::ui::Element* _survivalSingleplayerSettingsButton = nullptr;
+    engine::ui::Element* _creativeMultiplayerSettingsButton = nullptr;
+    engine::ui::Element* _survivalMultiplayerSettingsButton = nullptr;
+    engine::ui::Element* _singleplayerContainer = nullptr;
+    engine::ui::Element* _multiplayerContainer = nullptr;
+    engine::ui::Element* _rewardedVideoButton = nullptr;
 
     bool _friends = false;
     std::optional<GameData> _lastPlayedWorldData;

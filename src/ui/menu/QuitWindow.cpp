@@ -7,12 +7,14 @@ namespace vm {
 
 QuitWindow::QuitWindow(engine::ui::Element* root, std::function<void()> quit) : BaseWindow(root) {
     if (!root) return;
+    _quitButton = root->Find("Frame/Buttons/QuitButton");
+    _cancelButton = root->Find("Frame/Buttons/CancelButton");
     // The run's summary goes before the game ends.
-    Wire(root->Find("Frame/Buttons/QuitButton"), [quit = std::move(quit)] {
+    Wire(_quitButton, [quit = std::move(quit)] {
         GameAnalyticsController::Instance().SendSummary();
         quit();
     });
-    Wire(root->Find("Frame/Buttons/CancelButton"), [this] { RaiseSystemBackButtonClicked(); });
+    Wire(_cancelButton, [this] { RaiseSystemBackButtonClicked(); });
 }
 
 }  // namespace vm

@@ -9,6 +9,10 @@ class QuitWindow final : public BaseWindow {
   public:
     /// `quit` ends the program.
     QuitWindow(engine::ui::Element* root, std::function<void()> quit);
+
+  private:
+    engine::ui::Element* _quitButton = nullptr;
+    engine::ui::Element* _cancelButton = nullptr;
 };
 
 }  // namespace vm

@@ -278,8 +278,7 @@ void CraftViewer::OnCraftClick() {
 
 void CraftViewer::OnCrafted(int recipeId, bool success) {
     if (!success) {
-        _hud.ShowAlert(_textAlert,
-                       LocalizationController::Instance().GetDescription("CraftNotEnoughIngridients"));
+        _hud.ShowAlert(_textAlert, LocalizationController::Instance().CraftNotEnoughIngredients());
         return;
     }
     const IRecipe* recipe = _manager ? _manager->GetRecipe(recipeId) : nullptr;

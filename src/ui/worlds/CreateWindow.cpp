@@ -6,6 +6,7 @@
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
 #include "net/lan/JavaClient.h"
@@ -25,68 +26,76 @@
 namespace vm {
 
 namespace {
-constexpr const char* kName = "Frame/NameRow/InputField";
-constexpr const char* kSurvive = "Frame/GameTypes/SurviveType";
-constexpr const char* kCreative = "Frame/GameTypes/CreativeType";
-constexpr const char* kAdditional = "Frame/AdditionalSettings";
-constexpr const char* kPanel = "Frame/AdditionalSettingsWindow";
-constexpr const char* kEndless = "Frame/AdditionalSettingsWindow/WorldTypes/EndlessType";
-constexpr const char* kFlat = "Frame/AdditionalSettingsWindow/WorldTypes/FlatType";
-constexpr const char* kSeed = "Frame/AdditionalSettingsWindow/SeedRow/SeedField";
-constexpr const char* kDifficultyRow = "Frame/AdditionalSettingsWindow/DifficultyContainer";
-constexpr const char* kDifficulty = "Frame/AdditionalSettingsWindow/DifficultyContainer/Difficulty";
-constexpr const char* kDifficultyNames[] = {"Peaceful", "Easy", "Normal", "Hard"};
+constexpr UIElement kDifficultyNames[] = {UIElement::Peaceful, UIElement::Easy, UIElement::Normal,
+                                          UIElement::Hard};
 
-template <class T>
-void Subscribe(std::vector<engine::Connection>& hooks, engine::ui::Element* root, const char* path,
+void Subscribe(std::vector<engine::Connection>& hooks, engine::ui::Toggle* toggle,
                std::function<void(bool)> handler) {
-    if (auto* toggle = FindPart<T>(root, path))
-        hooks.push_back(toggle->ValueChanged.Subscribe(std::move(handler)));
+    if (toggle) hooks.push_back(toggle->ValueChanged.Subscribe(std::move(handler)));
 }
 
-void TurnOn(engine::ui::Element* root, const char* path) {
-    if (auto* toggle = FindPart<engine::ui::Toggle>(root, path)) toggle->SetIsOn(true);
+void TurnOn(engine::ui::Toggle* toggle) {
+    if (toggle) toggle->SetIsOn(true);
 }
 }  // namespace
 
 CreateWindow::CreateWindow(engine::ui::Element* root, JavaClient* lan)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr) {
     if (!root) return;
+    _createButton = root->Find("Frame/CreateButton");
+    _inputField = FindPart<engine::ui::InputField>(root, "Frame/NameRow/InputField");
+    _gameTypeDescription = FindPart<engine::ui::Text>(root, "Frame/GameTypeDescription");
+    _wrongWorldName = FindPart<engine::ui::Text>(root, "Frame/WrongWorldName");
+    _additionalSettings = FindPart<engine::ui::Toggle>(root, "Frame/AdditionalSettings");
+    _surviveType = FindPart<engine::ui::Toggle>(root, "Frame/GameTypes/SurviveType");
+    _creativeType = FindPart<engine::ui::Toggle>(root, "Frame/GameTypes/CreativeType");
+    _randomWorldName = root->Find("Frame/NameRow/RandomWorldName");
+    _additionalSettingsWindow = root->Find("Frame/AdditionalSettingsWindow");
+    if (_additionalSettingsWindow) {
+        _endlessType = FindPart<engine::ui::Toggle>(_additionalSettingsWindow, "WorldTypes/EndlessType");
+        _flatType = FindPart<engine::ui::Toggle>(_additionalSettingsWindow, "WorldTypes/FlatType");
+        _seedField = FindPart<engine::ui::InputField>(_additionalSettingsWindow, "SeedRow/SeedField");
+        _difficultyContainer = _additionalSettingsWindow->Find("DifficultyContainer");
+    }
+    if (_difficultyContainer) {
+        _difficultyText = FindPart<engine::ui::Text>(_difficultyContainer, "DifficultyText");
+        _difficulty = FindPart<engine::ui::Slider>(_difficultyContainer, "Difficulty");
+    }
+
     if (lan) {
         _hooks.push_back(lan->OnRefused.Subscribe([this](const BaseData& answer) { OnHostRefused(answer); }));
         _hooks.push_back(lan->JavaClientDisconnected.Subscribe([this](const JavaConnection&) {
-            if (_waitingForHost) StopWaiting("HostLost");
+            if (_waitingForHost) StopWaiting(UIElement::HostLost);
         }));
     }
-    Subscribe<engine::ui::Toggle>(_hooks, root, kEndless, [this](bool on) { OnEndless(on); });
-    Subscribe<engine::ui::Toggle>(_hooks, root, kFlat, [this](bool on) { OnFlat(on); });
-    Subscribe<engine::ui::Toggle>(_hooks, root, kSurvive, [this](bool on) { OnSurvivalChosen(on); });
-    Subscribe<engine::ui::Toggle>(_hooks, root, kCreative, [this](bool on) { OnCreativeChosen(on); });
-    Subscribe<engine::ui::Toggle>(_hooks, root, kAdditional, [this](bool on) { OnAdditionalSettings(on); });
-    if (auto* seed = FindPart<engine::ui::InputField>(root, kSeed))
-        _hooks.push_back(seed->EndEdit.Subscribe([this](const std::string& text) { OnSeedEdited(text); }));
-    if (auto* name = FindPart<engine::ui::InputField>(root, kName)) {
-        _hooks.push_back(name->ValueChanged.Subscribe([this](const std::string&) { SetError({}); }));
-    }
-    if (auto* difficulty = FindPart<engine::ui::Slider>(root, kDifficulty))
-        _hooks.push_back(difficulty->ValueChanged.Subscribe([this](float value) { ShowDifficulty(value); }));
-    Wire(root->Find("Frame/CreateButton"), [this] {
-        auto* name = FindPart<engine::ui::InputField>(Root(), kName);
-        CreateWorld(name ? name->GetText() : std::string());
-    });
-    Wire(root->Find("Frame/NameRow/RandomWorldName"), [this] { SetRandomName(); });
+    Subscribe(_hooks, _endlessType, [this](bool on) { OnEndless(on); });
+    Subscribe(_hooks, _flatType, [this](bool on) { OnFlat(on); });
+    Subscribe(_hooks, _surviveType, [this](bool on) { OnSurvivalChosen(on); });
+    Subscribe(_hooks, _creativeType, [this](bool on) { OnCreativeChosen(on); });
+    Subscribe(_hooks, _additionalSettings, [this](bool on) { OnAdditionalSettings(on); });
+    if (_seedField)
+        _hooks.push_back(
+            _seedField->EndEdit.Subscribe([this](const std::string& text) { OnSeedEdited(text); }));
+    if (_inputField)
+        _hooks.push_back(
+            _inputField->ValueChanged.Subscribe([this](const std::string&) { SetError(UIElement::None); }));
+    if (_difficulty)
+        _hooks.push_back(_difficulty->ValueChanged.Subscribe([this](float value) { ShowDifficulty(value); }));
+    Wire(_createButton, [this] { CreateWorld(_inputField ? _inputField->GetText() : std::string()); });
+    Wire(_randomWorldName, [this] { SetRandomName(); });
     RandomSeed();  // one seed for every world this window makes, unless the player types one
 }
 
 std::int32_t CreateWindow::RandomSeed() {
-    if (!_seed) {
+    if (!_seedGenerated) {
         ServiceLocatorInstance* services = ServiceLocator::Instance();
         RandomManager fallback;
         RandomManager& random = services && services->RandomManager() ? *services->RandomManager() : fallback;
         _seed =
             random.Next(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+        _seedGenerated = true;
     }
-    return *_seed;
+    return _seed;
 }
 
 void CreateWindow::Show(GameTypeFilter filter, bool isMultiplayer) {
@@ -94,22 +103,19 @@ void CreateWindow::Show(GameTypeFilter filter, bool isMultiplayer) {
     _gameType = filter == GameTypeFilter::Creative ? GameType::Creative : GameType::Survival;
     _isMultiplayer = isMultiplayer;
     _waitingForHost = false;
-    if (engine::ui::Element* row = Root() ? Root()->Find(kDifficultyRow) : nullptr)
-        row->SetActive(isMultiplayer);
+    if (_difficultyContainer) _difficultyContainer->SetActive(isMultiplayer);
     // Setting a toggle runs its handler when it changes: a creative filter can ask the warning now.
-    if (auto* survive = FindPart<engine::ui::Toggle>(Root(), kSurvive))
-        survive->SetIsOn(filter == GameTypeFilter::Survival);
-    if (auto* creative = FindPart<engine::ui::Toggle>(Root(), kCreative))
-        creative->SetIsOn(filter == GameTypeFilter::Creative);
-    if (auto* difficulty = FindPart<engine::ui::Slider>(Root(), kDifficulty)) {
+    if (_surviveType) _surviveType->SetIsOn(filter == GameTypeFilter::Survival);
+    if (_creativeType) _creativeType->SetIsOn(filter == GameTypeFilter::Creative);
+    if (_difficulty) {
         ServiceLocatorInstance* services = ServiceLocator::Instance();
         const auto stored = services && services->GameSettings() ? services->GameSettings()->Difficulty()
                                                                  : LevelDifficulty::Easy;
-        difficulty->SetValue(static_cast<float>(stored));
-        ShowDifficulty(difficulty->Value());
+        _difficulty->SetValue(static_cast<float>(stored));
+        ShowDifficulty(_difficulty->Value());
     }
     SetDescription(_gameType);
-    SetError({});
+    SetError(UIElement::None);
     SetRandomName();
 }
 
@@ -119,14 +125,15 @@ bool CreateWindow::CreateWorld(const std::string& typedName) {
     ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr;
     if (name.empty()) {
         if (loading) loading->Show(1, "", false, false);
-        return CreateWorld(WorldHelper::FreeNumberedName(UiText("MyWorld")));
+        return CreateWorld(WorldHelper::FreeNumberedName(
+            LocalizationController::Instance().GetDescription(UIElement::MyWorld)));
     }
     if (world_names::IsReserved(name)) {
-        SetError("WorldNameErrorStage");
+        SetError(UIElement::WorldNameErrorStage);
         return false;
     }
     if (!_isMultiplayer && WorldHelper::IsWorldExist(name)) {
-        SetError("WorldNameError");
+        SetError(UIElement::WorldNameError);
         return false;
     }
     if (!services) return false;
@@ -144,7 +151,7 @@ bool CreateWindow::CreateWorld(const std::string& typedName) {
     world.IsNew = true;
     world.BiomeMapVersion = 3;
     float difficulty = 1;
-    if (auto* slider = FindPart<engine::ui::Slider>(Root(), kDifficulty)) difficulty = slider->Value();
+    if (_difficulty) difficulty = _difficulty->Value();
     world.LevelDifficulty = static_cast<LevelDifficulty>(static_cast<int>(std::trunc(difficulty)));
     world.GameType = _gameType;
     world.WasCreative = _gameType == GameType::Creative;
@@ -167,12 +174,13 @@ void CreateWindow::OnSeedEdited(const std::string& text) {
         return;
     }
     _seed = value;
+    _seedGenerated = true;
 }
 
 void CreateWindow::OnSurvivalChosen(bool on) {
     if (!on) return;
     SetDescription(GameType::Survival);
-    TurnOn(Root(), kEndless);  // a survival world is endless
+    TurnOn(_endlessType);  // a survival world is endless
     _gameType = GameType::Survival;
 }
 
@@ -187,17 +195,14 @@ void CreateWindow::OnCreativeChosen(bool on) {
         return;
     }
     _creativeWarningShowed = true;
-    AskCreativeWarning(becomeCreative, [this] { TurnOn(Root(), kSurvive); });
+    AskCreativeWarning(becomeCreative, [this] { TurnOn(_surviveType); });
 }
 
 void CreateWindow::OnAdditionalSettings(bool on) {
-    if (engine::ui::Element* panel = Root() ? Root()->Find(kPanel) : nullptr) panel->SetActive(on);
-    if (engine::ui::Element* description = Root() ? Root()->Find("Frame/GameTypeDescription") : nullptr)
-        description->SetActive(!on);
-    if (on) {
-        if (auto* slider = FindPart<engine::ui::Slider>(Root(), kDifficulty)) ShowDifficulty(slider->Value());
-    }
-    TurnOn(Root(), kEndless);
+    if (_additionalSettingsWindow) _additionalSettingsWindow->SetActive(on);
+    if (_gameTypeDescription) _gameTypeDescription->GetElement().SetActive(!on);
+    if (on && _difficulty) ShowDifficulty(_difficulty->Value());
+    TurnOn(_endlessType);
 }
 
 void CreateWindow::OnEndless(bool on) {
@@ -207,29 +212,35 @@ void CreateWindow::OnEndless(bool on) {
 void CreateWindow::OnFlat(bool on) {
     if (!on) return;
     _worldType = WorldType::Flat;
-    TurnOn(Root(), kCreative);  // a flat world is creative
+    TurnOn(_creativeType);  // a flat world is creative
 }
 
 void CreateWindow::SetRandomName() {
-    if (auto* name = FindPart<engine::ui::InputField>(Root(), kName))
-        name->SetText(LocalizationController::Instance().GetRandomWorldName());
-    SetError({});
+    if (_inputField) _inputField->SetText(LocalizationController::Instance().GetRandomWorldName());
+    SetError(UIElement::None);
 }
 
 void CreateWindow::ShowDifficulty(float value) {
     const int level = static_cast<int>(std::trunc(value));
-    const char* name = level >= 0 && level <= 3 ? kDifficultyNames[level] : "Easy";
-    SetLabel(Root(), "Frame/AdditionalSettingsWindow/DifficultyContainer/DifficultyText",
-             fmt::format("{}: {}", UiText("Difficulty"), UiText(name)));
+    const UIElement name = level >= 0 && level <= 3 ? kDifficultyNames[level] : UIElement::Easy;
+    auto& texts = LocalizationController::Instance();
+    if (_difficultyText)
+        _difficultyText->SetText(
+            fmt::format("{}: {}", texts.GetDescription(UIElement::Difficulty), texts.GetDescription(name)));
 }
 
 void CreateWindow::SetDescription(GameType type) {
-    SetLabel(Root(), "Frame/GameTypeDescription",
-             UiText(type == GameType::Creative ? "CreativeDescription" : "SurviveDescription"));
+    auto& texts = LocalizationController::Instance();
+    if (_gameTypeDescription)
+        _gameTypeDescription->SetText(type == GameType::Creative ? texts.CreativeDescription()
+                                                                 : texts.SurviveDescription());
 }
 
-void CreateWindow::SetError(const std::string& key) {
-    SetLabel(Root(), "Frame/WrongWorldName", key.empty() ? std::string() : UiText(key));
+void CreateWindow::SetError(UIElement reason) {
+    if (_wrongWorldName)
+        _wrongWorldName->SetText(reason == UIElement::None
+                                     ? std::string()
+                                     : LocalizationController::Instance().GetDescription(reason));
 }
 
 void CreateWindow::OnHostRefused(const BaseData& answer) {
@@ -237,21 +248,21 @@ void CreateWindow::OnHostRefused(const BaseData& answer) {
     engine::LogInfo("The host made no world: {}", answer.Description);
     switch (answer.Error.value_or(Error::None)) {
         case Error::AlreadyExist:
-            StopWaiting("WorldNameError");
+            StopWaiting(UIElement::WorldNameError);
             break;
         case Error::InvalidName:
-            StopWaiting("WorldNameErrorStage");
+            StopWaiting(UIElement::WorldNameErrorStage);
             break;
         case Error::ServerIsBusy:
-            StopWaiting("HostRunsAnotherWorld");
+            StopWaiting(UIElement::HostRunsAnotherWorld);
             break;
         default:
-            StopWaiting("HostMadeNoWorld");
+            StopWaiting(UIElement::HostMadeNoWorld);
             break;
     }
 }
 
-void CreateWindow::StopWaiting(const std::string& reason) {
+void CreateWindow::StopWaiting(UIElement reason) {
     _waitingForHost = false;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr) loading->Hide();

@@ -2,6 +2,7 @@
 
 #include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
+#include "ui/localization/UIElement.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/worlds/WorldEntry.h"
 
@@ -9,6 +10,13 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace engine::ui {
+class InputField;
+class Slider;
+class Text;
+class Toggle;
+}  // namespace engine::ui
 
 namespace vm {
 
@@ -48,17 +56,35 @@ class CreateWindow final : public BaseWindow {
     void SetRandomName();
     void ShowDifficulty(float value);
     void SetDescription(GameType type);
-    void SetError(const std::string& key);
+    /// The reason a name is refused, under the name; None clears it.
+    void SetError(UIElement reason);
     void OnHostRefused(const BaseData& answer);
     /// The host's answer will not come: the loading screen goes and the reason shows.
-    void StopWaiting(const std::string& reason);
+    void StopWaiting(UIElement reason);
+
+    engine::ui::Element* _createButton = nullptr;
+    engine::ui::InputField* _inputField = nullptr;
+    engine::ui::Text* _gameTypeDescription = nullptr;
+    engine::ui::Text* _wrongWorldName = nullptr;
+    engine::ui::Toggle* _additionalSettings = nullptr;
+    engine::ui::Toggle* _surviveType = nullptr;
+    engine::ui::Toggle* _creativeType = nullptr;
+    engine::ui::Element* _randomWorldName = nullptr;
+    engine::ui::Element* _additionalSettingsWindow = nullptr;
+    engine::ui::Toggle* _endlessType = nullptr;
+    engine::ui::Toggle* _flatType = nullptr;
+    engine::ui::InputField* _seedField = nullptr;
+    engine::ui::Element* _difficultyContainer = nullptr;
+    engine::ui::Text* _difficultyText = nullptr;
+    engine::ui::Slider* _difficulty = nullptr;
 
     GameType _gameType = GameType::Survival;
     WorldType _worldType = WorldType::Endless;
     bool _isMultiplayer = false;
     bool _waitingForHost = false;
     bool _creativeWarningShowed = false;
-    std::optional<std::int32_t> _seed;
+    bool _seedGenerated = false;
+    std::int32_t _seed = 0;
     std::vector<engine::Connection> _hooks;
 };
 

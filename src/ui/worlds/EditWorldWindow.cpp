@@ -40,11 +40,8 @@ namespace vm {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kNameField = "Frame/NameRow/WorldNameField";
-constexpr const char* kSurvive = "Frame/GameTypes/SurviveType";
-constexpr const char* kCreative = "Frame/GameTypes/CreativeType";
-constexpr const char* kIdField = "Frame/IdRow/WorldIdField";
-constexpr const char* kSlider = "Frame/DifficultyRow/DifficultySlider";
+constexpr UIElement kDifficultyNames[] = {UIElement::Peaceful, UIElement::Easy, UIElement::Normal,
+                                          UIElement::Hard};
 
 /// The largest file an upload frame carries.
 constexpr std::size_t kMaxUploadFileBytes = std::size_t{256} << 20;
@@ -63,45 +60,58 @@ void OnMainThread(Task task) {
 EditWorldBaseWindow::EditWorldBaseWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow,
                                          bool multiplayer)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr),
-      _deleteWindow(deleteWindow),
+      _deleteWorldWindow(deleteWindow),
       _isMultiplayerWindow(multiplayer) {
     if (!root) return;
-    if (auto* survive = FindPart<engine::ui::Toggle>(root, kSurvive))
-        _typeHooks.push_back(survive->ValueChanged.Subscribe([this](bool on) { OnSurviveTypeSelected(on); }));
-    if (auto* creative = FindPart<engine::ui::Toggle>(root, kCreative))
+    WorldNameField = FindPart<engine::ui::InputField>(root, "Frame/NameRow/WorldNameField");
+    _seedField = FindPart<engine::ui::InputField>(root, "Frame/SeedRow/SeedField");
+    _randomWorldName = root->Find("Frame/NameRow/RandomWorldName");
+    _deleteWorldButton = root->Find("Frame/DeleteWorldButton");
+    _surviveType = FindPart<engine::ui::Toggle>(root, "Frame/GameTypes/SurviveType");
+    _creativeType = FindPart<engine::ui::Toggle>(root, "Frame/GameTypes/CreativeType");
+    _gameTypeDescription = FindPart<engine::ui::Text>(root, "Frame/GameTypeDescription");
+    _wrongWorldName = FindPart<engine::ui::Text>(root, "Frame/WrongWorldName");
+    if (_surviveType)
         _typeHooks.push_back(
-            creative->ValueChanged.Subscribe([this](bool on) { OnCreativeTypeSelected(on); }));
-    Wire(root->Find("Frame/NameRow/RandomWorldName"), [this] { SetRandomName(); });
-    Wire(root->Find("Frame/DeleteWorldButton"), [this] { OnWorldDeleteRequested(); });
-    if (auto* field = FindPart<engine::ui::InputField>(root, kNameField)) {
+            _surviveType->ValueChanged.Subscribe([this](bool on) { OnSurviveTypeSelected(on); }));
+    if (_creativeType)
+        _typeHooks.push_back(
+            _creativeType->ValueChanged.Subscribe([this](bool on) { OnCreativeTypeSelected(on); }));
+    Wire(_randomWorldName, [this] { SetRandomName(); });
+    Wire(_deleteWorldButton, [this] { OnWorldDeleteRequested(); });
+    if (WorldNameField) {
         _hooks.push_back(
-            field->EndEdit.Subscribe([this](const std::string& text) { OnWorldNameEdited(text); }));
-        _hooks.push_back(field->ValueChanged.Subscribe([this](const std::string&) { SetError({}); }));
+            WorldNameField->EndEdit.Subscribe([this](const std::string& text) { OnWorldNameEdited(text); }));
+        _hooks.push_back(WorldNameField->ValueChanged.Subscribe(
+            [this](const std::string&) { SetError(UIElement::None); }));
     }
-    if (_deleteWindow) {
-        _hooks.push_back(_deleteWindow->OnWorldDelete.Subscribe([this] {
-            // Only the edit window that asked answers the confirmation.
-            if (!_askedDelete) return;
-            _askedDelete = false;
-            WorldDeleted.Raise(_gameData, _worldDataAccesses);
-        }));
-    }
+    if (_deleteWorldWindow)
+        _hooks.push_back(_deleteWorldWindow->OnWorldDelete.Subscribe([this] { OnWorldDeleted(); }));
+}
+
+void EditWorldBaseWindow::OnWorldDeleted() {
+    // Only the edit window that asked answers the confirmation.
+    if (!_askedDelete) return;
+    _askedDelete = false;
+    WorldDeleted.Raise(_gameData, _worldDataAccesses);
+}
+
+bool EditWorldBaseWindow::IsWorldExist(const std::string& name) {
+    return WorldHelper::IsWorldExist(name);
 }
 
 void EditWorldBaseWindow::Show() {
     BaseWindow::Show();
     const WorldData& world = _gameData.WorldData;
-    if (auto* field = FindPart<engine::ui::InputField>(Root(), kNameField))
-        field->SetTextWithoutNotify(world.WorldName);
+    if (WorldNameField) WorldNameField->SetTextWithoutNotify(world.WorldName);
     _previousWorldName = world_names::FoldCase(world.WorldName);
     _newWorldName = _previousWorldName;
     _newGameType = world.GameType;
     _askedDelete = false;
-    SetError({});
-    if (auto* seed = FindPart<engine::ui::InputField>(Root(), "Frame/SeedRow/SeedField"))
-        seed->SetTextWithoutNotify(std::to_string(world.RandomSeed));
+    SetError(UIElement::None);
+    if (_seedField) _seedField->SetTextWithoutNotify(std::to_string(world.RandomSeed));
     const bool creative = world.GameType == GameType::Creative;
-    if (auto* toggle = FindPart<engine::ui::Toggle>(Root(), creative ? kCreative : kSurvive))
+    if (engine::ui::Toggle* toggle = creative ? _creativeType : _surviveType)
         toggle->SetIsOnWithoutNotify(true);
     if (creative) {
         OnCreativeTypeSelected(true);
@@ -118,40 +128,41 @@ void EditWorldBaseWindow::Hide() {
 void EditWorldBaseWindow::OnWorldNameEdited(const std::string& text) {
     _newWorldName = text;
     CheckName(_newWorldName);
-    if (auto* field = FindPart<engine::ui::InputField>(Root(), kNameField))
-        field->SetTextWithoutNotify(_newWorldName);
+    if (WorldNameField) WorldNameField->SetTextWithoutNotify(_newWorldName);
 }
 
 bool EditWorldBaseWindow::CheckName(std::string& name) {
     name = world_names::TrimAndCut(name);
     if (world_names::IsReserved(name)) {
-        SetError("WorldNameErrorStage");
+        SetError(UIElement::WorldNameErrorStage);
         return false;
     }
-    if (WorldHelper::IsWorldExist(name)) {
-        SetError("WorldNameError");
+    if (IsWorldExist(name)) {
+        SetError(UIElement::WorldNameError);
         return false;
     }
     return true;
 }
 
-void EditWorldBaseWindow::SetError(const std::string& key) {
-    SetLabel(Root(), "Frame/WrongWorldName",
-             key.empty() ? std::string() : LocalizationController::Instance().GetDescription(key));
+void EditWorldBaseWindow::SetError(UIElement reason) {
+    if (_wrongWorldName)
+        _wrongWorldName->SetText(reason == UIElement::None
+                                     ? std::string()
+                                     : LocalizationController::Instance().GetDescription(reason));
 }
 
 void EditWorldBaseWindow::OnSurviveTypeSelected(bool on) {
     if (!on) return;
-    SetLabel(Root(), "Frame/GameTypeDescription",
-             LocalizationController::Instance().GetDescription("SurviveDescription"));
+    if (_gameTypeDescription)
+        _gameTypeDescription->SetText(LocalizationController::Instance().SurviveDescription());
     _newGameType = GameType::Survival;
 }
 
 void EditWorldBaseWindow::OnCreativeTypeSelected(bool on) {
     if (!on) return;
     auto becomeCreative = [this] {
-        SetLabel(Root(), "Frame/GameTypeDescription",
-                 LocalizationController::Instance().GetDescription("CreativeDescription"));
+        if (_gameTypeDescription)
+            _gameTypeDescription->SetText(LocalizationController::Instance().CreativeDescription());
         _newGameType = GameType::Creative;
     };
     if (_gameData.WorldData.WasCreative || _gameData.WorldData.IsMultiplayer || _isMultiplayerWindow) {
@@ -159,28 +170,25 @@ void EditWorldBaseWindow::OnCreativeTypeSelected(bool on) {
         return;
     }
     AskCreativeWarning(becomeCreative, [this] {
-        if (auto* survive = FindPart<engine::ui::Toggle>(Root(), kSurvive)) survive->SetIsOn(true);
+        if (_surviveType) _surviveType->SetIsOn(true);
     });
 }
 
 void EditWorldBaseWindow::SetRandomName() {
     _newWorldName = LocalizationController::Instance().GetRandomWorldName();
-    if (auto* field = FindPart<engine::ui::InputField>(Root(), kNameField))
-        field->SetTextWithoutNotify(_newWorldName);
-    SetError({});
+    if (WorldNameField) WorldNameField->SetTextWithoutNotify(_newWorldName);
+    SetError(UIElement::None);
 }
 
 void EditWorldBaseWindow::DisableGameTypeToggles() {
     _typeHooks.clear();
     const bool creative = _gameData.WorldData.GameType == GameType::Creative;
-    if (auto* other = FindPart<engine::ui::Toggle>(Root(), creative ? kSurvive : kCreative))
-        other->SetInteractable(false);
-    if (auto* own = FindPart<engine::ui::Toggle>(Root(), creative ? kCreative : kSurvive))
-        own->SetInteractable(true);
+    if (engine::ui::Toggle* other = creative ? _surviveType : _creativeType) other->SetInteractable(false);
+    if (engine::ui::Toggle* own = creative ? _creativeType : _surviveType) own->SetInteractable(true);
 }
 
 void EditWorldBaseWindow::OnWorldDeleteRequested() {
-    if (_deleteWindow) _deleteWindow->Init(_gameData);
+    if (_deleteWorldWindow) _deleteWorldWindow->Init(_gameData);
     _askedDelete = true;
     DeleteButtonClicked.Raise();
 }
@@ -261,8 +269,9 @@ EditSingleplayerWorldWindow::EditSingleplayerWorldWindow(engine::ui::Element* ro
                                                          DeleteWorldWindow* deleteWindow)
     : EditWorldBaseWindow(root, deleteWindow, false) {
     if (root) {
-        if (engine::ui::Element* share = root->Find("Frame/ShareWorld")) share->SetActive(false);
-        Wire(root->Find("Frame/ShareWorld"), [this] { ShareWorld(); });
+        _shareWorld = root->Find("Frame/ShareWorld");
+        if (_shareWorld) _shareWorld->SetActive(false);
+        Wire(_shareWorld, [this] { ShareWorld(); });
     }
     NetworkServiceLocator& network = NetworkServiceLocator::I();
     _shareHooks.push_back(network.JavaAdapterClient().OnShareWorld.Subscribe([this] { OnShareStarted(); }));
@@ -451,16 +460,21 @@ EditMultiplayerWorldWindow::EditMultiplayerWorldWindow(engine::ui::Element* root
                                                        ManageAccessWindow* manageAccessWindow)
     : EditWorldBaseWindow(root, deleteWindow, true), _manageAccessWindow(manageAccessWindow) {
     if (!root) return;
-    Wire(root->Find("Frame/ManageAccess"), [this] {
+    _manageAccess = root->Find("Frame/ManageAccess");
+    _worldIdField = FindPart<engine::ui::InputField>(root, "Frame/IdRow/WorldIdField");
+    _difficultyText = FindPart<engine::ui::Text>(root, "Frame/DifficultyRow/DifficultyText");
+    _difficultySlider = FindPart<engine::ui::Slider>(root, "Frame/DifficultyRow/DifficultySlider");
+    Wire(_manageAccess, [this] {
         if (_manageAccessWindow) _manageAccessWindow->Init(_gameData, _worldDataAccesses);
         ManageAccessesOpened.Raise();
     });
-    if (auto* id = FindPart<engine::ui::InputField>(root, kIdField))
-        _hooks.push_back(id->EndEdit.Subscribe([this](const std::string&) { OnWorldIdeEdited(); }));
+    if (_worldIdField)
+        _hooks.push_back(
+            _worldIdField->EndEdit.Subscribe([this](const std::string&) { OnWorldIdeEdited(); }));
     Wire(root->Find("Frame/IdRow/CopyButton"), [this] { OnCopyClicked(); });
-    if (auto* slider = FindPart<engine::ui::Slider>(root, kSlider)) {
-        slider->SetRange(0, 3);
-        slider->SetWholeNumbers(true);
+    if (_difficultySlider) {
+        _difficultySlider->SetRange(0, 3);
+        _difficultySlider->SetWholeNumbers(true);
     }
 }
 
@@ -477,11 +491,10 @@ const WorldDataAccess* EditMultiplayerWorldWindow::OwnAccess() const {
 void EditMultiplayerWorldWindow::Show() {
     EditWorldBaseWindow::Show();
     const WorldData& world = _gameData.WorldData;
-    if (auto* id = FindPart<engine::ui::InputField>(Root(), kIdField))
-        id->SetTextWithoutNotify(std::to_string(world.WorldId));
+    if (_worldIdField) _worldIdField->SetTextWithoutNotify(std::to_string(world.WorldId));
     const WorldDataAccess* own = OwnAccess();
     const int difficulty = static_cast<int>(world.LevelDifficulty);
-    if (auto* slider = FindPart<engine::ui::Slider>(Root(), kSlider)) {
+    if (engine::ui::Slider* slider = _difficultySlider) {
         slider->GetElement().SetActive(true);
         _sliderHook = slider->ValueChanged.Subscribe([this](float value) { OnDifficultyChanged(value); });
         slider->SetValueWithoutNotify(static_cast<float>(difficulty));
@@ -496,28 +509,18 @@ void EditMultiplayerWorldWindow::Show() {
 }
 
 void EditMultiplayerWorldWindow::OnDifficultyChanged(float value) {
-    const char* name = "Easy";
-    switch (static_cast<int>(value)) {
-        case 0:
-            name = "Peaceful";
-            break;
-        case 2:
-            name = "Normal";
-            break;
-        case 3:
-            name = "Hard";
-            break;
-        default:
-            break;
-    }
-    SetLabel(Root(), "Frame/DifficultyRow/DifficultyText",
-             fmt::format("{}: {}", UiText("Difficulty"), UiText(name)));
+    const int level = static_cast<int>(value);
+    const UIElement name = level >= 0 && level <= 3 ? kDifficultyNames[level] : UIElement::Easy;
+    auto& texts = LocalizationController::Instance();
+    if (_difficultyText)
+        _difficultyText->SetText(
+            fmt::format("{}: {}", texts.GetDescription(UIElement::Difficulty), texts.GetDescription(name)));
 }
 
 void EditMultiplayerWorldWindow::Hide() {
     _sliderHook.Disconnect();
-    if (auto* slider = FindPart<engine::ui::Slider>(Root(), kSlider); slider && IsOpen()) {
-        const int chosen = static_cast<int>(slider->Value());
+    if (_difficultySlider && IsOpen()) {
+        const int chosen = static_cast<int>(_difficultySlider->Value());
         WorldData& world = _gameData.WorldData;
         if (chosen != static_cast<int>(world.LevelDifficulty) && chosen >= 0 && chosen <= 3) {
             world.LevelDifficulty = static_cast<LevelDifficulty>(chosen);
@@ -528,13 +531,11 @@ void EditMultiplayerWorldWindow::Hide() {
 }
 
 void EditMultiplayerWorldWindow::OnWorldNameEdited(const std::string&) {
-    if (auto* field = FindPart<engine::ui::InputField>(Root(), kNameField))
-        field->SetTextWithoutNotify(_gameData.WorldData.WorldName);
+    if (WorldNameField) WorldNameField->SetTextWithoutNotify(_gameData.WorldData.WorldName);
 }
 
 void EditMultiplayerWorldWindow::OnWorldIdeEdited() {
-    if (auto* id = FindPart<engine::ui::InputField>(Root(), kIdField))
-        id->SetTextWithoutNotify(std::to_string(_gameData.WorldData.WorldId));
+    if (_worldIdField) _worldIdField->SetTextWithoutNotify(std::to_string(_gameData.WorldData.WorldId));
 }
 
 void EditMultiplayerWorldWindow::OnCopyClicked() {

@@ -3,6 +3,7 @@
 #include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
 #include "persistence/world/GameData.h"
+#include "ui/localization/UIElement.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/worlds/WorldBanerView.h"
 
@@ -10,6 +11,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace engine::ui {
+class InputField;
+class Slider;
+class Text;
+class Toggle;
+}  // namespace engine::ui
 
 namespace vm {
 
@@ -32,8 +40,12 @@ class EditWorldBaseWindow : public BaseWindow {
     const WorldAccessList& WorldDataAccesses() const { return _worldDataAccesses; }
     bool IsMultiplayerWindow() const { return _isMultiplayerWindow; }
 
+    /// Hides the window, which applies what was changed.
+    virtual void Close() { Hide(); }
     /// Trims and cuts `name` in place; false, with the reason under the field, when it may not be used.
     bool CheckName(std::string& name);
+    /// A folder of that name, in any letter case, stands under the save root.
+    static bool IsWorldExist(const std::string& name);
 
     engine::Event<const GameData&, const WorldAccessList&> WorldDeleted;
     engine::Event<> DeleteButtonClicked;
@@ -48,13 +60,24 @@ class EditWorldBaseWindow : public BaseWindow {
     void SetRandomName();
     /// The game type of an online world is shown, not chosen: the other type's toggle goes dead.
     void DisableGameTypeToggles();
-    void SetError(const std::string& key);
+    /// The delete window confirmed the deletion this window asked for.
+    void OnWorldDeleted();
+    /// The reason a name is refused, under the name; None clears it.
+    void SetError(UIElement reason);
     void TrySaveWorld();
     void RenameWorld();
 
+    engine::ui::InputField* WorldNameField = nullptr;
+    engine::ui::InputField* _seedField = nullptr;
+    engine::ui::Element* _randomWorldName = nullptr;
+    engine::ui::Element* _deleteWorldButton = nullptr;
+    engine::ui::Toggle* _surviveType = nullptr;
+    engine::ui::Toggle* _creativeType = nullptr;
+    engine::ui::Text* _gameTypeDescription = nullptr;
+    engine::ui::Text* _wrongWorldName = nullptr;
     GameData _gameData;
     WorldAccessList _worldDataAccesses;
-    DeleteWorldWindow* _deleteWindow;
+    DeleteWorldWindow* _deleteWorldWindow;
     bool _isMultiplayerWindow = false;
     std::string _previousWorldName;  // lower case, as the window opened
     std::string _newWorldName;
@@ -91,6 +114,7 @@ class EditSingleplayerWorldWindow final : public EditWorldBaseWindow {
     static void OnStartWorldSharing(const std::shared_ptr<Upload>& upload);
 
     /// Shared with the upload's worker tasks, which may outlive the window.
+    engine::ui::Element* _shareWorld = nullptr;
     std::shared_ptr<std::atomic<bool>> _isSharing = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<int> _life = std::make_shared<int>(0);
     std::vector<engine::Connection> _shareHooks;
@@ -124,7 +148,11 @@ class EditMultiplayerWorldWindow final : public EditWorldBaseWindow {
     const WorldDataAccess* OwnAccess() const;
     void OnWorldIdeEdited();
 
+    engine::ui::Element* _manageAccess = nullptr;
     ManageAccessWindow* _manageAccessWindow;
+    engine::ui::InputField* _worldIdField = nullptr;
+    engine::ui::Text* _difficultyText = nullptr;
+    engine::ui::Slider* _difficultySlider = nullptr;
     engine::Connection _sliderHook;
 };
 

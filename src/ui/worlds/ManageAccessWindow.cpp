@@ -66,7 +66,14 @@ DialogMessageHandler* Dialogs() {
 
 // --- PlayerAccessBannerView ---
 
-PlayerAccessBannerView::PlayerAccessBannerView(engine::ui::Element& row) : _row(row) {}
+PlayerAccessBannerView::PlayerAccessBannerView(engine::ui::Element& row) : _row(row) {
+    _playerName = FindPart<engine::ui::Text>(&_row, "PlayerName");
+    _deleteButton = FindPart<engine::ui::Button>(&_row, "DeleteButton");
+    _grantAccessButton = _row.Find("GrantAccessButton");
+    _accessPanel = _row.Find("AccessPanel");
+    _dropdown = FindPart<engine::ui::Dropdown>(&_row, "AccessPanel/Dropdown");
+    _arrow = _dropdown ? _dropdown->GetElement().Find("Arrow") : nullptr;
+}
 
 void PlayerAccessBannerView::Init(const JavaPlayer& player, AccessMode access, AccessMode localAccessMode) {
     // Unhooked first, so that setting the dropdown while the row is built changes nothing.
@@ -74,19 +81,20 @@ void PlayerAccessBannerView::Init(const JavaPlayer& player, AccessMode access, A
     _key = player.PublicKey;
     _name = player.Name;
     const bool manager = IsManager(localAccessMode);
-    if (engine::ui::Element* panel = _row.Find("AccessPanel"))
-        panel->SetActive(!(access == AccessMode::Request && localAccessMode != AccessMode::Request));
-    if (engine::ui::Element* grant = _row.Find("GrantAccessButton")) {
+    if (_accessPanel)
+        _accessPanel->SetActive(!(access == AccessMode::Request && localAccessMode != AccessMode::Request));
+    if (_grantAccessButton) {
         const bool canGrant = access == AccessMode::Request && manager;
-        grant->SetActive(canGrant);
-        if (auto* button = grant->GetComponent<engine::ui::Button>()) button->SetInteractable(canGrant);
+        _grantAccessButton->SetActive(canGrant);
+        if (auto* button = _grantAccessButton->GetComponent<engine::ui::Button>())
+            button->SetInteractable(canGrant);
     }
-    SetLabel(&_row, "PlayerName", fmt::format("{} ({})", player.Name, player.PublicKey));
+    if (_playerName) _playerName->SetText(fmt::format("{} ({})", player.Name, player.PublicKey));
 
-    auto* dropdown = FindPart<engine::ui::Dropdown>(&_row, "AccessPanel/Dropdown");
+    engine::ui::Dropdown* dropdown = _dropdown;
     const bool own = !_key.empty() && _key == OwnPublicKey();
     if (dropdown) {
-        engine::ui::Element* arrow = dropdown->GetElement().Find("Arrow");
+        engine::ui::Element* arrow = _arrow;
         if (!own && access != AccessMode::Owner && manager) {
             dropdown->SetOptions(
                 {ModeLabel(AccessMode::Admin), ModeLabel(AccessMode::Write), ModeLabel(AccessMode::Read)});
@@ -104,14 +112,13 @@ void PlayerAccessBannerView::Init(const JavaPlayer& player, AccessMode access, A
             dropdown->SetInteractable(false);
         }
     }
-    if (auto* remove = FindPart<engine::ui::Button>(&_row, "DeleteButton"))
-        remove->SetInteractable(access != AccessMode::Owner && manager);
-
-    if (auto* remove = FindPart<engine::ui::Button>(&_row, "DeleteButton"))
-        _controls.push_back(remove->Clicked.Subscribe([this] { OnPlayerDelete.Raise(_key); }));
+    if (_deleteButton) {
+        _deleteButton->SetInteractable(access != AccessMode::Owner && manager);
+        _controls.push_back(_deleteButton->Clicked.Subscribe([this] { OnPlayerDelete.Raise(_key); }));
+    }
     if (dropdown)
         _controls.push_back(dropdown->ValueChanged.Subscribe([this](int index) { OnAccessChanged(index); }));
-    if (auto* grant = FindPart<engine::ui::Button>(&_row, "GrantAccessButton"))
+    if (auto* grant = _grantAccessButton ? _grantAccessButton->GetComponent<engine::ui::Button>() : nullptr)
         _controls.push_back(grant->Clicked.Subscribe([this] { OnAccessChanged(2); }));
 }
 
@@ -135,7 +142,7 @@ void PlayerAccessBannerView::OnAccessChanged(int index) {
 }
 
 void PlayerAccessBannerView::CloseDropDown() {
-    if (auto* dropdown = FindPart<engine::ui::Dropdown>(&_row, "AccessPanel/Dropdown")) dropdown->Close();
+    if (_dropdown) _dropdown->Close();
 }
 
 // --- ManageAccessWindow ---
@@ -150,10 +157,12 @@ ManageAccessWindow::ManageAccessWindow(engine::ui::Element* root, JavaAdapterCli
             OnPermissionsChanged(action, worldId, player, mode);
         });
     if (!root) return;
+    _addPlayerButton = root->Find("Frame/AddPlayerButton");
+    _worldNameInputField = FindPart<engine::ui::InputField>(root, "Frame/WorldNameField");
     _grid = ListOf(root, "Frame/Players");
     _playerAccessBannerView = root->Find("PlayerAccessBanner");
     if (_playerAccessBannerView) _playerAccessBannerView->SetActive(false);
-    Wire(root->Find("Frame/AddPlayerButton"), [this] {
+    Wire(_addPlayerButton, [this] {
         if (_addPlayerWindow) _addPlayerWindow->Init(_gameData);
         SearchPlayersClicked.Raise();
     });
@@ -179,14 +188,12 @@ AccessMode ManageAccessWindow::LocalMode() const {
 }
 
 void ManageAccessWindow::ShowAddButton() {
-    if (engine::ui::Element* add = Root() ? Root()->Find("Frame/AddPlayerButton") : nullptr)
-        add->SetActive(IsManager(LocalMode()));
+    if (_addPlayerButton) _addPlayerButton->SetActive(IsManager(LocalMode()));
 }
 
 void ManageAccessWindow::Show() {
     ShowAddButton();
-    if (auto* name = FindPart<engine::ui::InputField>(Root(), "Frame/WorldNameField"))
-        name->SetTextWithoutNotify(_gameData.WorldData.WorldName);
+    if (_worldNameInputField) _worldNameInputField->SetTextWithoutNotify(_gameData.WorldData.WorldName);
     UpdateRows();
     BaseWindow::Show();
     CloseDropDowns();
@@ -296,14 +303,15 @@ void ManageAccessWindow::OnPermissionsChanged(Actions action, std::int32_t world
 // --- PlayerBannerView ---
 
 PlayerBannerView::PlayerBannerView(engine::ui::Element& row) : _row(row) {
-    if (auto* add = FindPart<engine::ui::Button>(&_row, "AddButton"))
-        _add = add->Clicked.Subscribe([this] { OnPlayerAdd.Raise(_key); });
+    _playerName = FindPart<engine::ui::Text>(&_row, "PlayerName");
+    _addButton = FindPart<engine::ui::Button>(&_row, "AddButton");
+    if (_addButton) _add = _addButton->Clicked.Subscribe([this] { OnPlayerAdd.Raise(_key); });
 }
 
 void PlayerBannerView::Init(const std::string& playerName, const std::string& playerKey) {
     _name = playerName;
     _key = playerKey;
-    SetLabel(&_row, "PlayerName", fmt::format("{} ({})", playerName, playerKey));
+    if (_playerName) _playerName->SetText(fmt::format("{} ({})", playerName, playerKey));
 }
 
 // --- AddPlayerWindow ---
@@ -313,10 +321,12 @@ AddPlayerWindow::AddPlayerWindow(engine::ui::Element* root, JavaAdapterClient& c
     _results = _client.OnSearchPlayerResultReceived.Subscribe(
         [this](const std::vector<JavaPlayer>& players) { OnSearchResults(players); });
     if (!root) return;
+    _searchButton = root->Find("Frame/SearchRow/SearchButton");
+    _worldNameInputField = FindPart<engine::ui::InputField>(root, "Frame/SearchRow/SearchField");
     _grid = ListOf(root, "Frame/Players");
     _playerBannerView = root->Find("PlayerBanner");
     if (_playerBannerView) _playerBannerView->SetActive(false);
-    Wire(root->Find("Frame/SearchRow/SearchButton"), [this] { Search(); });
+    Wire(_searchButton, [this] { Search(); });
 }
 
 AddPlayerWindow::~AddPlayerWindow() {
@@ -336,8 +346,7 @@ void AddPlayerWindow::ClearRows() {
 }
 
 void AddPlayerWindow::Search() {
-    auto* field = FindPart<engine::ui::InputField>(Root(), "Frame/SearchRow/SearchField");
-    const std::string text = field ? field->GetText() : std::string();
+    const std::string text = _worldNameInputField ? _worldNameInputField->GetText() : std::string();
     if (text.empty()) return;
     _client.SearchPlayers(text);
 }
@@ -359,7 +368,7 @@ void AddPlayerWindow::OnSearchResults(const std::vector<JavaPlayer>& players) {
 
 void AddPlayerWindow::OnPlayerAdded(const std::string& playerId) {
     if (!_client.IsConnected()) {
-        if (DialogMessageHandler* dialog = Dialogs()) dialog->ShowElement("NotConnectedMessage");
+        if (DialogMessageHandler* dialog = Dialogs()) dialog->Show(UIElement::NotConnectedMessage);
         return;
     }
     GameAnalyticsController::Instance().SendAddPlayer();

@@ -11,6 +11,14 @@
 #include <string>
 #include <vector>
 
+namespace engine::ui {
+class Button;
+class Dropdown;
+class Element;
+class InputField;
+class Text;
+}  // namespace engine::ui
+
 namespace vm {
 
 class JavaAdapterClient;
@@ -38,6 +46,12 @@ class PlayerAccessBannerView {
     void OnAccessChanged(int index);
 
     engine::ui::Element& _row;
+    engine::ui::Text* _playerName = nullptr;
+    engine::ui::Button* _deleteButton = nullptr;
+    engine::ui::Element* _grantAccessButton = nullptr;
+    engine::ui::Element* _accessPanel = nullptr;
+    engine::ui::Dropdown* _dropdown = nullptr;
+    engine::ui::Element* _arrow = nullptr;
     std::string _key;
     std::string _name;
     std::vector<engine::Connection> _controls;
@@ -77,6 +91,8 @@ class ManageAccessWindow final : public BaseWindow {
     void CloseDropDowns();
 
     JavaAdapterClient& _client;
+    engine::ui::Element* _addPlayerButton = nullptr;  // shown to a manager only
+    engine::ui::InputField* _worldNameInputField = nullptr;
     AddPlayerWindow* _addPlayerWindow;
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _playerAccessBannerView = nullptr;  // the hidden row template
@@ -102,6 +118,8 @@ class PlayerBannerView {
 
   private:
     engine::ui::Element& _row;
+    engine::ui::Text* _playerName = nullptr;
+    engine::ui::Button* _addButton = nullptr;
     std::string _key;
     std::string _name;
     engine::Connection _add;
@@ -129,6 +147,8 @@ class AddPlayerWindow : public BaseWindow {
     GameData _gameData;
 
   private:
+    engine::ui::Element* _searchButton = nullptr;
+    engine::ui::InputField* _worldNameInputField = nullptr;  // the search text
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _playerBannerView = nullptr;  // the hidden row template
     std::vector<std::unique_ptr<PlayerBannerView>> _playerBanners;

@@ -35,9 +35,6 @@ MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaCl
                                                EditWorldBaseWindow* editWindow)
     : WorldWindowBase(root, editWindow), _lan(lan) {
     if (_lan) {
-        _found = _lan->OnWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
-            if (!NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
-        });
         // The host came up, or went: the list says so at once.
         _lanHooks.push_back(_lan->OnConnect.Subscribe([this] {
             if (!IsOpen()) return;
@@ -54,52 +51,75 @@ MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaCl
         _lanHooks.push_back(
             _lan->OnRefused.Subscribe([this](const BaseData& answer) { OnHostRefused(answer); }));
     }
-    vm::JavaAdapterClient& online = NetworkServiceLocator::I().JavaAdapterClient();
-    _onlineFound = online.OnAllWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
-        if (NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
-    });
-    _nearbyFound = NetworkServiceLocator::I().WorldHolder().LanWorldsUpdated.Subscribe(
-        [this](const std::vector<InitWorldData>& worlds) {
-            if (NetworkServiceLocator::I().IsOnlineClient()) OnBroadcastWorldFound(worlds);
-        });
-    if (auto* all = FindPart<engine::ui::Toggle>(root, "Tabs/AllWorldsToggle"))
-        _tabs.push_back(all->ValueChanged.Subscribe([this](bool on) { OnAllWorldBookmarkChanged(on); }));
-    if (auto* nearby = FindPart<engine::ui::Toggle>(root, "Tabs/BroadcastWorldsToggle"))
+    _allWorldsToggle = FindPart<engine::ui::Toggle>(root, "Tabs/AllWorldsToggle");
+    _broadcastWorldsToggle = FindPart<engine::ui::Toggle>(root, "Tabs/BroadcastWorldsToggle");
+    _scrollBar = FindPart<engine::ui::ScrollRect>(root, "Worlds");
+    if (_allWorldsToggle)
         _tabs.push_back(
-            nearby->ValueChanged.Subscribe([this](bool on) { OnBroadcastWorldBookmarkChanged(on); }));
+            _allWorldsToggle->ValueChanged.Subscribe([this](bool on) { OnAllWorldBookmarkChanged(on); }));
+    if (_broadcastWorldsToggle)
+        _tabs.push_back(_broadcastWorldsToggle->ValueChanged.Subscribe(
+            [this](bool on) { OnBroadcastWorldBookmarkChanged(on); }));
+}
+
+MultiplayerWorldWindow::~MultiplayerWorldWindow() {
+    Unsubscribe();
+}
+
+void MultiplayerWorldWindow::Subscribe() {
+    if (_subscribed) return;
+    _subscribed = true;
+    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    if (!network.IsOnlineClient()) {
+        if (_lan)
+            _found = _lan->OnWorldsFind.Subscribe(
+                [this](const std::vector<InitWorldData>& worlds) { OnWorldsFound(worlds); });
+        return;
+    }
+    vm::JavaAdapterClient& online = network.JavaAdapterClient();
+    _onlineFound = online.OnAllWorldsFind.Subscribe(
+        [this](const std::vector<InitWorldData>& worlds) { OnWorldsFound(worlds); });
     _friendsFound = online.WorldsWithFriendFound.Subscribe(
         [this](const std::vector<InitWorldData>& worlds) { OnWorldsWithFriendFound(worlds); });
+    _nearbyFound = network.WorldHolder().LanWorldsUpdated.Subscribe(
+        [this](const std::vector<InitWorldData>& worlds) { OnBroadcastWorldFound(worlds); });
+}
+
+void MultiplayerWorldWindow::Unsubscribe() {
+    _found.Disconnect();
+    _onlineFound.Disconnect();
+    _friendsFound.Disconnect();
+    _nearbyFound.Disconnect();
+    _subscribed = false;
 }
 
 void MultiplayerWorldWindow::Show(GameTypeFilter filter, bool friends) {
     _friends = friends;
     WorldWindowBase::Show();
+    Subscribe();
     _filter = filter;
     Clear(_worldBanerViews);
     Worlds.clear();
     // The tabs choose among the player's own sources; friends' worlds come from the service alone.
     ShowTabs(!friends);
-    if (auto* all = FindPart<engine::ui::Toggle>(Root(), "Tabs/AllWorldsToggle"))
-        all->SetIsOnWithoutNotify(!friends);
-    if (auto* nearby = FindPart<engine::ui::Toggle>(Root(), "Tabs/BroadcastWorldsToggle"))
-        nearby->SetIsOnWithoutNotify(false);
+    if (_allWorldsToggle) _allWorldsToggle->SetIsOnWithoutNotify(!friends);
+    if (_broadcastWorldsToggle) _broadcastWorldsToggle->SetIsOnWithoutNotify(false);
     FindWorlds();
     ShowState();
 }
 
 void MultiplayerWorldWindow::Hide() {
+    Unsubscribe();
     ShowTabs(false);
     WorldWindowBase::Hide();
 }
 
 bool MultiplayerWorldWindow::OnlineTabOn() const {
-    auto* all = FindPart<engine::ui::Toggle>(Root(), "Tabs/AllWorldsToggle");
-    return !all || all->IsOn();
+    return !_allWorldsToggle || _allWorldsToggle->IsOn();
 }
 
 bool MultiplayerWorldWindow::NearbyTabOn() const {
-    auto* nearby = FindPart<engine::ui::Toggle>(Root(), "Tabs/BroadcastWorldsToggle");
-    return nearby && nearby->IsOn();
+    return _broadcastWorldsToggle && _broadcastWorldsToggle->IsOn();
 }
 
 void MultiplayerWorldWindow::ShowTabs(bool shown) {
@@ -238,19 +258,21 @@ void MultiplayerWorldWindow::ShowRows(const std::vector<InitWorldData>& worlds) 
     Worlds.clear();
     const bool online = NetworkServiceLocator::I().IsOnlineClient();
     const std::string me = OwnPublicKey();
+    _accessList.clear();
     for (const InitWorldData& record : SortWorlds(worlds, _filter, online ? me : std::string())) {
-        GameData data = AddWorldWindow::ToGameData(record);
-        Worlds.push_back(data);
-        if (!online) {
-            InitBanner(data);
-            continue;
-        }
-        InitOnlineBanner(data, record.WorldAccesses
-                                   ? std::make_shared<std::vector<WorldDataAccess>>(*record.WorldAccesses)
-                                   : WorldAccessList());
+        Worlds.push_back(AddWorldWindow::ToGameData(record));
+        _accessList.push_back(record.WorldAccesses
+                                  ? std::make_shared<std::vector<WorldDataAccess>>(*record.WorldAccesses)
+                                  : WorldAccessList());
     }
-    if (auto* scroll = FindPart<engine::ui::ScrollRect>(Root(), "Worlds"))
-        scroll->SetVerticalNormalizedPosition(1);
+    if (_scrollBar) _scrollBar->SetVerticalNormalizedPosition(1);
+    for (std::size_t i = 0; i < Worlds.size(); ++i) {
+        if (online) {
+            InitOnlineBanner(Worlds[i], _accessList[i]);
+        } else {
+            InitBanner(Worlds[i]);
+        }
+    }
     _lock = false;
     ShowState();
 }

@@ -9,6 +9,11 @@
 #include <optional>
 #include <vector>
 
+namespace engine::ui {
+class ScrollRect;
+class Toggle;
+}  // namespace engine::ui
+
 namespace vm {
 
 class JavaClient;
@@ -23,6 +28,7 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
   public:
     MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan,
                            EditWorldBaseWindow* editWindow = nullptr);
+    ~MultiplayerWorldWindow() override;
 
     void Show(GameTypeFilter filter, bool friends = false);
     using WorldWindowBase::Show;
@@ -65,10 +71,19 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
     /// The host turned down the world tapped: the list comes back, fresh, with the reason.
     void OnHostRefused(const BaseData& answer);
     void ShowRows(const std::vector<InitWorldData>& worlds);
+    /// Takes the lists of the source the game plays through while the window shows.
+    void Subscribe();
+    void Unsubscribe();
     WorldBanerView* InitOnlineBanner(const GameData& data, WorldAccessList accesses);
 
     static bool _friends;
     JavaClient* _lan;
+    engine::ui::Toggle* _allWorldsToggle = nullptr;        // the service's (or the host's) worlds
+    engine::ui::Toggle* _broadcastWorldsToggle = nullptr;  // the worlds nearby devices advertise
+    engine::ui::ScrollRect* _scrollBar = nullptr;
+    /// The access list of each row of Worlds, in the same order; null where the record had none.
+    std::vector<WorldAccessList> _accessList;
+    bool _subscribed = false;
     GameTypeFilter _filter = GameTypeFilter::Both;
     bool _fillNotificationOff = false;
     std::map<std::string, WorldBanerView*> _worldBanerViews;

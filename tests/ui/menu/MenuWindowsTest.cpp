@@ -1,3 +1,4 @@
+#include "core/io/FileWrite.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
@@ -15,6 +16,7 @@
 #include "support/TempFolder.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
+#include "ui/menu/LanguageWindow.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
@@ -184,6 +186,47 @@ TEST_F(MenuWindowsTest, AJoinIsAskedForAgainOnlyOnceFifteenSecondsPassWithNoStep
     screen.Hide();
 }
 
+TEST_F(MenuWindowsTest, TheLanguageWindowMarksTheLanguageInUseAndSwitchesOnATap) {
+    const auto assets = engine::ExecutableDirectory() / "assets";
+    engine::SettingsStore settings(_root / "settings.json", [](const fs::path& path, std::string_view text) {
+        return WriteFileAtomically(path, text).error;
+    });
+    LocalizationController::Instance().Configure(assets, &settings);
+    LanguageWindow window(LoadMenuLayout(canvas, "language_window.json"));
+    engine::ui::Element* grid = window.Root()->Find("Frame/Grid");
+    ASSERT_NE(grid, nullptr);
+    auto banners = [&] {
+        int live = 0;
+        for (const auto& child : grid->Children()) live += child->IsDestroyed() ? 0 : 1;
+        return live;
+    };
+    auto marked = [&](const char* banner) {
+        engine::ui::Element* mark = grid->Find(std::string(banner) + "/CheckmarkButton/Checkmark");
+        return mark && mark->ActiveSelf();
+    };
+    auto caption = [&](const char* banner) {
+        engine::ui::Element* button = grid->Find(std::string(banner) + "/Button");
+        auto* text = button ? button->GetComponentInChildren<engine::ui::Text>() : nullptr;
+        return text ? text->GetText() : "<none>";
+    };
+    window.Show();
+    window.Show();
+    canvas.Update(0);
+    EXPECT_EQ(banners(), 6) << "a second show replaces the banners";
+    EXPECT_TRUE(marked("LanguageEnglish"));
+    EXPECT_EQ(caption("LanguageRussian"), "Русский");
+
+    Tap(grid, "LanguageEnglish/CheckmarkButton");  // the language in use: nothing moves
+    EXPECT_TRUE(marked("LanguageEnglish"));
+    Tap(grid, "LanguageRussian/Button");
+    EXPECT_EQ(LocalizationController::Instance().SystemLanguage(), LocalizationController::kRussian);
+    EXPECT_TRUE(marked("LanguageRussian"));
+    EXPECT_FALSE(marked("LanguageEnglish"));
+    EXPECT_EQ(caption("LanguageEnglish"), "English");
+    EXPECT_EQ(settings.GetInt(LocalizationController::LANG_KEY), LocalizationController::kRussian);
+    LocalizationController::Instance().Configure(assets, nullptr);
+}
+
 TEST_F(MenuWindowsTest, TheDialogRunsAButtonsActionThenClosesUnlessTheActionOpenedAnother) {
     DialogMessageHandler dialog(canvas);
     std::vector<bool> states;
@@ -205,6 +248,13 @@ TEST_F(MenuWindowsTest, TheDialogRunsAButtonsActionThenClosesUnlessTheActionOpen
     Run(0.5f);
     EXPECT_EQ(backdrop->GetColor().a, 200);
     EXPECT_FLOAT_EQ(panel->Scale().x, 1);
+    // Taps on the message or beside the dialog leave it up: only its buttons end it.
+    for (const glm::vec2 at : {panel->Find("Message")->ScreenRect().Centre(), glm::vec2(4, 4)}) {
+        canvas.PointerDown(0, at);
+        canvas.PointerUp(0, at);
+        EXPECT_TRUE(dialog.IsOpen()) << at.x << "," << at.y;
+    }
+    EXPECT_EQ(left, 0);
     Tap(root, "AdvancedDialogWindow/Buttons/LeftButton");
     EXPECT_EQ(left, 1);
     EXPECT_FALSE(dialog.IsOpen());
@@ -461,7 +511,23 @@ TEST_F(MenuWindowsTest, TheComicsPlayTheirPicturesInTurnAndEndOnceOrAreSkipped) 
     auto* player = canvas.Root().Find("Comics/Surface")->GetComponent<engine::ui::VideoPlayer>();
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(player->IsPlaying());
-    Run(3.4f);
+    // The skip button's picture and caption fade in together after a second, keeping their colours.
+    engine::ui::Element* skip = canvas.Root().Find("Comics/SkipButton");
+    ASSERT_NE(skip, nullptr);
+    auto* picture = skip->GetComponent<engine::ui::Image>();
+    auto* caption = skip->GetComponentInChildren<engine::ui::Text>();
+    ASSERT_TRUE(picture && caption);
+    const engine::Color32 shade = caption->GetColor();
+    EXPECT_EQ(picture->GetColor().a, 0);
+    EXPECT_EQ(caption->GetColor().a, 0);
+    Run(1.2f);
+    EXPECT_GT(picture->GetColor().a, 0);
+    EXPECT_LT(picture->GetColor().a, 255);
+    EXPECT_EQ(picture->GetColor().a, caption->GetColor().a);
+    Run(0.5f);
+    EXPECT_EQ(picture->GetColor().a, 255);
+    EXPECT_EQ(caption->GetColor(), (engine::Color32{shade.r, shade.g, shade.b, 255}));
+    Run(1.7f);
     EXPECT_EQ(player->CurrentFrame(), 0) << "the first picture stands 3.5 s";
     Run(0.2f);
     EXPECT_EQ(player->CurrentFrame(), 1);
