@@ -546,9 +546,13 @@ TEST_P(WindowsPlayTest, ChestAndFurnaceWindowsInEveryLanguage) {
     EXPECT_EQ(chestWindow.ChestGrid().ItemsViewers.size(), 32u);
     vm::ItemViewer* diamonds = ViewOf(chestWindow.BackpackGrid(), ItemId::Diamond);
     ASSERT_NE(diamonds, nullptr);
+    diamonds->Item()->SetItemName("Shiny");
     game.TapView(*diamonds);
     EXPECT_EQ(chest->ItemAvailable(ItemId::Diamond), 1);
     EXPECT_EQ(game.Held(ItemId::Diamond), 11);
+    // A move names the kind moved, whatever the stack was called.
+    EXPECT_EQ(chestWindow.Root()->Find("ChestAlert")->GetComponent<engine::ui::Text>()->GetText(),
+              vm::LocalizationController::Instance().GetItemDescription("Diamond"));
     vm::ItemViewer* stones = ViewOf(chestWindow.BackpackGrid(), ItemId::Cobblestone);
     ASSERT_NE(stones, nullptr);
     ASSERT_EQ(stones->Item()->StackCount(), 64);
