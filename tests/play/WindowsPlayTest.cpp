@@ -6,15 +6,20 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Scroll.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
 #include "players/PlayerClient.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/MenuParts.h"
+#include "ui/menu/NotificationManager.h"
 #include "ui/settings/GameSettingsWindow.h"
 #include "ui/windows/ArmorWindow.h"
 #include "ui/windows/BackpackViewers.h"
@@ -541,9 +546,13 @@ TEST_P(WindowsPlayTest, ChestAndFurnaceWindowsInEveryLanguage) {
     EXPECT_EQ(chestWindow.ChestGrid().ItemsViewers.size(), 32u);
     vm::ItemViewer* diamonds = ViewOf(chestWindow.BackpackGrid(), ItemId::Diamond);
     ASSERT_NE(diamonds, nullptr);
+    diamonds->Item()->SetItemName("Shiny");
     game.TapView(*diamonds);
     EXPECT_EQ(chest->ItemAvailable(ItemId::Diamond), 1);
     EXPECT_EQ(game.Held(ItemId::Diamond), 11);
+    // A move names the kind moved, whatever the stack was called.
+    EXPECT_EQ(chestWindow.Root()->Find("ChestAlert")->GetComponent<engine::ui::Text>()->GetText(),
+              vm::LocalizationController::Instance().GetItemDescription("Diamond"));
     vm::ItemViewer* stones = ViewOf(chestWindow.BackpackGrid(), ItemId::Cobblestone);
     ASSERT_NE(stones, nullptr);
     ASSERT_EQ(stones->Item()->StackCount(), 64);
@@ -732,6 +741,93 @@ TEST(CraftingPlayTest, TheGridShowsTheWoodHeldAndAResultThatCannotBeMadeIsFaint)
     EXPECT_EQ(game.Held(ItemId::Wooden_Planks), 0);
     ASSERT_TRUE(result->GetElement().ActiveSelf());
     EXPECT_LT(result->IconAlpha(), 1.0f);
+}
+
+// The owner plays in its world when a player asks to join it: the button over the world counts it, and
+// its list answers it there, as the menu's does.
+TEST_P(WindowsPlayTest, ANoticeThatComesInAWorldIsCountedOnItsButtonAndAnsweredFromItsList) {
+    Game game(GetParam());
+    ASSERT_TRUE(game.ready);
+    vm::NotificationManager* notices = game.hud->GetNotificationManager();
+    ASSERT_NE(notices, nullptr);
+    vm::NotificationWindow& list = *notices->GetNotificationWindow();
+    engine::ui::Element* button = notices->ButtonContainer();
+    ASSERT_NE(button, nullptr);
+    engine::ui::Element* dot = button->Find("RedDot");
+    auto count = [&] { return vm::FindPart<engine::ui::Text>(dot, "MessagesCount")->GetText(); };
+    ASSERT_TRUE(button->ActiveInHierarchy());
+    EXPECT_FALSE(dot->ActiveSelf());
+    // It stands on the side of the move pad, clear of it, on either hand.
+    auto clearOfThePad = [&] {
+        game.driver.Step(1);
+        const engine::ui::Rect pad = game.hud->MovementButtons()->ScreenRect();
+        const engine::ui::Rect own = button->ScreenRect();
+        const engine::ui::Rect screen{{0, 0}, glm::vec2(game.size())};
+        return own.Intersect(pad).Empty() && own.Intersect(screen).Size() == own.Size() &&
+               (own.Centre().x < screen.Centre().x) == (pad.Centre().x < screen.Centre().x);
+    };
+    EXPECT_TRUE(clearOfThePad());
+    vm::GameSettings& settings = *vm::ServiceLocator::Instance()->GameSettings();
+    settings.SetLeftHand(true);
+    EXPECT_TRUE(clearOfThePad()) << "left-handed";
+    settings.SetLeftHand(false);
+    EXPECT_TRUE(clearOfThePad());
+
+    vm::NotificationData asked;
+    asked.NotificationAction = vm::NotificationAction::AccessRequest;
+    asked.WorldId = 12;
+    asked.WorldName = "Pine";
+    asked.PlayerName = "Ann";
+    asked.PlayerPublicKey = "k1";
+    vm::NetworkServiceLocator::I().JavaAdapterClient().RaiseNotificationReceived(asked);
+    EXPECT_TRUE(dot->ActiveSelf());
+    EXPECT_EQ(count(), "1");
+
+    // The list covers the world like any window: the pad and the toolbars step aside, and the back
+    // key closes it before anything else.
+    ASSERT_TRUE(game.driver.TapWidget("NotificationButton"));
+    game.driver.Step(2);
+    ASSERT_TRUE(list.IsOpen());
+    EXPECT_TRUE(game.hud->IsAnyWindowOpen());
+    EXPECT_FALSE(game.driver.WidgetCenter("ForwardButton").has_value());
+    EXPECT_TRUE(game.hud->ToolbarsHidden());
+    game.Shot("notifications");
+    game.Back();
+    EXPECT_FALSE(list.IsOpen());
+    EXPECT_FALSE(game.hud->GetInGameMenu()->IsOpen());
+    EXPECT_FALSE(game.hud->ToolbarsHidden());
+    EXPECT_TRUE(game.driver.WidgetCenter("ForwardButton").has_value());
+
+    // The settings take the button away and give it back with the pause menu.
+    game.Back();
+    ASSERT_TRUE(game.hud->GetInGameMenu()->IsOpen());
+    EXPECT_TRUE(button->ActiveInHierarchy());
+    ASSERT_TRUE(game.driver.TapWidget("SettingsButton"));
+    game.driver.Step(2);
+    ASSERT_TRUE(game.hud->GetGameSettingsWindow()->IsOpen());
+    EXPECT_FALSE(button->ActiveInHierarchy());
+    game.Back();
+    EXPECT_TRUE(game.hud->GetInGameMenu()->IsOpen());
+    EXPECT_TRUE(button->ActiveInHierarchy());
+    game.Back();
+    ASSERT_FALSE(game.hud->IsAnyWindowOpen());
+
+    // Declined from the list: the banner goes, the list with it, and the count with both.
+    ASSERT_TRUE(game.driver.TapWidget("NotificationButton"));
+    game.driver.Step(2);
+    ASSERT_TRUE(list.IsOpen());
+    engine::ui::Element* decline = nullptr;
+    for (const auto& row :
+         vm::FindPart<engine::ui::ScrollRect>(list.Root(), "Frame/Banners")->Content()->Children())
+        if (row->ActiveSelf() && !row->IsDestroyed()) decline = row->Find("Buttons/RightButton");
+    ASSERT_NE(decline, nullptr);
+    game.driver.Tap(decline->ScreenRect().Centre());
+    game.driver.Step(2);
+    EXPECT_EQ(list.GetMessagesCount(), 0u);
+    EXPECT_FALSE(list.IsOpen());
+    EXPECT_FALSE(game.hud->IsAnyWindowOpen());
+    EXPECT_FALSE(dot->ActiveSelf());
+    EXPECT_TRUE(game.driver.WidgetCenter("ForwardButton").has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowsPlayTest,

@@ -107,6 +107,7 @@ void CoinsHud::ShowBuyCoinsPanel() {
         CloseItemsShop();
         _panel->ShowFromOtherWindow(BackWindow::ItemShop);
     }
+    _hud.SetNotificationButton(false);
     _hud.HideToolbars(true);
 }
 
@@ -125,6 +126,7 @@ void CoinsHud::OnPanelBack() {
             _hud.HideToolbars(false);
             break;
     }
+    _hud.SetNotificationButton(true);
     _panel->Hide();
 }
 

@@ -47,6 +47,7 @@
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
+#include "ui/menu/NotificationManager.h"
 #include "ui/settings/GameSettingsWindow.h"
 #include "ui/windows/AnvilWindow.h"
 #include "ui/windows/BaseWindow.h"
@@ -113,6 +114,7 @@ engine::ui::Element* PlayerHUD::LoadWindow(const char* file) {
 
 void PlayerHUD::LoadWindows() {
     _inGameMenu = std::make_unique<InGameMenu>(_root->Find("InGameMenu"));
+    LoadNotifications();
     _deathViewer = std::make_unique<DeathViewer>(LoadWindow("death_window.json"));
     _disconnectPanel = LoadWindow("disconnect_panel.json");
     if (auto* button = FindPart<engine::ui::Button>(_disconnectPanel, "DisconnectMenuButton")) {
@@ -198,6 +200,34 @@ void PlayerHUD::LoadWindows() {
     _connections.push_back(_anvilWindow->OnClose.Subscribe([this] { _anvilWatch.Disconnect(); }));
 }
 
+void PlayerHUD::LoadNotifications() {
+    // Under the windows laid on later, which cover the button while they are open.
+    engine::ui::Element* root = LoadLayoutInto(*_root, "notifications.json");
+    if (!root) return;
+    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    // The HUD's layout says where the button stands for the right hand, clear of the move pad.
+    if (engine::ui::Element* place = _root->Find("NotificationsPlace")) {
+        if (engine::ui::Element* button = root->Find("ButtonContainer")) {
+            button->SetAnchors(place->AnchorMin(), place->AnchorMax());
+            button->SetPivot(place->Pivot());
+            button->SetSizeDelta(place->SizeDelta());
+            button->SetAnchoredPosition(place->AnchoredPosition());
+        }
+    }
+    _notificationManager = std::make_unique<NotificationManager>(
+        root, NetworkServiceLocator::I().JavaAdapterClient(), NotificationScene::World,
+        registry ? registry->GameSettings() : nullptr);
+    NotificationWindow& list = *_notificationManager->GetNotificationWindow();
+    Track(list);
+    // Like every window over the world, the list puts the toolbars away while it is open.
+    _connections.push_back(list.OnOpen.Subscribe([this] { HideToolbars(true); }));
+    _connections.push_back(list.OnClose.Subscribe([this] { HideToolbars(false); }));
+}
+
+void PlayerHUD::SetNotificationButton(bool shown) {
+    if (_notificationManager) _notificationManager->SetButtonState(shown);
+}
+
 void PlayerHUD::LoadSettingsWindow() {
     ServiceLocatorInstance* registry = ServiceLocator::Instance();
     GameSettings* settings = registry ? registry->GameSettings() : nullptr;
@@ -221,12 +251,14 @@ void PlayerHUD::OpenSettings() {
     _gameSettingsWindow->Show();
     ShowHotbar(false);
     SetStatBarsShown(false);
+    SetNotificationButton(false);
 }
 
 void PlayerHUD::OnSettingsClosed() {
     // Closing by its back button hides the window, whose close comes back here: the menu opens once.
     if (_gameSettingsWindow->IsOpen()) _gameSettingsWindow->Hide();
     if (!_inGameMenu->IsOpen()) _inGameMenu->Show();
+    SetNotificationButton(true);
 }
 
 void PlayerHUD::ShowDisconnectPanel(std::string_view reasonKey) {
@@ -397,6 +429,7 @@ void PlayerHUD::OnDestroy() {
     _signWindow.reset();
     _bedPanel.reset();
     _deathViewer.reset();
+    _notificationManager.reset();
     _gameSettingsWindow.reset();
     _inGameMenu.reset();
     _itemViewers.reset();
@@ -423,6 +456,8 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
         if (_player && !_player->IsCreative()) SetStatBarsShown(!window.IsOpen());
     }
     const bool open = !_windows.empty();
+    // The chat's frame covers the corner where the button stands.
+    if (&window == _chatWindow) SetNotificationButton(!open);
     WindowOpenedEvent.Raise(open);
     if (_coinsHud) _coinsHud->OnWindowsOpened(open);
     if (_root) {
@@ -586,6 +621,10 @@ void PlayerHUD::CloseWindows() {
     if (_bedPanel && _bedPanel->IsOpen()) _bedPanel->OnCancelSleeping();
     if (_blueprintsWindow && _blueprintsWindow->IsOpen()) _blueprintsWindow->Hide();
     if (_blueprintHud && _blueprintHud->IsOpen()) _blueprintHud->Close();
+    if (NotificationWindow* list =
+            _notificationManager ? _notificationManager->GetNotificationWindow() : nullptr;
+        list && list->IsOpen())
+        list->Hide();
     WindowOpenedEvent.Raise(false);
 }
 
@@ -605,6 +644,13 @@ void PlayerHUD::OpenCloseOptions() {
 void PlayerHUD::OnBackKey() {
     if (!_root || (_deathViewer && _deathViewer->IsOpen())) return;
     if (_coinsHud && _coinsHud->OnBackKey()) return;
+    // An open notification list takes the back key first, as in the menu.
+    if (NotificationWindow* list =
+            _notificationManager ? _notificationManager->GetNotificationWindow() : nullptr;
+        list && list->IsOpen()) {
+        list->Hide();
+        return;
+    }
     auto container = std::find_if(_containerWindows.begin(), _containerWindows.end(),
                                   [](BaseWindow* window) { return window->IsOpen(); });
     if (container != _containerWindows.end()) {

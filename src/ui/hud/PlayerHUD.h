@@ -45,6 +45,7 @@ class EnchantWindow;
 class InGameMenu;
 class InventoryWindow;
 class ItemViewerPool;
+class NotificationManager;
 class PlayerClient;
 class SaveTroubleViewer;
 class SignWindow;
@@ -109,6 +110,10 @@ class PlayerHUD final : public engine::Component {
     /// Closes the item shop; the inventory stays as it was.
     void CloseItemsShop();
     CoinsHud* Coins() const { return _coinsHud.get(); }
+    /// The button and list of what other players did online, as the menu has them.
+    NotificationManager* GetNotificationManager() const { return _notificationManager.get(); }
+    /// Shows or hides the notifications button.
+    void SetNotificationButton(bool shown);
     /// Raised after every state change of a tracked window: true while any is open.
     engine::Event<bool> WindowOpenedEvent;
 
@@ -195,6 +200,7 @@ class PlayerHUD final : public engine::Component {
     /// Runs `leave` at once while the world is saved, else once the player has chosen to leave anyway.
     void ConfirmLeave(std::function<void()> leave);
     void LoadWindows();
+    void LoadNotifications();
     void LoadSettingsWindow();
     /// The pause menu's settings button: the menu gives way to the settings window.
     void OpenSettings();
@@ -221,6 +227,7 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<InGameMenu> _inGameMenu;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
     std::unique_ptr<CoinsHud> _coinsHud;
+    std::unique_ptr<NotificationManager> _notificationManager;
     std::unique_ptr<DeathViewer> _deathViewer;
     engine::ui::Element* _disconnectPanel = nullptr;
     std::string _hostsLeaveText;  // Why the host said it ended the game, shown over a plain loss.

@@ -1,6 +1,7 @@
 #include "ui/menu/NotificationManager.h"
 
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -16,6 +17,8 @@
 #include "ui/menu/MenuParts.h"
 #include "ui/worlds/MultiplayerWorldWindow.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace vm {
@@ -178,8 +181,9 @@ void NotificationWindow::Clear() {
     _notifications.clear();
 }
 
-NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterClient& client)
-    : _root(root), _client(client) {
+NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterClient& client,
+                                         NotificationScene scene, GameSettings* settings)
+    : _root(root), _client(client), _scene(scene), _settings(settings) {
     _notificationWindow =
         std::make_unique<NotificationWindow>(root ? root->Find("NotificationWindow") : nullptr);
     _connections.push_back(_client.OnNotificationReceive.Subscribe(
@@ -194,7 +198,11 @@ NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterC
     if (auto* button = FindPart<engine::ui::Button>(root, "ButtonContainer/NotificationButton"))
         _connections.push_back(button->Clicked.Subscribe([this] { OpenWindow(); }));
     _notificationWindow->Hide();
-    // What came while the player was in a world, where no list shows notifications, is shown now.
+    if (_settings)
+        _connections.push_back(
+            _settings->OnLeftHandChange.Subscribe([this](bool left) { OnLeftHandChanged(left); }));
+    SetUI();
+    // What came while no list stood (between the menu and a world, or before either), is shown now.
     for (const NotificationData& kept : _client.TakeKeptNotifications()) OnNotificationReceived(kept);
     UpdateCounter();
 }
@@ -205,6 +213,28 @@ NotificationManager::~NotificationManager() {
 
 void NotificationManager::SetButtonState(bool show) {
     if (_buttonContainer) _buttonContainer->SetActive(show);
+}
+
+void NotificationManager::OnLeftHandChanged(bool /*isLeft*/) {
+    SetUI();
+}
+
+void NotificationManager::SetUI() {
+    bool rightCorner = false;
+    if (_scene == NotificationScene::World) {
+        if (_notificationWindow->IsOpen()) _notificationWindow->Hide();
+        rightCorner = _settings && _settings->LeftHand();
+    }
+    if (!_buttonContainer) return;
+    const glm::vec2 corner(rightCorner ? 1.0f : 0.0f, 0.0f);
+    _buttonContainer->SetAnchors(corner, corner);
+    // The pivot goes to the corner's side too, so that the button measured from the right edge stays
+    // on the screen.
+    const glm::vec2 pivot = _buttonContainer->Pivot();
+    const float nearSide = std::min(pivot.x, 1.0f - pivot.x);
+    _buttonContainer->SetPivot({rightCorner ? 1.0f - nearSide : nearSide, pivot.y});
+    const glm::vec2 at = _buttonContainer->AnchoredPosition();
+    _buttonContainer->SetAnchoredPosition({rightCorner ? -std::abs(at.x) : std::abs(at.x), at.y});
 }
 
 void NotificationManager::OpenWindow() {
@@ -325,7 +355,10 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
         case NotificationAction::FriendInWorld: {
             const std::string message = Fill(Text("FriendInWorld"), {PlayerTag(n), n.WorldName});
             ServiceLocatorInstance* services = ServiceLocator::Instance();
-            if (services && services->GameData().WorldData.WorldId == n.WorldId) {
+            // From inside a world the list offers no way into another: going there means leaving this
+            // one first, which is the pause menu's to do.
+            if ((services && services->GameData().WorldData.WorldId == n.WorldId) ||
+                _scene == NotificationScene::World) {
                 window.AddSimpleBanner(message, n);
                 break;
             }

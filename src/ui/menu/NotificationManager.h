@@ -15,6 +15,7 @@ class Element;
 
 namespace vm {
 
+class GameSettings;
 class JavaAdapterClient;
 
 /// The list of what other players did on the online service: a banner per notification, plain or
@@ -58,18 +59,30 @@ class NotificationWindow final : public BaseWindow {
     std::vector<NotificationData> _notifications;
 };
 
+/// Where a notification list is shown: the menu keeps its button in the play window's corner; in a
+/// world the button stands on the side of the hand that moves.
+enum class NotificationScene { Menu, World };
+
 /// Turns each notification of the online service into a banner of the notification window, with the
 /// buttons that grant or refuse access, answer a friend or join a friend's world, and keeps the
-/// count on the notification button. The button shows on the menu's play window. Main thread only.
+/// count on the notification button. The menu has one over its play window and the in-game HUD one
+/// over the world; each shows what the service says while it stands, and what came while none stood.
+/// Main thread only.
 class NotificationManager {
   public:
-    NotificationManager(engine::ui::Element* root, JavaAdapterClient& client);
+    /// With `settings`, the button follows the hand setting (in a world).
+    NotificationManager(engine::ui::Element* root, JavaAdapterClient& client,
+                        NotificationScene scene = NotificationScene::Menu, GameSettings* settings = nullptr);
     ~NotificationManager();
 
     NotificationWindow* GetNotificationWindow() const { return _notificationWindow.get(); }
+    engine::ui::Element* ButtonContainer() const { return _buttonContainer; }
     void SetButtonState(bool show);
     void OnNotificationReceived(const NotificationData& notification);
     void OnWindowClosed();
+    void OnLeftHandChanged(bool isLeft);
+    /// Places the button for the scene and the hand setting; in a world an open list closes first.
+    void SetUI();
 
     /// The text of an access notification; empty for the other kinds.
     static std::string GetAccessNotificationText(const NotificationData& notification,
@@ -82,6 +95,8 @@ class NotificationManager {
 
     engine::ui::Element* _root;
     JavaAdapterClient& _client;
+    NotificationScene _scene;
+    GameSettings* _settings;
     engine::ui::Element* _buttonContainer = nullptr;
     engine::ui::Element* _redDot = nullptr;
     std::unique_ptr<NotificationWindow> _notificationWindow;

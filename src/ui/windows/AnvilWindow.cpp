@@ -68,12 +68,18 @@ bool AnvilWindow::IsEnoughExp() const {
     return _player->Stats().Level() >= _cost;
 }
 
+void AnvilWindow::OnAnvilChanged(const std::vector<Vector3i>& /*positions*/) {
+    // A worn or broken anvil is no longer the one shown: the HUD closes the window.
+    AnvilChanged.Raise();
+}
+
 void AnvilWindow::Show(PlayerClient& player, std::shared_ptr<Anvil> anvil) {
     if (!anvil) return;
     BaseWindow::Show();
     _player = &player;
     _anvil = std::move(anvil);
-    _anvilChange = _anvil->OnChange.Subscribe([this](const std::vector<Vector3i>&) { AnvilChanged.Raise(); });
+    _anvilChange = _anvil->OnChange.Subscribe(
+        [this](const std::vector<Vector3i>& positions) { OnAnvilChanged(positions); });
     _anvilViewer->IsBackgroundEnabled = true;
     _anvilViewer->Show(&player, player.Backpack(), player.Backpack().GetItems());
     _currentSelected = nullptr;

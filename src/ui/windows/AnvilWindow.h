@@ -53,6 +53,7 @@ class AnvilWindow final : public BaseWindow {
     engine::Event<> AnvilChanged;
 
   private:
+    void OnAnvilChanged(const std::vector<Vector3i>& positions);
     void OnSlotSelected(SelectedItemViewer& slot);
     void OnInventoryItemClicked(ItemViewer& view);
     void OnInventoryItemHoldFinished(ItemViewer& view, float fraction);

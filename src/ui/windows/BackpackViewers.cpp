@@ -105,6 +105,10 @@ void BaseBackpackViewer::ListenToHold(ItemViewer& view) {
         [this](ItemViewer& v, float fraction) { OnItemHoldFinished(v, fraction); });
 }
 
+void BaseBackpackViewer::StopListeningToHold(ItemViewer& view) {
+    if (auto found = _handlers.find(&view); found != _handlers.end()) found->second.hold.Disconnect();
+}
+
 void BaseBackpackViewer::OnItemAdded(const ItemPtr& item) {
     if (!item || !_grid) return;
     ItemViewer* view = AddItemWithViewer ? &TakeViewer() : GetEmptyViewer();
@@ -249,6 +253,7 @@ void ChestViewer::UpdateView(const ItemPtr& item) {
     });
     if (found != ItemsViewers.end()) {
         if (item->StackCount() == 0) {
+            StopListeningToHold(**found);
             (*found)->Remove();
         } else {
             (*found)->Init(item);

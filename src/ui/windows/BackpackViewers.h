@@ -78,6 +78,7 @@ class BaseBackpackViewer {
     ItemViewer& TakeViewer();
     /// Listens to the view's hold, once, whatever listened before.
     void ListenToHold(ItemViewer& view);
+    void StopListeningToHold(ItemViewer& view);
     /// Follows one more container with the same handlers (the other half of a double chest).
     void Follow(Backpack& backpack);
 

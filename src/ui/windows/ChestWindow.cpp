@@ -7,6 +7,7 @@
 #include "net/multiplayer/NetworkTransport.h"
 #include "players/Backpack.h"
 #include "ui/hud/PlayerHUD.h"
+#include "ui/localization/LocalizationController.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ItemViewer.h"
 
@@ -31,7 +32,7 @@ ChestWindow::ChestWindow(engine::ui::Element* root, ItemViewerPool& pool, Player
     for (const char* scroll : {"ChestBackpackScroll", "ChestScroll"}) {
         if (engine::ui::Element* element = Part(root, scroll)) element->SetActive(false);
     }
-    _back = BackClicked.Subscribe([this](BaseWindow&) { Hide(); });
+    _back = BackClicked.Subscribe([this](BaseWindow&) { OnBackClicked(); });
 }
 
 ChestWindow::~ChestWindow() {
@@ -120,7 +121,13 @@ void ChestWindow::ChestOnItemHoldFinish(ItemViewer& view, float fraction) {
 }
 
 void ChestWindow::OnShowDescription(const ItemPtr& item) {
-    if (item && _hud) _hud->ShowAlert(_textAlert, *item);
+    if (item && _hud)
+        _hud->ShowAlert(_textAlert, LocalizationController::Instance().GetItemDescription(
+                                        ToString(item->ItemId()), item->DecorId()));
+}
+
+void ChestWindow::OnBackClicked() {
+    Hide();
 }
 
 }  // namespace vm

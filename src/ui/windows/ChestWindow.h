@@ -51,7 +51,9 @@ class ChestWindow final : public BaseWindow {
     void ChestOnItemClick(ItemViewer& view);
     void ChestOnItemHoldFinish(ItemViewer& view, float fraction);
     void PutToChest(const ItemPtr& item, int count);
+    /// Names the kind of a stack the chest moved.
     void OnShowDescription(const ItemPtr& item);
+    void OnBackClicked();
 
     PlayerHUD* _hud;  // none in a test without the HUD: no alerts
     std::unique_ptr<ChestBackpackViewer> _chestBackpackViewer;

@@ -87,8 +87,9 @@ void InventoryWindow::Init(PlayerClient& player, engine::ui::Element* inventoryB
     if (_creative) _filler = std::make_unique<CreativeBackpackFiller>();
     _armorWindow->Init(player);
     _craftViewer->Init(player);
-    if (inventoryButton) {
-        if (auto* button = inventoryButton->GetComponent<engine::ui::Button>())
+    _inventoryButton = inventoryButton;
+    if (_inventoryButton) {
+        if (auto* button = _inventoryButton->GetComponent<engine::ui::Button>())
             _connections.push_back(button->Clicked.Subscribe([this] { OpenCloseInventory(); }));
     }
 }

@@ -75,6 +75,7 @@ class InventoryWindow final : public BaseWindow {
     PlayerHUD& _hud;
     bool _creative;
     engine::ui::Element* _inventoryContainer = nullptr;
+    engine::ui::Element* _inventoryButton = nullptr;  // the HUD's, beside the hotbar
     engine::ui::Element* _closeInventoryButton = nullptr;
     engine::ui::Element* _surviveButtons = nullptr;
     engine::ui::Element* _creativeButtons = nullptr;

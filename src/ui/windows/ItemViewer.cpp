@@ -118,8 +118,9 @@ void ItemViewer::UpdateDurability(bool display) {
 
 void ItemViewer::SetIconAlpha(float alpha) {
     if (!_icon) return;
-    _icon->SetColor(
-        {255, 255, 255, static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f)});
+    auto colour = _icon->GetColor();
+    colour.a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    _icon->SetColor(colour);
 }
 
 float ItemViewer::IconAlpha() const {
@@ -155,15 +156,15 @@ void ItemViewer::Dispose() {
 
 void ItemViewer::OnPointerDown(const engine::ui::PointerEvent&) {
     _pressTime = _now;
-    if (_longClickEnabled && !_holding && _item) {
-        _holding = true;
+    if (_longClickEnabled && !_holdCor && _item) {
+        _holdCor = true;
         _holdTime = 0;
     }
 }
 
 void ItemViewer::Update(float seconds) {
     _now += seconds;
-    if (!_holding) return;
+    if (!_holdCor) return;
     if (_now - _pressTime <= HOLD_DURATION) return;
     _holdTime += seconds;
     if (_canBeFilled && _filledBack) _filledBack->SetFillAmount(_holdTime);
@@ -204,8 +205,8 @@ void ItemViewer::OnEndDrag(const engine::ui::PointerEvent& e) {
 
 void ItemViewer::ResetHold() {
     _pressTime = 0;
-    if (!_holding) return;
-    _holding = false;
+    if (!_holdCor) return;
+    _holdCor = false;
     _holdTime = 0;
     if (_filledBack) _filledBack->SetFillAmount(0);
 }

@@ -47,7 +47,7 @@ class ItemViewer final : public engine::ui::Cloneable<ItemViewer> {
     int Count() const { return _count; }
     bool IsEmpty() const { return _isEmpty; }
     bool IsCached() const { return _isCached; }
-    bool IsHolding() const { return _holding; }
+    bool IsHolding() const { return _holdCor; }
 
     engine::ui::Signal<ItemViewer&> OnItemClick;
     engine::ui::Signal<ItemViewer&, float> OnHoldFinished;
@@ -86,7 +86,7 @@ class ItemViewer final : public engine::ui::Cloneable<ItemViewer> {
     double _pressTime = 0;  // 0 after a reset
     float _holdTime = 0;
     int _count = 0;
-    bool _holding = false;
+    bool _holdCor = false;  // the hold timer runs: this view's per-frame step counts the hold
     bool _canBeFilled = false;
     bool _enableBackground = false;
     bool _isDragging = false;

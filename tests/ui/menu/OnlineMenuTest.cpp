@@ -1,3 +1,4 @@
+#include "core/settings/GameSettings.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
@@ -320,6 +321,43 @@ TEST_F(NotificationsTest, AnAccessRequestOffersVisitBuildAndDeclineAndATapRemove
     EXPECT_EQ(Window().GetMessagesCount(), 0u);
     EXPECT_FALSE(Window().IsOpen()) << "the last banner closes the window";
     EXPECT_FALSE(DotShown());
+}
+
+// Over a world the button stands by the hand that moves, and a change of hand moves it and closes an
+// open list; a friend's world is told of there without a way into it.
+TEST_F(NotificationsTest, InAWorldTheButtonFollowsTheHandAndAFriendsWorldIsOnlyToldOf) {
+    _manager.reset();
+    GameSettings settings(*_settings);
+    settings.SetLeftHand(false);
+    _manager = std::make_unique<NotificationManager>(LoadMenuLayout(canvas, "notifications.json"), Client(),
+                                                     NotificationScene::World, &settings);
+    engine::ui::Element* button = _manager->ButtonContainer();
+    ASSERT_NE(button, nullptr);
+    const float x = button->AnchoredPosition().x;
+    const float y = button->AnchoredPosition().y;
+    ASSERT_GT(x, 0.0f);
+    EXPECT_EQ(button->AnchorMin(), glm::vec2(0, 0));
+
+    Client().RaiseNotificationReceived(Notice(NotificationAction::FriendInWorld));
+    ASSERT_EQ(Window().GetMessagesCount(), 1u);
+    EXPECT_FALSE(Banners()[0]->Find("Buttons")) << "a plain banner, with no Join";
+    Window().Show();
+    settings.SetLeftHand(true);
+    EXPECT_FALSE(Window().IsOpen());
+    EXPECT_EQ(button->AnchorMin(), glm::vec2(1, 0));
+    EXPECT_EQ(button->AnchorMax(), glm::vec2(1, 0));
+    EXPECT_EQ(button->Pivot().x, 1.0f) << "measured from the right edge, it stays on the screen";
+    EXPECT_EQ(button->AnchoredPosition(), glm::vec2(-x, y));
+    settings.SetLeftHand(false);
+    EXPECT_EQ(button->AnchorMin(), glm::vec2(0, 0));
+    EXPECT_EQ(button->Pivot().x, 0.0f);
+    EXPECT_EQ(button->AnchoredPosition(), glm::vec2(x, y));
+
+    // The menu's list offers the way in.
+    _manager = std::make_unique<NotificationManager>(LoadMenuLayout(canvas, "notifications.json"), Client());
+    Client().RaiseNotificationReceived(Notice(NotificationAction::FriendInWorld));
+    ASSERT_EQ(Window().GetMessagesCount(), 1u);
+    EXPECT_TRUE(Banners()[0]->Find("Buttons/RightButton")->ActiveSelf());
 }
 
 TEST_F(OnlineMenuTest, TheNicknameWindowOffersTheServicesNamesAndRestoresABlankField) {
