@@ -838,5 +838,20 @@ TEST(CreatureTest, ABodyIsShownWithinTwentyNeverPastFortyAndBetweenWhileInViewAn
     }
 }
 
+TEST(CreatureTest, APrimedTntWithoutAFuseGoesOffAtItsFirstTickAndIsNeverTurned) {
+    EntityFixture f;
+    EntityData record;
+    record.SetId(EntityId::PrimedTNT);
+    record.SetPos({4, 11, 4});
+    record.SetRotation(90);
+    auto* tnt = dynamic_cast<PrimedTNT*>(f.manager.ObligateSpawn(f.land.At(4, 4), record, false));
+    f.manager.RunPendingInsertions();
+    ASSERT_NE(tnt, nullptr);
+    EXPECT_FLOAT_EQ(tnt->Rotation(), 0) << "a cube keeps its faces to the axes";
+    EXPECT_EQ(tnt->FuseLeft(), PrimedTNT::DEFAULT_FUSE_TIME);
+    f.Tick(1);
+    EXPECT_EQ(f.blasts.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vm::test

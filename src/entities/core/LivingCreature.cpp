@@ -282,7 +282,7 @@ void LivingCreature::SetActiveAction(CreatureAction* action) {
 }
 
 void LivingCreature::PlanAction() {
-    CreatureActions::PlayRoam(*this);
+    CreatureActions::Roam::Play(*this);
 }
 
 void LivingCreature::OnTick(std::int64_t tick) {
@@ -357,16 +357,18 @@ void LivingCreature::CheckHazards() {
     auto escaping = [this] { return dynamic_cast<GoFromHazardCreatureAction*>(_activeAction) != nullptr; };
     if ((hazard && !_inHazard) || startBurnEscape) {
         if (!escaping() && dynamic_cast<PanicCreatureAction*>(_activeAction) == nullptr)
-            CreatureActions::PlayGoFromHazard(*this, lava ? Kind::Lava : (water ? Kind::Water : Kind::Fire));
+            CreatureActions::GoFromHazard::Play(*this,
+                                                lava ? Kind::Lava : (water ? Kind::Water : Kind::Fire));
     }
     _inHazard = hazard;
     _burnEscaped = burning;
     // A cactus's prick or a head stuck in a block sends the creature away even from a panic.
-    if (_nearCactus && !_cactusEscaped && !escaping()) CreatureActions::PlayGoFromHazard(*this, Kind::Cactus);
+    if (_nearCactus && !_cactusEscaped && !escaping())
+        CreatureActions::GoFromHazard::Play(*this, Kind::Cactus);
     _cactusEscaped = _nearCactus;
     if (IsCached() || IsDead()) return;
     if (_suffocating && !_suffocationEscaped && !escaping())
-        CreatureActions::PlayGoFromHazard(*this, Kind::Suffocating);
+        CreatureActions::GoFromHazard::Play(*this, Kind::Suffocating);
     _suffocationEscaped = _suffocating;
 }
 

@@ -643,7 +643,7 @@ void SpawnManagerBase::OnTick(std::int64_t tick) {
     FreeDisposed();
 }
 
-void SpawnManagerBase::HoldUntilTemplatesLoaded(Chunk& chunk, const EntityData& record) {
+void SpawnManagerBase::DelayedSpawn(Chunk& chunk, const EntityData& record) {
     std::lock_guard lock(_heldLock);
     _held.push_back({&chunk, chunk.Generation(), record});
 }

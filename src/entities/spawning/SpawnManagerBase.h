@@ -198,7 +198,7 @@ class SpawnManagerBase {
     void SetTemplatesLoaded(std::function<bool()> loaded) { _templatesLoaded = std::move(loaded); }
     bool TemplatesLoaded() const { return !_templatesLoaded || _templatesLoaded(); }
     /// Keeps a spawn until the templates are loaded; it is dropped if its column leaves first. Any thread.
-    void HoldUntilTemplatesLoaded(Chunk& chunk, const EntityData& record);
+    void DelayedSpawn(Chunk& chunk, const EntityData& record);
     std::size_t HeldCount() const;
     /// Takes a body out of the registry (not disposed) and counts it down.
     void RemoveEntity(Entity& entity);
