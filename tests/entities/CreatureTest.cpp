@@ -742,5 +742,116 @@ TEST(CreatureTest, CreaturesCryWhenHurtOrAttackingAndFizzWhenLit) {
     EXPECT_EQ(f.sounds[1].sound, SoundType::Fuse);
 }
 
+TEST(CreatureTest, EachMovementWriteWalksFallsOrStopsTheBodyButAnAttackOrDeathPoseHolds) {
+    EntityFixture f;
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    ASSERT_NE(pig, nullptr);
+    EXPECT_EQ(pig->AnimationType(), AnimantionType::Idle);
+    struct Write {
+        bool moving, vertical;
+        AnimantionType before, after;
+    };
+    const Write writes[] = {
+        {false, false, AnimantionType::Idle, AnimantionType::Idle},  // an idling body is not set back to stop
+        {true, false, AnimantionType::Idle, AnimantionType::Walk},
+        {false, true, AnimantionType::Walk, AnimantionType::Fall},
+        {false, false, AnimantionType::Fall, AnimantionType::Stop},
+        {true, false, AnimantionType::Attack, AnimantionType::Attack},
+        {false, true, AnimantionType::Dead, AnimantionType::Dead},
+    };
+    for (const Write& w : writes) {
+        pig->SetAnimationType(w.before);
+        pig->OnMovingState.Raise(w.moving, w.vertical);
+        EXPECT_EQ(pig->AnimationType(), w.after) << w.moving << w.vertical << static_cast<int>(w.before);
+    }
+}
+
+TEST(CreatureTest, ADisposedBodyForgetsItsColumnAndCellAndHandsItsViewBack) {
+    EntityFixture f;
+    engine::Stage stage;
+    std::vector<std::unique_ptr<Entity>> pool;
+    std::vector<EntityGo*> released;
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        return &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
+    };
+    services.ReleaseView = [&released](EntityGo* view) { released.push_back(view); };
+    services.ReturnBody = [&pool](std::unique_ptr<Entity> body) { pool.push_back(std::move(body)); };
+    f.manager.SetServices(services);
+    auto* cow = f.Spawn<LivingCreature>(EntityId::Cow, 4, 4);
+    ASSERT_NE(cow, nullptr);
+    f.Tick(1);
+    EntityGo* view = cow->View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(cow->IsVisible());
+    f.manager.DisposeEntity(*cow, true);
+    f.Tick(1);
+    ASSERT_EQ(pool.size(), 1u);
+    EXPECT_EQ(pool[0].get(), cow);
+    EXPECT_TRUE(cow->IsCached());
+    EXPECT_EQ(cow->GetChunk(), nullptr);
+    EXPECT_EQ(cow->Position(), Vector3i::Undefined);
+    EXPECT_FALSE(cow->IsVisible());
+    EXPECT_EQ(cow->View(), nullptr);
+    EXPECT_EQ(released, std::vector<EntityGo*>{view});
+}
+
+TEST(CreatureTest, ABlinkStartedWhileOneRunsEndsWithTheFirst) {
+    EntityFixture f;
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    ASSERT_NE(pig, nullptr);
+    f.Tick(1);
+    pig->StartBlink();
+    f.Tick(6);  // 0.3 s
+    ASSERT_TRUE(pig->IsBlinking());
+    pig->StartBlink();
+    f.Tick(5);
+    EXPECT_FALSE(pig->IsBlinking()) << "half a second after the first";
+}
+
+TEST(CreatureTest, ABodyIsShownWithinTwentyNeverPastFortyAndBetweenWhileInViewAndKeptWithoutACamera) {
+    EntityFixture f;
+    std::optional<EntityServices::Camera> camera;
+    EntityServices services = f.manager.Services();
+    services.GetCamera = [&camera] { return camera; };  // looking along +z, 90 degrees wide
+    f.manager.SetServices(services);
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    ASSERT_NE(pig, nullptr);
+    EXPECT_FALSE(pig->IsVisible()) << "hidden until its first check";
+    struct Step {
+        std::optional<float> ahead;  // how far ahead of the camera the body stands; none: no camera
+        bool visible;
+    };
+    const Step steps[] = {
+        {30, true}, {45, false},          {-15, true}, {-30, false}, {std::nullopt, false},
+        {30, true}, {std::nullopt, true},
+    };
+    for (const Step& step : steps) {
+        camera.reset();
+        if (step.ahead) {
+            camera.emplace();
+            camera->Position = pig->TrPosition() - glm::vec3(0, 0, *step.ahead);
+        }
+        f.Tick(1);
+        EXPECT_EQ(pig->IsVisible(), step.visible) << (step.ahead ? *step.ahead : -1000);
+    }
+}
+
+TEST(CreatureTest, APrimedTntWithoutAFuseGoesOffAtItsFirstTickAndIsNeverTurned) {
+    EntityFixture f;
+    EntityData record;
+    record.SetId(EntityId::PrimedTNT);
+    record.SetPos({4, 11, 4});
+    record.SetRotation(90);
+    auto* tnt = dynamic_cast<PrimedTNT*>(f.manager.ObligateSpawn(f.land.At(4, 4), record, false));
+    f.manager.RunPendingInsertions();
+    ASSERT_NE(tnt, nullptr);
+    EXPECT_FLOAT_EQ(tnt->Rotation(), 0) << "a cube keeps its faces to the axes";
+    EXPECT_EQ(tnt->FuseLeft(), PrimedTNT::DEFAULT_FUSE_TIME);
+    f.Tick(1);
+    EXPECT_EQ(f.blasts.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vm::test

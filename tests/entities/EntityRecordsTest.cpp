@@ -139,5 +139,61 @@ TEST(EntityRecordsTest, TheHeaderIsBigEndianAndUnknownKindsAreRefused) {
     EXPECT_EQ(*EntityRecordCodec::LoadEntity_U(blueprint)->StrData(), "abcdefghijkl");
 }
 
+TEST(EntityRecordsTest, ARecordIsEmptyUntilWrittenAndComparesByKindCellMotionFallFlagsAndArray) {
+    EXPECT_TRUE(EntityData().IsEmpty());
+    EXPECT_TRUE(EntityData::Empty.IsEmpty());
+    EntityData unset;
+    unset.SetId(EntityId::NotSet);
+    EXPECT_FALSE(unset.IsEmpty()) << "a zero written is still written";
+
+    EntityData cleared = Record(EntityId::Pig, {1}, "owner", -5);
+    cleared.Clear();
+    EXPECT_FALSE(cleared.IsEmpty());
+    EXPECT_EQ(cleared.AgeLove(), 0);
+    EXPECT_EQ(cleared.Id(), EntityId::NotSet);
+    EXPECT_FALSE(cleared.StrData());
+    EXPECT_FALSE(cleared.AdditionalData());
+    EXPECT_TRUE(cleared.OnGround());
+
+    const EntityData a = Record(EntityId::Cow, {3});
+    EntityData b = a;  // shares the array
+    b.SetRotation(10);
+    b.SetHealF(1);
+    b.SetAgeLove(4);
+    b.SetStrData(std::make_shared<std::string>("x"));
+    EXPECT_TRUE(a.Equals(b));
+    b.SetAdditionalData(std::make_shared<Words>(Words{3}));
+    EXPECT_FALSE(a.Equals(b)) << "equal contents in another array";
+    EntityData near = a, far = a;
+    near.SetFallDistance(1.0f);
+    far.SetFallDistance(1.0f);
+    EntityData nearer = near, farther = far;
+    nearer.SetFallDistance(1.00005f);
+    farther.SetFallDistance(1.0002f);
+    EXPECT_TRUE(near.Equals(nearer));
+    EXPECT_FALSE(far.Equals(farther));
+}
+
+TEST(EntityRecordsTest, AStoredHeaderIsReadInPlaceAndWrittenBackBigEndian) {
+    EntityCfg header{0, 9, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 64, 0xFF, 0xFF, 0xFF, 0xFE, 0x43, 0x34, 0, 0};
+    EntityData record;
+    record.Clear();
+    record.SetHealF(3);
+    record.Init_(EntityId::Cow, header);
+    EXPECT_EQ(record.Id(), EntityId::Cow) << "the kind is the caller's, not the header's byte";
+    EXPECT_EQ(record.Pos(), Vector3i(256, 64, -2));
+    EXPECT_FLOAT_EQ(record.Rotation(), 180.0f);
+    EXPECT_FLOAT_EQ(record.HealF(), 3) << "what the header does not hold stays";
+    EXPECT_EQ(header[1], 9);
+    // The buffer now holds host order: written back, it is the stored header again.
+    EntityData::Serialize_MC(header);
+    EXPECT_EQ(header, (EntityCfg{0, 9, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 64, 0xFF, 0xFF, 0xFF, 0xFE, 0x43,
+                                 0x34, 0, 0}));
+    EntityData again;
+    again.Init_(EntityId::Cow, header);
+    EXPECT_EQ(again.Pos(), record.Pos());
+    EXPECT_FLOAT_EQ(again.Rotation(), record.Rotation());
+}
+
 }  // namespace
 }  // namespace vm

@@ -2,6 +2,8 @@
 
 #include "composition/PrefabManager.h"
 #include "core/pool/PoolManager.h"
+#include "engine/base/Log.h"
+#include "entities/hostile/AggressiveFish.h"
 #include "entities/hostile/Creeper.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/peaceful/Sheep.h"
@@ -39,6 +41,31 @@ TEST(SpawnManagerTest, ASpawnIsCountedAtOnceAndJoinsItsColumnOnTheMainThread) {
     record.SetId(EntityId::Horse);
     EXPECT_EQ(f.manager.ObligateSpawn(chunk, record, false), nullptr);
     EXPECT_EQ(f.manager.MobCounter(), 1);
+}
+
+TEST(SpawnManagerTest, EachKindIsMadeAsItsOwnClassOrItsPuppetAndAKindWithoutOneIsNamedInTheLog) {
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    const auto horse = SpawnManagerBase::CreateEntity(EntityId::Horse, false);
+    const auto zombie = SpawnManagerBase::CreateEntity(EntityId::Zombie, true);
+    const auto lion = SpawnManagerBase::CreateEntity(EntityId::Lion, true);
+    const auto fish = SpawnManagerBase::CreateEntity(EntityId::AggressiveFish, false);
+    const auto fishPuppet = SpawnManagerBase::CreateEntity(EntityId::AggressiveFish, true);
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(horse, nullptr);
+    EXPECT_EQ(errors, std::vector<std::string>{"Unhandled entity: id - Horse"});
+    ASSERT_NE(zombie, nullptr);
+    EXPECT_TRUE(zombie->IsDummy());
+    EXPECT_EQ(zombie->Id(), EntityId::Zombie);
+    ASSERT_NE(lion, nullptr);
+    EXPECT_TRUE(lion->IsDummy());
+    EXPECT_EQ(lion->Id(), EntityId::Lion);
+    ASSERT_NE(dynamic_cast<AggressiveFish*>(fish.get()), nullptr);
+    EXPECT_FALSE(fish->IsDummy());
+    ASSERT_NE(dynamic_cast<AggressiveFish*>(fishPuppet.get()), nullptr);
+    EXPECT_TRUE(fishPuppet->IsDummy());
 }
 
 TEST(SpawnManagerTest, ARebuildOfTheWorldKeepsCountingTheCreaturesThatStillStand) {

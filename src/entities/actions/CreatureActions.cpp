@@ -55,11 +55,15 @@ void RoamCreatureAction::Reset() {
 
 CreatureAction::TickResult RoamCreatureAction::Tick() {
     if (_state == State::Idle) {
-        if (--_ticksToWait <= 0) StartMove(false);
-        return TickResult::Yield;
+        IdleTick();
+    } else {
+        MoveTick();
     }
-    MoveTick();
     return TickResult::Yield;
+}
+
+void RoamCreatureAction::IdleTick() {
+    if (--_ticksToWait <= 0) StartMove(false);
 }
 
 void RoamCreatureAction::MoveTick() {
@@ -88,7 +92,7 @@ void RoamCreatureAction::MoveUpdate() {
 void RoamCreatureAction::StartIdle() {
     _state = State::Idle;
     if (_movesCount >= 3) {
-        _ticksToWait = _creature->Manager().Random().Next(50, 100);
+        _ticksToWait = GenerateIdleWaitTicks();
         _movesCount = 0;
     } else {
         _ticksToWait = 1;
@@ -96,12 +100,20 @@ void RoamCreatureAction::StartIdle() {
     _creature->AllignToNearestPosition();
 }
 
+std::int64_t RoamCreatureAction::GenerateIdleWaitTicks() {
+    return _creature->Manager().Random().Next(50, 100);
+}
+
 void RoamCreatureAction::Update() {
     if (_state == State::Move) {
         MoveUpdate();
     } else {
-        _creature->PlayAnimation(AnimantionType::Idle);
+        IdleUpdate();
     }
+}
+
+void RoamCreatureAction::IdleUpdate() {
+    _creature->PlayAnimation(AnimantionType::Idle);
 }
 
 // Swimming about.
@@ -160,14 +172,21 @@ void PanicCreatureAction::Enter() {
 
 CreatureAction::TickResult PanicCreatureAction::Tick() {
     if (--_ticksToEndPanic < 1) return TickResult::Break;
-    if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
+    if (_path.WaitingForPath() || CheckEnvironment()) return TickResult::Yield;
     const Vector3i here = _creature->NearestPosition();
     const Vector3i& target = _path.FinalPosition();
     const float dx = static_cast<float>(here.x - target.x), dz = static_cast<float>(here.z - target.z);
     const bool reached = std::sqrt(dx * dx + dz * dz) < 1.0f;
-    if (reached || StuckTest(_prevPosition, _samePositionCount, MaxStuckTicks + 1))
-        _path.CreateNewPathAsync(*_creature, nullptr);
+    if (reached || StuckTest(_prevPosition, _samePositionCount, MaxStuckTicks + 1)) CreateNewPath();
     return TickResult::Yield;
+}
+
+bool PanicCreatureAction::CheckEnvironment() const {
+    return InTheAir(*_creature);
+}
+
+void PanicCreatureAction::CreateNewPath() {
+    _path.CreateNewPathAsync(*_creature, nullptr);
 }
 
 void PanicCreatureAction::Update() {
@@ -439,7 +458,7 @@ void FollowItemCreatureAction::Update() {
 
 void FollowOwnerCreatureAction::Play(LivingCreature& creature, ILivingCreature& owner, int followDistance) {
     _owner = &owner;
-    _followDistance = followDistance;
+    _followDistace = followDistance;
     PlayOnCreature(creature);
 }
 
@@ -450,11 +469,11 @@ void FollowOwnerCreatureAction::Enter() {
 void FollowOwnerCreatureAction::Reset() {
     _owner = nullptr;
     _samePositionCount = 0;
-    _followDistance = 5;
+    _followDistace = 5;
 }
 
 bool FollowOwnerCreatureAction::OwnerReached() const {
-    return Squared3(_creature->NearestPosition(), _owner->Position()) <= _followDistance;
+    return Squared3(_creature->NearestPosition(), _owner->Position()) <= _followDistace;
 }
 
 CreatureAction::TickResult FollowOwnerCreatureAction::Tick() {
@@ -592,15 +611,19 @@ void BreedingCreatureAction::Update() {
 
 namespace CreatureActions {
 
-void PlayRoam(LivingCreature& creature) {
+void Roam::Play(LivingCreature& creature) {
     CreatureAction::Get<RoamCreatureAction>()->Play(creature);
 }
 
-void PlayGoFromHazard(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind) {
+void GoFromHazard::Play(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind) {
     CreatureAction::Get<GoFromHazardCreatureAction>()->Play(creature, kind);
 }
 
-void PlayBreeding(LivingCreature& creature, LivingCreature& partner) {
+void FollowOwner::Play(LivingCreature& creature, ILivingCreature& owner, int followDistance) {
+    CreatureAction::Get<FollowOwnerCreatureAction>()->Play(creature, owner, followDistance);
+}
+
+void Breeding::Play(LivingCreature& creature, LivingCreature& partner) {
     CreatureAction::Get<BreedingCreatureAction>()->Play(creature, partner);
 }
 

@@ -29,9 +29,15 @@ class RoamCreatureAction : public CreatureAction {
     State GetState() const { return _state; }
 
   protected:
+    /// Counts the rest down and sets off when it is over.
+    virtual void IdleTick();
     virtual void StartMove(bool findPath);
     virtual void MoveTick();
+    /// Stands idle.
+    virtual void IdleUpdate();
     virtual void MoveUpdate();
+    /// The length of the rest after every third arrival: 50 to 99 ticks.
+    virtual std::int64_t GenerateIdleWaitTicks();
     void StartIdle();
 
     State _state = State::Idle;
@@ -75,6 +81,13 @@ class PanicCreatureAction : public CreatureAction {
     void Reset() override { _samePositionCount = 0; }
     int TicksToEndPanic() const { return _ticksToEndPanic; }
     const Vector3i& Target() const { return _path.FinalPosition(); }
+
+  protected:
+    /// Whether the surroundings forbid a new destination now: the creature is in the air (still flying
+    /// from the blow).
+    virtual bool CheckEnvironment() const;
+    /// A destination the pathfinder picks nearby.
+    virtual void CreateNewPath();
 
   private:
     int _ticksToEndPanic = PanicTime;
@@ -206,7 +219,7 @@ class FollowOwnerCreatureAction : public CreatureAction {
     CreatureActionPathBlock _path{*this};
     Vector3i _prevPosition;
     int _samePositionCount = 0;
-    int _followDistance = 5;
+    int _followDistace = 5;  // compared with squared cell distances
 };
 
 /// Two creatures in love walking to each other; side by side they pause 50 ticks and then one child of
@@ -244,11 +257,21 @@ class BreedingCreatureAction : public CreatureAction {
     CreatureActionPathBlock _path{*this};
 };
 
-/// The starters used by the creature classes.
+/// The starters used by the creature classes: each takes an instance of its behaviour from the pool and
+/// plays it on the creature.
 namespace CreatureActions {
-void PlayRoam(LivingCreature& creature);
-void PlayGoFromHazard(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind);
-void PlayBreeding(LivingCreature& creature, LivingCreature& partner);
+struct Roam {
+    static void Play(LivingCreature& creature);
+};
+struct GoFromHazard {
+    static void Play(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind);
+};
+struct FollowOwner {
+    static void Play(LivingCreature& creature, ILivingCreature& owner, int followDistance);
+};
+struct Breeding {
+    static void Play(LivingCreature& creature, LivingCreature& partner);
+};
 }  // namespace CreatureActions
 
 }  // namespace vm

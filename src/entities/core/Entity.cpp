@@ -4,6 +4,8 @@
 #include "core/RandomManager.h"
 #include "core/types/BlockTypes.h"
 #include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
@@ -44,6 +46,8 @@ MovementBaseData Entity::GetMovementBaseData() const {
 
 void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     InitMovement(*_world, false);
+    if (_manager && _manager->Services().MakeView && HasModel()) _view = _manager->Services().MakeView(_id);
+    _alwaysVisible = IsAlwaysVisible();
     _movement->SetRunningState(false);
     _chunk = &chunk;
     _chunkGeneration = chunk.Generation();
@@ -61,15 +65,55 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     SetRotation(record.Rotation());
     _lookRotation = _trRotation;
     _nearestPosition = record.Pos();
-    if (_manager && _manager->Services().MakeView && HasModel()) _view = _manager->Services().MakeView(_id);
-    if (_view && _world) _view->SetLightSource(_world);
-    if (_view) {
-        const glm::vec3 box = BoxSize();
-        _view->BindShadow(_id, box.x, box.z);
-        // Drawn from the start only when never culled; the others show once the camera sees them.
-        _view->SetShown(IsAlwaysVisible());
-    }
+    InitEntityGo();
     if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
+    // A device that draws culls by its player's camera; one that draws nothing shows every body.
+    _entityCuller.reset();
+    if (_manager && _manager->Services().GetCamera) {
+        _entityCuller.emplace(_manager->Services().GetCamera, *this);
+    } else {
+        OnBecameVisible();
+    }
+    if (!_movingState.Connected())
+        _movingState = OnMovingState.Subscribe(
+            [this](bool moving, bool vertical) { OnMovingStateChanged(moving, vertical); });
+}
+
+void Entity::InitEntityGo() {
+    if (_view == nullptr) return;
+    if (_world) _view->SetLightSource(_world);
+    const glm::vec3 box = BoxSize();
+    _view->BindShadow(_id, box.x, box.z);
+    // Drawn from the start only when never culled; the others show once the camera sees them.
+    _view->SetShown(_alwaysVisible);
+}
+
+void Entity::OnMovingStateChanged(bool moving, bool verticalMovement) {
+    // An attack pose holds until its timer ends, so that the devices showing this body see it too, and
+    // the dead stay dead; an idling body that stands still is not set back to stop.
+    if (_animationType == AnimantionType::Attack || _animationType == AnimantionType::Dead) return;
+    const AnimantionType wanted =
+        moving ? AnimantionType::Walk : (verticalMovement ? AnimantionType::Fall : AnimantionType::Stop);
+    if (wanted == _animationType ||
+        (wanted == AnimantionType::Stop && _animationType == AnimantionType::Idle))
+        return;
+    PlayAnimation(wanted);
+}
+
+void Entity::OnPutToPool() {
+    _chunk = nullptr;
+    _position = Vector3i::Undefined;
+    if (_movement) _movement->SetRunningState(false);
+    _isVisible = false;
+    if (_view != nullptr) {
+        EntityGo* view = _view;
+        _view = nullptr;
+        if (_manager && _manager->Services().ReleaseView) {
+            _manager->Services().ReleaseView(view);
+        } else {
+            view->GetStage().Destroy(view->Object());
+        }
+    }
 }
 
 void Entity::OnTick(std::int64_t /*tick*/) {
@@ -82,31 +126,7 @@ void Entity::OnTick(std::int64_t /*tick*/) {
 }
 
 void Entity::CheckVisibility() {
-    // Visibility, by the camera of this device; without a camera (nothing drawn) every body is shown.
-    const auto camera = _manager && _manager->Services().GetCamera ? _manager->Services().GetCamera()
-                                                                   : std::optional<EntityServices::Camera>{};
-    if (!camera) {
-        if (!_isVisible) OnBecameVisible();
-        return;
-    }
-    const glm::vec3 v = _trPosition - camera->Position;
-    const float distance2 = glm::dot(v, v);
-    const bool far = distance2 > 40.0f * 40.0f;
-    const bool close = distance2 <= 20.0f * 20.0f;
-    glm::vec3 n = v - camera->Right * glm::dot(v, camera->Right);
-    bool inView = false;
-    if (glm::dot(n, n) > 1e-8f) {
-        n = glm::normalize(n);
-        if (glm::length(camera->Forward + n) < 1) n = -n;
-        const float cosine = glm::dot(glm::normalize(v), n);
-        const float angle = glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
-        inView = 2 * angle <= camera->HorizontalFov;
-    }
-    if (!_isVisible && (IsAlwaysVisible() || close || (inView && !far))) {
-        OnBecameVisible();
-    } else if (_isVisible && !IsAlwaysVisible() && (far || (!inView && !close))) {
-        OnBecameInvisible();
-    }
+    if (_entityCuller) _entityCuller->CheckVisibility();
 }
 
 void Entity::OnBlockChanged(const std::vector<Vector3i>& cells) {
@@ -144,14 +164,17 @@ void Entity::SetPosition(const Vector3i& cell) {
         const glm::vec3 point(cell.x, cell.y, cell.z);
         if (glm::distance(_trPosition, point) > MaxAllowedPositionDeviation) SetTrPosition(point);
     }
+    if (!CheckBoundaries(cell)) CheckChunk();
+}
+
+bool Entity::CheckBoundaries(const Vector3i& cell) {
     if (_chunk == nullptr) {
         engine::LogError("Chunk has become null unexpectedly.\n{}", ToString(_id));
         if (_manager && !_isCached) _manager->DisposeEntity(*this, true);
-        return;
+        return false;
     }
     const Vector2i origin = _chunk->Origin();
-    if (cell.x < origin.x || cell.x >= origin.x + 16 || cell.z < origin.z || cell.z >= origin.z + 16)
-        CheckChunk();
+    return cell.x >= origin.x && cell.x < origin.x + 16 && cell.z >= origin.z && cell.z < origin.z + 16;
 }
 
 void Entity::CheckChunk() {

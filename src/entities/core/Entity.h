@@ -4,6 +4,8 @@
 #include "engine/base/Event.h"
 #include "entities/core/EntityData.h"
 #include "entities/core/EntityId.h"
+#include "entities/core/IEntity.h"
+#include "entities/view/EntityCuller.h"
 #include "physics/Box.h"
 #include "physics/ControllerBase.h"
 #include "physics/MovementController.h"
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,7 +39,7 @@ class IPlayer;
 ///
 /// The base point (`TrPosition`) is the centre of the cell the feet stand in, so a body standing on
 /// the block at height h has its base point at h + 1; the movement box sits on the feet.
-class Entity : public ControllerBase {
+class Entity : public ControllerBase, public IEntity {
   public:
     static constexpr float MaxAllowedPositionDeviation = 2.0f;
 
@@ -45,7 +48,7 @@ class Entity : public ControllerBase {
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
 
-    EntityId Id() const { return _id; }
+    EntityId Id() const override { return _id; }
 
     /// The registry hands the body its world before the first `Init`.
     void Attach(SpawnManagerBase& manager, World& world);
@@ -54,6 +57,9 @@ class Entity : public ControllerBase {
 
     /// Binds the body to its column and record. Throws for an empty record.
     virtual void Init(Chunk& chunk, const EntityData& record, bool loaded);
+    /// Binds the view that `Init` took for the kind: its light, its shadow and whether it is drawn from
+    /// the start (only a body that is never culled is). Kinds extend it with their own parts of the model.
+    virtual void InitEntityGo();
     /// Once a game tick, visible or not.
     virtual void OnTick(std::int64_t tick);
     /// Once a frame while visible and not disposed, with the frame's seconds.
@@ -68,6 +74,8 @@ class Entity : public ControllerBase {
     /// (x, z): a kill's experience is drawn from x inclusive to z exclusive.
     virtual glm::ivec2 ExperienceRange() const { return {0, 0}; }
     virtual bool IsAlwaysVisible() const { return false; }
+    /// `IsAlwaysVisible` as it was when this life began.
+    bool AlwaysVisible() const { return _alwaysVisible; }
     /// A kind drawn by a model of its own; one without gets no view.
     virtual bool HasModel() const { return true; }
     /// Width, height and depth of the body's box.
@@ -77,16 +85,16 @@ class Entity : public ControllerBase {
     MovementBaseData GetMovementBaseData() const override;
     virtual int SurroundingsSize() const { return 3; }
     /// Applies new extra values (after they were changed from outside).
-    virtual void AdditionalDataChanged() {}
+    void AdditionalDataChanged() override {}
     /// Tints the view with a light level from 0 to 255.
     virtual void SetLight(std::uint8_t value);
-    virtual void PlayAnimation(AnimantionType type);
+    void PlayAnimation(AnimantionType type) override;
     /// An impact on the body (explosions push and hurt every kind); nothing in the base.
-    virtual void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
-                               IPlayer* player = nullptr, ILivingCreature* attacker = nullptr);
+    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                       IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
 
     // Position and turning.
-    Vector3i Position() const { return _position; }
+    Vector3i Position() const override { return _position; }
     void SetPosition(const Vector3i& cell);
     glm::vec3 TrPosition() const { return _trPosition; }
     void SetTrPosition(const glm::vec3& position);
@@ -95,7 +103,7 @@ class Entity : public ControllerBase {
     glm::quat TrRotation() const { return _trRotation; }
     void SetTrRotation(const glm::quat& rotation) { _trRotation = rotation; }
     /// Yaw in degrees, 0 to 360, 0 toward +z.
-    float Rotation() const;
+    float Rotation() const override;
     void SetRotation(float degrees);
     glm::vec3 GetLookForwardDirection() const { return _trRotation * glm::vec3(0, 0, 1); }
     void LookAtTarget(const glm::vec3& target);
@@ -109,12 +117,17 @@ class Entity : public ControllerBase {
     int Experience() const;
 
     /// The column holding the body, or null when it is no longer loaded.
-    Chunk* GetChunk() const;
+    Chunk* GetChunk() const override;
 
-    std::vector<std::int32_t>& AdditionalData() { return *_additionalData; }
+    std::vector<std::int32_t>& AdditionalData() override { return *_additionalData; }
     const std::shared_ptr<std::vector<std::int32_t>>& SharedAdditionalData() const { return _additionalData; }
     void SetAdditionalData(std::vector<std::int32_t> values);
     void RaiseAdditionalDataChanged() { OnAdditionalDataChanged.Raise(); }
+    [[nodiscard]] engine::Connection SubscribeAdditionalDataChanged(std::function<void()> handler) override {
+        return OnAdditionalDataChanged.Subscribe(std::move(handler));
+    }
+    /// A dead body is about to be disposed.
+    void RaiseDeathDisposedAction() { OnDeathDisposed.Raise(); }
     engine::Event<> OnAdditionalDataChanged;
     engine::Event<> OnDeathDisposed;
     /// The registry has let go of the body: it is pooled or freed right after, so whoever holds it
@@ -124,10 +137,11 @@ class Entity : public ControllerBase {
     /// The record that saves this body now.
     virtual EntityData ToRecord() const;
 
-    AnimantionType AnimationType() const { return _animationType; }
+    AnimantionType AnimationType() const override { return _animationType; }
     bool IsVisible() const { return _isVisible; }
-    /// The body leaves the world for its pool: whatever it holds of others is let go.
-    virtual void OnPutToPool() {}
+    /// The body leaves the world for its pool: it forgets its column and cell, stops running, is hidden
+    /// and hands its view back; kinds let go of what they hold of others.
+    virtual void OnPutToPool();
     /// Out of its pool for a new life, which `Init` sets up whole.
     void OnGetFromPool() {}
     void OnPoolInitialize() {}
@@ -140,22 +154,22 @@ class Entity : public ControllerBase {
     bool IsDummy() const { return _isDummy; }
     void SetIsDummy(bool dummy) { _isDummy = dummy; }
     // What the host last replicated of a puppet: its cell, its exact place and its yaw in degrees.
-    Vector3i NetPosition() const { return _netPosition; }
-    void SetNetPosition(const Vector3i& cell) { _netPosition = cell; }
-    glm::vec3 NetTrPosition() const { return _netTrPosition; }
-    void SetNetTrPosition(const glm::vec3& position) { _netTrPosition = position; }
-    float NetRotY() const { return _netRotY; }
-    void SetNetRotY(float degrees) { _netRotY = degrees; }
-    /// Shows or hides the view by the camera of this device (every body is shown without one).
+    Vector3i NetPosition() const override { return _netPosition; }
+    void SetNetPosition(const Vector3i& cell) override { _netPosition = cell; }
+    glm::vec3 NetTrPosition() const override { return _netTrPosition; }
+    void SetNetTrPosition(const glm::vec3& position) override { _netTrPosition = position; }
+    float NetRotY() const override { return _netRotY; }
+    void SetNetRotY(float degrees) override { _netRotY = degrees; }
+    /// Shows or hides the view by the camera of this device; a device that draws nothing shows every body.
     void CheckVisibility();
     /// The body's cell and column follow its base point.
     void FollowTrPosition() {
         if (GetChunk() != nullptr) UpdateNearestPosition();
     }
     /// The animation state as a replicated value sets it (the kind plays it with `PlayAnimation`).
-    void SetAnimationType(AnimantionType type) { _animationType = type; }
+    void SetAnimationType(AnimantionType type) override { _animationType = type; }
 
-    EntityGo* View() const { return _view; }
+    EntityGo* View() const override { return _view; }
     void SetView(EntityGo* view) { _view = view; }
     MovementController* Movement() const { return _movement.get(); }
     bool IsGrounded() const { return _movement && _movement->IsGrounded(); }
@@ -178,7 +192,11 @@ class Entity : public ControllerBase {
     /// The movement box's centre for a base point, and back.
     glm::vec3 BoxCentre(const glm::vec3& base) const;
     glm::vec3 BaseFromCentre(const glm::vec3& centre) const;
+    /// Whether a new cell still lies in the column of `Chunk`. A body whose column went is disposed.
+    bool CheckBoundaries(const Vector3i& cell);
     void CheckChunk();
+    /// Each movement write: walking while it moves sideways, falling while it only moves up or down.
+    virtual void OnMovingStateChanged(bool moving, bool verticalMovement);
 
     EntityId _id;
     SpawnManagerBase* _manager = nullptr;
@@ -188,6 +206,7 @@ class Entity : public ControllerBase {
     AnimantionType _animationType = AnimantionType::Idle;
     int _attackTicksLeft = 0;  // the attack pose falls back to idle when it runs out
     bool _isVisible = false;
+    bool _alwaysVisible = false;  // `IsAlwaysVisible` as it was at `Init`
     bool _isCached = false;
     bool _lockMeshRenderers = false;
     bool _isDummy = false;
@@ -205,6 +224,8 @@ class Entity : public ControllerBase {
     glm::vec3 _trPosition{0, -1, 0};
     glm::quat _trRotation{1, 0, 0, 0};
     std::int64_t _age = 0;
+    std::optional<EntityCuller> _entityCuller;  // this life's, on a device that draws
+    engine::Connection _movingState;  // this object's movement writes to its animation, once per object
 };
 
 namespace Utils {

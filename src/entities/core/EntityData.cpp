@@ -43,7 +43,6 @@ EntityData EntityData::Random(EntityId id, const Vector3i& pos, RandomManager& r
     return record;
 }
 
-namespace EntityRecordCodec {
 namespace {
 
 std::uint32_t LoadBig(const std::uint8_t* p) {
@@ -53,6 +52,39 @@ void StoreBig(std::uint8_t* p, std::uint32_t v) {
     p[0] = std::uint8_t(v >> 24), p[1] = std::uint8_t(v >> 16), p[2] = std::uint8_t(v >> 8),
     p[3] = std::uint8_t(v);
 }
+
+}  // namespace
+
+void EntityData::Deserialize_MC(EntityCfg& header) {
+    for (std::size_t at = 2; at < header.size(); at += 4) {
+        const std::uint32_t v = LoadBig(&header[at]);
+        std::memcpy(&header[at], &v, 4);
+    }
+}
+
+void EntityData::Serialize_MC(EntityCfg& header) {
+    for (std::size_t at = 2; at < header.size(); at += 4) {
+        std::uint32_t v;
+        std::memcpy(&v, &header[at], 4);
+        StoreBig(&header[at], v);
+    }
+}
+
+void EntityData::Init_(EntityId id, EntityCfg& header) {
+    Deserialize_MC(header);
+    std::int32_t x, y, z;
+    std::uint32_t yaw;
+    std::memcpy(&x, &header[2], 4);
+    std::memcpy(&y, &header[6], 4);
+    std::memcpy(&z, &header[10], 4);
+    std::memcpy(&yaw, &header[14], 4);
+    SetId(id);
+    SetPos({x, y, z});
+    SetRotation(std::bit_cast<float>(yaw));
+}
+
+namespace EntityRecordCodec {
+namespace {
 
 /// How a kind's block is laid out after the header: which of the extra values it carries, each as a
 /// byte or a big-endian word, and whether it carries the breeding counter or a text of fixed width.
@@ -116,46 +148,22 @@ std::int32_t Word(const EntityData& record, std::size_t index, const KindBlock& 
 
 }  // namespace
 
-void Deserialize_MC(std::span<std::uint8_t, kHeaderBytes> header) {
-    for (std::size_t at = 2; at < kHeaderBytes; at += 4) {
-        const std::uint32_t v = LoadBig(&header[at]);
-        std::memcpy(&header[at], &v, 4);
-    }
-}
-
-void Serialize_MC(std::span<std::uint8_t, kHeaderBytes> header) {
-    for (std::size_t at = 2; at < kHeaderBytes; at += 4) {
-        std::uint32_t v;
-        std::memcpy(&v, &header[at], 4);
-        StoreBig(&header[at], v);
-    }
-}
-
-void Init_(EntityData& record, EntityId id, std::span<const std::uint8_t, kHeaderBytes> header) {
-    std::int32_t x, y, z;
-    std::uint32_t yaw;
-    std::memcpy(&x, &header[2], 4);
-    std::memcpy(&y, &header[6], 4);
-    std::memcpy(&z, &header[10], 4);
-    std::memcpy(&yaw, &header[14], 4);
-    record.SetId(id);
-    record.SetPos({x, y, z});
-    record.SetRotation(std::bit_cast<float>(yaw));
-}
-
 std::optional<std::vector<std::uint8_t>> Save(const EntityData& record) {
     const KindBlock* block = FindBlock(record.Id());
     if (block == nullptr) {
         engine::LogError("entityId={}", static_cast<int>(record.Id()));
         return std::nullopt;
     }
+    EntityCfg header{};
+    header[0] = block->version;
+    header[1] = static_cast<std::uint8_t>(static_cast<std::int32_t>(record.Id()) & 0xFF);
+    const std::int32_t cell[] = {record.Pos().x, record.Pos().y, record.Pos().z};
+    std::memcpy(&header[2], cell, 12);
+    const float yaw = record.Rotation();
+    std::memcpy(&header[14], &yaw, 4);
+    EntityData::Serialize_MC(header);
     ByteWriter out(Endian::Big);
-    out.U8(block->version);
-    out.U8(static_cast<std::uint8_t>(static_cast<std::int32_t>(record.Id()) & 0xFF));
-    out.I32(record.Pos().x);
-    out.I32(record.Pos().y);
-    out.I32(record.Pos().z);
-    out.F32(record.Rotation());
+    out.Bytes(header);
     if (record.Id() == EntityId::Sheep) {
         out.I32(Word(record, 2, *block));
         out.U8(static_cast<std::uint8_t>(Word(record, 0, *block)));
@@ -217,7 +225,7 @@ std::optional<EntityData> LoadEntity_U(std::span<const std::uint8_t> blob) {
         engine::LogError("EntityRecordCodec: an entity record of {} bytes is refused", blob.size());
         return std::nullopt;
     }
-    std::array<std::uint8_t, kHeaderBytes> header{};
+    EntityCfg header{};
     std::memcpy(header.data(), blob.data(), kHeaderBytes);
     const std::uint8_t version = header[0];
     const auto id = static_cast<EntityId>(header[1]);
@@ -226,10 +234,9 @@ std::optional<EntityData> LoadEntity_U(std::span<const std::uint8_t> blob) {
         engine::LogError("EntityRecordCodec: an entity record of kind {} is refused", int(header[1]));
         return std::nullopt;
     }
-    Deserialize_MC(header);
     EntityData record;
     record.Clear();
-    Init_(record, id, header);
+    record.Init_(id, header);
     try {
         ByteReader in(blob.subspan(kHeaderBytes), Endian::Big);
         if (id == EntityId::Sheep) {

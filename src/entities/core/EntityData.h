@@ -15,6 +15,11 @@ namespace vm {
 
 class RandomManager;
 
+/// The 18-byte header of a stored entity: byte 0 the record version, byte 1 the kind, bytes 2 to 13 the
+/// cell's x, y and z (signed 32-bit), bytes 14 to 17 the bits of the yaw's float. Stored, the four
+/// 32-bit fields are big-endian.
+using EntityCfg = std::array<std::uint8_t, 18>;
+
 /// The value record of one entity: what creating it needs (kind, cell, yaw) and the per-kind values
 /// and text that saving and replication carry. Copies share the extra-value array and the text, as the
 /// record's equality compares the array by identity. A record is empty until a field is written.
@@ -59,6 +64,14 @@ class EntityData {
     /// The record of a new entity of a kind at a cell, facing a whole number of degrees from 0 to 358.
     static EntityData Random(EntityId id, const Vector3i& pos, RandomManager& random);
 
+    /// Fills the kind (as given: the header's kind byte is not read), the cell and the yaw from a stored
+    /// header, which is turned to host order in place on the way. Whatever else the record held stays,
+    /// so a loader clears the record first.
+    void Init_(EntityId id, EntityCfg& header);
+    /// Turn a header's four 32-bit fields in place from stored to host order, and back.
+    static void Deserialize_MC(EntityCfg& header);
+    static void Serialize_MC(EntityCfg& header);
+
   private:
     bool _isNotEmpty = false;
     std::int16_t _ageLove = 0;
@@ -74,19 +87,13 @@ class EntityData {
     std::shared_ptr<std::string> _strData;
 };
 
-/// The packed entity record of a chunk store: an 18-byte header (block version, kind, the cell as three
-/// big-endian 32-bit words, the yaw's float bits) followed by the kind's fixed block. Any thread.
+/// The packed entity record of a chunk store: the header (`EntityCfg`) followed by the kind's fixed
+/// block. Any thread.
 namespace EntityRecordCodec {
 
-constexpr std::size_t kHeaderBytes = 18;
+constexpr std::size_t kHeaderBytes = std::tuple_size_v<EntityCfg>;
 /// No record is longer than this; a longer blob is refused.
 constexpr std::size_t kMaxRecordBytes = 4096;
-
-/// Converts the header's four 32-bit fields in place between stored (big-endian) and host order.
-void Deserialize_MC(std::span<std::uint8_t, kHeaderBytes> header);
-void Serialize_MC(std::span<std::uint8_t, kHeaderBytes> header);
-/// Fills a record from a header already in host order: kind as given, cell and yaw from the header.
-void Init_(EntityData& record, EntityId id, std::span<const std::uint8_t, kHeaderBytes> header);
 
 /// The stored record of an entity, or none for a kind that is not stored. A kind whose extra values are
 /// fewer than its block needs is written with the kind's defaults in their place.

@@ -93,8 +93,11 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     _damage = std::make_unique<DamageController>(
         false,
         [this](float amount, glm::vec3 direction, DamageType type) {
-            // A fall just past the safe height costs nothing, and a creature does not even wince.
-            if (type == DamageType::Falling && amount <= 0) return;
+            if (type == DamageType::Falling) {
+                // A fall just past the safe height costs nothing, and a creature does not even wince.
+                if (amount > 0) DealFallingDamage(amount);
+                return;
+            }
             ProduceImpact(amount, direction, nullptr, type, nullptr, nullptr);
         },
         IsFireResistant());
@@ -117,6 +120,10 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
             }));
         _fallHooks.push_back(_movement->FallCancelled.Subscribe([this] { _damage->CancelFall(); }));
     }
+}
+
+void LivingCreature::InitEntityGo() {
+    Entity::InitEntityGo();
     PlayAnimation(AnimantionType::Idle);
 }
 
@@ -197,8 +204,9 @@ void LivingCreature::DoDeathDrop(bool isBurning) {
 }
 
 void LivingCreature::StartBlink() {
-    if (_manager == nullptr) return;
-    if (_blinkUntil <= 0) ShowBlink(true);
+    // A blink already running ends at its own time.
+    if (_manager == nullptr || _blinkUntil > 0) return;
+    ShowBlink(true);
     _blinkUntil = _manager->EngineTime() + BlinkSeconds;
 }
 
@@ -234,7 +242,7 @@ void LivingCreature::FinishDeath() {
         _blinkUntil = 0;
         ShowBlink(false);
     }
-    OnDeathDisposed.Raise();
+    RaiseDeathDisposedAction();
 }
 
 void LivingCreature::OnBecameVisible() {
@@ -274,7 +282,7 @@ void LivingCreature::SetActiveAction(CreatureAction* action) {
 }
 
 void LivingCreature::PlanAction() {
-    CreatureActions::PlayRoam(*this);
+    CreatureActions::Roam::Play(*this);
 }
 
 void LivingCreature::OnTick(std::int64_t tick) {
@@ -349,16 +357,18 @@ void LivingCreature::CheckHazards() {
     auto escaping = [this] { return dynamic_cast<GoFromHazardCreatureAction*>(_activeAction) != nullptr; };
     if ((hazard && !_inHazard) || startBurnEscape) {
         if (!escaping() && dynamic_cast<PanicCreatureAction*>(_activeAction) == nullptr)
-            CreatureActions::PlayGoFromHazard(*this, lava ? Kind::Lava : (water ? Kind::Water : Kind::Fire));
+            CreatureActions::GoFromHazard::Play(*this,
+                                                lava ? Kind::Lava : (water ? Kind::Water : Kind::Fire));
     }
     _inHazard = hazard;
     _burnEscaped = burning;
     // A cactus's prick or a head stuck in a block sends the creature away even from a panic.
-    if (_nearCactus && !_cactusEscaped && !escaping()) CreatureActions::PlayGoFromHazard(*this, Kind::Cactus);
+    if (_nearCactus && !_cactusEscaped && !escaping())
+        CreatureActions::GoFromHazard::Play(*this, Kind::Cactus);
     _cactusEscaped = _nearCactus;
     if (IsCached() || IsDead()) return;
     if (_suffocating && !_suffocationEscaped && !escaping())
-        CreatureActions::PlayGoFromHazard(*this, Kind::Suffocating);
+        CreatureActions::GoFromHazard::Play(*this, Kind::Suffocating);
     _suffocationEscaped = _suffocating;
 }
 
@@ -374,6 +384,10 @@ void LivingCreature::OnUpdate(float seconds) {
         _view->SetInLiquid(_movement && (_movement->IsInWater() || _movement->IsInLava()));
         SampleLight();
     }
+}
+
+void LivingCreature::DealFallingDamage(float damage) {
+    ProduceImpact(damage, glm::vec3(0), nullptr, DamageType::Falling, nullptr, nullptr);
 }
 
 void LivingCreature::LerpRotation() {
@@ -420,14 +434,6 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     const bool wasGrounded = _movement->IsGrounded();
     const glm::vec3 centre = _movement->Move(data, _frameSeconds);
     SetTrPosition(WritePosition(before, BaseFromCentre(centre)));
-    const glm::vec3 moved = TrPosition() - before;
-    const bool moving = moved.x * moved.x + moved.z * moved.z > 1e-8f;
-    if (!IsDead()) {
-        const AnimantionType wanted = moving ? AnimantionType::Walk : AnimantionType::Stop;
-        if (_animationType != AnimantionType::Attack && _animationType != wanted &&
-            !(wanted == AnimantionType::Stop && _animationType == AnimantionType::Idle))
-            PlayAnimation(wanted);
-    }
     (void)wasGrounded;
     if (TrPosition().y < 0) InvokeBeyondTheBoundaries();
 }

@@ -55,6 +55,8 @@ class LivingCreature : public Entity, public ILivingCreature {
     std::span<const Vector3i> OccupiedBlocks() const override;
 
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    /// The view's set-up, after which the creature stands idle.
+    void InitEntityGo() override;
     void OnTick(std::int64_t tick) override;
     void OnUpdate(float seconds) override;
     void OnBecameVisible() override;
@@ -74,7 +76,7 @@ class LivingCreature : public Entity, public ILivingCreature {
     bool IsBurning() const;
     /// Whether the creature is blinking red now.
     bool IsBlinking() const { return _blinkUntil > 0; }
-    /// Blinks red for half a second (a blink already running goes on).
+    /// Blinks red for half a second (a blink already running goes on to its own end).
     void StartBlink();
 
     /// Every accepted hit, as a record another device can repeat (the player's hits as the host's);
@@ -100,6 +102,8 @@ class LivingCreature : public Entity, public ILivingCreature {
     void Move(glm::vec2 input, bool needRun);
     void MoveIdle();
     void LerpRotation();
+    /// A fall's damage, dealt as a hit from below with no push.
+    void DealFallingDamage(float damage);
 
     /// A creature below the world is disposed.
     void InvokeBeyondTheBoundaries();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entities/dummies/EntityDummyBehaviour.h"
+#include "entities/hostile/AggressiveFish.h"
 #include "entities/hostile/Creeper.h"
 #include "entities/hostile/LivingCreatureAggressive.h"
 #include "entities/hostile/Spider.h"
@@ -54,6 +55,14 @@ using SheepDummy = EntityDummy<Sheep>;
 using SpiderDummy = EntityDummy<Spider>;
 using SkeletonDummy = EntityDummy<Skeleton>;
 using CreeperDummy = EntityDummy<Creeper>;
+using LionDummy = EntityDummy<MeleeCreature>;
+using ScorpionDummy = EntityDummy<MeleeCreature>;
+using PolarBearDummy = EntityDummy<MeleeCreature>;
+using GrizzlyBearDummy = EntityDummy<MeleeCreature>;
+using MummyDummy = EntityDummy<MeleeCreature>;
+using BlackSkeletonDummy = EntityDummy<MeleeCreature>;
+using MantisDummy = EntityDummy<MeleeCreature>;
+using AggressiveFishDummy = EntityDummy<AggressiveFish>;
 
 /// The puppet of a lit TNT block: it flashes as the host's does and follows its place, but counts no
 /// fuse and never goes off; the host's blast reaches the device by its own messages, and the puppet

@@ -9,7 +9,7 @@ namespace vm {
 /// the water and hunts only players who are in it, biting as the melee kinds do, and turns after its
 /// steering point only while it is closing in. The world never spawns one; code that makes one gets a
 /// working fish. Main thread only.
-class AggressiveFish final : public MeleeCreature, public IFish {
+class AggressiveFish : public MeleeCreature, public IFish {
   public:
     AggressiveFish() : MeleeCreature(EntityId::AggressiveFish) {}
 

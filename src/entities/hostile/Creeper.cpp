@@ -49,7 +49,7 @@ CreatureAction::TickResult Creeper::FuseActionTick() {
     if (FuseCounter() == 0) {
         const glm::vec3 at = TrPosition();
         const float power = ExplosionPower();
-        OnDeathDisposed.Raise();
+        RaiseDeathDisposedAction();
         // The body goes before the blast, which pushes and hurts the bodies it reaches.
         _manager->DisposeEntity(*this, true);
         if (_manager->Services().Explode) _manager->Services().Explode(at, power, false, {});

@@ -91,7 +91,7 @@ void Spider::PlanAction() {
     }
     // An owner still joining has no body in the world yet: the spider waits and plans again next tick.
     if (body == nullptr) return;
-    CreatureAction::Get<FollowOwnerCreatureAction>()->Play(*this, *body, kFollowDistance);
+    CreatureActions::FollowOwner::Play(*this, *body, kFollowDistance);
 }
 
 bool Spider::OwnerInGame() const {

@@ -42,7 +42,7 @@ void Horse::PlanAction() {
     if (_ride.Rider() != nullptr) return _ride.PlayRideAction([this] { RideUpdate(); });
     _input = {0, 0};
     _jumpHeld = false;
-    CreatureActions::PlayRoam(*this);
+    CreatureActions::Roam::Play(*this);
 }
 
 void Horse::RideUpdate() {

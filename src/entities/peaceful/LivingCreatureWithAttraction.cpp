@@ -111,11 +111,11 @@ void LivingCreatureWithAttraction::PlanAction() {
             }
         }
         if (auto* elder = dynamic_cast<LivingCreature*>(best)) {
-            CreatureAction::Get<FollowOwnerCreatureAction>()->Play(*this, *elder, 1);
+            CreatureActions::FollowOwner::Play(*this, *elder, 1);
             return;
         }
     }
-    CreatureActions::PlayRoam(*this);
+    CreatureActions::Roam::Play(*this);
 }
 
 void LivingCreatureWithAttraction::OnEntityPositionUpdated(const Vector3i& /*position*/,
@@ -126,8 +126,8 @@ void LivingCreatureWithAttraction::OnEntityPositionUpdated(const Vector3i& /*pos
         const Vector3i d = mover.Position() - Position();
         if (partner != nullptr && partner->IsInLove() && !partner->IsDead() &&
             d.x * d.x + d.y * d.y + d.z * d.z <= BreedingDistanceSquared) {
-            CreatureActions::PlayBreeding(*this, *partner);
-            CreatureActions::PlayBreeding(*partner, *this);
+            CreatureActions::Breeding::Play(*this, *partner);
+            CreatureActions::Breeding::Play(*partner, *this);
             _ageLove = BreedingRest;
             partner->_ageLove = BreedingRest;
             return;

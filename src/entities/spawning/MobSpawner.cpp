@@ -62,9 +62,9 @@ void MobSpawner::CleanSpawner() {
 
 bool MobSpawner::ActivateSpawner(int ticks) {
     _spawnableBlocks.clear();
-    for (int dx = -RangeForSpawn.x; dx <= RangeForSpawn.x; ++dx) {
-        for (int dy = -RangeForSpawn.y; dy <= RangeForSpawn.y; ++dy) {
-            for (int dz = -RangeForSpawn.z; dz <= RangeForSpawn.z; ++dz) {
+    for (int dx = -_rangeForSpawn.x; dx <= _rangeForSpawn.x; ++dx) {
+        for (int dy = -_rangeForSpawn.y; dy <= _rangeForSpawn.y; ++dy) {
+            for (int dz = -_rangeForSpawn.z; dz <= _rangeForSpawn.z; ++dz) {
                 if (dx == 0 && dy == 0 && dz == 0) continue;
                 const Vector3i cell = _worldPos + Vector3i(dx, dy, dz);
                 if (cell.y < 0 || cell.y + 1 >= Chunk::SIZE_Y) continue;
@@ -75,7 +75,7 @@ bool MobSpawner::ActivateSpawner(int ticks) {
         }
     }
     if (_spawnableBlocks.empty()) return false;
-    if (ticks == -1) ticks = _manager.Random().Next(MinTicksForPause, MaxTicksForPause);
+    if (ticks == -1) ticks = Random(_minTicksCountsForPause, _maxTicksCountsForPause);
     SetTicksLeft(ticks);
     _onPause = _ticksLeft != 0;
     return true;
@@ -90,8 +90,8 @@ void MobSpawner::InitSpawnerGo() {
     if (!_manager.Services().MakeView) return;
     _view = _manager.Services().MakeView(_kind);
     if (_view == nullptr) return;
-    _view->InstantPlace(glm::vec3(_worldPos.x, _worldPos.y + 0.5f - 0.5f * MobScale, _worldPos.z));
-    _view->SetScale(MobScale);
+    _view->InstantPlace(glm::vec3(_worldPos.x, _worldPos.y + 0.5f - 0.5f * _mobScale, _worldPos.z));
+    _view->SetScale(_mobScale);
     _view->SetLightSource(&_world);
     _view->Object().SetName(_view->Object().Name() + "InSpawner");
     _viewStage = &_view->GetStage();
@@ -123,16 +123,16 @@ bool MobSpawner::IsAnyPlayerInRange() const {
     // is no longer there to.
     for (const std::shared_ptr<IPlayer>& player :
          NetworkServiceLocator::I().GetPlayerManager().GetPlayers()) {
-        if (player && Distance(player->CurrentPosWorld(), _worldPos) < RangeForPlayer) return true;
+        if (player && Distance(player->CurrentPosWorld(), _worldPos) < _rangeForPlayer) return true;
     }
     IPlayer* player = _manager.LocalPlayerBody().Player();
-    return player != nullptr && Distance(player->CurrentPosWorld(), _worldPos) < RangeForPlayer;
+    return player != nullptr && Distance(player->CurrentPosWorld(), _worldPos) < _rangeForPlayer;
 }
 
 bool MobSpawner::CanSpawnAnyEntity() const {
     int crowd = 0;
     for (const Entity* entity : _manager.GetNearbyEntities(_worldPos)) {
-        if (Distance(entity->Position(), _worldPos) <= RangeForEntities && ++crowd >= MaxEntitiesInRange)
+        if (Distance(entity->Position(), _worldPos) <= _rangeForEntities && ++crowd >= _maxEntitiesInRange)
             return false;
     }
     return true;
@@ -144,7 +144,11 @@ bool MobSpawner::CanEntitySpawn(EntityId kind, const Candidate& candidate) const
     const int lx = candidate.world.x - chunk->Origin().x, lz = candidate.world.z - chunk->Origin().z;
     if (chunk->GetBlock(lx, candidate.world.y + 1, lz).GetItemId() != ItemId::Air) return false;
     if (!EntityKinds::IsHostileMob(kind)) return true;
-    return chunk->GetBlockLight(Chunk::Index(lx, candidate.world.y, lz)) <= MaxLightForNightMobs;
+    return chunk->GetBlockLight(Chunk::Index(lx, candidate.world.y, lz)) <= _maxLightForNightMobs;
+}
+
+int MobSpawner::Random(int min, int max) const {
+    return _manager.Random().Next(min, max);
 }
 
 bool MobSpawner::HasKind() const {
@@ -161,21 +165,21 @@ void MobSpawner::OnTick(std::int64_t /*tick*/) {
     const bool near = IsAnyPlayerInRange();
     if (_isFrozen) {
         if (!near) return;
-        _isFrozen = false;
+        DefreezeSpawner();
     } else if (!near) {
-        _isFrozen = true;
+        FreezeSpawner();
         return;
     }
     if (_onPause) SetTicksLeft(_ticksLeft - 1);
-    if (_ticksLeft == 0 && CanSpawnAnyEntity()) SpawnEntity();
+    if (CanSpawn()) SpawnEntity();
 }
 
 void MobSpawner::SpawnEntity() {
     _onPause = false;
     int requests = 0;
-    for (int attempt = 0; attempt < AttemptsToSpawn; ++attempt) {
-        const auto& candidate = _spawnableBlocks[static_cast<std::size_t>(
-            _manager.Random().Next(0, static_cast<int>(_spawnableBlocks.size())))];
+    for (int attempt = 0; attempt < _attemptsToSpawn; ++attempt) {
+        const auto& candidate =
+            _spawnableBlocks[static_cast<std::size_t>(Random(0, static_cast<int>(_spawnableBlocks.size())))];
         Chunk* chunk = LiveChunk(candidate);
         if (chunk == nullptr) {
             // The column left; another one may hold the object now. Its cells are not this spawner's.
@@ -194,7 +198,7 @@ void MobSpawner::SpawnEntity() {
         ++requests;
     }
     if (requests > 0) {
-        SetTicksLeft(_manager.Random().Next(MinTicksForPause, MaxTicksForPause));
+        SetTicksLeft(Random(_minTicksCountsForPause, _maxTicksCountsForPause));
         _onPause = true;
     }
 }

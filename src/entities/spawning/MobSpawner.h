@@ -24,15 +24,15 @@ class World;
 /// with its block; it is ticked by the game tick while active. Main thread only.
 class MobSpawner {
   public:
-    static constexpr float MobScale = 0.25f;
-    static constexpr int MaxLightForNightMobs = 7;
-    static constexpr int AttemptsToSpawn = 4;
-    static constexpr int MaxEntitiesInRange = 6;
-    static constexpr int MinTicksForPause = 200;
-    static constexpr int MaxTicksForPause = 799;  // exclusive
-    static constexpr int RangeForPlayer = 16;
-    static constexpr int RangeForEntities = 4;
-    static constexpr Vector3i RangeForSpawn{4, 1, 4};
+    static constexpr float _mobScale = 0.25f;
+    static constexpr int _maxLightForNightMobs = 7;
+    static constexpr int _attemptsToSpawn = 4;
+    static constexpr int _maxEntitiesInRange = 6;
+    static constexpr int _minTicksCountsForPause = 200;
+    static constexpr int _maxTicksCountsForPause = 799;  // exclusive
+    static constexpr int _rangeForPlayer = 16;
+    static constexpr int _rangeForEntities = 4;
+    static constexpr Vector3i _rangeForSpawn{4, 1, 4};
 
     MobSpawner(World& world, SpawnManagerBase& manager, const Vector3i& worldPos,
                EntityId kind = EntityId::NotSet);
@@ -65,6 +65,11 @@ class MobSpawner {
     void SetTicksLeft(int ticks) { _ticksLeft = ticks < 0 ? 0 : ticks; }
     bool IsAnyPlayerInRange() const;
     bool CanSpawnAnyEntity() const;
+    /// No pause left and not crowded.
+    bool CanSpawn() const { return _ticksLeft == 0 && CanSpawnAnyEntity(); }
+    /// No player is near: the spawner neither counts down nor spawns until one comes back.
+    void FreezeSpawner() { _isFrozen = true; }
+    void DefreezeSpawner() { _isFrozen = false; }
     std::size_t CandidateCount() const { return _spawnableBlocks.size(); }
 
   private:
@@ -80,6 +85,8 @@ class MobSpawner {
     bool CanEntitySpawn(EntityId kind, const Candidate& candidate) const;
     /// The kind is one whose creatures a world may hold.
     bool HasKind() const;
+    /// A whole number from `min` to `max` (exclusive), from the game's shared random source.
+    int Random(int min, int max) const;
     void SpawnEntity();
     void InitSpawnerGo();
     void CleanSpawnerGo();

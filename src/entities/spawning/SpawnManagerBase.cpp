@@ -14,6 +14,7 @@
 #include "entities/actions/CreatureActions.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/dummies/EntityDummy.h"
+#include "entities/hostile/AggressiveFish.h"
 #include "entities/hostile/Creeper.h"
 #include "entities/hostile/LivingCreatureAggressive.h"
 #include "entities/hostile/Spider.h"
@@ -165,14 +166,23 @@ std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool dummy) 
             case EntityId::Spider:
                 return std::make_unique<SpiderDummy>();
             case EntityId::Zombie:
-            case EntityId::Lion:
-            case EntityId::Scorpion:
-            case EntityId::PolarBear:
-            case EntityId::GrizzlyBear:
-            case EntityId::Mummy:
-            case EntityId::BlackSkeleton:
-            case EntityId::Mantis:
                 return std::make_unique<ZombieDummy>(id);
+            case EntityId::Lion:
+                return std::make_unique<LionDummy>(id);
+            case EntityId::Scorpion:
+                return std::make_unique<ScorpionDummy>(id);
+            case EntityId::PolarBear:
+                return std::make_unique<PolarBearDummy>(id);
+            case EntityId::GrizzlyBear:
+                return std::make_unique<GrizzlyBearDummy>(id);
+            case EntityId::Mummy:
+                return std::make_unique<MummyDummy>(id);
+            case EntityId::BlackSkeleton:
+                return std::make_unique<BlackSkeletonDummy>(id);
+            case EntityId::Mantis:
+                return std::make_unique<MantisDummy>(id);
+            case EntityId::AggressiveFish:
+                return std::make_unique<AggressiveFishDummy>();
             case EntityId::Skeleton:
                 return std::make_unique<SkeletonDummy>();
             case EntityId::Creeper:
@@ -210,6 +220,8 @@ std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool dummy) 
             return std::make_unique<Skeleton>();
         case EntityId::Creeper:
             return std::make_unique<Creeper>();
+        case EntityId::AggressiveFish:
+            return std::make_unique<AggressiveFish>();
         case EntityId::Pig:
             return std::make_unique<Pig>();
         case EntityId::Cow:
@@ -328,19 +340,11 @@ void SpawnManagerBase::DisposeEntity(Entity& entity, bool needRemoving) {
     if (!held) return;
     entity.SetIsCached(true);
     entity.OnDisposed.Raise();
-    entity.OnPutToPool();
     if (auto* creature = dynamic_cast<LivingCreature*>(&entity)) {
         creature->ReleaseAction();
         ForgetAsTarget(*creature);
     }
-    if (EntityGo* view = entity.View()) {
-        if (_services.ReleaseView) {
-            _services.ReleaseView(view);
-        } else {
-            view->GetStage().Destroy(view->Object());
-        }
-        entity.SetView(nullptr);
-    }
+    entity.OnPutToPool();
     _disposed.push_back(std::move(held));
     FreeDisposed();
 }
@@ -481,15 +485,17 @@ void SpawnManagerBase::OnDayNightAlternation() {
     for (Chunk* chunk : _world.GetAllChunks()) AddChunkForSpawn(*chunk);
 }
 
+bool SpawnManagerBase::IsDeadCreature(const Entity* entity) {
+    const auto* creature = dynamic_cast<const LivingCreature*>(entity);
+    return creature != nullptr && creature->IsDead();
+}
+
 std::vector<Entity*> SpawnManagerBase::GetEntities(const Chunk* chunk) const {
     std::vector<Entity*> found;
     if (chunk == nullptr) return found;
     std::lock_guard lock(_lock);
     for (const auto& entity : _entities) {
-        if (entity->IsCached() || entity->GetChunk() != chunk) continue;
-        if (auto* creature = dynamic_cast<const LivingCreature*>(entity.get());
-            creature && creature->IsDead())
-            continue;
+        if (entity->IsCached() || entity->GetChunk() != chunk || IsDeadCreature(entity.get())) continue;
         found.push_back(entity.get());
     }
     return found;
@@ -543,10 +549,7 @@ void SpawnManagerBase::StoreEntityRecords(Chunk& chunk, bool markChanged) {
     {
         std::lock_guard lock(_lock);
         for (const auto& entity : _entities) {
-            if (entity->IsCached() || entity->GetChunk() != &chunk) continue;
-            if (auto* creature = dynamic_cast<const LivingCreature*>(entity.get());
-                creature && creature->IsDead())
-                continue;
+            if (entity->IsCached() || entity->GetChunk() != &chunk || IsDeadCreature(entity.get())) continue;
             add(*entity);
         }
     }
@@ -640,7 +643,7 @@ void SpawnManagerBase::OnTick(std::int64_t tick) {
     FreeDisposed();
 }
 
-void SpawnManagerBase::HoldUntilTemplatesLoaded(Chunk& chunk, const EntityData& record) {
+void SpawnManagerBase::DelayedSpawn(Chunk& chunk, const EntityData& record) {
     std::lock_guard lock(_heldLock);
     _held.push_back({&chunk, chunk.Generation(), record});
 }
@@ -672,8 +675,7 @@ void SpawnManagerBase::OnUpdate(float seconds, double engineTime) {
         for (std::size_t i = 0; i < _entities.size(); ++i) {
             Entity* entity = _entities[i].get();
             // A puppet follows its host's values even while it is not shown.
-            if (entity->IsCached() || (!entity->IsVisible() && !entity->IsDummy())) continue;
-            if (auto* creature = dynamic_cast<LivingCreature*>(entity); creature && creature->IsDead())
+            if (entity->IsCached() || (!entity->IsVisible() && !entity->IsDummy()) || IsDeadCreature(entity))
                 continue;
             entity->OnUpdate(seconds);
         }
@@ -751,11 +753,11 @@ bool SpawnManagerBase::StartAreaLoaded(int ws) const {
 void SpawnManagerBase::TickSpawning() {
     if (DisableSpawn) return;
     const int ws = WorldSize();
-    if (_delayCounter < 1) {
-        _delayCounter = _random.Next(MinSpawnLimit, MaxSpawnLimit);
+    if (DelayCounter < 1) {
+        DelayCounter = _random.Next(MinSpawnLimit, MaxSpawnLimit);
         if (Chunk* chunk = PickCandidateChunk(ws)) _chunksForTry.push_back(chunk);
     }
-    --_delayCounter;
+    --DelayCounter;
     if (_chunksForTry.empty()) return;
     if (_worldFinished) {
         const int index = _random.Next(static_cast<int>(_chunksForTry.size()));

@@ -7,6 +7,7 @@
 #include "entities/core/EntityId.h"
 #include "entities/core/ILivingCreature.h"
 #include "entities/pathfinding/LeePathfinder.h"
+#include "entities/view/EntityCuller.h"
 
 #include <glm/vec3.hpp>
 
@@ -122,13 +123,8 @@ struct EntityServices {
     std::function<std::unique_ptr<Entity>(EntityId kind)> TakeBody;
     /// Keeps a disposed body for a later life; without it the body is freed.
     std::function<void(std::unique_ptr<Entity> body)> ReturnBody;
-    /// The camera's eye, its forward and right axes, and its horizontal view in degrees.
-    struct Camera {
-        glm::vec3 Position{0};
-        glm::vec3 Forward{0, 0, 1};
-        glm::vec3 Right{1, 0, 0};
-        float HorizontalFov = 90;
-    };
+    /// The local player's camera (none while there is none); a device that draws nothing has no query.
+    using Camera = CullingCamera;
     std::function<std::optional<Camera>()> GetCamera;
     /// A body's sound where it stands: its kind's hurt cry for `Hurt`, else the shared clip of the sound.
     std::function<void(const Entity& body, SoundType sound)> PlaySound;
@@ -202,7 +198,7 @@ class SpawnManagerBase {
     void SetTemplatesLoaded(std::function<bool()> loaded) { _templatesLoaded = std::move(loaded); }
     bool TemplatesLoaded() const { return !_templatesLoaded || _templatesLoaded(); }
     /// Keeps a spawn until the templates are loaded; it is dropped if its column leaves first. Any thread.
-    void HoldUntilTemplatesLoaded(Chunk& chunk, const EntityData& record);
+    void DelayedSpawn(Chunk& chunk, const EntityData& record);
     std::size_t HeldCount() const;
     /// Takes a body out of the registry (not disposed) and counts it down.
     void RemoveEntity(Entity& entity);
@@ -302,6 +298,8 @@ class SpawnManagerBase {
     RandomManager& _random;
 
   private:
+    /// False for none and for a body that is not a creature.
+    static bool IsDeadCreature(const Entity* entity);
     struct Pending {
         std::unique_ptr<Entity> entity;
         Chunk* chunk;
@@ -349,7 +347,7 @@ class SpawnManagerBase {
     std::atomic<int> _animalCounter{0};
     std::atomic<int> _mobCounter{0};
     std::atomic<int> _aggressiveAnimalCounter{0};
-    int _delayCounter = 0;
+    int DelayCounter = 0;  // ticks left until spawn candidates are collected again
     bool _worldFinished = false;
     bool _active = false;
     int _passDepth = 0;

@@ -32,7 +32,7 @@ void SpawnManagerClient::SpawnEntity(Chunk& chunk, const EntityData& record, Mob
     if (TemplatesLoaded()) {
         ObligateSpawn(chunk, record, false);
     } else {
-        HoldUntilTemplatesLoaded(chunk, record);
+        DelayedSpawn(chunk, record);
     }
 }
 

@@ -9,14 +9,6 @@
 
 namespace vm {
 
-namespace {
-constexpr Vector3i kCells[] = {Vector3i(0, 0, 0)};
-}
-
-std::span<const Vector3i> PrimedTNT::OccupiedBlocks() const {
-    return kCells;
-}
-
 MovementBaseData PrimedTNT::GetMovementBaseData() const {
     MovementBaseData data = Entity::GetMovementBaseData();
     data.GravityMultiplier = 0.7f;
@@ -30,11 +22,16 @@ MovementBaseData PrimedTNT::GetMovementBaseData() const {
 void PrimedTNT::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     Entity::Init(chunk, record, loaded);
     _movement->SetAutoJumpAbility(false);
-    // A record without a fuse goes off at its first tick.
-    std::vector<std::int32_t> data{0};
+    // A cube that is never turned, whatever yaw its record carries.
+    SetTrRotation(glm::quat(1, 0, 0, 0));
+    std::vector<std::int32_t> data = GetDefaultData();
     if (const auto& stored = record.AdditionalData(); stored && !stored->empty()) data[0] = (*stored)[0];
     SetAdditionalData(std::move(data));
     _ownerId = record.StrData();
+    Fuse();
+}
+
+void PrimedTNT::Fuse() {
     _ticksCounter = 0;
     PlaySound(SoundType::Fuse);
     Propel(glm::vec3(0, 1, 0), 0.2f);
@@ -53,7 +50,7 @@ void PrimedTNT::OnTick(std::int64_t tick) {
     if (fuse != 0) return;
     _lockMeshRenderers = false;
     const glm::vec3 at = TrPosition();
-    OnDeathDisposed.Raise();
+    RaiseDeathDisposedAction();
     _manager->DisposeEntity(*this, true);
     // The player who lit it is the blast's causer.
     const std::string causer = _ownerId ? *_ownerId : std::string();

@@ -146,10 +146,15 @@ void EntityGo::OnGetFromPool() {
     SetWoolShown(true);
     SetDead(false);
     ApplyTint();
+    _target = glm::vec3(0, -1, 0);
+    GetTransform().SetPosition(_target);
     Object().SetActive(true);
 }
 
 void EntityGo::OnPutToPool() {
+    // Out of the world until it is taken again.
+    _target = glm::vec3(-100000);
+    GetTransform().SetPosition(_target);
     Object().SetActive(false);
 }
 

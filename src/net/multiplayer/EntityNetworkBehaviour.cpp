@@ -71,10 +71,11 @@ std::span<const rpc::SyncVar> EntityNetworkBehaviour::SyncVars() const {
 void EntityNetworkBehaviour::SetAdditionalData(int index, std::int32_t value) {
     _additionalData[index] = value;
     if (value == -1 || _entity == nullptr || IsServer()) return;
-    auto& values = _entity->AdditionalData();
+    IEntity& entity = *_entity;
+    auto& values = entity.AdditionalData();
     if (values.size() <= static_cast<std::size_t>(index)) return;
     values[static_cast<std::size_t>(index)] = value;
-    _entity->AdditionalDataChanged();
+    entity.AdditionalDataChanged();
 }
 
 // --- Host -----------------------------------------------------------------------------------------------
@@ -115,7 +116,7 @@ void EntityNetworkBehaviour::ClearEntity() {
 void EntityNetworkBehaviour::OnInited() {
     // The host's creature stands in the registry, set up: its extra values go with it.
     if (_entity == nullptr) return;
-    const auto& values = _entity->AdditionalData();
+    const auto& values = static_cast<IEntity&>(*_entity).AdditionalData();
     if (!values.empty()) _additionalData[0] = values[0];
     if (values.size() >= 2) _additionalData[1] = values[1];
     if (values.size() >= 3) _additionalData[2] = values[2];
@@ -124,7 +125,7 @@ void EntityNetworkBehaviour::OnInited() {
 
 void EntityNetworkBehaviour::OnAdditionalDataChanged() {
     if (_entity == nullptr) return;
-    const auto& values = _entity->AdditionalData();
+    const auto& values = static_cast<IEntity&>(*_entity).AdditionalData();
     if (values.empty()) {
         engine::LogError("Additional data is empty!");
         return;
@@ -219,7 +220,8 @@ void EntityNetworkBehaviour::Link(vm::Entity& entity) {
     }
     if (IsServer()) {
         _deathDisposed = entity.OnDeathDisposed.Subscribe([this] { OnDeathDisposed(); });
-        _dataChanged = entity.OnAdditionalDataChanged.Subscribe([this] { OnAdditionalDataChanged(); });
+        _dataChanged = static_cast<IEntity&>(entity).SubscribeAdditionalDataChanged(
+            [this] { OnAdditionalDataChanged(); });
     }
 }
 
@@ -270,14 +272,18 @@ void EntityNetworkBehaviour::OnFrame() {
         _animationType = _entity->AnimationType();
         return;
     }
-    _entity->SetNetPosition(_position);
-    _entity->SetNetTrPosition(DataMapper::Convert(_trPosition));
-    _entity->SetNetRotY(_rotY);
-    if (_entity->AnimationType() != _animationType) {
-        _entity->SetAnimationType(_animationType);
-        _entity->PlayAnimation(_animationType);
-    }
+    ShowHostValues(*_entity);
     _shownDead = _animationType == AnimantionType::Dead;
+}
+
+void EntityNetworkBehaviour::ShowHostValues(IEntity& entity) const {
+    entity.SetNetPosition(_position);
+    entity.SetNetTrPosition(DataMapper::Convert(_trPosition));
+    entity.SetNetRotY(_rotY);
+    if (entity.AnimationType() != _animationType) {
+        entity.SetAnimationType(_animationType);
+        entity.PlayAnimation(_animationType);
+    }
 }
 
 bool EntityNetworkBehaviour::LiesDeadFirst() {

@@ -13,6 +13,7 @@
 namespace vm {
 
 class Entity;
+class IEntity;
 struct NetHitData;
 
 /// One creature of a multiplayer world as the host and every joined device share it. On the host the
@@ -91,6 +92,8 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     /// moment the body lies dead there) falls now and lies dead as long as the host's did; true while
     /// it lies.
     bool LiesDeadFirst();
+    /// A device's puppet takes the host's cell, place, yaw and animation.
+    void ShowHostValues(IEntity& entity) const;
 
     vm::EntityId _entityId = vm::EntityId::NotSet;
     Vector3i _position = kReleasedPosition;

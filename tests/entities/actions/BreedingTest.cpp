@@ -20,8 +20,8 @@ TEST(BreedingTest, TwoPartnersWalkTogetherPauseFiftyTicksAndMakeOneBabyOfTheirKi
     f.hasPlayer = false;
     auto* a = f.Spawn<LivingCreatureWithAttraction>(EntityId::Pig, 2, 2);
     auto* b = f.Spawn<LivingCreatureWithAttraction>(EntityId::Pig, 8, 2);
-    CreatureActions::PlayBreeding(*a, *b);
-    CreatureActions::PlayBreeding(*b, *a);
+    CreatureActions::Breeding::Play(*a, *b);
+    CreatureActions::Breeding::Play(*b, *a);
     auto* walk = dynamic_cast<BreedingCreatureAction*>(a->ActiveAction());
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(walk->Partner(), b);
@@ -55,8 +55,8 @@ TEST(BreedingTest, APartnerLeavingTheWorldEndsTheWalkWithoutAChild) {
     f.hasPlayer = false;
     auto* a = f.Spawn<LivingCreatureWithAttraction>(EntityId::Pig, 2, 2);
     auto* b = f.Spawn<LivingCreatureWithAttraction>(EntityId::Pig, 12, 2);
-    CreatureActions::PlayBreeding(*a, *b);
-    CreatureActions::PlayBreeding(*b, *a);
+    CreatureActions::Breeding::Play(*a, *b);
+    CreatureActions::Breeding::Play(*b, *a);
     f.Tick(3);
     f.manager.DisposeEntity(*b, true);
     EXPECT_EQ(dynamic_cast<BreedingCreatureAction*>(a->ActiveAction()), nullptr);

@@ -210,7 +210,7 @@ void BlueprintEntity::DoOnFinishActions() {
     Leave();
     GameAnalyticsController::Instance().SendBlueprintBuildManualFinish(_uid);
     Blueprint::BlueprintBuilded();
-    OnDeathDisposed.Raise();
+    RaiseDeathDisposedAction();
     Manager().DisposeEntity(*this, true);  // may free this guide: nothing follows
 }
 
@@ -221,7 +221,7 @@ void BlueprintEntity::Destory() {
     World& world = GetWorld();
     Leave();
     try {
-        OnDeathDisposed.Raise();
+        RaiseDeathDisposedAction();
     } catch (const std::exception& e) {
         engine::LogError("[BlueprintEntity] - Destory: {}", e.what());
     }
