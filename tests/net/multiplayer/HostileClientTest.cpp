@@ -803,8 +803,9 @@ TEST_F(HostileClient, PeersThatGreetAndSayNothingNeverKeepAPlayerOutAndAreClosed
             ENetEvent event;
             while (enet_host_service(s.host, &event, 0) > 0) {
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
-                    ENetPacket* key = enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
-                                                         ENET_PACKET_FLAG_RELIABLE);
+                    ENetPacket* key =
+                        enet_packet_create(UdpServer::ApplicationKey.data(), UdpServer::ApplicationKey.size(),
+                                           ENET_PACKET_FLAG_RELIABLE);
                     enet_peer_send(event.peer, 1, key);
                 } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                     if (event.channelID == 1 && event.packet->dataLength == 8) ++s.greeted;
@@ -908,9 +909,10 @@ TEST_F(HostileClient, PeersThatGreetAgainAndAgainFromManyAddressesNeverKeepAPlay
             while (enet_host_service(c.host, &event, 0) > 0) {
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
                     if (!c.greets) continue;
-                    enet_peer_send(event.peer, 1,
-                                   enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
-                                                      ENET_PACKET_FLAG_RELIABLE));
+                    enet_peer_send(
+                        event.peer, 1,
+                        enet_packet_create(UdpServer::ApplicationKey.data(), UdpServer::ApplicationKey.size(),
+                                           ENET_PACKET_FLAG_RELIABLE));
                 } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                     if (event.channelID == 1 && event.packet->dataLength == 8) ++greeted;
                     enet_packet_destroy(event.packet);
@@ -1333,9 +1335,10 @@ TEST_F(HostileClient, AfterEveryAttackTheHonestPlayersPlayOnAndTheStoredWorldsOp
             ENetEvent event;
             while (enet_host_service(host, &event, 0) > 0) {
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
-                    enet_peer_send(event.peer, 1,
-                                   enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
-                                                      ENET_PACKET_FLAG_RELIABLE));
+                    enet_peer_send(
+                        event.peer, 1,
+                        enet_packet_create(UdpServer::ApplicationKey.data(), UdpServer::ApplicationKey.size(),
+                                           ENET_PACKET_FLAG_RELIABLE));
                 } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                     if (event.channelID == 1 && event.packet->dataLength == 8) ++greeted;
                     enet_packet_destroy(event.packet);
