@@ -44,8 +44,8 @@ void JournalRefusal(const NetBuildResult& result) {
 
 }  // namespace
 
-std::span<const rpc::NetworkMethod> BuildMessages::ServerCommands() {
-    static constexpr rpc::NetworkMethod kCommands[] = {
+std::span<const rpc::NetworkMethodInfo> BuildMessages::ServerCommands() {
+    static constexpr rpc::NetworkMethodInfo kCommands[] = {
         rpc::MakeNetworkMethod<&BuildMessages::CmdBuild>("CmdBuild", true),
         rpc::MakeNetworkMethod<&BuildMessages::CmdDig>("CmdDig", true),
         rpc::MakeNetworkMethod<&BuildMessages::CmdUse>("CmdUse", true),
@@ -53,8 +53,8 @@ std::span<const rpc::NetworkMethod> BuildMessages::ServerCommands() {
     return kCommands;
 }
 
-std::span<const rpc::NetworkMethod> BuildMessages::ClientRpcs() {
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+std::span<const rpc::NetworkMethodInfo> BuildMessages::ClientRpcs() {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&BuildMessages::RpcBuildResult>("RpcBuildResult", true),
     };
     return kRpcs;

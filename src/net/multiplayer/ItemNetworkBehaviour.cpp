@@ -43,9 +43,9 @@ DropManagerRemote* RemoteDrops() {
 
 }  // namespace
 
-std::span<const rpc::SyncVar> ItemNetworkBehaviour::SyncVars() const {
+std::span<const rpc::OrvikSyncVarAttribute> ItemNetworkBehaviour::SyncVars() const {
     using Self = ItemNetworkBehaviour;
-    static constexpr rpc::SyncVar kVars[] = {
+    static constexpr rpc::OrvikSyncVarAttribute kVars[] = {
         rpc::MakeSyncVar<Self, Vector3f, &Self::Position, &Self::SetPosition>("Position"),
     };
     return kVars;

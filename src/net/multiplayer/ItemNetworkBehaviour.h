@@ -63,7 +63,7 @@ class ItemNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     void Dispose();
 
   protected:
-    std::span<const rpc::SyncVar> SyncVars() const override;
+    std::span<const rpc::OrvikSyncVarAttribute> SyncVars() const override;
     void OnFrame() override;
     void OnStart() override;
     void OnDestroy() override;

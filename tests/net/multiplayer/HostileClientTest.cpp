@@ -306,7 +306,7 @@ class HostileClient : public test::HostedWorld {
 
 TEST_F(HostileClient, TheHostAnswersEveryCommandOfTheHostileList) {
     for (const test::Message& command : Commands())
-        EXPECT_NE(Host(kA)->GetServerCmdMethod(command.name), nullptr) << command.name;
+        EXPECT_NE(Host(kA)->GetServerCmdMethod(command.name).Info, nullptr) << command.name;
 }
 
 TEST_F(HostileClient, EveryCommandWithHostileValuesLeavesTheHonestPlayersAndTheWorldWhole) {
