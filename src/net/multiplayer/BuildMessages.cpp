@@ -81,11 +81,7 @@ std::optional<AABBRaycastResult> BuildMessages::ToHit(const NetAABBRaycastResult
     const glm::vec3 normal = DataMapper::Convert(hit.Normal);
     if (!BuildManagerServer::IsFaceNormal(normal) || !IsFinite(hit.Point) || !std::isfinite(hit.Distance))
         return std::nullopt;
-    AABBRaycastResult result;
-    result.Point = DataMapper::Convert(hit.Point);
-    result.Normal =
-        Vector3i(static_cast<int>(normal.x), static_cast<int>(normal.y), static_cast<int>(normal.z));
-    result.Distance = hit.Distance;
+    AABBRaycastResult result = DataMapper::Convert(hit);
     result.Cell = World::GetWorldBlockPos(result.Point, normal, false);
     return result;
 }

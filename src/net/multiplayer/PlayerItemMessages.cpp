@@ -39,7 +39,7 @@ namespace {
 constexpr float kMaxShotReach = 4.0f;
 
 ItemData RecordOf(const Item* item) {
-    return item ? DataMapper::Convert(*item) : ItemData::Undefined();
+    return DataMapper::Convert(item);
 }
 
 ServiceLocatorInstance* Services() {

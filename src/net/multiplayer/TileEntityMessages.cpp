@@ -691,7 +691,7 @@ void TileEntityMessages::RpcSignText(TileEntityPeer& peer, const Vector3i& pos, 
 void TileEntityMessages::ItemFrameChanged(const IPlayer& player, const Vector3i& pos, const ItemPtr& item) {
     TileEntityPeer* peer = PeerOf(&player);
     if (peer == nullptr) return;
-    const ItemData sent = item ? DataMapper::Convert(*item) : ItemData::Undefined();
+    const ItemData sent = DataMapper::Convert(item.get());
     ToDevices(*peer, "RpcUpdateItemInItemFrame", {pos, MakeArg(sent)});
 }
 

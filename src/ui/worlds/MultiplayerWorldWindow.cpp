@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "net/lan/JavaClient.h"
 #include "net/lan/WorldHolder.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -239,7 +240,7 @@ void MultiplayerWorldWindow::ShowRows(const std::vector<InitWorldData>& worlds) 
     const bool online = NetworkServiceLocator::I().IsOnlineClient();
     const std::string me = OwnPublicKey();
     for (const InitWorldData& record : SortWorlds(worlds, _filter, online ? me : std::string())) {
-        GameData data = AddWorldWindow::ToGameData(record);
+        GameData data = DataMapper::Convert(record);
         Worlds.push_back(data);
         if (!online) {
             InitBanner(data);
