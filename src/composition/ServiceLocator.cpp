@@ -594,7 +594,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             },
             [](const NetWorldChanges& batch) { return SharedWorldMessages::SendWorldChanges(batch); },
             _tileEntities.get());
-        _worldChanges->Connect(stageEvents);
+        _worldChanges->OnServiceLocatorInjected(stageEvents);
         if (network.IsServer()) {
             _worldHooks.push_back(network.GetPlayerManager().OnPlayerRemoved.Subscribe(
                 [journal = _worldChanges.get()](const NetPlayer& record) {

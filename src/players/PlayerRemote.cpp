@@ -48,11 +48,8 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
     Builder().SetTapReporter([](const TapReport& tap) {
         NetworkTransport* transport = NetworkServiceLocator::I().Transport();
         if (transport == nullptr) return;
-        const glm::vec3 normal(tap.Hit.Normal.x, tap.Hit.Normal.y, tap.Hit.Normal.z);
         NetBuildData build;
-        build.Hit.Normal = DataMapper::Convert(normal);
-        build.Hit.Point = DataMapper::Convert(tap.Hit.Point);
-        build.Hit.Distance = tap.Hit.Distance;
+        build.Hit = DataMapper::Convert(tap.Hit);
         build.LookDirection = tap.Look;
         build.OppositeDirection = tap.Opposite;
         build.ItemId = tap.Held.Id;
@@ -61,7 +58,7 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
         NetUseData use;
         if (tap.Used) {
             use.BlockWorldPos = tap.Hit.Cell;
-            use.Normal = DataMapper::Convert(normal);
+            use.Normal = build.Hit.Normal;
         }
         transport->SendBuildToBuildManager(build, use);
     });

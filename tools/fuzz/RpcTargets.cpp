@@ -34,8 +34,8 @@ class Sample : public OrvikNetworkSpawnableObject {
     EntityId d = EntityId::NotSet;
 
   protected:
-    std::span<const SyncVar> SyncVars() const override {
-        static constexpr SyncVar kVars[] = {
+    std::span<const OrvikSyncVarAttribute> SyncVars() const override {
+        static constexpr OrvikSyncVarAttribute kVars[] = {
             MakeSyncVar<Sample, std::int32_t, &Sample::A, &Sample::SetA>("A"),
             MakeSyncVar<Sample, float, &Sample::B, &Sample::SetB>("B"),
             MakeSyncVar<Sample, Vector3i, &Sample::C, &Sample::SetC>("C"),

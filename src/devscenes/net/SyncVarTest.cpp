@@ -10,8 +10,8 @@
 
 namespace vm::dev {
 
-std::span<const rpc::SyncVar> TestOrvikSyncVarObject::SyncVars() const {
-    static constexpr rpc::SyncVar kVars[] = {
+std::span<const rpc::OrvikSyncVarAttribute> TestOrvikSyncVarObject::SyncVars() const {
+    static constexpr rpc::OrvikSyncVarAttribute kVars[] = {
         rpc::MakeSyncVar<TestOrvikSyncVarObject, Vector3f, &TestOrvikSyncVarObject::Position,
                          &TestOrvikSyncVarObject::SetPosition>("Position")};
     return kVars;

@@ -22,7 +22,7 @@ class TestOrvikSyncVarObject final : public rpc::OrvikNetworkSpawnableObject {
     void SetPosition(Vector3f position) { _position = position; }
 
   protected:
-    std::span<const rpc::SyncVar> SyncVars() const override;
+    std::span<const rpc::OrvikSyncVarAttribute> SyncVars() const override;
     void OnFrame() override;
 
   private:

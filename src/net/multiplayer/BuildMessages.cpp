@@ -44,8 +44,8 @@ void JournalRefusal(const NetBuildResult& result) {
 
 }  // namespace
 
-std::span<const rpc::NetworkMethod> BuildMessages::ServerCommands() {
-    static constexpr rpc::NetworkMethod kCommands[] = {
+std::span<const rpc::NetworkMethodInfo> BuildMessages::ServerCommands() {
+    static constexpr rpc::NetworkMethodInfo kCommands[] = {
         rpc::MakeNetworkMethod<&BuildMessages::CmdBuild>("CmdBuild", true),
         rpc::MakeNetworkMethod<&BuildMessages::CmdDig>("CmdDig", true),
         rpc::MakeNetworkMethod<&BuildMessages::CmdUse>("CmdUse", true),
@@ -53,8 +53,8 @@ std::span<const rpc::NetworkMethod> BuildMessages::ServerCommands() {
     return kCommands;
 }
 
-std::span<const rpc::NetworkMethod> BuildMessages::ClientRpcs() {
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+std::span<const rpc::NetworkMethodInfo> BuildMessages::ClientRpcs() {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&BuildMessages::RpcBuildResult>("RpcBuildResult", true),
     };
     return kRpcs;
@@ -81,11 +81,7 @@ std::optional<AABBRaycastResult> BuildMessages::ToHit(const NetAABBRaycastResult
     const glm::vec3 normal = DataMapper::Convert(hit.Normal);
     if (!BuildManagerServer::IsFaceNormal(normal) || !IsFinite(hit.Point) || !std::isfinite(hit.Distance))
         return std::nullopt;
-    AABBRaycastResult result;
-    result.Point = DataMapper::Convert(hit.Point);
-    result.Normal =
-        Vector3i(static_cast<int>(normal.x), static_cast<int>(normal.y), static_cast<int>(normal.z));
-    result.Distance = hit.Distance;
+    AABBRaycastResult result = DataMapper::Convert(hit);
     result.Cell = World::GetWorldBlockPos(result.Point, normal, false);
     return result;
 }

@@ -18,8 +18,8 @@ struct AABBRaycastResult;
 /// change the world there. Main thread.
 class BuildMessages {
   public:
-    static std::span<const rpc::NetworkMethod> ServerCommands();
-    static std::span<const rpc::NetworkMethod> ClientRpcs();
+    static std::span<const rpc::NetworkMethodInfo> ServerCommands();
+    static std::span<const rpc::NetworkMethodInfo> ClientRpcs();
 
     // Senders, from the device's own player to the host.
     /// A tap: the block it used (position and face normal) or, with an all-zero use record, the face a

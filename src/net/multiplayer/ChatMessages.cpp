@@ -92,16 +92,16 @@ std::string Minutes(float seconds) {
 
 }  // namespace
 
-std::span<const rpc::NetworkMethod> ChatMessages::ServerCommands() {
-    static constexpr rpc::NetworkMethod kCommands[] = {
+std::span<const rpc::NetworkMethodInfo> ChatMessages::ServerCommands() {
+    static constexpr rpc::NetworkMethodInfo kCommands[] = {
         rpc::MakeNetworkMethod<&M::CmdChatMessage>("CmdChatMessage", true),
         rpc::MakeNetworkMethod<&M::CmdEnableLogSend>("CmdEnableLogSend", true),
     };
     return kCommands;
 }
 
-std::span<const rpc::NetworkMethod> ChatMessages::ClientRpcs() {
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+std::span<const rpc::NetworkMethodInfo> ChatMessages::ClientRpcs() {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&M::RpcChatMessage>("RpcChatMessage", true),
         rpc::MakeNetworkMethod<&M::RpcSystemMessage>("RpcSystemMessage", true),
         rpc::MakeNetworkMethod<&M::RpcAlert>("RpcAlert", true),

@@ -37,8 +37,8 @@ class ChatMessages {
     /// The longest chat line the host passes on, in UTF-16 code units; a longer one is cut.
     static constexpr std::size_t kMaxLineUnits = 100;
 
-    static std::span<const rpc::NetworkMethod> ServerCommands();
-    static std::span<const rpc::NetworkMethod> ClientRpcs();
+    static std::span<const rpc::NetworkMethodInfo> ServerCommands();
+    static std::span<const rpc::NetworkMethodInfo> ClientRpcs();
 
     /// On a device: the chat panel sends a typed line ("CmdChatMessage").
     static void SendCommandChatMessage(rpc::OrvikNetworkBehaviour& self, const std::string& message);

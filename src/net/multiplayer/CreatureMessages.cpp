@@ -33,15 +33,15 @@ std::optional<HeldItem> HandOf(const ItemPtr& stack) {
 
 }  // namespace
 
-std::span<const rpc::NetworkMethod> CreatureMessages::ServerCommands() {
-    static constexpr rpc::NetworkMethod kCommands[] = {
+std::span<const rpc::NetworkMethodInfo> CreatureMessages::ServerCommands() {
+    static constexpr rpc::NetworkMethodInfo kCommands[] = {
         rpc::MakeNetworkMethod<&CreatureMessages::CmdHit>("CmdHit", true),
     };
     return kCommands;
 }
 
-std::span<const rpc::NetworkMethod> CreatureMessages::ClientRpcs() {
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+std::span<const rpc::NetworkMethodInfo> CreatureMessages::ClientRpcs() {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&CreatureMessages::RpcHit>("RpcHit", true),
     };
     return kRpcs;

@@ -16,8 +16,8 @@ class PlayerNetworkBehaviour;
 /// taken only of a player's own kinds and within what its hand can deal. Main thread.
 class CreatureMessages {
   public:
-    static std::span<const rpc::NetworkMethod> ServerCommands();
-    static std::span<const rpc::NetworkMethod> ClientRpcs();
+    static std::span<const rpc::NetworkMethodInfo> ServerCommands();
+    static std::span<const rpc::NetworkMethodInfo> ClientRpcs();
 
     /// The local player hit the puppet of the replicated creature the record names ("CmdHit").
     static void SendCommandHit(PlayerNetworkBehaviour& self, const NetHitData& hit);

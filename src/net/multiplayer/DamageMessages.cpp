@@ -15,16 +15,16 @@
 
 namespace vm {
 
-std::span<const rpc::NetworkMethod> DamageMessages::ServerCommands() {
-    static constexpr rpc::NetworkMethod kCommands[] = {
+std::span<const rpc::NetworkMethodInfo> DamageMessages::ServerCommands() {
+    static constexpr rpc::NetworkMethodInfo kCommands[] = {
         rpc::MakeNetworkMethod<&DamageMessages::CmdFallingDamage>("CmdFallingDamage", true),
         rpc::MakeNetworkMethod<&DamageMessages::CmdHitPlayer>("CmdHitPlayer", true),
     };
     return kCommands;
 }
 
-std::span<const rpc::NetworkMethod> DamageMessages::ClientRpcs() {
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+std::span<const rpc::NetworkMethodInfo> DamageMessages::ClientRpcs() {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&DamageMessages::RpcReceiveDamage>("RpcReceiveDamage", true),
         rpc::MakeNetworkMethod<&DamageMessages::RpcPlayerDead>("RpcPlayerDead", true),
     };

@@ -20,8 +20,8 @@ class DamageMessages {
     /// The highest damage a fall can deal: one from the top of the world to its floor.
     static constexpr float kMaxFallDamage = 128;
 
-    static std::span<const rpc::NetworkMethod> ServerCommands();
-    static std::span<const rpc::NetworkMethod> ClientRpcs();
+    static std::span<const rpc::NetworkMethodInfo> ServerCommands();
+    static std::span<const rpc::NetworkMethodInfo> ClientRpcs();
 
     // Senders.
     static void SendCommandFallingDamage(PlayerNetworkBehaviour& self, float damage);

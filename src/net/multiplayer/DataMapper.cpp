@@ -1,6 +1,9 @@
 #include "net/multiplayer/DataMapper.h"
 
 #include "gameplay/items/ItemSet.h"
+#include "online/ServiceRecords.h"
+#include "persistence/world/GameData.h"
+#include "physics/AABBHelper.h"
 
 namespace vm::DataMapper {
 
@@ -23,6 +26,47 @@ BlockData Convert(const NetBlockData& record) {
                    record.OverlayDirection, record.AdditionalData);
     cell.SetStateData(record.StateData);
     return cell;
+}
+
+NetAABBRaycastResult Convert(const AABBRaycastResult& hit) {
+    NetAABBRaycastResult record;
+    record.Normal = Vector3f{static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
+                             static_cast<float>(hit.Normal.z)};
+    record.Point = Convert(hit.Point);
+    record.Distance = hit.Distance;
+    return record;
+}
+
+AABBRaycastResult Convert(const NetAABBRaycastResult& record) {
+    AABBRaycastResult hit;
+    hit.Normal = Vector3i(static_cast<int>(record.Normal.x), static_cast<int>(record.Normal.y),
+                          static_cast<int>(record.Normal.z));
+    hit.Point = Convert(record.Point);
+    hit.Distance = record.Distance;
+    return hit;
+}
+
+ItemData Convert(const Item* item) {
+    return item ? Convert(*item) : ItemData::Undefined();
+}
+
+GameData Convert(const InitWorldData& record) {
+    GameData data;
+    WorldData& world = data.WorldData;
+    world.WorldId = record.WorldId;
+    world.RandomSeed = record.Seed.value_or(0);
+    world.DataVersion = record.DataVersion.value_or(0);
+    world.BiomeMapVersion = record.BiomeMapVersion.value_or(3);
+    world.WorldName = record.WorldName;
+    world.GameType = record.GameType.value_or(GameType::Creative);
+    world.WorldType = record.WorldType.value_or(WorldType::Endless);
+    world.IsMultiplayer = true;
+    world.IsOnline = record.WorldStatus == WorldStatus::Online;
+    world.OnlineCount = record.OnlineCount.value_or(0);
+    world.MaxOnlineCount = record.MaxOnlineCount.value_or(0);
+    world.LevelDifficulty = record.LevelDifficulty.value_or(LevelDifficulty::Easy);
+    world.IsNew = record.IsNew.value_or(false);
+    return data;
 }
 
 ItemData Convert(const Item& item) {

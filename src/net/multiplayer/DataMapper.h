@@ -9,6 +9,12 @@
 
 #include <cstdint>
 
+namespace vm {
+struct AABBRaycastResult;
+struct GameData;
+struct InitWorldData;
+}  // namespace vm
+
 /// The only converters between the game's own types and the message records. Stateless; any thread.
 namespace vm::DataMapper {
 
@@ -24,11 +30,22 @@ NetBlockData Convert(const BlockData& cell, std::int64_t timestamp);
 /// The cell of a record: the stamp is dropped and the falling flag is clear.
 BlockData Convert(const NetBlockData& record);
 
+/// The part of a view ray's hit that travels: the face's normal, the point and the distance.
+NetAABBRaycastResult Convert(const AABBRaycastResult& hit);
+/// A hit from its record, with no cell (all zero): the receiver finds the cell itself.
+AABBRaycastResult Convert(const NetAABBRaycastResult& record);
+
 /// A stack as it is stored or sent.
 ItemData Convert(const Item& item);
+/// The same; no stack is `ItemData::Undefined()`.
+ItemData Convert(const Item* item);
 /// A new stack from its record: the catalogue's definition of the kind with the record's count,
 /// slot, wear, experience, enchantments and name; null for the empty record and for a kind or
 /// variant the catalogue does not have (the record is damaged or from a newer game).
 ItemPtr Convert(const ItemData& record);
+
+/// A new game of the online service's world record: its header with the record's values, the
+/// documented defaults for what the record leaves out, and no players.
+GameData Convert(const InitWorldData& world);
 
 }  // namespace vm::DataMapper

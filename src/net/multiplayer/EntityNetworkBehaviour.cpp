@@ -52,9 +52,9 @@ Vector3i Rounded(glm::vec3 p) {
 
 }  // namespace
 
-std::span<const rpc::SyncVar> EntityNetworkBehaviour::SyncVars() const {
+std::span<const rpc::OrvikSyncVarAttribute> EntityNetworkBehaviour::SyncVars() const {
     using B = EntityNetworkBehaviour;
-    static constexpr rpc::SyncVar kVars[] = {
+    static constexpr rpc::OrvikSyncVarAttribute kVars[] = {
         rpc::MakeSyncVar<B, std::int32_t, &B::AdditionalData0, &B::SetAdditionalData0>("AdditionalData0"),
         rpc::MakeSyncVar<B, std::int32_t, &B::AdditionalData1, &B::SetAdditionalData1>("AdditionalData1"),
         rpc::MakeSyncVar<B, std::int32_t, &B::AdditionalData2, &B::SetAdditionalData2>("AdditionalData2"),

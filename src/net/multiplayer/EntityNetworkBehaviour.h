@@ -70,7 +70,7 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     void ClearEntity();
 
   protected:
-    std::span<const rpc::SyncVar> SyncVars() const override;
+    std::span<const rpc::OrvikSyncVarAttribute> SyncVars() const override;
     void OnStart() override;
     void OnFrame() override;
     void OnDestroy() override;

@@ -43,9 +43,9 @@ DropManagerRemote* RemoteDrops() {
 
 }  // namespace
 
-std::span<const rpc::SyncVar> ItemNetworkBehaviour::SyncVars() const {
+std::span<const rpc::OrvikSyncVarAttribute> ItemNetworkBehaviour::SyncVars() const {
     using Self = ItemNetworkBehaviour;
-    static constexpr rpc::SyncVar kVars[] = {
+    static constexpr rpc::OrvikSyncVarAttribute kVars[] = {
         rpc::MakeSyncVar<Self, Vector3f, &Self::Position, &Self::SetPosition>("Position"),
     };
     return kVars;
@@ -148,7 +148,7 @@ void ItemNetworkBehaviour::DescribeTo(PlayerNetworkBehaviour& player) {
 
 void ItemNetworkBehaviour::InitClientItem(const vm::Item& item, glm::vec3 rotation, glm::vec3 meshRotation,
                                           bool onGround) {
-    HideOnClient();
+    DisableItemOnClient();
     _shownItem = item.Clone();
     _rotation = rotation;
     _meshRotation = meshRotation;
@@ -157,12 +157,12 @@ void ItemNetworkBehaviour::InitClientItem(const vm::Item& item, glm::vec3 rotati
 }
 
 void ItemNetworkBehaviour::Dispose() {
-    HideOnClient();
+    DisableItemOnClient();
     _shownItem.reset();
     _chunkPos = {0, 0};
 }
 
-void ItemNetworkBehaviour::HideOnClient() {
+void ItemNetworkBehaviour::DisableItemOnClient() {
     if (!_item) return;
     const DropableItemPtr item = std::move(_item);
     item->Dispose();
@@ -171,7 +171,7 @@ void ItemNetworkBehaviour::HideOnClient() {
 void ItemNetworkBehaviour::ShowOnClient() {
     DropManagerRemote* drops = RemoteDrops();
     if (drops == nullptr || !_shownItem) return;
-    HideOnClient();
+    DisableItemOnClient();
     // Made again where the host last said: it may have moved while its column was away.
     _item = std::make_shared<DropableItem>(_position, _rotation, _meshRotation, _onGround, *_shownItem, 0);
     drops->Drop(_position, _item);
@@ -195,7 +195,7 @@ void ItemNetworkBehaviour::OnFrame() {
     if (_chunkPos == Vector2i(0, 0)) _chunkPos = ChunkOf(_position);
     const Chunk* chunk = world->GetChunk(_chunkPos);
     if (chunk == nullptr || chunk->IsCached()) {
-        HideOnClient();
+        DisableItemOnClient();
         return;
     }
     // Shown again when its object went back to the pool (its column was rebuilt, say).
@@ -205,7 +205,7 @@ void ItemNetworkBehaviour::OnFrame() {
 void ItemNetworkBehaviour::OnDestroy() {
     _pickUp.Disconnect();
     if (!IsClientCopy()) return;
-    HideOnClient();
+    DisableItemOnClient();
     if (DropManagerRemote* drops = RemoteDrops()) drops->RemoveNetworkItem(*this);
 }
 

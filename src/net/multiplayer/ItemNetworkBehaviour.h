@@ -63,7 +63,7 @@ class ItemNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     void Dispose();
 
   protected:
-    std::span<const rpc::SyncVar> SyncVars() const override;
+    std::span<const rpc::OrvikSyncVarAttribute> SyncVars() const override;
     void OnFrame() override;
     void OnStart() override;
     void OnDestroy() override;
@@ -72,7 +72,7 @@ class ItemNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     /// The host side of putting an item into the world: follow it and announce it.
     void AfterDrop();
     /// A device hides its copy while the column is gone, keeping the item for its return.
-    void HideOnClient();
+    void DisableItemOnClient();
     void ShowOnClient();
     bool IsClientCopy() const;
     /// The host's pick-up: the player who took it hears which stack it went to.

@@ -39,7 +39,7 @@ namespace {
 constexpr float kMaxShotReach = 4.0f;
 
 ItemData RecordOf(const Item* item) {
-    return item ? DataMapper::Convert(*item) : ItemData::Undefined();
+    return DataMapper::Convert(item);
 }
 
 ServiceLocatorInstance* Services() {
@@ -73,9 +73,9 @@ ItemPtr WornPiece(PlayerBase& player, const ItemData& record) {
 
 // --- Tables -------------------------------------------------------------------------------------------
 
-std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ItemCommands() {
+std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ItemCommands() {
     using B = PlayerNetworkBehaviour;
-    static constexpr rpc::NetworkMethod kCommands[] = {
+    static constexpr rpc::NetworkMethodInfo kCommands[] = {
         rpc::MakeNetworkMethod<&B::CmdShoot>("CmdShoot", true),
         rpc::MakeNetworkMethod<&B::CmdSetItemInBackpack>("CmdSetItemInBackpack", true),
         rpc::MakeNetworkMethod<&B::CmdHotbarHoldFinished>("CmdHotbarHoldFinished", true),
@@ -88,9 +88,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ItemCommands() {
     return kCommands;
 }
 
-std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ItemRpcs() {
+std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ItemRpcs() {
     using B = PlayerNetworkBehaviour;
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&B::RpcTakeItemInHand>("RpcTakeItemInHand", true),
         rpc::MakeNetworkMethod<&B::RpcShoot>("RpcShoot", true),
         rpc::MakeNetworkMethod<&B::RpcPickUpItem>("RpcPickUpItem", true),

@@ -84,9 +84,9 @@ bool IsPlace(const Vector3f& v) {
 
 // --- Tables -------------------------------------------------------------------------------------------
 
-std::span<const rpc::SyncVar> PlayerNetworkBehaviour::SyncVars() const {
+std::span<const rpc::OrvikSyncVarAttribute> PlayerNetworkBehaviour::SyncVars() const {
     using B = PlayerNetworkBehaviour;
-    static constexpr rpc::SyncVar kVars[] = {
+    static constexpr rpc::OrvikSyncVarAttribute kVars[] = {
         rpc::MakeSyncVar<B, std::int32_t, &B::Health, &B::SetHealth>("Health"),
         rpc::MakeSyncVar<B, std::int32_t, &B::Hunger, &B::SetHunger>("Hunger"),
         rpc::MakeSyncVar<B, std::int32_t, &B::Armor, &B::SetArmor>("Armor"),
@@ -96,9 +96,9 @@ std::span<const rpc::SyncVar> PlayerNetworkBehaviour::SyncVars() const {
     return kVars;
 }
 
-std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() const {
+std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ServerCommands() const {
     using B = PlayerNetworkBehaviour;
-    static constexpr rpc::NetworkMethod kCommands[] = {
+    static constexpr rpc::NetworkMethodInfo kCommands[] = {
         rpc::MakeNetworkMethod<&B::CmdConnectPlayer>("CmdConnectPlayer", true),
         rpc::MakeNetworkMethod<&B::CmdReady>("CmdReady", true),
         rpc::MakeNetworkMethod<&B::CmdGetDummyInfo>("CmdGetDummyInfo", true),
@@ -109,7 +109,7 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-    static const std::vector<rpc::NetworkMethod> kAll =
+    static const std::vector<rpc::NetworkMethodInfo> kAll =
         rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(),
                          ItemCommands(), TileEntityMessages::ServerCommands(),
                          CreatureMessages::ServerCommands(), DamageMessages::ServerCommands(),
@@ -117,9 +117,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
     return kAll;
 }
 
-std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
+std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ClientRpcs() const {
     using B = PlayerNetworkBehaviour;
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&B::RpcConnectPlayer>("RpcConnectPlayer", true),
         rpc::MakeNetworkMethod<&B::RpcInitDummy>("RpcInitDummy", true),
         rpc::MakeNetworkMethod<&B::RpcDestroyChunk>(ChunkTransfer::kDestroyChunk, false),
@@ -128,7 +128,7 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
-    static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
+    static const std::vector<rpc::NetworkMethodInfo> kAll = rpc::JoinTables(
         {kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs(),
          TileEntityMessages::ClientRpcs(), CreatureMessages::ClientRpcs(), DamageMessages::ClientRpcs(),
          WorldEventMessages::ClientRpcs(), ChatMessages::ClientRpcs()});

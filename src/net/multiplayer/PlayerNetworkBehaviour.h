@@ -171,9 +171,9 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     static int BedrockHeight(WorldType type, int x, int z);
 
   protected:
-    std::span<const rpc::SyncVar> SyncVars() const override;
-    std::span<const rpc::NetworkMethod> ServerCommands() const override;
-    std::span<const rpc::NetworkMethod> ClientRpcs() const override;
+    std::span<const rpc::OrvikSyncVarAttribute> SyncVars() const override;
+    std::span<const rpc::NetworkMethodInfo> ServerCommands() const override;
+    std::span<const rpc::NetworkMethodInfo> ClientRpcs() const override;
 
     void OnStart() override;
     void OnFrame() override;
@@ -212,8 +212,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void PushStatsToPlayer();
 
     // Items (PlayerItemMessages.cpp).
-    static std::span<const rpc::NetworkMethod> ItemCommands();
-    static std::span<const rpc::NetworkMethod> ItemRpcs();
+    static std::span<const rpc::NetworkMethodInfo> ItemCommands();
+    static std::span<const rpc::NetworkMethodInfo> ItemRpcs();
     /// On the host: the player's backpack, hotbar, hand and armour changes go to the devices.
     void AttachItemSenders();
     /// Each frame: item messages that arrived before what they name exist are applied when it does.

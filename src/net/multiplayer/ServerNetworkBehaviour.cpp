@@ -5,9 +5,9 @@
 
 namespace vm {
 
-std::span<const rpc::NetworkMethod> ServerNetworkBehaviour::ClientRpcs() const {
+std::span<const rpc::NetworkMethodInfo> ServerNetworkBehaviour::ClientRpcs() const {
     using B = ServerNetworkBehaviour;
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&B::RpcTestServerNetworkBehaviour>("RpcTestServerNetworkBehaviour", false),
     };
     return kRpcs;

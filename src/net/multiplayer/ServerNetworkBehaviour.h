@@ -20,7 +20,7 @@ class ServerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour {
     void SendMessageToAllClient(const std::string& text);
 
   protected:
-    std::span<const rpc::NetworkMethod> ClientRpcs() const override;
+    std::span<const rpc::NetworkMethodInfo> ClientRpcs() const override;
     void OnCreate() override;
     void OnDestroy() override;
 

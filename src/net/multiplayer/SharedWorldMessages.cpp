@@ -72,8 +72,8 @@ bool BuildHere(const BuildBlueprintData& build) {
 
 }  // namespace
 
-std::span<const rpc::NetworkMethod> SharedWorldMessages::ServerCommands() {
-    static constexpr rpc::NetworkMethod kCommands[] = {
+std::span<const rpc::NetworkMethodInfo> SharedWorldMessages::ServerCommands() {
+    static constexpr rpc::NetworkMethodInfo kCommands[] = {
         rpc::MakeNetworkMethod<&SharedWorldMessages::CmdTransferBlueprint>("CmdTransferBlueprint", true),
         rpc::MakeNetworkMethod<&SharedWorldMessages::CmdBuildBlueprint>("CmdBuildBlueprint", true),
         rpc::MakeNetworkMethod<&SharedWorldMessages::CmdRequestBlueprint>("CmdRequestBlueprint", true),
@@ -81,8 +81,8 @@ std::span<const rpc::NetworkMethod> SharedWorldMessages::ServerCommands() {
     return kCommands;
 }
 
-std::span<const rpc::NetworkMethod> SharedWorldMessages::ClientRpcs() {
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+std::span<const rpc::NetworkMethodInfo> SharedWorldMessages::ClientRpcs() {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&SharedWorldMessages::RpcWorldChanges>("RpcWorldChanges", true),
         rpc::MakeNetworkMethod<&SharedWorldMessages::RpcTransferBlueprint>("RpcTransferBlueprint", true),
         rpc::MakeNetworkMethod<&SharedWorldMessages::RpcBuildBlueprint>("RpcBuildBlueprint", true),

@@ -16,8 +16,8 @@ class PlayerNetworkBehaviour;
 /// once and every peer then builds at the same place. Main thread.
 class SharedWorldMessages {
   public:
-    static std::span<const rpc::NetworkMethod> ServerCommands();
-    static std::span<const rpc::NetworkMethod> ClientRpcs();
+    static std::span<const rpc::NetworkMethodInfo> ServerCommands();
+    static std::span<const rpc::NetworkMethodInfo> ClientRpcs();
 
     /// Sends a batch of the journal to every client through the first player still in the game
     /// ("RpcWorldChanges"): the carrier's id, none when no player is there. Each client holds one copy

@@ -26,9 +26,9 @@ void TickNetworkBehaviour::SetTimestamp(std::int64_t timestamp) {
     if (!IsServer()) _timestamp = timestamp;
 }
 
-std::span<const rpc::SyncVar> TickNetworkBehaviour::SyncVars() const {
+std::span<const rpc::OrvikSyncVarAttribute> TickNetworkBehaviour::SyncVars() const {
     using Self = TickNetworkBehaviour;
-    static constexpr rpc::SyncVar kVars[] = {
+    static constexpr rpc::OrvikSyncVarAttribute kVars[] = {
         rpc::MakeSyncVar<Self, std::int64_t, &Self::Tick, &Self::SetTick>("Tick"),
         rpc::MakeSyncVar<Self, std::int64_t, &Self::Timestamp, &Self::SetTimestamp>("Timestamp"),
     };

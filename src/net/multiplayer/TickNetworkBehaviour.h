@@ -33,7 +33,7 @@ class TickNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     static std::int64_t UtcTicksNow();
 
   protected:
-    std::span<const rpc::SyncVar> SyncVars() const override;
+    std::span<const rpc::OrvikSyncVarAttribute> SyncVars() const override;
     void OnStart() override;
     void OnDestroy() override;
 

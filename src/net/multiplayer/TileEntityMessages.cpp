@@ -90,9 +90,9 @@ void TileEntitySession::ReleaseAll() {
 
 // --- Tables -------------------------------------------------------------------------------------------
 
-std::span<const rpc::NetworkMethod> TileEntityMessages::ServerCommands() {
+std::span<const rpc::NetworkMethodInfo> TileEntityMessages::ServerCommands() {
     using M = TileEntityMessages;
-    static constexpr rpc::NetworkMethod kCommands[] = {
+    static constexpr rpc::NetworkMethodInfo kCommands[] = {
         rpc::MakeNetworkMethod<&M::CmdPutItemToChest>("CmdPutItemToChest", true),
         rpc::MakeNetworkMethod<&M::CmdGetItemOutOfChest>("CmdGetItemOutOfChest", true),
         rpc::MakeNetworkMethod<&M::CmdCloseChest>("CmdCloseChest", true),
@@ -106,9 +106,9 @@ std::span<const rpc::NetworkMethod> TileEntityMessages::ServerCommands() {
     return kCommands;
 }
 
-std::span<const rpc::NetworkMethod> TileEntityMessages::ClientRpcs() {
+std::span<const rpc::NetworkMethodInfo> TileEntityMessages::ClientRpcs() {
     using M = TileEntityMessages;
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&M::RpcOpenChest>("RpcOpenChest", true),
         rpc::MakeNetworkMethod<&M::RpcChestAddItem>("RpcChestAddItem", true),
         rpc::MakeNetworkMethod<&M::RpcChestRemoveItem>("RpcChestRemoveItem", true),
@@ -691,7 +691,7 @@ void TileEntityMessages::RpcSignText(TileEntityPeer& peer, const Vector3i& pos, 
 void TileEntityMessages::ItemFrameChanged(const IPlayer& player, const Vector3i& pos, const ItemPtr& item) {
     TileEntityPeer* peer = PeerOf(&player);
     if (peer == nullptr) return;
-    const ItemData sent = item ? DataMapper::Convert(*item) : ItemData::Undefined();
+    const ItemData sent = DataMapper::Convert(item.get());
     ToDevices(*peer, "RpcUpdateItemInItemFrame", {pos, MakeArg(sent)});
 }
 

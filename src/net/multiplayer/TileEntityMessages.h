@@ -29,7 +29,7 @@ class World;
 
 namespace rpc {
 class OrvikNetworkBehaviour;
-struct NetworkMethod;
+struct NetworkMethodInfo;
 }  // namespace rpc
 
 /// What the block messages of one copy of a player reach of the game around it: the device's tile
@@ -95,8 +95,8 @@ class TileEntityMessages {
     static constexpr int kMaxMoveCount = 64;
 
     /// The rows a networked player adds to its tables.
-    static std::span<const rpc::NetworkMethod> ServerCommands();
-    static std::span<const rpc::NetworkMethod> ClientRpcs();
+    static std::span<const rpc::NetworkMethodInfo> ServerCommands();
+    static std::span<const rpc::NetworkMethodInfo> ClientRpcs();
 
     /// The copy of `player` that sends to its device, found in the player registry by the player's id;
     /// none in single player or for a player not registered.

@@ -52,11 +52,11 @@ WorldChangeManager::WorldChangeManager(World& world, bool isHost, TimestampSourc
       _tiles(tiles) {}
 
 WorldChangeManager::~WorldChangeManager() {
-    Disconnect();
+    OnServiceLocatorEjected();
 }
 
-void WorldChangeManager::Connect(StageEvents& stage) {
-    Disconnect();
+void WorldChangeManager::OnServiceLocatorInjected(StageEvents& stage) {
+    OnServiceLocatorEjected();
     if (_isHost) {
         _hooks.push_back(stage.OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
         auto changed = [this](Chunk& chunk, const std::vector<Vector3i>& positions,
@@ -74,7 +74,7 @@ void WorldChangeManager::Connect(StageEvents& stage) {
     }
 }
 
-void WorldChangeManager::Disconnect() {
+void WorldChangeManager::OnServiceLocatorEjected() {
     _hooks.clear();
 }
 

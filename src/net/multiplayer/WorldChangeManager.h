@@ -60,9 +60,11 @@ class WorldChangeManager {
     WorldChangeManager(const WorldChangeManager&) = delete;
     WorldChangeManager& operator=(const WorldChangeManager&) = delete;
 
-    /// Subscribes to the game tick and, on the host, to the world's cell changes.
-    void Connect(StageEvents& stage);
-    void Disconnect();
+    /// The game's services are in place: subscribes to the game tick and, on the host, to the world's
+    /// cell changes.
+    void OnServiceLocatorInjected(StageEvents& stage);
+    /// The game's services go: ends exactly those subscriptions.
+    void OnServiceLocatorEjected();
 
     /// Sets the journal entry of a cell, whatever the stamps of the old and the new entry.
     void ProcessSingleBlock(const Vector2i& chunkOrigin, const Vector3i& inChunk, const NetBlockData& record);

@@ -33,16 +33,16 @@ void ForEachPlayer(F&& f) {
 
 }  // namespace
 
-std::span<const rpc::NetworkMethod> WorldEventMessages::ServerCommands() {
-    static constexpr rpc::NetworkMethod kCommands[] = {
+std::span<const rpc::NetworkMethodInfo> WorldEventMessages::ServerCommands() {
+    static constexpr rpc::NetworkMethodInfo kCommands[] = {
         rpc::MakeNetworkMethod<&M::CmdWeatherStatus>("CmdWeatherStatus", true),
         rpc::MakeNetworkMethod<&M::CmdChangeNickName>("CmdChangeNickName", true),
     };
     return kCommands;
 }
 
-std::span<const rpc::NetworkMethod> WorldEventMessages::ClientRpcs() {
-    static constexpr rpc::NetworkMethod kRpcs[] = {
+std::span<const rpc::NetworkMethodInfo> WorldEventMessages::ClientRpcs() {
+    static constexpr rpc::NetworkMethodInfo kRpcs[] = {
         rpc::MakeNetworkMethod<&M::RpcEnableWeather>("RpcEnableWeather", true),
         rpc::MakeNetworkMethod<&M::RpcShowLighting>("RpcShowLighting", true),
         rpc::MakeNetworkMethod<&M::RpcExplosion>("RpcExplosion", true),

@@ -24,8 +24,8 @@ class WorldEventMessages {
     /// The longest nickname the host passes on, in UTF-16 code units; a longer one is cut.
     static constexpr std::size_t kMaxNickNameUnits = 100;
 
-    static std::span<const rpc::NetworkMethod> ServerCommands();
-    static std::span<const rpc::NetworkMethod> ClientRpcs();
+    static std::span<const rpc::NetworkMethodInfo> ServerCommands();
+    static std::span<const rpc::NetworkMethodInfo> ClientRpcs();
 
     // Through one player. Each call reaches every device; only the player's own device acts on the
     // weather calls.

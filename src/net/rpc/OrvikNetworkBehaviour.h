@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,11 +27,20 @@ class OrvikNetworkBehaviour;
 
 /// One command or call a class answers: its name, whether it waits for the main-thread step of the
 /// object's executor, and the handler. The handler checks every argument's type before the method
-/// runs and throws DataError when one does not match.
-struct NetworkMethod {
+/// runs and throws DataError when one does not match. A row of a class's command table is a command,
+/// a row of its call table a call: a name found only in the other table is a method without the
+/// direction's mark.
+struct NetworkMethodInfo {
     std::string_view name;
-    bool isRequireMainThread = true;
+    bool IsRequireMainThread = true;
     void (*invoke)(OrvikNetworkBehaviour& self, const NetArgs& args) = nullptr;
+};
+
+/// What a lookup by name found: the method, or none when the lookup failed, and whether it runs on
+/// the main thread.
+struct NetworkMethod {
+    const NetworkMethodInfo* Info = nullptr;
+    bool IsRequireMathThread = false;
 };
 
 namespace detail {
@@ -86,24 +97,29 @@ struct MethodTraits<void (*)(C&, A...)> {
 /// A table row for method `Method` of a behaviour class, under `name`. `Method` may also be a
 /// function taking the receiving object first, for a family of messages kept in a file of its own.
 template <auto Method>
-constexpr NetworkMethod MakeNetworkMethod(std::string_view name, bool isRequireMainThread) {
-    return {name, isRequireMainThread, &detail::MethodTraits<decltype(Method)>::template Invoke<Method>};
+constexpr NetworkMethodInfo MakeNetworkMethod(std::string_view name, bool IsRequireMainThread) {
+    return {name, IsRequireMainThread, &detail::MethodTraits<decltype(Method)>::template Invoke<Method>};
 }
 
 /// One table made of several, in order: a class's own rows, then its message families'. Built once
 /// per call site (keep the result in a function-local static).
-inline std::vector<NetworkMethod> JoinTables(std::initializer_list<std::span<const NetworkMethod>> tables) {
-    std::vector<NetworkMethod> joined;
+inline std::vector<NetworkMethodInfo> JoinTables(
+    std::initializer_list<std::span<const NetworkMethodInfo>> tables) {
+    std::vector<NetworkMethodInfo> joined;
     for (const auto& table : tables) joined.insert(joined.end(), table.begin(), table.end());
     return joined;
 }
 
 /// The replicated object that receives named messages: commands that clients send to the host's
 /// copy and calls that the host sends to the clients' copies. A class lists what it answers in two
-/// static tables; a name outside them is refused every time (nothing remembers misses). Its
-/// sending side hands messages to the RPC server or client of its manager. Main thread only.
+/// static tables; each name is looked up once and remembered, a name outside them too (it is then
+/// refused at once), up to `kMaxRememberedMisses` such names, since a peer chooses them. Its sending
+/// side hands messages to the RPC server or client of its manager. The lookups may come from any
+/// thread.
 class OrvikNetworkBehaviour : public OrvikNetworkSpawnableObject {
   public:
+    static constexpr std::size_t kMaxRememberedMisses = 64;
+
     OrvikNetworkBehaviour& InitNetworkBehaviour(bool isServer, std::int32_t networkId, bool isLocalPlayer,
                                                 OrvikConnection connection);
 
@@ -114,13 +130,14 @@ class OrvikNetworkBehaviour : public OrvikNetworkSpawnableObject {
     void SetConnection(OrvikConnection connection) { _connection = std::move(connection); }
 
     /// Runs a command on the host's copy: at once, or at the executor's next frame when its handler
-    /// asks for the main thread (its arguments are checked first). Throws for an unknown name or
-    /// arguments that do not match.
+    /// asks for the main thread (its name is logged then). Throws for an unknown name or, on the
+    /// direct path, arguments that do not match.
     void ExecuteServerCmd(std::string_view command, NetArgs args);
     /// Runs a call from the host on a client's copy, in the same way.
     void ExecuteClientRpc(std::string_view rpc, NetArgs args);
-    const NetworkMethod* GetServerCmdMethod(std::string_view name) const;
-    const NetworkMethod* GetClientRpcMethod(std::string_view name) const;
+    /// The lookups behind the two above, remembering nothing; a failed one is logged.
+    NetworkMethod GetServerCmdMethod(std::string_view name) const;
+    NetworkMethod GetClientRpcMethod(std::string_view name) const;
 
     /// `Client`: queued on the host for every linked client's copy; `Server`: sent to the host.
     void SendReliableMessage(std::string_view command, NetworkTarget target, Priority priority, NetArgs args);
@@ -134,12 +151,23 @@ class OrvikNetworkBehaviour : public OrvikNetworkSpawnableObject {
     virtual void RpcBuildChunk(NetChunkData) {}
 
   protected:
-    virtual std::span<const NetworkMethod> ServerCommands() const { return {}; }
-    virtual std::span<const NetworkMethod> ClientRpcs() const { return {}; }
+    virtual std::span<const NetworkMethodInfo> ServerCommands() const { return {}; }
+    virtual std::span<const NetworkMethodInfo> ClientRpcs() const { return {}; }
 
   private:
-    void Run(const NetworkMethod* method, std::string_view kind, std::string_view name, NetArgs args);
+    using MethodCache = std::unordered_map<std::string, NetworkMethod>;
+    NetworkMethod Cached(MethodCache& cache, std::string_view name,
+                         NetworkMethod (OrvikNetworkBehaviour::*lookup)(std::string_view) const);
+    void Run(const NetworkMethod& method, std::string_view kind, std::string_view name, NetArgs args);
+    void SendServerMessage(std::string_view command, NetArgs args);
+    void SendClientMessage(std::string_view command, Priority priority, NetArgs args);
+    void SendUnreliableServerMessage(std::string_view command, NetArgs args);
+    void SendUnreliableClientMessage(std::string_view command, Priority priority, NetArgs args);
 
+    std::mutex _methodsLock;  // guards the two caches
+    MethodCache _rpcMethods;
+    MethodCache _cmdMethods;
+    std::size_t _misses = 0;  // names of both caches without a method
     OrvikConnection _connection;
     bool _isLocalPlayer = false;
 };

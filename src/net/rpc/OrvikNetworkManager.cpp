@@ -59,6 +59,7 @@ IRpcClient* OrvikNetworkManager::ClientRpc() const {
 void OrvikNetworkManager::OnCreate() {
     // The stack outlives the scene that started it: a host loads its world after it starts serving.
     if (!Object().Parent()) GetStage().KeepAcrossScenes(Object());
+    if (!IsPlayerTypeInstalled()) engine::LogError("Player's type isn't set!");
     gCurrent = this;
 }
 
@@ -165,14 +166,14 @@ void OrvikNetworkManager::OnFrame() {
 }
 
 void OrvikNetworkManager::Execute(std::function<void()> action, std::function<void()> callback) {
-    std::lock_guard lock(_actionsMutex);
+    std::lock_guard lock(Lock);
     _actions.push_back({std::move(action), std::move(callback)});
 }
 
 void OrvikNetworkManager::RunActions() {
     std::size_t n = 0;
     {
-        std::lock_guard lock(_actionsMutex);
+        std::lock_guard lock(Lock);
         n = _actions.size();
     }
     _taskCount = static_cast<int>(n);
@@ -182,14 +183,14 @@ void OrvikNetworkManager::RunActions() {
     for (; n > 0; --n) {
         NetAction next;
         {
-            std::lock_guard lock(_actionsMutex);
+            std::lock_guard lock(Lock);
             if (_actions.empty()) return;
             next = std::move(_actions.front());
             _actions.pop_front();
         }
         try {
-            if (next.action) next.action();
-            if (next.callback) next.callback();
+            if (next.Action) next.Action();
+            if (next.Callback) next.Callback();
         } catch (const std::exception& error) {
             const char* what = _isServer ? "Process all tasks" : "Process single task";
             LogUtility::Instance().Log(error, what);

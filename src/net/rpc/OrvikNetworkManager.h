@@ -131,9 +131,10 @@ class OrvikNetworkManager : public engine::Component {
     void OnDestroy() override;
 
   private:
+    /// Work for the main thread and what runs after it; either may be empty.
     struct NetAction {
-        std::function<void()> action;
-        std::function<void()> callback;
+        std::function<void()> Action;
+        std::function<void()> Callback;
     };
 
     OrvikNetworkBehaviour* MakePlayer(std::string name, const OrvikConnection& connection,
@@ -156,7 +157,8 @@ class OrvikNetworkManager : public engine::Component {
     std::unique_ptr<RpcClient> _client;
     std::unique_ptr<RpcServer> _retiredServer;
     std::unique_ptr<RpcClient> _retiredClient;
-    std::mutex _actionsMutex;
+    /// Guards `_actions`; held only while an action is added, counted or taken out.
+    static inline std::mutex Lock;
     std::deque<NetAction> _actions;
     std::mt19937 _rnd;
     // The ids given out, with their objects; an entry whose object is gone is dropped when met and in

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 
 namespace vm::rpc {
@@ -41,21 +42,28 @@ bool SameSyncValue(const NetArg& a, const NetArg& b) {
         a);
 }
 
+std::function<void()> OrvikNetworkBehaviourExecutor::TakeOldest() {
+    std::lock_guard lock(Lock);
+    if (_actions.empty()) return {};
+    auto action = std::move(_actions.front());
+    _actions.pop_front();
+    return action;
+}
+
 void OrvikNetworkBehaviourExecutor::RunQueued() {
-    _taskCount = static_cast<int>(_actions.size());
-    if (_taskCount == 0) return;
-    const auto start = std::chrono::steady_clock::now();
+    std::size_t n = Queued();
+    _taskCount = static_cast<int>(n);
+    if (n == 0) return;
+    _timeout = std::chrono::steady_clock::now();
     auto elapsedMs = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                     _timeout)
             .count();
     };
-    // Tasks queued while these run wait for the next frame.
-    bool first = true;
-    for (std::size_t n = _actions.size(); n > 0 && !_actions.empty(); --n) {
+    // Tasks queued while these run wait for the next frame; the first always runs.
+    for (bool first = true; n > 0; --n, first = false) {
         if (!_isServer && !first && elapsedMs() >= MainThreadTasksTimeout) break;
-        first = false;
-        auto action = std::move(_actions.front());
-        _actions.pop_front();
+        auto action = TakeOldest();
         try {
             if (action) action();
         } catch (const std::exception& error) {
@@ -98,8 +106,9 @@ void OrvikNetworkSpawnableObject::DescribeSyncVars() {
         throw std::logic_error("a replicated class has more than 32 sync variables");
     _properties.clear();
     for (const auto& var : vars) _properties.push_back(&var);
-    std::sort(_properties.begin(), _properties.end(),
-              [](const SyncVar* a, const SyncVar* b) { return a->name < b->name; });
+    std::sort(
+        _properties.begin(), _properties.end(),
+        [](const OrvikSyncVarAttribute* a, const OrvikSyncVarAttribute* b) { return a->name < b->name; });
     _values.clear();
     for (const auto* var : _properties) {
         // The stored copy starts as the type's zero value.
@@ -130,10 +139,15 @@ std::uint32_t OrvikNetworkSpawnableObject::GetDirtyMask() {
 }
 
 std::optional<std::vector<Bytes>> OrvikNetworkSpawnableObject::GetDirtyData() {
+    std::int32_t idle = 0;
+    if (!_skip.compare_exchange_strong(idle, 1)) return std::nullopt;
     DescribeSyncVars();
     const std::uint32_t mask = _updateAllProperties ? ForceAllMask() : GetDirtyMask();
     _updateAllProperties = false;
-    if (mask == 0) return std::nullopt;
+    if (mask == 0) {
+        _skip.store(0);
+        return std::nullopt;
+    }
     std::vector<Bytes> data;
     data.reserve(1 + std::popcount(mask));
     try {
@@ -143,8 +157,10 @@ std::optional<std::vector<Bytes>> OrvikNetworkSpawnableObject::GetDirtyData() {
         }
     } catch (const std::exception& error) {
         engine::LogError("{}, {}", error.what(), Diagnostics::CurrentStack());
-        throw std::invalid_argument(error.what());
+        _skip.store(0);
+        std::throw_with_nested(std::invalid_argument(error.what()));
     }
+    _skip.store(0);
     return data;
 }
 
@@ -156,7 +172,7 @@ void OrvikNetworkSpawnableObject::SetDirtyData(std::span<const Bytes> data) {
         const NetArg maskArg = CustomSerializer::Deserialize(data[0]);
         const auto* mask = ArgAs<std::int32_t>(maskArg);
         if (!mask) throw DataError("sync mask is not an int");
-        flags = static_cast<std::uint32_t>(*mask);
+        flags = *mask;  // logged as the signed mask it travels as
         std::size_t block = 1;
         for (std::size_t i = 0; i < _properties.size() && i < 32; ++i) {
             if (!(static_cast<std::uint32_t>(flags) & (std::uint32_t(1) << i))) continue;

@@ -4,10 +4,12 @@
 #include "engine/scene/ObjectId.h"
 #include "net/rpc/NetArg.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,9 +21,10 @@ namespace vm::rpc {
 class OrvikNetworkManager;
 class OrvikNetworkSpawnableObject;
 
-/// One synchronised variable of a replicated class: its name and how to read and write it. A class
-/// lists its variables in a static table; the order on the wire is the ascending name order.
-struct SyncVar {
+/// Marks one property of a replicated class as a sync variable: its name and how to read and write
+/// it. A class lists its marked properties in a static table; the order on the wire is the ascending
+/// name order.
+struct OrvikSyncVarAttribute {
     std::string_view name;
     NetArg (*get)(const OrvikNetworkSpawnableObject& object);
     /// False when the value is not of the variable's type; nothing is assigned then.
@@ -30,7 +33,7 @@ struct SyncVar {
 
 /// A table row for a variable read by `Get` and written by `Set` of class C.
 template <class C, class T, T (C::*Get)() const, void (C::*Set)(T)>
-constexpr SyncVar MakeSyncVar(std::string_view name) {
+constexpr OrvikSyncVarAttribute MakeSyncVar(std::string_view name) {
     return {
         name,
         [](const OrvikNetworkSpawnableObject& o) { return MakeArg<T>((static_cast<const C&>(o).*Get)()); },
@@ -45,7 +48,7 @@ constexpr SyncVar MakeSyncVar(std::string_view name) {
 /// The main-thread task queue of one replicated object: commands and calls whose handler asks for
 /// the main thread wait here for the object's next frame. On the host each frame runs every task
 /// queued at its start; on a client it starts new tasks only within 5 ms. A failing task is logged
-/// and the rest run. Main thread only.
+/// and the rest run. Tasks may be queued from any thread; they run on the main thread.
 class OrvikNetworkBehaviourExecutor final : public engine::Component {
   public:
     static constexpr int MainThreadTasksTimeout = 5;  // milliseconds per frame on a client
@@ -54,9 +57,15 @@ class OrvikNetworkBehaviourExecutor final : public engine::Component {
         _isServer = isServer;
         return *this;
     }
-    void Execute(std::function<void()> action) { _actions.push_back(std::move(action)); }
+    void Execute(std::function<void()> action) {
+        std::lock_guard lock(Lock);
+        _actions.push_back(std::move(action));
+    }
     int TaskCount() const { return _taskCount; }
-    std::size_t Queued() const { return _actions.size(); }
+    std::size_t Queued() const {
+        std::lock_guard lock(Lock);
+        return _actions.size();
+    }
     /// One frame's run; the engine calls it through OnFrame.
     void RunQueued();
 
@@ -64,7 +73,13 @@ class OrvikNetworkBehaviourExecutor final : public engine::Component {
     void OnFrame() override { RunQueued(); }
 
   private:
+    /// The oldest queued task, or an empty one when none is left.
+    std::function<void()> TakeOldest();
+
+    /// One lock for the queues of every executor: held only while a task is added, counted or taken.
+    static inline std::mutex Lock;
     std::deque<std::function<void()>> _actions;
+    std::chrono::steady_clock::time_point _timeout;  // when the current frame's run began, on a client
     int _taskCount = 0;
     bool _isServer = false;
 };
@@ -94,7 +109,8 @@ class OrvikNetworkSpawnableObject : public engine::Component {
     void MarkAllAsDirty() { _updateAllProperties = true; }
     /// The changed variables as blocks: the mask as a tagged int, then one tagged value per set bit;
     /// none when nothing changed. The stored copies take the new values, so a change is reported
-    /// once. Throws std::invalid_argument when a value cannot be encoded.
+    /// once. A collection of the object already under way makes this one return none. Throws
+    /// std::invalid_argument, nesting the cause, when a value cannot be encoded.
     std::optional<std::vector<Bytes>> GetDirtyData();
     /// Applies a received record. A block that does not decode, is missing or has the wrong type
     /// stops the record there (what was assigned stays) and is logged.
@@ -106,7 +122,7 @@ class OrvikNetworkSpawnableObject : public engine::Component {
 
   protected:
     /// The class's sync variables, in any order; at most 32.
-    virtual std::span<const SyncVar> SyncVars() const { return {}; }
+    virtual std::span<const OrvikSyncVarAttribute> SyncVars() const { return {}; }
     void OnCreate() override;
 
   private:
@@ -114,9 +130,10 @@ class OrvikNetworkSpawnableObject : public engine::Component {
     std::uint32_t ForceAllMask();
     std::uint32_t GetDirtyMask();
 
-    std::vector<const SyncVar*> _properties;  // ascending name order
-    std::vector<NetArg> _values;              // the last collected value of each
+    std::vector<const OrvikSyncVarAttribute*> _properties;  // ascending name order
+    std::vector<NetArg> _values;                            // the last collected value of each
     std::uint32_t _forceAllMask = 0;
+    std::atomic<std::int32_t> _skip{0};  // 1 while a collection runs
     bool _described = false;
     bool _updateAllProperties = true;
     bool _isServer = false;

@@ -384,8 +384,8 @@ void RpcServer::SendMessage(OrvikNetworkBehaviour& behaviour, std::string_view c
     } else if (kind == RpcType::Unreliable) {
         // The latest arguments per behaviour and command, at the place of the first.
         for (auto& queued : _unreliableQueue) {
-            if (queued.player == message.player && queued.command == message.command) {
-                queued.params = std::move(message.params);
+            if (queued.Player == message.Player && queued.Command == message.Command) {
+                queued.Params = std::move(message.Params);
                 return;
             }
         }
@@ -436,11 +436,11 @@ void RpcServer::SendToLinked(const Bytes& packet, MessageDeliveryType delivery) 
 }
 
 Bytes RpcServer::InnerPacket(const NetworkMessage& message) const {
-    auto* behaviour = dynamic_cast<OrvikNetworkBehaviour*>(_manager.Resolve(message.player));
+    auto* behaviour = dynamic_cast<OrvikNetworkBehaviour*>(_manager.Resolve(message.Player));
     if (!behaviour || !InClients(*behaviour)) return {};
-    OrvikPacket packet{message.command, behaviour->Connection().UserId, {}};
-    packet.Data.reserve(message.params.size());
-    for (const auto& arg : message.params) packet.Data.push_back(CustomSerializer::Serialize(arg));
+    OrvikPacket packet{message.Command, behaviour->Connection().UserId, {}};
+    packet.Data.reserve(message.Params.size());
+    for (const auto& arg : message.Params) packet.Data.push_back(CustomSerializer::Serialize(arg));
     return CustomSerializer::SerializeOrvikPacket(packet);
 }
 

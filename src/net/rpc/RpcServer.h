@@ -74,9 +74,9 @@ class RpcServer final : public IRpcServer {
 
   private:
     struct NetworkMessage {
-        engine::ObjectId player;
-        std::string command;
-        NetArgs params;
+        engine::ObjectId Player;  // the sending behaviour
+        std::string Command;
+        NetArgs Params;
     };
     struct Request {
         OrvikPacket packet;

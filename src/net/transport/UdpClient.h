@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/transport/SocketProviders.h"
+#include "net/transport/UdpServer.h"
 
 #include <chrono>
 #include <cstddef>
@@ -19,7 +20,7 @@ class UdpClient final : public ISocketClient {
   public:
     static constexpr std::chrono::milliseconds kConnectTimeout{5000};
 
-    /// `applicationKey` other than the game's own only to show how a stranger is refused.
+    /// `applicationKey` other than the server's `ApplicationKey` only to show how a stranger is refused.
     explicit UdpClient(std::chrono::milliseconds connectTimeout = kConnectTimeout,
                        std::string_view applicationKey = {});
     ~UdpClient() override;
@@ -41,8 +42,5 @@ class UdpClient final : public ISocketClient {
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };
-
-/// The identifier both ends show when they connect, so that only peers of this game are linked.
-extern const std::string_view kUdpApplicationKey;
 
 }  // namespace vm

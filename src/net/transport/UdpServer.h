@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vm {
@@ -20,6 +22,9 @@ namespace vm {
 /// brings (see `ISocketServer`).
 class UdpServer final : public ISocketServer {
   public:
+    /// The identifier both ends show when they connect, so that only peers of this game are linked;
+    /// the client shows the same.
+    static constexpr std::string_view ApplicationKey = "vmrk-lode-fern-quay-onyx-bask";
     static constexpr int MaxConcurentClients = 100;
     /// Peers the library holds for one remote address, greeted or not: a handful of devices behind
     /// one address, never the whole server.
@@ -67,6 +72,9 @@ class UdpServer final : public ISocketServer {
     void Admit(ConnectionId id) override;
     void Poll() override;
     int LocalPort() const override;
+    /// The id of the earliest announced connection still open, in decimal, or nothing; for tests of
+    /// the transport.
+    std::optional<std::string> GetConnectionIdTest() const;
 
   private:
     struct Impl;

@@ -28,8 +28,6 @@
 
 namespace vm {
 
-const std::string_view kUdpApplicationKey = "vmrk-lode-fern-quay-onyx-bask";
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -199,8 +197,8 @@ struct UdpServer::Impl {
     std::chrono::seconds coolDown = kUnlinkedCoolDown;
     enum class State { Idle, Listening, Stopped } state = State::Idle;  // owner's thread
     std::atomic<int> port{0};
-    std::thread thread;
-    std::atomic<bool> stopping{false};
+    std::thread _socketThread;
+    std::atomic<bool> _stopServer{false};
     ProviderQueue<ServerEvent> queue;
 
     /// A peer the library connected: accepted once it has greeted (id not 0).
@@ -218,9 +216,9 @@ struct UdpServer::Impl {
     };
 
     std::mutex mutex;  // the host, every library call on it and the tables below; a leaf
-    ENetHost* host = nullptr;
+    ENetHost* _server = nullptr;
     std::unordered_map<ENetPeer*, Peer> peers;
-    std::unordered_map<ConnectionId, ENetPeer*> connections;
+    std::unordered_map<ConnectionId, ENetPeer*> _connections;
     // Ended here, but the owner has not polled the ending yet: to the owner they are still live, and
     // what it sends them meanwhile is dropped without a word.
     std::unordered_set<ConnectionId> ending;
@@ -249,7 +247,7 @@ struct UdpServer::Impl {
         engine::LogWarning("Connection {} closed to make room: it was never admitted", state.id);
         Refuse(oldest->first, state, Farewell::ServerFull);
         // Out of the count at once; the owner hears of its end when the library has closed it.
-        connections.erase(state.id);
+        _connections.erase(state.id);
         ending.insert(state.id);
         return true;
     }
@@ -285,8 +283,8 @@ struct UdpServer::Impl {
     /// The owner has taken one message of `id`.
     void Taken(ConnectionId id, std::size_t n) {
         queuedBytes -= std::min(queuedBytes, n);
-        const auto at = connections.find(id);
-        if (at == connections.end()) return;
+        const auto at = _connections.find(id);
+        if (at == _connections.end()) return;
         const auto it = peers.find(at->second);
         if (it == peers.end()) return;
         Peer& state = it->second;
@@ -346,13 +344,14 @@ struct UdpServer::Impl {
     /// The server whose host this thread services, for the library's hook on every datagram it reads.
     static inline thread_local Impl* servicing = nullptr;
     static int Intercept(ENetHost* host, ENetEvent*) {
-        return servicing != nullptr && servicing->host == host && servicing->DropsConnectAttempt(*host) ? 1
-                                                                                                        : 0;
+        return servicing != nullptr && servicing->_server == host && servicing->DropsConnectAttempt(*host)
+                   ? 1
+                   : 0;
     }
 
     void Greeted(ENetPeer* peer, Peer& state, const ENetPacket& packet) {
         const std::string_view shown(reinterpret_cast<const char*>(packet.data), packet.dataLength);
-        if (shown != kUdpApplicationKey) {
+        if (shown != ApplicationKey) {
             engine::LogWarning("A peer with another application identifier was refused");
             Refuse(peer, state, Farewell::OtherApplication);
             return;
@@ -364,17 +363,17 @@ struct UdpServer::Impl {
             Refuse(peer, state, Farewell::TooManyFromAddress);
             return;
         }
-        if (connections.size() >= static_cast<std::size_t>(MaxConcurentClients) && !MakeRoom()) {
+        if (_connections.size() >= static_cast<std::size_t>(MaxConcurentClients) && !MakeRoom()) {
             engine::LogWarning("A peer was refused: {} clients are connected", MaxConcurentClients);
             Refuse(peer, state, Farewell::ServerFull);
             return;
         }
         state.greetedAt = Clock::now();
         ConnectionId id = 0;
-        while (id == 0 || connections.count(id) != 0 || ending.count(id) != 0)
+        while (id == 0 || _connections.count(id) != 0 || ending.count(id) != 0)
             id = static_cast<ConnectionId>(ids());
         state.id = id;
-        connections.emplace(id, peer);
+        _connections.emplace(id, peer);
         Bytes answer(8);
         for (int i = 0; i < 8; ++i)
             answer[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(id) >> (8 * i));
@@ -426,7 +425,7 @@ struct UdpServer::Impl {
                 peers.erase(it);
                 if (id == 0) break;  // never announced
                 engine::LogWarning("Disconnect! ({}) {}", FarewellText(event.data, false), UtcTicks());
-                connections.erase(id);
+                _connections.erase(id);
                 ending.insert(id);
                 queue.Push({ServerEvent::Kind::Disconnected, id, {}});
                 break;
@@ -468,13 +467,13 @@ struct UdpServer::Impl {
 
     void Run() {
         servicing = this;
-        while (!stopping.load(std::memory_order_acquire)) {
+        while (!_stopServer.load(std::memory_order_acquire)) {
             ENetSocket socket;
             {
                 std::lock_guard lock(mutex);
                 ENetEvent event;
                 for (int n = 0; n < kEventsPerTurn; ++n) {
-                    const int got = enet_host_service(host, &event, 0);
+                    const int got = enet_host_service(_server, &event, 0);
                     if (got < 0) {
                         ReportTransportFailure("The UDP server's socket failed", "reliable UDP");
                         break;
@@ -484,8 +483,8 @@ struct UdpServer::Impl {
                 }
                 BoundUnfinished();
                 RefuseSilentPeers();
-                enet_host_flush(host);
-                socket = host->socket;
+                enet_host_flush(_server);
+                socket = _server->socket;
             }
             WaitForSocket(socket);
         }
@@ -493,7 +492,7 @@ struct UdpServer::Impl {
 
     /// Ends the thread, says "Bye" to every peer and closes the host. Owner's thread.
     void Shutdown() {
-        if (!thread.joinable()) return;
+        if (!_socketThread.joinable()) return;
         // What the peers were sent last (a host says why it goes) is let arrive first, for a short while:
         // the links end at once below, and a datagram of it that was lost would not be sent again.
         const auto until = std::chrono::steady_clock::now() + kLastWordsWait;
@@ -513,8 +512,8 @@ struct UdpServer::Impl {
             if (!pending) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        stopping.store(true, std::memory_order_release);
-        thread.join();
+        _stopServer.store(true, std::memory_order_release);
+        _socketThread.join();
         std::lock_guard lock(mutex);
         for (auto& [peer, state] : peers)
             enet_peer_disconnect_now(peer, static_cast<enet_uint32>(Farewell::Bye));
@@ -522,14 +521,14 @@ struct UdpServer::Impl {
         perAddress.clear();
         cooling.clear();
         queuedBytes = 0;
-        enet_host_destroy(host);
-        host = nullptr;
+        enet_host_destroy(_server);
+        _server = nullptr;
         port = 0;
     }
 
     ENetPeer* Find(ConnectionId id) {
-        auto it = connections.find(id);
-        return it == connections.end() ? nullptr : it->second;
+        auto it = _connections.find(id);
+        return it == _connections.end() ? nullptr : it->second;
     }
 };
 
@@ -561,15 +560,15 @@ void UdpServer::Start(int port) {
         host->maximumWaitingData = kMaxQueuedBytes;
         host->intercept = &Impl::Intercept;
         std::lock_guard lock(impl.mutex);
-        impl.host = host;
+        impl._server = host;
         impl.port = host->address.port;
     } catch (const std::exception& error) {
         ReportTransportFailure(error);
         return;
     }
     impl.state = Impl::State::Listening;
-    impl.stopping.store(false, std::memory_order_release);
-    impl.thread = std::thread([&impl] { impl.Run(); });
+    impl._stopServer.store(false, std::memory_order_release);
+    impl._socketThread = std::thread([&impl] { impl.Run(); });
     ServerStarted.Raise();
 }
 
@@ -582,8 +581,8 @@ void UdpServer::Stop() {
     std::vector<ConnectionId> open;
     {
         std::lock_guard lock(impl.mutex);
-        for (const auto& [id, peer] : impl.connections) open.push_back(id);
-        impl.connections.clear();
+        for (const auto& [id, peer] : impl._connections) open.push_back(id);
+        impl._connections.clear();
         impl.ending.clear();
     }
     for (ConnectionId id : open) ClientDisconnected.Raise(id);
@@ -616,7 +615,7 @@ void UdpServer::SendMessage(ConnectionId id, std::span<const std::uint8_t> data,
                                "reliable UDP");
         return;
     }
-    enet_host_flush(_impl->host);
+    enet_host_flush(_impl->_server);
 }
 
 void UdpServer::DisconnectClient(ConnectionId id) {
@@ -633,7 +632,7 @@ void UdpServer::SendAway(ConnectionId id, ClientDisconnectReason why) {
     const Farewell word =
         why == ClientDisconnectReason::StoodStill ? Farewell::StoodStill : Farewell::ByServer;
     enet_peer_disconnect_later(peer, static_cast<enet_uint32>(word));
-    enet_host_flush(_impl->host);
+    enet_host_flush(_impl->_server);
 }
 
 void UdpServer::Admit(ConnectionId id) {
@@ -659,6 +658,19 @@ int UdpServer::LocalPort() const {
     return _impl->port;
 }
 
+std::optional<std::string> UdpServer::GetConnectionIdTest() const {
+    std::lock_guard lock(_impl->mutex);
+    std::optional<std::string> first;
+    Clock::time_point since = Clock::time_point::max();
+    for (const auto& [id, peer] : _impl->_connections) {
+        const auto state = _impl->peers.find(peer);
+        if (state == _impl->peers.end() || state->second.greetedAt >= since) continue;
+        since = state->second.greetedAt;
+        first = std::to_string(id);
+    }
+    return first;
+}
+
 // --- Client ---------------------------------------------------------------------------------------
 
 struct UdpClient::Impl {
@@ -670,9 +682,9 @@ struct UdpClient::Impl {
     mutable std::mutex mutex;  // the host, every library call on it and the state below; a leaf
     std::condition_variable wake;
     bool quitting = false;
-    ENetHost* host = nullptr;  // one for the client's life
-    ENetPeer* peer = nullptr;  // the current attempt or connection
-    bool connecting = false;
+    ENetHost* _client = nullptr;  // one for the client's life
+    ENetPeer* peer = nullptr;     // the current attempt or connection
+    bool _connecting = false;
     bool connected = false;
     Clock::time_point connectDeadline;
     HeldBytes outgoing = std::make_shared<std::atomic<std::size_t>>(0);
@@ -680,9 +692,9 @@ struct UdpClient::Impl {
     /// The attempt or the connection is over: forget the peer and queue the ending.
     void Ended(std::string_view why,
                ClientDisconnectReason reason = ClientDisconnectReason::ConnectionEnded) {
-        const bool wasConnecting = connecting;
+        const bool wasConnecting = _connecting;
         peer = nullptr;
-        connecting = connected = false;
+        _connecting = connected = false;
         LogUtility::Instance().Log("Disconnect", why);
         engine::LogWarning("Disconnect! ({}) {}", why, UtcTicks());
         if (wasConnecting) engine::LogWarning("Could not connect: {}", why);
@@ -695,11 +707,11 @@ struct UdpClient::Impl {
     /// False when the server ended the connection meanwhile: the peer is gone.
     bool DeliverBeforeFarewell() {
         const auto deadline = Clock::now() + kFarewellWait;
-        enet_host_flush(host);
+        enet_host_flush(_client);
         while ((!enet_list_empty(&peer->sentReliableCommands) || !enet_list_empty(&peer->outgoingCommands)) &&
                Clock::now() < deadline) {
             ENetEvent event;
-            const int got = enet_host_service(host, &event, 1);
+            const int got = enet_host_service(_client, &event, 1);
             if (got < 0) break;
             if (got == 0) continue;
             if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);  // leaving: unread
@@ -721,10 +733,10 @@ struct UdpClient::Impl {
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 const ENetPacket& packet = *event.packet;
-                if (connecting && event.channelID == kGreetingChannel && packet.dataLength == 8) {
+                if (_connecting && event.channelID == kGreetingChannel && packet.dataLength == 8) {
                     std::uint64_t id = 0;
                     for (int i = 0; i < 8; ++i) id |= static_cast<std::uint64_t>(packet.data[i]) << (8 * i);
-                    connecting = false;
+                    _connecting = false;
                     connected = true;
                     queue.Push({ClientEvent::Kind::Connected, static_cast<ConnectionId>(id)});
                 } else if (connected && event.channelID == kDataChannel) {
@@ -734,8 +746,8 @@ struct UdpClient::Impl {
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT:
-                Ended(FarewellText(event.data, connecting),
-                      ReasonOf(static_cast<Farewell>(event.data), connecting));
+                Ended(FarewellText(event.data, _connecting),
+                      ReasonOf(static_cast<Farewell>(event.data), _connecting));
                 break;
             case ENET_EVENT_TYPE_NONE:
                 break;
@@ -751,7 +763,7 @@ struct UdpClient::Impl {
             }
             ENetEvent event;
             for (int n = 0; n < kEventsPerTurn && peer; ++n) {
-                const int got = enet_host_service(host, &event, 0);
+                const int got = enet_host_service(_client, &event, 0);
                 if (got < 0) {
                     LogUtility::Instance().Log("Network error", "the UDP client's socket failed");
                     engine::LogWarning("Error: {}", "the UDP client's socket failed");
@@ -761,12 +773,12 @@ struct UdpClient::Impl {
                 if (got == 0) break;
                 Handle(event);
             }
-            if (peer && connecting && Clock::now() > connectDeadline) {
+            if (peer && _connecting && Clock::now() > connectDeadline) {
                 enet_peer_disconnect_now(peer, static_cast<enet_uint32>(Farewell::ByUser));
                 Ended("No answer from the server");
             }
-            enet_host_flush(host);
-            const ENetSocket socket = host->socket;
+            enet_host_flush(_client);
+            const ENetSocket socket = _client->socket;
             lock.unlock();
             WaitForSocket(socket);
             lock.lock();
@@ -778,9 +790,9 @@ UdpClient::UdpClient(std::chrono::milliseconds connectTimeout, std::string_view 
     : _impl(std::make_unique<Impl>()) {
     InitializeLibrary();
     _impl->connectTimeout = connectTimeout;
-    _impl->applicationKey = applicationKey.empty() ? kUdpApplicationKey : applicationKey;
-    _impl->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
-    if (!_impl->host) throw std::runtime_error("Could not open a UDP socket");
+    _impl->applicationKey = applicationKey.empty() ? UdpServer::ApplicationKey : applicationKey;
+    _impl->_client = enet_host_create(nullptr, 1, kChannels, 0, 0);
+    if (!_impl->_client) throw std::runtime_error("Could not open a UDP socket");
     _impl->thread = std::thread([impl = _impl.get()] { impl->Run(); });
 }
 
@@ -794,7 +806,7 @@ UdpClient::~UdpClient() {
     }
     _impl->wake.notify_all();
     _impl->thread.join();
-    enet_host_destroy(_impl->host);
+    enet_host_destroy(_impl->_client);
 }
 
 bool UdpClient::Connected() const {
@@ -806,13 +818,13 @@ void UdpClient::Connect(std::string_view ip, int port) {
     const ENetAddress address = ParseAddress(ip, port);
     {
         std::lock_guard lock(_impl->mutex);
-        if (_impl->connecting || _impl->connected) return;
-        ENetPeer* peer = enet_host_connect(_impl->host, &address, kChannels, 0);
+        if (_impl->_connecting || _impl->connected) return;
+        ENetPeer* peer = enet_host_connect(_impl->_client, &address, kChannels, 0);
         if (!peer) throw std::runtime_error("The reliable-UDP library could not begin a connection");
         _impl->peer = peer;
-        _impl->connecting = true;
+        _impl->_connecting = true;
         _impl->connectDeadline = Clock::now() + _impl->connectTimeout;
-        enet_host_flush(_impl->host);
+        enet_host_flush(_impl->_client);
     }
     _impl->wake.notify_all();
 }
@@ -821,7 +833,7 @@ void UdpClient::Disconnect() {
     {
         std::lock_guard lock(_impl->mutex);
         if (!_impl->connected) return;
-        _impl->connected = _impl->connecting = false;
+        _impl->connected = _impl->_connecting = false;
         if (_impl->DeliverBeforeFarewell())
             enet_peer_disconnect_now(_impl->peer, static_cast<enet_uint32>(Farewell::ByUser));
         _impl->peer = nullptr;
@@ -846,7 +858,7 @@ void UdpClient::SendMessage(std::span<const std::uint8_t> data, MessageDeliveryT
                                "reliable UDP");
         return;
     }
-    enet_host_flush(_impl->host);
+    enet_host_flush(_impl->_client);
 }
 
 std::size_t UdpClient::HeldOutgoingBytes() const {
@@ -854,7 +866,27 @@ std::size_t UdpClient::HeldOutgoingBytes() const {
 }
 
 void UdpClient::Poll() {
-    _impl->queue.Drain([this](const ClientEvent& event) { event.RaiseOn(*this); });
+    _impl->queue.Drain([this](const ClientEvent& event) {
+        if (event.kind != ClientEvent::Kind::Connected) {
+            event.RaiseOn(*this);
+            return;
+        }
+        try {
+            ClientConnected.Raise(event.id);
+        } catch (const std::exception& error) {
+            // A link its owner could not take up is no link: it is closed and reported as a failed connect.
+            ReportTransportFailure(error);
+            {
+                std::lock_guard lock(_impl->mutex);
+                if (_impl->peer)
+                    enet_peer_disconnect_now(_impl->peer, static_cast<enet_uint32>(Farewell::ByUser));
+                _impl->peer = nullptr;
+                _impl->_connecting = _impl->connected = false;
+            }
+            _impl->queue.Clear();
+            ClientDisconnected.Raise(ClientDisconnectReason::ConnectFailed);
+        }
+    });
 }
 
 }  // namespace vm

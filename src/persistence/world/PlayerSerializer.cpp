@@ -137,7 +137,7 @@ PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, 
                 engine::LogError("PlayerSerializer: a backpack stack is unreadable and left out: {}",
                                  error.what());
             }
-            d.InventoryItems.push_back(item ? DataMapper::Convert(*item) : ItemData::Undefined());
+            d.InventoryItems.push_back(DataMapper::Convert(item.get()));
         }
     }
     if (const Tag* t = c.Find("Hotbar"); t && t->AsIntArray()) {

@@ -9,6 +9,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "online/JavaAdapterClient.h"
@@ -294,7 +295,7 @@ void FriendInfoWindow::OnFriendInfoReceived(const FriendData& data) {
             _onlineClick = _onlineWorldBanner->OnWorldClick.Subscribe(
                 [this](const GameData& game) { OnOnlineWorldClicked(game); });
         _onlineWorldBanner->Element().SetActive(true);
-        _onlineWorldBanner->SetWorldData(AddWorldWindow::ToGameData(world));
+        _onlineWorldBanner->SetWorldData(DataMapper::Convert(world));
         _onlineWorldBanner->SetOnlineCount(world.OnlineCount.value_or(0), world.MaxOnlineCount.value_or(0));
         if (world.Owner)
             _onlineWorldBanner->SetOwner(world.WorldId, world.Owner->Name, world.Owner->PublicKey);
@@ -318,7 +319,7 @@ void FriendInfoWindow::InitBanner(const InitWorldData& world) {
     if (!_pool || !_worldsGrid) return;
     WorldBanerView* row = _pool->Get();
     if (!row) return;
-    row->SetWorldData(AddWorldWindow::ToGameData(world));
+    row->SetWorldData(DataMapper::Convert(world));
     row->HookList([this](const GameData& game) { OnOfflineWorldClicked(game); }, [](const GameData&) {});
     row->SetOnlineCount(world.OnlineCount.value_or(0), world.MaxOnlineCount.value_or(0));
     row->DisableEditButton();

@@ -6,6 +6,7 @@
 #include "engine/ui/Widgets.h"
 #include "net/lan/JavaClient.h"
 #include "net/lan/WorldHolder.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -176,7 +177,7 @@ void PlayWindow::FindWorlds() {
 
 void PlayWindow::OnNearbyWorldsFound(const std::vector<InitWorldData>& worlds) {
     // The first world heard nearby is the public road's first choice.
-    if (!worlds.empty()) _nearbyWorldData = AddWorldWindow::ToGameData(worlds.front());
+    if (!worlds.empty()) _nearbyWorldData = DataMapper::Convert(worlds.front());
 }
 
 void PlayWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
@@ -191,23 +192,23 @@ void PlayWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
                 const auto mode = static_cast<std::int32_t>(access.AccessMode);
                 if ((mode | static_cast<std::int32_t>(AccessMode::Request)) !=
                     static_cast<std::int32_t>(AccessMode::Request))
-                    _lastPlayedWorldData = AddWorldWindow::ToGameData(world);
+                    _lastPlayedWorldData = DataMapper::Convert(world);
                 break;
             }
         }
         if (world.WorldAccessLevel == WorldAccessLevel::BadWorld) {
-            GameData open = AddWorldWindow::ToGameData(world);
+            GameData open = DataMapper::Convert(world);
             (open.WorldData.GameType == GameType::Creative ? _publicCreativeWorldData
                                                            : _publicSurvivalWorldData) = std::move(open);
         }
         if (world.Owner && !me.empty() && world.Owner->PublicKey == me)
-            _privateWorldData = AddWorldWindow::ToGameData(world);
+            _privateWorldData = DataMapper::Convert(world);
     }
     if (!_lastPlayedWorldData && lastPlayed != -1) SetLastPlayedId(-1);
 }
 
 void PlayWindow::OnWorldsWithFriendsFound(const std::vector<InitWorldData>& worlds) {
-    for (const InitWorldData& world : worlds) _friendsWorldData.push_back(AddWorldWindow::ToGameData(world));
+    for (const InitWorldData& world : worlds) _friendsWorldData.push_back(DataMapper::Convert(world));
 }
 
 void PlayWindow::OnPublicMultuplayerSettingsButtonClicked() {

@@ -6,6 +6,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
+#include "net/multiplayer/DataMapper.h"
 #include "online/JavaAdapterClient.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
@@ -90,29 +91,11 @@ void AddWorldWindow::SearchWorlds() {
     }
 }
 
-GameData AddWorldWindow::ToGameData(const InitWorldData& record) {
-    GameData data;
-    WorldData& world = data.WorldData;
-    world.WorldId = record.WorldId;
-    world.RandomSeed = record.Seed.value_or(0);
-    world.DataVersion = record.DataVersion.value_or(0);
-    world.BiomeMapVersion = record.BiomeMapVersion.value_or(3);
-    world.WorldName = record.WorldName;
-    world.GameType = record.GameType.value_or(GameType::Creative);
-    world.WorldType = record.WorldType.value_or(WorldType::Endless);
-    world.IsMultiplayer = true;
-    world.IsOnline = record.WorldStatus == WorldStatus::Online;
-    world.OnlineCount = record.OnlineCount.value_or(0);
-    world.MaxOnlineCount = record.MaxOnlineCount.value_or(0);
-    world.LevelDifficulty = record.LevelDifficulty.value_or(LevelDifficulty::Easy);
-    return data;
-}
-
 void AddWorldWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
     if (!IsOpen()) return;
     Clear();
     for (const InitWorldData& record : worlds) {
-        WorldBanerView* row = InitBanner(ToGameData(record));
+        WorldBanerView* row = InitBanner(DataMapper::Convert(record));
         if (!row) continue;
         row->SetAsCannAdd();
         if (record.Owner) row->SetOwner(record.WorldId, record.Owner->Name, record.Owner->PublicKey);

@@ -41,8 +41,6 @@ class AddWorldWindow final : public BaseWindow {
     /// Both search answers come here; ignored while the window is closed.
     void OnWorldsFound(const std::vector<InitWorldData>& worlds);
 
-    /// The header a found world is listed and asked for with.
-    static GameData ToGameData(const InitWorldData& record);
     /// A signed 32-bit decimal number, or none.
     static std::optional<std::int32_t> ParseWorldId(const std::string& text);
 

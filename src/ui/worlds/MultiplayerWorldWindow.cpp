@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "net/lan/JavaClient.h"
 #include "net/lan/WorldHolder.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -260,7 +261,7 @@ void MultiplayerWorldWindow::ShowRows(const std::vector<InitWorldData>& worlds) 
     const std::string me = OwnPublicKey();
     _accessList.clear();
     for (const InitWorldData& record : SortWorlds(worlds, _filter, online ? me : std::string())) {
-        Worlds.push_back(AddWorldWindow::ToGameData(record));
+        Worlds.push_back(DataMapper::Convert(record));
         _accessList.push_back(record.WorldAccesses
                                   ? std::make_shared<std::vector<WorldDataAccess>>(*record.WorldAccesses)
                                   : WorldAccessList());

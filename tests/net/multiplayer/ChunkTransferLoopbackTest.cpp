@@ -63,8 +63,8 @@ class ChunkPlayer : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour 
     }
 
   protected:
-    std::span<const rpc::NetworkMethod> ClientRpcs() const override {
-        static constexpr rpc::NetworkMethod kRpcs[] = {
+    std::span<const rpc::NetworkMethodInfo> ClientRpcs() const override {
+        static constexpr rpc::NetworkMethodInfo kRpcs[] = {
             rpc::MakeNetworkMethod<&ChunkPlayer::RpcDestroyChunk>(ChunkTransfer::kDestroyChunk, false),
         };
         return kRpcs;

@@ -341,7 +341,7 @@ class HostileClient : public test::HostedWorld {
 
 TEST_F(HostileClient, TheHostAnswersEveryCommandOfTheHostileList) {
     for (const test::Message& command : Commands())
-        EXPECT_NE(Host(kA)->GetServerCmdMethod(command.name), nullptr) << command.name;
+        EXPECT_NE(Host(kA)->GetServerCmdMethod(command.name).Info, nullptr) << command.name;
 }
 
 TEST_F(HostileClient, EveryCommandWithHostileValuesLeavesTheHonestPlayersAndTheWorldWhole) {
@@ -838,8 +838,9 @@ TEST_F(HostileClient, PeersThatGreetAndSayNothingNeverKeepAPlayerOutAndAreClosed
             ENetEvent event;
             while (enet_host_service(s.host, &event, 0) > 0) {
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
-                    ENetPacket* key = enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
-                                                         ENET_PACKET_FLAG_RELIABLE);
+                    ENetPacket* key =
+                        enet_packet_create(UdpServer::ApplicationKey.data(), UdpServer::ApplicationKey.size(),
+                                           ENET_PACKET_FLAG_RELIABLE);
                     enet_peer_send(event.peer, 1, key);
                 } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                     if (event.channelID == 1 && event.packet->dataLength == 8) ++s.greeted;
@@ -943,9 +944,10 @@ TEST_F(HostileClient, PeersThatGreetAgainAndAgainFromManyAddressesNeverKeepAPlay
             while (enet_host_service(c.host, &event, 0) > 0) {
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
                     if (!c.greets) continue;
-                    enet_peer_send(event.peer, 1,
-                                   enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
-                                                      ENET_PACKET_FLAG_RELIABLE));
+                    enet_peer_send(
+                        event.peer, 1,
+                        enet_packet_create(UdpServer::ApplicationKey.data(), UdpServer::ApplicationKey.size(),
+                                           ENET_PACKET_FLAG_RELIABLE));
                 } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                     if (event.channelID == 1 && event.packet->dataLength == 8) ++greeted;
                     enet_packet_destroy(event.packet);
@@ -1368,9 +1370,10 @@ TEST_F(HostileClient, AfterEveryAttackTheHonestPlayersPlayOnAndTheStoredWorldsOp
             ENetEvent event;
             while (enet_host_service(host, &event, 0) > 0) {
                 if (event.type == ENET_EVENT_TYPE_CONNECT) {
-                    enet_peer_send(event.peer, 1,
-                                   enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
-                                                      ENET_PACKET_FLAG_RELIABLE));
+                    enet_peer_send(
+                        event.peer, 1,
+                        enet_packet_create(UdpServer::ApplicationKey.data(), UdpServer::ApplicationKey.size(),
+                                           ENET_PACKET_FLAG_RELIABLE));
                 } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                     if (event.channelID == 1 && event.packet->dataLength == 8) ++greeted;
                     enet_packet_destroy(event.packet);

@@ -104,11 +104,11 @@ void EchoToDevices(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs& args) {
     self.SendReliableMessage("RpcTestEcho", rpc::NetworkTarget::Client, Priority::High, args);
 }
 void CountEcho(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs& args);
-std::span<const rpc::NetworkMethod> CountedCommands() {
-    static const std::vector<rpc::NetworkMethod> table = [] {
+std::span<const rpc::NetworkMethodInfo> CountedCommands() {
+    static const std::vector<rpc::NetworkMethodInfo> table = [] {
         const auto real = TileEntityMessages::ServerCommands();
-        std::vector<rpc::NetworkMethod> commands(real.begin(), real.end());
-        for (rpc::NetworkMethod& method : commands) {
+        std::vector<rpc::NetworkMethodInfo> commands(real.begin(), real.end());
+        for (rpc::NetworkMethodInfo& method : commands) {
             if (method.name != "IsInBed") continue;
             gIsInBed = method.invoke;
             method.invoke = &CountedIsInBed;
@@ -118,10 +118,10 @@ std::span<const rpc::NetworkMethod> CountedCommands() {
     }();
     return table;
 }
-std::span<const rpc::NetworkMethod> EchoedRpcs() {
-    static const std::vector<rpc::NetworkMethod> table = [] {
+std::span<const rpc::NetworkMethodInfo> EchoedRpcs() {
+    static const std::vector<rpc::NetworkMethodInfo> table = [] {
         const auto real = TileEntityMessages::ClientRpcs();
-        std::vector<rpc::NetworkMethod> rpcs(real.begin(), real.end());
+        std::vector<rpc::NetworkMethodInfo> rpcs(real.begin(), real.end());
         rpcs.push_back({"RpcTestEcho", true, &CountEcho});
         return rpcs;
     }();
@@ -147,8 +147,8 @@ class BlockPeer final : public rpc::OrvikNetworkBehaviour, public INetworkBehavi
     TileEntitySide TileSide() const override;
 
   protected:
-    std::span<const rpc::NetworkMethod> ServerCommands() const override { return CountedCommands(); }
-    std::span<const rpc::NetworkMethod> ClientRpcs() const override { return EchoedRpcs(); }
+    std::span<const rpc::NetworkMethodInfo> ServerCommands() const override { return CountedCommands(); }
+    std::span<const rpc::NetworkMethodInfo> ClientRpcs() const override { return EchoedRpcs(); }
 };
 
 class BlockManager : public rpc::OrvikNetworkManager {

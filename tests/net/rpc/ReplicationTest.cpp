@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -27,9 +29,9 @@ class Ticker : public OrvikNetworkSpawnableObject {
     void SetSpeed(float v) { _speed = v; }
 
   protected:
-    std::span<const SyncVar> SyncVars() const override {
+    std::span<const OrvikSyncVarAttribute> SyncVars() const override {
         // Listed out of order: the wire order is by name.
-        static constexpr SyncVar kVars[] = {
+        static constexpr OrvikSyncVarAttribute kVars[] = {
             MakeSyncVar<Ticker, std::int64_t, &Ticker::Timestamp, &Ticker::SetTimestamp>("Timestamp"),
             MakeSyncVar<Ticker, std::int64_t, &Ticker::Tick, &Ticker::SetTick>("Tick"),
         };
@@ -44,8 +46,8 @@ class Ticker : public OrvikNetworkSpawnableObject {
 
 class Drifter : public Ticker {
   protected:
-    std::span<const SyncVar> SyncVars() const override {
-        static constexpr SyncVar kVars[] = {
+    std::span<const OrvikSyncVarAttribute> SyncVars() const override {
+        static constexpr OrvikSyncVarAttribute kVars[] = {
             MakeSyncVar<Ticker, float, &Ticker::Speed, &Ticker::SetSpeed>("Speed")};
         return kVars;
     }
@@ -66,14 +68,14 @@ class Wide : public OrvikNetworkSpawnableObject {
     std::array<std::int32_t, 32> values{};
 
   protected:
-    std::span<const SyncVar> SyncVars() const override {
+    std::span<const OrvikSyncVarAttribute> SyncVars() const override {
         static const auto kVars = []<int... I>(std::integer_sequence<int, I...>) {
             static const std::array<std::string, 32> names = [] {
                 std::array<std::string, 32> n;
                 for (int i = 0; i < 32; ++i) n[i] = (i < 10 ? "V0" : "V") + std::to_string(i);
                 return n;
             }();
-            return std::array<SyncVar, 32>{
+            return std::array<OrvikSyncVarAttribute, 32>{
                 MakeSyncVar<Wide, std::int32_t, &Wide::Get<I>, &Wide::Set<I>>(names[I])...};
         }
         (std::make_integer_sequence<int, 32>{});
@@ -84,6 +86,21 @@ class Wide : public OrvikNetworkSpawnableObject {
 class Plain : public OrvikNetworkSpawnableObject {
   public:
     std::string_view TypeName() const override { return "VMark.Test.Plain"; }
+};
+
+/// A variable whose value is absent: it cannot be encoded.
+class Hollow : public OrvikNetworkSpawnableObject {
+  public:
+    std::string_view TypeName() const override { return "VMark.Test.Hollow"; }
+
+  protected:
+    std::span<const OrvikSyncVarAttribute> SyncVars() const override {
+        static constexpr OrvikSyncVarAttribute kVars[] = {
+            {"Nothing",
+             [](const OrvikNetworkSpawnableObject&) { return NetArg(std::in_place_type<std::any>); },
+             [](OrvikNetworkSpawnableObject&, const NetArg&) { return false; }}};
+        return kVars;
+    }
 };
 
 Bytes Tagged(NetArg value) {
@@ -165,6 +182,20 @@ TEST(SyncVarTest, ReceivedRecordsApplyUpToTheirFirstFault) {
     }
 }
 
+TEST(SyncVarTest, AValueThatCannotBeEncodedFailsEveryCollectionWithItsCause) {
+    Hollow hollow;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);  // the failed collection leaves the object free for the next one
+        try {
+            (void)hollow.GetDirtyData();
+            ADD_FAILURE() << "collected";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), "an absent argument cannot be sent");
+            EXPECT_THROW(std::rethrow_if_nested(error), std::invalid_argument) << "the cause travels";
+        }
+    }
+}
+
 /// A behaviour with one command of each kind and a call.
 class Counter : public OrvikNetworkBehaviour {
   public:
@@ -179,15 +210,15 @@ class Counter : public OrvikNetworkBehaviour {
     }
 
   protected:
-    std::span<const NetworkMethod> ServerCommands() const override {
-        static constexpr NetworkMethod kCommands[] = {
+    std::span<const NetworkMethodInfo> ServerCommands() const override {
+        static constexpr NetworkMethodInfo kCommands[] = {
             MakeNetworkMethod<&Counter::CmdAdd>("CmdAdd", false),
             MakeNetworkMethod<&Counter::CmdPlace>("CmdPlace", true),
         };
         return kCommands;
     }
-    std::span<const NetworkMethod> ClientRpcs() const override {
-        static constexpr NetworkMethod kRpcs[] = {MakeNetworkMethod<&Counter::RpcSlow>("RpcSlow", true)};
+    std::span<const NetworkMethodInfo> ClientRpcs() const override {
+        static constexpr NetworkMethodInfo kRpcs[] = {MakeNetworkMethod<&Counter::RpcSlow>("RpcSlow", true)};
         return kRpcs;
     }
 };
@@ -218,13 +249,30 @@ TEST(NetworkBehaviourTest, CommandsRunByNameWithCheckedArguments) {
         {"an object of another type", "CmdAdd", {std::int32_t{2}, MakeArg(Vector2i(1, 2))}},
         {"an empty argument", "CmdAdd", {std::int32_t{2}, NetArg{}}},
     };
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
         EXPECT_ANY_THROW(counter.ExecuteServerCmd(r.name, r.args));
     }
-    // Unknown names are not remembered: a second try is looked up and refused again.
+    // A failed lookup is remembered: a second try is refused at once, and logged no more.
     EXPECT_ANY_THROW(counter.ExecuteServerCmd("CmdNothing", {}));
+    EXPECT_ANY_THROW(counter.ExecuteClientRpc("CmdAdd", {std::int32_t{2}, MakeArg(std::string("x"))}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"No cmd method CmdNothing", "No attribute for cmd method RpcSlow",
+                                        "No attribute for rpc method CmdAdd"}));
     EXPECT_EQ(counter.seen.size(), 1u);
+
+    // Names a peer makes up are remembered only to a bound; past it each is looked up again.
+    for (std::size_t i = 0; i < OrvikNetworkBehaviour::kMaxRememberedMisses + 10; ++i)
+        EXPECT_ANY_THROW(counter.ExecuteServerCmd("CmdMadeUp" + std::to_string(i), {}));
+    errors.clear();
+    EXPECT_ANY_THROW(counter.ExecuteServerCmd("CmdMadeUp0", {}));
+    EXPECT_ANY_THROW(counter.ExecuteServerCmd("CmdMadeUp70", {}));
+    EXPECT_EQ(errors, std::vector<std::string>{"No cmd method CmdMadeUp70"});
+    engine::SetLogSink(nullptr);
 
     counter.ExecuteServerCmd("CmdPlace", {Vector3i(1, 2, 3)});
     EXPECT_EQ(counter.seen.size(), 1u);  // waits for the main-thread step
@@ -271,6 +319,22 @@ TEST(NetworkBehaviourTest, AFailingTaskIsLoggedAndTheTasksBehindItStillRun) {
         EXPECT_EQ(executor.Queued(), 0u);
     }
     engine::SetLogSink(nullptr);
+}
+
+TEST(NetworkBehaviourTest, TasksQueuedFromAnotherThreadRunInOrderOnTheFrame) {
+    engine::Stage stage;
+    auto& executor = stage.CreateObject("Executor").AddComponent<OrvikNetworkBehaviourExecutor>();
+    executor.Init(true);
+    constexpr int kTasks = 500;
+    std::vector<int> ran;
+    std::thread sender([&] {
+        for (int i = 0; i < kTasks; ++i) executor.Execute([&ran, i] { ran.push_back(i); });
+    });
+    for (std::uint64_t f = 1; f < 100000 && ran.size() < kTasks; ++f) stage.RunFrame(Frame(f));
+    sender.join();
+    stage.RunFrame(Frame(100000));
+    ASSERT_EQ(ran.size(), std::size_t{kTasks});
+    for (int i = 0; i < kTasks; ++i) ASSERT_EQ(ran[i], i);
 }
 
 }  // namespace

@@ -39,15 +39,15 @@ class TestPlayer : public OrvikNetworkBehaviour {
     void RpcBuildChunk(NetChunkData record) override { chunks.push_back(record.ChunkPos); }
 
   protected:
-    std::span<const NetworkMethod> ServerCommands() const override {
-        static constexpr NetworkMethod kCommands[] = {
+    std::span<const NetworkMethodInfo> ServerCommands() const override {
+        static constexpr NetworkMethodInfo kCommands[] = {
             MakeNetworkMethod<&TestPlayer::CmdSay>("CmdSay", true),
             MakeNetworkMethod<&TestPlayer::CmdMove>("CmdMove", false),
         };
         return kCommands;
     }
-    std::span<const NetworkMethod> ClientRpcs() const override {
-        static constexpr NetworkMethod kRpcs[] = {
+    std::span<const NetworkMethodInfo> ClientRpcs() const override {
+        static constexpr NetworkMethodInfo kRpcs[] = {
             MakeNetworkMethod<&TestPlayer::RpcHeard>("RpcHeard", true),
             MakeNetworkMethod<&TestPlayer::RpcMoved>("RpcMoved", false),
         };
@@ -68,8 +68,8 @@ class TestTicker : public OrvikNetworkSpawnableObject {
     std::int64_t timestamp = 0;
 
   protected:
-    std::span<const SyncVar> SyncVars() const override {
-        static constexpr SyncVar kVars[] = {
+    std::span<const OrvikSyncVarAttribute> SyncVars() const override {
+        static constexpr OrvikSyncVarAttribute kVars[] = {
             MakeSyncVar<TestTicker, std::int64_t, &TestTicker::Tick, &TestTicker::SetTick>("Tick"),
             MakeSyncVar<TestTicker, std::int64_t, &TestTicker::Timestamp, &TestTicker::SetTimestamp>(
                 "Timestamp"),

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace vm::test {
@@ -198,9 +199,10 @@ TEST_F(UdpTransportTest, MessagesThatPeersBeginAndNeverFinishAreBoundedForAllPee
                 while (enet_host_service(hosts.all[i], &event, 0) > 0) {
                     if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
                     if (event.type != ENET_EVENT_TYPE_CONNECT) continue;
-                    enet_peer_send(peers[i], 1,
-                                   enet_packet_create(kUdpApplicationKey.data(), kUdpApplicationKey.size(),
-                                                      ENET_PACKET_FLAG_RELIABLE));
+                    enet_peer_send(
+                        peers[i], 1,
+                        enet_packet_create(UdpServer::ApplicationKey.data(), UdpServer::ApplicationKey.size(),
+                                           ENET_PACKET_FLAG_RELIABLE));
                     ENetPacket* large = enet_packet_create(nullptr, each, ENET_PACKET_FLAG_RELIABLE);
                     std::fill_n(large->data, each, std::uint8_t{0x5A});
                     enet_peer_send(peers[i], 0, large);
@@ -231,12 +233,36 @@ TEST_F(UdpTransportTest, MessagesThatPeersBeginAndNeverFinishAreBoundedForAllPee
     EXPECT_EQ(log.Count("bytes of unfinished messages dropped"), kPeers - kept) << "only as many as it takes";
 }
 
+TEST_F(UdpTransportTest, AConnectWhoseHandlerFailsEndsAsAFailedConnectAndCloses) {
+    UdpClient client;
+    ClientRecord record(client);
+    engine::Connection failing =
+        client.ClientConnected.Subscribe([](ConnectionId) { throw std::runtime_error("handler broke"); });
+    client.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return !record.reasons.empty(); }, server, client));
+    EXPECT_EQ(record.reasons, std::vector<ClientDisconnectReason>{ClientDisconnectReason::ConnectFailed});
+    EXPECT_FALSE(client.Connected());
+    EXPECT_TRUE(log.Has("handler broke, ")) << log.All();
+    ASSERT_TRUE(PollUntil([&] { return served.disconnected.size() == 1; }, server, client))
+        << "the server sees the link end";
+}
+
 TEST_F(UdpTransportTest, AStoppedServerServesAgainAfterANewStart) {
+    EXPECT_EQ(server.GetConnectionIdTest(), std::nullopt) << "none connected";
     UdpClient first;
+    UdpClient other;
     first.Connect(kLoopback, server.LocalPort());
     ASSERT_TRUE(PollUntil([&] { return served.connected.size() == 1; }, server, first));
+    other.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return served.connected.size() == 2; }, server, other));
+    EXPECT_EQ(server.GetConnectionIdTest(), std::to_string(served.connected[0])) << "the earliest";
     server.Stop();
-    EXPECT_EQ(served.disconnected, served.connected);
+    auto ended = served.disconnected;
+    auto began = served.connected;
+    std::sort(ended.begin(), ended.end());
+    std::sort(began.begin(), began.end());
+    EXPECT_EQ(ended, began) << "every open connection ends, in no particular order";
+    EXPECT_EQ(server.GetConnectionIdTest(), std::nullopt);
     EXPECT_EQ(served.history.back(), "stopped");
 
     server.Start(0);
@@ -246,8 +272,8 @@ TEST_F(UdpTransportTest, AStoppedServerServesAgainAfterANewStart) {
     ClientRecord record(second);
     second.Connect(kLoopback, server.LocalPort());
     ASSERT_TRUE(
-        PollUntil([&] { return served.connected.size() == 2 && second.Connected(); }, server, second));
-    server.SendMessage(served.connected[1], Text("again"));
+        PollUntil([&] { return served.connected.size() == 3 && second.Connected(); }, server, second));
+    server.SendMessage(served.connected[2], Text("again"));
     ASSERT_TRUE(PollUntil([&] { return record.messages.size() == 1; }, server, second));
     EXPECT_EQ(record.messages[0], Text("again"));
 }

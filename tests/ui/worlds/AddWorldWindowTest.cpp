@@ -2,6 +2,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
+#include "net/multiplayer/DataMapper.h"
 #include "online/JavaAdapterClient.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/menu/MenuLayouts.h"
@@ -63,8 +64,9 @@ TEST_F(AddWorldWindowTest, FoundWorldsAreListedWithTheirOwnerAndTheDefaultsOfAbs
     full.Seed = -5;
     full.DataVersion = 3;
     full.BiomeMapVersion = 2;
+    full.IsNew = true;
 
-    const WorldData defaults = AddWorldWindow::ToGameData(bare).WorldData;
+    const WorldData defaults = DataMapper::Convert(bare).WorldData;
     EXPECT_EQ(defaults.GameType, GameType::Creative);
     EXPECT_EQ(defaults.WorldType, WorldType::Endless);
     EXPECT_EQ(defaults.LevelDifficulty, LevelDifficulty::Easy);
@@ -73,13 +75,15 @@ TEST_F(AddWorldWindowTest, FoundWorldsAreListedWithTheirOwnerAndTheDefaultsOfAbs
     EXPECT_EQ(defaults.BiomeMapVersion, 3);
     EXPECT_TRUE(defaults.IsMultiplayer);
     EXPECT_FALSE(defaults.IsOnline);
-    const WorldData given = AddWorldWindow::ToGameData(full).WorldData;
+    EXPECT_FALSE(defaults.IsNew);
+    const WorldData given = DataMapper::Convert(full).WorldData;
     EXPECT_EQ(given.GameType, GameType::Survival);
     EXPECT_EQ(given.WorldType, WorldType::Flat);
     EXPECT_EQ(given.LevelDifficulty, LevelDifficulty::Hard);
     EXPECT_EQ(given.RandomSeed, -5);
     EXPECT_EQ(given.BiomeMapVersion, 2);
     EXPECT_TRUE(given.IsOnline);
+    EXPECT_TRUE(given.IsNew) << "a world the service has just made is new here too";
 
     client.OnNameWorldsFind.Raise({bare, full});
     std::vector<engine::ui::Element*> rows = Rows();
