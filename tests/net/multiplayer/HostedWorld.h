@@ -114,6 +114,8 @@ class HostedWorld : public ::testing::Test {
         // Generated land finds its spawn from the seed, unless the suite pre-sets one.
         world.WorldSpawnPosition = landAssets.empty() ? Vector3i(8, 5, 8) : landSpawn;
         world.WorldAccessLevel = accessLevel;
+        // Made at the difficulty a new player's setting starts at, where creatures hunt.
+        world.LevelDifficulty = LevelDifficulty::Easy;
         BeforeWorld();
         NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
         NetLoadWorldData payload;
