@@ -241,7 +241,7 @@ class PlayerBase : public IPlayer {
     /// of a multiplayer game, nor in a multiplayer world or one not played yet.
     static bool MaySpawnHigh();
     /// The bed this player lies in; none when it lies in none.
-    std::shared_ptr<Bed> GetBed() const;
+    std::shared_ptr<vm::Bed> GetBed() const;  // qualified: a table of block shapes may name a Bed too
     /// The player lay down in a bed (true) or got up (false): the views follow.
     virtual void OnBedChanged(bool /*lying*/) {}
     /// Shows a hit that was taken (the body blinks); every hit that gets past the guards comes here.

@@ -62,18 +62,18 @@ void PlayerBase::GetPlayerOutOfBed() {
     OnBedChanged(false);
 }
 
-std::shared_ptr<Bed> PlayerBase::GetBed() const {
+std::shared_ptr<vm::Bed> PlayerBase::GetBed() const {
     TileEntityManager* tiles = Tiles();
     if (tiles == nullptr) return nullptr;
     for (const auto& entity : tiles->GetBedManager().Entities()) {
-        auto bed = std::dynamic_pointer_cast<Bed>(entity);
+        auto bed = std::dynamic_pointer_cast<vm::Bed>(entity);
         if (bed && bed->InteractPlayer() == this) return bed;
     }
     return nullptr;
 }
 
 void PlayerBase::CancelSleep(bool /*success*/) {
-    if (const std::shared_ptr<Bed> bed = GetBed()) bed->GetUpPlayer();
+    if (const std::shared_ptr<vm::Bed> bed = GetBed()) bed->GetUpPlayer();
     GetPlayerOutOfBed();
 }
 
