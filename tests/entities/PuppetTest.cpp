@@ -112,10 +112,10 @@ TEST(PuppetTest, StoredRecordsWithTooFewExtraValuesTakeTheKindsDefaults) {
     ASSERT_NE(sheep, nullptr);
     ASSERT_EQ(sheep->AdditionalData().size(), 3u);
     EXPECT_FALSE(sheep->Wool());
-    EXPECT_EQ(sheep->TimeToWool(), Sheep::TimeToWoolValue);
+    EXPECT_EQ(sheep->TimeToWool(), Sheep::_timeToWoolValue);
     auto* chicken = f.Spawn<Chicken>(EntityId::Chicken, 8, 8, std::make_shared<std::vector<std::int32_t>>());
     ASSERT_NE(chicken, nullptr);
-    EXPECT_GE(chicken->EggLay(), Chicken::MinEggLayTick);
+    EXPECT_GE(chicken->EggLay(), 6000);
     auto* tnt =
         f.Spawn<PrimedTNT>(EntityId::PrimedTNT, 12, 12, std::make_shared<std::vector<std::int32_t>>());
     ASSERT_NE(tnt, nullptr);

@@ -112,7 +112,7 @@ void EverythingIsBackAfterARestart(const KeptFolder& folder) {
         sheep->SetWool(false);
         // Wool grows back 6000 ticks after shearing, and a slow machine lets that many pass before the
         // restart: this sheep's wool waits far longer.
-        sheep->SetTimeToWool(Sheep::TimeToWoolValue * 100);
+        sheep->SetTimeToWool(Sheep::_timeToWoolValue * 100);
 
         // Seven bricks dropped on the floor.
         kept.drop = {f.x + 3, f.y, f.z + 1};
@@ -192,7 +192,7 @@ void EverythingIsBackAfterARestart(const KeptFolder& folder) {
         for (const auto& entity : Creatures()->Entities()) {
             const auto* sheep = dynamic_cast<const Sheep*>(entity.get());
             if (sheep == nullptr) continue;
-            if (!sheep->Wool() && sheep->WoolColor() == 14 && sheep->TimeToWool() > Sheep::TimeToWoolValue)
+            if (!sheep->Wool() && sheep->WoolColor() == 14 && sheep->TimeToWool() > Sheep::_timeToWoolValue)
                 return true;
             seen += " (colour " + std::to_string(sheep->WoolColor()) +
                     (sheep->Wool() ? ", wool" : ", sheared") + ", wool in " +

@@ -193,6 +193,37 @@ void PanicCreatureAction::Update() {
     if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), true);
 }
 
+// A fish's flight.
+
+void FishPanicCreatureAction::Enter() {
+    ResetFishDistance();
+    PanicCreatureAction::Enter();
+}
+
+CreatureAction::TickResult FishPanicCreatureAction::Tick() {
+    if (!CheckFishInWater()) return TickResult::Break;
+    if (--_ticksToEndPanic <= 0) return TickResult::Break;
+    if (_path.WaitingForPath()) return TickResult::Yield;
+    if (Squared3(_creature->NearestPosition(), _path.FinalPosition()) < 2 ||
+        StuckTest(_prevPosition, _samePositionCount, MaxStuckTicks + 1))
+        CreateNewPath();
+    return TickResult::Yield;
+}
+
+void FishPanicCreatureAction::CreateNewPath() {
+    if (CheckFishInWater()) _path.CreateNewFishPathAsync(*_creature, nullptr);
+}
+
+void FishPanicCreatureAction::Update() {
+    if (!CheckFishInWater() || _path.WaitingForPath()) return;
+    const Vector3i point = _path.GetFollowPoint();
+    _creature->MoveOnTarget(point, true);
+    if (point != _currentFollowingPoint) {
+        _currentFollowingPoint = point;
+        ResetFishDistance();
+    }
+}
+
 // Hazards.
 
 std::string GoFromHazardCreatureAction::ToString() const {

@@ -89,11 +89,28 @@ class PanicCreatureAction : public CreatureAction {
     /// A destination the pathfinder picks nearby.
     virtual void CreateNewPath();
 
-  private:
     int _ticksToEndPanic = PanicTime;
     Vector3i _prevPosition;
     int _samePositionCount = MaxStuckTicks;
     CreatureActionPathBlock _path{*this};
+};
+
+/// The flight of a peaceful fish: swimming for 60 ticks from one water goal the pathfinder picks to the
+/// next, along the route's points. It ends at once when the fish is out of water (which kills it).
+class FishPanicCreatureAction final : public PanicCreatureAction {
+  public:
+    std::string ToString() const override { return "FishPanicCreatureAction"; }
+    void Enter() override;
+    void Update() override;
+    void Exit() override { ResetFishDistance(); }
+    TickResult Tick() override;
+
+  protected:
+    bool CheckEnvironment() const override { return false; }
+    void CreateNewPath() override;
+
+  private:
+    Vector3i _currentFollowingPoint = Vector3i::Zero;
 };
 
 /// Getting out of a hazard (cactus, fire, lava, water, a block at the head) to a nearby free cell.

@@ -5,6 +5,7 @@
 #include "net/multiplayer/NetRecords.h"
 
 #include "core/types/BlockTypes.h"
+#include "entities/core/ITameable.h"
 #include "entities/core/IVehicle.h"
 
 #include "blocks/BlockTable.h"
@@ -141,9 +142,10 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     const std::int64_t now = _manager->Time();
     if (now - _lastDamageTick <= DAMAGE_IMMUNITY_TIME) return;
     _lastHitType = type;
-    const auto* pet = dynamic_cast<const LivingCreature*>(attacker);
+    // What a player's creature kills counts as that player's kill.
+    const auto* pet = dynamic_cast<const ITameable*>(attacker);
     if (type == DamageType::Player || (type == DamageType::Blast && player != nullptr) ||
-        (pet != nullptr && pet->IsTamed()))
+        (pet != nullptr && pet->HasOwner()))
         _lastPlayerHitTime = _manager->EngineTime();
     StartBlink();
     PlaySound(SoundType::Hurt);

@@ -70,8 +70,6 @@ class LivingCreature : public Entity, public ILivingCreature {
     /// Whether the box turns with the body.
     virtual bool HasRotatedBox() const { return true; }
     virtual bool IsFireResistant() const { return false; }
-    /// Whether a player owns it, so that what it kills counts as that player's kill.
-    virtual bool IsTamed() const { return false; }
     /// Whether the creature burns now (in fire, or still smouldering after fire or lava).
     bool IsBurning() const;
     /// Whether the creature is blinking red now.

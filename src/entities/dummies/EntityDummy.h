@@ -6,6 +6,7 @@
 #include "entities/hostile/LivingCreatureAggressive.h"
 #include "entities/hostile/Spider.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
+#include "entities/peaceful/PeacefulFish.h"
 #include "entities/peaceful/Sheep.h"
 #include "entities/tnt/PrimedTNT.h"
 
@@ -63,6 +64,7 @@ using MummyDummy = EntityDummy<MeleeCreature>;
 using BlackSkeletonDummy = EntityDummy<MeleeCreature>;
 using MantisDummy = EntityDummy<MeleeCreature>;
 using AggressiveFishDummy = EntityDummy<AggressiveFish>;
+using PeacefulFishDummy = EntityDummy<PeacefulFish>;
 
 /// The puppet of a lit TNT block: it flashes as the host's does and follows its place, but counts no
 /// fuse and never goes off; the host's blast reaches the device by its own messages, and the puppet

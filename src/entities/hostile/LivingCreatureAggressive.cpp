@@ -175,6 +175,12 @@ MovementBaseData Skeleton::GetMovementBaseData() const {
     return data;
 }
 
+void Skeleton::Init(Chunk& chunk, const EntityData& record, bool loaded) {
+    // Before the creature's set-up makes the surroundings it scans.
+    _surroundingsSize = ReachSurroundings();
+    LivingCreatureAggressive::Init(chunk, record, loaded);
+}
+
 void Skeleton::Attack(ILivingCreature& target) {
     LivingCreatureAggressive::Attack(target);
     PlaySound(SoundType::BowShoot);

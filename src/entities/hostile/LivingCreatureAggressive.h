@@ -4,6 +4,7 @@
 #include "entities/core/LivingCreature.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace vm {
@@ -92,13 +93,20 @@ class Skeleton : public LivingCreatureAggressive {
     /// Blocks a second of its arrows.
     static constexpr float kArrowSpeed = 15;
 
-    Skeleton() : LivingCreatureAggressive(KindOf(EntityId::Skeleton)) {}
-    int SurroundingsSize() const override { return 11; }
+    Skeleton() : LivingCreatureAggressive(KindOf(EntityId::Skeleton)) {
+        _surroundingsSize = ReachSurroundings();
+    }
+    /// The scan reaches as far as the bow, so that a wall within its range blocks a shot.
+    int SurroundingsSize() const override { return _surroundingsSize; }
     MovementBaseData GetMovementBaseData() const override;
+    void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void Attack(ILivingCreature& target) override;
 
   private:
+    int ReachSurroundings() const { return static_cast<int>(std::lround(AttackRange())) + 1; }
     void ShootArrow(ILivingCreature& target);
+
+    int _surroundingsSize = 3;
 };
 
 }  // namespace vm

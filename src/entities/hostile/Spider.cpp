@@ -61,11 +61,11 @@ void Spider::SetFlag(std::int32_t flag, bool on) {
 }
 
 void Spider::SetAngry(bool angry) {
-    SetFlag(AngryFlag, angry);
+    SetFlag(Angry, angry);
 }
 
 void Spider::SetSitting(bool sitting) {
-    SetFlag(SittingFlag, sitting);
+    SetFlag(Sitting, sitting);
     ReleaseAction();
     PlanAction();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Event.h"
+#include "entities/core/ITameable.h"
 #include "entities/hostile/LivingCreatureAggressive.h"
 
 #include <optional>
@@ -13,10 +14,10 @@ namespace vm {
 /// owner's player id) follows its owner, or sits while its sitting flag is set, hunts whatever its
 /// owner strikes, and is never culled; an owner who is not in the game turns it wild. Extra value: the
 /// state flags (angry 1, sitting 2). Owned by the registry; main thread only.
-class Spider : public LivingCreatureAggressive {
+class Spider : public LivingCreatureAggressive, public ITameable {
   public:
-    static constexpr std::int32_t AngryFlag = 1;
-    static constexpr std::int32_t SittingFlag = 2;
+    /// The bits of its one extra value.
+    enum StateFlags : std::int32_t { Angry = 1, Sitting = 2 };
     /// How near an owned spider keeps to its owner, in squared cells.
     static constexpr int kFollowDistance = 5;
 
@@ -29,15 +30,14 @@ class Spider : public LivingCreatureAggressive {
     const std::optional<std::string>& OwnerId() const { return _ownerId; }
     /// A new owner; none makes the spider wild. An empty id is an owner too, as stored.
     void SetOwnerId(std::optional<std::string> ownerId);
-    bool HasOwner() const { return _ownerId.has_value() && !_ownerId->empty(); }
-    bool IsAngry() const { return (Flags() & AngryFlag) != 0; }
+    bool HasOwner() const override { return _ownerId.has_value() && !_ownerId->empty(); }
+    bool IsAngry() const { return (Flags() & Angry) != 0; }
     void SetAngry(bool angry);
-    bool IsSitting() const { return (Flags() & SittingFlag) != 0; }
+    bool IsSitting() const { return (Flags() & Sitting) != 0; }
     /// Also plans anew: a sitting spider idles, a standing one follows.
     void SetSitting(bool sitting);
 
     bool IsAlwaysVisible() const override { return HasOwner(); }
-    bool IsTamed() const override { return HasOwner(); }
     void PlanAction() override;
     void OnEntityPositionUpdated(const Vector3i& position, ILivingCreature& mover) override;
     bool TryToUse(const HeldItem* item, IPlayer& player) override;

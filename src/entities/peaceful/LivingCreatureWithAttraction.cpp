@@ -26,6 +26,7 @@ const PeacefulKind kKinds[] = {
     {E::Chicken,  4,  8,  {0.4f, 0.55f, 0.6f},  6, 2, 0.75f, 5, {I::Seeds, I::Pumpkin_Seeds, I::Melon_Seeds, I::Beetroot_Seeds}},
     {E::Cow,      10, 12, {0.9f, 1.5f, 1.7f},   6, 2, 0.5f,  5, {I::Wheat, I::Void, I::Void, I::Void}},
     {E::Sheep,    8,  8,  {0.8f, 1.2f, 1.3f},   6, 2, 0.5f,  5, {I::Wheat, I::Void, I::Void, I::Void}},
+    {E::PeacefulFish, 2, 8, {0.4f, 0.4f, 0.6f}, 0, 0, 0.75f, 3, {I::Void, I::Void, I::Void, I::Void}},
 };
 // clang-format on
 
@@ -73,8 +74,8 @@ void LivingCreatureWithAttraction::OnTick(std::int64_t tick) {
     LivingCreature::OnTick(tick);
     if (IsCached() || IsDead()) return;
     const std::int16_t c = _ageLove;
-    if (c == 0) return;
-    if (c < 0) {
+    if (c == _adultDelimiter) return;
+    if (c < _adultDelimiter) {
         _ageLove = static_cast<std::int16_t>(c + 1);
         if (c == -1) {
             if (_view) _view->SetScale(1);
@@ -84,7 +85,7 @@ void LivingCreatureWithAttraction::OnTick(std::int64_t tick) {
     }
     _ageLove = static_cast<std::int16_t>(c - 1);
     // Love ends by itself; the rest goes on counting down.
-    if (c == InLoveDelimiter + 1) DisableLoveMode();
+    if (c == _inLoveDelimiter + 1) DisableLoveMode();
 }
 
 void LivingCreatureWithAttraction::EnableLoveMode() {
@@ -225,20 +226,28 @@ bool PeacefulCreature::TryToUse(const HeldItem* item, IPlayer& player) {
 void Chicken::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     LivingCreatureWithAttraction::Init(chunk, record, loaded);
     const auto& stored = record.AdditionalData();
-    if (stored && !stored->empty()) {
-        SetAdditionalData({(*stored)[0]});
-    } else {
-        SetAdditionalData({_manager->Random().Next(MinEggLayTick, MaxEggLayTick)});
-    }
+    SetAdditionalData({stored && !stored->empty() ? (*stored)[0] : NextEggLay()});
+    _eggLay = AdditionalData()[0];
 }
 
 void Chicken::OnTick(std::int64_t tick) {
     LivingCreatureWithAttraction::OnTick(tick);
     if (IsCached() || IsDead() || GetChunk() == nullptr) return;
-    auto& eggLay = AdditionalData()[0];
-    if (--eggLay > 0) return;
-    eggLay = _manager->Random().Next(MinEggLayTick, MaxEggLayTick);
-    if (_manager->Services().DropStack) _manager->Services().DropStack(NearestPosition(), ItemId::Egg, 0, 1);
+    // Every step of the countdown is told, so the devices that show the chicken follow it.
+    SetEggLay(_eggLay - 1);
+    if (_eggLay >= 1) return;
+    if (_manager->Services().DropStack) _manager->Services().DropStack(Position(), ItemId::Egg, 0, 1);
+    SetEggLay(NextEggLay());
+}
+
+void Chicken::SetEggLay(int ticks) {
+    _eggLay = ticks;
+    AdditionalData()[0] = ticks;
+    RaiseAdditionalDataChanged();
+}
+
+int Chicken::NextEggLay() const {
+    return _manager->Random().Next(_minEggLayTick, _maxEggLayTick);
 }
 
 void Chicken::ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,

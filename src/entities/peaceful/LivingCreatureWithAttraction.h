@@ -28,7 +28,10 @@ struct PeacefulKind {
 /// step a tick (below 0 a baby, above 10000 in love). Main thread only.
 class LivingCreatureWithAttraction : public LivingCreature {
   public:
-    static constexpr std::int16_t InLoveDelimiter = 10000;
+    /// Above this the creature is in love.
+    static constexpr std::int16_t _inLoveDelimiter = 10000;
+    /// Below this it is a baby.
+    static constexpr std::int16_t _adultDelimiter = 0;
 
     explicit LivingCreatureWithAttraction(const PeacefulKind& kind) : LivingCreature(kind.Id), _kind(kind) {}
     static const PeacefulKind& KindOf(EntityId id);
@@ -46,8 +49,8 @@ class LivingCreatureWithAttraction : public LivingCreature {
     static constexpr int BreedingDistanceSquared = 64;
 
     std::int16_t AgeLove() const { return _ageLove; }
-    bool CanLove() const { return _ageLove == 0; }
-    bool IsInLove() const { return _ageLove > InLoveDelimiter; }
+    bool CanLove() const { return _ageLove == _adultDelimiter; }
+    bool IsInLove() const { return _ageLove > _inLoveDelimiter; }
     /// Takes the in-love glow off; the counter is left alone.
     void DisableLoveMode();
 
@@ -104,16 +107,27 @@ class Pig : public PeacefulCreature, public IVehicle {
 /// Lays an egg every 6000 to 11999 ticks; the countdown is its one extra value.
 class Chicken : public LivingCreatureWithAttraction {
   public:
-    static constexpr int MinEggLayTick = 6000;
-    static constexpr int MaxEggLayTick = 12000;
-
     Chicken() : LivingCreatureWithAttraction(KindOf(EntityId::Chicken)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;
     /// A chicken flutters down: falls never hurt it.
     void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
                        IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
-    int EggLay() const { return (*SharedAdditionalData())[0]; }
+    /// A host's countdown reaches a device's chicken through its first extra value.
+    void AdditionalDataChanged() override {
+        if (!AdditionalData().empty()) _eggLay = AdditionalData()[0];
+    }
+    /// Ticks until the next egg, mirrored in the first extra value.
+    int EggLay() const { return _eggLay; }
+    void SetEggLay(int ticks);
+
+  private:
+    /// A new countdown: 6000 to 11999 ticks.
+    int NextEggLay() const;
+
+    int _minEggLayTick = 6000;
+    int _maxEggLayTick = 12000;  // exclusive
+    int _eggLay = 0;
 };
 
 }  // namespace vm

@@ -14,7 +14,7 @@
 
 namespace vm {
 
-const std::array<std::array<std::uint8_t, 3>, 16> Sheep::ColorMap = {{
+const std::array<std::array<std::uint8_t, 3>, 16> ColorExtra::ColorMap = {{
     {221, 221, 221},  // White
     {219, 125, 62},   // Orange
     {179, 80, 188},   // Magenta
@@ -47,7 +47,7 @@ std::vector<std::int32_t> Sheep::GetDefaultData(RandomManager& random) {
     } else if (random.Next(0, 100) <= 1) {
         colour = kPink;
     }
-    return {0, colour, TimeToWoolValue};
+    return {0, colour, _timeToWoolValue};
 }
 
 void Sheep::Init(Chunk& chunk, const EntityData& record, bool loaded) {
@@ -56,13 +56,13 @@ void Sheep::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     std::vector<std::int32_t> data = GetDefaultData(_manager->Random());
     if (const auto& stored = record.AdditionalData()) {
         for (std::size_t i = 0; i < data.size() && i < stored->size(); ++i) data[i] = (*stored)[i];
-        if (stored->size() < 3 || (*stored)[2] == -1) data[2] = TimeToWoolValue;
+        if (stored->size() < 3 || (*stored)[2] == -1) data[2] = _timeToWoolValue;
     }
     SetAdditionalData(std::move(data));
-    ApplyWool();
+    ChangeAdditionalData();
 }
 
-void Sheep::ApplyWool() {
+void Sheep::ChangeAdditionalData() {
     const auto& data = AdditionalData();
     _wool = (data[0] & 0xFF) == 0;
     const int colour = data[1] & 0xFF;
@@ -82,7 +82,7 @@ void Sheep::RefuseColour(int color) const {
 
 void Sheep::ShowWool() {
     if (_view == nullptr) return;
-    const auto& c = ColorMap[static_cast<std::size_t>(_woolColor)];
+    const auto& c = ColorExtra::ColorMap[static_cast<std::size_t>(_woolColor)];
     _view->SetWoolColour(glm::vec3(c[0], c[1], c[2]) / 255.0f);
     _view->SetWoolShown(_wool);
 }
@@ -117,7 +117,7 @@ void Sheep::OnTick(std::int64_t tick) {
     if (!_wool) SetTimeToWool(_timeToWool - 1);
     if (_timeToWool < 1) {
         SetWool(true);
-        SetTimeToWool(TimeToWoolValue);
+        SetTimeToWool(_timeToWoolValue);
     }
 }
 

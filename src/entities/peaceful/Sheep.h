@@ -10,20 +10,25 @@ namespace vm {
 
 class RandomManager;
 
+/// The sixteen wool colours by `ColorId`, 0 to 255 per channel.
+class ColorExtra {
+  public:
+    static const std::array<std::array<std::uint8_t, 3>, 16> ColorMap;
+};
+
 /// Wool of one of sixteen colours, shorn with shears (1 to 3 blocks), dyed with dye and grown back
 /// 6000 ticks after shearing. Extra values: sheared flag, colour, regrowth countdown.
 class Sheep : public LivingCreatureWithAttraction {
   public:
-    static constexpr int TimeToWoolValue = 6000;
-    /// The wool colours by `ColorId`, 0 to 255 per channel.
-    static const std::array<std::array<std::uint8_t, 3>, 16> ColorMap;
+    /// Ticks sheared wool takes to grow back.
+    static constexpr int _timeToWoolValue = 6000;
     static std::vector<std::int32_t> GetDefaultData(RandomManager& random);
 
     Sheep() : LivingCreatureWithAttraction(KindOf(EntityId::Sheep)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;
     bool TryToUse(const HeldItem* item, IPlayer& player) override;
-    void AdditionalDataChanged() override { ApplyWool(); }
+    void AdditionalDataChanged() override { ChangeAdditionalData(); }
 
     bool Wool() const { return _wool; }
     void SetWool(bool wool);
@@ -36,15 +41,17 @@ class Sheep : public LivingCreatureWithAttraction {
   protected:
     void DoDeathDrop(bool isBurning) override;
 
+    /// Applies the extra values to the wool: sheared flag, colour, regrowth countdown.
+    void ChangeAdditionalData();
+
   private:
-    void ApplyWool();
     void ShowWool();
     /// Logs a colour outside 0 to 15, which is not taken.
     void RefuseColour(int color) const;
 
     bool _wool = true;
     int _woolColor = 0;
-    int _timeToWool = TimeToWoolValue;
+    int _timeToWool = _timeToWoolValue;
 };
 
 }  // namespace vm

@@ -19,6 +19,7 @@
 #include "entities/hostile/LivingCreatureAggressive.h"
 #include "entities/hostile/Spider.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
+#include "entities/peaceful/PeacefulFish.h"
 #include "entities/peaceful/Sheep.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/tnt/PrimedTNT.h"
@@ -183,6 +184,8 @@ std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool dummy) 
                 return std::make_unique<MantisDummy>(id);
             case EntityId::AggressiveFish:
                 return std::make_unique<AggressiveFishDummy>();
+            case EntityId::PeacefulFish:
+                return std::make_unique<PeacefulFishDummy>();
             case EntityId::Skeleton:
                 return std::make_unique<SkeletonDummy>();
             case EntityId::Creeper:
@@ -222,6 +225,8 @@ std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool dummy) 
             return std::make_unique<Creeper>();
         case EntityId::AggressiveFish:
             return std::make_unique<AggressiveFish>();
+        case EntityId::PeacefulFish:
+            return std::make_unique<PeacefulFish>();
         case EntityId::Pig:
             return std::make_unique<Pig>();
         case EntityId::Cow:

@@ -265,8 +265,8 @@ void SpawnManagerServer::OnUpdate(float seconds, double engineTime) {
 void SpawnManagerServer::RetireReleased(std::chrono::steady_clock::time_point now) {
     std::vector<engine::ObjectId> idle;
     for (const auto& [id, since] : _disabledEntities) {
-        if (std::chrono::duration_cast<std::chrono::seconds>(now - since).count() > INACTIVITY_TIME)
-            idle.push_back(id);
+        // More than the whole time: 30.5 seconds is past it.
+        if (now - since > std::chrono::seconds(INACTIVITY_TIME)) idle.push_back(id);
     }
     rpc::OrvikNetworkManager* manager = rpc::OrvikNetworkManager::I();
     for (engine::ObjectId id : idle) {

@@ -232,13 +232,13 @@ TEST_F(CreatureLoopback, ACreatureOfTheHostReachesEveryPlayerAndItsDeathClearsIt
     ASSERT_TRUE(Run([&] { return ShownTo(a, id).kind == EntityId::Cow; }));
     EXPECT_EQ(a.Count(rpc::RpcCommands::RpcCreateServerObject), objects);
 
-    // Released and unused for half a minute, it goes from every peer; a little less, it stays.
+    // Released and unused for more than half a minute, it goes from every peer; a little less, it stays.
     Spawner().DisposeEntity(*cow->Entity(), true);
     ASSERT_TRUE(Run([&] { return Spawner().ReleasedCount() == 1; }));
     const auto now = std::chrono::steady_clock::now();
     Spawner().RetireReleased(now + std::chrono::seconds(29));
     EXPECT_EQ(Spawner().NetworkEntities().size(), 1u);
-    Spawner().RetireReleased(now + std::chrono::seconds(32));
+    Spawner().RetireReleased(now + std::chrono::milliseconds(30500));
     EXPECT_TRUE(Spawner().NetworkEntities().empty());
     ASSERT_TRUE(Run([&] { return b.Count(rpc::RpcCommands::RpcDestroyServerObject) > 0; }));
 }
