@@ -391,8 +391,8 @@ void PlayerClient::OnCreate() {
         avatar.GetTransform().SetLocalPosition({0, -0.9f, 0});
         avatar.SetLayer(static_cast<int>(LayerType::Player));
         _avatar = &avatar.AddComponent<PlayerGo>(*this, engine->GetRenderScene(), models, gender);
-        _suffocation =
-            std::make_unique<SuffocationVisualizer>(GetStage(), engine->GetRenderScene(), Object());
+        _suffocation = std::make_unique<SuffocationVisualizer>(GetStage(), engine->GetRenderScene(), Object(),
+                                                               _settings);
         _hand =
             &GetStage()
                  .CreateObject("Hand", &Object())
@@ -940,8 +940,6 @@ void PlayerClient::ShowSuffocation() {
         _suffocation->HideBlock();
         return;
     }
-    // From inside a block only the first-person view makes sense.
-    if (!_suffocation->IsShown() && _settings && _settings->CamType() != 0) _settings->SetCamType(0);
     _suffocation->ShowBlock(block, eye);
 }
 

@@ -1,6 +1,7 @@
 #include "players/SuffocationVisualizer.h"
 
 #include "core/helpers/Conversions.h"
+#include "core/settings/GameSettings.h"
 #include "engine/render/Material.h"
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
@@ -16,8 +17,8 @@ constexpr float kDark = 0.15f;  // the inside of a block gets no light
 }  // namespace
 
 SuffocationVisualizer::SuffocationVisualizer(engine::Stage& stage, engine::RenderScene& scene,
-                                             engine::SceneObject& parent)
-    : _object(&stage.CreateObject("SuffocationVisualizer", &parent)) {
+                                             engine::SceneObject& parent, GameSettings* settings)
+    : _object(&stage.CreateObject("SuffocationVisualizer", &parent)), _settings(settings) {
     _object->AddComponent<engine::MeshRenderer>(scene);
     _object->SetActive(false);
 }
@@ -32,6 +33,7 @@ void SuffocationVisualizer::ShowBlock(const BlockData& block, const Vector3i& ce
         transform.SetPosition(Utils::ToV3(cell));  // it hangs under the moving body: keep it in the cell
         return;
     }
+    if (_settings != nullptr && _settings->CamType() != 0) _settings->SetCamType(0);
     transform.SetRotation(glm::quat(1, 0, 0, 0));
     if (!GenerateBlock(block)) return;
     transform.SetPosition(Utils::ToV3(cell));

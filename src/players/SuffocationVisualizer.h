@@ -14,16 +14,21 @@ class Stage;
 
 namespace vm {
 
+class GameSettings;
+
 /// What the eye sees with its head inside a solid block: that one block drawn around the camera with
 /// its faces turned inward, unlit, instead of the world seen through the block's outer faces. Shown
 /// and hidden by the local player as its head cell fills and clears. Owns a child object of the
 /// player's; main thread only.
 class SuffocationVisualizer {
   public:
-    SuffocationVisualizer(engine::Stage& stage, engine::RenderScene& scene, engine::SceneObject& parent);
+    /// `settings`, when given, is where the camera view is kept; it must outlive the visualizer.
+    SuffocationVisualizer(engine::Stage& stage, engine::RenderScene& scene, engine::SceneObject& parent,
+                          GameSettings* settings = nullptr);
 
-    /// Shows the block at the cell; showing again at the same cell keeps the mesh it has. Called each
-    /// frame while the head is inside the block, since the view hangs under the moving body.
+    /// Shows the block at the cell, with the camera put in the first-person view, the only one that
+    /// makes sense from inside a block; showing again at the same cell keeps the mesh it has. Called
+    /// each frame while the head is inside the block, since the view hangs under the moving body.
     void ShowBlock(const BlockData& block, const Vector3i& cell);
     void HideBlock();
     bool IsShown() const;
@@ -34,6 +39,7 @@ class SuffocationVisualizer {
     bool GenerateBlock(const BlockData& block);
 
     engine::SceneObject* _object;
+    GameSettings* _settings;
     std::shared_ptr<engine::Material> _material;
     Vector3i _position;
 };
