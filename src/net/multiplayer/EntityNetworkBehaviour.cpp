@@ -68,8 +68,12 @@ std::span<const rpc::OrvikSyncVarAttribute> EntityNetworkBehaviour::SyncVars() c
     return kVars;
 }
 
+std::int32_t& EntityNetworkBehaviour::AdditionalDataField(int index) {
+    return index == 0 ? _additionalData0 : index == 1 ? _additionalData1 : _additionalData2;
+}
+
 void EntityNetworkBehaviour::SetAdditionalData(int index, std::int32_t value) {
-    _additionalData[index] = value;
+    AdditionalDataField(index) = value;
     if (value == -1 || _entity == nullptr || IsServer()) return;
     IEntity& entity = *_entity;
     auto& values = entity.AdditionalData();
@@ -98,7 +102,7 @@ void EntityNetworkBehaviour::DisposeNetworkEntity() {
     ++_loadGeneration;  // a creature still on its way is not taken
     _loading = false;
     ClearEntity();
-    for (std::int32_t& value : _additionalData) value = -1;
+    _additionalData0 = _additionalData1 = _additionalData2 = -1;
     _released = true;
     Disabled.Raise(*this);
 }
@@ -117,9 +121,9 @@ void EntityNetworkBehaviour::OnInited() {
     // The host's creature stands in the registry, set up: its extra values go with it.
     if (_entity == nullptr) return;
     const auto& values = static_cast<IEntity&>(*_entity).AdditionalData();
-    if (!values.empty()) _additionalData[0] = values[0];
-    if (values.size() >= 2) _additionalData[1] = values[1];
-    if (values.size() >= 3) _additionalData[2] = values[2];
+    if (!values.empty()) _additionalData0 = values[0];
+    if (values.size() >= 2) _additionalData1 = values[1];
+    if (values.size() >= 3) _additionalData2 = values[2];
     _inited = true;
 }
 
@@ -130,9 +134,9 @@ void EntityNetworkBehaviour::OnAdditionalDataChanged() {
         engine::LogError("Additional data is empty!");
         return;
     }
-    _additionalData[0] = values[0];
-    if (values.size() >= 2) _additionalData[1] = values[1];
-    if (values.size() > 2) _additionalData[2] = values[2];
+    _additionalData0 = values[0];
+    if (values.size() >= 2) _additionalData1 = values[1];
+    if (values.size() > 2) _additionalData2 = values[2];
 }
 
 void EntityNetworkBehaviour::OnDeathDisposed() {
@@ -168,11 +172,11 @@ void EntityNetworkBehaviour::StartLoading(bool dummy) {
         if (!_inited) return;
         record.SetId(_entityId);
         record.SetPos(_position);
-        const bool any = _additionalData[0] >= 0 || _additionalData[1] >= 0 || _additionalData[2] >= 0;
+        const bool any = _additionalData0 >= 0 || _additionalData1 >= 0 || _additionalData2 >= 0;
         if (any) {
             auto values = std::make_shared<std::vector<std::int32_t>>(3, 0);
-            for (std::size_t i = 0; i < 3; ++i)
-                if (_additionalData[i] >= 0) (*values)[i] = _additionalData[i];
+            for (int i = 0; i < 3; ++i)
+                if (AdditionalDataField(i) >= 0) (*values)[i] = AdditionalDataField(i);
             record.SetAdditionalData(std::move(values));
         }
     } else {

@@ -33,11 +33,11 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     std::string_view TypeName() const override { return kTypeName; }
 
     // Sync variables.
-    std::int32_t AdditionalData0() const { return _additionalData[0]; }
+    std::int32_t AdditionalData0() const { return _additionalData0; }
     void SetAdditionalData0(std::int32_t value) { SetAdditionalData(0, value); }
-    std::int32_t AdditionalData1() const { return _additionalData[1]; }
+    std::int32_t AdditionalData1() const { return _additionalData1; }
     void SetAdditionalData1(std::int32_t value) { SetAdditionalData(1, value); }
-    std::int32_t AdditionalData2() const { return _additionalData[2]; }
+    std::int32_t AdditionalData2() const { return _additionalData2; }
     void SetAdditionalData2(std::int32_t value) { SetAdditionalData(2, value); }
     AnimantionType AnimationType() const { return _animationType; }
     void SetAnimationType(AnimantionType type) { _animationType = type; }
@@ -77,6 +77,8 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
 
   private:
     void SetAdditionalData(int index, std::int32_t value);
+    /// The backing field of extra value 0, 1 or 2.
+    std::int32_t& AdditionalDataField(int index);
     /// Asks the registry for the creature (the host's) or its puppet (a device's).
     void StartLoading(bool dummy);
     void OnLoaded(vm::Entity* entity);
@@ -101,7 +103,9 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     Vector3f _trPosition{0, -1, 0};
     float _rotY = 0;
     AnimantionType _animationType = AnimantionType::Stop;
-    std::int32_t _additionalData[3] = {0, 0, 0};
+    std::int32_t _additionalData0 = 0;
+    std::int32_t _additionalData1 = 0;
+    std::int32_t _additionalData2 = 0;
     EntityData _entityData;
     bool _loading = false;
     std::uint32_t _loadGeneration = 0;  // a late answer for an older load is not taken

@@ -896,13 +896,12 @@ void PlayerNetworkBehaviour::SubscribeOnStats() {
     if (player == nullptr) return;
     UnsubscribeFromStats();
     PlayerStats& stats = player->Stats();
-    _statHooks.push_back(stats.OnHealthChange.Subscribe([this](int health, int) { SetHealth(health); }));
-    _statHooks.push_back(stats.OnHungerChange.Subscribe([this](int hunger, int) { SetHunger(hunger); }));
-    _statHooks.push_back(stats.OnArmorChange.Subscribe([this](int armor, int) { SetArmor(armor); }));
-    _statHooks.push_back(stats.OnOxygenChange.Subscribe([this](int oxygen, int) { SetOxygen(oxygen); }));
-    // The total, whatever the event says of the level.
-    _statHooks.push_back(stats.OnExperienceChange.Subscribe(
-        [this, &stats](float, float) { SetExp(stats.TotalExperience()); }));
+    _statHooks.push_back(stats.OnHealthChange.Subscribe([this](int v, int max) { OnHealthChange(v, max); }));
+    _statHooks.push_back(stats.OnHungerChange.Subscribe([this](int v, int max) { OnHungerChange(v, max); }));
+    _statHooks.push_back(stats.OnArmorChange.Subscribe([this](int v, int max) { OnArmorChange(v, max); }));
+    _statHooks.push_back(stats.OnOxygenChange.Subscribe([this](int v, int max) { OnOxygenChange(v, max); }));
+    _statHooks.push_back(
+        stats.OnExperienceChange.Subscribe([this](float in, float next) { OnExperienceChange(in, next); }));
     SetHealth(stats.Health());
     SetHunger(stats.Hunger());
     SetArmor(stats.Armor());
@@ -912,6 +911,26 @@ void PlayerNetworkBehaviour::SubscribeOnStats() {
 
 void PlayerNetworkBehaviour::UnsubscribeFromStats() {
     _statHooks.clear();
+}
+
+void PlayerNetworkBehaviour::OnHealthChange(int health, int) {
+    SetHealth(health);
+}
+
+void PlayerNetworkBehaviour::OnHungerChange(int hunger, int) {
+    SetHunger(hunger);
+}
+
+void PlayerNetworkBehaviour::OnArmorChange(int armor, int) {
+    SetArmor(armor);
+}
+
+void PlayerNetworkBehaviour::OnOxygenChange(int oxygen, int) {
+    SetOxygen(oxygen);
+}
+
+void PlayerNetworkBehaviour::OnExperienceChange(float, float) {
+    if (PlayerServer* player = ServerPlayer()) SetExp(player->Stats().TotalExperience());
 }
 
 void PlayerNetworkBehaviour::StoreStat(std::atomic<std::int32_t>& stat, std::int32_t value) {

@@ -206,6 +206,13 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     /// The host's copy follows its simulated player's statistics.
     void SubscribeOnStats();
     void UnsubscribeFromStats();
+    // What the simulated player's statistics say; each stores the new value, the maximum unused.
+    void OnHealthChange(int health, int maxHealth);
+    void OnHungerChange(int hunger, int maxHunger);
+    void OnArmorChange(int armor, int maxArmor);
+    void OnOxygenChange(int oxygen, int maxOxygen);
+    /// Stores the statistics' total experience, whatever the event says of the level.
+    void OnExperienceChange(float inLevel, float toNextLevel);
     void StoreStat(std::atomic<std::int32_t>& stat, std::int32_t value);
     /// A device's copy received statistics: the own player takes them in this copy's next frame.
     void OnPlayerStatsReceived();

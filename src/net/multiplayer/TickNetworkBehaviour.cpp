@@ -48,7 +48,7 @@ void TickNetworkBehaviour::OnServiceLocatorInjected() {
     auto* services = ServiceLocator::Instance();
     auto* stage = services ? services->StageEvents() : nullptr;
     if (!stage) return;
-    _onTick = stage->OnTick.Subscribe([this](std::int64_t tick) { _tick = tick; });
+    _onTick = stage->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); });
     // The network keeps what it spawned across scenes; the host's tick belongs to its world and goes
     // with it, on every client too.
     _worldGone = stage->OnDestroying.Subscribe([this] {

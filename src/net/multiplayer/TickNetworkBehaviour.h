@@ -39,6 +39,8 @@ class TickNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
 
   private:
     void OnServiceLocatorInjected();
+    /// Host: the game's tick advanced.
+    void OnTick(std::int64_t tick) { _tick = tick; }
 
     std::atomic<std::int64_t> _tick{0};
     std::atomic<std::int64_t> _timestamp{0};
