@@ -18,7 +18,7 @@ void ImplicitCombiner::RemoveSource(const ModulePtr& module) {
 }
 
 double ImplicitCombiner::Evaluate(const double* p, int n) {
-    switch (Type) {
+    switch (CombinerType) {
         case CombinerType::Add: {
             double sum = 0;
             for (auto& s : _sources) sum += EvaluateInput(s, p, n);
@@ -38,10 +38,11 @@ double ImplicitCombiner::Evaluate(const double* p, int n) {
             for (size_t i = 1; i < _sources.size(); ++i) {
                 const double v = EvaluateInput(_sources[i], p, n);
                 sum += v;
-                if (Type == CombinerType::Max && v > result) result = v;
-                if (Type == CombinerType::Min && v < result) result = v;
+                if (CombinerType == CombinerType::Max && v > result) result = v;
+                if (CombinerType == CombinerType::Min && v < result) result = v;
             }
-            return Type == CombinerType::Average ? sum / static_cast<double>(_sources.size()) : result;
+            return CombinerType == CombinerType::Average ? sum / static_cast<double>(_sources.size())
+                                                         : result;
         }
     }
     return 0;

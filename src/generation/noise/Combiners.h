@@ -12,13 +12,14 @@ enum class CombinerType : int32_t { Add = 0, Multiply = 1, Max = 2, Min = 3, Ave
 /// Merges any number of sources; each module is held once, in the order added.
 class ImplicitCombiner : public ImplicitModuleBase {
   public:
-    explicit ImplicitCombiner(CombinerType type) : Type(type) {}
+    explicit ImplicitCombiner(::vm::gen::noise::CombinerType type) : CombinerType(type) {}
     void AddSource(ModulePtr module);
     void RemoveSource(const ModulePtr& module);
     void ClearSources() { _sources.clear(); }
     double Evaluate(const double* p, int n) override;
 
-    CombinerType Type;
+    /// The rule; the next evaluation uses a new one.
+    ::vm::gen::noise::CombinerType CombinerType;
 
   private:
     std::vector<ModulePtr> _sources;
