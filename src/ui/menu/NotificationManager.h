@@ -11,7 +11,8 @@
 
 namespace engine::ui {
 class Element;
-}
+class Text;
+}  // namespace engine::ui
 
 namespace vm {
 
@@ -83,7 +84,9 @@ class NotificationManager {
     engine::ui::Element* _root;
     JavaAdapterClient& _client;
     engine::ui::Element* _buttonContainer = nullptr;
+    engine::ui::Element* _notificationButton = nullptr;
     engine::ui::Element* _redDot = nullptr;
+    engine::ui::Text* _messagesCount = nullptr;
     std::unique_ptr<NotificationWindow> _notificationWindow;
     std::vector<engine::Connection> _connections;
 };
