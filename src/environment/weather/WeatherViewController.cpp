@@ -454,18 +454,11 @@ bool LightningController::ShowLightning(LightningType type, const Vector3i& posi
             if (player) target = GetTheTarget(ChunksAhead(*player), player);
             break;
         case LightningType::LinkToChunk:
-            if (_chunks.empty()) {
-                for (int i = -layer; i <= layer; ++i)
-                    for (int j = -layer; j <= layer; ++j) {
-                        Chunk* chunk = _world.GetChunk(position.x + 16 * i, position.z + 16 * j);
-                        if (chunk && chunk->Origin() == Vector2i(position.x + 16 * i, position.z + 16 * j))
-                            _chunks.push_back(chunk);
-                    }
-            }
+            if (_chunks.empty()) _chunks = GetLinkedChunks(position, layer);
             target = GetTheTarget(_chunks, player);
             break;
         case LightningType::HitEntity:
-            target = FirstEntityCell(player);
+            target = GetEntityToHit(player);
             break;
         default:
             break;
@@ -482,6 +475,17 @@ bool LightningController::ShowLightning(LightningType type, const Vector3i& posi
     if (!_multiplayer) end = [this, target] { SetFire(target); };
     _bolt.ShowLightning(to, from, across, std::move(end));
     return true;
+}
+
+std::vector<Chunk*> LightningController::GetLinkedChunks(const Vector3i& position, int layer) const {
+    std::vector<Chunk*> chunks;
+    for (int i = -layer; i <= layer; ++i)
+        for (int j = -layer; j <= layer; ++j) {
+            Chunk* chunk = _world.GetChunk(position.x + 16 * i, position.z + 16 * j);
+            if (chunk && chunk->Origin() == Vector2i(position.x + 16 * i, position.z + 16 * j))
+                chunks.push_back(chunk);
+        }
+    return chunks;
 }
 
 void LightningController::SetFire(const Vector3i& p) {
@@ -517,7 +521,7 @@ void LightningController::SetFire(const Vector3i& p) {
     }
 }
 
-Vector3i LightningController::FirstEntityCell(const LocalPlayer* player) const {
+Vector3i LightningController::GetEntityToHit(const LocalPlayer* player) const {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     if (player == nullptr || spawns == nullptr) return Vector3i(0, 0, 0);

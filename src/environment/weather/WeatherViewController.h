@@ -208,9 +208,13 @@ class LightningController {
     /// The highest solid cell of the chunks, or (0, 0, 0).
     Vector3i GetTheTarget(const std::vector<Chunk*>& chunks, const LocalPlayer* player) const;
 
+    /// The loaded chunks whose origins lie `layer` chunks each way around `position`, itself taken as
+    /// a chunk origin.
+    std::vector<Chunk*> GetLinkedChunks(const Vector3i& position, int layer) const;
+
   private:
     /// The cell of the first entity registered in the player's column, or (0, 0, 0).
-    Vector3i FirstEntityCell(const LocalPlayer* player) const;
+    Vector3i GetEntityToHit(const LocalPlayer* player) const;
 
     World& _world;
     Lightning& _bolt;
