@@ -39,7 +39,10 @@ std::unique_ptr<engine::Renderable> CloudController::MakeRenderer(int& shape) {
     shape = _context.random ? _context.random->Next(kShapes) : 0;
     if (!_context.scene) return nullptr;
     auto renderer = std::make_unique<engine::Renderable>(*_context.scene);
-    std::shared_ptr<engine::Mesh> mesh = _context.shape ? _context.shape(shape) : nullptr;
+    auto known = _cloudMeshes.find(shape);
+    if (known == _cloudMeshes.end())
+        known = _cloudMeshes.emplace(shape, _context.shape ? _context.shape(shape) : nullptr).first;
+    const std::shared_ptr<engine::Mesh>& mesh = known->second;
     renderer->SetMesh(mesh ? mesh : std::make_shared<engine::Mesh>("cloud"));
     if (_context.material) renderer->SetMaterials(_context.material);
     renderer->SetLayer(kSkyLayer);
@@ -48,6 +51,7 @@ std::unique_ptr<engine::Renderable> CloudController::MakeRenderer(int& shape) {
 }
 
 void CloudController::BuildPool() {
+    for (int n = 0; n < kShapes; ++n) _cloudMeshes[n] = _context.shape ? _context.shape(n) : nullptr;
     for (int i = 0; i < kPoolSize; ++i) {
         CloudInfo cloud;
         cloud.Renderer = MakeRenderer(cloud.Shape);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -116,6 +117,8 @@ class CloudController {
     float _offsetZ = 0;
     std::vector<CloudInfo> _pool;
     std::vector<CloudInfo> _clouds;
+    /// The mesh of each cloud shape, made once; a shape without one is drawn as an empty mesh.
+    std::map<int, std::shared_ptr<engine::Mesh>> _cloudMeshes;
     int _brdXmin = 0, _brdXmax = 0, _brdZmin = 0, _brdZmax = 0;
 };
 

@@ -111,7 +111,7 @@ engine::Color EnvironmentManager::SkyColor() const {
 }
 
 engine::Color EnvironmentManager::GetColor() const {
-    if (_state.InWater) return InWaterColor;
+    if (_state.InWater) return _inWaterColor;
     if (_state.InLava) return InLavaColor;
     if (_state.InNether) return InNetherColor;
     return SkyColor();

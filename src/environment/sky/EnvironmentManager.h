@@ -107,6 +107,7 @@ class EnvironmentManager final : public engine::Component {
 
     engine::GlobalShaderValues* _globals;
     EnvironmentState _state;
+    engine::Color _inWaterColor = InWaterColor;  // the colour of the view under water
     bool _started = false;
     PlayerClient* _player = nullptr;
     engine::ComponentRef<PlayerClient> _playerRef;  // a joined device's player may go before the scene

@@ -57,10 +57,10 @@ void WeatherController::StartSchedule() {
 }
 
 void WeatherController::DrawWindow(std::int64_t from) {
-    const std::int64_t gap = _context.random ? _context.random->Next(kMinTicks, kMaxTicks) : kMinTicks;
+    const std::int64_t gap = _context.random ? _context.random->Next(_minTicks, _maxTicks) : _minTicks;
     const std::int64_t length = _context.random
-                                    ? _context.random->Next(kMinWeatherDuration, kMaxWeatherDuration)
-                                    : kMinWeatherDuration;
+                                    ? _context.random->Next(_minWeatherDuration, _maxWeatherDuration)
+                                    : _minWeatherDuration;
     _weatherData.TimeWhenStartWeatherEvent = from + gap;
     _weatherData.TimeWhenEndWeatherEvent = _weatherData.TimeWhenStartWeatherEvent + length;
 }
@@ -73,7 +73,7 @@ void WeatherController::OnTick(std::int64_t t) {
     if (!_inited || _context.role == WeatherRole::Client) return;
     _currentTick = t;
     if (_weatherData.WeatherType != vm::WeatherType::WaitForEvent) {
-        if (t % kLightningFrequency == 0 && _context.world) {
+        if (t % _lighingFrequency == 0 && _context.world) {
             const std::vector<Chunk*> chunks = _context.world->GetAllChunks();
             if (!chunks.empty() && _context.random) {
                 Chunk* chunk = chunks[static_cast<std::size_t>(

@@ -136,6 +136,11 @@ class WeatherController {
     Context _context;
     vm::WeatherData _weatherData;
     vm::WeatherType _creativeWeatherType = vm::WeatherType::Automatic;
+    // The gap before the next weather and a weather's length, in ticks (the upper bound excluded),
+    // and the ticks between strikes while weather is on.
+    std::int64_t _minTicks = kMinTicks, _maxTicks = kMaxTicks;
+    std::int64_t _minWeatherDuration = kMinWeatherDuration, _maxWeatherDuration = kMaxWeatherDuration;
+    std::int64_t _lighingFrequency = kLightningFrequency;
     std::int64_t _currentTick = 0;
     bool _isWeather = false;
     bool _inited = false;

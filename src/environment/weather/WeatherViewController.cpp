@@ -85,7 +85,7 @@ bool IsCover(const BlockData& cell) {
 
 Precipitation::Precipitation(PrecipitationData data, engine::RenderScene* scene,
                              std::shared_ptr<engine::Texture> texture)
-    : _data(data) {
+    : _baseData(data) {
     if (!scene) return;
     auto material = engine::Material::Create(engine::Shader::Find("Particle"), std::move(texture));
     material->SetBlend(engine::BlendMode::Transparent);
@@ -93,7 +93,7 @@ Precipitation::Precipitation(PrecipitationData data, engine::RenderScene* scene,
     engine::ParticleSettings settings;
     settings.direction = {0, -1, 0};
     settings.worldSpace = true;
-    if (_data.WeatherType == vm::WeatherType::Rain) {
+    if (_baseData.WeatherType == vm::WeatherType::Rain) {
         // The drops' colour: a dark slate blue, a little more than a third opaque.
         settings.startColor = {23, 41, 94, 93};
         settings.size = 0.06f;
@@ -105,9 +105,9 @@ Precipitation::Precipitation(PrecipitationData data, engine::RenderScene* scene,
         settings.directionSpread = 0.08f;
         settings.lifetimeSpread = 1;
     }
-    _particles = std::make_unique<engine::ParticleSystem>(*scene, std::move(material), settings);
-    _particles->Stop();
-    _particles->GetRenderable().SetEnabled(false);
+    _particle = std::make_unique<engine::ParticleSystem>(*scene, std::move(material), settings);
+    _particle->Stop();
+    _particle->GetRenderable().SetEnabled(false);
 }
 
 Precipitation::~Precipitation() = default;
@@ -115,23 +115,23 @@ Precipitation::~Precipitation() = default;
 void Precipitation::SetRenderDistance(int chunks) {
     const int a = chunks - 2;
     _boxSide = 16.0f * static_cast<float>(a);
-    _rate = static_cast<float>(a * a * _data.BseEmissionRate);
-    _maxParticles = static_cast<int>(
-        std::ceil(static_cast<float>(a * a) * _data.Lifetime * static_cast<float>(_data.BseEmissionRate)));
-    if (!_particles) return;
-    engine::ParticleSettings& s = _particles->Settings();
+    _rate = static_cast<float>(a * a * _baseData.BseEmissionRate);
+    _maxParticles = static_cast<int>(std::ceil(static_cast<float>(a * a) * _baseData.Lifetime *
+                                               static_cast<float>(_baseData.BseEmissionRate)));
+    if (!_particle) return;
+    engine::ParticleSettings& s = _particle->Settings();
     s.boxCentre = {0, 0, 0};
-    s.boxSize = {_boxSide, _data.BoxHeight, _boxSide};
+    s.boxSize = {_boxSide, _baseData.BoxHeight, _boxSide};
     s.rate = _rate;
     s.maximum = _maxParticles;
-    s.speed = _data.StartSpeed;
-    s.lifetime = _data.Lifetime;
+    s.speed = _baseData.StartSpeed;
+    s.lifetime = _baseData.Lifetime;
 }
 
 void Precipitation::UpdatePosition(const Vector3i& cell) {
     _position = glm::vec3(cell.x, cell.y, cell.z) +
-                glm::vec3(0, static_cast<float>(_offset) - _data.BoxHeight / 2, 0);
-    if (_particles) _particles->SetMatrix(glm::translate(glm::mat4(1), _position));
+                glm::vec3(0, static_cast<float>(_offset) - _baseData.BoxHeight / 2, 0);
+    if (_particle) _particle->SetMatrix(glm::translate(glm::mat4(1), _position));
 }
 
 void Precipitation::Show(const Vector3i& cell) {
@@ -140,41 +140,69 @@ void Precipitation::Show(const Vector3i& cell) {
     SetRenderDistance(settings ? settings->RenderDistance() : 7);
     UpdatePosition(cell);
     _showing = true;
-    if (_particles) {
-        _particles->GetRenderable().SetEnabled(true);
-        _particles->Play();
+    if (_particle) {
+        _particle->GetRenderable().SetEnabled(true);
+        _particle->Play();
     }
 }
 
 void Precipitation::Hide() {
     _showing = false;
-    if (_particles) _particles->Stop();  // what is falling lands; the effect goes when it has
+    if (_particle) _particle->Stop();  // what is falling lands; the effect goes when it has
 }
 
 void Precipitation::Step(float seconds, const engine::Camera& camera) {
-    if (!_particles) return;
-    if (!_showing && _particles->AliveCount() == 0) {
-        _particles->GetRenderable().SetEnabled(false);
+    if (!_particle) return;
+    if (!_showing && _particle->AliveCount() == 0) {
+        _particle->GetRenderable().SetEnabled(false);
         return;
     }
-    _particles->Step(seconds, camera);
+    _particle->Step(seconds, camera);
 }
 
 void Precipitation::SetExclusion(std::optional<std::pair<glm::vec3, glm::vec3>> box) {
-    if (!_particles) return;
+    if (!_particle) return;
     if (!box) {
-        _particles->SetExclusionBox(std::nullopt);
+        _particle->SetExclusionBox(std::nullopt);
         return;
     }
     engine::Bounds bounds;
     bounds.min = box->first;
     bounds.max = box->second;
-    _particles->SetExclusionBox(bounds);
+    _particle->SetExclusionBox(bounds);
 }
 
 // ---- Rain and snow ----
 
-RainController::RainController(std::unique_ptr<Precipitation> effect) : _effect(std::move(effect)) {}
+Chunk* PrecipitationController::GetChunkForPrecipitate(bool linkToPlayer, const Vector3i& playerCell) const {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    World* world = services ? services->World() : nullptr;
+    if (!world) return nullptr;
+    if (linkToPlayer) return world->GetChunk(playerCell.x, playerCell.z);
+    for (Chunk* chunk : world->GetAllChunks())
+        if (CanPrecipitate(chunk)) return chunk;
+    return nullptr;
+}
+
+bool PrecipitationController::CanPrecipitate(const Chunk*) const {
+    return false;
+}
+
+int PrecipitationController::GetTemperature(const Chunk& chunk) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    const gen::NoiseGenManager* noise = services ? services->NoiseGenManager() : nullptr;
+    if (!noise) return 50;
+    const Vector2i origin = chunk.Origin();
+    return noise->Temperature().GetTemperature(origin.x, origin.z);
+}
+
+RainController::RainController(std::unique_ptr<Precipitation> effect)
+    : PrecipitationController(std::move(effect)) {}
+
+bool RainController::CanPrecipitate(const Chunk* chunk) const {
+    return chunk && chunk->WorldPos().Dimension == DimensionType::Upper &&
+           CanPrecipitate(chunk->GetBiome(0, 0), GetTemperature(*chunk));
+}
 
 bool RainController::CanPrecipitate(int biome, int temperature) {
     if (biome == static_cast<int>(gen::BiomeId::Desert) || biome == static_cast<int>(gen::BiomeId::Hell))
@@ -219,7 +247,13 @@ void RainController::OnTick() {
     if (_timeToPreStart <= 0) _rainIsStarting = _rainIsEnding = false;
 }
 
-SnowController::SnowController(std::unique_ptr<Precipitation> effect) : _effect(std::move(effect)) {}
+SnowController::SnowController(std::unique_ptr<Precipitation> effect)
+    : PrecipitationController(std::move(effect)) {}
+
+bool SnowController::CanPrecipitate(const Chunk* chunk) const {
+    return chunk && chunk->WorldPos().Dimension == DimensionType::Upper &&
+           CanPrecipitate(chunk->GetBiome(0, 0), GetTemperature(*chunk));
+}
 
 bool SnowController::CanPrecipitate(int biome, int temperature) {
     if (biome == static_cast<int>(gen::BiomeId::Desert) || biome == static_cast<int>(gen::BiomeId::Hell))
@@ -455,18 +489,11 @@ bool LightningController::ShowLightning(LightningType type, const Vector3i& posi
             if (player) target = GetTheTarget(ChunksAhead(*player), player);
             break;
         case LightningType::LinkToChunk:
-            if (_chunks.empty()) {
-                for (int i = -layer; i <= layer; ++i)
-                    for (int j = -layer; j <= layer; ++j) {
-                        Chunk* chunk = _world.GetChunk(position.x + 16 * i, position.z + 16 * j);
-                        if (chunk && chunk->Origin() == Vector2i(position.x + 16 * i, position.z + 16 * j))
-                            _chunks.push_back(chunk);
-                    }
-            }
+            if (_chunks.empty()) _chunks = GetLinkedChunks(position, layer);
             target = GetTheTarget(_chunks, player);
             break;
         case LightningType::HitEntity:
-            target = FirstEntityCell(player);
+            target = GetEntityToHit(player);
             break;
         default:
             break;
@@ -483,6 +510,17 @@ bool LightningController::ShowLightning(LightningType type, const Vector3i& posi
     if (!_multiplayer) end = [this, target] { SetFire(target); };
     _bolt.ShowLightning(to, from, across, std::move(end));
     return true;
+}
+
+std::vector<Chunk*> LightningController::GetLinkedChunks(const Vector3i& position, int layer) const {
+    std::vector<Chunk*> chunks;
+    for (int i = -layer; i <= layer; ++i)
+        for (int j = -layer; j <= layer; ++j) {
+            Chunk* chunk = _world.GetChunk(position.x + 16 * i, position.z + 16 * j);
+            if (chunk && chunk->Origin() == Vector2i(position.x + 16 * i, position.z + 16 * j))
+                chunks.push_back(chunk);
+        }
+    return chunks;
 }
 
 void LightningController::SetFire(const Vector3i& p) {
@@ -518,7 +556,7 @@ void LightningController::SetFire(const Vector3i& p) {
     }
 }
 
-Vector3i LightningController::FirstEntityCell(const PlayerClient* player) const {
+Vector3i LightningController::GetEntityToHit(const PlayerClient* player) const {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     if (player == nullptr || spawns == nullptr) return Vector3i(0, 0, 0);
@@ -636,34 +674,18 @@ void WeatherViewController::Connect() {
     if (weather->WeatherType() != WeatherType::WaitForEvent) OnWeather(weather->WeatherType());
 }
 
-int WeatherViewController::TemperatureAt(const Chunk& chunk) const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    const gen::NoiseGenManager* noise = services ? services->NoiseGenManager() : nullptr;
-    if (!noise) return 50;  // a joined client has no climate of its own: temperate
-    const Vector2i origin = chunk.Origin();
-    return noise->Temperature().GetTemperature(origin.x, origin.z);
-}
-
-bool WeatherViewController::Precipitates(bool rain) const {
+bool WeatherViewController::Precipitates(const PrecipitationController& precipitation) const {
     if (_environment.IsInNether()) return false;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    World* world = services ? services->World() : nullptr;
-    if (!world) return false;
-    const Vector3i cell = _player.CurrentPosWorld();
-    const Chunk* chunk = world->GetChunk(cell.x, cell.z);
-    if (!chunk || chunk->WorldPos().Dimension != DimensionType::Upper) return false;
-    const int biome = chunk->GetBiome(0, 0);
-    const int temperature = TemperatureAt(*chunk);
-    return rain ? RainController::CanPrecipitate(biome, temperature)
-                : SnowController::CanPrecipitate(biome, temperature);
+    return precipitation.CanPrecipitate(
+        precipitation.GetChunkForPrecipitate(true, _player.CurrentPosWorld()));
 }
 
 bool WeatherViewController::CanRaining() const {
-    return Precipitates(true);
+    return Precipitates(*_rainController);
 }
 
 bool WeatherViewController::CanSnowing() const {
-    return Precipitates(false);
+    return Precipitates(*_snowController);
 }
 
 void WeatherViewController::OnWeather(WeatherType type) {

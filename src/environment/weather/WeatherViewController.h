@@ -77,7 +77,7 @@ class Precipitation {
     float EmissionRate() const { return _rate; }
     int MaxParticles() const { return _maxParticles; }
     glm::vec3 Position() const { return _position; }
-    engine::ParticleSystem* Particles() const { return _particles.get(); }
+    engine::ParticleSystem* Particles() const { return _particle.get(); }
 
     /// Once a frame: particles fall and the view follows `camera`.
     void Step(float seconds, const engine::Camera& camera);
@@ -85,29 +85,53 @@ class Precipitation {
     void SetExclusion(std::optional<std::pair<glm::vec3, glm::vec3>> box);
 
   private:
-    PrecipitationData _data;
+    PrecipitationData _baseData;
     int _offset = 20;
     float _boxSide = 0;
     float _rate = 0;
     int _maxParticles = 0;
     glm::vec3 _position{0};
     bool _showing = false;
-    std::unique_ptr<engine::ParticleSystem> _particles;
+    std::unique_ptr<engine::ParticleSystem> _particle;
+};
+
+/// What rain and snow share: the effect they drive, whether it shows, and where they can fall. Main
+/// thread.
+class PrecipitationController {
+  public:
+    explicit PrecipitationController(std::unique_ptr<Precipitation> effect) : _effect(std::move(effect)) {}
+    virtual ~PrecipitationController() = default;
+    PrecipitationController(const PrecipitationController&) = delete;
+    PrecipitationController& operator=(const PrecipitationController&) = delete;
+
+    bool IsActive() const { return _isActive; }
+    Precipitation& Effect() { return *_effect; }
+    /// With `linkToPlayer`, the loaded chunk of `playerCell`; else the first loaded chunk, in the
+    /// world's order, where this can fall. None when there is no such chunk.
+    Chunk* GetChunkForPrecipitate(bool linkToPlayer, const Vector3i& playerCell) const;
+    /// Whether this falls on the chunk; nothing falls in the base.
+    virtual bool CanPrecipitate(const Chunk* chunk) const;
+    /// The temperature at the chunk's corner, 0 to 100; temperate on a device without a climate of its
+    /// own (a joined client).
+    static int GetTemperature(const Chunk& chunk);
+
+  protected:
+    std::unique_ptr<Precipitation> _effect;
+    bool _isActive = false;
 };
 
 /// The rain over the player: it comes and goes with a 50-tick ramp that the clouds follow, with a
 /// looping sound. Main thread.
-class RainController {
+class RainController final : public PrecipitationController {
   public:
     static constexpr int _minTemperature = 33, _maxTemperature = 95, _maxTimeToPrestart = 50;
 
     explicit RainController(std::unique_ptr<Precipitation> effect);
     void ShowRain(const Vector3i& playerCell);
     void HideRain();
-    bool IsActive() const { return _isActive; }
     /// Between 33 and 95 (both excluded), outside deserts and the lower world.
     static bool CanPrecipitate(int biome, int temperature);
-    Precipitation& Effect() { return *_effect; }
+    bool CanPrecipitate(const Chunk* chunk) const override;
     /// One tick of a running ramp.
     void OnTick();
     bool IsRamping() const { return _rainIsStarting || _rainIsEnding; }
@@ -116,29 +140,22 @@ class RainController {
     engine::Event<int> OnFinishRain;
 
   private:
-    std::unique_ptr<Precipitation> _effect;
-    bool _isActive = false;
     int _timeToPreStart = 0;
     bool _rainIsStarting = false;
     bool _rainIsEnding = false;
 };
 
 /// The snow over the player; no ramp and no sound. Main thread.
-class SnowController {
+class SnowController final : public PrecipitationController {
   public:
     static constexpr int _minTemperature = 33;
 
     explicit SnowController(std::unique_ptr<Precipitation> effect);
     void ShowSnow(const Vector3i& playerCell);
     void HideSnow();
-    bool IsActive() const { return _isActive; }
     /// 33 and colder, outside deserts and the lower world.
     static bool CanPrecipitate(int biome, int temperature);
-    Precipitation& Effect() { return *_effect; }
-
-  private:
-    std::unique_ptr<Precipitation> _effect;
-    bool _isActive = false;
+    bool CanPrecipitate(const Chunk* chunk) const override;
 };
 
 /// One lightning bolt: a jagged ribbon from the sky down to its target, grown one point a frame after a
@@ -208,9 +225,13 @@ class LightningController {
     /// The highest solid cell of the chunks, or (0, 0, 0).
     Vector3i GetTheTarget(const std::vector<Chunk*>& chunks, const PlayerClient* player) const;
 
+    /// The loaded chunks whose origins lie `layer` chunks each way around `position`, itself taken as
+    /// a chunk origin.
+    std::vector<Chunk*> GetLinkedChunks(const Vector3i& position, int layer) const;
+
   private:
     /// The cell of the first entity registered in the player's column, or (0, 0, 0).
-    Vector3i FirstEntityCell(const PlayerClient* player) const;
+    Vector3i GetEntityToHit(const PlayerClient* player) const;
 
     World& _world;
     Lightning& _bolt;
@@ -277,8 +298,8 @@ class WeatherViewController {
     void Connect();
     void ChooseWeather();
     void SetWeather(vm::WeatherType type);
-    int TemperatureAt(const Chunk& chunk) const;
-    bool Precipitates(bool rain) const;
+    /// Whether rain or snow falls where the local player stands.
+    bool Precipitates(const PrecipitationController& precipitation) const;
     void UpdateViewer();
     bool IsUnderSky(const Vector3i& q) const;
     Vector3i HighestOpenCell(const Vector3i& q) const;

@@ -59,55 +59,63 @@ std::string NameAndKey(std::string text, const std::string& name, const std::str
 
 FriendToggle::FriendToggle(engine::ui::Element& root, FriendStatus status)
     : _root(root), _friendStatus(status) {
-    if (auto* toggle = root.GetComponent<engine::ui::Toggle>())
-        _changed = toggle->ValueChanged.Subscribe([this](bool on) {
+    _toggle = root.GetComponent<engine::ui::Toggle>();
+    _countText = FindPart<engine::ui::Text>(&root, "Count");
+    if (_toggle)
+        _changed = _toggle->ValueChanged.Subscribe([this](bool on) {
             if (on) FriendToggleSelected.Raise(_friendStatus, _friendsDatas);
         });
 }
 
 void FriendToggle::Init(std::vector<FriendData> friends) {
     _friendsDatas = std::move(friends);
-    SetLabel(&_root, "Count", std::to_string(_friendsDatas.size()));
+    if (_countText) _countText->SetText(std::to_string(_friendsDatas.size()));
 }
 
 void FriendToggle::Select() {
-    auto* toggle = _root.GetComponent<engine::ui::Toggle>();
-    if (toggle == nullptr) return;
-    if (toggle->IsOn()) {
+    if (_toggle == nullptr) return;
+    if (_toggle->IsOn()) {
         FriendToggleSelected.Raise(_friendStatus, _friendsDatas);
         return;
     }
-    toggle->SetIsOn(true);
+    _toggle->SetIsOn(true);
 }
 
 // --- FriendBannerView ---
 
 FriendBannerView::FriendBannerView(engine::ui::Element& row, JavaAdapterClient& client)
     : _row(row), _client(client) {
-    auto wire = [this](std::string_view path, std::function<void()> action) {
-        if (auto* button = FindPart<engine::ui::Button>(&_row, path))
+    _playerName = FindPart<engine::ui::Text>(&_row, "PlayerButton/PlayerName");
+    _lastOnline = FindPart<engine::ui::Text>(&_row, "LastOnline");
+    _removeButton = _row.Find("RemoveButton");
+    _playerButton = _row.Find("PlayerButton");
+    _onlineImage = FindPart<engine::ui::Image>(&_row, "OnlineImage");
+    _acceptButton = _row.Find("AcceptButton");
+    _rejectButton = _row.Find("RejectButton");
+    // A row's layout may lack any of its buttons.
+    auto wire = [this](engine::ui::Element* element, std::function<void()> action) {
+        if (auto* button = element ? element->GetComponent<engine::ui::Button>() : nullptr)
             _buttons.push_back(button->Clicked.Subscribe(std::move(action)));
     };
-    wire("RemoveButton", [this] { PlayerRemoved.Raise(_key, _name); });
-    wire("PlayerButton", [this] { PlayerClicked.Raise(_key); });
-    wire("AcceptButton", [this] { Answer(FriendStatus::Accepted); });
-    wire("RejectButton", [this] { Answer(FriendStatus::Rejected); });
+    wire(_removeButton, [this] { PlayerRemoved.Raise(_key, _name); });
+    wire(_playerButton, [this] { PlayerClicked.Raise(_key); });
+    wire(_acceptButton, [this] { Answer(FriendStatus::Accepted); });
+    wire(_rejectButton, [this] { Answer(FriendStatus::Rejected); });
 }
 
 void FriendBannerView::Init(const std::string& playerName, const std::string& playerKey, bool online,
                             std::int64_t lastOnline, std::optional<FriendStatus> status) {
     _key = playerKey;
     _name = playerName;
-    SetLabel(&_row, "PlayerButton/PlayerName", fmt::format("{} ({})", playerName, playerKey));
-    SetLabel(&_row, "LastOnline",
-             lastOnline > 0
-                 ? Helper::GetLastPlayingTime(lastOnline, TickNetworkBehaviour::UtcTicksNow(), UiText)
-                 : std::string());
-    if (auto* mark = FindPart<engine::ui::Image>(&_row, "OnlineImage"))
-        mark->SetSprite(online ? "friend_online" : "friend_offline");
-    SetShown(&_row, "RemoveButton", status == FriendStatus::Accepted);
-    SetShown(&_row, "AcceptButton", status == FriendStatus::Request);
-    SetShown(&_row, "RejectButton", status == FriendStatus::Request);
+    if (_playerName) _playerName->SetText(fmt::format("{} ({})", playerName, playerKey));
+    if (_lastOnline)
+        _lastOnline->SetText(lastOnline > 0 ? Helper::GetLastPlayingTime(
+                                                  lastOnline, TickNetworkBehaviour::UtcTicksNow(), UiText)
+                                            : std::string());
+    if (_onlineImage) _onlineImage->SetSprite(online ? _onlineSprite : _offlineSprite);
+    if (_removeButton) _removeButton->SetActive(status == FriendStatus::Accepted);
+    if (_acceptButton) _acceptButton->SetActive(status == FriendStatus::Request);
+    if (_rejectButton) _rejectButton->SetActive(status == FriendStatus::Request);
 }
 
 void FriendBannerView::Answer(FriendStatus answer) {
@@ -125,7 +133,8 @@ void FriendBannerView::Answer(FriendStatus answer) {
 FriendsWindow::FriendsWindow(engine::ui::Element* root, JavaAdapterClient& client)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr), _client(client) {
     if (!root) return;
-    Wire(root->Find("Frame/AddFriendButton"), [this] { AddFriendsClicked.Raise(); });
+    _addFriendButton = root->Find("Frame/AddFriendButton");
+    Wire(_addFriendButton, [this] { AddFriendsClicked.Raise(); });
     _grid = ListOf(root, "Frame/Friends");
     _friendBannerView = root->Find("FriendBanner");
     if (_friendBannerView) _friendBannerView->SetActive(false);
@@ -209,8 +218,13 @@ void FriendsWindow::InitBanner(const FriendData& data) {
         row.PlayerClicked.Subscribe([this](const std::string& key) { OnPlayerClicked(key); }));
     _rowHooks.push_back(row.FriendButtonClicked.Subscribe(
         [this](NotificationAction action, std::int32_t worldId, const std::string& key) {
-            FriendButtonClicked.Raise(action, worldId, key);
+            OnFriendButtonClicked(action, worldId, key);
         }));
+}
+
+void FriendsWindow::OnFriendButtonClicked(NotificationAction action, std::int32_t worldId,
+                                          const std::string& key) {
+    FriendButtonClicked.Raise(action, worldId, key);
 }
 
 void FriendsWindow::OnFriendToggleSelected(FriendStatus status, const std::vector<FriendData>& friends) {
@@ -348,9 +362,11 @@ void FriendInfoWindow::OnWorldClicked(const GameData& data) {
 
 AddFriendWindow::AddFriendWindow(engine::ui::Element* root, JavaAdapterClient& client)
     : AddPlayerWindow(root, client) {
-    _added = _client.FriendAdded.Subscribe([] {
-        if (DialogMessageHandler* dialog = Dialogs()) dialog->ShowElement("SendFriendRequest");
-    });
+    _added = _client.FriendAdded.Subscribe([] { OnFriendAdded(); });
+}
+
+void AddFriendWindow::OnFriendAdded() {
+    if (DialogMessageHandler* dialog = Dialogs()) dialog->Show(UIElement::SendFriendRequest);
 }
 
 AddFriendWindow::~AddFriendWindow() {
@@ -366,7 +382,7 @@ void AddFriendWindow::Show() {
 
 void AddFriendWindow::OnPlayerAdded(const std::string& playerId) {
     if (!_client.IsConnected()) {
-        if (DialogMessageHandler* dialog = Dialogs()) dialog->ShowElement("NotConnectedMessage");
+        if (DialogMessageHandler* dialog = Dialogs()) dialog->Show(UIElement::NotConnectedMessage);
         return;
     }
     _client.SendAddFriend(playerId);

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+namespace engine::ui {
+class Element;
+class Image;
+class Text;
+class Toggle;
+}  // namespace engine::ui
+
 namespace vm {
 
 class JavaAdapterClient;
@@ -39,6 +46,8 @@ class FriendToggle {
 
   private:
     engine::ui::Element& _root;
+    engine::ui::Toggle* _toggle = nullptr;
+    engine::ui::Text* _countText = nullptr;
     FriendStatus _friendStatus;
     std::vector<FriendData> _friendsDatas;
     engine::Connection _changed;
@@ -67,6 +76,15 @@ class FriendBannerView {
 
     engine::ui::Element& _row;
     JavaAdapterClient& _client;
+    engine::ui::Text* _playerName = nullptr;
+    engine::ui::Text* _lastOnline = nullptr;
+    engine::ui::Element* _removeButton = nullptr;
+    engine::ui::Element* _playerButton = nullptr;
+    engine::ui::Image* _onlineImage = nullptr;
+    std::string _onlineSprite = "friend_online";
+    std::string _offlineSprite = "friend_offline";
+    engine::ui::Element* _acceptButton = nullptr;
+    engine::ui::Element* _rejectButton = nullptr;
     std::string _key;
     std::string _name;
     std::vector<engine::Connection> _buttons;
@@ -99,8 +117,10 @@ class FriendsWindow final : public BaseWindow {
     void OnFriendToggleSelected(FriendStatus status, const std::vector<FriendData>& friends);
     void OnPlayerRemoved(const std::string& playerId, const std::string& name);
     void OnPlayerClicked(const std::string& key);
+    void OnFriendButtonClicked(NotificationAction action, std::int32_t worldId, const std::string& key);
 
     JavaAdapterClient& _client;
+    engine::ui::Element* _addFriendButton = nullptr;
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _friendBannerView = nullptr;  // the hidden row template
     std::vector<std::unique_ptr<FriendToggle>> _friendToggles;
@@ -155,6 +175,9 @@ class AddFriendWindow final : public AddPlayerWindow {
     void OnPlayerAdded(const std::string& playerId) override;
 
   private:
+    /// The service took the friend request.
+    static void OnFriendAdded();
+
     engine::Connection _added;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "engine/ui/Component.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -12,6 +13,7 @@
 #include "online/JavaPlayerData.h"
 #include "persistence/world/GameData.h"
 #include "services/GameAnalyticsController.h"
+#include "ui/dialogs/DialogWindows.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
@@ -56,8 +58,11 @@ std::string OwnKey() {
 }
 }  // namespace
 
+/// A banner is a dialog window of its own: a plain one goes at a tap on it, one with buttons only
+/// through a button, after the button's action ran.
 struct NotificationWindow::Banner {
     engine::ui::Element* element = nullptr;
+    std::unique_ptr<BaseDialogWindow> window;
     std::vector<engine::Connection> clicks;
 };
 
@@ -105,10 +110,14 @@ void NotificationWindow::AddSimpleBanner(const std::string& message, const Notif
     if (message.empty() || Refresh(data) || !_simpleBanner || !_grid) return;
     auto banner = std::make_unique<Banner>();
     banner->element = &_simpleBanner->Clone(*_grid);
-    SetLabel(banner->element, "Message", message);
+    banner->window = std::make_unique<BaseDialogWindow>(banner->element);
+    banner->window->Init(message);
     Banner* self = banner.get();
+    // The banner's face is one button: a tap on it is a tap on the banner's body.
     if (auto* tap = FindPart<engine::ui::Button>(banner->element, "Button"))
-        banner->clicks.push_back(tap->Clicked.Subscribe([this, self] { Remove(self); }));
+        banner->clicks.push_back(tap->Clicked.Subscribe([self] { self->window->OnPointerClick({}); }));
+    banner->clicks.push_back(
+        banner->window->OnClick.Subscribe([this, self](BaseDialogWindow&) { Remove(self); }));
     Append(std::move(banner), data);
 }
 
@@ -119,25 +128,13 @@ void NotificationWindow::AddDialogBanner(const std::string& message, const std::
     if (Refresh(data) || !_advancedBanner || !_grid) return;
     auto banner = std::make_unique<Banner>();
     banner->element = &_advancedBanner->Clone(*_grid);
-    SetLabel(banner->element, "Message", message);
+    auto window = std::make_unique<AdvancedDialogWindow>(banner->element);
+    window->Init(message, leftText, std::move(leftAction), middleText, std::move(middleAction), rightText,
+                 std::move(rightAction));
+    banner->window = std::move(window);
     Banner* self = banner.get();
-    if (auto* tap = FindPart<engine::ui::Button>(banner->element, "Button"))
-        banner->clicks.push_back(tap->Clicked.Subscribe([this, self] { Remove(self); }));
-    auto bind = [&](const char* path, const std::string& text, Action action) {
-        engine::ui::Element* button = banner->element->Find(path);
-        if (!button) return;
-        button->SetActive(static_cast<bool>(action));
-        if (!action) return;
-        if (auto* caption = button->GetComponentInChildren<engine::ui::Text>()) caption->SetText(text);
-        if (auto* control = button->GetComponent<engine::ui::Button>())
-            banner->clicks.push_back(control->Clicked.Subscribe([this, self, action = std::move(action)] {
-                action();
-                Remove(self);
-            }));
-    };
-    bind("Buttons/LeftButton", leftText, std::move(leftAction));
-    bind("Buttons/MiddleButton", middleText, std::move(middleAction));
-    bind("Buttons/RightButton", rightText, std::move(rightAction));
+    banner->clicks.push_back(
+        banner->window->OnClick.Subscribe([this, self](BaseDialogWindow&) { Remove(self); }));
     Append(std::move(banner), data);
 }
 
@@ -194,8 +191,11 @@ NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterC
     _client.SetNotificationListOpen(true);
     if (!root) return;
     _buttonContainer = root->Find("ButtonContainer");
+    _notificationButton = root->Find("ButtonContainer/NotificationButton");
     _redDot = root->Find("ButtonContainer/RedDot");
-    if (auto* button = FindPart<engine::ui::Button>(root, "ButtonContainer/NotificationButton"))
+    _messagesCount = FindPart<engine::ui::Text>(root, "ButtonContainer/RedDot/MessagesCount");
+    if (auto* button =
+            _notificationButton ? _notificationButton->GetComponent<engine::ui::Button>() : nullptr)
         _connections.push_back(button->Clicked.Subscribe([this] { OpenWindow(); }));
     _notificationWindow->Hide();
     if (_settings)
@@ -244,7 +244,7 @@ void NotificationManager::OpenWindow() {
 
 void NotificationManager::UpdateCounter() {
     const std::size_t count = _notificationWindow->GetMessagesCount();
-    if (_root) SetLabel(_root, "ButtonContainer/RedDot/MessagesCount", std::to_string(count));
+    if (_messagesCount) _messagesCount->SetText(std::to_string(count));
     if (_redDot) _redDot->SetActive(count > 0);
 }
 

@@ -11,7 +11,8 @@
 
 namespace engine::ui {
 class Element;
-}
+class Text;
+}  // namespace engine::ui
 
 namespace vm {
 
@@ -98,7 +99,9 @@ class NotificationManager {
     NotificationScene _scene;
     GameSettings* _settings;
     engine::ui::Element* _buttonContainer = nullptr;
+    engine::ui::Element* _notificationButton = nullptr;
     engine::ui::Element* _redDot = nullptr;
+    engine::ui::Text* _messagesCount = nullptr;
     std::unique_ptr<NotificationWindow> _notificationWindow;
     std::vector<engine::Connection> _connections;
 };

@@ -24,11 +24,8 @@ namespace vm {
 
 namespace {
 constexpr int kMaxNickNameLength = 25;
-constexpr const char* kGame = "Frame/GameSettingsPanel";
-constexpr const char* kControls = "Frame/ControlSettingsPanel";
-constexpr const char* kGraphics = "Frame/GraphicSettingsPanel";
-constexpr const char* kNetwork = "Frame/NetworkSettingsPanel";
-constexpr const char* kDifficultyNames[] = {"Peaceful", "Easy", "Normal", "Hard"};
+constexpr UIElement kDifficultyNames[] = {UIElement::Peaceful, UIElement::Easy, UIElement::Normal,
+                                          UIElement::Hard};
 
 int Truncated(float value) {
     return static_cast<int>(std::trunc(value));
@@ -38,28 +35,35 @@ int Truncated(float value) {
 GameSettingsWindow::GameSettingsWindow(engine::ui::Element* root, GameSettings& settings)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr), _settings(settings) {
     if (!root) return;
-    auto tab = [&](const char* path, std::function<void(bool)> handler) {
-        if (auto* toggle = FindPart<engine::ui::Toggle>(root, path))
-            _hooks.push_back(toggle->ValueChanged.Subscribe(handler));
+    _gameSettings = FindPart<engine::ui::Toggle>(root, "Frame/Tabs/GameSettings");
+    _gameSettingsPanel = root->Find("Frame/GameSettingsPanel");
+    _controlSettings = FindPart<engine::ui::Toggle>(root, "Frame/Tabs/ControlSettings");
+    _controlSettingsPanel = root->Find("Frame/ControlSettingsPanel");
+    _graphicSettings = FindPart<engine::ui::Toggle>(root, "Frame/Tabs/GraphicSettings");
+    _graphicSettingsPanel = root->Find("Frame/GraphicSettingsPanel");
+    _networkSettings = FindPart<engine::ui::Toggle>(root, "Frame/Tabs/NetworkSettings");
+    _networkSettingsPanel = root->Find("Frame/NetworkSettingsPanel");
+    _nickName = FindPart<engine::ui::InputField>(root, "Frame/NetworkSettingsPanel/NickNameRow/NickName");
+    _publicKey = FindPart<engine::ui::Text>(root, "Frame/NetworkSettingsPanel/PublicKeyRow/PublicKey");
+    _comicsButton = root->Find("Frame/GameSettingsPanel/ComicsButton");
+    auto tab = [&](engine::ui::Toggle* toggle, std::function<void(bool)> handler) {
+        if (toggle) _hooks.push_back(toggle->ValueChanged.Subscribe(std::move(handler)));
     };
-    tab("Frame/Tabs/GameSettings", [this](bool on) { OnGameTab(on); });
-    tab("Frame/Tabs/ControlSettings", [this](bool on) { OnTab(kControls, on); });
-    tab("Frame/Tabs/GraphicSettings", [this](bool on) { OnTab(kGraphics, on); });
-    tab("Frame/Tabs/NetworkSettings", [this](bool on) { OnNetworkTab(on); });
+    tab(_gameSettings, [this](bool on) { OnGameTab(on); });
+    tab(_controlSettings, [this](bool on) { OnTab(_controlSettingsPanel, on); });
+    tab(_graphicSettings, [this](bool on) { OnTab(_graphicSettingsPanel, on); });
+    tab(_networkSettings, [this](bool on) { OnNetworkTab(on); });
     SetUpControls();
-    if (auto* nick =
-            FindPart<engine::ui::InputField>(root, "Frame/NetworkSettingsPanel/NickNameRow/NickName"))
+    if (_nickName)
         _hooks.push_back(
-            nick->EndEdit.Subscribe([this](const std::string& text) { OnNickNameEdited(text); }));
+            _nickName->EndEdit.Subscribe([this](const std::string& text) { OnNickNameEdited(text); }));
     if (JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData()) {
         _hooks.push_back(identity->OnNickNameChange.Subscribe([this](const std::string& name) {
-            if (auto* nick = FindPart<engine::ui::InputField>(
-                    Root(), "Frame/NetworkSettingsPanel/NickNameRow/NickName"))
-                nick->SetTextWithoutNotify(name);
+            if (_nickName) _nickName->SetTextWithoutNotify(name);
             _oldName = name;
         }));
     }
-    Wire(root->Find("Frame/GameSettingsPanel/ComicsButton"), [this] { WatchComicsClick.Raise(); });
+    Wire(_comicsButton, [this] { WatchComicsClick.Raise(); });
 }
 
 GameSettingsWindow::~GameSettingsWindow() = default;
@@ -78,17 +82,18 @@ void GameSettingsWindow::SetUpControls() {
     };
     auto toggle = [&](const char* path, bool value, std::function<void(bool)> changed) {
         auto* t = FindPart<engine::ui::Toggle>(root, path);
-        if (!t) return;
+        if (!t) return t;
         _hooks.push_back(t->ValueChanged.Subscribe(std::move(changed)));
         t->SetIsOn(value);
+        return t;
     };
     slider("Frame/GameSettingsPanel/VolumeRow/Volume", 0, 1, false, _settings.Volume(),
            [this](float v) { _settings.SetVolume(v); });
-    engine::ui::Slider* camera = slider("Frame/ControlSettingsPanel/CameraRow/CamType", 0, 2, true,
-                                        static_cast<float>(_settings.CamType()), [this](float v) {
-                                            _settings.SetCamType(Truncated(v));
-                                            ShowCamTypeName(v);
-                                        });
+    _camType = slider("Frame/ControlSettingsPanel/CameraRow/CamType", 0, 2, true,
+                      static_cast<float>(_settings.CamType()), [this](float v) {
+                          _settings.SetCamType(Truncated(v));
+                          ShowCamTypeName(v);
+                      });
     ShowCamTypeName(static_cast<float>(_settings.CamType()));
     slider("Frame/ControlSettingsPanel/SensitivityRow/Sensivity", 0, 1, false, _settings.Sensivity(),
            [this](float v) { _settings.SetSensivity(v); });
@@ -109,15 +114,17 @@ void GameSettingsWindow::SetUpControls() {
         ShowValue("Frame/GraphicSettingsPanel/RenderDistanceRow/RenderDistanceValue",
                   _settings.RenderDistanceUI());
         // The scale under the slider that fits its maximum; the others stay as laid out.
-        const char* marks = maximum == 7   ? "Frame/GraphicSettingsPanel/RenderDistanceMarks/Scale/Max7"
-                            : maximum == 9 ? "Frame/GraphicSettingsPanel/RenderDistanceMarks/Scale/Max9"
-                                           : "Frame/GraphicSettingsPanel/RenderDistanceMarks/Scale/MaxOther";
-        if (engine::ui::Element* shown = root->Find(marks)) shown->SetActive(true);
+        const char* marks[] = {"Max7", "Max9", "MaxOther"};
+        for (int i = 0; i < 3; ++i)
+            _renderDistanceMarks[i] =
+                root->Find(std::string("Frame/GraphicSettingsPanel/RenderDistanceMarks/Scale/") + marks[i]);
+        if (engine::ui::Element* shown = _renderDistanceMarks[maximum == 7 ? 0 : maximum == 9 ? 1 : 2])
+            shown->SetActive(true);
     }
     toggle("Frame/GraphicSettingsPanel/Bobbing", _settings.Bobbing(),
            [this](bool on) { _settings.SetBobbing(on); });
     toggle("Frame/GraphicSettingsPanel/Fps", _settings.FPS(), [this](bool on) { _settings.SetFPS(on); });
-    slider(
+    _levelsDifficulty = slider(
         "Frame/GameSettingsPanel/DifficultyRow/LevelsDifficulty", 0, 3, true,
         static_cast<float>(_settings.Difficulty()),
         [this](float v) {
@@ -140,19 +147,19 @@ void GameSettingsWindow::SetUpControls() {
            [this](bool on) { _settings.SetLeftHand(on); });
     toggle("Frame/ControlSettingsPanel/AutoJump", _settings.AutoJump(),
            [this](bool on) { _settings.SetAutoJump(on); });
-    toggle("Frame/GameSettingsPanel/Gender", _settings.Gender() == 1, [this](bool on) {
+    _gender = toggle("Frame/GameSettingsPanel/Gender", _settings.Gender() == 1, [this](bool on) {
         _settings.SetGender(on ? 1 : 0);
         GameAnalyticsController::Instance().GenderChanged(on);
     });
-    slider("Frame/GraphicSettingsPanel/PerformanceRow/Performance", 0, 2, true,
-           static_cast<float>(_settings.Performance()), [this](float v) {
-               _settings.SetPerformance(static_cast<DevicePerformance>(Truncated(v)));
-               ShowPerformanceName(v);
-           });
+    _performance = slider("Frame/GraphicSettingsPanel/PerformanceRow/Performance", 0, 2, true,
+                          static_cast<float>(_settings.Performance()), [this](float v) {
+                              _settings.SetPerformance(static_cast<DevicePerformance>(Truncated(v)));
+                              ShowPerformanceName(v);
+                          });
     ShowPerformanceName(static_cast<float>(_settings.Performance()));
 
     // The camera mode also changes in the game (a head inside a block turns to first person).
-    if (camera) {
+    if (engine::ui::Slider* camera = _camType) {
         _hooks.push_back(_settings.OnCamTypeChange.Subscribe([this, camera](int mode) {
             if (Truncated(camera->Value()) != mode) camera->SetValueWithoutNotify(static_cast<float>(mode));
             ShowCamTypeName(static_cast<float>(mode));
@@ -168,53 +175,42 @@ void GameSettingsWindow::InitializeSlider(engine::ui::Slider& slider, float min,
 
 void GameSettingsWindow::Show() {
     BaseWindow::Show();
-    if (auto* gameTab = FindPart<engine::ui::Toggle>(Root(), "Frame/Tabs/GameSettings"))
-        gameTab->SetIsOn(true);
+    if (_gameSettings) _gameSettings->SetIsOn(true);
     OnGameTab(true);
-    if (auto* gender = FindPart<engine::ui::Toggle>(Root(), "Frame/GameSettingsPanel/Gender"))
-        gender->SetIsOnWithoutNotify(_settings.Gender() == 1);
+    if (_gender) _gender->SetIsOnWithoutNotify(_settings.Gender() == 1);
     // The level names are no fixed labels, so they follow a change of language only when shown again.
-    if (auto* difficulty =
-            FindPart<engine::ui::Slider>(Root(), "Frame/GameSettingsPanel/DifficultyRow/LevelsDifficulty"))
-        ShowDifficultyName(difficulty->Value());
-    if (auto* performance =
-            FindPart<engine::ui::Slider>(Root(), "Frame/GraphicSettingsPanel/PerformanceRow/Performance"))
-        ShowPerformanceName(performance->Value());
-    if (auto* camera = FindPart<engine::ui::Slider>(Root(), "Frame/ControlSettingsPanel/CameraRow/CamType"))
-        ShowCamTypeName(camera->Value());
+    if (_levelsDifficulty) ShowDifficultyName(_levelsDifficulty->Value());
+    if (_performance) ShowPerformanceName(_performance->Value());
+    if (_camType) ShowCamTypeName(_camType->Value());
 }
 
-void GameSettingsWindow::OnTab(const char* panel, bool on) {
-    if (engine::ui::Element* element = Root() ? Root()->Find(panel) : nullptr) element->SetActive(on);
+void GameSettingsWindow::OnTab(engine::ui::Element* panel, bool on) {
+    if (panel) panel->SetActive(on);
 }
 
 void GameSettingsWindow::OnGameTab(bool on) {
-    OnTab(kGame, on);
+    OnTab(_gameSettingsPanel, on);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services || !services->GameData().WorldData.IsMultiplayer) return;
     // A multiplayer world's difficulty is its host's; the player's stored one follows it.
-    if (auto* difficulty =
-            FindPart<engine::ui::Slider>(Root(), "Frame/GameSettingsPanel/DifficultyRow/LevelsDifficulty")) {
-        difficulty->SetValue(static_cast<float>(services->GameData().WorldData.LevelDifficulty));
-        difficulty->SetInteractable(false);
+    if (_levelsDifficulty) {
+        _levelsDifficulty->SetValue(static_cast<float>(services->GameData().WorldData.LevelDifficulty));
+        _levelsDifficulty->SetInteractable(false);
     }
 }
 
 void GameSettingsWindow::OnNetworkTab(bool on) {
-    OnTab(kNetwork, on);
+    OnTab(_networkSettingsPanel, on);
     JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
     if (!identity) return;
     _oldName = identity->NickName();
-    if (auto* nick =
-            FindPart<engine::ui::InputField>(Root(), "Frame/NetworkSettingsPanel/NickNameRow/NickName"))
-        nick->SetTextWithoutNotify(_oldName);
-    SetLabel(Root(), "Frame/NetworkSettingsPanel/PublicKeyRow/PublicKey", identity->PlayerPublicKey());
+    if (_nickName) _nickName->SetTextWithoutNotify(_oldName);
+    if (_publicKey) _publicKey->SetText(identity->PlayerPublicKey());
 }
 
 void GameSettingsWindow::OnNickNameEdited(const std::string& text) {
-    auto* nick = FindPart<engine::ui::InputField>(Root(), "Frame/NetworkSettingsPanel/NickNameRow/NickName");
     if (world_names::TrimAndCut(text, 1 << 20).empty()) {
-        if (nick) nick->SetTextWithoutNotify(_oldName);
+        if (_nickName) _nickName->SetTextWithoutNotify(_oldName);
         return;
     }
     // Without a connection the client says so and sends nothing; the field keeps the text.
@@ -228,7 +224,7 @@ void GameSettingsWindow::ShowDifficultyName(float value) {
     const int level = Truncated(value);
     SetLabel(Root(), "Frame/GameSettingsPanel/DifficultyRow/DifficultyName",
              LocalizationController::Instance().GetDescription(
-                 level >= 0 && level <= 3 ? kDifficultyNames[level] : "Easy"));
+                 level >= 0 && level <= 3 ? kDifficultyNames[level] : UIElement::Easy));
 }
 
 void GameSettingsWindow::ShowPerformanceName(float value) {

@@ -8,8 +8,12 @@
 #include <vector>
 
 namespace engine::ui {
+class Element;
+class InputField;
 class Slider;
-}
+class Text;
+class Toggle;
+}  // namespace engine::ui
 
 namespace vm {
 
@@ -39,7 +43,7 @@ class GameSettingsWindow final : public BaseWindow {
 
   private:
     void SetUpControls();
-    void OnTab(const char* panel, bool on);
+    static void OnTab(engine::ui::Element* panel, bool on);
     void OnGameTab(bool on);
     void OnNetworkTab(bool on);
     void OnNickNameEdited(const std::string& text);
@@ -49,7 +53,24 @@ class GameSettingsWindow final : public BaseWindow {
     void ShowValue(const char* label, int value);
 
     GameSettings& _settings;
+    engine::ui::Toggle* _gameSettings = nullptr;
+    engine::ui::Element* _gameSettingsPanel = nullptr;
+    engine::ui::Toggle* _controlSettings = nullptr;
+    engine::ui::Element* _controlSettingsPanel = nullptr;
+    engine::ui::Toggle* _graphicSettings = nullptr;
+    engine::ui::Element* _graphicSettingsPanel = nullptr;
+    engine::ui::Toggle* _networkSettings = nullptr;
+    engine::ui::Element* _networkSettingsPanel = nullptr;
+    engine::ui::Slider* _camType = nullptr;
+    engine::ui::Toggle* _gender = nullptr;
     std::unique_ptr<AdvancedSlider> _renderDistance;
+    /// The scales under the render distance for a maximum of 7, of 9 and of any other value.
+    engine::ui::Element* _renderDistanceMarks[3] = {};
+    engine::ui::Slider* _performance = nullptr;
+    engine::ui::Slider* _levelsDifficulty = nullptr;
+    engine::ui::InputField* _nickName = nullptr;
+    engine::ui::Text* _publicKey = nullptr;
+    engine::ui::Element* _comicsButton = nullptr;
     std::string _oldName;
     std::vector<engine::Connection> _hooks;
 };
