@@ -132,8 +132,8 @@ void SleepManager::Start() {
     // Resumed by the engine frame by frame, also while the tick is paused. A clock outside a stage
     // (tests) refuses it; its frames are then given through Update.
     if (_stage != nullptr && _stage->IsActiveAndEnabled()) {
-        if (_routine) _stage->StopRoutine(_routine);
-        _routine = _stage->StartRoutine(SleepRoutine());
+        if (_sleepTask) _stage->StopRoutine(_sleepTask);
+        _sleepTask = _stage->StartRoutine(SleepRoutine());
     }
 }
 
@@ -170,9 +170,9 @@ void SleepManager::FinishSleep() {
 
 void SleepManager::CancelSleep(IPlayer* player) {
     _isSleeping = false;
-    if (_stage != nullptr && _routine && _stage->IsActiveAndEnabled()) {
-        _stage->StopRoutine(_routine);
-        _routine = {};
+    if (_stage != nullptr && _sleepTask && _stage->IsActiveAndEnabled()) {
+        _stage->StopRoutine(_sleepTask);
+        _sleepTask = {};
     }
     if (_stage != nullptr) _stage->Pause(false);
     auto it = std::find(_sleepingPlayers.begin(), _sleepingPlayers.end(), player);
@@ -182,6 +182,11 @@ void SleepManager::CancelSleep(IPlayer* player) {
     if (peers.role == SleepPeers::Role::Device && peers.askCancel) peers.askCancel(player);
     // The others learn that the group no longer sleeps.
     if (peers.role == SleepPeers::Role::Host) CheckSleeping();
+}
+
+void SleepManager::OnPlayerRemoved(IPlayer* player) {
+    Forget(player);
+    CheckSleeping();
 }
 
 void SleepManager::TellWoken(IPlayer* player) const {
@@ -391,7 +396,7 @@ void BedManager::ForgetPlayer(IPlayer* player) {
         auto bed = std::dynamic_pointer_cast<Bed>(entity);
         if (bed && bed->InteractPlayer() == player) bed->GetUpPlayer();
     }
-    _sleepManager.Forget(player);
+    _sleepManager.OnPlayerRemoved(player);
 }
 
 void BedManager::OnSleepFinished(bool success) {

@@ -73,6 +73,8 @@ class SleepManager {
     bool IsPlayerSleeping(const std::string& playerId) const;
     /// A player who is gone leaves the list, without any event.
     void Forget(IPlayer* player) { std::erase(_sleepingPlayers, player); }
+    /// A player left the game: on a host the ones left in bed may now be all there are.
+    void OnPlayerRemoved(IPlayer* player);
     bool IsSleepingPlayers() const { return !_sleepingPlayers.empty() || _isSleeping; }
 
     void Sleep(IPlayer* player);
@@ -106,7 +108,7 @@ class SleepManager {
     std::int64_t _sleepDuration = 0;
     double _timer = 0;
     std::vector<IPlayer*> _sleepingPlayers;
-    engine::RoutineHandle _routine{};
+    engine::RoutineHandle _sleepTask{};
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // the routine checks it
 };
 

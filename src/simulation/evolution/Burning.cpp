@@ -23,21 +23,37 @@ bool Loaded(const World& world, const Vector3i& p) {
 Burning::FireNeighbour Burning::GetFireNeighbour(const World& world, const Vector3i& wp) {
     FireNeighbour n;
     n.Origin = wp;
-    for (size_t i = 0; i < kFaces.size(); ++i) {
-        n.Positions[i] = wp + kFaces[i];
-        n.Cells[i] = Loaded(world, n.Positions[i]) ? world.GetBlock(n.Positions[i]) : BlockData{};
-        n.Flammable[i] = n.Cells[i].GetBlock().Flammability() > 0;
-    }
+    const auto face = [&](const Vector3i& offset, Vector3i& position, BlockData& cell, bool& flammable) {
+        position = wp + offset;
+        cell = Loaded(world, position) ? world.GetBlock(position) : BlockData{};
+        flammable = cell.GetBlock().Flammability() > 0;
+    };
+    face(kFaces[0], n.Up, n.UpBlock, n.IsUp);
+    face(kFaces[1], n.Down, n.DownBlock, n.IsDown);
+    face(kFaces[2], n.Forward, n.ForwardBlock, n.IsForward);
+    face(kFaces[3], n.Backward, n.BackwardBlock, n.IsBackward);
+    face(kFaces[4], n.Right, n.RightBlock, n.IsRight);
+    face(kFaces[5], n.Left, n.LeftBlock, n.IsLeft);
     return n;
 }
 
+bool Burning::CheckNeighbourWater(const FireNeighbour& n) {
+    for (const FireNeighbour::Face& f : n.Faces())
+        if (f.cell.GetItemId() == ItemId::Flowing_Water) return true;
+    return false;
+}
+
+bool Burning::CheckNeighbourAir(const FireNeighbour& n) {
+    for (const FireNeighbour::Face& f : n.Faces())
+        if (f.cell.GetItemId() != ItemId::Air) return false;
+    return true;
+}
+
 bool Burning::CanSpread(const FireNeighbour& n) {
-    bool any = false;
-    for (size_t i = 0; i < 6; ++i) {
-        if (n.Cells[i].GetItemId() == ItemId::Flowing_Water) return false;
-        any = any || n.Flammable[i];
-    }
-    return any;
+    if (CheckNeighbourWater(n)) return false;
+    for (const FireNeighbour::Face& f : n.Faces())
+        if (f.flammable) return true;
+    return false;
 }
 
 float Burning::GetRandomValue() const {
@@ -72,10 +88,10 @@ std::vector<Burning::FireNeighbour> Burning::GetFlammableBlocks(const Vector3i& 
 
 bool Burning::SpreadToFireNeighbour(const FireNeighbour& n, Evolved& batch) {
     bool any = false;
-    for (size_t i = 0; i < 6; ++i) {
-        if (!n.Flammable[i]) continue;
+    for (const FireNeighbour::Face& f : n.Faces()) {
+        if (!f.flammable) continue;
         any = true;
-        TrySpreadFire(n.Origin, n.Cells[i], batch);
+        TrySpreadFire(n.Origin, f.cell, batch);
     }
     return any;
 }
@@ -109,13 +125,7 @@ Evolved Burning::BurningAndExtinguishing(const Vector3i& wp, const BlockData& bl
     Evolved batch;
     const World& world = GetWorld();
     FireNeighbour n = GetFireNeighbour(world, wp);
-    bool water = false;
-    bool allAir = true;
-    for (const BlockData& cell : n.Cells) {
-        water = water || cell.GetItemId() == ItemId::Flowing_Water;
-        allAir = allAir && cell.GetItemId() == ItemId::Air;
-    }
-    if (water || allAir) {
+    if (CheckNeighbourWater(n) || CheckNeighbourAir(n)) {
         DestroyBlock(batch, wp, block);
         return batch;
     }
@@ -126,9 +136,9 @@ Evolved Burning::BurningAndExtinguishing(const Vector3i& wp, const BlockData& bl
 
     n = GetFireNeighbour(world, wp);
     const float r = GetRandomValue();
-    for (size_t i = 0; i < 6; ++i) {
-        if (n.Flammable[i] && n.Cells[i].GetBlock().FireEncouragement() < r) {
-            DestroyBlock(batch, n.Positions[i], n.Cells[i]);
+    for (const FireNeighbour::Face& f : n.Faces()) {
+        if (f.flammable && f.cell.GetBlock().FireEncouragement() < r) {
+            DestroyBlock(batch, f.position, f.cell);
             break;
         }
     }
@@ -153,7 +163,7 @@ Evolved LavaController::Evolve(Chunk& chunk, const Vector3i& position) {
 }
 
 bool LavaController::CanSpreadFire() const {
-    return _context.random.NextFloat() > ChanceToSpread;
+    return _context.random.NextFloat() > _chanceToSpread;
 }
 
 std::vector<Vector3i> LavaController::LoadedAround(const Vector3i& wp) const {

@@ -11,12 +11,29 @@ namespace vm {
 /// one flammable neighbour away, and ages until it dies, except on netherrack and magma.
 class Burning final : public EvolutionStrategy {
   public:
-    /// One cell and its six face neighbours in the order up, down, forward, backward, right, left.
+    /// One cell and its six face neighbours. A neighbour whose chunk is not loaded, or that lies outside
+    /// the height range, reads as air and so never burns.
     struct FireNeighbour {
         Vector3i Origin;
-        std::array<Vector3i, 6> Positions;
-        std::array<BlockData, 6> Cells;  // air where the chunk is not loaded or outside the height range
-        std::array<bool, 6> Flammable{};
+        bool IsUp = false, IsDown = false, IsForward = false, IsBackward = false, IsRight = false,
+             IsLeft = false;  // the neighbour burns
+        Vector3i Up, Down, Forward, Backward, Right, Left;
+        BlockData UpBlock, DownBlock, ForwardBlock, BackwardBlock, RightBlock, LeftBlock;
+
+        struct Face {
+            bool flammable;
+            Vector3i position;
+            BlockData cell;
+        };
+        /// The six in the order up, down, forward, backward, right, left.
+        std::array<Face, 6> Faces() const {
+            return {{{IsUp, Up, UpBlock},
+                     {IsDown, Down, DownBlock},
+                     {IsForward, Forward, ForwardBlock},
+                     {IsBackward, Backward, BackwardBlock},
+                     {IsRight, Right, RightBlock},
+                     {IsLeft, Left, LeftBlock}}};
+        }
     };
 
     explicit Burning(EvolutionContext& context)
@@ -27,6 +44,8 @@ class Burning final : public EvolutionStrategy {
     static FireNeighbour GetFireNeighbour(const World& world, const Vector3i& worldPos);
     /// Some neighbour burns and none is water.
     static bool CanSpread(const FireNeighbour& n);
+    static bool CheckNeighbourWater(const FireNeighbour& n);
+    static bool CheckNeighbourAir(const FireNeighbour& n);
 
   private:
     Evolved BurningAndExtinguishing(const Vector3i& wp, const BlockData& block);
@@ -42,10 +61,8 @@ class Burning final : public EvolutionStrategy {
 /// TNT close above it. Its fires are written at once and not announced.
 class LavaController final : public EvolutionStrategy {
   public:
-    static constexpr float ChanceToSpread = 0.33f;
-
     explicit LavaController(EvolutionContext& context)
-        : EvolutionStrategy(EvolutionStrategyType::SpreadFireFromLava, context) {}
+        : EvolutionStrategy(EvolutionStrategyType::SpreadFireFromLava, context), _chanceToSpread(0.33f) {}
 
     Evolved Evolve(Chunk& chunk, const Vector3i& position) override;
 
@@ -55,6 +72,8 @@ class LavaController final : public EvolutionStrategy {
     bool TryToSpread(const Vector3i& wp);
     void SetFire(const Vector3i& wp);
     std::vector<Vector3i> LoadedAround(const Vector3i& wp) const;
+
+    float _chanceToSpread;  // a draw above it lights a fire
 };
 
 }  // namespace vm

@@ -115,7 +115,8 @@ void EvolutionManager::RunPass(std::int64_t tick, const std::vector<PlayerRange>
                         pick.y = 16 * j + random.Next(0, 16);
                         pick.z = random.Next(0, 16);
                         bool repeat = false;
-                        for (const Vector3i& a : picks) repeat = repeat || a == pick;
+                        for (const Vector3i& a : picks)
+                            repeat = repeat || CheckCrutch(a.x, a.y, a.z, pick.x, pick.y, pick.z);
                         if (!repeat)
                             ProcessBlock(batch, *chunk, pick.x, pick.y, pick.z, true,
                                          EvolutionRestrictions::FireAndLava);

@@ -55,6 +55,10 @@ class EvolutionManager {
                                                    bool isBlockTick,
                                                    EvolutionRestrictions restrictions) const;
     /// Evolves one picked cell and merges its changes into the pass's batch.
+    /// The second pass of a tick skips the cells the first pass picked.
+    static bool CheckCrutch(int x, int y, int z, int xe, int ye, int ze) {
+        return x == xe && y == ye && z == ze;
+    }
     void ProcessBlock(Evolved& evolved, Chunk& chunk, int x, int y, int z, bool isBlockTick,
                       EvolutionRestrictions restrictions);
     Evolved Evolve(Chunk& chunk, const Vector3i& position, EvolutionStrategyType type);

@@ -18,15 +18,16 @@ bool EvolutionStrategy::CheckFarmHydration(const World& world, const Vector3i& p
     return false;
 }
 
+int EvolutionStrategy::GetLight(const World& world, const Vector3i& p) {
+    if (p.y < 0 || p.y >= Chunk::SIZE_Y) return 0;
+    const Chunk* chunk = world.GetChunk(p.x, p.z);
+    if (chunk == nullptr || chunk->IsCached()) return 0;
+    return chunk->GetLightData(p.x & 15, p.y, p.z & 15).BlockLight();
+}
+
 int EvolutionStrategy::GetMaxAdjacentLight(const World& world, const Vector3i& p) {
     int best = 0;
-    for (const Vector3i& d : Vector3i::Directions6) {
-        const Vector3i n = p + d;
-        if (n.y < 0 || n.y >= Chunk::SIZE_Y) continue;
-        const Chunk* chunk = world.GetChunk(n.x, n.z);
-        if (chunk == nullptr || chunk->IsCached()) continue;
-        best = std::max(best, chunk->GetLightData(n.x & 15, n.y, n.z & 15).BlockLight());
-    }
+    for (const Vector3i& d : Vector3i::Directions6) best = std::max(best, GetLight(world, p + d));
     return best;
 }
 

@@ -80,6 +80,8 @@ class EvolutionStrategy {
     static bool CheckFarmHydration(const World& world, const Vector3i& worldPos);
     /// The largest block light of the six face neighbours; outside the height range dark.
     static int GetMaxAdjacentLight(const World& world, const Vector3i& worldPos);
+    /// The block light of the cell (sky light plays no part); 0 where no column is loaded.
+    static int GetLight(const World& world, const Vector3i& worldPos);
 
   protected:
     World& GetWorld() const { return _context.world; }

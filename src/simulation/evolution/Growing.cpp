@@ -52,7 +52,8 @@ Evolved Growing::Evolve(Chunk& chunk, const Vector3i& position) {
     if (chunk.WorldPos().Dimension == DimensionType::Nether) return std::nullopt;
     if (id == ItemId::Sapling) return GrowingSapling(_context, chunk, position, block);
     if (IsCrop(id) || IsStem(id) || id == ItemId::Pumpkin) return GrowingCrops(wp, block);
-    if (id == ItemId::Cactus || id == ItemId::Sugar_Canes) return GrowingColumn(wp, block);
+    if (id == ItemId::Cactus) return GrowingCactus(wp, block);
+    if (id == ItemId::Sugar_Canes) return GrowingSugarCanes(wp, block);
     if (id == ItemId::Cocoa) return GrowingCocoa(wp, block);
     return std::nullopt;
 }
@@ -178,11 +179,16 @@ Evolved Growing::GrowingCocoa(const Vector3i& wp, const BlockData& block) {
     return batch;
 }
 
+const gen::BaseFeatureGenerator& Growing::GetTreeGenerator(const gen::FeatureGeneratorManager& features,
+                                                           std::uint8_t decorId) {
+    return features.TreeForSapling(decorId);
+}
+
 Evolved Growing::GrowingSapling(EvolutionContext& context, Chunk& chunk, const Vector3i& position,
                                 const BlockData& block) {
     if (context.random.NextFloat() < 0.7f) return std::nullopt;
     if (context.features == nullptr) return std::nullopt;
-    const auto& tree = context.features->TreeForSapling(block.DecorId() > 5 ? 0 : block.DecorId());
+    const auto& tree = GetTreeGenerator(*context.features, block.DecorId());
     // The spot is cleared first, so that the tree's room test sees it free.
     chunk.SetBlock(position, BlockDatas::AirBlock, false);
     gen::ChunkPopulationTarget target(chunk);

@@ -2,6 +2,10 @@
 
 #include "simulation/evolution/EvolutionStrategy.h"
 
+namespace vm::gen {
+class BaseFeatureGenerator;
+}
+
 namespace vm {
 
 /// Plants growing at a random tick: nether wart, crops and stems on farmland with their fruit, cactus,
@@ -18,10 +22,17 @@ class Growing final : public EvolutionStrategy {
     static Evolved GrowingSapling(EvolutionContext& context, Chunk& chunk, const Vector3i& position,
                                   const BlockData& block);
 
+    /// The tree a sapling of this variant grows into; the common tree past the known kinds.
+    static const gen::BaseFeatureGenerator& GetTreeGenerator(const gen::FeatureGeneratorManager& features,
+                                                             std::uint8_t decorId);
+
   private:
     Evolved GrowingNetherWart(const Vector3i& wp, const BlockData& block);
     Evolved GrowingCrops(const Vector3i& wp, const BlockData& block);
     Evolved GrowingMelonAndPumpkin(const Vector3i& wp, const BlockData& block);
+    Evolved GrowingCactus(const Vector3i& wp, const BlockData& block) { return GrowingColumn(wp, block); }
+    Evolved GrowingSugarCanes(const Vector3i& wp, const BlockData& block) { return GrowingColumn(wp, block); }
+    /// Cactus and sugar canes grow alike: a column of their own kind.
     Evolved GrowingColumn(const Vector3i& wp, const BlockData& block);
     Evolved GrowingCocoa(const Vector3i& wp, const BlockData& block);
     float Draw() const;

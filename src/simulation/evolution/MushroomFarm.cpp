@@ -21,10 +21,10 @@ void MushroomController::LightChanged(Chunk& chunk, const Vector3i& inChunkPos) 
     if (chunk.LightProcessor().IsReady()) CheckMushroom(chunk, inChunkPos);
 }
 
-bool MushroomController::IsLightingLevelSuitable(const Chunk& chunk, const Vector3i& p) const {
+bool MushroomController::IsLinghtingLevelSuitable(const Chunk& chunk, const Vector3i& p) const {
     if (!chunk.LightProcessor().IsReady()) return false;
     // The sky counts in full daylight: a mushroom wants shade as well as no lamp beside it.
-    return BlockHelper::GetBlockLight(chunk, p) <= MaxLightLevel;
+    return BlockHelper::GetBlockLight(chunk, p) <= _maxLightLevel;
 }
 
 bool MushroomController::IsBlockUnderMushroomSuitable(const BlockData& block) {
@@ -36,11 +36,11 @@ bool MushroomController::IsBlockUnderMushroomSuitable(const BlockData& block) {
 
 bool MushroomController::CanMushroomStayHere(const Chunk& chunk, const Vector3i& p,
                                              const BlockData& under) const {
-    return IsLightingLevelSuitable(chunk, p) && IsBlockUnderMushroomSuitable(under);
+    return IsLinghtingLevelSuitable(chunk, p) && IsBlockUnderMushroomSuitable(under);
 }
 
 bool MushroomController::CanSetMushroom(const Chunk& chunk, const Vector3i& p, const BlockData& under) const {
-    return IsLightingLevelSuitable(chunk, p) && chunk.GetBlock(p).GetItemId() == ItemId::Air &&
+    return IsLinghtingLevelSuitable(chunk, p) && chunk.GetBlock(p).GetItemId() == ItemId::Air &&
            IsBlockUnderMushroomSuitable(under);
 }
 
@@ -62,14 +62,18 @@ void MushroomController::CheckMushroom(Chunk& chunk, const Vector3i& p) {
 Evolved MushroomFarm::Evolve(Chunk& chunk, const Vector3i& position) {
     const BlockData cell = chunk.GetBlock(position);
     if (!MushroomController::IsMushroom(cell.GetItemId())) return std::nullopt;
-    const Vector3i wp{chunk.Origin().x + position.x, position.y, chunk.Origin().z + position.z};
+    return MushroomFarming({chunk.Origin().x + position.x, position.y, chunk.Origin().z + position.z},
+                           cell.GetItemId());
+}
+
+Evolved MushroomFarm::MushroomFarming(const Vector3i& wp, ItemId id) {
     const Vector3i target = GetPositionToSpread(wp);
     if (target == Vector3i::Undefined) return std::nullopt;
     Chunk* at = GetWorld().GetChunk(target.x, target.z);
     if (at == nullptr) return std::nullopt;
     const Vector3i local{target.x & 15, target.y, target.z & 15};
     const BlockData old = at->GetBlock(local);
-    const BlockData mushroom(cell.GetItemId(), 0);
+    const BlockData mushroom(id, 0);
     // Recorded, so that the pass announces the new mushroom like any other grown plant.
     Evolved batch;
     WriteAndRecord(batch, target, old, mushroom);
@@ -106,7 +110,7 @@ float MushroomFarm::GetMushroomSpreadChance(const Vector3i& spreadWp, const Vect
     const BlockData under = GetWorld().GetBlock(spreadWp + Vector3i(0, -1, 0));
     if (!_context.mushrooms->CanSetMushroom(*chunk, {spreadWp.x & 15, spreadWp.y, spreadWp.z & 15}, under))
         return -1;
-    return spreadWp.y == mushroomWp.y ? MaxChance : MinChance;
+    return spreadWp.y == mushroomWp.y ? _maxChance : _minChance;
 }
 
 }  // namespace vm

@@ -15,7 +15,7 @@ class DropManagerBase;
 /// that sets the light; the drop is handed to the main thread.
 class MushroomController {
   public:
-    static constexpr int MaxLightLevel = 12;
+    static constexpr int _maxLightLevel = 12;
 
     /// `onMainThread` runs the drops; `drops` receives them (either may be absent: nothing is dropped).
     MushroomController(World& world, std::function<void(std::function<void()>)> onMainThread,
@@ -23,7 +23,7 @@ class MushroomController {
 
     void LightChanged(Chunk& chunk, const Vector3i& inChunkPos);
     void CheckMushroom(Chunk& chunk, const Vector3i& inChunkPos);
-    bool IsLightingLevelSuitable(const Chunk& chunk, const Vector3i& inChunkPos) const;
+    bool IsLinghtingLevelSuitable(const Chunk& chunk, const Vector3i& inChunkPos) const;
     static bool IsBlockUnderMushroomSuitable(const BlockData& block);
     bool CanMushroomStayHere(const Chunk& chunk, const Vector3i& inChunkPos,
                              const BlockData& blockUnder) const;
@@ -40,14 +40,16 @@ class MushroomController {
 /// five crowd the 5 x 3 x 5 cells around it.
 class MushroomFarm final : public EvolutionStrategy {
   public:
-    static constexpr float MaxChance = 0.25f;  // to a cell on the mushroom's own level
-    static constexpr float MinChance = 0.1f;   // one level up or down
+    static constexpr float _maxChance = 0.25f;  // to a cell on the mushroom's own level
+    static constexpr float _minChance = 0.1f;   // one level up or down
 
     explicit MushroomFarm(EvolutionContext& context)
         : EvolutionStrategy(EvolutionStrategyType::MushroomFarming, context) {}
     Evolved Evolve(Chunk& chunk, const Vector3i& position) override;
 
   private:
+    /// The mushroom of kind `id` at the world cell `wp` spreads to a cell nearby, if one is chosen.
+    Evolved MushroomFarming(const Vector3i& wp, ItemId id);
     Vector3i GetPositionToSpread(const Vector3i& wp) const;
     float GetMushroomSpreadChance(const Vector3i& spreadWp, const Vector3i& mushroomWp) const;
 };

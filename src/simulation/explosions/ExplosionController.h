@@ -38,9 +38,9 @@ class ExplosionController {
 
     /// A full explosion; `causer` may be none. The second half runs a frame later at the earliest, once every
     /// primed TNT it set off exists.
-    void Explosion(const glm::vec3& position, float power, bool isFlamable, IPlayer* causer);
+    void Explosion(const glm::vec3& explosionPosition, float power, bool isFlamable, IPlayer* causer);
     /// The portal dome: the cells it removes are written and appended to `updated`; nothing is announced.
-    void ExcavateSemisphere(const glm::vec3& position, std::optional<EvolvedBlocks>& updated);
+    void ExcavateSemisphere(const glm::vec3& explosionPosition, std::optional<EvolvedBlocks>& updated);
     /// One frame of the wait for primed TNT.
     void OnFrame();
     /// The spawn side reports that a primed TNT set off by this explosion exists.

@@ -55,7 +55,7 @@ bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block, StageEven
     _point = Utils::ToV3(worldPos);
     _block = block;
     _canDamage = block.GetItemId() == ItemId::Anvil;
-    _damaged.clear();
+    _damagedCreatures.clear();
     SetMesh();
     UpdateLight();
     Show();
@@ -108,13 +108,16 @@ void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& unde
     if (chunk == nullptr) return;
     const Box cell = Box::Around(Utils::ToV3(underPos), glm::vec3(1));
     auto hurt = [this](const void* body) {
-        if (std::find(_damaged.begin(), _damaged.end(), body) != _damaged.end()) return false;
-        _damaged.push_back(body);
+        if (std::find(_damagedCreatures.begin(), _damagedCreatures.end(), body) != _damagedCreatures.end())
+            return false;
+        _damagedCreatures.push_back(body);
         return true;
     };
     if (targets.entities) {
         for (Entity* entity : targets.entities(*chunk)) {
-            if (std::find(_damaged.begin(), _damaged.end(), entity) != _damaged.end()) continue;
+            if (std::find(_damagedCreatures.begin(), _damagedCreatures.end(), entity) !=
+                _damagedCreatures.end())
+                continue;
             if (!entity->BoundBox().Overlaps(cell)) continue;
             hurt(entity);
             entity->ProduceImpact(static_cast<float>(damage), glm::vec3(0, -1, 0), nullptr, DamageType::Anvil,

@@ -91,7 +91,7 @@ class FallingGO final : public IPoolable {
     BlockData _block;
     bool _canDamage = false;
     // Hurt during this fall; compared by identity only, never followed.
-    std::vector<const void*> _damaged;
+    std::vector<const void*> _damagedCreatures;
     engine::Connection _update;
     std::unique_ptr<engine::Renderable> _renderable;
     std::shared_ptr<engine::Mesh> _mesh;

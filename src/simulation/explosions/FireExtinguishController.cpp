@@ -77,20 +77,19 @@ void FireExtinguishController::OnTick(std::int64_t tickCount) {
         fires = _fires;
     }
     if (fires.empty() || !_underRain) return;
-    std::vector<Vector3i> chosen;
     for (const Watched& fire : fires) {
         if (!_underRain(fire.WorldPos)) continue;
         const float r = _random.NextFloat();
-        if (r <
-            static_cast<float>(RainExtinguishingConst + RainExtinguishingMult * fire.Data.AdditionalData()) /
-                100.0f)
-            chosen.push_back(fire.WorldPos);
+        if (r < static_cast<float>(_rainExtinguishingConst +
+                                   _rainExtinguishingMult * fire.Data.AdditionalData()) /
+                    100.0f)
+            _blocksToUpdate.push_back(fire.WorldPos);
     }
-    if (chosen.empty()) return;
+    if (_blocksToUpdate.empty()) return;
     // Written chunk by chunk in the order of their first fire, each column looked up again by position.
     std::vector<std::pair<int, int>> order;
     std::map<std::pair<int, int>, std::vector<Vector3i>> byChunk;
-    for (const Vector3i& wp : chosen) {
+    for (const Vector3i& wp : _blocksToUpdate) {
         RemoveFireFromProcess(wp);
         const std::pair<int, int> key{wp.x & ~15, wp.z & ~15};
         auto [it, added] = byChunk.try_emplace(key);
@@ -108,11 +107,16 @@ void FireExtinguishController::OnTick(std::int64_t tickCount) {
             world.push_back(wp);
         }
         if (local.empty()) continue;
-        std::vector<BlockData> air(local.size(), BlockDatas::AirBlock);
+        std::vector<BlockData> air = GetNewBlocks(static_cast<int>(local.size()));
         std::vector<BlockData> old(local.size(), BlockDatas::FireBlock);
         chunk->SetBlock(local, air, true);
         _world.RiseOnBlockChanged(*chunk, std::move(world), std::move(old), std::move(air));
     }
+    _blocksToUpdate.clear();
+}
+
+std::vector<BlockData> FireExtinguishController::GetNewBlocks(int count) {
+    return std::vector<BlockData>(static_cast<std::size_t>(std::max(0, count)), BlockDatas::AirBlock);
 }
 
 }  // namespace vm

@@ -26,8 +26,8 @@ class World;
 /// only a cell that still holds fire is put out.
 class FireExtinguishController final : public IFireExtinguisher {
   public:
-    static constexpr int RainExtinguishingConst = 20;
-    static constexpr int RainExtinguishingMult = 3;
+    static constexpr int _rainExtinguishingConst = 20;
+    static constexpr int _rainExtinguishingMult = 3;
 
     /// `isRaining` answers whether the weather is rain (or automatic, which rains); `underRain` whether rain
     /// reaches a cell. `stage` may be null (tests call `OnTick` by hand).
@@ -46,6 +46,8 @@ class FireExtinguishController final : public IFireExtinguisher {
     void OnTick(std::int64_t tickCount);
 
     std::size_t WatchedCount() const;
+    /// `count` air cells, to write over the fires that went out.
+    static std::vector<BlockData> GetNewBlocks(int count);
 
   private:
     struct Watched {
@@ -63,6 +65,7 @@ class FireExtinguishController final : public IFireExtinguisher {
     std::vector<Watched> _fires;
     std::unordered_map<Vector3i, std::size_t> _index;  // world cell -> entry of `_fires`
     std::vector<Vector3i> _earlyAddedBlocks;
+    std::vector<Vector3i> _blocksToUpdate;  // the fires going out in the running check; main thread
 };
 
 }  // namespace vm

@@ -8,6 +8,7 @@
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "entities/pathfinding/Pathfinder.h"
+#include "simulation/liquids/FlowControllers.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -349,7 +350,8 @@ bool BaseLiquid::BecomesSource(const Liquid& l) const {
     for (const BlockInfo* n : {&l.Left, &l.Right, &l.Forward, &l.Backward}) {
         if (n->IsWater && n->Depth == 0) ++sources;
     }
-    return sources >= 2 && (l.Bottom.IsCollider || (l.Bottom.IsWater && l.Bottom.Depth == 0));
+    return sources >= WaterFlowController::MIN_WATER_SOURCES_AROUND &&
+           (l.Bottom.IsCollider || (l.Bottom.IsWater && l.Bottom.Depth == 0));
 }
 
 bool BaseLiquid::AddCollectionItem(Queue& list, const Vector3i& p, int depth, bool isGeneratedBySource,

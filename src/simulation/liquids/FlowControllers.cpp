@@ -28,16 +28,16 @@ void WaterFlowController::CheckFire(const Vector3i& wp, const BlockData& newBloc
     // Around and diagonally above, never diagonally below.
     static constexpr Vector3i kAround[] = {{0, 1, 0},  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}, {1, 0, 0},
                                            {-1, 0, 0}, {1, 1, 0},  {-1, 1, 0}, {0, 1, -1}, {0, 1, 1}};
-    World& world = GetWorld();
-    for (const Vector3i& o : kAround) {
-        const Vector3i p = wp + o;
-        if (p.y < 0 || p.y >= Chunk::SIZE_Y) continue;
-        Chunk* chunk = world.GetChunk(p.x, p.z);
-        if (chunk == nullptr) continue;
-        if (chunk->GetBlock(p.x & 15, p.y, p.z & 15).GetItemId() != ItemId::Fire) continue;
-        chunk->SetBlock(p.x & 15, p.y, p.z & 15, BlockDatas::AirBlock, false);
-        Record(p, BlockDatas::FireBlock, BlockDatas::AirBlock);
-    }
+    for (const Vector3i& o : kAround) CheckFireAndUpdate(wp + o);
+}
+
+void WaterFlowController::CheckFireAndUpdate(const Vector3i& p) {
+    if (p.y < 0 || p.y >= Chunk::SIZE_Y) return;
+    Chunk* chunk = GetWorld().GetChunk(p.x, p.z);
+    if (chunk == nullptr) return;
+    if (chunk->GetBlock(p.x & 15, p.y, p.z & 15).GetItemId() != ItemId::Fire) return;
+    chunk->SetBlock(p.x & 15, p.y, p.z & 15, BlockDatas::AirBlock, false);
+    Record(p, BlockDatas::FireBlock, BlockDatas::AirBlock);
 }
 
 void WaterFlowController::CheckCocoa(const Vector3i& wp, const BlockData& newBlock) {
@@ -60,7 +60,8 @@ void WaterFlowController::CheckNeighborSource(Chunk& chunk, const Vector3i& wp, 
         if (n.GetItemId() == ItemId::Flowing_Water && n.Depth() == 0) ++sources;
     }
     // The flowing cell is written right after; the lasting source is the queue's own two-sources rule.
-    if (sources >= 2) chunk.SetBlock(wp.x & 15, wp.y, wp.z & 15, BlockDatas::WaterBlock, false);
+    if (sources >= MIN_WATER_SOURCES_AROUND)
+        chunk.SetBlock(wp.x & 15, wp.y, wp.z & 15, BlockDatas::WaterBlock, false);
 }
 
 bool LavaFlowController::IsInfoCollider(const BlockData& cell) const {

@@ -8,6 +8,9 @@ namespace vm {
 /// thinnest lava.
 class WaterFlowController final : public BaseLiquid {
   public:
+    /// Flowing water between this many sources becomes a source itself.
+    static constexpr int MIN_WATER_SOURCES_AROUND = 2;
+
     WaterFlowController(World& world, EventManager* events, StageEvents* stage)
         : BaseLiquid(kWaterTraits, world, events, stage) {}
 
@@ -18,6 +21,8 @@ class WaterFlowController final : public BaseLiquid {
 
   private:
     void CheckFire(const Vector3i& wp, const BlockData& newBlock);
+    /// Fire in the cell at `p` goes out; a cell whose chunk is not loaded is left alone.
+    void CheckFireAndUpdate(const Vector3i& p);
     void CheckCocoa(const Vector3i& wp, const BlockData& newBlock);
     void CheckNeighborSource(Chunk& chunk, const Vector3i& wp, const BlockData& newBlock);
 };

@@ -285,7 +285,7 @@ void FurnaceWindow::UpdateSlots() {
     if (IsOpen()) _furnaceSlots->FillInSlots();
 }
 
-std::vector<ItemPtr> FurnaceWindow::IngredientList() const {
+std::vector<ItemPtr> FurnaceWindow::GetIngridients() const {
     std::vector<ItemPtr> list;
     if (!_user.Bag || !_recipes) return list;
     const auto& recipes = _recipes->GetFurnaceRecipes();
@@ -317,7 +317,7 @@ void FurnaceWindow::OnIngridientClicked(SelectedItemViewer& slot) {
     _isIngredient = true;
     _isFuel = false;
     _currentSelected = &slot;
-    ShowGrid(IngredientList());
+    ShowGrid(GetIngridients());
 }
 
 void FurnaceWindow::OnFuelClicked(SelectedItemViewer& slot) {
@@ -328,7 +328,7 @@ void FurnaceWindow::OnFuelClicked(SelectedItemViewer& slot) {
 }
 
 void FurnaceWindow::OnResultClicked() {
-    ShowGrid(_isIngredient ? IngredientList() : FuelList());
+    ShowGrid(_isIngredient ? GetIngridients() : FuelList());
 }
 
 void FurnaceWindow::AddItem(ItemViewer& view, int count) {

@@ -112,7 +112,7 @@ class FurnaceWindow final : public BaseWindow {
     bool IsIngredientSelected() const { return _isIngredient; }
 
     /// The backpack stacks that smelt into something, and those that burn, in backpack order.
-    std::vector<ItemPtr> IngredientList() const;
+    std::vector<ItemPtr> GetIngridients() const;
     std::vector<ItemPtr> FuelList() const;
 
   private:

@@ -160,6 +160,34 @@ TEST(BedTest, SleepingAt18000MovesTheClockToDawnAfterFiveSeconds) {
     EXPECT_FALSE(w.stage.Paused());
 }
 
+// On a host the night waits for every player; one who leaves while the others lie in bed lets them
+// sleep, and the players are told each time whether the whole group is in bed.
+TEST(BedTest, OnAHostAPlayerWhoLeavesLetsThoseInBedSleep) {
+    BedWorld w;
+    int connected = 2;
+    std::vector<bool> told;
+    auto& sleep = w.tiles.GetBedManager().GetSleepManager();
+    sleep.SetPeers([&] {
+        SleepPeers peers;
+        peers.role = SleepPeers::Role::Host;
+        peers.playerCount = [&] { return connected; };
+        peers.tellReady = [&](bool ready) { told.push_back(ready); };
+        return peers;
+    });
+    w.stage.SetTime(18000);
+    w.tiles.SleepInBed(w.player, w.foot, SleepingFail::None, DimensionType::Upper);
+    EXPECT_FALSE(sleep.IsSleeping());
+    EXPECT_FALSE(w.stage.Paused());
+    test::TestPlayer other;
+    connected = 1;  // the registry no longer lists the other player
+    w.tiles.GetBedManager().ForgetPlayer(&other);
+    EXPECT_TRUE(sleep.IsSleeping());
+    EXPECT_TRUE(w.stage.Paused());
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    for (int frame = 0; frame < 151; ++frame) sleep.Update(1.0 / 30.0);
+    EXPECT_EQ(w.stage.Time(), 24000);
+}
+
 TEST(BedTest, ABedRemovedUnderItsSleeperWakesItAndTheClockStays) {
     BedWorld w;
     w.stage.SetTime(18000);
