@@ -14,10 +14,10 @@ namespace {
 using N = ChunkletNeighbourhood;
 
 bool IsWater(BlockData c) {
-    return c.GetInnerItemId() == ItemId::Flowing_Water;
+    return c.InnerItemId() == ItemId::Flowing_Water;
 }
 bool IsLava(BlockData c) {
-    return c.GetInnerItemId() == ItemId::Flowing_Lava;
+    return c.InnerItemId() == ItemId::Flowing_Lava;
 }
 bool IsLiquid(BlockData c) {
     return IsWater(c) || IsLava(c);
@@ -32,7 +32,7 @@ class FaceTests {
 
     bool IsBothNeighboursTransparent(BlockData cur, BlockData chk) const {
         if (cur.IsBlueprint()) return chk.IsBlueprint() ? !chk.IsVisible() : true;
-        return Transparent(cur) && Transparent(chk) && cur.GetInnerItemId() != chk.GetInnerItemId();
+        return Transparent(cur) && Transparent(chk) && cur.InnerItemId() != chk.InnerItemId();
     }
     bool IsTransparentNeighbour(BlockData cur, BlockData chk) const {
         return (chk.IsBlueprint() || Transparent(chk)) && !(cur.IsBlueprint() || Transparent(cur));
@@ -78,13 +78,11 @@ class FaceTests {
                                     int z) const {
         if (IsRenderTransparentBlockSide(cur, chk, aboveCur, false, x, y, z)) return true;
         // A liquid's top shows under every other block.
-        return IsLiquid(cur) && chk.GetInnerItemId() != ItemId::Air &&
-               chk.GetInnerItemId() != cur.GetInnerItemId();
+        return IsLiquid(cur) && chk.InnerItemId() != ItemId::Air && chk.InnerItemId() != cur.InnerItemId();
     }
     bool IsNonSolidNeighbour(BlockData cur, BlockData chk, Direction direction, float height) const {
         const bool side = direction != Direction::Up && direction != Direction::Down;
-        if (side && cur.GetInnerItemId() == ItemId::Snow && chk.GetInnerItemId() == ItemId::Snow)
-            return false;
+        if (side && cur.InnerItemId() == ItemId::Snow && chk.InnerItemId() == ItemId::Snow) return false;
         return !_t.Of(chk).IsSolid(direction) || height < 1.0f;
     }
     bool IsEdgeOfLiquid(BlockData n, bool water) const {
@@ -189,7 +187,7 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 const bool liquid = water || IsLava(cell);
                 const float h = liquid ? FaceTests::SurfaceHeight(cell, above, water) : cell.Height();
 
-                if (cell.GetInnerItemId() == ItemId::Air) continue;  // a shown ghost of nothing
+                if (cell.InnerItemId() == ItemId::Air) continue;  // a shown ghost of nothing
                 // A full-height transparent cell beside an identical one (water in water, a glass
                 // wall, a leaf cluster) shows no face between them.
                 const std::uint64_t word = cell.ToWord();

@@ -51,7 +51,8 @@ class Chunklet {
     void SetMeshRendererVisibility(bool value);
     bool IsMeshRendererVisible() const { return _meshRendererVisible; }
     bool HasMesh() const { return _go != nullptr; }
-    ChunkletGO* Renderer() const { return _go; }
+    /// The scene object that draws it; none before its first mesh.
+    ChunkletGO* ChunkletGo() const { return _go; }
 
     /// Face-pair visibility bits (see native/ChunkletVisibility.h); 0 until the chunklet is first meshed.
     uint32_t VisibilityMask() const { return _visibilityMask.load(std::memory_order_relaxed); }

@@ -86,7 +86,7 @@ std::optional<AABBRaycastResult> BuildMessages::ToHit(const NetAABBRaycastResult
     result.Normal =
         Vector3i(static_cast<int>(normal.x), static_cast<int>(normal.y), static_cast<int>(normal.z));
     result.Distance = hit.Distance;
-    result.Cell = World::GetWorldBlockPos(result.Point, normal, false);
+    result.Cell = World::GetBlockPos(result.Point, normal);
     return result;
 }
 
