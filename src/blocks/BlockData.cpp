@@ -11,8 +11,8 @@ const Block& BlockData::GetBlock() const {
     return BlockSet::GetBlock(GetItemId(), _decorId);
 }
 
-const Block& BlockData::GetInnerBlock() const {
-    return BlockSet::GetBlock(GetInnerItemId(), _decorId);
+const Block& BlockData::InnerBlock() const {
+    return BlockSet::GetBlock(InnerItemId(), _decorId);
 }
 
 BlockBox BlockData::GetBoundBox() const {
@@ -64,9 +64,9 @@ Tile BlockData::TexturePosition(Direction direction, Direction faceDirection, st
     const int side = static_cast<int>(GetDirection(direction, faceDirection));
     if (side < 0 || side >= 6) return Tile{};
     if (_itemId == static_cast<std::uint8_t>(ItemId::Painting)) {
-        return PaintingTileSet::GetTile(GetInnerItemId(), _decorId, addData)[side];
+        return PaintingTileSet::GetTile(InnerItemId(), _decorId, addData)[side];
     }
-    return TileSet::GetTiles(GetInnerItemId(), _decorId, addData)[side];
+    return TileSet::GetTiles(InnerItemId(), _decorId, addData)[side];
 }
 
 }  // namespace vm

@@ -28,8 +28,8 @@ struct BlockBox {
 /// A plain value, copied everywhere and safe to use on any thread. Chunks keep cells as 64-bit words
 /// (`ToWord`, `FromWord`) so that a cell can be read and written atomically.
 ///
-/// A blueprint ghost reads as Air through `GetItemId` and `GetBlock`; `GetInnerItemId` and
-/// `GetInnerBlock` see the kind it will become. Codes are not range-checked: callers pass codes 0 to
+/// A blueprint ghost reads as Air through `GetItemId` and `GetBlock`; `InnerItemId` and
+/// `InnerBlock` see the kind it will become. Codes are not range-checked: callers pass codes 0 to
 /// 15 and directions 0 to 7, and larger values spill into the neighbouring bits.
 struct BlockData {
     static constexpr int ScaleWaterHeightLevel = 2;
@@ -92,7 +92,7 @@ struct BlockData {
     constexpr void SetItemId(ItemId id) {
         _itemId = static_cast<std::uint8_t>(static_cast<std::uint16_t>(id) & 0xFF);
     }
-    constexpr ItemId GetInnerItemId() const { return static_cast<ItemId>(_itemId); }
+    constexpr ItemId InnerItemId() const { return static_cast<ItemId>(_itemId); }
 
     constexpr std::uint8_t DecorId() const { return _decorId; }
     constexpr void SetDecorId(std::uint8_t value) { _decorId = value; }
@@ -113,35 +113,20 @@ struct BlockData {
     constexpr std::uint8_t HeightWidth() const { return _heightWidth; }
     constexpr void SetHeightWidth(std::uint8_t value) { _heightWidth = value; }
     /// The height and width codes, 0 to 15.
-    constexpr int GetHeight() const { return _heightWidth >> 4; }
-    constexpr int GetWidth() const { return _heightWidth & 0x0F; }
-    constexpr void SetHeightCode(int h) {
-        _heightWidth = static_cast<std::uint8_t>((_heightWidth & 0x0F) | (h << 4));
-    }
-    constexpr void SetWidthCode(int w) {
-        _heightWidth = static_cast<std::uint8_t>((_heightWidth & 0xF0) | w);
-    }
+    constexpr int GetHeight() const { return DecodeHeight(); }
+    constexpr int GetWidth() const { return DecodeWidth(); }
     /// Extents in blocks: (code + 1) / 16, so 1.0 for code 15.
     constexpr float Height() const { return static_cast<float>(GetHeight() + 1) * 0.0625f; }
     constexpr float Width() const { return static_cast<float>(GetWidth() + 1) * 0.0625f; }
 
     constexpr std::uint8_t DirectionsFalling() const { return _directionsFalling; }
     constexpr void SetDirectionsFalling(std::uint8_t value) { _directionsFalling = value; }
-    constexpr Direction FaceDirection() const { return static_cast<Direction>(_directionsFalling & 7); }
-    constexpr void SetFaceDirection(Direction value) {
-        _directionsFalling = static_cast<std::uint8_t>((_directionsFalling & 0x78) | static_cast<int>(value));
-    }
-    constexpr Direction OverlayDirection() const {
-        return static_cast<Direction>((_directionsFalling >> 3) & 7);
-    }
-    constexpr void SetOverlayDirection(Direction value) {
-        _directionsFalling =
-            static_cast<std::uint8_t>((_directionsFalling & 0x47) | (static_cast<int>(value) << 3));
-    }
-    constexpr bool IsFalling() const { return (_directionsFalling & 0x40) != 0; }
-    constexpr void SetIsFalling(bool value) {
-        _directionsFalling = static_cast<std::uint8_t>((_directionsFalling & 0x3F) | (value ? 0x40 : 0));
-    }
+    constexpr Direction FaceDirection() const { return DecodeFaceDirection(); }
+    constexpr void SetFaceDirection(Direction value) { CodeFaceDirection(value); }
+    constexpr Direction OverlayDirection() const { return DecodeOverlayDirection(); }
+    constexpr void SetOverlayDirection(Direction value) { CodeOverlayDirection(value); }
+    constexpr bool IsFalling() const { return DecodeIsFalling(); }
+    constexpr void SetIsFalling(bool value) { CodeIsFalling(value); }
 
     constexpr std::uint8_t AdditionalData() const { return _additionalData; }
     constexpr void SetAdditionalData(std::uint8_t value) { _additionalData = value; }
@@ -158,14 +143,14 @@ struct BlockData {
                 return 0;
         }
     }
-    constexpr void SetDepth(int depth) { SetHeightCode((15 - ScaleWaterHeightLevel * depth) & 15); }
+    constexpr void SetDepth(int depth) { CodeHeight((15 - ScaleWaterHeightLevel * depth) & 15); }
     static constexpr int GetWaterHeightFromDepth(int depth) { return 15 - ScaleWaterHeightLevel * depth; }
     static constexpr int GetLavaHeightFromDepth(int depth) { return 15 - ScaleLavaHeightLevel * depth; }
 
     /// The shared block object of the visible kind; a blueprint ghost gives the air block.
     const Block& GetBlock() const;
     /// The shared block object of the stored kind, blueprint ghosts included.
-    const Block& GetInnerBlock() const;
+    const Block& InnerBlock() const;
 
     /// Resets the kind and every code but the blueprint state and the falling flag.
     constexpr void Clear(ItemId id, std::uint8_t decorId) {
@@ -229,6 +214,28 @@ struct BlockData {
     constexpr void SetStateBit(int bit, bool value) {
         _stateData = static_cast<std::uint8_t>(value ? (_stateData | bit) : (_stateData & ~bit));
     }
+
+    // The bit coders of byte 4 (each setter clears the unused bit 7) and of byte 3.
+    constexpr void CodeFaceDirection(Direction value) {
+        _directionsFalling = static_cast<std::uint8_t>((_directionsFalling & 0x78) | static_cast<int>(value));
+    }
+    constexpr Direction DecodeFaceDirection() const { return static_cast<Direction>(_directionsFalling & 7); }
+    constexpr void CodeOverlayDirection(Direction value) {
+        _directionsFalling =
+            static_cast<std::uint8_t>((_directionsFalling & 0x47) | (static_cast<int>(value) << 3));
+    }
+    constexpr Direction DecodeOverlayDirection() const {
+        return static_cast<Direction>((_directionsFalling >> 3) & 7);
+    }
+    constexpr void CodeIsFalling(bool value) {
+        _directionsFalling = static_cast<std::uint8_t>((_directionsFalling & 0x3F) | (value ? 0x40 : 0));
+    }
+    constexpr bool DecodeIsFalling() const { return (_directionsFalling & 0x40) != 0; }
+    constexpr void CodeHeight(int h) {
+        _heightWidth = static_cast<std::uint8_t>((_heightWidth & 0x0F) | (h << 4));
+    }
+    constexpr int DecodeHeight() const { return _heightWidth >> 4; }
+    constexpr int DecodeWidth() const { return _heightWidth & 0x0F; }
 };
 
 static_assert(sizeof(BlockData) == 6);

@@ -42,7 +42,7 @@ class BlockMeshTable {
         return _info[(static_cast<unsigned>(innerId) & 255u) * kVariants + v];
     }
     /// The properties of the stored kind, blueprint ghosts included.
-    const BlockMeshInfo& Of(BlockData cell) const { return Info(cell.GetInnerItemId(), cell.DecorId()); }
+    const BlockMeshInfo& Of(BlockData cell) const { return Info(cell.InnerItemId(), cell.DecorId()); }
 
     /// The tile of one face. A facing above West counts as South so that no cell's bytes can
     /// pick a tile slot outside the six.

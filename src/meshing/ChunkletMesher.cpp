@@ -14,10 +14,10 @@ namespace {
 using N = ChunkletNeighbourhood;
 
 bool IsWater(BlockData c) {
-    return c.GetInnerItemId() == ItemId::Flowing_Water;
+    return c.InnerItemId() == ItemId::Flowing_Water;
 }
 bool IsLava(BlockData c) {
-    return c.GetInnerItemId() == ItemId::Flowing_Lava;
+    return c.InnerItemId() == ItemId::Flowing_Lava;
 }
 bool IsLiquid(BlockData c) {
     return IsWater(c) || IsLava(c);
@@ -40,7 +40,7 @@ class FaceTests {
         if (currentBlockData.IsBlueprint())
             return checkBlockData.IsBlueprint() ? !checkBlockData.IsVisible() : true;
         return Transparent(currentBlockData) && Transparent(checkBlockData) &&
-               currentBlockData.GetInnerItemId() != checkBlockData.GetInnerItemId();
+               currentBlockData.InnerItemId() != checkBlockData.InnerItemId();
     }
     bool IsTransparentNeighbour(BlockData currentBlockData, BlockData checkBlockData) const {
         return (checkBlockData.IsBlueprint() || Transparent(checkBlockData)) &&
@@ -106,19 +106,19 @@ class FaceTests {
                                          x, y, z))
             return true;
         // A liquid's top shows under every other block.
-        return IsLiquid(currentBlockData) && checkBlockData.GetInnerItemId() != ItemId::Air &&
-               checkBlockData.GetInnerItemId() != currentBlockData.GetInnerItemId();
+        return IsLiquid(currentBlockData) && checkBlockData.InnerItemId() != ItemId::Air &&
+               checkBlockData.InnerItemId() != currentBlockData.InnerItemId();
     }
     bool IsNonSolidNeighbour(BlockData currentBlockData, BlockData checkBlockData, Direction direction,
                              float height) const {
-        if (IsSideDirection(direction) && currentBlockData.GetInnerItemId() == ItemId::Snow &&
-            checkBlockData.GetInnerItemId() == ItemId::Snow)
+        if (IsSideDirection(direction) && currentBlockData.InnerItemId() == ItemId::Snow &&
+            checkBlockData.InnerItemId() == ItemId::Snow)
             return false;
         return !_t.Of(checkBlockData).IsSolid(direction) || height < 1.0f;
     }
     bool IsEdgeOfLiquid(BlockData liquid, bool isWater, bool isLava) const {
         const bool solid = _t.Of(liquid).IsSolid(Direction::South);
-        const bool same = IsLiquidSuit(isWater, isLava, liquid.GetInnerItemId());
+        const bool same = IsLiquidSuit(isWater, isLava, liquid.InnerItemId());
         return !solid || (!same && Transparent(liquid));
     }
 
@@ -131,7 +131,7 @@ LiquidNeighbors FillLiquidNeighbours(const FaceTests& tests, const N& a, int x, 
                                      float h, BlockData below) {
     const bool isWater = IsWater(cell), isLava = !isWater;
     const auto same = [&](BlockData n) {
-        return FaceTests::IsLiquidSuit(isWater, isLava, n.GetInnerItemId());
+        return FaceTests::IsLiquidSuit(isWater, isLava, n.InnerItemId());
     };
     const auto up = [&](BlockData n) { return same(n) ? n.Height() : h; };
     const auto down = [&](BlockData n) { return same(n) ? n.Height() : 0.0f; };
@@ -220,7 +220,7 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 const bool liquid = water || IsLava(cell);
                 const float h = liquid ? FaceTests::SurfaceHeight(cell, above, water) : cell.Height();
 
-                if (cell.GetInnerItemId() == ItemId::Air) continue;  // a shown ghost of nothing
+                if (cell.InnerItemId() == ItemId::Air) continue;  // a shown ghost of nothing
                 // A full-height transparent cell beside an identical one (water in water, a glass
                 // wall, a leaf cluster) shows no face between them.
                 const std::uint64_t word = cell.ToWord();

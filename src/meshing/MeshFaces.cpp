@@ -115,7 +115,7 @@ void MeshData::AddLightAndComputeSwap(Direction direction, std::uint8_t lightDat
 
 ExtendedDirection MeshData::GetTileDirection(Direction direction, BlockData blockData,
                                              Direction tileDirection) {
-    const ItemId id = blockData.GetInnerItemId();
+    const ItemId id = blockData.InnerItemId();
     const bool liquid = id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava;
     if (!liquid || direction == Direction::Down) return DirectionToDirection(tileDirection);
     if (direction == Direction::Up) return WaterDirectionToDirection(blockData.AdditionalData());
@@ -150,7 +150,7 @@ void MeshData::AddFaceUVs(Direction direction, ExtendedDirection tileDirection, 
         case FlowingWater:
         case StillLava:
         case FlowingLava: {
-            const ItemId id = blockdata.GetInnerItemId();
+            const ItemId id = blockdata.InnerItemId();
             const LiquidCorners& set = id == ItemId::Flowing_Water  ? kWaterCorners
                                        : id == ItemId::Flowing_Lava ? kLavaCorners
                                                                     : kOtherCorners;
@@ -245,7 +245,7 @@ void MeshData::FaceDataUp(int x, int y, int z, BlockData blockData, std::uint8_t
     const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const float ox = static_cast<float>(x) - 0.5f, oz = static_cast<float>(z) - 0.5f;
     float top = static_cast<float>(LocalY(y)) - 0.5f + b.MaxY;
-    if (blockData.GetInnerItemId() == ItemId::Fire) top -= 0.05f;
+    if (blockData.InnerItemId() == ItemId::Fire) top -= 0.05f;
     const float xs[2] = {ox + b.MinX, ox + b.MaxX};
     const float zs[2] = {oz + b.MinZ, oz + b.MaxZ};
     for (int i = 0; i < 4; ++i) AddVertex({xs[kUp.A[i]], top, zs[kUp.B[i]]});
@@ -268,7 +268,7 @@ void MeshData::FaceDataDown(int x, int y, int z, BlockData blockData, std::uint8
     const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const float ox = static_cast<float>(x) - 0.5f, oz = static_cast<float>(z) - 0.5f;
     float bottom = static_cast<float>(LocalY(y)) - 0.5f + b.MinY;
-    if (blockData.GetInnerItemId() == ItemId::Fire) bottom += 0.05f;
+    if (blockData.InnerItemId() == ItemId::Fire) bottom += 0.05f;
     const float xs[2] = {ox + b.MinX, ox + b.MaxX};
     const float zs[2] = {oz + b.MinZ, oz + b.MaxZ};
     for (int i = 0; i < 4; ++i) AddVertex({xs[kDown.A[i]], bottom, zs[kDown.B[i]]});

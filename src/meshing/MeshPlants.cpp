@@ -80,8 +80,8 @@ void MeshData::BuildFlowerPot(int x, int y, int z, BlockData cell, std::uint8_t 
 
 void MeshData::BuildFlowerOnFlowerPot(int x, int y, int z, std::uint8_t light, std::uint8_t additionalData) {
     const BlockData plant = PottedPlant(additionalData);
-    if (plant.GetInnerItemId() == ItemId::Air) return;
-    if (plant.GetInnerItemId() == ItemId::Cactus) {
+    if (plant.InnerItemId() == ItemId::Air) return;
+    if (plant.InnerItemId() == ItemId::Cactus) {
         Box(x, y, z, plant, light, 6 * S16, 10 * S16, 5 * S16, 1, 6 * S16, 10 * S16, true, true);
         return;
     }

@@ -44,7 +44,7 @@ void MeshData::NonCubeData(int x, int y, int z, BlockData cell, std::uint8_t lig
         AddLight(Direction::None, light, x, y, z, n);
         return !OnlyLight;
     };
-    const ItemId id = cell.GetInnerItemId();
+    const ItemId id = cell.InnerItemId();
     switch (kind.Shape) {
         case BlockType::Cross:
             if (flatLight(8)) BuildCrossBlock(x, yl, z, cell);
@@ -156,7 +156,7 @@ void MeshData::NonCubeData(int x, int y, int z, BlockData cell, std::uint8_t lig
             }
             return;
         default:
-            BuildOwnModel(x, yl, z, cell, light, cell.GetInnerBlock());
+            BuildOwnModel(x, yl, z, cell, light, cell.InnerBlock());
             return;
     }
 }

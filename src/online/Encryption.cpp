@@ -1,5 +1,6 @@
 #include "online/Encryption.h"
 
+#include "core/config/Constants.h"
 #include "engine/base/Log.h"
 
 #include <openssl/evp.h>
@@ -11,9 +12,6 @@
 
 namespace vm {
 namespace {
-
-/// Appended to the class name before its digest is taken; only makers of blocks use it.
-constexpr std::string_view kTypeSalt = "t9#Lm2v!Qe7&xZ4";
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -93,7 +91,8 @@ std::vector<std::uint8_t> Encryption::Encrypt(std::string_view typeName,
     try {
         std::vector<std::uint8_t> plain;
         plain.reserve(kDigestLength + payload.size());
-        const auto digest = GetDigest(Bytes(std::string(typeName) + std::string(kTypeSalt)));
+        const auto digest =
+            GetDigest(Bytes(std::string(typeName) + std::string(Constants::DigestTypeMapSalt)));
         plain.insert(plain.end(), digest.begin(), digest.end());
         plain.insert(plain.end(), payload.begin(), payload.end());
         std::vector<std::uint8_t> block(kIvLength);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/Constants.h"
 #include "engine/base/Event.h"
 #include "net/multiplayer/NetRoot.h"
 #include "online/ServiceJson.h"
@@ -19,7 +20,7 @@ namespace vm {
 class ISocketBase;
 
 /// The pass phrase both ends of the service link seal their blocks with, unless configured otherwise.
-inline constexpr std::string_view kDefaultServicePassPhrase = "Vm#7rqL2!xe9Tk4";
+inline constexpr std::string_view kDefaultServicePassPhrase = Constants::DigestNameSalt;
 
 /// One end of the link to the online service, the base of the player's client and the world server's
 /// link. It owns one socket adapter at a time (WebSocket, raw TCP or console pipe, chosen by Init),

@@ -1,5 +1,6 @@
 #include "online/JavaAdapterClient.h"
 
+#include "core/config/Constants.h"
 #include "core/records/WorldData.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -349,7 +350,7 @@ std::string_view JavaAdapterClient::LanguageName(std::string_view code) {
 void JavaAdapterClient::SendGetAdvertisingProvider() {
     if (!Check(Offline::Stop)) return;
     CloneData clone;
-    clone.GameType = ClonesManager::CLONE;
+    clone.GameType = Constants::CLONE;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (vm::GameSettings* settings = services ? services->GameSettings() : nullptr)
         clone.Performance = static_cast<std::int32_t>(settings->Performance());

@@ -638,7 +638,7 @@ void PlayerClient::ChangeWorldSize(int prev, int curr) {
     if (prev == curr) return;
     GameAnalyticsController::Instance().SendWorldSize(curr);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    GeneratorBase* generator = services ? services->Generator() : nullptr;
+    IGenerator* generator = services ? services->Generator() : nullptr;
     // Before the player stands, or while a portal passage rebuilds, the window is asked for at the new
     // size anyway.
     if (generator == nullptr || !_streaming || _worldLeft) return;

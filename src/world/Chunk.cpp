@@ -308,13 +308,13 @@ void Chunk::LoadStoredColumn(std::span<const uint64_t> cells, std::span<const ui
     const std::size_t n = std::min({cells.size(), light.size(), static_cast<std::size_t>(BLOCKS_COUNT)});
     for (std::size_t i = 0; i < n; ++i) {
         StoreCell(static_cast<int>(i), cells[i]);
-        _lightProcessor->SetBoth(static_cast<int>(i), light[i]);
+        _lightProcessor->SetLightDataInner(static_cast<int>(i), light[i], true);
     }
 }
 
 void Chunk::SetLight(int index, int skyLight, int blockLight) {
     if (index < 0 || index >= BLOCKS_COUNT) return;
-    _lightProcessor->SetBoth(index, LightData::Make(skyLight, blockLight).value);
+    _lightProcessor->SetLightDataInner(index, LightData::Make(skyLight, blockLight).value, true);
 }
 
 Chunk* Chunk::LiveLink(Link link) const {
@@ -329,15 +329,15 @@ Chunk* Chunk::GetNeighbourChunk(const Vector2i& pos) const {
     const bool east = pos.x >= o.x + 16;
     const bool south = pos.z < o.z;
     const bool north = pos.z >= o.z + 16;
-    if (west && south) return GetLink(Link::BackLeft);
-    if (east && south) return GetLink(Link::BackRight);
-    if (west && north) return GetLink(Link::ForwardLeft);
-    if (east && north) return GetLink(Link::ForwardRight);
-    if (west) return GetLink(Link::Left);
-    if (east) return GetLink(Link::Right);
-    if (south) return GetLink(Link::Back);
+    if (west && south) return BackLeftNeighbor();
+    if (east && south) return BackRightNeighbor();
+    if (west && north) return ForwardLeftNeighbor();
+    if (east && north) return ForwardRightNeighbor();
+    if (west) return LeftNeighbor();
+    if (east) return RightNeighbor();
+    if (south) return BackNeighbor();
     if (!north) return const_cast<Chunk*>(this);
-    return GetLink(Link::Forward);
+    return ForwardNeighbor();
 }
 
 std::vector<Chunk*> Chunk::GetNeighbors() const {

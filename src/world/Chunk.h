@@ -159,6 +159,10 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     Chunk* RightNeighbor() const { return GetLink(Link::Right); }
     Chunk* ForwardNeighbor() const { return GetLink(Link::Forward); }
     Chunk* BackNeighbor() const { return GetLink(Link::Back); }
+    Chunk* ForwardLeftNeighbor() const { return GetLink(Link::ForwardLeft); }
+    Chunk* ForwardRightNeighbor() const { return GetLink(Link::ForwardRight); }
+    Chunk* BackLeftNeighbor() const { return GetLink(Link::BackLeft); }
+    Chunk* BackRightNeighbor() const { return GetLink(Link::BackRight); }
     /// A linked neighbour that is live: a pooled or disposed one counts as missing.
     Chunk* LiveLink(Link link) const;
     /// The chunk holding a world column, among this one and its links.

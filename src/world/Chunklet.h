@@ -52,7 +52,8 @@ class Chunklet {
     void SetMeshRendererVisibility(bool value);
     bool IsMeshRendererVisible() const { return _meshRendererVisible; }
     bool HasMesh() const { return _go != nullptr; }
-    ChunkletGO* Renderer() const { return _go; }
+    /// The scene object that draws it; none before its first mesh.
+    ChunkletGO* ChunkletGo() const { return _go; }
 
     /// When its last mesh was asked for (any thread); the epoch until then and again after `Dispose`.
     std::chrono::system_clock::time_point MeshUpdatedTime() const {

@@ -20,6 +20,7 @@
 #include <glm/vec3.hpp>
 #include "world/ChunkMap.h"
 #include "world/ChunkWindow.h"
+#include "world/IWorld.h"
 
 namespace engine {
 class RenderScene;
@@ -79,13 +80,13 @@ struct HostChunkStore {
 
 /// The loaded columns of the world being played: the dictionary of live chunks, the chunk objects
 /// themselves (pooled, freed only with the world), cell reads by world position, chunk creation and
-/// removal, batches of changed cells and the world's events.
+/// removal, batches of changed cells and the world's events. It answers `IWorld` for the game's rules.
 ///
 /// One per world scene; it outlives every thread that touches chunks. `GetChunk` and `GetBlock` may be
 /// called from any thread and take no lock. Creation and removal run on the "hi" worker under the
 /// dictionary lock, which is taken before any chunk's own lock and before the native lock, never after.
 /// The events are raised on the main thread only: the raising operations queue them there.
-class World {
+class World final : public IWorld {
   public:
     using CellsChanged = engine::Event<Chunk&, const std::vector<Vector3i>&, const std::vector<BlockData>&,
                                        const std::vector<BlockData>&>;
@@ -93,7 +94,7 @@ class World {
     explicit World(ThreadProcessor& threads, EventManager* events = nullptr);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-    ~World();
+    ~World() override;
 
     // Events, raised on the main thread.
     CellsChanged BlockChanged;
@@ -109,31 +110,35 @@ class World {
     void RaiseMushroomLit(Chunk& chunk, const Vector3i& inChunkPos) const;
 
     /// The live chunk of the column holding (x, z), in blocks; null when it is not loaded.
-    Chunk* GetChunk(int x, int z) const { return _chunks.Find(x & ~15, z & ~15); }
-    Chunk* GetChunk(const Vector2i& pos) const { return GetChunk(pos.x, pos.z); }
+    Chunk* GetChunk(int x, int z) const override { return _chunks.Find(x & ~15, z & ~15); }
+    Chunk* GetChunk(const Vector2i& pos) const override { return GetChunk(pos.x, pos.z); }
     /// A copy of the live chunks.
-    std::vector<Chunk*> GetAllChunks() const;
+    std::vector<Chunk*> GetAllChunks() const override;
 
     /// The cell at a world position; the solid void cell outside y 0..127 or in a column not loaded.
-    BlockData GetBlock(const Vector3i& worldPos) const;
+    BlockData GetBlock(const Vector3i& worldPos) const override;
 
     /// Spawn protection of a multiplayer game: nobody may change the upper world's 13 x 13 columns
     /// around the world's spawn, which `spawn` reads when asked. Without a source (single player)
     /// nothing is protected. Main thread.
     void SetProtectedSpawn(std::function<Vector3i()> spawn) { _protectedSpawn = std::move(spawn); }
     /// Whether the cell may be changed: false inside the protected spawn area of the upper world.
-    bool CanChangeBlock(const Vector3i& worldPos) const;
+    bool CanChangeBlock(const Vector3i& worldPos) const override;
 
     /// Whether a body may stand in the cell: true in a column not loaded.
-    bool IsPositionCorrect(const Vector3i& pos) const;
-    /// Moves a position up out of solid cells: true when it was free already; otherwise `corrected` is the
+    bool IsPositionCorrect(const Vector3i& pos) const override;
+    /// Moves a position up out of solid cells: true when it was free already; otherwise `correctedPos` is the
     /// first free cell above (y 128 when there is none) and the answer false.
-    bool CorrectPosition(const Vector3i& pos, Vector3i& corrected) const;
+    bool CorrectPosition(const Vector3i& pos, Vector3i& correctedPos) const override;
 
     /// The cell a ray hit at `point` on a face with normal `normal`: a coordinate lying on a cell boundary
     /// moves half the normal into the cell hit, or with `adjacent` into the cell in front of the face, then
     /// each rounds to the nearest integer, halves to even.
     static Vector3i GetWorldBlockPos(const glm::vec3& point, const glm::vec3& normal, bool adjacent);
+    /// The cell the ray hit itself.
+    static Vector3i GetBlockPos(const glm::vec3& point, const glm::vec3& normal) {
+        return GetWorldBlockPos(point, normal, false);
+    }
 
     /// The chunklet visibility masks of the worldSize x worldSize columns centred on `centre`, in the layout
     /// of `ChunkletVisibilityFilter`; a column not loaded is open.
@@ -144,18 +149,19 @@ class World {
     void CullChunklets(const glm::dvec3& camera) const;
 
     /// Creates a column from generated maps; nothing when it is loaded already. "hi" worker.
-    void CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const GeneratedMaps& maps);
+    void CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const GeneratedMaps& maps) override;
     /// Creates a column by loading it: `load` fills a fresh chunk and answers whether it could. The chunk
     /// joins the world only when it did. A column loaded already answers false: on a host it is sent to
     /// the window's player (stored first when it changed or was never stored); on a joined client the
     /// column the host sent again replaces the one held; elsewhere nothing changes.
-    bool CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const std::function<bool(Chunk&)>& load);
+    bool CreateChunk(const ChunkWindow& window, const Chunk2i& pos,
+                     const std::function<bool(Chunk&)>& load) override;
     /// Stores a populated column and sends it to one player, or with an empty id to every player whose
     /// window holds it. A host only; nothing for a column not yet populated (its population does this).
     /// "hi" worker.
     void StoreAndSend(Chunk& chunk, const std::string& playerId, bool storeFirst = true);
     /// Removes and disposes one column. "hi" worker.
-    void DestroyChunk(const Vector2i& worldPos);
+    void DestroyChunk(const Vector2i& worldPos) override;
 
     // Changed-cell batches.
     static void AddUpdatedBlock(std::optional<EvolvedBlocks>& result, Chunk& chunk, const Vector3i& worldPos,
@@ -166,13 +172,13 @@ class World {
     void UpdateBlockWithRender(const std::optional<EvolvedBlocks>& origin, bool raiseEvent);
 
     void RiseOnBlockChanged(Chunk& chunk, std::vector<Vector3i> positions, std::vector<BlockData> oldCells,
-                            std::vector<BlockData> newCells);
+                            std::vector<BlockData> newCells) override;
     void RiseOnLiquidBlockChanged(Chunk& chunk, std::vector<Vector3i> positions,
-                                  std::vector<BlockData> oldCells, std::vector<BlockData> newCells);
-    void RiseOnSignBuilt(Chunk& chunk, const Vector3i& inChunkPos);
+                                  std::vector<BlockData> oldCells, std::vector<BlockData> newCells) override;
+    void RiseOnSignBuilt(Chunk& chunk, const Vector3i& inChunkPos) override;
 
     /// True once enough chunks rendered since the world was started or emptied.
-    bool WorldBuilded() const { return _worldBuilded.load(std::memory_order_acquire); }
+    bool WorldBuilded() const override { return _worldBuilded.load(std::memory_order_acquire); }
     /// The world is about to be built anew around the player (after a passage between the worlds or a
     /// respawn far off): the chunks rendered from now on count towards a new `StartWorldBuilded`. Main
     /// thread, once the old chunks are gone.
@@ -229,7 +235,7 @@ class World {
     gen::WorldGeneration* Generation() const { return _generation.load(); }
     /// The population job of a biome pair, one object per pair for the world's life (none without a
     /// generator, or for ids the generator does not know).
-    const gen::Biome* GetBiome(int biomeId, int subBiomeId) const;
+    const gen::Biome* GetBiome(int biomeId, int subBiomeId) const override;
 
     ThreadProcessor& Threads() const { return _threads; }
     EventManager* Events() const { return _events; }

@@ -18,13 +18,13 @@ bool World::IsPositionCorrect(const Vector3i& pos) const {
     return !BlockTable::Get().IsCollider(ChunkCell::KindId(GetBlock(pos).ToWord()));
 }
 
-bool World::CorrectPosition(const Vector3i& pos, Vector3i& corrected) const {
-    corrected = pos;
+bool World::CorrectPosition(const Vector3i& pos, Vector3i& correctedPos) const {
+    correctedPos = pos;
     if (pos.y >= 0 && IsPositionCorrect(pos)) return true;
     int y = pos.y + 1;
     while (y <= 127 && BlockTable::Get().IsCollider(ChunkCell::KindId(GetBlock({pos.x, y, pos.z}).ToWord())))
         ++y;
-    corrected = {pos.x, std::max(y, 0), pos.z};
+    correctedPos = {pos.x, std::max(y, 0), pos.z};
     return false;
 }
 

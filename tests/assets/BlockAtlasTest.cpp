@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "blocks/tiles/BlockAtlas.h"
+#include "core/config/Constants.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Image.h"
 
@@ -58,7 +59,7 @@ TEST(BlockAtlas, EveryLookOfTheGamesTableShowsADrawnTileOnEveryFace) {
     for (const auto& look : vm::kBlockLookInfos)
         for (int face = 0; face < 6; ++face) {
             vm::Tile t = look.faces[face];
-            if (t == vm::kEmptyTile) continue;
+            if (t == vm::Constants::EmptyTile) continue;
             TileCoverage c = Coverage(atlas, t.X, t.Y);
             EXPECT_GT(c.opaque, 0) << look.name << " face " << face;
             EXPECT_GT(c.colours, 2) << look.name << " face " << face << " is a flat fill, not a drawing";
@@ -79,7 +80,7 @@ TEST(BlockAtlas, EveryNamedTileHasADrawingOfItsOwn) {
     };
     std::vector<std::pair<std::string_view, std::vector<uint32_t>>> seen;
     for (const auto& info : vm::kAtlasTileInfos) {
-        if (info.tile == vm::kEmptyTile) continue;
+        if (info.tile == vm::Constants::EmptyTile) continue;
         auto p = pixels(info.tile);
         for (const auto& [other, q] : seen) EXPECT_NE(p, q) << info.name << " is drawn the same as " << other;
         seen.emplace_back(info.name, std::move(p));

@@ -49,7 +49,7 @@ TEST(BlockDataTest, BlueprintGhostReadsAsAirButKeepsItsKind) {
     ghost.SetIsBlueprint(true);
     ghost.SetBlueprintId(9);
     EXPECT_EQ(ghost.GetItemId(), ItemId::Air);
-    EXPECT_EQ(ghost.GetInnerItemId(), ItemId::Stone);
+    EXPECT_EQ(ghost.InnerItemId(), ItemId::Stone);
     EXPECT_TRUE(ghost.IsInvisibleBlueprint());
     EXPECT_EQ(ghost.BlueprintId(), 9);
     EXPECT_TRUE(ghost.EqualBlockWithDecor(BlockData(ItemId::Air, 4)));
@@ -57,7 +57,7 @@ TEST(BlockDataTest, BlueprintGhostReadsAsAirButKeepsItsKind) {
     ghost.Clear(ItemId::Dirt, 1);
     EXPECT_TRUE(ghost.IsBlueprint());
     EXPECT_EQ(ghost.BlueprintId(), 9);
-    EXPECT_EQ(ghost.GetInnerItemId(), ItemId::Dirt);
+    EXPECT_EQ(ghost.InnerItemId(), ItemId::Dirt);
 
     BlockData otherGhost(ItemId::Gravel, 4);
     otherGhost.SetStateData(ghost.StateData());
@@ -128,7 +128,7 @@ TEST(BlockDataTest, AnySixBytesAnswerEveryCellQuestion) {
         const BlockBox box = cell.GetBoundBox();
         EXPECT_GT(box.size.x * box.size.y * box.size.z, 0.0f);
         EXPECT_LE(cell.Depth(), 8);
-        (void)cell.GetInnerBlock().IsCube();
+        (void)cell.InnerBlock().IsCube();
         const auto face = static_cast<Direction>(i & 7);
         const Tile tile = cell.TexturePosition(face, cell.FaceDirection(), cell.AdditionalData());
         ASSERT_LT(tile.X, kAtlasTiles);

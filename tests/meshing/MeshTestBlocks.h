@@ -19,7 +19,7 @@ inline const BlockMeshTable& TestBlocks() {
         t.Set(ItemId::Leaves, {.SubMeshId = 7, .IsTransparent = true});
         t.Set(ItemId::Snow, {.SolidMask = 0, .IsTransparent = true, .IsCollider = false});
         t.SetTileLookup([](BlockData cell, Direction, Direction) {
-            const auto id = static_cast<std::uint8_t>(cell.GetInnerItemId());
+            const auto id = static_cast<std::uint8_t>(cell.InnerItemId());
             return Tile{static_cast<std::uint8_t>(id % 32), static_cast<std::uint8_t>(id / 32)};
         });
         return t;

@@ -89,7 +89,7 @@ TEST(MeshSubMeshes, FacesGoToTheMaterialOfTheirKindAndFlow) {
         {BlockData(ItemId::Stone, 0), Direction::Up, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(m.GetSubmeshId(c.cell, c.face), c.subMesh) << static_cast<int>(c.cell.GetInnerItemId());
+        EXPECT_EQ(m.GetSubmeshId(c.cell, c.face), c.subMesh) << static_cast<int>(c.cell.InnerItemId());
 }
 
 TEST(MeshBoxes, RotationAndConnectionBitsFollowTheFacing) {

@@ -267,7 +267,7 @@ TEST_F(ChunkNbtTest, ThinIceSettlesOntoFlowingWaterAndLeavesAir) {
     cells[256 + 8] = water;
     chunk_nbt::SettleThinIce(cells);
     const BlockData settled = BlockData::FromWord(cells[7]);
-    EXPECT_EQ(settled.GetInnerItemId(), ItemId::Ice);
+    EXPECT_EQ(settled.InnerItemId(), ItemId::Ice);
     EXPECT_EQ((cells[7] >> 24) & 0xFF, 0xFFu);
     EXPECT_EQ((cells[7] >> 8) & 0xFF, 2u);  // the water cell's state stays
     EXPECT_EQ(settled.DecorId(), 4);
@@ -277,7 +277,7 @@ TEST_F(ChunkNbtTest, ThinIceSettlesOntoFlowingWaterAndLeavesAir) {
         EXPECT_EQ((cells[air] >> 24) & 0xFF, 255u);
         EXPECT_EQ((cells[air] >> 8) & 0xFF, 1u);  // the ice cell's state stays
     }
-    EXPECT_EQ(BlockData::FromWord(cells[512 + 8]).GetInnerItemId(), ItemId::Ice);
+    EXPECT_EQ(BlockData::FromWord(cells[512 + 8]).InnerItemId(), ItemId::Ice);
 }
 
 TEST_F(ChunkNbtTest, RebuildingRegionsWritesLoadableFilesForBothWorldsAndDeletesTheRegionLast) {

@@ -107,12 +107,12 @@ TEST(SimulationPlayTest, ADugCellShowsWithinTwoFramesAndIsLitInside) {
     Chunklet& chunklet = chunk->GetChunklet(cell.y >> 4);
     ASSERT_TRUE(driver.WaitUntil([&] {
         driver.Step();
-        return chunklet.Renderer() != nullptr;
+        return chunklet.ChunkletGo() != nullptr;
     }));
-    const std::uint64_t before = chunklet.Renderer()->GetMesh()->Version();
+    const std::uint64_t before = chunklet.ChunkletGo()->GetMesh()->Version();
     ASSERT_TRUE(ServiceLocator::Instance()->GeneralBuildManager()->Dig(cell, *player));
     int frames = 0;
-    while (frames < 60 && chunklet.Renderer()->GetMesh()->Version() == before) {
+    while (frames < 60 && chunklet.ChunkletGo()->GetMesh()->Version() == before) {
         driver.Step();
         ++frames;
     }

@@ -1,5 +1,7 @@
 #include "atlas/Atlas.h"
 
+#include "core/config/Constants.h"
+
 #include <stdexcept>
 
 namespace atlas {
@@ -10,7 +12,7 @@ namespace {
 
 // The tile where the halves of a bed meet is shown clear.
 bool StaysClear(const vm::AtlasTileInfo& info) {
-    return info.tile == vm::kEmptyTile;
+    return info.tile == vm::Constants::EmptyTile;
 }
 
 }  // namespace

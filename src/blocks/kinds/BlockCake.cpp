@@ -5,11 +5,11 @@
 #include "players/PlayerStats.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
-#include "world/World.h"
+#include "world/IWorld.h"
 
 namespace vm {
 
-bool BlockCake::Eat(World& world, const Vector3i& pos, PlayerStats& stats, bool creative) {
+bool BlockCake::Eat(IWorld& world, const Vector3i& pos, PlayerStats& stats, bool creative) const {
     if (creative || stats.Hunger() >= PlayerStats::MaxHunger) return false;
     if (pos.y < 0 || pos.y >= Chunk::SIZE_Y) return false;
     Chunk* chunk = world.GetChunk(pos.x, pos.z);
@@ -17,7 +17,7 @@ bool BlockCake::Eat(World& world, const Vector3i& pos, PlayerStats& stats, bool 
     const Vector3i local = BlockHelper::WorldToBlockArrayPos(pos);
     const BlockData old = chunk->GetBlock(local);
     if (old.GetItemId() != ItemId::Cake_Block) return false;
-    stats.SetHunger(stats.Hunger() + kFoodPoints);
+    stats.SetHunger(stats.Hunger() + _foodProperties.FoodPoints);
     const int slices = static_cast<std::uint8_t>(old.DecorId() + 1);
     const BlockData cell = slices <= kMaxDecorId
                                ? BlockData(ItemId::Cake_Block, static_cast<std::uint8_t>(slices),

@@ -4,13 +4,13 @@
 #include "core/RandomManager.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
-#include "world/World.h"
+#include "world/IWorld.h"
 
 #include <algorithm>
 
 namespace vm::BoneMeal {
 
-bool GrowCrops(World& world, const Vector3i& pos, RandomManager& random) {
+bool GrowCrops(IWorld& world, const Vector3i& pos, RandomManager& random) {
     if (pos.y < 0 || pos.y >= Chunk::SIZE_Y) return false;
     Chunk* chunk = world.GetChunk(pos.x, pos.z);
     if (chunk == nullptr || chunk->IsCached() || chunk->WorldPos().Dimension == DimensionType::Nether)

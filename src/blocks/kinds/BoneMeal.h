@@ -3,7 +3,7 @@
 namespace vm {
 
 class RandomManager;
-class World;
+class IWorld;
 struct Vector3i;
 
 /// Bone meal on crops: wheat, carrots and potatoes grow 2 to 5 stages at once, beetroot one stage
@@ -14,7 +14,7 @@ namespace BoneMeal {
 
 inline constexpr int kRipeStage = 7;
 
-bool GrowCrops(World& world, const Vector3i& pos, RandomManager& random);
+bool GrowCrops(IWorld& world, const Vector3i& pos, RandomManager& random);
 
 }  // namespace BoneMeal
 }  // namespace vm

@@ -39,10 +39,10 @@ constexpr BlockKind kSpecial[] = {
     {"BlockBed", ItemId::Bed,
      P.NotCube().LightPasses().NoSolidSide().Shape(Bed).Hardness(0.2f).Sound(S::Wood).Blast(1),
      MakeKind<BlockBed>},
-    // No tool harvests a cake. Its slice count is its own answer (BlockCake::kMaxDecorId), not the variant
-    // range.
+    // No tool harvests a cake (the kind answers that itself). Its slice count is its own answer
+    // (BlockCake::kMaxDecorId), not the variant range.
     {"BlockCake", ItemId::Cake_Block,
-     P.NotCube().Transparent().LightPasses().Falls().BreaksOnLanding().Shape(Cake).Hardness(0.1f).Tools({}),
+     P.NotCube().Transparent().LightPasses().Falls().BreaksOnLanding().Shape(Cake).Hardness(0.1f),
      MakeKind<BlockCake>},
     {"BlockFlowerPot", ItemId::Flower_Pot_Block,
      P.NotCube()

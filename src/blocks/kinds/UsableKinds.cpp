@@ -205,7 +205,7 @@ bool BlockFlowerPot::Use(const BlockUseContext& c, const Vector3i& pos, const gl
 }
 
 bool BlockCake::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {
-    return BlockUse::EatCake(c, pos);
+    return BlockUse::EatCake(*this, c, pos);
 }
 
 bool BlockWater::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {
@@ -226,15 +226,7 @@ bool BlockPumpkinStem::Use(const BlockUseContext& c, const Vector3i& pos, const 
     return BlockUse::GrowStem(c, pos);
 }
 
-bool BlockPumpkinStemMature::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {
-    return BlockUse::GrowStem(c, pos);
-}
-
 bool BlockMelonStem::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {
-    return BlockUse::GrowStem(c, pos);
-}
-
-bool BlockMelonStemMature::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {
     return BlockUse::GrowStem(c, pos);
 }
 
@@ -242,8 +234,17 @@ bool BlockSapling::Use(const BlockUseContext& c, const Vector3i& pos, const glm:
     return BlockUse::GrowSapling(c, pos);
 }
 
+Vector3i BlockSugarCane::GetLowerSugarCaneWorldPos(const World& world, const Vector3i& pos) {
+    Vector3i lowest = pos;
+    for (int below = 1; below <= 3; ++below) {
+        const Vector3i p = pos - Vector3i(0, below, 0);
+        if (p.y >= 0 && world.GetBlock(p).GetItemId() == ItemId::Sugar_Canes) lowest = p;
+    }
+    return lowest;
+}
+
 bool BlockSugarCane::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {
-    return BlockUse::GrowSugarCane(c, pos);
+    return BlockUse::GrowSugarCane(c, GetLowerSugarCaneWorldPos(c.GameWorld, pos));
 }
 
 bool BlockCocoa::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {

@@ -5,6 +5,8 @@
 
 namespace vm {
 
+class World;
+
 // The kinds that react to a tap, one class a kind; each answers `Use` with its own handler, which the
 // game's rules carry out (`BlockUse`). Every other kind keeps the base answer, which lights a fire.
 
@@ -81,7 +83,7 @@ class BlockIronDoor final : public Block {
 };
 
 /// On a tap a wooden trapdoor opens or closes.
-class BlockTrapdoor final : public Block {
+class BlockTrapdoor : public Block {
   public:
     using Block::Block;
     bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
@@ -89,9 +91,9 @@ class BlockTrapdoor final : public Block {
 };
 
 /// On a tap an iron trapdoor takes the tap and stays as it is.
-class BlockIronTrapdoor final : public Block {
+class BlockIronTrapdoor final : public BlockTrapdoor {
   public:
-    using Block::Block;
+    using BlockTrapdoor::BlockTrapdoor;
     bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
              const glm::vec3& normal) const override;
 };
@@ -202,36 +204,32 @@ class BlockCrops final : public Block {
              const glm::vec3& normal) const override;
 };
 
-/// On a tap a pumpkin stem grows with bone meal.
-class BlockPumpkinStem final : public Block {
+/// On a tap a pumpkin stem grows with bone meal; a ripe stem takes the same handler.
+class BlockPumpkinStem : public Block {
   public:
     using Block::Block;
     bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
              const glm::vec3& normal) const override;
 };
 
-/// On a tap a ripe pumpkin stem takes bone meal.
-class BlockPumpkinStemMature final : public Block {
+/// The ripe pumpkin stem, bent toward its fruit.
+class BlockPumpkinStemMature final : public BlockPumpkinStem {
+  public:
+    using BlockPumpkinStem::BlockPumpkinStem;
+};
+
+/// On a tap a melon stem grows with bone meal; a ripe stem takes the same handler.
+class BlockMelonStem : public Block {
   public:
     using Block::Block;
     bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
              const glm::vec3& normal) const override;
 };
 
-/// On a tap a melon stem grows with bone meal.
-class BlockMelonStem final : public Block {
+/// The ripe melon stem, bent toward its fruit.
+class BlockMelonStemMature final : public BlockMelonStem {
   public:
-    using Block::Block;
-    bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
-             const glm::vec3& normal) const override;
-};
-
-/// On a tap a ripe melon stem takes bone meal.
-class BlockMelonStemMature final : public Block {
-  public:
-    using Block::Block;
-    bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
-             const glm::vec3& normal) const override;
+    using BlockMelonStem::BlockMelonStem;
 };
 
 /// On a tap a sapling may grow into a tree with bone meal.
@@ -248,6 +246,11 @@ class BlockSugarCane final : public Block {
     using Block::Block;
     bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
              const glm::vec3& normal) const override;
+
+  private:
+    /// The lowest cane among the three cells below `pos` (a gap does not end the search), or `pos`
+    /// itself when none of them is cane.
+    static Vector3i GetLowerSugarCaneWorldPos(const World& world, const Vector3i& pos);
 };
 
 /// On a tap cocoa ripens with bone meal.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/config/DebugPerf.h"
+#include "core/config/Edition.h"
 #include "core/math/Direction.h"
+#include "core/types/AtlasTile.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,6 +14,8 @@
 namespace vm::Constants {
 
 inline constexpr float Sqrt2 = 1.4142135f;
+/// The last tile of the atlas, left transparent; shown where the two halves of a bed touch.
+inline constexpr Tile EmptyTile{31, 31};
 inline constexpr int MinWorldSize = 3;
 /// The largest render distance; sizes the host's chunk pools.
 inline constexpr int MaxWorldSize = 13;
@@ -109,9 +113,17 @@ inline constexpr int PLAYER_LAYER = 1 << 8;
 inline constexpr int HAND_LAYER = 1 << 29;
 inline constexpr bool IsBotEnabled = false;
 inline constexpr int BiomeMapVersion = 3;
+/// The edition this build is.
+inline constexpr CloneId CLONE = CloneId::Vellmark;
 /// The version the backend client announces.
 inline constexpr std::string_view ProtocolVersion = "2.3";
 inline constexpr bool BUY_COINS_PANEL_IS_DISABLED = false;
+/// Appended to a message's type name before its digest is taken by the backend payload encryption;
+/// the service holds the same.
+inline constexpr std::string_view DigestTypeMapSalt = "t9#Lm2v!Qe7&xZ4";
+/// The default pass phrase from which the backend message encryption derives its key; a host's
+/// settings may give another, which the service must share.
+inline constexpr std::string_view DigestNameSalt = "Vm#7rqL2!xe9Tk4";
 inline constexpr bool IsOvalWorld = false;
 
 }  // namespace vm::Constants

@@ -9,36 +9,36 @@
 namespace vm::DebugPerf {
 
 namespace detail {
-inline std::atomic<bool> cpp{true};
-inline std::atomic<bool> cppMeshBuilder{true};
-inline std::atomic<bool> tcp{false};
+inline std::atomic<bool> _cpp{true};
+inline std::atomic<bool> _cppMeshBuilder{true};
+inline std::atomic<bool> _tcp{false};
 }  // namespace detail
 
 /// Native chunk storage coding, the chunk bytes a host sends, and the native paths of block writes and
 /// mesh refreshes. Off, chunks are kept in the game's own NBT chunk format.
 inline bool IsCpp() {
-    return detail::cpp.load(std::memory_order_relaxed);
+    return detail::_cpp.load(std::memory_order_relaxed);
 }
 /// Native light, noise, population and water.
 inline bool IsCppLight() {
     return IsCpp();
 }
 inline bool IsCppMeshBuilder() {
-    return IsCpp() && detail::cppMeshBuilder.load(std::memory_order_relaxed);
+    return IsCpp() && detail::_cppMeshBuilder.load(std::memory_order_relaxed);
 }
 /// The game's RPC transport: TCP when on, reliable UDP when off.
 inline bool IsTcp() {
-    return detail::tcp.load(std::memory_order_relaxed);
+    return detail::_tcp.load(std::memory_order_relaxed);
 }
 
 inline void SetCpp(bool on) {
-    detail::cpp.store(on, std::memory_order_relaxed);
+    detail::_cpp.store(on, std::memory_order_relaxed);
 }
 inline void SetCppMeshBuilder(bool on) {
-    detail::cppMeshBuilder.store(on, std::memory_order_relaxed);
+    detail::_cppMeshBuilder.store(on, std::memory_order_relaxed);
 }
 inline void SetTcp(bool on) {
-    detail::tcp.store(on, std::memory_order_relaxed);
+    detail::_tcp.store(on, std::memory_order_relaxed);
 }
 
 }  // namespace vm::DebugPerf

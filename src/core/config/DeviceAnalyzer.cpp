@@ -28,7 +28,10 @@ DeviceInfo DeviceInfo::Measure() {
     return info;
 }
 
-DeviceAnalyzer::DeviceAnalyzer(const DeviceInfo& info) : _info(info) {
+DeviceAnalyzer::DeviceAnalyzer(const DeviceInfo& info)
+    : _graphicsMemorySize(info.GraphicsMemoryMb.value_or(kUnknownGraphicsMemoryMb)),
+      _systemMemorySize(info.SystemMemoryMb),
+      _processorCount(info.ProcessorCount) {
     CheckGraphics();
     CheckMemory();
     CheckProcessor();
@@ -36,22 +39,21 @@ DeviceAnalyzer::DeviceAnalyzer(const DeviceInfo& info) : _info(info) {
 }
 
 void DeviceAnalyzer::CheckGraphics() {
-    _graphicsPerformance = Grade(_info.GraphicsMemoryMb.value_or(kUnknownGraphicsMemoryMb), 256, 512);
+    _graphicsPerformance = Grade(_graphicsMemorySize, 256, 512);
 }
 
 void DeviceAnalyzer::CheckMemory() {
-    _memoryPerformance = Grade(_info.SystemMemoryMb, 1024, 2048);
+    _memoryPerformance = Grade(_systemMemorySize, 1024, 2048);
 }
 
 void DeviceAnalyzer::CheckProcessor() {
-    _processorPerformance = _info.ProcessorCount <= 3 ? DevicePerformance::Medium : DevicePerformance::High;
+    _processorPerformance = _processorCount <= 3 ? DevicePerformance::Medium : DevicePerformance::High;
 }
 
 void DeviceAnalyzer::CheckPerformance() {
-    const int graphics = _info.GraphicsMemoryMb.value_or(kUnknownGraphicsMemoryMb);
-    if (graphics <= 256 || _info.SystemMemoryMb <= 1024 || _info.ProcessorCount <= 2) {
+    if (_graphicsMemorySize <= 256 || _systemMemorySize <= 1024 || _processorCount <= 2) {
         _totalPerformance = DevicePerformance::Low;
-    } else if (graphics <= 512 || _info.SystemMemoryMb <= 2048 || _info.ProcessorCount <= 3) {
+    } else if (_graphicsMemorySize <= 512 || _systemMemorySize <= 2048 || _processorCount <= 3) {
         _totalPerformance = DevicePerformance::Medium;
     } else {
         _totalPerformance = DevicePerformance::High;

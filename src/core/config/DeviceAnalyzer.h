@@ -35,7 +35,6 @@ class DeviceAnalyzer {
     DevicePerformance MemoryPerformance() const { return _memoryPerformance; }
     DevicePerformance ProcessorPerformance() const { return _processorPerformance; }
     DevicePerformance TotalPerformance() const { return _totalPerformance; }
-    const DeviceInfo& Info() const { return _info; }
     bool ExtraLowMemory() const { return false; }
 
     // Each grades one tier again from the stored measurements.
@@ -45,11 +44,13 @@ class DeviceAnalyzer {
     void CheckPerformance();
 
   private:
-    DeviceInfo _info;
     DevicePerformance _graphicsPerformance = DevicePerformance::Low;
     DevicePerformance _memoryPerformance = DevicePerformance::Low;
     DevicePerformance _processorPerformance = DevicePerformance::Low;
     DevicePerformance _totalPerformance = DevicePerformance::Low;
+    int _graphicsMemorySize = 0;  // megabytes; an unknown size is stored as plenty
+    int _systemMemorySize = 0;    // megabytes
+    int _processorCount = 0;
 };
 
 }  // namespace vm

@@ -21,9 +21,8 @@ namespace vm {
     X(All, 4294967295u)
 VM_ENUM(CloneId, std::uint32_t, VM_CLONE_IDS)
 
-/// The identity of the edition this build is, and the names of its sibling editions.
+/// The names of this edition and of its sibling editions.
 namespace ClonesManager {
-inline constexpr CloneId CLONE = CloneId::Vellmark;
 /// The product name; interface texts say "GAME_NAME" where it belongs.
 inline constexpr std::string_view GAME_NAME = "Vellmark";
 inline constexpr std::string_view GAME_NAME_PRO = "Vellmark Pro";

@@ -214,7 +214,7 @@ void Blueprint::RotateBlock(BlockData& cell, int quarters) {
     };
     cell.SetFaceDirection(turn(cell.FaceDirection()));
     cell.SetOverlayDirection(turn(cell.OverlayDirection()));
-    const ItemId id = cell.GetInnerItemId();
+    const ItemId id = cell.InnerItemId();
     const BlockType shape = BlockTable::Get().Shape(static_cast<std::uint8_t>(id), cell.DecorId());
     if (shape == BlockType::Fence || shape == BlockType::GlassPlane || IsSign(id)) {
         const int a = cell.AdditionalData() & 15;
@@ -329,15 +329,14 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
                 RotateBlock(cell, Quarters(r));
                 if (ghosts) {
                     // A site is built from the bottom up: only its lowest layer is shown at first.
-                    const bool solid = cell.GetInnerItemId() != ItemId::Air;
+                    const bool solid = cell.InnerItemId() != ItemId::Air;
                     cell.SetIsBlueprint(solid);
                     cell.SetIsVisible(solid && y == 0);
                 }
                 const Vector3i local = BlockHelper::WorldToBlockArrayPos(w);
                 const BlockData old = chunk->GetBlock(local);
                 // A portal loses its ring or its inside here: it goes out whole, not just in this cell.
-                if (portals &&
-                    (old.GetInnerItemId() == ItemId::Obsidian || old.GetInnerItemId() == ItemId::Portal))
+                if (portals && (old.InnerItemId() == ItemId::Obsidian || old.InnerItemId() == ItemId::Portal))
                     portals->RemovePortal(w);
                 // What stood here goes as digging takes it: every kind of tile entity is unregistered
                 // (a ghost's too, which an earlier site registered), and what a real block held drops
@@ -346,7 +345,7 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
                 standing.SetIsBlueprint(false);
                 const std::vector<ItemPtr> held =
                     tiles ? tiles->UnregisterAndTakeContents(standing, w) : std::vector<ItemPtr>{};
-                const ItemId id = cell.GetInnerItemId();
+                const ItemId id = cell.InnerItemId();
                 if (id == ItemId::Chest) cell.SetDecorId(0);
                 if (drops && !old.IsBlueprint()) {
                     const bool same =
@@ -379,7 +378,7 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
         rest = rest.subspan(4 + static_cast<std::size_t>(length));
         Chunk* chunk = world.GetChunk(w.x, w.z);
         if (!chunk || chunk->IsCached()) continue;
-        if (!RecordFits(record, world.GetBlock(w).GetInnerItemId())) {
+        if (!RecordFits(record, world.GetBlock(w).InnerItemId())) {
             engine::LogWarning("[Blueprint] - a tile-entity record does not fit the cell at {},{},{}", w.x,
                                w.y, w.z);
             continue;
@@ -393,8 +392,8 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
 }
 
 int Blueprint::GetSolidBlocksCount() const {
-    return static_cast<int>(std::count_if(
-        _items.begin(), _items.end(), [](const BlockData& c) { return c.GetInnerItemId() != ItemId::Air; }));
+    return static_cast<int>(std::count_if(_items.begin(), _items.end(),
+                                          [](const BlockData& c) { return c.InnerItemId() != ItemId::Air; }));
 }
 
 int Blueprint::CalculateInstantPlacePrice(const Blueprint& placed, bool creative) {
@@ -583,7 +582,7 @@ namespace {
 // The item a ghost block costs: its own kind and variant, but variant 0 for the kinds whose variant only
 // says how the block stands.
 std::uint8_t PaidVariant(const BlockData& cell) {
-    const ItemId id = cell.GetInnerItemId();
+    const ItemId id = cell.InnerItemId();
     if (BuildManagerBase::IsStairs(id)) return 0;
     switch (id) {
         case ItemId::Chest:
@@ -648,7 +647,7 @@ Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* t
         return GhostRefusal::PlayerThere;
     Chunk* chunk = world.GetChunk(w.x, w.z);
     if (!chunk || chunk->IsCached()) return GhostRefusal::NoChunk;
-    const ItemId id = cell.GetInnerItemId();
+    const ItemId id = cell.InnerItemId();
     if (backpack && !TryTakeOneItem(*backpack, id, PaidVariant(cell)))
         return GhostRefusal::NotEnoughResources;
     cell.SetIsBlueprint(false);

@@ -241,7 +241,7 @@ NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer&
             Refused.Raise(player, "CanNotMurePlayer", ItemId::Air, 0);
             return {false, cell, ghost};
         case Blueprint::GhostRefusal::NotEnoughResources:
-            Refused.Raise(player, "BlueprintNotEnoughResources", ghost.GetInnerItemId(), ghost.DecorId());
+            Refused.Raise(player, "BlueprintNotEnoughResources", ghost.InnerItemId(), ghost.DecorId());
             return {false, cell, ghost};
         default:
             return {false, cell, ghost};

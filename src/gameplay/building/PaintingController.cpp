@@ -116,23 +116,23 @@ std::uint8_t GetPaintingNumber(Extent extent, RandomManager& random) {
     return picture;
 }
 
-bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManager& random,
+bool Build(World& world, const Vector3i& dataPosition, Direction buildDirection, RandomManager& random,
            std::optional<EvolvedBlocks>& updated) {
-    if (towardWall != Direction::South && towardWall != Direction::East && towardWall != Direction::North &&
-        towardWall != Direction::West)
+    if (buildDirection != Direction::South && buildDirection != Direction::East &&
+        buildDirection != Direction::North && buildDirection != Direction::West)
         return false;
-    if (!IsWall(world, cell + BlockHelper::GetVectorFromDirection(towardWall))) return false;
-    const Direction face = BlockHelper::GetOppositeDirection(towardWall);
+    if (!IsWall(world, dataPosition + BlockHelper::GetVectorFromDirection(buildDirection))) return false;
+    const Direction face = BlockHelper::GetOppositeDirection(buildDirection);
     std::uint8_t picture = 0;
-    const auto extent = GetPaintingSize(world, face, cell, picture, random);
+    const auto extent = GetPaintingSize(world, face, dataPosition, picture, random);
     if (!extent) return false;
     const int height = extent->v + 1;
     for (int h = 0; h <= extent->h; ++h) {
         for (int v = 0; v < height; ++v) {
-            const Vector3i p = GetPaintingPartPosition(face, cell, h, v);
+            const Vector3i p = GetPaintingPartPosition(face, dataPosition, h, v);
             Chunk* chunk = world.GetChunk(p.x, p.z);
             if (chunk == nullptr || chunk->IsCached()) continue;  // every part was seen free above
-            const BlockData part(ItemId::Painting, picture, face, 1, 1, towardWall,
+            const BlockData part(ItemId::Painting, picture, face, 1, 1, buildDirection,
                                  static_cast<std::uint8_t>(h * height + v));
             const Vector3i local = BlockHelper::WorldToBlockArrayPos(p);
             const BlockData old = chunk->GetBlock(local);
@@ -163,15 +163,20 @@ void RemovePaintingPart(World& world, const Vector3i& cell, const BlockData& cur
     world.RiseOnBlockChanged(*chunk, {cell}, {old}, {BlockDatas::AirBlock});
 }
 
-void Remove(World& world, const Vector3i& cell, const BlockData& current) {
-    const Extent extent = GetSize(current.DecorId());
+void Remove(World& world, const Vector3i& dataPosition, const BlockData& currentBlock) {
+    // A picture of one cell is just this cell, whatever part number it carries.
+    if (currentBlock.DecorId() < 3) {
+        RemovePaintingPart(world, dataPosition, currentBlock);
+        return;
+    }
+    const Extent extent = GetSize(currentBlock.DecorId());
     const int height = extent.v + 1;
-    const int part = current.AdditionalData();
-    const Direction face = current.FaceDirection();
-    const Vector3i start = GetPaintingStartPosition(face, cell, part / height, part % height);
+    const int part = currentBlock.AdditionalData();
+    const Direction face = currentBlock.FaceDirection();
+    const Vector3i start = GetPaintingStartPosition(face, dataPosition, part / height, part % height);
     for (int v = 0; v < height; ++v)
         for (int h = 0; h <= extent.h; ++h)
-            RemovePaintingPart(world, GetPaintingPartPosition(face, start, h, v), current);
+            RemovePaintingPart(world, GetPaintingPartPosition(face, start, h, v), currentBlock);
 }
 
 }  // namespace vm::PaintingController

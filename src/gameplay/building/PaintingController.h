@@ -28,14 +28,14 @@ struct Extent {
     friend bool operator==(Extent, Extent) = default;
 };
 
-/// Hangs a picture in the empty `cell` on the wall in direction `towardWall`; false when the wall does
-/// not take one (a floor or ceiling, a container, a plant, no solid block behind). Every written cell is
-/// recorded into `updated`, whose events the caller raises.
-bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManager& random,
+/// Hangs a picture in the empty cell `dataPosition` on the wall in direction `buildDirection`; false when
+/// the wall does not take one (a floor or ceiling, a container, a plant, no solid block behind). Every
+/// written cell is recorded into `updated`, whose events the caller raises.
+bool Build(World& world, const Vector3i& dataPosition, Direction buildDirection, RandomManager& random,
            std::optional<EvolvedBlocks>& updated);
-/// Takes away the whole picture that the painting cell `current` at `cell` is part of. Only painting
-/// cells are cleared, and only in loaded columns.
-void Remove(World& world, const Vector3i& cell, const BlockData& current);
+/// Takes away the whole picture that the painting cell `currentBlock` at `dataPosition` is part of. Only
+/// painting cells are cleared, and only in loaded columns.
+void Remove(World& world, const Vector3i& dataPosition, const BlockData& currentBlock);
 
 /// The cell of part (h, v) of a picture that starts at `start` and faces `face`.
 Vector3i GetPaintingPartPosition(Direction face, const Vector3i& start, int h, int v);

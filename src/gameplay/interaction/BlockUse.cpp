@@ -34,7 +34,7 @@ Direction Opposite(Direction d) {
 
 }  // namespace
 
-void BlockUse::WriteCell(World& world, const Vector3i& pos, const BlockData& cell) {
+void BlockUse::WriteCell(IWorld& world, const Vector3i& pos, const BlockData& cell) {
     if (pos.y < 0 || pos.y >= Chunk::SIZE_Y) return;
     Chunk* chunk = world.GetChunk(pos.x, pos.z);
     if (chunk == nullptr || chunk->IsCached()) return;
@@ -88,9 +88,9 @@ bool BlockUse::UseChest(const BlockUseContext& c, const Vector3i& pos) {
         c.TileEntities->ChestOpened.Raise(chest);
         return true;
     }
-    // A chest another player holds still takes the tap: the refusal is the answer, and nothing is
-    // placed against it.
-    if (c.Host) TileEntityMessages::OpenChest(c.Player, chest);
+    // A chest another player holds is refused (the player's chat says so) and still takes the tap: the
+    // player's device took it and placed nothing, so the host places nothing against the chest either.
+    if (c.Host) TileEntityMessages::SendRpcOpenChest(c.Player, chest);
     return true;
 }
 
@@ -104,8 +104,8 @@ bool BlockUse::UseFurnace(const BlockUseContext& c, const Vector3i& pos) {
         c.TileEntities->FurnaceOpened.Raise(furnace);
         return true;
     }
-    // A furnace another player holds still takes the tap; the host answers the refusal.
-    if (c.Host) TileEntityMessages::OpenFurnace(c.Player, furnace, success);
+    // A furnace another player holds is still sent, with the refusal, and takes the tap as a chest does.
+    if (c.Host) TileEntityMessages::SendRpcOpenFurnace(c.Player, furnace, success);
     return true;
 }
 
@@ -114,7 +114,7 @@ bool BlockUse::UseCraftingTable(const BlockUseContext& c, const Vector3i& pos) {
     auto table = c.TileEntities->GetCraftingTable(pos);
     if (!table) return false;
     if (!c.Multiplayer) c.TileEntities->CraftingTableOpened.Raise(pos);
-    if (c.Multiplayer && c.Host) TileEntityMessages::OpenCraftingTable(c.Player, pos);
+    if (c.Multiplayer && c.Host) TileEntityMessages::SendRpcOpenCraftingTable(c.Player, pos);
     return true;
 }
 
@@ -199,9 +199,8 @@ bool BlockUse::UseTrapdoor(const BlockUseContext& c, const Vector3i& pos) {
             open ? sounds->PlayDoorOpen() : sounds->PlayDoorClose();
     }
     const std::uint8_t openDecor = known ? 1 : 0;
-    const BlockData cell =
-        open ? BlockData(old.GetInnerItemId(), openDecor, face, 15, 2, Opposite(face), state)
-             : BlockData(old.GetInnerItemId(), 0, face, 2, 15, Direction::None, state);
+    const BlockData cell = open ? BlockData(old.InnerItemId(), openDecor, face, 15, 2, Opposite(face), state)
+                                : BlockData(old.InnerItemId(), 0, face, 2, 15, Direction::None, state);
     WriteCell(c.GameWorld, pos, cell);
     return true;
 }

@@ -12,6 +12,7 @@
 namespace vm {
 
 class Backpack;
+class BlockCake;
 class BuildManagerBase;
 class DropManagerBase;
 class ExplosionManager;
@@ -22,6 +23,7 @@ class PortalManager;
 class RandomManager;
 class SpawnManagerBase;
 class TileEntityManager;
+class IWorld;
 class World;
 namespace gen {
 class FeatureGeneratorManager;
@@ -87,18 +89,19 @@ class BlockUse {
     /// Cocoa beans, which the log has checked are in hand, on the side of a jungle log.
     static bool PlantCocoa(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal);
     static bool Pot(const BlockUseContext& c, const Vector3i& pos);
-    static bool EatCake(const BlockUseContext& c, const Vector3i& pos);
+    static bool EatCake(const BlockCake& cake, const BlockUseContext& c, const Vector3i& pos);
     static bool Scoop(const BlockUseContext& c, const Vector3i& pos, bool lava);
     // Bone meal.
     static bool IsBoneMeal(const BlockUseContext& c) { return c.HeldId == ItemId::Dye && c.HeldDecor == 15; }
     static bool GrowCrops(const BlockUseContext& c, const Vector3i& pos);
     static bool GrowStem(const BlockUseContext& c, const Vector3i& pos);
     static bool GrowSapling(const BlockUseContext& c, const Vector3i& pos);
-    static bool GrowSugarCane(const BlockUseContext& c, const Vector3i& pos);
+    /// Grows the cane column whose lowest cell is `lowest` by up to two cells.
+    static bool GrowSugarCane(const BlockUseContext& c, const Vector3i& lowest);
     static bool GrowCocoa(const BlockUseContext& c, const Vector3i& pos);
     /// One of the held item leaves the backpack, outside creative.
     static void Consume(const BlockUseContext& c);
-    static void WriteCell(World& world, const Vector3i& pos, const BlockData& cell);
+    static void WriteCell(IWorld& world, const Vector3i& pos, const BlockData& cell);
 };
 
 }  // namespace vm

@@ -133,9 +133,9 @@ bool BlockUse::Pot(const BlockUseContext& c, const Vector3i& pos) {
     return true;
 }
 
-bool BlockUse::EatCake(const BlockUseContext& c, const Vector3i& pos) {
+bool BlockUse::EatCake(const BlockCake& cake, const BlockUseContext& c, const Vector3i& pos) {
     if (c.Model == nullptr) return false;
-    return BlockCake::Eat(c.GameWorld, pos, c.Model->Stats(), c.Creative);
+    return cake.Eat(c.GameWorld, pos, c.Model->Stats(), c.Creative);
 }
 
 bool BlockUse::Scoop(const BlockUseContext& c, const Vector3i& pos, bool lava) {
@@ -159,8 +159,9 @@ bool BlockUse::Scoop(const BlockUseContext& c, const Vector3i& pos, bool lava) {
             if (c.Drops != nullptr)
                 c.Drops->DropItem(top, std::make_shared<Item>(1, ItemId::Lily_Pad, 0, true, nullptr, 0, 64));
         }
+        // A joined device leaves the source to the host, whose change reaches it with the bucket.
+        WriteCell(c.GameWorld, pos, BlockDatas::AirBlock);
     }
-    WriteCell(c.GameWorld, pos, BlockDatas::AirBlock);
     if (SoundManager* sounds = Sounds()) sounds->PlayScoopWater();
     return true;
 }
@@ -202,13 +203,8 @@ bool BlockUse::GrowSapling(const BlockUseContext& c, const Vector3i& pos) {
     return true;
 }
 
-bool BlockUse::GrowSugarCane(const BlockUseContext& c, const Vector3i& pos) {
+bool BlockUse::GrowSugarCane(const BlockUseContext& c, const Vector3i& lowest) {
     if (!IsBoneMeal(c)) return false;
-    Vector3i lowest = pos;
-    for (int below = 1; below <= 3; ++below) {
-        const Vector3i p = pos - Vector3i(0, below, 0);
-        if (p.y >= 0 && c.GameWorld.GetBlock(p).GetItemId() == ItemId::Sugar_Canes) lowest = p;
-    }
     Chunk* chunk = c.GameWorld.GetChunk(lowest.x, lowest.z);
     if (chunk == nullptr || chunk->IsCached()) return false;
     std::vector<Vector3i> cells;

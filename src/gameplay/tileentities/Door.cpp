@@ -169,7 +169,7 @@ bool DoorManager::Register(const BlockData& cell, const Vector3i& worldPos, Item
 bool DoorManager::RegisterEntity(const Vector3i& worldPos) {
     if (_world == nullptr) return false;
     const BlockData cell = _world->GetBlock(worldPos);
-    return Register(cell, worldPos, cell.GetInnerItemId());
+    return Register(cell, worldPos, cell.InnerItemId());
 }
 
 bool DoorManager::RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) {

@@ -89,7 +89,7 @@ bool LavaGenerator::IsValidBlock(const PopulationChunk& chunk, int x, int y, int
         const int nx = x + c[0], ny = y + c[1], nz = z + c[2];
         if (!InChunk(nx, ny, nz)) continue;
         const BlockData cell = chunk.GetBlock(nx, ny, nz);
-        if (cell.GetInnerItemId() == ItemId::Air || cell.IsBlueprint()) return false;
+        if (cell.InnerItemId() == ItemId::Air || cell.IsBlueprint()) return false;
     }
     return true;
 }

@@ -108,7 +108,7 @@ uint8_t StructureTurning::RotateFenceData(uint8_t data, RotationType type) {
 }
 
 BlockData StructureTurning::RotateAndProcessBlock(BlockData cell, RotationType type) {
-    const ItemId id = cell.GetInnerItemId();
+    const ItemId id = cell.InnerItemId();
     if (id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence) {
         cell.SetAdditionalData(RotateFenceData(cell.AdditionalData(), type));
         return cell;

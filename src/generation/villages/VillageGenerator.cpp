@@ -347,8 +347,8 @@ BuildResult VillageGenerator::BuildStructure(PopulationChunk& chunk, const Struc
                     if (!InChunk(x, y, z)) continue;
                     const BlockData cell = t.At(i, j, k);
                     const ItemId there = chunk.GetBlockId(x, y, z);
-                    if (cell.GetInnerItemId() == there) continue;
-                    if (cell.GetInnerItemId() == ItemId::Air && there == ItemId::Leaves) continue;
+                    if (cell.InnerItemId() == there) continue;
+                    if (cell.InnerItemId() == ItemId::Air && there == ItemId::Leaves) continue;
                     chunk.SetBlock(x, y, z, cell);
                     if (HasTileEntity(cell.GetItemId())) furnished.push_back({x, y, z});
                 }

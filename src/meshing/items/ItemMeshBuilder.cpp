@@ -90,7 +90,7 @@ std::shared_ptr<engine::Material> ItemMeshBuilder::ToolMaterial(ItemMaterial mat
 
 std::shared_ptr<engine::Mesh> ItemMeshBuilder::GetBlockMesh(BlockData cell) {
     MeshData mesh;
-    if (IsFence(cell.GetInnerItemId())) {
+    if (IsFence(cell.InnerItemId())) {
         // Two posts one block apart, joined by one section.
         cell.SetAdditionalData(2);
         AddCell(mesh, cell, 0);
@@ -99,7 +99,7 @@ std::shared_ptr<engine::Mesh> ItemMeshBuilder::GetBlockMesh(BlockData cell) {
     } else if (mesh.Blocks->Of(cell).IsCube) {
         mesh.AddSimpleCubeMeshData(0, 0, 0, cell, 0, MeshBorders::UpTo(cell.Height()), true, true);
     } else {
-        const ItemId id = cell.GetInnerItemId();
+        const ItemId id = cell.InnerItemId();
         if (id == ItemId::Glass_Pane || id == ItemId::Iron_Bars)
             cell.SetAdditionalData(5);  // one west-east span
         AddCell(mesh, cell, 0);

@@ -82,7 +82,7 @@ std::optional<AABBRaycastResult> BuildMessages::ToHit(const NetAABBRaycastResult
     if (!BuildManagerServer::IsFaceNormal(normal) || !IsFinite(hit.Point) || !std::isfinite(hit.Distance))
         return std::nullopt;
     AABBRaycastResult result = DataMapper::Convert(hit);
-    result.Cell = World::GetWorldBlockPos(result.Point, normal, false);
+    result.Cell = World::GetBlockPos(result.Point, normal);
     return result;
 }
 

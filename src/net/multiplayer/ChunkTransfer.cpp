@@ -48,7 +48,7 @@ std::string ChunkTransfer::Refusal(const rpc::NetChunkData& record, std::string_
     return {};
 }
 
-bool ChunkTransfer::BuildChunk(rpc::NetChunkData record, std::string_view ownId, GeneratorBase& generator) {
+bool ChunkTransfer::BuildChunk(rpc::NetChunkData record, std::string_view ownId, IGenerator& generator) {
     if (const std::string why = Refusal(record, ownId); !why.empty()) {
         engine::LogError("!!! [ChunkTransfer] - a column from the host is refused: {}", why);
         return false;
@@ -62,7 +62,7 @@ bool ChunkTransfer::BuildChunk(rpc::NetChunkData record, std::string_view ownId,
     return true;
 }
 
-bool ChunkTransfer::DestroyChunk(const Vector2i& pos, GeneratorBase& generator) {
+bool ChunkTransfer::DestroyChunk(const Vector2i& pos, IGenerator& generator) {
     if (!IsColumnOrigin(pos)) return false;
     StreamingView player;
     player.CurrentPosChunk = pos;
@@ -73,7 +73,7 @@ bool ChunkTransfer::DestroyChunk(const Vector2i& pos, GeneratorBase& generator) 
 void ChunkTransfer::OnChunkRecord(rpc::OrvikNetworkBehaviour& self, rpc::NetChunkData record) {
     if (!self.IsLocalPlayer()) return;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    GeneratorBase* generator = services ? services->Generator() : nullptr;
+    IGenerator* generator = services ? services->Generator() : nullptr;
     if (generator == nullptr) return;
     // A column from the host is the join moving, however long the columns take to be drawn: a slow host
     // is waited for, and only a silent one has the world asked for again.
@@ -84,7 +84,7 @@ void ChunkTransfer::OnChunkRecord(rpc::OrvikNetworkBehaviour& self, rpc::NetChun
 void ChunkTransfer::OnDestroyChunk(rpc::OrvikNetworkBehaviour& self, const Vector2i& pos) {
     if (!self.IsLocalPlayer()) return;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    GeneratorBase* generator = services ? services->Generator() : nullptr;
+    IGenerator* generator = services ? services->Generator() : nullptr;
     if (generator == nullptr) return;
     DestroyChunk(pos, *generator);
 }

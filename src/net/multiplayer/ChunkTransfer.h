@@ -12,7 +12,7 @@
 
 namespace vm {
 
-class GeneratorBase;
+class IGenerator;
 
 namespace rpc {
 class OrvikNetworkBehaviour;
@@ -48,10 +48,10 @@ class ChunkTransfer {
     /// bytes hold that very column is checked as they load.
     static std::string Refusal(const rpc::NetChunkData& record, std::string_view ownId);
     /// Checks a record and queues its column on the streamer; false (logged) when refused.
-    static bool BuildChunk(rpc::NetChunkData record, std::string_view ownId, GeneratorBase& generator);
+    static bool BuildChunk(rpc::NetChunkData record, std::string_view ownId, IGenerator& generator);
     /// Queues the removal of a column the host dropped from the player's window; false for a position
     /// that is no column origin.
-    static bool DestroyChunk(const Vector2i& pos, GeneratorBase& generator);
+    static bool DestroyChunk(const Vector2i& pos, IGenerator& generator);
 
     /// The handlers of the local player's networked behaviour: `self` must be the local player; the
     /// streamer is the game's. Anything else is ignored.

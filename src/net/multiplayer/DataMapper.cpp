@@ -9,7 +9,7 @@ namespace vm::DataMapper {
 
 NetBlockData Convert(const BlockData& cell, std::int64_t timestamp) {
     NetBlockData record;
-    record.ItemId = cell.GetInnerItemId();
+    record.ItemId = cell.InnerItemId();
     record.DecorId = cell.DecorId();
     record.Height = static_cast<std::uint8_t>(cell.GetHeight());
     record.Width = static_cast<std::uint8_t>(cell.GetWidth());

@@ -213,7 +213,7 @@ bool TileEntityMessages::OpenTileEntityCheck(TileEntityPeer& peer, const Vector3
 
 // --- Chests, on the host ------------------------------------------------------------------------------
 
-void TileEntityMessages::OpenChest(IPlayer& player, const std::shared_ptr<Chest>& chest) {
+void TileEntityMessages::SendRpcOpenChest(IPlayer& player, const std::shared_ptr<Chest>& chest) {
     if (!chest) return;
     TileEntityPeer* peer = PeerOf(&player);
     std::shared_ptr<Chest> primary = chest->IsPrimary() ? chest : chest->DupleNeighbor();
@@ -447,7 +447,8 @@ void TileEntityMessages::RpcTileEntityDestroyed(TileEntityPeer& peer, const Vect
 
 // --- Furnaces and crafting tables ---------------------------------------------------------------------
 
-void TileEntityMessages::OpenFurnace(IPlayer& player, const std::shared_ptr<Furnace>& furnace, bool success) {
+void TileEntityMessages::SendRpcOpenFurnace(IPlayer& player, const std::shared_ptr<Furnace>& furnace,
+                                            bool success) {
     if (!furnace) return;
     TileEntityPeer* peer = PeerOf(&player);
     if (peer == nullptr) {
@@ -625,7 +626,7 @@ void TileEntityMessages::RpcUpdateFurnaceItem(TileEntityPeer& peer, const Vector
     furnace->FillItemSlot(DataMapper::Convert(item), slot);
 }
 
-void TileEntityMessages::OpenCraftingTable(IPlayer& player, const Vector3i& pos) {
+void TileEntityMessages::SendRpcOpenCraftingTable(IPlayer& player, const Vector3i& pos) {
     TileEntityPeer* peer = PeerOf(&player);
     if (peer == nullptr) return;
     engine::LogInfo("Send RpcOpenCraftingTable");

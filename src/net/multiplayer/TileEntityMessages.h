@@ -107,10 +107,10 @@ class TileEntityMessages {
     // The host's side of a use, called by the block-use rules for the player who tapped.
     /// Locks the chest's primary half for the player and sends it the whole contents, or tells it the
     /// chest is busy.
-    static void OpenChest(IPlayer& player, const std::shared_ptr<Chest>& chest);
+    static void SendRpcOpenChest(IPlayer& player, const std::shared_ptr<Chest>& chest);
     /// Sends the furnace to the player, with whether its lock was won.
-    static void OpenFurnace(IPlayer& player, const std::shared_ptr<Furnace>& furnace, bool success);
-    static void OpenCraftingTable(IPlayer& player, const Vector3i& pos);
+    static void SendRpcOpenFurnace(IPlayer& player, const std::shared_ptr<Furnace>& furnace, bool success);
+    static void SendRpcOpenCraftingTable(IPlayer& player, const Vector3i& pos);
     /// A sign placed by the player: locked for it until its text arrives; its device opens the text
     /// window.
     static void SignBuilt(const IPlayer& player, const std::shared_ptr<Sign>& sign, const Chunk2i& chunk,

@@ -92,10 +92,10 @@ Tag ByteArray(std::vector<std::int8_t> bytes) {
 void SettleThinIceOfOldVersions(std::vector<std::uint64_t>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const BlockData cell = BlockData::FromWord(cells[i]);
-        if (cell.GetInnerItemId() != ItemId::Ice || cell.GetHeight() >= 15) continue;
+        if (cell.InnerItemId() != ItemId::Ice || cell.GetHeight() >= 15) continue;
         if (i >= Chunk::SIZE_X * Chunk::SIZE_Z) {
             const std::size_t below = i - Chunk::SIZE_X * Chunk::SIZE_Z;
-            if (BlockData::FromWord(cells[below]).GetInnerItemId() == ItemId::Flowing_Water) {
+            if (BlockData::FromWord(cells[below]).InnerItemId() == ItemId::Flowing_Water) {
                 cells[below] = (cells[i] & ~(std::uint64_t{0xFF} << 8) & ~(std::uint64_t{0xF0} << 24)) |
                                (std::uint64_t{0xF0} << 24);
             }

@@ -49,8 +49,8 @@ LightController::RR LightController::Intensity(float skyLevel, float blockLevel,
     const Curve curve = CalculateParams(dimType);
     const float shade = static_cast<float>(FaceShade(dir));
     const float floor = static_cast<float>(GetLightIntensityThreshold(dimType));
-    const float s = skyLevel * curve.K1 + curve.B1;
-    const float b = blockLevel * curve.K1 + curve.B1;
+    const float s = skyLevel * curve._k1 + curve._b1;
+    const float b = blockLevel * curve._k1 + curve._b1;
     auto scale = [&](float v) { return static_cast<uint8_t>(std::clamp(v * shade / 255.0f, floor, 255.0f)); };
     return {scale(b), scale(s)};
 }
@@ -90,13 +90,13 @@ LightData Sample(const Chunk& chunk, const Vector3i& q) {
 
 }  // namespace
 
-LightController::RR LightController::GetLightIntensity(LightData origin, Direction dir, const Vector3i& pos,
-                                                       const Chunk* chunk, const Vector3i& p1,
-                                                       const Vector3i& p2) {
+LightController::RR LightController::GetLightIntensity(LightData originLightData, Direction dir,
+                                                       const Vector3i& pos, const Chunk* chunk,
+                                                       const Vector3i& p1, const Vector3i& p2) {
     if (chunk == nullptr || IsSimpleLight()) return ComputeLightSimple(dir);
     const DimensionType dim = chunk->WorldPos().Dimension;
-    float s0 = static_cast<float>(origin.SkyLight());
-    float b0 = static_cast<float>(origin.BlockLight());
+    float s0 = static_cast<float>(originLightData.SkyLight());
+    float b0 = static_cast<float>(originLightData.BlockLight());
     if (dir == Direction::None) return Intensity(s0, b0, dir, dim);
 
     const LightData n = Sample(*chunk, pos + Offset(dir));

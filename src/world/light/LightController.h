@@ -52,8 +52,8 @@ class LightController {
 
     /// The intensity curve of one world: level L gives B1 + K1 x L.
     struct Curve {
-        float B1;
-        float K1;
+        float _b1;  // intensity at level 0
+        float _k1;  // gain per level
     };
 
     /// Set from the player's stored performance setting; High until told otherwise.
@@ -79,8 +79,8 @@ class LightController {
 
     /// The intensity of one face corner of the cell at `pos` (inside `chunk`), reading the published light
     /// of the cell it faces and, for an Up face, of the three other cells above the corner.
-    static RR GetLightIntensity(LightData origin, Direction dir, const Vector3i& pos, const Chunk* chunk,
-                                const Vector3i& p1, const Vector3i& p2);
+    static RR GetLightIntensity(LightData originLightData, Direction dir, const Vector3i& pos,
+                                const Chunk* chunk, const Vector3i& p1, const Vector3i& p2);
 
     /// (sky - 3) x ScaleB + lum x (1 - (sky - 3) x ScaleK).
     static float GetNormalizedSkyLight(uint8_t lum, float sky);

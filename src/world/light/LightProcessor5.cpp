@@ -18,7 +18,7 @@ LightProcessor5::LightProcessor5(Chunk& chunk)
 }
 
 void LightProcessor5::ResetLight() {
-    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) SetBoth(i, LightData::Fresh);
+    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) SetLightDataInner(i, LightData::Fresh, true);
 }
 
 void LightProcessor5::OnDispose() {

@@ -43,14 +43,15 @@ class LightProcessor5 {
 
     uint8_t Working(int index) const { return _light[index].load(std::memory_order_relaxed); }
     uint8_t Published(int index) const { return _prevLight[index].load(std::memory_order_relaxed); }
-    /// Writes the working copy and remembers the cell's column as not yet published.
-    void SetWorking(int index, uint8_t value) {
+    /// Writes the working copy, and with `clear` the published copy too; a working write alone leaves the
+    /// cell's column remembered as not yet published.
+    void SetLightDataInner(int index, uint8_t value, bool clear = false) {
         _light[index].store(value, std::memory_order_relaxed);
-        MarkUnpublished(index & 255);
-    }
-    void SetBoth(int index, uint8_t value) {
-        _light[index].store(value, std::memory_order_relaxed);
-        _prevLight[index].store(value, std::memory_order_relaxed);
+        if (clear) {
+            _prevLight[index].store(value, std::memory_order_relaxed);
+        } else {
+            MarkUnpublished(index & 255);
+        }
     }
 
     /// A column (x * 16 + z) whose working copy was written since it was last published. Only such a

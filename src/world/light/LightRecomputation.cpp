@@ -23,7 +23,7 @@ constexpr int kMaxSpreadDistance = 14;
 constexpr int16_t kUnknownTop = -2;
 
 // Horizontal distance of a chunk-local column from the chunk's own 16 x 16 columns.
-constexpr int ColumnDistance(int x, int z) {
+constexpr int GetInfluentialDistance(int x, int z) {
     const int ex = x < 0 ? -x : (x > 15 ? x - 15 : 0);
     const int ez = z < 0 ? -z : (z > 15 ? z - 15 : 0);
     return ex + ez;
@@ -126,7 +126,8 @@ struct Area {
         }
         for (int x = kMinXZ; x <= kMaxXZ; ++x) {
             for (int z = kMinXZ; z <= kMaxXZ; ++z) {
-                reachable[x + 16][z + 16] = At(x, z) != nullptr && ColumnDistance(x, z) <= kMaxSpreadDistance;
+                reachable[x + 16][z + 16] =
+                    At(x, z) != nullptr && GetInfluentialDistance(x, z) <= kMaxSpreadDistance;
                 lowestLit[x + 16][z + 16] = kUnknownTop;
             }
         }
@@ -163,7 +164,7 @@ struct Area {
     void MarkWritten(int x, int z) { written[(x + 16) >> 4][(z + 16) >> 4].set(((x & 15) << 4) | (z & 15)); }
 
     void SetLight(Chunk& c, int x, int y, int z, uint8_t value) {
-        c.LightProcessor().SetWorking(CellIndex(x, y, z), value);
+        c.LightProcessor().SetLightDataInner(CellIndex(x, y, z), value);
         MarkWritten(x, z);
     }
 
@@ -213,7 +214,7 @@ struct Area {
         }
         auto write = [&](int index, int value) {
             if (light[index].load(std::memory_order_relaxed) != value)
-                processor.SetWorking(index, static_cast<uint8_t>(value));
+                processor.SetLightDataInner(index, static_cast<uint8_t>(value));
         };
         for (int y = Chunk::SIZE_Y - 1; y >= lowestY; --y) {
             const int layer = y << 8;
@@ -399,7 +400,7 @@ struct Area {
         }
         for (int x = -d; x <= 15 + d; ++x) {
             for (int z = -d; z <= 15 + d; ++z) {
-                if (IsInterior(x, z) || ColumnDistance(x, z) > d || At(x, z) == nullptr) continue;
+                if (IsInterior(x, z) || GetInfluentialDistance(x, z) > d || At(x, z) == nullptr) continue;
                 scans[(x + 16) >> 4][(z + 16) >> 4].push_back(StateOf(x, z));
             }
         }
@@ -416,18 +417,18 @@ struct Area {
         }
         for (int x = -d - 1; x <= 16 + d; ++x) {
             for (int z = -d - 1; z <= 16 + d; ++z) {
-                const int dist = ColumnDistance(x, z);
+                const int dist = GetInfluentialDistance(x, z);
                 if (IsInterior(x, z) || dist > d + 1) continue;
                 SeedColumn(x, z, dist == d + 1);
             }
         }
-        for (const RemovedLight& entry : removed) ClearRemovedLight(entry);
+        for (const RemovedLight& entry : removed) AddAffectedBlockToDict(entry);
         return !Stopped();
     }
 
     // Cells that a removed emitter lit beyond the recomputed area lose that light; the ring at its full
     // reach keeps its light and may flow back.
-    void ClearRemovedLight(const RemovedLight& entry) {
+    void AddAffectedBlockToDict(const RemovedLight& entry) {
         const int reach = entry.level;
         const Vector3i& o = entry.localPos;
         for (int dx = -reach; dx <= reach; ++dx) {
@@ -437,7 +438,7 @@ struct Area {
                 const int x = o.x + dx;
                 const int z = o.z + dz;
                 if (x < kMinXZ || x > kMaxXZ || z < kMinXZ || z > kMaxXZ) continue;
-                if (ColumnDistance(x, z) <= d) continue;
+                if (GetInfluentialDistance(x, z) <= d) continue;
                 Chunk* c = At(x, z);
                 for (int dy = -restZ; dy <= restZ; ++dy) {
                     const int y = o.y + dy;
@@ -510,7 +511,7 @@ struct Area {
                 if (sky >= 1 && LightData::GetSkyLight(cur) < sky)
                     next = static_cast<uint8_t>((next & 0x0F) | (sky << 4));
                 if (next == cur) continue;
-                to.processor->SetWorking(to.column + layer, next);
+                to.processor->SetLightDataInner(to.column + layer, next);
                 to.written->set(static_cast<size_t>(to.column));
                 entries.push_back(packed + side.packed);
             }
@@ -523,7 +524,7 @@ struct Area {
     // chunklet's mesh reads one cell beyond it on every side, corners included: so the changed one, the
     // one above or below a changed layer at a chunklet border, and the same for the side neighbour across
     // a changed cell on the chunk's face and for the corner neighbour across a changed corner column.
-    void Publish() {
+    void UpdateAffectedNeighbours() {
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 Chunk* c = chunks[i][j];
@@ -558,7 +559,7 @@ struct Area {
                 const uint8_t w = light.Working(index);
                 const uint8_t was = light.Published(index);
                 if (w == was) continue;
-                light.SetBoth(index, w);
+                light.SetLightDataInner(index, w, true);
                 if (((w ^ was) & 0x0F) != 0) {
                     const ItemId id = c.GetBlockUnsafe(index).GetItemId();
                     if (id == ItemId::Brown_Mushroom || id == ItemId::Red_Mushroom) lit.push_back({x, y, z});
@@ -617,7 +618,7 @@ bool LightRecomputation::Run(LightProcessor5& processor, int32_t inc,
     if (area.Stopped()) return false;
     if (!area.PrepareSources(removed)) return false;
     if (!area.Spread()) return false;
-    area.Publish();
+    area.UpdateAffectedNeighbours();
     return true;
 }
 

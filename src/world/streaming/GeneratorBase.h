@@ -17,6 +17,7 @@
 #include "core/threading/Priority.h"
 #include "world/ChunkWindow.h"
 #include "world/World.h"
+#include "world/streaming/IGenerator.h"
 
 namespace vm {
 
@@ -62,17 +63,17 @@ struct ChunkData {
 ///
 /// One per game, created by the service registry. `OnTick` and the window operations run on the main
 /// thread; requests are computed on the workers and the two queues are guarded each by its own lock.
-class GeneratorBase {
+class GeneratorBase : public IGenerator {
   public:
     /// The maps of a generated column. Flat and editor worlds use heights of 6 everywhere.
     using MapSource = std::function<GeneratedMaps(const Chunk2i& pos)>;
 
     GeneratorBase(World& world, ThreadProcessor& threads);
-    virtual ~GeneratorBase();
+    ~GeneratorBase() override;
     GeneratorBase(const GeneratorBase&) = delete;
     GeneratorBase& operator=(const GeneratorBase&) = delete;
 
-    virtual void Init();
+    void Init() override;
     /// The world map is ready: every player's window is requested from now on.
     virtual void OnWorldPreGenerationFinished(const std::vector<StreamingView>& players);
     /// A player entered the world.
@@ -80,25 +81,25 @@ class GeneratorBase {
 
     virtual void Build(const StreamingView& player) { BuildWorld(player); }
     /// Requests every column of the player's window, x outer, z inner, from the south-west corner.
-    virtual void BuildWorld(const StreamingView& player);
+    void BuildWorld(const StreamingView& player) override;
     /// The window after the render distance changed: loads what is missing and, when the window shrank,
     /// removes what lies outside it.
-    virtual void RebuildWorld(const StreamingView& player, bool increase);
+    void RebuildWorld(const StreamingView& player, bool increase) override;
     /// Requests the column line at x = xX around zZ.
-    virtual void BuildZ(const StreamingView& player, int xX, int zZ);
+    void BuildZ(const StreamingView& player, int xX, int zZ) override;
     /// Requests the row at z = zZ around xX.
-    virtual void BuildX(const StreamingView& player, int zZ, int xX);
+    void BuildX(const StreamingView& player, int zZ, int xX) override;
     /// Requests the columns of an oval around `newChunkPos` turned to the player's heading, half as wide
     /// across it as along it, that are not loaded yet.
-    virtual void BuildOval(const StreamingView& player, const Vector3i& newChunkPos);
+    void BuildOval(const StreamingView& player, const Vector3i& newChunkPos) override;
     /// Removes the line `BufSize` + 1 lines behind the new trailing edge, widened by `BufSize` each side.
-    virtual void DestroyZ(const StreamingView& player, int xX, int zZ, Direction dir);
-    virtual void DestroyX(const StreamingView& player, int zZ, int xX, Direction dir);
+    void DestroyZ(const StreamingView& player, int xX, int zZ, Direction dir) override;
+    void DestroyX(const StreamingView& player, int zZ, int xX, Direction dir) override;
     /// Queues the removal of one column.
-    virtual void Destroy(const StreamingView& player, const Vector2i& chunkPos);
+    void Destroy(const StreamingView& player, const Vector2i& chunkPos) override;
     /// Queues a load of a column from bytes the host sent.
     void AddChunkToQueue(const StreamingView& player, const Chunk2i& chunkPos,
-                         std::vector<uint8_t> chunkData);
+                         std::vector<uint8_t> chunkData) override;
 
     /// The player model's chunk tracking: one removal and one request per axis that changed, x first.
     void OnPlayerChunkChanged(const StreamingView& player, const Vector2i& oldPos);

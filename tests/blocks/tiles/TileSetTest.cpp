@@ -5,6 +5,7 @@
 #include "blocks/tiles/BlockAtlas.h"
 #include "blocks/tiles/PaintingTileSet.h"
 #include "blocks/tiles/TileSet.h"
+#include "core/config/Constants.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,8 @@ TEST(TileSetTest, FixedTilesOfTheAtlas) {
     EXPECT_EQ(grass[0], (Tile{28, 30}));
     EXPECT_EQ(grass[4], (Tile{7, 6}));
     EXPECT_EQ(grass[5], (Tile{9, 6}));
-    EXPECT_EQ(TileSet::GetTiles(ItemId::Bed, 0, 0)[2], kEmptyTile);
-    EXPECT_EQ(TileSet::GetTiles(ItemId::Bed, 1, 0)[0], kEmptyTile);
+    EXPECT_EQ(TileSet::GetTiles(ItemId::Bed, 0, 0)[2], Constants::EmptyTile);
+    EXPECT_EQ(TileSet::GetTiles(ItemId::Bed, 1, 0)[0], Constants::EmptyTile);
     EXPECT_EQ(TileSet::GetTiles(ItemId::Painting, 0, 0)[3], (Tile{7, 21}));
     EXPECT_EQ(TileSet::GetTiles(ItemId::Stone, 6, 0)[1], (Tile{18, 31}));
     EXPECT_EQ(TileSet::GetTiles(ItemId::Stained_Clay, 12, 0)[0], (Tile{14, 20}));

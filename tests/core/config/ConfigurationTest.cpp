@@ -38,6 +38,17 @@ TEST(Constants, KeepTheNativeSwitchesOnByDefault) {
     EXPECT_FALSE(DebugPerf::IsTcp());
     EXPECT_FALSE(Constants::GZipEnabled());
     EXPECT_TRUE(Constants::RegionsEnabled());
+
+    // The one native switch off turns every native path off and the game's own chunk files gzipped
+    // and regionless.
+    DebugPerf::SetCpp(false);
+    const bool light = DebugPerf::IsCppLight(), mesher = DebugPerf::IsCppMeshBuilder();
+    const bool gzip = Constants::GZipEnabled(), regions = Constants::RegionsEnabled();
+    DebugPerf::SetCpp(true);
+    EXPECT_FALSE(light);
+    EXPECT_FALSE(mesher);
+    EXPECT_TRUE(gzip);
+    EXPECT_FALSE(regions);
 }
 
 TEST(SharedRecords, StartEmptyAndPlaceArmourBySlot) {

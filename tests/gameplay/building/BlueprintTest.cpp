@@ -384,7 +384,7 @@ TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
     w.Put({9, y, 8}, BlockData(ItemId::Glass, 0));
     Blueprint::ClearBlueprintFlags(w.fixture.world, {8, y, 9});
     Blueprint::EraceBlueprintBlocks(w.fixture.world, {8, y, 8}, {2, 1, 2});
-    EXPECT_EQ(w.Cell({8, y, 8}).GetInnerItemId(), ItemId::Air);
+    EXPECT_EQ(w.Cell({8, y, 8}).InnerItemId(), ItemId::Air);
     EXPECT_EQ(w.Cell({8, y, 9}).GetItemId(), ItemId::Glass);
     EXPECT_EQ(w.Cell({9, y, 8}).GetItemId(), ItemId::Glass);
 

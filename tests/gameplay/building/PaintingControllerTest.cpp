@@ -133,6 +133,13 @@ TEST(PaintingControllerTest, TheOnlyFreeCellGivesASmallPictureAndRemovingAPartTa
     const BlockData small = wall.fixture.world.GetBlock({0, 10, kWallZ - 1});
     EXPECT_LT(small.DecorId(), 3);
     EXPECT_EQ(wall.Count(), 1);
+    // A one-cell picture goes by its own cell, whatever part number it carries.
+    const Vector3i lone(0, 10, kWallZ - 1);
+    wall.fixture.Write(lone.x, lone.y, lone.z,
+                       BlockData(ItemId::Painting, small.DecorId(), small.FaceDirection(), 1, 1,
+                                 small.OverlayDirection(), 5));
+    PaintingController::Remove(wall.fixture.world, lone, wall.fixture.world.GetBlock(lone));
+    EXPECT_EQ(wall.Count(), 0);
 
     // Hang pictures until a 4 x 3 one appears, then break a middle part of it.
     Wall open;

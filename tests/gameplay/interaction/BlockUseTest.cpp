@@ -315,6 +315,17 @@ TEST(BlockUseTest, ABucketScoopsASourceAndTheLilyPadOnItIsAnnouncedAsItGoes) {
     f.Hold(ItemId::Bucket, 0, 1);
     EXPECT_FALSE(f.Tap(flowing));
     EXPECT_EQ(f.Get(flowing).GetItemId(), ItemId::Flowing_Water);
+
+    // A joined device takes the tap and changes nothing: the host scoops and tells it.
+    const Vector3i lava(9, kGround + 1, 9);
+    f.Set(lava, BlockData(ItemId::Flowing_Lava, 0));
+    f.multiplayer = true;
+    f.changes.clear();
+    EXPECT_TRUE(f.Tap(lava));
+    EXPECT_EQ(f.Get(lava).GetItemId(), ItemId::Flowing_Lava);
+    EXPECT_TRUE(f.changes.empty());
+    EXPECT_EQ(f.player.Backpack().GetItemCount(ItemId::Bucket, 0, false), 1);
+    EXPECT_EQ(f.player.Backpack().GetItemCount(ItemId::Lava_Bucket, 0, false), 0);
 }
 
 TEST(BlockUseTest, FlintAndSteelLightsFireOnlyWhereFireMayBurn) {

@@ -154,7 +154,7 @@ TEST_F(BlueprintMessages, ABuildThatReachesTheProtectedSpawnIsRefusedWholeAndOne
             Echo();
             EXPECT_EQ(CallsOf(b, "RpcBuildBlueprint").size(), builds) << "nobody is asked to build it";
             for (int dy = 0; dy < 2; ++dy)
-                EXPECT_NE(world.GetBlock(position + Vector3i{0, dy, 0}).GetInnerItemId(), ItemId::Bricks);
+                EXPECT_NE(world.GetBlock(position + Vector3i{0, dy, 0}).InnerItemId(), ItemId::Bricks);
         }
         build.Position = {kClear, 5, 12 + instant};
         const std::size_t builds = CallsOf(b, "RpcBuildBlueprint").size();
@@ -162,7 +162,7 @@ TEST_F(BlueprintMessages, ABuildThatReachesTheProtectedSpawnIsRefusedWholeAndOne
         ASSERT_TRUE(
             Run([&] { return CallsOf(b, "RpcBuildBlueprint").size() > builds; }, std::chrono::seconds(20)));
         // The cells change on the host's next turn of its main queue.
-        EXPECT_TRUE(Run([&] { return world.GetBlock(build.Position).GetInnerItemId() == ItemId::Bricks; },
+        EXPECT_TRUE(Run([&] { return world.GetBlock(build.Position).InnerItemId() == ItemId::Bricks; },
                         std::chrono::seconds(20)));
     }
 }

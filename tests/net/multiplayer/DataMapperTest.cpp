@@ -35,7 +35,7 @@ TEST(DataMapper, ABlueprintCellKeepsItsStoredIdAndFlag) {
     EXPECT_EQ(record.StateData & 1, 1);
     BlockData back = DataMapper::Convert(record);
     EXPECT_TRUE(back.IsBlueprint());
-    EXPECT_EQ(back.GetInnerItemId(), ItemId::Stone);
+    EXPECT_EQ(back.InnerItemId(), ItemId::Stone);
     EXPECT_EQ(FurnaceData::EmptySlot().StackCount, 0);
     EXPECT_EQ(FurnaceData::EmptySlot().ItemId, ItemId::Void);
 }

@@ -73,8 +73,8 @@ void Restore(World& world, const std::vector<Copies>& all) {
     for (Chunk* chunk : world.GetAllChunks()) {
         LightProcessor5& light = chunk->LightProcessor();
         for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
-            light.SetBoth(i, all[n].published[i]);
-            if (all[n].working[i] != all[n].published[i]) light.SetWorking(i, all[n].working[i]);
+            light.SetLightDataInner(i, all[n].published[i], true);
+            if (all[n].working[i] != all[n].published[i]) light.SetLightDataInner(i, all[n].working[i]);
         }
         ++n;
     }

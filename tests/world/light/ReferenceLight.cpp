@@ -91,7 +91,7 @@ struct Area {
     void MarkWritten(int x, int z) { written[(x + 16) >> 4][(z + 16) >> 4].set(((x & 15) << 4) | (z & 15)); }
 
     void SetLight(Chunk& c, int x, int y, int z, uint8_t value) {
-        c.LightProcessor().SetWorking(CellIndex(x, y, z), value);
+        c.LightProcessor().SetLightDataInner(CellIndex(x, y, z), value);
         MarkWritten(x, z);
     }
 
@@ -130,13 +130,13 @@ struct Area {
             const bool source = kind.lightLevel > 0;
             int value = kind.lightLevel;
             if (!open || (y <= h && !kind.PassableForSky())) {
-                light.SetWorking(index, static_cast<uint8_t>(value));
+                light.SetLightDataInner(index, static_cast<uint8_t>(value));
                 if (source) Append(x, y, z);
                 continue;
             }
             sky = std::max(0, sky - kind.skyReduction);
             value |= sky << 4;
-            light.SetWorking(index, static_cast<uint8_t>(value));
+            light.SetLightDataInner(index, static_cast<uint8_t>(value));
             // Below the bottom there is no cell, which reads as Void: passable here.
             const bool belowPassable = y == 0 || table[ChunkCell::KindId(below)].PassableForSky();
             if (belowPassable) {
@@ -146,7 +146,7 @@ struct Area {
                 open = false;
             }
         }
-        for (int y = lowestY - 1; y >= 0; --y) light.SetWorking(base + y * 256, 0);
+        for (int y = lowestY - 1; y >= 0; --y) light.SetLightDataInner(base + y * 256, 0);
     }
 
     bool HasDarkerSide(int x, int y, int z, int sky) const {
@@ -298,7 +298,7 @@ struct Area {
         if (sky >= 1 && LightData::GetSkyLight(cur) < sky)
             next = static_cast<uint8_t>((next & 0x0F) | (sky << 4));
         if (next == cur) return false;
-        c->LightProcessor().SetWorking(index, next);
+        c->LightProcessor().SetLightDataInner(index, next);
         MarkWritten(x, z);
         return true;
     }
@@ -348,7 +348,7 @@ struct Area {
                 const uint8_t w = light.Working(index);
                 const uint8_t was = light.Published(index);
                 if (w == was) continue;
-                light.SetBoth(index, w);
+                light.SetLightDataInner(index, w, true);
                 if (((w ^ was) & 0x0F) != 0) {
                     const ItemId id = c.GetBlockUnsafe(index).GetItemId();
                     if (id == ItemId::Brown_Mushroom || id == ItemId::Red_Mushroom) lit.push_back({x, y, z});

@@ -67,7 +67,7 @@ TEST_F(ChunkletRenderTest, OneBlockInOpenSkyIsDrawnAndDiggingItTakesItAway) {
     ASSERT_EQ(centre.RenderedCount(), 8);
     EXPECT_FALSE(centre.RenderMeshInProgress());
     EXPECT_TRUE(world.WorldBuilded() || world.GetAllChunks().size() == 9u);
-    const ChunkletGO* go = centre.GetChunklet(2).Renderer();
+    const ChunkletGO* go = centre.GetChunklet(2).ChunkletGo();
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->GetMesh()->VertexCount(), 24u);
     EXPECT_EQ(go->GetMesh()->TriangleCount(), 12u);
@@ -82,7 +82,7 @@ TEST_F(ChunkletRenderTest, OneBlockInOpenSkyIsDrawnAndDiggingItTakesItAway) {
 
     centre.SetBlock(8, 40, 8, BlockDatas::AirBlock, true);
     Settle();
-    EXPECT_EQ(centre.GetChunklet(2).Renderer(), nullptr);
+    EXPECT_EQ(centre.GetChunklet(2).ChunkletGo(), nullptr);
     EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
 }
 
@@ -117,7 +117,7 @@ TEST_F(ChunkletRenderTest, ASubMeshIsMadeForEachKindWithTrianglesInKindOrder) {
 
 TEST_F(ChunkletRenderTest, LightFromANeighbourRecoloursAMeshedChunklet) {
     LoadAround(true);
-    const ChunkletGO* go = world.GetChunk(0, 0)->GetChunklet(2).Renderer();
+    const ChunkletGO* go = world.GetChunk(0, 0)->GetChunklet(2).ChunkletGo();
     ASSERT_NE(go, nullptr);
     auto brightestBlockLight = [&] {
         uint8_t most = 0;
@@ -155,7 +155,7 @@ TEST_F(ChunkletRenderTest, TheGamesPoolMakesRenderersAheadAndTakesThemBackHidden
     auto free = [&] { return pools.Find<ChunkletGO>()->Count(); };
     EXPECT_EQ(free(), 8u);
     LoadAround(true);
-    ChunkletGO* go = world.GetChunk(0, 0)->GetChunklet(2).Renderer();
+    ChunkletGO* go = world.GetChunk(0, 0)->GetChunklet(2).ChunkletGo();
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(free(), 7u);
     EXPECT_EQ(world.ChunkletGOsInUse(), 1u);

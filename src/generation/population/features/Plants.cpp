@@ -200,7 +200,7 @@ bool SugarCanesGenerator::CheckNearWater(const PopulationChunk& chunk, Vector3i 
 bool SugarCanesGenerator::IsWaterGround(const PopulationChunk& chunk, int x, int y, int z) {
     if (!InChunk(x, y, z)) return false;
     const BlockData b = chunk.GetBlock(x, y, z);
-    return !b.IsBlueprint() && b.GetInnerItemId() == ItemId::Flowing_Water;
+    return !b.IsBlueprint() && b.InnerItemId() == ItemId::Flowing_Water;
 }
 
 bool MelonsGenerator::CheckGround(ItemId ground) const {

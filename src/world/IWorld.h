@@ -1,0 +1,61 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "core/math/Chunk2i.h"
+#include "core/math/Vector2i.h"
+#include "core/math/Vector3i.h"
+
+#include <functional>
+#include <vector>
+
+namespace vm::gen {
+class Biome;
+}  // namespace vm::gen
+
+namespace vm {
+
+class Chunk;
+struct ChunkWindow;
+struct GeneratedMaps;
+
+/// The loaded world as the game's rules see it: its columns, its cells by world position, the
+/// announcing of changed cells and the rules of where bodies stand and who may build. `World` is the one
+/// implementation. Reads may come from any thread; the announcing raises its events on the main thread.
+class IWorld {
+  public:
+    virtual ~IWorld() = default;
+
+    /// The population job of a biome pair, one object per pair for the world's life.
+    virtual const gen::Biome* GetBiome(int biomeId, int subBiomeId) const = 0;
+    /// The live chunk of the column holding the position, in blocks; null when it is not loaded.
+    virtual Chunk* GetChunk(const Vector2i& worldPos) const = 0;
+    virtual Chunk* GetChunk(int x, int z) const = 0;
+    /// A copy of the live chunks.
+    virtual std::vector<Chunk*> GetAllChunks() const = 0;
+    /// Creates a column from generated maps; nothing when it is loaded already.
+    virtual void CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const GeneratedMaps& maps) = 0;
+    /// Creates a column by loading it; false when it could not, or when it is loaded already.
+    virtual bool CreateChunk(const ChunkWindow& window, const Chunk2i& pos,
+                             const std::function<bool(Chunk&)>& load) = 0;
+    /// Removes and disposes one column.
+    virtual void DestroyChunk(const Vector2i& worldPos) = 0;
+    /// The cell at a world position; the solid void cell outside y 0..127 or in a column not loaded.
+    virtual BlockData GetBlock(const Vector3i& worldPos) const = 0;
+    // Each queues its event's raise on the main thread.
+    virtual void RiseOnSignBuilt(Chunk& chunk, const Vector3i& inChunkPos) = 0;
+    virtual void RiseOnBlockChanged(Chunk& chunk, std::vector<Vector3i> positions,
+                                    std::vector<BlockData> oldCells, std::vector<BlockData> newCells) = 0;
+    virtual void RiseOnLiquidBlockChanged(Chunk& chunk, std::vector<Vector3i> positions,
+                                          std::vector<BlockData> oldCells,
+                                          std::vector<BlockData> newCells) = 0;
+    /// Whether a body may stand in the cell: true in a column not loaded.
+    virtual bool IsPositionCorrect(const Vector3i& pos) const = 0;
+    /// Moves a position up out of solid cells: true when it was free already.
+    virtual bool CorrectPosition(const Vector3i& pos, Vector3i& correctedPos) const = 0;
+    /// True once enough chunks rendered since the world was started or emptied.
+    virtual bool WorldBuilded() const = 0;
+    /// Whether the cell may be changed: false inside the protected spawn area of a multiplayer world.
+    virtual bool CanChangeBlock(const Vector3i& worldPos) const = 0;
+};
+
+}  // namespace vm
