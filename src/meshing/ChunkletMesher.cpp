@@ -130,9 +130,7 @@ class FaceTests {
 LiquidNeighbors FillLiquidNeighbours(const FaceTests& tests, const N& a, int x, int y, int z, BlockData cell,
                                      float h, BlockData below) {
     const bool isWater = IsWater(cell), isLava = !isWater;
-    const auto same = [&](BlockData n) {
-        return FaceTests::IsLiquidSuit(isWater, isLava, n.InnerItemId());
-    };
+    const auto same = [&](BlockData n) { return FaceTests::IsLiquidSuit(isWater, isLava, n.InnerItemId()); };
     const auto up = [&](BlockData n) { return same(n) ? n.Height() : h; };
     const auto down = [&](BlockData n) { return same(n) ? n.Height() : 0.0f; };
     const BlockData f = a.Cell(x, y, z + 1), b = a.Cell(x, y, z - 1), r = a.Cell(x + 1, y, z),
