@@ -14,7 +14,7 @@ void ItemFrame::SetItem(const ItemPtr& item) {
     std::lock_guard lock(StateLock());
     if (!item) {
         _item.reset();
-        _rotation = 0;
+        _itemRotation = 0;
         return;
     }
     _item = item->Clone();
@@ -23,13 +23,13 @@ void ItemFrame::SetItem(const ItemPtr& item) {
 
 void ItemFrame::Init(int rotation, ItemPtr item) {
     std::lock_guard lock(StateLock());
-    _rotation = rotation & 7;
+    _itemRotation = rotation & 7;
     _item = std::move(item);
 }
 
 void ItemFrame::IncreaseRotation() {
     std::lock_guard lock(StateLock());
-    _rotation = _rotation >= 7 ? 0 : _rotation + 1;
+    _itemRotation = _itemRotation >= 7 ? 0 : _itemRotation + 1;
 }
 
 bool ItemFrameManager::RegisterEntity(const Vector3i& worldPos) {

@@ -14,12 +14,12 @@ class ItemFrame final : public LockableTileEntity {
     /// A copy of one of the item, or none (which also resets the turn).
     void SetItem(const ItemPtr& item);
     void Init(int rotation, ItemPtr item);
-    int ItemRotation() const { return _rotation; }
+    int ItemRotation() const { return _itemRotation; }
     void IncreaseRotation();
 
   private:
     ItemPtr _item;
-    int _rotation = 0;
+    int _itemRotation = 0;
 };
 
 class ItemFrameManager final : public BaseTileEntityManager {

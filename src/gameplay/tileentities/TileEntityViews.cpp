@@ -77,7 +77,7 @@ float TileEntityViews::SignTextYaw(Direction face) {
     return face == Direction::East || face == Direction::North ? 180.0f : 0.0f;
 }
 
-glm::vec3 TileEntityViews::FrameOffset(Direction face) {
+glm::vec3 TileEntityViews::GetPositionOffset(Direction face) {
     switch (face) {
         case Direction::South:
             return {0, 0, 0.4375f};
@@ -92,7 +92,7 @@ glm::vec3 TileEntityViews::FrameOffset(Direction face) {
     }
 }
 
-glm::vec3 TileEntityViews::FrameRotation(Direction face, int turn) {
+glm::vec3 TileEntityViews::GetRotation(Direction face, int turn) {
     const float r = 45.0f * static_cast<float>(turn);
     switch (face) {
         case Direction::South:
@@ -237,8 +237,8 @@ void TileEntityViews::FollowFrames() {
             view->item = frame->GetItem();
             view->face = _world->GetBlock(cell).FaceDirection();
             if (ItemGO* go = pools ? pools->GetItemGO() : nullptr) {
-                go->Init(glm::vec3(cell.x, cell.y, cell.z) + FrameOffset(view->face), *view->item, false,
-                         true);
+                go->Init(glm::vec3(cell.x, cell.y, cell.z) + GetPositionOffset(view->face), *view->item,
+                         false, true);
                 view->object = go->Object().Id();
             }
             existing = _frames.emplace(cell, std::move(view)).first;
@@ -250,7 +250,7 @@ void TileEntityViews::FollowFrames() {
         engine::SceneObject* object = view.object ? GetStage().Resolve(view.object) : nullptr;
         if (auto* go = object ? object->GetComponent<ItemGO>() : nullptr)
             go->Object().GetTransform().SetLocalRotation(
-                glm::quat(glm::radians(FrameRotation(view.face, turn))));
+                glm::quat(glm::radians(GetRotation(view.face, turn))));
     }
 }
 

@@ -54,8 +54,8 @@ class TileEntityViews final : public engine::Component {
     static float SignYaw(Direction face);
     static float SignTextYaw(Direction face);
     /// Where a framed item sits (7/16 of a block toward the supporting block) and its Euler angles.
-    static glm::vec3 FrameOffset(Direction face);
-    static glm::vec3 FrameRotation(Direction face, int turn);
+    static glm::vec3 GetPositionOffset(Direction face);
+    static glm::vec3 GetRotation(Direction face, int turn);
 
   protected:
     void OnFrame() override;

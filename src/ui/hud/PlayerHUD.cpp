@@ -918,10 +918,10 @@ engine::Routine PlayerHUD::EatingRoutine(float seconds, std::function<void()> ac
     if (action) action();
 }
 
-void PlayerHUD::ShowEating(float seconds, std::function<void()> action) {
+void PlayerHUD::ShowEating(float eatTime, std::function<void()> onEat) {
     StopEating();
     _eating = true;
-    _eatingTask = StartRoutine(EatingRoutine(seconds, std::move(action)));
+    _eatingTask = StartRoutine(EatingRoutine(eatTime, std::move(onEat)));
 }
 
 void PlayerHUD::StopEating() {
@@ -942,18 +942,18 @@ engine::Routine PlayerHUD::AlertRoutine(std::string text) {
     _alertText = nullptr;
 }
 
-void PlayerHUD::ShowAlert(engine::ui::Text* field, const std::string& text) {
+void PlayerHUD::ShowAlert(engine::ui::Text* textField, const std::string& text) {
     if (_alertText) _alertText->SetText("");
-    if (!field) field = _alertTextField;
-    if (!field) return;
-    _alertText = field;
+    if (!textField) textField = _alertTextField;
+    if (!textField) return;
+    _alertText = textField;
     if (_alertCor) StopRoutine(_alertCor);
     if (_alertTextFieldBackground) _alertTextFieldBackground->SetActive(false);
     _alertCor = StartRoutine(AlertRoutine(text));
 }
 
-void PlayerHUD::ShowAlert(engine::ui::Text* field, const Item& item) {
-    ShowAlert(field, AlertText(item));
+void PlayerHUD::ShowAlert(engine::ui::Text* textField, const Item& item) {
+    ShowAlert(textField, AlertText(item));
 }
 
 std::string PlayerHUD::AlertText(const Item& item) {

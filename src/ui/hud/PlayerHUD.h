@@ -179,15 +179,15 @@ class PlayerHUD final : public engine::Component {
     SaveTroubleViewer* GetSaveTroubleViewer() const { return _saveTrouble.get(); }
 
     // Eating.
-    void ShowEating(float seconds, std::function<void()> action);
+    void ShowEating(float eatTime, std::function<void()> onEat);
     void StopEating();
     bool IsEating() const { return _eating; }
 
     // Alerts: the text in `field` (the default alert line, with its backdrop, when null) for two
     // seconds; a new alert replaces the running one.
-    void ShowAlert(engine::ui::Text* field, const std::string& text);
+    void ShowAlert(engine::ui::Text* textField, const std::string& text);
     /// The item's custom name or its localized name, and a line per enchantment.
-    void ShowAlert(engine::ui::Text* field, const Item& item);
+    void ShowAlert(engine::ui::Text* textField, const Item& item);
     static std::string AlertText(const Item& item);
 
   protected:
