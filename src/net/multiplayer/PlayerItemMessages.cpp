@@ -240,11 +240,11 @@ void PlayerNetworkBehaviour::SendCommandItemBought(const Item& item) {
 void PlayerNetworkBehaviour::RpcTakeItemInHand(const ItemInHandData& data) {
     if (IsServer()) return;
     if (ApplyItemInHand(data)) {
-        _pendingInHand.reset();
+        _takeItemCor.reset();
         return;
     }
     // Held once the player is there; a later word replaces this one.
-    _pendingInHand = data;
+    _takeItemCor = data;
 }
 
 bool PlayerNetworkBehaviour::ApplyItemInHand(const ItemInHandData& data) {
@@ -602,7 +602,7 @@ bool PlayerNetworkBehaviour::DisposeDropItemInternal(std::int32_t networkId) {
 
 void PlayerNetworkBehaviour::FrameItems() {
     if (IsServer()) return;
-    if (_pendingInHand && ApplyItemInHand(*_pendingInHand)) _pendingInHand.reset();
+    if (_takeItemCor && ApplyItemInHand(*_takeItemCor)) _takeItemCor.reset();
     if (_pendingDrops.Empty()) return;
     // Without a world's drop manager nothing will come: the waiting ends.
     if (RemoteDrops() == nullptr) {
