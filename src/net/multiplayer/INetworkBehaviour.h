@@ -6,6 +6,7 @@
 #include "core/types/AnimState.h"
 #include "core/types/DimensionType.h"
 #include "gameplay/items/Item.h"
+#include "gameplay/tileentities/SleepingFail.h"
 #include "net/multiplayer/NetRecords.h"
 #include "net/rpc/NetObject.h"
 
@@ -74,6 +75,19 @@ class INetworkBehaviour {
     virtual void SendRpcAlert(const std::string& /*element*/) {}
     /// The local player's view distance changed: the host's window for it follows ("CmdWorldSizeChange").
     virtual void SendWorldSizeChangeCommand(int /*previousSize*/, int /*currentSize*/) {}
+
+    // Sleeping: the host decides; every device shows each player in its bed.
+    /// On a device, for another player met: asks the host whether that player lies in a bed ("IsInBed").
+    virtual void SendBedRequest() {}
+    /// On the host: the player lies down in a bed, or is refused for a reason ("RpcPutInBed").
+    virtual void SendPutInBed(const Vector3i& /*bed*/, SleepingFail /*fail*/) {}
+    /// On the host: whether every player in the game lies in a bed ("RpcReadyToSleep").
+    virtual void SendReadyToSleep(bool /*ready*/) {}
+    /// On the host: the night has passed and the player gets up ("RpcFinishSleep").
+    virtual void SendFinishSleep() {}
+    /// The player's sleep ends: a device asks the host ("CmdCancelSleep"), the host wakes the player on
+    /// every device ("RpcCancelSleep").
+    virtual void CancelSleep() {}
 
     // Where the player is and what it does.
     /// The local player's body and hand states changed ("CmdSetAnimationStates").

@@ -717,8 +717,28 @@ void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {
     const auto& sleeping = beds.GetSleepManager().SleepingPlayers();
     if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) {
         beds.CancelSleep(player);
-        TileEntityMessages::CancelSleep(*this);
+        CancelSleep();
     }
+}
+
+void PlayerNetworkBehaviour::SendBedRequest() {
+    TileEntityMessages::SendBedRequest(*this);
+}
+
+void PlayerNetworkBehaviour::SendPutInBed(const Vector3i& bed, SleepingFail fail) {
+    TileEntityMessages::SendPutInBed(*this, bed, fail);
+}
+
+void PlayerNetworkBehaviour::SendReadyToSleep(bool ready) {
+    TileEntityMessages::SendReadyToSleep(*this, ready);
+}
+
+void PlayerNetworkBehaviour::SendFinishSleep() {
+    TileEntityMessages::SendFinishSleep(*this);
+}
+
+void PlayerNetworkBehaviour::CancelSleep() {
+    TileEntityMessages::CancelSleep(*this);
 }
 
 TileEntitySide PlayerNetworkBehaviour::TileSide() const {

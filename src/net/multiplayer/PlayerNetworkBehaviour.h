@@ -89,6 +89,11 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void SendBlueprint(const SendBlueprintData& blueprint) override;
     void BuildBlueprint(const BuildBlueprintData& build) override;
     void WakeUpDisconnectedPlayer() override;
+    void SendBedRequest() override;
+    void SendPutInBed(const Vector3i& bed, SleepingFail fail) override;
+    void SendReadyToSleep(bool ready) override;
+    void SendFinishSleep() override;
+    void CancelSleep() override;
     void ChangePermissions(bool canWrite) override;
     void SendWorldSizeChangeCommand(int previousSize, int currentSize) override;
     void SendRpcEnableWeather(bool enable) override;
@@ -223,6 +228,10 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     static std::span<const rpc::NetworkMethodInfo> ItemRpcs();
     /// On the host: the player's backpack, hotbar, hand and armour changes go to the devices.
     void AttachItemSenders();
+    // The host's backpack of the player changed: its device's backpack follows, stack by stack.
+    void SendRpcAddItem(const ItemPtr& item);
+    void SendRpcUpdateItem(const ItemPtr& item);
+    void SendRpcRemoveItem(const ItemPtr& item);
     /// Each frame: item messages that arrived before what they name exist are applied when it does.
     void FrameItems();
     void CmdShoot(const NetShootData& shot);
