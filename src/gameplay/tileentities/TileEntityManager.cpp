@@ -5,6 +5,7 @@
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "gameplay/items/ItemRecord.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "net/multiplayer/TileEntityMessages.h"
@@ -380,9 +381,9 @@ void TileEntityManager::SleepInBed(IPlayer& player, const Vector3i& bedPos, Slee
         return;
     }
     // On a host the player's device shows the bed or the refusal, and the others see it lie down.
-    TileEntityPeer* peer = TileEntityMessages::PeerOf(&player);
+    INetworkBehaviour* networked = TileEntityMessages::NetworkOf(&player);
     auto bed = _beds.GetBed(bedPos);
-    if (peer != nullptr) TileEntityMessages::SendPutInBed(*peer, bed ? bed->WorldPos() : bedPos, fail);
+    if (networked != nullptr) networked->SendPutInBed(bed ? bed->WorldPos() : bedPos, fail);
     if (fail != SleepingFail::None) {
         SleepRefused.Raise(fail);
         return;

@@ -3,8 +3,10 @@
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
+#include "core/types/AnimState.h"
 #include "core/types/DimensionType.h"
 #include "gameplay/items/Item.h"
+#include "gameplay/tileentities/SleepingFail.h"
 #include "net/multiplayer/NetRecords.h"
 #include "net/rpc/NetObject.h"
 
@@ -74,6 +76,27 @@ class INetworkBehaviour {
     /// The local player's view distance changed: the host's window for it follows ("CmdWorldSizeChange").
     virtual void SendWorldSizeChangeCommand(int /*previousSize*/, int /*currentSize*/) {}
 
+    // Sleeping: the host decides; every device shows each player in its bed.
+    /// On a device, for another player met: asks the host whether that player lies in a bed ("IsInBed").
+    virtual void SendBedRequest() {}
+    /// On the host: the player lies down in a bed, or is refused for a reason ("RpcPutInBed").
+    virtual void SendPutInBed(const Vector3i& /*bed*/, SleepingFail /*fail*/) {}
+    /// On the host: whether every player in the game lies in a bed ("RpcReadyToSleep").
+    virtual void SendReadyToSleep(bool /*ready*/) {}
+    /// On the host: the night has passed and the player gets up ("RpcFinishSleep").
+    virtual void SendFinishSleep() {}
+    /// The player's sleep ends: a device asks the host ("CmdCancelSleep"), the host wakes the player on
+    /// every device ("RpcCancelSleep").
+    virtual void CancelSleep() {}
+
+    // Where the player is and what it does.
+    /// The local player's body and hand states changed ("CmdSetAnimationStates").
+    virtual void SendCommandAnimationStates(AnimState /*body*/, AnimState /*hand*/) {}
+    /// The local player's position, heading and velocity ("CmdUpdateTransform").
+    virtual void SendCommandUpdateTransform() {}
+    /// On the host: the copy waits for the device's next position before it moves again.
+    virtual void ResetNetPositionReceipt() {}
+
     // Items: the host keeps every player's backpack, hotbar, hand and armour. A copy that carries no
     // player's items sends nothing.
     /// The local player shot an arrow or threw an egg or a snowball ("CmdShoot").
@@ -94,6 +117,15 @@ class INetworkBehaviour {
     /// On the host: a replicated dropped item was bound to an item, or released.
     virtual void SendCommandInitDropItem(std::int32_t, const DropableItem&) {}
     virtual void SendCommandDisposeDropItem(std::int32_t) {}
+    /// On the host: the player now holds a stack, or nothing for null; every device is told
+    /// ("RpcTakeItemInHand").
+    virtual void SendRpcTakeItemInHand(const ItemPtr&) {}
+    /// On the host: the player picked up a dropped stack; its device plays the sound ("RpcPickUpItem").
+    virtual void SendRpcPickUpItem(const Item&) {}
+    /// On the host: the player's armour changed; either may be null ("RpcSetArmor").
+    virtual void SendRpcSetArmor(const Item*, const Item*) {}
+    /// On the host: a held or worn piece wore down ("RpcChangeDurability").
+    virtual void SendRpcChangeDurability(ItemId, float, bool) {}
 
     // Creatures, damage and death: the host applies every hit and decides every death.
     /// The local player hit a shown creature ("CmdHit").

@@ -111,7 +111,7 @@ void ItemNetworkBehaviour::OnPickUp(const std::string& playerId) {
     if (IsClientCopy() || !_item) return;
     const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(playerId);
     if (record == nullptr) return;
-    auto* networked = dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer);
+    INetworkBehaviour* networked = record->NetworkPlayer;
     auto* player = dynamic_cast<PlayerBase*>(record->Player.get());
     if (networked == nullptr || player == nullptr) return;
     // The stack it tops up, or a new one of the picked count.

@@ -111,20 +111,32 @@ std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ItemRpcs() {
 
 // --- The host's reports -------------------------------------------------------------------------------
 
+void PlayerNetworkBehaviour::SendRpcAddItem(const ItemPtr& item) {
+    SendReliableMessage("RpcAddItemToBackpack", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(RecordOf(item.get()))});
+}
+
+void PlayerNetworkBehaviour::SendRpcUpdateItem(const ItemPtr& item) {
+    SendReliableMessage("RpcUpdateItemInBackpack", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(RecordOf(item.get()))});
+}
+
+void PlayerNetworkBehaviour::SendRpcRemoveItem(const ItemPtr& item) {
+    SendReliableMessage("RpcRemoveItemFromBackpack", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(RecordOf(item.get()))});
+}
+
 void PlayerNetworkBehaviour::AttachItemSenders() {
     PlayerServer* player = ServerPlayer();
     if (player == nullptr) return;
     _itemHooks.clear();
-    auto send = [this](const char* name) {
-        return [this, name](const ItemPtr& stack) {
-            SendReliableMessage(name, rpc::NetworkTarget::Client, Priority::High,
-                                {rpc::MakeArg(RecordOf(stack.get()))});
-        };
-    };
     Backpack& backpack = player->Backpack();
-    _itemHooks.push_back(backpack.ItemAdded.Subscribe(send("RpcAddItemToBackpack")));
-    _itemHooks.push_back(backpack.ItemUpdated.Subscribe(send("RpcUpdateItemInBackpack")));
-    _itemHooks.push_back(backpack.ItemRemoved.Subscribe(send("RpcRemoveItemFromBackpack")));
+    _itemHooks.push_back(
+        backpack.ItemAdded.Subscribe([this](const ItemPtr& stack) { SendRpcAddItem(stack); }));
+    _itemHooks.push_back(
+        backpack.ItemUpdated.Subscribe([this](const ItemPtr& stack) { SendRpcUpdateItem(stack); }));
+    _itemHooks.push_back(
+        backpack.ItemRemoved.Subscribe([this](const ItemPtr& stack) { SendRpcRemoveItem(stack); }));
     _itemHooks.push_back(player->Hotbar().SlotSetToSend.Subscribe(
         [this](const ItemPtr& stack, int slot) { SendSetItemInHotbar(*stack, slot); }));
     _itemHooks.push_back(player->Hotbar().SlotRemovedToSend.Subscribe(
@@ -222,11 +234,11 @@ void PlayerNetworkBehaviour::SendCommandItemBought(const Item& item) {
 void PlayerNetworkBehaviour::RpcTakeItemInHand(const ItemInHandData& data) {
     if (IsServer()) return;
     if (ApplyItemInHand(data)) {
-        _pendingInHand.reset();
+        _takeItemCor.reset();
         return;
     }
     // Held once the player is there; a later word replaces this one.
-    _pendingInHand = data;
+    _takeItemCor = data;
 }
 
 bool PlayerNetworkBehaviour::ApplyItemInHand(const ItemInHandData& data) {
@@ -584,7 +596,7 @@ bool PlayerNetworkBehaviour::DisposeDropItemInternal(std::int32_t networkId) {
 
 void PlayerNetworkBehaviour::FrameItems() {
     if (IsServer()) return;
-    if (_pendingInHand && ApplyItemInHand(*_pendingInHand)) _pendingInHand.reset();
+    if (_takeItemCor && ApplyItemInHand(*_takeItemCor)) _takeItemCor.reset();
     if (_pendingDrops.Empty()) return;
     // Without a world's drop manager nothing will come: the waiting ends.
     if (RemoteDrops() == nullptr) {

@@ -309,7 +309,7 @@ void PlayerNetworkBehaviour::InitLocalPlayer() {
     // A new name for the identity is the player's new name for everyone.
     if (vm::JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData()) {
         _identityRenamed = identity->OnNickNameChange.Subscribe(
-            [this](const std::string& name) { WorldEventMessages::SendCommandChangeNickName(*this, name); });
+            [this](const std::string& name) { OnNickNameChanged(name); });
     }
     // This object goes where the player goes: the device moves the player, the player carries it.
     Object().GetTransform().SetParent(&object.GetTransform(), false);
@@ -340,12 +340,18 @@ void PlayerNetworkBehaviour::InitServerPlayer() {
     Object().GetTransform().SetPosition(player.Position());
     _initialized = true;
     player.SetBusyCheck([this] { return TileSession().OpenChest() || TileSession().OpenFurnace(); });
-    _playerHooks.push_back(player.DisconnectByInactivity.Subscribe([this] {
-        engine::LogInfo("Player {} is sent away: no move for {} seconds", _playerId,
-                        PlayerServer::kDisconnectTime);
-        // Its game is told why, so that it can tell the player.
-        SendAway(ClientDisconnectReason::StoodStill);
-    }));
+    _playerHooks.push_back(player.DisconnectByInactivity.Subscribe([this] { OnDisconnectByInactivity(); }));
+}
+
+void PlayerNetworkBehaviour::OnDisconnectByInactivity() {
+    engine::LogInfo("Player {} is sent away: no move for {} seconds", _playerId,
+                    PlayerServer::kDisconnectTime);
+    // Its game is told why, so that it can tell the player.
+    SendAway(ClientDisconnectReason::StoodStill);
+}
+
+void PlayerNetworkBehaviour::OnNickNameChanged(const std::string& nickName) {
+    WorldEventMessages::SendCommandChangeNickName(*this, nickName);
 }
 
 void PlayerNetworkBehaviour::InitDummyPlayer() {
@@ -588,6 +594,8 @@ void PlayerNetworkBehaviour::RpcInitDummy(const NetLoadWorldData& data, const st
     }
     Object().GetTransform().SetPosition(DataMapper::Convert(position));
     Object().GetTransform().SetEulerAngles({0, yaw, 0});
+    // From here the body follows the host's word as it follows every later one.
+    RpcUpdateTransform(position, yaw, Vector3f::zero);
 }
 
 // --- Messages -----------------------------------------------------------------------------------------
@@ -707,8 +715,28 @@ void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {
     const auto& sleeping = beds.GetSleepManager().SleepingPlayers();
     if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) {
         beds.CancelSleep(player);
-        TileEntityMessages::CancelSleep(*this);
+        CancelSleep();
     }
+}
+
+void PlayerNetworkBehaviour::SendBedRequest() {
+    TileEntityMessages::SendBedRequest(*this);
+}
+
+void PlayerNetworkBehaviour::SendPutInBed(const Vector3i& bed, SleepingFail fail) {
+    TileEntityMessages::SendPutInBed(*this, bed, fail);
+}
+
+void PlayerNetworkBehaviour::SendReadyToSleep(bool ready) {
+    TileEntityMessages::SendReadyToSleep(*this, ready);
+}
+
+void PlayerNetworkBehaviour::SendFinishSleep() {
+    TileEntityMessages::SendFinishSleep(*this);
+}
+
+void PlayerNetworkBehaviour::CancelSleep() {
+    TileEntityMessages::CancelSleep(*this);
 }
 
 TileEntitySide PlayerNetworkBehaviour::TileSide() const {

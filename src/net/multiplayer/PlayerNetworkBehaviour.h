@@ -65,15 +65,15 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     // every frame; the host moves its copy there and relays them, at most once a batch, to the other
     // devices, whose copies glide there. Body and hand states go the same way when they change.
     /// Sends the local player's position, heading and (always zero) velocity to the host.
-    void SendCommandUpdateTransform();
+    void SendCommandUpdateTransform() override;
     /// Every frame, first: a copy that is not the local player's stands where the last position
     /// received says, turned to the heading received.
     void UpdateNetworkMovement();
     /// The host's copy waits for the next position from the device (after a resurrection).
-    void ResetNetPositionReceipt() { _netReceived = false; }
+    void ResetNetPositionReceipt() override { _netReceived = false; }
     /// The local player's avatar changed what it does: the host and the others are told.
     void OnAnimationStatesChanged(AnimState body, AnimState hand) { SendCommandAnimationStates(body, hand); }
-    void SendCommandAnimationStates(AnimState body, AnimState hand);
+    void SendCommandAnimationStates(AnimState body, AnimState hand) override;
     glm::vec3 NetPosition() const { return _netPosition; }
     float NetRotation() const { return _netRotation; }
     bool NetReceived() const { return _netReceived; }
@@ -89,6 +89,11 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void SendBlueprint(const SendBlueprintData& blueprint) override;
     void BuildBlueprint(const BuildBlueprintData& build) override;
     void WakeUpDisconnectedPlayer() override;
+    void SendBedRequest() override;
+    void SendPutInBed(const Vector3i& bed, SleepingFail fail) override;
+    void SendReadyToSleep(bool ready) override;
+    void SendFinishSleep() override;
+    void CancelSleep() override;
     void ChangePermissions(bool canWrite) override;
     void SendWorldSizeChangeCommand(int previousSize, int currentSize) override;
     void SendRpcEnableWeather(bool enable) override;
@@ -128,11 +133,11 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     /// To a joining player: an item that already lies in the world. Nothing for none.
     void SendCommandReinitDropItem(std::int32_t networkId, const DropableItem* item);
     /// On the host: the player now holds `item` (null: an empty hand); every device is told.
-    void SendRpcTakeItemInHand(const ItemPtr& item);
+    void SendRpcTakeItemInHand(const ItemPtr& item) override;
     /// On the host: this player picked up a dropped item; its device plays the sound.
-    void SendRpcPickUpItem(const Item& item);
-    void SendRpcSetArmor(const Item* removed, const Item* equipped);
-    void SendRpcChangeDurability(ItemId itemId, float durability, bool inHand);
+    void SendRpcPickUpItem(const Item& item) override;
+    void SendRpcSetArmor(const Item* removed, const Item* equipped) override;
+    void SendRpcChangeDurability(ItemId itemId, float durability, bool inHand) override;
     /// Whether the host takes a shot a device reports: an arrow, egg or snowball, with finite values
     /// within the game's own speeds and damages.
     static bool IsShotInLimits(const NetShootData& shot);
@@ -223,6 +228,10 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     static std::span<const rpc::NetworkMethodInfo> ItemRpcs();
     /// On the host: the player's backpack, hotbar, hand and armour changes go to the devices.
     void AttachItemSenders();
+    // The host's backpack of the player changed: its device's backpack follows, stack by stack.
+    void SendRpcAddItem(const ItemPtr& item);
+    void SendRpcUpdateItem(const ItemPtr& item);
+    void SendRpcRemoveItem(const ItemPtr& item);
     /// Each frame: item messages that arrived before what they name exist are applied when it does.
     void FrameItems();
     void CmdShoot(const NetShootData& shot);
@@ -256,6 +265,10 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
                               const Vector3f& meshRotation, bool onGround);
     bool DisposeDropItemInternal(std::int32_t networkId);
 
+    /// On the host: the player stood still too long; it is sent away and told why.
+    void OnDisconnectByInactivity();
+    /// On the own device: the identity took a new nickname; the host and the others learn it.
+    void OnNickNameChanged(const std::string& nickName);
     void OnWorldPregeneratedServer();
     void OnWorldPregeneratedClient();
     /// The four armour slots of the stored record, an empty slot as a Void entry.
@@ -290,9 +303,9 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     engine::Connection _bedAsked;         // a dummy's question for its bed, once the world stands
     engine::Connection _identityRenamed;  // the own identity's new nickname goes to the host
     // Items.
-    std::optional<ItemInHandData> _pendingInHand;  // waits for the game player
-    PendingItemMessages _pendingDrops;             // descriptions and removals that wait for their items
-    std::vector<engine::Connection> _itemHooks;    // to the host's player's items
+    std::optional<ItemInHandData> _takeItemCor;  // the hand word retried each frame until the player is there
+    PendingItemMessages _pendingDrops;           // descriptions and removals that wait for their items
+    std::vector<engine::Connection> _itemHooks;  // to the host's player's items
 };
 
 }  // namespace vm

@@ -133,10 +133,14 @@ std::span<const rpc::NetworkMethodInfo> TileEntityMessages::ClientRpcs() {
 }
 
 TileEntityPeer* TileEntityMessages::PeerOf(const IPlayer* player) {
+    return dynamic_cast<TileEntityPeer*>(NetworkOf(player));
+}
+
+INetworkBehaviour* TileEntityMessages::NetworkOf(const IPlayer* player) {
     if (player == nullptr) return nullptr;
     const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(player->PlayerId());
     if (record == nullptr || record->Player.get() != player) return nullptr;
-    return dynamic_cast<TileEntityPeer*>(record->NetworkPlayer);
+    return record->NetworkPlayer;
 }
 
 TileEntityPeer* TileEntityMessages::LocalPeer() {
@@ -721,26 +725,26 @@ SleepPeers TileEntityMessages::NetworkSleepPeers() {
         peers.role = SleepPeers::Role::Device;
         // Only the device's own player asks; the host takes no command through another's copy.
         peers.askCancel = [](IPlayer* player) {
-            TileEntityPeer* peer = PeerOf(player);
-            if (peer != nullptr && peer->Behaviour().IsLocalPlayer()) CancelSleep(*peer);
+            INetworkBehaviour* own = NetworkOf(player);
+            if (own != nullptr && own->IsLocal()) own->CancelSleep();
         };
         return peers;
     }
     peers.role = SleepPeers::Role::Host;
     auto each = [](const auto& send) {
         for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().Snapshot()) {
-            if (auto* peer = dynamic_cast<TileEntityPeer*>(record.NetworkPlayer)) send(*peer);
+            if (record.NetworkPlayer != nullptr) send(*record.NetworkPlayer);
         }
     };
     peers.playerCount = [] {
         return static_cast<int>(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().size());
     };
     peers.tellReady = [each](bool ready) {
-        each([ready](TileEntityPeer& p) { SendReadyToSleep(p, ready); });
+        each([ready](INetworkBehaviour& p) { p.SendReadyToSleep(ready); });
     };
-    peers.tellFinished = [each] { each([](TileEntityPeer& p) { SendFinishSleep(p); }); };
+    peers.tellFinished = [each] { each([](INetworkBehaviour& p) { p.SendFinishSleep(); }); };
     peers.tellWoken = [](IPlayer* player) {
-        if (TileEntityPeer* peer = PeerOf(player)) CancelSleep(*peer);
+        if (INetworkBehaviour* networked = NetworkOf(player)) networked->CancelSleep();
     };
     return peers;
 }
@@ -772,16 +776,16 @@ void TileEntityMessages::SendBedRequest(TileEntityPeer& peer) {
     ToHost(peer, "IsInBed", {});
 }
 
-engine::Connection TileEntityMessages::AskBedOnceWorldStands(TileEntityPeer& dummy, World& world) {
+engine::Connection TileEntityMessages::AskBedOnceWorldStands(INetworkBehaviour& dummy, World& world) {
     if (world.WorldBuilded()) {
-        SendBedRequest(dummy);
+        dummy.SendBedRequest();
         return {};
     }
     // A world built anew later (a passage between the worlds) asks nothing more.
     auto asked = std::make_shared<bool>(false);
     return world.StartWorldBuilded.Subscribe([&dummy, asked] {
         if (std::exchange(*asked, true)) return;
-        SendBedRequest(dummy);
+        dummy.SendBedRequest();
     });
 }
 

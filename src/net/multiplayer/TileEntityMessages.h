@@ -21,6 +21,7 @@ namespace vm {
 
 class Chest;
 class Furnace;
+class INetworkBehaviour;
 class IPlayer;
 class ITileEntity;
 class Sign;
@@ -101,6 +102,8 @@ class TileEntityMessages {
     /// The copy of `player` that sends to its device, found in the player registry by the player's id;
     /// none in single player or for a player not registered.
     static TileEntityPeer* PeerOf(const IPlayer* player);
+    /// The networked side of a player in the registry; none for a player not in it.
+    static INetworkBehaviour* NetworkOf(const IPlayer* player);
     /// This device's own copy of its player; none on a host or before the join.
     static TileEntityPeer* LocalPeer();
 
@@ -153,7 +156,7 @@ class TileEntityMessages {
     static void SendBedRequest(TileEntityPeer& peer);
     /// Asks it once this device's world stands, so that the bed is there to show the player in: at
     /// once when it stands, else when it is first built. The wait lasts while the hook is kept.
-    [[nodiscard]] static engine::Connection AskBedOnceWorldStands(TileEntityPeer& dummy, World& world);
+    [[nodiscard]] static engine::Connection AskBedOnceWorldStands(INetworkBehaviour& dummy, World& world);
 
     /// The furnace as it travels: each empty slot as the empty record.
     static FurnaceData ToData(const Furnace& furnace);

@@ -474,6 +474,21 @@ TEST_F(HostileHost, AHitTheHostReportsNamesItsDealerAndMakesAnotherPlayersBodyBl
     EXPECT_TRUE(Run([&] { return !dummy->IsBlinking(); })) << "the blink ends";
 }
 
+// Another player met on joining stands where the host last saw it, standing still: its copy holds that
+// place and heading as the last word received, with no speed, and the body is there at once.
+TEST_F(HostileHost, AnotherPlayerMetOnJoiningStandsWhereTheHostSawItAsItsLastWord) {
+    const PlayerDummy* dummy = ShowOther();
+    ASSERT_NE(dummy, nullptr);
+    PlayerNetworkBehaviour* copy = Copy(kDummy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->NetReceived());
+    EXPECT_EQ(copy->NetPosition(), glm::vec3(8.5f, 5.0f, 8.5f));
+    EXPECT_EQ(copy->NetRotation(), 0.0f);
+    EXPECT_TRUE(Run([&] {
+        return glm::distance(dummy->GetTransform().Position(), glm::vec3(8.5f, 5.0f, 8.5f)) < 0.01f;
+    }));
+}
+
 // Not a lie either: a player's comeback moves that player's body on the other devices; the device of
 // the player who came back has moved it already and is not moved by the echo.
 TEST_F(HostileHost, AComebackMovesTheOtherPlayersBodyAndLeavesTheGamesOwnWhereItIs) {

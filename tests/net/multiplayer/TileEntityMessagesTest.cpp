@@ -142,6 +142,13 @@ class BlockPeer final : public rpc::OrvikNetworkBehaviour, public INetworkBehavi
     void SendDestroyChunk(const Vector2i&) override {}
     void DisconnectPlayer() override {}
     void WakeUpDisconnectedPlayer() override {}
+    void SendBedRequest() override { TileEntityMessages::SendBedRequest(*this); }
+    void SendPutInBed(const Vector3i& bed, SleepingFail fail) override {
+        TileEntityMessages::SendPutInBed(*this, bed, fail);
+    }
+    void SendReadyToSleep(bool ready) override { TileEntityMessages::SendReadyToSleep(*this, ready); }
+    void SendFinishSleep() override { TileEntityMessages::SendFinishSleep(*this); }
+    void CancelSleep() override { TileEntityMessages::CancelSleep(*this); }
 
     rpc::OrvikNetworkBehaviour& Behaviour() override { return *this; }
     TileEntitySide TileSide() const override;
