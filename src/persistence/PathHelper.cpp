@@ -7,19 +7,20 @@ namespace vm {
 
 namespace {
 
-std::mutex gRootLock;
-std::filesystem::path gRoot;
+std::mutex gRootLock;  // guards PathHelper::MobileSavePath
 
 }  // namespace
 
+std::filesystem::path PathHelper::MobileSavePath;
+
 void PathHelper::SetSavePath(std::filesystem::path root) {
     std::lock_guard lock(gRootLock);
-    gRoot = std::move(root);
+    MobileSavePath = std::move(root);
 }
 
 const std::filesystem::path& PathHelper::SavePath() {
     std::lock_guard lock(gRootLock);
-    return gRoot;
+    return MobileSavePath;
 }
 
 bool PathHelper::IsValidWorldName(std::string_view name) {

@@ -24,6 +24,10 @@ class PathHelper {
                                           std::string_view fileName);
     /// The same test WorldPath applies.
     static bool IsValidWorldName(std::string_view worldName);
+
+  private:
+    /// The save root: the application's private data folder, set before any world is opened.
+    static std::filesystem::path MobileSavePath;
 };
 
 }  // namespace vm
