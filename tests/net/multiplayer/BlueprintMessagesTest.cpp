@@ -22,6 +22,10 @@ class BlueprintMessages : public test::HostedWorld {
         // A headless host has no player of its own, so no settings of one to mark a first build in.
         Blueprint::SetSettingsStore(nullptr);
         HostedWorld::SetUp();
+        if (HasFatalFailure()) return;
+        // The ground round the spawn is what a build is laid on and refused by; a busy host may still be
+        // making it when the players are in.
+        ASSERT_TRUE(Run([] { return ServiceLocator::Instance()->World()->WorldBuilded(); }));
     }
 
     static BlueprintCache& Cache() { return *ServiceLocator::Instance()->Blueprints(); }

@@ -494,6 +494,8 @@ TEST_F(CreatureLoopback, CapsAreCountedOverEachPlayersOwnWindow) {
 }
 
 TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryoneSeesADeath) {
+    KeepFromHealing(kA);
+    KeepFromHealing(kB);
     const int full = Player(kA)->Stats().Health();
     const std::vector<std::pair<const char*, float>> refused = {
         {"no number", std::numeric_limits<float>::quiet_NaN()},
@@ -544,6 +546,7 @@ TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryon
 
 TEST_F(CreatureLoopback, InAWorldTheServiceNoLongerOffersBlowsBetweenPlayersHurtAndShowNothing) {
     Host(kB)->NetWorldData().World->WorldAccessLevel = WorldAccessLevel::BadWorld;
+    KeepFromHealing(kB);
     const int full = Player(kB)->Stats().Health();
     NetHitData blow;
     blow.PlayerId = kB;

@@ -32,6 +32,7 @@ TEST_P(HostAccessLevel, TheWorldRunsAndIsToldToJoinersWithTheLevelItWasHandedAnd
         ASSERT_TRUE(record != nullptr && record->World);
         EXPECT_EQ(record->World->WorldAccessLevel, WorldAccessLevel::BadWorld) << raw->own.UserId;
     }
+    KeepFromHealing(kB);
     const int full = Player(kB)->Stats().Health();
     NetHitData blow;
     blow.PlayerId = kB;

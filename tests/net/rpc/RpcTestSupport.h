@@ -121,6 +121,13 @@ struct Side {
     }
 };
 
+/// One call of the host's batches: its name, the user id of the copy it is for, its arguments.
+struct HostCall {
+    std::string name;
+    std::string target;
+    std::vector<NetArg> args;
+};
+
 /// A player that speaks the protocol by hand over two providers and records every packet.
 struct RawPlayer {
     std::unique_ptr<ISocketClient> rpc;
@@ -134,6 +141,10 @@ struct RawPlayer {
     Bytes challenge;
     /// What the online service handed it for the host, sent after the proof; none when empty.
     std::string ticket;
+    /// The calls of the host's batches among the first `heardUpTo` packets, decoded once each so that a
+    /// wait that looks at them every frame costs what arrived since its last look (see `CallsOf`).
+    mutable std::vector<HostCall> heard;
+    mutable std::size_t heardUpTo = 0;
 
     RawPlayer(TransportLayerProviderType kind, std::string userId)
         : rpc(TransportLayerProviderFactory::GetSocketClientProvider(kind)),
@@ -190,30 +201,35 @@ struct RawPlayer {
     }
 };
 
-/// One call of the host's batches: its name, the user id of the copy it is for, its arguments.
-struct HostCall {
-    std::string name;
-    std::string target;
-    std::vector<NetArg> args;
-};
-
-/// The calls of that name a raw player heard in the host's batches, in order; every call when no name is
-/// given.
-inline std::vector<HostCall> CallsOf(const RawPlayer& raw, std::string_view name = {}) {
-    std::vector<HostCall> calls;
-    for (const auto& packet : raw.packets) {
+/// The calls a raw player heard in the host's batches, in order, decoded as far as its packets reach.
+/// Packets cleared away take their calls with them.
+inline const std::vector<HostCall>& Heard(const RawPlayer& raw) {
+    if (raw.packets.size() < raw.heardUpTo) {
+        raw.heard.clear();
+        raw.heardUpTo = 0;
+    }
+    for (; raw.heardUpTo < raw.packets.size(); ++raw.heardUpTo) {
+        const OrvikPacket& packet = raw.packets[raw.heardUpTo];
         if (packet.Command != RpcCommands::RpcReliableMessages &&
             packet.Command != RpcCommands::RpcUnreliableMessages)
             continue;
         for (const auto& block : packet.Data) {
             if (block.empty()) continue;
             const OrvikPacket inner = CustomSerializer::DeserializeOrvikPacket(block);
-            if (!name.empty() && inner.Command != name) continue;
             HostCall call{inner.Command, inner.UserId, {}};
             for (const auto& arg : inner.Data) call.args.push_back(CustomSerializer::Deserialize(arg));
-            calls.push_back(std::move(call));
+            raw.heard.push_back(std::move(call));
         }
     }
+    return raw.heard;
+}
+
+/// The calls of that name a raw player heard in the host's batches, in order; every call when no name is
+/// given.
+inline std::vector<HostCall> CallsOf(const RawPlayer& raw, std::string_view name = {}) {
+    std::vector<HostCall> calls;
+    for (const HostCall& call : Heard(raw))
+        if (name.empty() || call.name == name) calls.push_back(call);
     return calls;
 }
 
