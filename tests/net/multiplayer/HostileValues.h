@@ -179,7 +179,14 @@ struct SaneCheck {
     void operator()(std::string_view name, const T& value) {
         const bool before = sane;
         Check(value);
-        if (before && !sane) where = std::string(name) + (where.empty() ? "" : "." + where);
+        if (before && !sane) where = Path(name, where);
+    }
+    /// `name`, then the path below it, if any. Built by appending: the compiler's bounds check
+    /// misreads the sum of temporaries once this is inlined deep into a record's fields.
+    static std::string Path(std::string_view name, const std::string& below) {
+        std::string path(name);
+        if (!below.empty()) path.append(".").append(below);
+        return path;
     }
     template <class T>
     void Check(const T& value) {
