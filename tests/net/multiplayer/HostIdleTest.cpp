@@ -50,7 +50,7 @@ TEST_F(HostIdle, DiggingBuildingCraftingSpeakingAnOpenChestAndDeathArePlayAndSta
     // On the ground two cells on, once its column is there.
     Vector3i chestAt = feet + Vector3i(2, 0, 0);
     ASSERT_TRUE(Run([&] {
-        if (world.GetChunk(chestAt.x, chestAt.z) == nullptr) return false;
+        if (!LandMade(chestAt.x, chestAt.z)) return false;
         for (int y = 120; y > 0; --y)
             if (world.GetBlock({chestAt.x, y, chestAt.z}).GetItemId() != ItemId::Air) {
                 chestAt.y = y + 1;

@@ -35,9 +35,9 @@ class HostPlayers : public test::HostedWorld {
     /// The height of the top block of the flat land at a column, once the host has built it.
     int Top(int x, int z) {
         int top = -1;
-        // An unloaded column reads as void, which stops bodies: wait for the column first.
+        // An unloaded column reads as void, which stops bodies: wait for its land first.
         Run([&] {
-            if (GetWorld().GetChunk(x, z) == nullptr) return false;
+            if (!LandMade(x, z)) return false;
             for (int y = 127; y > 0 && top < 0; --y)
                 if (GetWorld().GetBlock(Vector3i(x, y, z)).GetBlock().IsCollider()) top = y;
             return top >= 0;

@@ -26,6 +26,7 @@
 #include "players/PlayerServer.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,13 @@ class HostedWorld : public ::testing::Test {
     static PlayerServer* Player(const std::string& id) {
         PlayerNetworkBehaviour* copy = Host(id);
         return copy ? copy->ServerPlayer() : nullptr;
+    }
+    /// Whether the host has made the land of the column at (x, z): its chunk is there and populated.
+    /// Before that a column reads as void, or as bare terrain that the population still covers, so that
+    /// a body stood on it is buried a moment later.
+    static bool LandMade(int x, int z) {
+        const Chunk* chunk = ServiceLocator::Instance()->World()->GetChunk(x, z);
+        return chunk != nullptr && !chunk->IsCached() && chunk->IsBiomeInited();
     }
     /// Leaves the host's player a little short of food, so that it does not heal: its health moves only
     /// by what the case does to it, however long a slowed case takes between two looks.

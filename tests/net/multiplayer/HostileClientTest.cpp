@@ -159,7 +159,7 @@ class HostileClient : public test::HostedWorld {
         World& world = *ServiceLocator::Instance()->World();
         int top = -1;
         Run([&] {
-            if (world.GetChunk(static_cast<int>(x), static_cast<int>(z)) == nullptr) return false;
+            if (!LandMade(static_cast<int>(x), static_cast<int>(z))) return false;
             for (int y = 127; y > 0 && top < 0; --y)
                 if (world.GetBlock(Vector3i(static_cast<int>(x), y, static_cast<int>(z)))
                         .GetBlock()
