@@ -23,9 +23,10 @@ class BlueprintMessages : public test::HostedWorld {
         Blueprint::SetSettingsStore(nullptr);
         HostedWorld::SetUp();
         if (HasFatalFailure()) return;
-        // The ground round the spawn is what a build is laid on and refused by; a busy host may still be
-        // making it when the players are in.
-        ASSERT_TRUE(Run([] { return ServiceLocator::Instance()->World()->WorldBuilded(); }));
+        // The ground round the spawn and east of it is what a build is laid on and refused by; a busy
+        // host may still be making it when the players are in, and a build laid on a column before its
+        // population would be covered by it.
+        ASSERT_TRUE(Run([] { return LandMade(8, 8) && LandMade(kClear + 2, 10); }));
     }
 
     static BlueprintCache& Cache() { return *ServiceLocator::Instance()->Blueprints(); }
