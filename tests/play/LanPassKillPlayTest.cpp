@@ -198,9 +198,20 @@ class LanPassKillPlayTest : public ::testing::TestWithParam<int> {
         own.SetLook(own.Yaw(), -90);
         Vector3i dug;
         auto watch = own.Builder().Dug.Subscribe([&](const Vector3i& cell, const BlockData&) { dug = cell; });
+        // A plant the player stands in is what a look straight down meets first: it goes first, and
+        // counts among the digs, as what it yields may reach the backpack.
+        const ItemId standsIn = LiveWorld()->GetBlock(feet).GetItemId();
+        if (standsIn != ItemId::Air) {
+            ASSERT_TRUE(driver.DigAimed()) << "the plant at " << feet.x << " " << feet.y << " " << feet.z;
+            ASSERT_TRUE(WaitInRealTime(
+                driver, [&] { return LiveWorld()->GetBlock(feet).GetItemId() == ItemId::Air; },
+                std::chrono::seconds(30)));
+            digs.push_back(feet);
+        }
         ASSERT_TRUE(driver.DigAimed()) << "at " << feet.x << " " << feet.y << " " << feet.z;
-        ASSERT_EQ(dug, feet - Vector3i(0, 1, 0)) << "dug " << dug.x << " " << dug.y << " " << dug.z
-                                                 << " from " << feet.x << " " << feet.y << " " << feet.z;
+        ASSERT_EQ(dug, feet - Vector3i(0, 1, 0))
+            << "dug " << dug.x << " " << dug.y << " " << dug.z << " from " << feet.x << " " << feet.y << " "
+            << feet.z << ", standing in " << ToString(standsIn);
         digs.push_back(dug);
         ASSERT_TRUE(WaitInRealTime(
             driver,
@@ -294,10 +305,19 @@ TEST_P(LanPassKillPlayTest, AHostKilledInsideASavePassKeepsThePlayersRecordWithT
         for (const float heading : {90.0f, 0.0f, 180.0f, 270.0f, 45.0f, 135.0f, 225.0f, 315.0f}) {
             own.SetLook(heading, 0);
             const int walker = driver.Press(*driver.WidgetCenter("ForwardButton"));
-            away = WaitInRealTime(
+            // On as long as the walk gets on: a slow game walks less in a second of real time, and
+            // what stops a walk is a tree or a rise, which thirty frames without a step show.
+            glm::vec3 last = own.Position();
+            int still = 0;
+            WaitInRealTime(
                 driver,
-                [&] { return std::hypot(own.Position().x - spawn.x, own.Position().z - spawn.z) > 9.5f; },
-                std::chrono::seconds(10));
+                [&] {
+                    away = std::hypot(own.Position().x - spawn.x, own.Position().z - spawn.z) > 9.5f;
+                    still = glm::distance(own.Position(), last) < 0.01f ? still + 1 : 0;
+                    last = own.Position();
+                    return away || still > 30;
+                },
+                std::chrono::seconds(120));
             driver.Release(walker);
             if (away) break;
         }
