@@ -5,7 +5,9 @@
 #include "core/math/Vector2i.h"
 #include "persistence/SaveTrouble.h"
 #include "persistence/chunks/ChunkSerializer.h"
+#include "persistence/entities/EntitySerializers.h"
 #include "persistence/nbt/Nbt.h"
+#include "persistence/tileentities/TileEntitySerializers.h"
 #include "persistence/world/WorldSerializer.h"
 
 #include <atomic>
@@ -48,10 +50,18 @@ class SaveManager {
     /// Binds this manager to the folder of the world to be played. Once only, on the main thread,
     /// before any chunk is saved or loaded; a second bind throws std::logic_error.
     void BindWorld(std::filesystem::path worldFolder);
-    bool HasWorld() const { return _chunks.has_value(); }
+    bool HasWorld() const { return _chunkSerializer.has_value(); }
 
     /// The bound world's chunk store. Only once a world is bound.
-    ChunkSerializer& Chunks() { return *_chunks; }
+    ChunkSerializer& Chunks() { return *_chunkSerializer; }
+    /// The base tags of every tile-entity compound, which each kind's serializer shares.
+    const vm::BlockEntitySerializer& BlockEntitySerializer() const { return SharedBlockEntitySerializer(); }
+    /// The common layers of every entity compound, which each kind's codec shares.
+    const vm::EntitySerializer& EntitySerializer() const { return SharedEntitySerializer(); }
+    const vm::MobEntitySerializer& MobEntitySerializer() const { return SharedMobEntitySerializer(); }
+    const vm::BreedMobEntitySerializer& BreedMobEntitySerializer() const {
+        return SharedBreedMobEntitySerializer();
+    }
     /// The bound world's folder, or an empty path before one is bound.
     const std::filesystem::path& WorldFolder() const;
 
@@ -67,11 +77,11 @@ class SaveManager {
         return WriteHeader(_game, liveTick, _headerCopies.fetch_add(1) + 1);
     }
 
-    bool IsChunkSaved(const Chunk2i& pos) { return _chunks->IsChunkSaved(pos); }
+    bool IsChunkSaved(const Chunk2i& pos) { return _chunkSerializer->IsSaved(pos); }
     /// Writes a chunk now; false (logged) when the write failed.
     bool SerializeChunk(Chunk& chunk, std::int64_t tick);
     bool DeserializeChunk(Chunk& chunk, const std::vector<std::uint8_t>* received = nullptr) {
-        return _chunks->Deserialize(chunk, received);
+        return _chunkSerializer->Deserialize(chunk, received);
     }
 
     /// Saves a chunk whose change flag is set and which is populated. The flag is cleared before the
@@ -142,8 +152,8 @@ class SaveManager {
     FileWriteResult WriteHeader(const GameData& game, std::optional<std::int64_t> liveTick,
                                 std::uint64_t copy);
 
-    std::optional<ChunkSerializer> _chunks;  // set once by BindWorld, before any worker uses it
-    WorldSerializer _header;
+    std::optional<ChunkSerializer> _chunkSerializer;  // set once by BindWorld, before any worker uses it
+    WorldSerializer _worldSerializer;
     std::atomic<std::uint64_t> _headerCopies{0};
     std::mutex _headerLock;
     std::uint64_t _headerWritten = 0;  // under _headerLock
