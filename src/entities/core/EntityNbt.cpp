@@ -1,68 +1,11 @@
 #include "entities/core/EntityNbt.h"
 
 #include "core/io/ByteReader.h"
-#include "persistence/entities/EntitySerializers.h"
+#include "persistence/SaveManager.h"
 
 #include <fmt/format.h>
 
-#include <utility>
-
 namespace vm::EntityNbt {
-
-namespace {
-
-/// Runs `use` on a new codec of the kind; the kinds without a compound of their own give the empty
-/// result. A codec serves one call, so calls on any threads never share one.
-template <class Use>
-auto WithCodec(EntityId id, Use&& use) -> decltype(use(std::declval<ZombieSerializer&>())) {
-    using Result = decltype(use(std::declval<ZombieSerializer&>()));
-    auto run = [&](auto codec) -> Result { return use(codec); };
-    switch (id) {
-        case EntityId::Zombie:
-            return run(ZombieSerializer{});
-        case EntityId::Pig:
-            return run(PigSerializer{});
-        case EntityId::Chicken:
-            return run(ChickenSerializer{});
-        case EntityId::Cow:
-            return run(CowSerializer{});
-        case EntityId::Rabbit:
-            return run(RabbitSerializer{});
-        case EntityId::Sheep:
-            return run(SheepSerializer{});
-        case EntityId::Spider:
-            return run(SpiderSerializer{});
-        case EntityId::Skeleton:
-            return run(SkeletonSerializer{});
-        case EntityId::Creeper:
-            return run(CreeperSerializer{});
-        case EntityId::PrimedTNT:
-            return run(PrimedTNTSerializer{});
-        case EntityId::Lion:
-            return run(LionSerializer{});
-        case EntityId::Scorpion:
-            return run(ScorpionSerializer{});
-        case EntityId::PolarBear:
-        case EntityId::GrizzlyBear:
-            return run(BearSerializer{});
-        case EntityId::PeacefulFish:
-            return run(PeacefulFishSerializer{});
-        case EntityId::AggressiveFish:
-            return run(AggressiveFishSerializer{});
-        case EntityId::Blueprint:
-            return run(BlueprintSerializer{});
-        case EntityId::Mummy:
-            return run(MummySerializer{});
-        case EntityId::BlackSkeleton:
-            return run(BlackSkeletonSerializer{});
-        case EntityId::Mantis:
-            return run(MantisSerializer{});
-        default:
-            return Result{};
-    }
-}
-
-}  // namespace
 
 std::optional<EntityId> CheckEntityId(std::string_view name) {
     EntityId kind{};
@@ -70,21 +13,106 @@ std::optional<EntityId> CheckEntityId(std::string_view name) {
     return kind;
 }
 
+// Each kind goes to the save manager's codec of its name; a horse and "no kind" have no compound.
+
 std::optional<nbt::Tag> Serialize(const EntityData& record) {
-    if (ToString(record.Id()).empty()) return std::nullopt;
-    return WithCodec(record.Id(),
-                     [&](auto& codec) -> std::optional<nbt::Tag> { return codec.Serialize(record); });
+    switch (record.Id()) {
+        case EntityId::Zombie:
+            return SaveManager::SerializeZombie(record);
+        case EntityId::Pig:
+            return SaveManager::SerializePig(record);
+        case EntityId::Chicken:
+            return SaveManager::SerializeChicken(record);
+        case EntityId::Cow:
+            return SaveManager::SerializeCow(record);
+        case EntityId::Rabbit:
+            return SaveManager::SerializeRabbit(record);
+        case EntityId::Sheep:
+            return SaveManager::SerializeSheep(record);
+        case EntityId::Spider:
+            return SaveManager::SerializeSpider(record);
+        case EntityId::Skeleton:
+            return SaveManager::SerializeSkeleton(record);
+        case EntityId::Creeper:
+            return SaveManager::SerializeCreeper(record);
+        case EntityId::PrimedTNT:
+            return SaveManager::SerializePrimedTNT(record);
+        case EntityId::Lion:
+            return SaveManager::SerializeLion(record);
+        case EntityId::Scorpion:
+            return SaveManager::SerializeScorpion(record);
+        case EntityId::PolarBear:
+            return SaveManager::SerializeBear(record);
+        case EntityId::GrizzlyBear:
+            return SaveManager::SerializeBear(record);
+        case EntityId::PeacefulFish:
+            return SaveManager::SerializePeacefulFish(record);
+        case EntityId::AggressiveFish:
+            return SaveManager::SerializeAggressiveFish(record);
+        case EntityId::Blueprint:
+            return SaveManager::SerializeBlueprint(record);
+        case EntityId::Mummy:
+            return SaveManager::SerializeMummy(record);
+        case EntityId::BlackSkeleton:
+            return SaveManager::SerializeBlackSkeleton(record);
+        case EntityId::Mantis:
+            return SaveManager::SerializeMantis(record);
+        default:
+            return std::nullopt;
+    }
 }
 
 EntityData Deserialize(const nbt::Compound& compound) {
     const nbt::Tag* idTag = compound.Find(EntitySerializer::ID);
-    const auto* name = idTag != nullptr ? std::get_if<std::string>(&idTag->value) : nullptr;
     if (idTag == nullptr) throw DataError("entity without \"Id\"");
+    const auto* name = std::get_if<std::string>(&idTag->value);
     if (name == nullptr) throw DataError("entity tag \"Id\" has the wrong type");
     const auto kind = CheckEntityId(*name);
     if (!kind) throw DataError(fmt::format("entity \"Id\" {} names no kind", *name));
-    // Neither a horse nor "no kind" has a form of its own: such a compound stands for no entity.
-    return WithCodec(*kind, [&](auto& codec) { return codec.Deserialize(compound); });
+    switch (*kind) {
+        case EntityId::Zombie:
+            return SaveManager::DeserializeZombie(compound);
+        case EntityId::Pig:
+            return SaveManager::DeserializePig(compound);
+        case EntityId::Chicken:
+            return SaveManager::DeserializeChicken(compound);
+        case EntityId::Cow:
+            return SaveManager::DeserializeCow(compound);
+        case EntityId::Rabbit:
+            return SaveManager::DeserializeRabbit(compound);
+        case EntityId::Sheep:
+            return SaveManager::DeserializeSheep(compound);
+        case EntityId::Spider:
+            return SaveManager::DeserializeSpider(compound);
+        case EntityId::Skeleton:
+            return SaveManager::DeserializeSkeleton(compound);
+        case EntityId::Creeper:
+            return SaveManager::DeserializeCreeper(compound);
+        case EntityId::PrimedTNT:
+            return SaveManager::DeserializePrimedTNT(compound);
+        case EntityId::Lion:
+            return SaveManager::DeserializeLion(compound);
+        case EntityId::Scorpion:
+            return SaveManager::DeserializeScorpion(compound);
+        case EntityId::PolarBear:
+            return SaveManager::DeserializeBear(compound);
+        case EntityId::GrizzlyBear:
+            return SaveManager::DeserializeBear(compound);
+        case EntityId::PeacefulFish:
+            return SaveManager::DeserializePeacefulFish(compound);
+        case EntityId::AggressiveFish:
+            return SaveManager::DeserializeAggressiveFish(compound);
+        case EntityId::Blueprint:
+            return SaveManager::DeserializeBlueprint(compound);
+        case EntityId::Mummy:
+            return SaveManager::DeserializeMummy(compound);
+        case EntityId::BlackSkeleton:
+            return SaveManager::DeserializeBlackSkeleton(compound);
+        case EntityId::Mantis:
+            return SaveManager::DeserializeMantis(compound);
+        default:
+            return EntityData::Empty;
+    }
 }
 
 }  // namespace vm::EntityNbt

@@ -2,7 +2,7 @@
 
 #include "core/ItemId.h"
 #include "core/io/ByteReader.h"
-#include "persistence/tileentities/TileEntitySerializers.h"
+#include "persistence/SaveManager.h"
 
 #include <fmt/format.h>
 
@@ -16,24 +16,24 @@ std::optional<nbt::Tag> FromRecord(std::span<const std::uint8_t> record) {
     const TileRecordView view{id, Vector3i(x, y, z), count, in};
     switch (id) {
         case ItemId::Bed:
-            return BedSerializer{}.Serialize(view);
+            return SaveManager::SerializeBed(view);
         case ItemId::Wooden_door:
         case ItemId::Iron_Door:
-            return DoorSerializer{}.Serialize(view);
+            return SaveManager::SerializeDoor(view);
         case ItemId::Crafting_Table:
             return std::nullopt;
         case ItemId::Chest:
-            return ChestSerializer{}.Serialize(view);
+            return SaveManager::SerializeChest(view);
         case ItemId::Furnace:
         case ItemId::Burning_Furnace:
-            return FurnaceSerializer{}.Serialize(view);
+            return SaveManager::SerializeFurnace(view);
         case ItemId::Monster_Spawner:
-            return MobSpawnerSerializer{}.Serialize(view);
+            return SaveManager::SerializeMobSpawner(view);
         case ItemId::Standing_Sign:
         case ItemId::Wall_Sign:
-            return SignSerializer{}.Serialize(view);
+            return SaveManager::SerializeSign(view);
         case ItemId::Item_Frame:
-            return ItemFrameSerializer{}.Serialize(view);
+            return SaveManager::SerializeItemFrame(view);
         default:
             throw DataError(fmt::format("tile-entity record of block {}", static_cast<int>(id)));
     }
@@ -45,22 +45,22 @@ std::optional<std::vector<std::uint8_t>> ToRecord(const nbt::Compound& c) {
     (void)base.GetPos(c);
     switch (id) {
         case ItemId::Bed:
-            return BedSerializer{}.Deserialize(c);
+            return SaveManager::DeserializeBed(c);
         case ItemId::Wooden_door:
         case ItemId::Iron_Door:
-            return DoorSerializer{}.Deserialize(c);
+            return SaveManager::DeserializeDoor(c);
         case ItemId::Chest:
-            return ChestSerializer{}.Deserialize(c);
+            return SaveManager::DeserializeChest(c);
         case ItemId::Furnace:
         case ItemId::Burning_Furnace:
-            return FurnaceSerializer{}.Deserialize(c);
+            return SaveManager::DeserializeFurnace(c);
         case ItemId::Monster_Spawner:
-            return MobSpawnerSerializer{}.Deserialize(c);
+            return SaveManager::DeserializeMobSpawner(c);
         case ItemId::Standing_Sign:
         case ItemId::Wall_Sign:
-            return SignSerializer{}.Deserialize(c);
+            return SaveManager::DeserializeSign(c);
         case ItemId::Item_Frame:
-            return ItemFrameSerializer{}.Deserialize(c);
+            return SaveManager::DeserializeItemFrame(c);
         default:
             return std::nullopt;
     }
