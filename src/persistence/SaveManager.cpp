@@ -49,13 +49,13 @@ SaveManager::SaveManager(std::filesystem::path worldFolder) {
 }
 
 void SaveManager::BindWorld(std::filesystem::path worldFolder) {
-    if (_chunks) throw std::logic_error("SaveManager: a world is already bound");
-    _chunks.emplace(std::move(worldFolder));
+    if (_chunkSerializer) throw std::logic_error("SaveManager: a world is already bound");
+    _chunkSerializer.emplace(std::move(worldFolder));
 }
 
 const std::filesystem::path& SaveManager::WorldFolder() const {
     static const std::filesystem::path kNone;
-    return _chunks ? _chunks->WorldFolder() : kNone;
+    return _chunkSerializer ? _chunkSerializer->WorldFolder() : kNone;
 }
 
 SaveManager::~SaveManager() {
@@ -75,11 +75,11 @@ void SaveManager::StopSaving() {
 
 HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t newSeed,
                                   const GameData* chosen) {
-    if (!_chunks) throw std::logic_error("SaveManager: no world is bound to open");
+    if (!_chunkSerializer) throw std::logic_error("SaveManager: no world is bound to open");
     // A write cut short by a crash leaves its temporary file; the files it was to replace are whole.
     if (const int removed = RemoveInterruptedWrites(WorldFolder()); removed > 0)
         engine::LogInfo("SaveManager: removed {} files of writes cut short", removed);
-    HeaderRead read = _header.Deserialize(WorldFolder(), worldName, _game);
+    HeaderRead read = _worldSerializer.Deserialize(WorldFolder(), worldName, _game);
     if (read.status != HeaderRead::Status::Missing) return read;
     if (chosen) _game = *chosen;
     WorldData& world = _game.WorldData;
@@ -98,10 +98,10 @@ HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t new
 
 FileWriteResult SaveManager::WriteHeader(const GameData& game, std::optional<std::int64_t> liveTick,
                                          std::uint64_t copy) {
-    if (!_chunks) return {"SaveManager: no world is bound"};
+    if (!_chunkSerializer) return {"SaveManager: no world is bound"};
     std::lock_guard lock(_headerLock);
     if (copy < _headerWritten) return {};
-    FileWriteResult written = _header.Serialize(WorldFolder(), game, liveTick);
+    FileWriteResult written = _worldSerializer.Serialize(WorldFolder(), game, liveTick);
     if (written) _headerWritten = copy;
     Note(SaveTrouble::Writes::Header, written);
     return written;
@@ -127,7 +127,7 @@ int SaveManager::NotePass(const std::vector<FileWriteResult>& results, int faile
         engine::LogError("SaveManager: {} of {} columns could not be saved: {}", failed,
                          results.size() + static_cast<std::size_t>(failedToEncode), first->error);
         Note(SaveTrouble::Writes::Columns, *first);
-    } else if (const std::size_t owed = _chunks->FailedColumns(); owed > 0) {
+    } else if (const std::size_t owed = _chunkSerializer->FailedColumns(); owed > 0) {
         engine::LogError("SaveManager: {} columns are still not saved", owed);
     } else {
         // Columns that could not be encoded are not a disk's trouble; every write owed is on disk.
@@ -137,7 +137,7 @@ int SaveManager::NotePass(const std::vector<FileWriteResult>& results, int faile
 }
 
 bool SaveManager::SerializeChunk(Chunk& chunk, std::int64_t tick) {
-    const FileWriteResult written = _chunks->Serialize(chunk, tick);
+    const FileWriteResult written = _chunkSerializer->Serialize(chunk, tick);
     // Only a failure is told here: one column on disk does not mean the others the passes owe are.
     if (!written) Note(SaveTrouble::Writes::Columns, written);
     return static_cast<bool>(written);
@@ -161,7 +161,7 @@ int SaveManager::SaveChangedChunks(World& world) {
     for (Chunk* chunk : world.GetAllChunks()) {
         if (chunk->IsCached() || !chunk->IsBiomeInited() || !chunk->TakeChanged()) continue;
         std::string error;
-        std::optional<EncodedColumn> column = _chunks->Encode(*chunk, tick, &error);
+        std::optional<EncodedColumn> column = _chunkSerializer->Encode(*chunk, tick, &error);
         if (column) {
             sources.push_back(chunk);
             columns.push_back(std::move(*column));
@@ -170,8 +170,8 @@ int SaveManager::SaveChangedChunks(World& world) {
             ++failed;
         }
     }
-    (void)_chunks->RetryOwed();
-    const std::vector<FileWriteResult> results = _chunks->CommitAll(columns);
+    (void)_chunkSerializer->RetryOwed();
+    const std::vector<FileWriteResult> results = _chunkSerializer->CommitAll(columns);
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (!results[i]) OweAgain(*sources[i], columns[i]);
     }
@@ -183,7 +183,7 @@ void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
     ThreadProcessor::Instance().AddTask(
         [this, pos, playerId, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
-            auto stored = _chunks->StoredBytes(pos);
+            auto stored = _chunkSerializer->StoredBytes(pos);
             if (!stored) return;  // not saved yet, or kept only in an older form
             engine::LogInfo("original RCS size = {}", stored->size());
             auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
@@ -224,7 +224,7 @@ void SaveManager::UnloadRegions(Vector2i position) {
     ThreadProcessor::Instance().AddTask(
         [this, position, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
-            _chunks->UnloadRegions(position);
+            _chunkSerializer->UnloadRegions(position);
         },
         Priority::Low);
 }
@@ -254,7 +254,7 @@ void SaveManager::RunPass(Pass& pass) {
     for (Chunk* chunk : pass.chunks) {
         if (chunk->IsCached() || !chunk->IsBiomeInited() || !chunk->TakeChanged()) continue;
         std::string error;
-        if (std::optional<EncodedColumn> column = _chunks->Encode(*chunk, pass.tick, &error)) {
+        if (std::optional<EncodedColumn> column = _chunkSerializer->Encode(*chunk, pass.tick, &error)) {
             sources.push_back(chunk);
             columns.push_back(std::move(*column));
         } else if (!error.empty()) {
@@ -265,8 +265,8 @@ void SaveManager::RunPass(Pass& pass) {
         engine::LogInfo("SaveManager: {} columns encoded in {:.3f} s", columns.size(),
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    (void)_chunks->RetryOwed();
-    const std::vector<FileWriteResult> results = _chunks->CommitAll(columns);
+    (void)_chunkSerializer->RetryOwed();
+    const std::vector<FileWriteResult> results = _chunkSerializer->CommitAll(columns);
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (!results[i]) OweAgain(*sources[i], columns[i]);
     }
@@ -287,22 +287,22 @@ bool SaveManager::ColumnsOnDiskBefore(std::uint64_t sequence) {
     // another thread, which takes moments; one whose write failed is owed until a later save writes it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     bool failed = false;
-    while (!_chunks->WrittenBefore(sequence, &failed) && !failed &&
+    while (!_chunkSerializer->WrittenBefore(sequence, &failed) && !failed &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (_chunks->WrittenBefore(sequence)) return true;
+    if (_chunkSerializer->WrittenBefore(sequence)) return true;
     engine::LogError("SaveManager: columns saved before are not on disk; the header waits for them");
     return false;
 }
 
 SaveManager::LeavingSave SaveManager::SaveOnLeaving(World& world) {
     LeavingSave save;
-    if (!_chunks) return save;
+    if (!_chunkSerializer) return save;
     save.unsavedColumns = SaveChangedChunks(world);
-    if (save.unsavedColumns == 0) save.unsavedColumns = static_cast<int>(_chunks->FailedColumns());
+    if (save.unsavedColumns == 0) save.unsavedColumns = static_cast<int>(_chunkSerializer->FailedColumns());
     // As after a pass: a column whose write failed, or is still under way, keeps the header back; one
     // that could not be encoded at all (it is logged) never reaches the disk and holds nothing back.
-    if (!ColumnsOnDiskBefore(_chunks->NextSequence())) return save;
+    if (!ColumnsOnDiskBefore(_chunkSerializer->NextSequence())) return save;
     // A failure is logged by the writer; the previous header stays whole.
     save.headerSaved = static_cast<bool>(SerializeWorld(world.GameTick()));
     return save;
@@ -322,7 +322,7 @@ void SaveManager::SaveNow(World& world, std::int64_t tick) {
 }
 
 void SaveManager::QueuePass(World& world, std::int64_t tick) {
-    if (!_chunks) return;
+    if (!_chunkSerializer) return;
     {
         std::lock_guard lock(_saverLock);
         if (_stopSaver) return;
@@ -331,7 +331,7 @@ void SaveManager::QueuePass(World& world, std::int64_t tick) {
         pass->tick = tick;
         pass->game = _game;
         pass->headerCopy = _headerCopies.fetch_add(1) + 1;
-        pass->columnsBefore = _chunks->NextSequence();
+        pass->columnsBefore = _chunkSerializer->NextSequence();
         _pending = std::move(pass);
         if (!_saver.joinable()) _saver = std::thread([this] { SaverLoop(); });
     }

@@ -5,7 +5,9 @@
 #include "core/math/Vector2i.h"
 #include "persistence/SaveTrouble.h"
 #include "persistence/chunks/ChunkSerializer.h"
+#include "persistence/entities/EntitySerializers.h"
 #include "persistence/nbt/Nbt.h"
+#include "persistence/tileentities/TileEntitySerializers.h"
 #include "persistence/world/WorldSerializer.h"
 
 #include <atomic>
@@ -48,10 +50,18 @@ class SaveManager {
     /// Binds this manager to the folder of the world to be played. Once only, on the main thread,
     /// before any chunk is saved or loaded; a second bind throws std::logic_error.
     void BindWorld(std::filesystem::path worldFolder);
-    bool HasWorld() const { return _chunks.has_value(); }
+    bool HasWorld() const { return _chunkSerializer.has_value(); }
 
     /// The bound world's chunk store. Only once a world is bound.
-    ChunkSerializer& Chunks() { return *_chunks; }
+    ChunkSerializer& Chunks() { return *_chunkSerializer; }
+    /// The base tags of every tile-entity compound, which each kind's serializer shares.
+    const vm::BlockEntitySerializer& BlockEntitySerializer() const { return SharedBlockEntitySerializer(); }
+    /// The common layers of every entity compound, which each kind's codec shares.
+    const vm::EntitySerializer& EntitySerializer() const { return SharedEntitySerializer(); }
+    const vm::MobEntitySerializer& MobEntitySerializer() const { return SharedMobEntitySerializer(); }
+    const vm::BreedMobEntitySerializer& BreedMobEntitySerializer() const {
+        return SharedBreedMobEntitySerializer();
+    }
     /// The bound world's folder, or an empty path before one is bound.
     const std::filesystem::path& WorldFolder() const;
 
@@ -67,11 +77,11 @@ class SaveManager {
         return WriteHeader(_game, liveTick, _headerCopies.fetch_add(1) + 1);
     }
 
-    bool IsChunkSaved(const Chunk2i& pos) { return _chunks->IsChunkSaved(pos); }
+    bool IsChunkSaved(const Chunk2i& pos) { return _chunkSerializer->IsSaved(pos); }
     /// Writes a chunk now; false (logged) when the write failed.
     bool SerializeChunk(Chunk& chunk, std::int64_t tick);
     bool DeserializeChunk(Chunk& chunk, const std::vector<std::uint8_t>* received = nullptr) {
-        return _chunks->Deserialize(chunk, received);
+        return _chunkSerializer->Deserialize(chunk, received);
     }
 
     /// Saves a chunk whose change flag is set and which is populated. The flag is cleared before the
@@ -103,6 +113,144 @@ class SaveManager {
     /// read), as NBT chunks keep them among their entities. Any thread.
     static nbt::Tag SerializeItemEntity(const DropableItem& item);
     static std::shared_ptr<DropableItem> DeserializeItemEntity(const nbt::Tag& compound);
+    // The compounds of the creatures and other entities, one pair a kind; both bears share theirs.
+    // Each call makes its own codec, so any thread. Throw DataError as the kind's codec does.
+    static nbt::Tag SerializeZombie(const EntityData& record) { return ZombieSerializer{}.Serialize(record); }
+    static EntityData DeserializeZombie(const nbt::Compound& compound) {
+        return ZombieSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializePig(const EntityData& record) { return PigSerializer{}.Serialize(record); }
+    static EntityData DeserializePig(const nbt::Compound& compound) {
+        return PigSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeChicken(const EntityData& record) {
+        return ChickenSerializer{}.Serialize(record);
+    }
+    static EntityData DeserializeChicken(const nbt::Compound& compound) {
+        return ChickenSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeCow(const EntityData& record) { return CowSerializer{}.Serialize(record); }
+    static EntityData DeserializeCow(const nbt::Compound& compound) {
+        return CowSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeRabbit(const EntityData& record) { return RabbitSerializer{}.Serialize(record); }
+    static EntityData DeserializeRabbit(const nbt::Compound& compound) {
+        return RabbitSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeSheep(const EntityData& record) { return SheepSerializer{}.Serialize(record); }
+    static EntityData DeserializeSheep(const nbt::Compound& compound) {
+        return SheepSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeSpider(const EntityData& record) { return SpiderSerializer{}.Serialize(record); }
+    static EntityData DeserializeSpider(const nbt::Compound& compound) {
+        return SpiderSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeSkeleton(const EntityData& record) {
+        return SkeletonSerializer{}.Serialize(record);
+    }
+    static EntityData DeserializeSkeleton(const nbt::Compound& compound) {
+        return SkeletonSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeCreeper(const EntityData& record) {
+        return CreeperSerializer{}.Serialize(record);
+    }
+    static EntityData DeserializeCreeper(const nbt::Compound& compound) {
+        return CreeperSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializePrimedTNT(const EntityData& record) {
+        return PrimedTNTSerializer{}.Serialize(record);
+    }
+    static EntityData DeserializePrimedTNT(const nbt::Compound& compound) {
+        return PrimedTNTSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeLion(const EntityData& record) { return LionSerializer{}.Serialize(record); }
+    static EntityData DeserializeLion(const nbt::Compound& compound) {
+        return LionSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeScorpion(const EntityData& record) {
+        return ScorpionSerializer{}.Serialize(record);
+    }
+    static EntityData DeserializeScorpion(const nbt::Compound& compound) {
+        return ScorpionSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeBear(const EntityData& record) { return BearSerializer{}.Serialize(record); }
+    static EntityData DeserializeBear(const nbt::Compound& compound) {
+        return BearSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializePeacefulFish(const EntityData& record) {
+        return PeacefulFishSerializer{}.Serialize(record);
+    }
+    static EntityData DeserializePeacefulFish(const nbt::Compound& compound) {
+        return PeacefulFishSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeAggressiveFish(const EntityData& record) {
+        return AggressiveFishSerializer{}.Serialize(record);
+    }
+    static EntityData DeserializeAggressiveFish(const nbt::Compound& compound) {
+        return AggressiveFishSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeBlueprint(const EntityData& record) {
+        return BlueprintSerializer{}.Serialize(record);
+    }
+    static EntityData DeserializeBlueprint(const nbt::Compound& compound) {
+        return BlueprintSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeMummy(const EntityData& record) { return MummySerializer{}.Serialize(record); }
+    static EntityData DeserializeMummy(const nbt::Compound& compound) {
+        return MummySerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeBlackSkeleton(const EntityData& record) {
+        return BlackSkeletonSerializer{}.Serialize(record);
+    }
+    static EntityData DeserializeBlackSkeleton(const nbt::Compound& compound) {
+        return BlackSkeletonSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeMantis(const EntityData& record) { return MantisSerializer{}.Serialize(record); }
+    static EntityData DeserializeMantis(const nbt::Compound& compound) {
+        return MantisSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeHorse(const EntityData& record) { return HorseSerializer{}.Serialize(record); }
+    static EntityData DeserializeHorse(const nbt::Compound& compound) {
+        return HorseSerializer{}.Deserialize(compound);
+    }
+    // The compounds of the tile entities, made from and turned back into their binary records; one pair
+    // a kind. Any thread. Throw DataError as the kind's serializer does.
+    static nbt::Tag SerializeBed(const TileRecordView& record) { return BedSerializer{}.Serialize(record); }
+    static std::vector<std::uint8_t> DeserializeBed(const nbt::Compound& compound) {
+        return BedSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeDoor(const TileRecordView& record) { return DoorSerializer{}.Serialize(record); }
+    static std::vector<std::uint8_t> DeserializeDoor(const nbt::Compound& compound) {
+        return DoorSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeChest(const TileRecordView& record) {
+        return ChestSerializer{}.Serialize(record);
+    }
+    static std::vector<std::uint8_t> DeserializeChest(const nbt::Compound& compound) {
+        return ChestSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeFurnace(const TileRecordView& record) {
+        return FurnaceSerializer{}.Serialize(record);
+    }
+    static std::vector<std::uint8_t> DeserializeFurnace(const nbt::Compound& compound) {
+        return FurnaceSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeSign(const TileRecordView& record) { return SignSerializer{}.Serialize(record); }
+    static std::vector<std::uint8_t> DeserializeSign(const nbt::Compound& compound) {
+        return SignSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeItemFrame(const TileRecordView& record) {
+        return ItemFrameSerializer{}.Serialize(record);
+    }
+    static std::vector<std::uint8_t> DeserializeItemFrame(const nbt::Compound& compound) {
+        return ItemFrameSerializer{}.Deserialize(compound);
+    }
+    static nbt::Tag SerializeMobSpawner(const TileRecordView& record) {
+        return MobSpawnerSerializer{}.Serialize(record);
+    }
+    static std::vector<std::uint8_t> DeserializeMobSpawner(const nbt::Compound& compound) {
+        return MobSpawnerSerializer{}.Deserialize(compound);
+    }
 
     /// Main thread, every tick: every kSavePeriodTicks hands the saver one periodic pass of the changed
     /// chunks (never two at once), with a copy of the header taken now that the saver writes after the
@@ -142,8 +290,8 @@ class SaveManager {
     FileWriteResult WriteHeader(const GameData& game, std::optional<std::int64_t> liveTick,
                                 std::uint64_t copy);
 
-    std::optional<ChunkSerializer> _chunks;  // set once by BindWorld, before any worker uses it
-    WorldSerializer _header;
+    std::optional<ChunkSerializer> _chunkSerializer;  // set once by BindWorld, before any worker uses it
+    WorldSerializer _worldSerializer;
     std::atomic<std::uint64_t> _headerCopies{0};
     std::mutex _headerLock;
     std::uint64_t _headerWritten = 0;  // under _headerLock

@@ -34,7 +34,11 @@ Chunk::Chunk(World& world)
     for (int i = 0; i < BLOCKS_COUNT; ++i) StoreCell(i, air);
     for (auto& h : _heightMap) h.store(-1, std::memory_order_relaxed);
     for (auto& h : _heightMapReverse) h.store(SIZE_Y, std::memory_order_relaxed);
-    for (int i = 0; i < CHUNKLET_COUNT; ++i) _chunklets[i].Init(this, i);
+    for (int i = 0; i < CHUNKLET_COUNT; ++i) {
+        _chunklets[i].Init(this, i);
+        _chunkletRenderedConnections[i] = _chunklets[i].ChunkletRendered.Subscribe(
+            [this](const Vector3i& worldPos) { OnChunkletRendered(worldPos); });
+    }
 }
 
 Chunk::~Chunk() = default;

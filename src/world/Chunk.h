@@ -193,9 +193,13 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     void RebuildDirtyChunklets(uint8_t mask);
     /// Main thread, every frame: turns pending light changes of meshed chunklets into mesh requests.
     void OnUpdate(int64_t gameTick);
-    /// Main thread: a chunklet handled a mesh result. The eighth since the chunk was taken into use
+    /// Main thread: a chunklet handled a mesh result (the handler of every chunklet's
+    /// `ChunkletRendered`). Raises `ChunkletRendered`; the eighth since the chunk was taken into use
     /// reports the chunk rendered.
-    void OnChunkletRendered(int chunkletIndex);
+    void OnChunkletRendered(const Vector3i& worldPos);
+    /// Raised with a chunklet's world position each time one of its mesh results has been handled;
+    /// nothing in the game listens to it yet.
+    engine::Event<Vector3i> ChunkletRendered;
 
     // What the mesher asks of the chunk (any thread, except `OnChunkletMeshed` on the main thread).
     bool IsLiveForMeshing() const { return !IsCached() && !IsDisposing(); }
@@ -331,6 +335,9 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     std::array<std::atomic<uint8_t>, COLUMNS_COUNT> _biomes{};
     std::array<std::atomic<Chunk*>, LINK_COUNT> _links{};
     std::array<Chunklet, CHUNKLET_COUNT> _chunklets;
+    // The chunk's handler on each chunklet's `ChunkletRendered`, for the chunk object's life: a chunklet
+    // keeps its place in the chunk, and a result for a column the chunk no longer holds is refused first.
+    std::array<engine::Connection, CHUNKLET_COUNT> _chunkletRenderedConnections;
     std::unique_ptr<LightProcessor5> _lightProcessor;
     std::shared_ptr<IChunkletMeshSource> _meshSource;  // made on first use
     std::mutex _meshSourceLock;

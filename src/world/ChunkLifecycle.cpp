@@ -183,8 +183,8 @@ void Chunk::OnUpdate(int64_t gameTick) {
     for (Chunklet& chunklet : _chunklets) chunklet.OnUpdate(gameTick);
 }
 
-void Chunk::OnChunkletRendered(int chunkletIndex) {
-    (void)chunkletIndex;
+void Chunk::OnChunkletRendered(const Vector3i& worldPos) {
+    ChunkletRendered.Raise(worldPos);
     if (_renderedCount.fetch_add(1, std::memory_order_acq_rel) + 1 != CHUNKLET_COUNT) return;
     _renderMeshInProgress.store(false, std::memory_order_release);
     _world.OnChunkRendered(*this);

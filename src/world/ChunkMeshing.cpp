@@ -90,7 +90,6 @@ void Chunk::OnChunkletMeshed(ChunkletMeshResult& result) {
     if (result.Generation != Generation() || IsCached()) return;  // a late mesh of the column held before
     if (result.ChunkletIndex < 0 || result.ChunkletIndex >= CHUNKLET_COUNT) return;
     _chunklets[result.ChunkletIndex].OnChunkletBuilded(result);
-    OnChunkletRendered(result.ChunkletIndex);
 }
 
 }  // namespace vm

@@ -62,6 +62,11 @@ void Chunklet::OnUpdate(int64_t gameTick) {
 }
 
 void Chunklet::OnChunkletBuilded(ChunkletMeshResult& result) {
+    HandleMeshResult(result);
+    ChunkletRendered.Raise(WorldPos());
+}
+
+void Chunklet::HandleMeshResult(ChunkletMeshResult& result) {
     World& world = _chunk->GetWorld();
     {
         std::lock_guard lock(Lock());

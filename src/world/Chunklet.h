@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
 
 namespace vm {
 
@@ -44,8 +45,11 @@ class Chunklet {
     /// unless its mesh was marked dirty, at most every 21 ticks and only while its chunk's light is ready.
     void OnUpdate(int64_t gameTick);
     /// Main thread: a mesh result for it. A full result with geometry is uploaded into its renderer (taken
-    /// from the world's pool on the first one); an empty one takes what was drawn away.
+    /// from the world's pool on the first one); an empty one takes what was drawn away. Then
+    /// `ChunkletRendered`, whatever was drawn.
     void OnChunkletBuilded(ChunkletMeshResult& result);
+    /// Raised with its world position each time a mesh result for it has been handled; main thread.
+    engine::Event<Vector3i> ChunkletRendered;
     /// Main thread: its chunk was disposed; the renderer goes back to the pool.
     void Dispose();
     /// Shows or hides what it draws (the camera's culling).
@@ -70,6 +74,7 @@ class Chunklet {
 
   private:
     static std::mutex& Lock();
+    void HandleMeshResult(ChunkletMeshResult& result);
 
     Chunk* _chunk = nullptr;
     int _index = 0;

@@ -67,7 +67,7 @@ TEST(EntityRecordsTest, EveryKindKeepsWhatEachFormCarries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.record.Id()));
-        const auto packed = EntityRecordCodec::Save(c.record);
+        const auto packed = EntityRecordCodec::SaveEntity_U(c.record);
         ASSERT_EQ(packed.has_value(), c.packedLength.has_value());
         if (packed) {
             EXPECT_EQ(packed->size(), *c.packedLength);
@@ -104,12 +104,12 @@ TEST(EntityRecordsTest, EveryKindKeepsWhatEachFormCarries) {
 }
 
 TEST(EntityRecordsTest, TheHeaderIsBigEndianAndUnknownKindsAreRefused) {
-    const auto sheep = *EntityRecordCodec::Save(Record(EntityId::Sheep, {1, 14, 1200}));
+    const auto sheep = *EntityRecordCodec::SaveEntity_U(Record(EntityId::Sheep, {1, 14, 1200}));
     EXPECT_EQ(
         std::vector<std::uint8_t>(sheep.begin(), sheep.end()),
         (std::vector<std::uint8_t>{0x01, 0x06, 0xFF, 0xFF, 0xFF, 0xFB, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00,
                                    0x03, 0xE8, 0x42, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x04, 0xB0, 0x01, 0x0E}));
-    const auto cow = *EntityRecordCodec::Save(Record(EntityId::Cow, {}));
+    const auto cow = *EntityRecordCodec::SaveEntity_U(Record(EntityId::Cow, {}));
     EXPECT_EQ(cow[0], 0);
 
     // A kind the packed form does not keep is left out of its column, with a line naming it.
@@ -117,7 +117,8 @@ TEST(EntityRecordsTest, TheHeaderIsBigEndianAndUnknownKindsAreRefused) {
     engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
         if (level == engine::LogLevel::Error) errors.emplace_back(line);
     });
-    const bool horseKept = EntityRecordCodec::Save(Record(EntityId::Horse, {1, 2}, "owner")).has_value();
+    const bool horseKept =
+        EntityRecordCodec::SaveEntity_U(Record(EntityId::Horse, {1, 2}, "owner")).has_value();
     engine::SetLogSink(nullptr);
     EXPECT_FALSE(horseKept);
     EXPECT_EQ(errors, std::vector<std::string>{"entityId=21"});
@@ -128,13 +129,14 @@ TEST(EntityRecordsTest, TheHeaderIsBigEndianAndUnknownKindsAreRefused) {
         record[1] = kind;
         EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(record)) << int(kind);
     }
-    auto cut = *EntityRecordCodec::Save(Record(EntityId::Blueprint, {1, 2}, "b1"));
+    auto cut = *EntityRecordCodec::SaveEntity_U(Record(EntityId::Blueprint, {1, 2}, "b1"));
     cut.resize(30);
     EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(cut));
     EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(std::vector<std::uint8_t>(17, 0)));
 
     // Fixed-width texts hold a character a byte: what does not fit is cut, never written past.
-    const auto blueprint = *EntityRecordCodec::Save(Record(EntityId::Blueprint, {1, 2}, "abcdefghijklmnop"));
+    const auto blueprint =
+        *EntityRecordCodec::SaveEntity_U(Record(EntityId::Blueprint, {1, 2}, "abcdefghijklmnop"));
     EXPECT_EQ(blueprint.size(), 38u);
     EXPECT_EQ(*EntityRecordCodec::LoadEntity_U(blueprint)->StrData(), "abcdefghijkl");
 }

@@ -234,7 +234,7 @@ TEST(SpawnManagerTest, StoredRecordsReadBackAndDamagedOnesAreRefused) {
     creeper.SetPos({-5, 70, 256});
     creeper.SetRotation(180);
     creeper.SetAdditionalData(std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{12, 1}));
-    const auto blob = EntityRecordCodec::Save(creeper);
+    const auto blob = EntityRecordCodec::SaveEntity_U(creeper);
     ASSERT_TRUE(blob);
     ASSERT_EQ(blob->size(), 20u);
     EXPECT_EQ((*blob)[12], 0x01);  // z = 256, big-endian
@@ -248,7 +248,7 @@ TEST(SpawnManagerTest, StoredRecordsReadBackAndDamagedOnesAreRefused) {
 
     // A creeper whose values are short is written with the defaults in their place.
     creeper.SetAdditionalData(std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{7}));
-    EXPECT_EQ(*EntityRecordCodec::LoadEntity_U(*EntityRecordCodec::Save(creeper))->AdditionalData(),
+    EXPECT_EQ(*EntityRecordCodec::LoadEntity_U(*EntityRecordCodec::SaveEntity_U(creeper))->AdditionalData(),
               (std::vector<std::int32_t>{7, 0}));
 
     const std::vector<std::uint8_t> cut(blob->begin(), blob->begin() + 19);

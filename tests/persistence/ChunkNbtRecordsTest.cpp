@@ -95,7 +95,7 @@ TEST(ChunkNbtRecordsTest, AColumnInTheNbtFormKeepsItsTileEntitiesCreaturesAndDro
           Creature(EntityId::BlackSkeleton, {4, y, 6}), Creature(EntityId::Mantis, {6, y, 4}),
           Creature(EntityId::Creeper, {7, y, 7}, {30, 1}), Creature(EntityId::Chicken, {1, y, 9}, {4000}),
           Creature(EntityId::PolarBear, {10, y, 1})})
-        creatures.push_back(*EntityRecordCodec::Save(record));
+        creatures.push_back(*EntityRecordCodec::SaveEntity_U(record));
     chunk.ReplaceEntityRecords(creatures);
     auto stack = ItemSet::GetItemClone(ItemId::Cobblestone, 0);
     stack->SetStackCount(23);
@@ -108,7 +108,7 @@ TEST(ChunkNbtRecordsTest, AColumnInTheNbtFormKeepsItsTileEntitiesCreaturesAndDro
     ChunkSerializer writer(temp.Path());
     writer.SetTileEntities(&w.tiles);
     ASSERT_TRUE(writer.Serialize(chunk, 77));
-    ASSERT_FALSE(fs::exists(writer.StorePath(chunk.WorldPos())));
+    ASSERT_FALSE(fs::exists(writer.RCSChunkPath(chunk.WorldPos())));
     ASSERT_TRUE(fs::exists(writer.RegionPath(chunk.WorldPos())));
 
     // The column goes: its entities, creatures and drops with it.
@@ -286,7 +286,7 @@ TEST(ChunkNbtRecordsTest, CreatureCompoundsThatCannotBeRightFailTheirRead) {
 
 TEST(ChunkNbtRecordsTest, PackedBlocksOfSpidersPigsAndBlueprintsReadUnderTheirVersions) {
     // The spider's block is written as version 0 and read under it and under the 64 of older saves.
-    auto spider = *EntityRecordCodec::Save(Creature(EntityId::Spider, {0, 0, 0}, {3}, "ab"));
+    auto spider = *EntityRecordCodec::SaveEntity_U(Creature(EntityId::Spider, {0, 0, 0}, {3}, "ab"));
     EXPECT_EQ(spider[0], 0);
     for (const std::uint8_t version : {0, 64}) {
         spider[0] = version;
@@ -300,9 +300,10 @@ TEST(ChunkNbtRecordsTest, PackedBlocksOfSpidersPigsAndBlueprintsReadUnderTheirVe
 
     // An owner is a player id: six digits fill the block exactly, while a key or a character beyond
     // one byte comes back whole from behind it, the field holding its first characters.
-    EXPECT_EQ(EntityRecordCodec::Save(Creature(EntityId::Spider, {0, 0, 0}, {2}, "123456"))->size(), 28u);
+    EXPECT_EQ(EntityRecordCodec::SaveEntity_U(Creature(EntityId::Spider, {0, 0, 0}, {2}, "123456"))->size(),
+              28u);
     for (const std::string owner : {"MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAE5x9q", "ǅwen"}) {
-        const auto blob = *EntityRecordCodec::Save(Creature(EntityId::Spider, {0, 0, 0}, {2}, owner));
+        const auto blob = *EntityRecordCodec::SaveEntity_U(Creature(EntityId::Spider, {0, 0, 0}, {2}, owner));
         EXPECT_EQ(blob.size(), 28u + 2 + owner.size()) << owner;
         const auto record = EntityRecordCodec::LoadEntity_U(blob);
         ASSERT_TRUE(record && record->StrData()) << owner;
@@ -313,7 +314,7 @@ TEST(ChunkNbtRecordsTest, PackedBlocksOfSpidersPigsAndBlueprintsReadUnderTheirVe
         EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(cut)) << owner;
     }
 
-    auto pig = *EntityRecordCodec::Save([] {
+    auto pig = *EntityRecordCodec::SaveEntity_U([] {
         EntityData r = Creature(EntityId::Pig, {0, 0, 0}, {5});
         r.SetAgeLove(300);
         return r;
@@ -324,7 +325,7 @@ TEST(ChunkNbtRecordsTest, PackedBlocksOfSpidersPigsAndBlueprintsReadUnderTheirVe
     pig[0] = 0;
     EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(pig)->AdditionalData());
 
-    const auto blueprint = *EntityRecordCodec::Save(
+    const auto blueprint = *EntityRecordCodec::SaveEntity_U(
         Creature(EntityId::Blueprint, {0, 0, 0}, {3 << 16 | 4 << 8 | 5, 1 << 16 | 2 << 8 | 3}, "b1"));
     EXPECT_EQ(std::vector<std::uint8_t>(blueprint.begin() + 18, blueprint.end()),
               (std::vector<std::uint8_t>{5, 4, 3, 0, 3, 2, 1, 0, 0x62, 0x31, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -334,10 +335,10 @@ TEST(ChunkNbtRecordsTest, PackedBlocksOfSpidersPigsAndBlueprintsReadUnderTheirVe
               (std::vector<std::int32_t>{3 << 16 | 4 << 8 | 5, 1 << 16 | 2 << 8 | 3}));
     EXPECT_EQ(*back->StrData(), "b1");
     // A site that has chosen no cell yet keeps that: it chooses again once loaded.
-    const auto fresh = EntityRecordCodec::LoadEntity_U(
-        *EntityRecordCodec::Save(Creature(EntityId::Blueprint, {0, 0, 0}, {3 << 16 | 4 << 8 | 5}, "b1")));
+    const auto fresh = EntityRecordCodec::LoadEntity_U(*EntityRecordCodec::SaveEntity_U(
+        Creature(EntityId::Blueprint, {0, 0, 0}, {3 << 16 | 4 << 8 | 5}, "b1")));
     EXPECT_EQ(*fresh->AdditionalData(), (std::vector<std::int32_t>{3 << 16 | 4 << 8 | 5, -1}));
-    EXPECT_EQ(EntityRecordCodec::Save(Creature(EntityId::Rabbit, {0, 0, 0}))->size(), 19u);
+    EXPECT_EQ(EntityRecordCodec::SaveEntity_U(Creature(EntityId::Rabbit, {0, 0, 0}))->size(), 19u);
 }
 
 /// The column's file in the NBT form, with its lists as given, written where loading looks first

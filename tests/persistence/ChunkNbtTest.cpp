@@ -110,10 +110,10 @@ TEST_F(ChunkNbtTest, AColumnTooVariedForAStoreGoesToItsRegionAndComesBackWhole) 
     ChunkSerializer serializer(folder);
     ASSERT_TRUE(serializer.Serialize(chunk, 5));
     const Chunk2i pos = chunk.WorldPos();
-    EXPECT_FALSE(fs::exists(serializer.StorePath(pos)));
+    EXPECT_FALSE(fs::exists(serializer.RCSChunkPath(pos)));
     EXPECT_TRUE(fs::exists(folder / "r.0.-1"));
-    EXPECT_TRUE(serializer.IsChunkSaved(pos));
-    EXPECT_FALSE(serializer.IsChunkSaved(Chunk2i(0, -32, DimensionType::Upper)));  // same region, not in it
+    EXPECT_TRUE(serializer.IsSaved(pos));
+    EXPECT_FALSE(serializer.IsSaved(Chunk2i(0, -32, DimensionType::Upper)));  // same region, not in it
 
     WorldFixture other(Ground, 0);
     ChunkSerializer reopened(folder);  // read from the file, not the cache
@@ -153,13 +153,13 @@ TEST_F(ChunkNbtTest, AColumnMovesFromItsRegionIntoAStoreAndTheRegionGoesWithItsL
     WorldFixture other(Ground, 0);
     for (const Chunk2i pos : {Chunk2i(0, 0, DimensionType::Upper), Chunk2i(16, 16, DimensionType::Upper),
                               Chunk2i(0, 16, DimensionType::Nether)}) {
-        ASSERT_TRUE(serializer.IsChunkSaved(pos)) << pos.ToString();
+        ASSERT_TRUE(serializer.IsSaved(pos)) << pos.ToString();
         Chunk* loaded = Load(other, serializer, pos);
         ASSERT_NE(loaded, nullptr) << pos.ToString() << log;
         // Loading alone leaves the region whole: the column has no other file yet.
         EXPECT_TRUE(fs::exists(folder / "r.0.0"));
         ASSERT_TRUE(serializer.Serialize(*loaded, 2));
-        EXPECT_TRUE(fs::exists(serializer.StorePath(pos)));
+        EXPECT_TRUE(fs::exists(serializer.RCSChunkPath(pos)));
         other.world.ReturnChunk(*loaded);
     }
     EXPECT_FALSE(fs::exists(folder / "r.0.0"));
@@ -194,7 +194,7 @@ TEST_F(ChunkNbtTest, RegionsFollowTheirRuleAndTheCacheKeepsFiveByFiveAroundThePl
     EXPECT_EQ(serializer.CachedRegions(), 4u);
     serializer.UnloadRegions(Vector2i(16, 16));
     EXPECT_EQ(serializer.CachedRegions(), 2u);
-    EXPECT_TRUE(serializer.IsChunkSaved(Chunk2i(192, 0, DimensionType::Upper)));  // read again from its file
+    EXPECT_TRUE(serializer.IsSaved(Chunk2i(192, 0, DimensionType::Upper)));  // read again from its file
 }
 
 TEST_F(ChunkNbtTest, DamagedCompoundsAreRefusedWithAReasonAndNothingIsWritten) {
@@ -399,7 +399,7 @@ TEST_F(ChunkNbtTest, EveryStorageSettingWritesItsOwnFilesAndOpensTheWorldsOfEver
             ChunkSerializer serializer(folder);
             WorldFixture other(Ground, 0);
             for (const Chunk2i& pos : positions) {
-                ASSERT_TRUE(serializer.IsChunkSaved(pos)) << pos.ToString();
+                ASSERT_TRUE(serializer.IsSaved(pos)) << pos.ToString();
                 Chunk* loaded = Load(other, serializer, pos);
                 ASSERT_NE(loaded, nullptr) << pos.ToString() << log;
                 for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i)

@@ -58,8 +58,8 @@ TEST_F(ChunkSerializerTest, AnEditedColumnComesBackWhole) {
 
     ChunkSerializer serializer(folder);
     ASSERT_TRUE(serializer.Serialize(chunk, 1234));
-    ASSERT_TRUE(serializer.IsChunkSaved(chunk.WorldPos()));
-    EXPECT_LE(fs::file_size(serializer.StorePath(chunk.WorldPos())), store::kMaxStoreBytes);
+    ASSERT_TRUE(serializer.IsSaved(chunk.WorldPos()));
+    EXPECT_LE(fs::file_size(serializer.RCSChunkPath(chunk.WorldPos())), store::kMaxStoreBytes);
 
     WorldFixture other(Ground, 3);  // a second world, so the loaded chunk is a different object
     Chunk& loaded = Fresh(other, Chunk2i(0, 0, DimensionType::Upper));
@@ -82,9 +82,9 @@ TEST_F(ChunkSerializerTest, AnEditedColumnComesBackWhole) {
 
 TEST_F(ChunkSerializerTest, StoreFilesAreNamedByOriginAndWorld) {
     ChunkSerializer serializer(folder);
-    EXPECT_EQ(serializer.StorePath(Chunk2i(16, -32, DimensionType::Nether)), folder / "cn.16.-32.rcs");
-    EXPECT_EQ(serializer.StorePath(Chunk2i(-16, 48, DimensionType::Upper)), folder / "c.-16.48.rcs");
-    EXPECT_FALSE(serializer.IsChunkSaved(Chunk2i(0, 0, DimensionType::Upper)));
+    EXPECT_EQ(serializer.RCSChunkPath(Chunk2i(16, -32, DimensionType::Nether)), folder / "cn.16.-32.rcs");
+    EXPECT_EQ(serializer.RCSChunkPath(Chunk2i(-16, 48, DimensionType::Upper)), folder / "c.-16.48.rcs");
+    EXPECT_FALSE(serializer.IsSaved(Chunk2i(0, 0, DimensionType::Upper)));
 }
 
 TEST_F(ChunkSerializerTest, ADamagedStoreIsLoggedKeptAsideAndNotLoaded) {
@@ -92,7 +92,7 @@ TEST_F(ChunkSerializerTest, ADamagedStoreIsLoggedKeptAsideAndNotLoaded) {
     Chunk& chunk = w.At(0, 0);
     ChunkSerializer serializer(folder);
     ASSERT_TRUE(serializer.Serialize(chunk, 1));
-    const fs::path path = serializer.StorePath(chunk.WorldPos());
+    const fs::path path = serializer.RCSChunkPath(chunk.WorldPos());
     auto bytes = *ReadFileBytes(path, store::kMaxStoreBytes);
     bytes.resize(bytes.size() / 2);
     ASSERT_TRUE(WriteFileAtomically(path, bytes));
@@ -152,17 +152,17 @@ TEST_F(ChunkSerializerTest, AChunkBackInThePoolIsNeitherWrittenNorLoaded) {
     ASSERT_TRUE(pooled.IsCached());
     EXPECT_FALSE(serializer.Deserialize(pooled));
     EXPECT_NE(log.find("No deserialize True"), std::string::npos) << log;
-    const auto before = *ReadFileBytes(serializer.StorePath(Chunk2i(0, 0, DimensionType::Upper)), 1 << 20);
+    const auto before = *ReadFileBytes(serializer.RCSChunkPath(Chunk2i(0, 0, DimensionType::Upper)), 1 << 20);
     EXPECT_TRUE(serializer.Serialize(pooled, 2));  // skipped, and reported as written
-    EXPECT_EQ(*ReadFileBytes(serializer.StorePath(Chunk2i(0, 0, DimensionType::Upper)), 1 << 20), before);
+    EXPECT_EQ(*ReadFileBytes(serializer.RCSChunkPath(Chunk2i(0, 0, DimensionType::Upper)), 1 << 20), before);
 }
 
 TEST_F(ChunkSerializerTest, AStoreOfAnotherColumnIsRefused) {
     WorldFixture w(Ground, 1);
     ChunkSerializer serializer(folder);
     ASSERT_TRUE(serializer.Serialize(w.At(16, 0), 1));
-    fs::rename(serializer.StorePath(Chunk2i(16, 0, DimensionType::Upper)),
-               serializer.StorePath(Chunk2i(32, 0, DimensionType::Upper)));
+    fs::rename(serializer.RCSChunkPath(Chunk2i(16, 0, DimensionType::Upper)),
+               serializer.RCSChunkPath(Chunk2i(32, 0, DimensionType::Upper)));
     Chunk& fresh = Fresh(w, Chunk2i(32, 0, DimensionType::Upper));
     EXPECT_FALSE(serializer.Deserialize(fresh));
     w.world.ReturnChunk(fresh);
@@ -244,15 +244,15 @@ TEST_F(ChunkSerializerTest, APeriodicPassSavesChangedColumnsAndRetriesFailedOnes
             EXPECT_EQ(saves.SaveChangedChunks(w.world), 2);
         }
         EXPECT_TRUE(w.At(3, 3).IsChanged());  // still owed to the disk
-        EXPECT_FALSE(fs::exists(saves.Chunks().StorePath(Chunk2i(0, 0, DimensionType::Upper))));
+        EXPECT_FALSE(fs::exists(saves.Chunks().RCSChunkPath(Chunk2i(0, 0, DimensionType::Upper))));
 
         EXPECT_EQ(saves.SaveChangedChunks(w.world), 0);
         EXPECT_FALSE(w.At(3, 3).IsChanged());
         EXPECT_EQ(saves.Chunks().OwedColumns(), 0u);
         ChunkSerializer fromDisk(folder);
-        EXPECT_TRUE(fromDisk.IsChunkSaved(Chunk2i(0, 0, DimensionType::Upper)));
-        EXPECT_TRUE(fromDisk.IsChunkSaved(Chunk2i(16, 0, DimensionType::Upper)));
-        EXPECT_FALSE(fromDisk.IsChunkSaved(Chunk2i(-16, 0, DimensionType::Upper)));  // untouched: regenerates
+        EXPECT_TRUE(fromDisk.IsSaved(Chunk2i(0, 0, DimensionType::Upper)));
+        EXPECT_TRUE(fromDisk.IsSaved(Chunk2i(16, 0, DimensionType::Upper)));
+        EXPECT_FALSE(fromDisk.IsSaved(Chunk2i(-16, 0, DimensionType::Upper)));  // untouched: regenerates
         for (const auto& entry : fs::directory_iterator(folder))
             EXPECT_EQ(entry.path().extension(), ".rcs") << "left behind: " << entry.path();
     }

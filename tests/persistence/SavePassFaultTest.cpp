@@ -343,7 +343,7 @@ TEST_F(SavePassFaultTest, AColumnSavedOnItsOwnWhoseWriteFailedKeepsTheHeaderBack
     ASSERT_TRUE(WaitFor([&] { return stored() == 2 * SaveManager::kSavePeriodTicks; }));
     saves.StopSaving();
     ChunkSerializer reader(folder);
-    EXPECT_TRUE(reader.IsChunkSaved(Chunk2i(0, 0, DimensionType::Upper)));
+    EXPECT_TRUE(reader.IsSaved(Chunk2i(0, 0, DimensionType::Upper)));
 }
 
 }  // namespace

@@ -188,10 +188,11 @@ TEST_F(WorldTest, TheWorldCountsAsBuiltAfterRenderDistanceSquaredChunks) {
     }
     std::vector<Chunk*> chunks = world.GetAllChunks();
     for (size_t i = 0; i < chunks.size(); ++i) {
-        for (int k = 0; k < 8; ++k) chunks[i]->OnChunkletRendered(k);
+        for (int k = 0; k < 8; ++k) chunks[i]->OnChunkletRendered(Vector3i(0, 16 * k, 0));
         EXPECT_EQ(built, i + 1 == chunks.size() ? 1 : 0);
     }
-    for (int k = 0; k < 8; ++k) chunks[0]->OnChunkletRendered(k);  // later results raise nothing more
+    for (int k = 0; k < 8; ++k)
+        chunks[0]->OnChunkletRendered(Vector3i(0, 16 * k, 0));  // later results raise nothing more
     EXPECT_TRUE(world.WorldBuilded());
     EXPECT_EQ(built, 1);
 }

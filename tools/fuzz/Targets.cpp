@@ -301,7 +301,7 @@ nbt::File ColumnFile(const Chunk2i& pos, const std::string& name) {
         EntityData sheep;
         sheep.SetId(EntityId::Sheep);
         sheep.SetPos({3, 70, 5});
-        chunk.ReplaceEntityRecords({*EntityRecordCodec::Save(sheep)});
+        chunk.ReplaceEntityRecords({*EntityRecordCodec::SaveEntity_U(sheep)});
     }
     nbt::File file = chunk_nbt::WriteFile(chunk, 77, 3, name, tiles);
     c.world.ReturnChunk(chunk);

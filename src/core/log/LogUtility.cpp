@@ -60,14 +60,14 @@ void LogUtility::SetMultiplayer(bool multiplayer) {
 void LogUtility::Log(const std::exception& error, std::string_view description) {
     std::lock_guard lock(_mutex);
     // A C++ exception carries no stack of its own, so the stack field stays empty.
-    _buffer += FormatLine(Diagnostics::ShortTypeName(error), description, "");
+    _stringBuilder += FormatLine(Diagnostics::ShortTypeName(error), description, "");
     if (_multiplayer) WriteLocked(false);
 }
 
 void LogUtility::Log(std::string_view eventName, std::string_view description) {
     std::string stack = Diagnostics::CurrentStack(1);
     std::lock_guard lock(_mutex);
-    _buffer += FormatLine(eventName, description, stack);
+    _stringBuilder += FormatLine(eventName, description, stack);
     WriteLocked(false);
 }
 
@@ -80,30 +80,30 @@ void LogUtility::WriteLocked(bool forced) {
     ++_stringsToWrite;
     if (_stringsToWrite < STRINGS_TO_WRITE && !forced) return;
     if (_path.empty()) {  // Kept until the game names its file, but not without end.
-        if (_buffer.size() > kMaxUnwrittenBytes) {
-            const std::size_t cut = _buffer.find('\n', _buffer.size() / 2);
-            _buffer.erase(0, cut == std::string::npos ? _buffer.size() : cut + 1);
+        if (_stringBuilder.size() > kMaxUnwrittenBytes) {
+            const std::size_t cut = _stringBuilder.find('\n', _stringBuilder.size() / 2);
+            _stringBuilder.erase(0, cut == std::string::npos ? _stringBuilder.size() : cut + 1);
         }
         return;
     }
-    if (!_buffer.empty()) {
+    if (!_stringBuilder.empty()) {
         std::error_code ec;
         const std::uintmax_t size = std::filesystem::file_size(_path, ec);
-        if (!ec && size + _buffer.size() > kMaxFileBytes)
+        if (!ec && size + _stringBuilder.size() > kMaxFileBytes)
             std::filesystem::rename(_path, std::filesystem::path(_path.string() + ".1"), ec);
-        if (auto result = AppendToLogFile(_path, _buffer); !result) {
+        if (auto result = AppendToLogFile(_path, _stringBuilder); !result) {
             engine::LogWarning("event log: {}", result.error);
             return;
         }
     }
-    _buffer.clear();
-    _buffer.shrink_to_fit();
+    _stringBuilder.clear();
+    _stringBuilder.shrink_to_fit();
     _stringsToWrite = 0;
 }
 
 std::string LogUtility::BufferedText() const {
     std::lock_guard lock(_mutex);
-    return _buffer;
+    return _stringBuilder;
 }
 
 int LogUtility::CountedLines() const {

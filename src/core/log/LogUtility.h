@@ -44,7 +44,7 @@ class LogUtility {
     mutable std::mutex _mutex;
     int _stringsToWrite = 0;
     std::filesystem::path _path;
-    std::string _buffer;
+    std::string _stringBuilder;
     bool _multiplayer = false;
 };
 

@@ -52,10 +52,12 @@ class ConcurrentDictionary {
         return _dictionary.size();
     }
 
+    /// The lock every operation runs under, for a caller that walks the dictionary itself.
+    std::mutex& SyncRoot() const { return _mutex; }
     /// Runs f with the inner dictionary under the lock; f must not call back into this object.
     template <class F>
     decltype(auto) WithLock(F&& f) {
-        std::lock_guard lock(_mutex);
+        std::lock_guard lock(SyncRoot());
         return std::forward<F>(f)(_dictionary);
     }
 
@@ -92,9 +94,11 @@ class ConcurrentQueue {
         return _queue.size();
     }
 
+    /// The lock every operation runs under, for a caller that walks the queue itself.
+    std::mutex& SyncRoot() const { return _mutex; }
     template <class F>
     decltype(auto) WithLock(F&& f) {
-        std::lock_guard lock(_mutex);
+        std::lock_guard lock(SyncRoot());
         return std::forward<F>(f)(_queue);
     }
 
@@ -110,21 +114,21 @@ class ResizableArray {
   public:
     explicit ResizableArray(std::size_t capacity = 4) {
         if (capacity < 1) throw std::invalid_argument("ResizableArray needs a capacity of at least 1");
-        _array.resize(capacity);
+        m_array.resize(capacity);
     }
 
     void Add(T item) {
-        if (_count == _array.size()) _array.resize(_array.size() * 2);
-        _array[_count++] = std::move(item);
+        if (m_count == m_array.size()) m_array.resize(m_array.size() * 2);
+        m_array[m_count++] = std::move(item);
     }
 
-    std::size_t Count() const { return _count; }
+    std::size_t Count() const { return m_count; }
     /// The backing store: its size is the capacity, not the count.
-    const std::vector<T>& InternalArray() const { return _array; }
+    const std::vector<T>& InternalArray() const { return m_array; }
 
   private:
-    std::vector<T> _array;
-    std::size_t _count = 0;
+    std::vector<T> m_array;
+    std::size_t m_count = 0;
 };
 
 }  // namespace vm

@@ -97,7 +97,7 @@ constexpr std::size_t kMaxRecordBytes = 4096;
 
 /// The stored record of an entity, or none for a kind that is not stored. A kind whose extra values are
 /// fewer than its block needs is written with the kind's defaults in their place.
-std::optional<std::vector<std::uint8_t>> Save(const EntityData& record);
+std::optional<std::vector<std::uint8_t>> SaveEntity_U(const EntityData& record);
 /// The record a stored blob holds, or none (with the reason logged) when the blob is too short, too
 /// long, names an unknown kind or its block is cut short.
 std::optional<EntityData> LoadEntity_U(std::span<const std::uint8_t> blob);

@@ -548,7 +548,7 @@ std::vector<EntityId> SpawnManagerBase::GetAllowedMobs() {
 void SpawnManagerBase::StoreEntityRecords(Chunk& chunk, bool markChanged) {
     std::vector<std::vector<std::uint8_t>> records;
     const auto add = [&records](const Entity& entity) {
-        if (auto blob = EntityRecordCodec::Save(Utils::GetEntityData(entity)))
+        if (auto blob = EntityRecordCodec::SaveEntity_U(Utils::GetEntityData(entity)))
             records.push_back(std::move(*blob));
     };
     {
@@ -561,7 +561,7 @@ void SpawnManagerBase::StoreEntityRecords(Chunk& chunk, bool markChanged) {
     // Bodies still waiting for their insertion are saved with their record.
     for (const auto& pending : _pending) {
         if (pending.chunk != &chunk || !IsLive(pending.chunk, pending.generation)) continue;
-        if (auto blob = EntityRecordCodec::Save(pending.record)) records.push_back(std::move(*blob));
+        if (auto blob = EntityRecordCodec::SaveEntity_U(pending.record)) records.push_back(std::move(*blob));
     }
     if (chunk.ReplaceEntityRecords(std::move(records)) && markChanged) chunk.MarkAsChanged(true);
 }

@@ -185,7 +185,7 @@ std::optional<WorldData> JavaServer::NewWorldFrom(const InitWorldData& request, 
     world.IsNew = true;
     world.IsMultiplayer = true;
     world.WorldAccessLevel = WorldAccessLevel::BadWorld;
-    world.WorldSpawnPosition = WorldHelper::SeedSpawnPosition(world.RandomSeed);
+    WorldHelper::NativeInit(world.RandomSeed, world.WorldSpawnPosition);
     return world;
 }
 

@@ -130,6 +130,13 @@ std::vector<Tag> TileCompounds(std::span<const std::vector<std::uint8_t>> tiles,
     return out;
 }
 
+/// A creature's compound; none, logged, for a kind without one (a horse).
+std::optional<Tag> GetMobEntityData(EntityId kind, const EntityData& record) {
+    auto tag = EntityNbt::Serialize(record);
+    if (!tag) engine::LogError("entityId={}", static_cast<int>(kind));
+    return tag;
+}
+
 /// The dropped items (stacks of at least one), then the creatures.
 std::vector<Tag> EntityCompounds(const Chunk& chunk) {
     std::vector<Tag> out;
@@ -147,11 +154,7 @@ std::vector<Tag> EntityCompounds(const Chunk& chunk) {
         const auto record = EntityRecordCodec::LoadEntity_U(blob);
         if (!record) continue;
         try {
-            if (auto tag = EntityNbt::Serialize(*record)) {
-                out.push_back(std::move(*tag));
-            } else {
-                engine::LogError("entityId={}", static_cast<int>(record->Id()));
-            }
+            if (auto tag = GetMobEntityData(record->Id(), *record)) out.push_back(std::move(*tag));
         } catch (const DataError& error) {
             engine::LogError("!!! [ChunkNbt] - a {} of {},{} is not kept: {}", ToString(record->Id()),
                              origin.x, origin.z, error.what());
@@ -187,7 +190,7 @@ void DeserializeEntity(ColumnEntities& out, const Tag& entry) {
     if (!EntityNbt::CheckEntityId(name)) return;
     const EntityData record = EntityNbt::Deserialize(*e);
     if (record.IsEmpty()) return;  // a kind without a record of its own (a horse)
-    if (auto blob = EntityRecordCodec::Save(record)) out.creatures.push_back(std::move(*blob));
+    if (auto blob = EntityRecordCodec::SaveEntity_U(record)) out.creatures.push_back(std::move(*blob));
 }
 
 ColumnEntities ReadEntities(const nbt::List& list, const Vector2i& origin, std::size_t& skipped) {

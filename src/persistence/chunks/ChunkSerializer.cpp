@@ -159,7 +159,7 @@ std::string ChunkSerializer::ChunkName(const Chunk2i& pos) {
     return fmt::format("{}.{}.{}", prefix, pos.Pos.x, pos.Pos.z);
 }
 
-std::filesystem::path ChunkSerializer::StorePath(const Chunk2i& pos) const {
+std::filesystem::path ChunkSerializer::RCSChunkPath(const Chunk2i& pos) const {
     return _worldFolder / (ChunkName(pos) + ".rcs");
 }
 
@@ -172,7 +172,7 @@ std::filesystem::path ChunkSerializer::NbtChunkPath(const Chunk2i& pos, bool gzi
 }
 
 std::filesystem::path ChunkSerializer::ChunkPath(const Chunk2i& pos) const {
-    return DebugPerf::IsCpp() ? StorePath(pos) : NbtChunkPath(pos);
+    return DebugPerf::IsCpp() ? RCSChunkPath(pos) : NbtChunkPath(pos);
 }
 
 Vector2i ChunkSerializer::Region(const Chunk2i& pos) {
@@ -189,13 +189,17 @@ std::filesystem::path ChunkSerializer::RegionPath(const Chunk2i& pos, bool gzipp
     return _worldFolder / fmt::format("r.{}.{}{}", region.x, region.z, gzipped ? ".gz" : "");
 }
 
+bool ChunkSerializer::RegionExists(const Chunk2i& pos) const {
+    return Exists(RegionPath(pos));
+}
+
 bool ChunkSerializer::IsWrittenForm(const Chunk2i& pos, const std::filesystem::path& source) const {
     if (DebugPerf::IsCpp()) return false;  // the NBT form is only the fallback of the store
     return source == (Constants::RegionsEnabled() ? RegionPath(pos) : NbtChunkPath(pos));
 }
 
-bool ChunkSerializer::IsChunkSaved(const Chunk2i& pos) {
-    if (Exists(StorePath(pos)) || Exists(NbtChunkPath(pos, false)) || Exists(NbtChunkPath(pos, true)))
+bool ChunkSerializer::IsSaved(const Chunk2i& pos) {
+    if (Exists(RCSChunkPath(pos)) || Exists(NbtChunkPath(pos, false)) || Exists(NbtChunkPath(pos, true)))
         return true;
     std::lock_guard disk(_diskLock);
     if (_owed.contains(ColumnKey(pos))) return true;
@@ -395,7 +399,7 @@ std::optional<EncodedColumn> ChunkSerializer::Encode(Chunk& chunk, std::int64_t 
         if (!nbtForm) {
             try {
                 column.store = EncodeStore(chunk, tick);
-                column.file = StorePath(column.pos);
+                column.file = RCSChunkPath(column.pos);
             } catch (const DataError& tooLarge) {
                 // A column too varied for a store still has a home: the NBT form.
                 engine::LogWarning("[ChunkSerializer] - {} takes the NBT form: {}", column.pos.ToString(),
@@ -672,7 +676,7 @@ bool ChunkSerializer::Load(Chunk& chunk, const std::vector<std::uint8_t>* receiv
     const Chunk2i pos = chunk.WorldPos();
     std::lock_guard disk(_diskLock);
     if (LoadOwed(chunk)) return true;
-    const std::filesystem::path path = StorePath(pos);
+    const std::filesystem::path path = RCSChunkPath(pos);
     if (Exists(path)) {
         std::string readError;
         const auto bytes = ReadFileBytes(path, store::kMaxStoreBytes, &readError);
@@ -761,7 +765,7 @@ std::shared_ptr<nbt::File> ChunkSerializer::LoadRegion(const Chunk2i& pos) {
     if (auto it = _regions.find({key.x, key.z}); it != _regions.end()) return it->second;
     auto path = RegionPath(pos);
     bool otherName = false;
-    if (!Exists(path)) {
+    if (!RegionExists(pos)) {
         // Written under the other gzip setting: read, and renamed by its next write.
         path = RegionPath(pos, !Constants::GZipEnabled());
         otherName = true;
@@ -826,7 +830,7 @@ void ChunkSerializer::RetireOlderForms(const EncodedColumn& column) {
     std::error_code ec;
     // An older form left beside the new one would win on reading, or come back after a change of
     // settings.
-    for (const auto& path : {StorePath(pos), NbtChunkPath(pos, false), NbtChunkPath(pos, true)}) {
+    for (const auto& path : {RCSChunkPath(pos), NbtChunkPath(pos, false), NbtChunkPath(pos, true)}) {
         if (path != column.file) std::filesystem::remove(path, ec);
     }
     if (column.inRegion) return;
@@ -861,7 +865,7 @@ std::optional<std::vector<std::uint8_t>> ChunkSerializer::StoredBytes(const Chun
     if (const auto it = _owed.find(ColumnKey(pos));
         it != _owed.end() && !it->second.column.inRegion && it->second.column.store.size() >= 9)
         return it->second.column.store;
-    if (auto bytes = ReadFileBytes(StorePath(pos), store::kMaxStoreBytes); bytes && bytes->size() >= 9)
+    if (auto bytes = ReadFileBytes(RCSChunkPath(pos), store::kMaxStoreBytes); bytes && bytes->size() >= 9)
         return bytes;
     // A column kept in the NBT form goes as its own NBT file: as it lies on disk, or, from its region,
     // as a one-column file, gzipped.

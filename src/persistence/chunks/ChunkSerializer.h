@@ -71,7 +71,8 @@ class ChunkSerializer {
     static std::string ChunkName(const Chunk2i& pos);
     /// The region of a column origin: floor(origin / 64) on each axis.
     static Vector2i Region(const Chunk2i& pos);
-    std::filesystem::path StorePath(const Chunk2i& pos) const;
+    /// The column's store, "c.X.Z.rcs".
+    std::filesystem::path RCSChunkPath(const Chunk2i& pos) const;
     /// The column's own NBT file, "c.X.Z", with ".gz" when gzip is enabled (`gzipped` chooses).
     std::filesystem::path NbtChunkPath(const Chunk2i& pos) const;
     std::filesystem::path NbtChunkPath(const Chunk2i& pos, bool gzipped) const;
@@ -80,8 +81,10 @@ class ChunkSerializer {
     /// The column's region file, "r.X.Z", with ".gz" when gzip is enabled (`gzipped` chooses).
     std::filesystem::path RegionPath(const Chunk2i& pos) const;
     std::filesystem::path RegionPath(const Chunk2i& pos, bool gzipped) const;
+    /// Whether the column's region file is on disk, under the current gzip setting's name.
+    bool RegionExists(const Chunk2i& pos) const;
     /// Whether the column is kept in any form: its store, its NBT file, or a compound in its region.
-    bool IsChunkSaved(const Chunk2i& pos);
+    bool IsSaved(const Chunk2i& pos);
 
     /// Writes the chunk atomically; `tick` is the game tick stamped into it. A cached (pooled) chunk is
     /// skipped and reported as written. A failed write is returned (its caller logs it), the previous

@@ -173,7 +173,7 @@ GameData& WorldHelper::CreateRandomWorld(GameData& data, GameType gameType, bool
     RandomManager& random = services && services->RandomManager() ? *services->RandomManager() : fallback;
     world.RandomSeed =
         random.Next(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-    world.WorldSpawnPosition = SeedSpawnPosition(world.RandomSeed);
+    NativeInit(world.RandomSeed, world.WorldSpawnPosition);
     return data;
 }
 
@@ -190,6 +190,11 @@ Vector3i WorldHelper::SeedSpawnPosition(std::int64_t seed) {
     const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(seed)));
     const auto mixed = static_cast<std::int32_t>(static_cast<std::uint32_t>(low) ^ 0x107559EAu);
     return Vector3i(NonNegativeMod(low, 2048), 126, NonNegativeMod(mixed, 2048));
+}
+
+void WorldHelper::NativeInit(std::int64_t randomSeed, Vector3i& worldSpawnPosition) {
+    worldSpawnPosition = SeedSpawnPosition(randomSeed);
+    worldSpawnPosition.y = 126;
 }
 
 }  // namespace vm

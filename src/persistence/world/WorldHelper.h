@@ -43,6 +43,8 @@ class WorldHelper {
     /// The spawn column a new world's seed gives before the generator refines it when the world first
     /// starts: (seed mod 2048, 126, (seed xor 0x107559EA) mod 2048) on the low 32 bits of the seed.
     static Vector3i SeedSpawnPosition(std::int64_t seed);
+    /// Sets a new world's spawn column from its seed (`SeedSpawnPosition`), at height 126.
+    static void NativeInit(std::int64_t randomSeed, Vector3i& worldSpawnPosition);
 };
 
 }  // namespace vm

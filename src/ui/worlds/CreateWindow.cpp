@@ -157,7 +157,7 @@ bool CreateWindow::CreateWorld(const std::string& typedName) {
     world.WasCreative = _gameType == GameType::Creative;
     world.WorldType = _worldType;
     world.RandomSeed = RandomSeed();
-    world.WorldSpawnPosition = WorldHelper::SeedSpawnPosition(world.RandomSeed);
+    WorldHelper::NativeInit(world.RandomSeed, world.WorldSpawnPosition);
     NetworkServiceLocator::I().CreateWorld(data, _isMultiplayer);
     return true;
 }

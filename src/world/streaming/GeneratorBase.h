@@ -128,6 +128,9 @@ class GeneratorBase : public IGenerator {
     size_t PendingRemovals() const;
 
   protected:
+    /// The player's position before its window is built: kept as it is, since the player is placed on
+    /// its spawn column before the world streams.
+    void FixPlayerPosition(const StreamingView& /*player*/) {}
     /// Whether the next build may start now, and the window to judge it by when not the request's own.
     virtual bool WindowForBuilds(std::optional<ChunkWindow>& /*window*/) const { return true; }
     void RequestColumn(const StreamingView& player, int x, int z, Priority priority);
@@ -156,6 +159,10 @@ class GeneratorClientLocal : public GeneratorBase {
   public:
     using GeneratorBase::GeneratorBase;
     void Init() override;
+    void Build(const StreamingView& player) override {
+        FixPlayerPosition(player);
+        GeneratorBase::Build(player);
+    }
 };
 
 /// A host: one window per player, for any number of players, none included. It follows the players
