@@ -112,7 +112,7 @@ void MovementController::OnFlyStateChangedEvent(bool on) {
 }
 
 void MovementController::ResetParameters() {
-    _flyMode = _sneakMode = _isEating = _isShooting = _isRunning = false;
+    _flyMode = _sneakMode = _isEating = _isShooting = _boatMode = _isRunning = false;
 }
 
 void MovementController::Teleport() {
@@ -130,8 +130,18 @@ float MovementController::Speed() const {
     if (_sneakMode) return _baseData.SneakSpeed;
     if (_inWater) return _baseData.WaterSpeed;
     if (_inLava) return _baseData.LavaSpeed;
+    if (_boatMode) return BoatSpeed();
     if (_isRunning) return _baseData.RunSpeed * _runSpeedUp;
     return _baseData.WalkSpeed;
+}
+
+float MovementController::BoatSpeed() const {
+    const auto floats = [](const BlockData& b) {
+        return b.GetItemId() == ItemId::Flowing_Water || b.GetItemId() == ItemId::Ice;
+    };
+    if (floats(_blockUnder) || floats(_blockFeet) || _blockUnder.GetItemId() == ItemId::Air)
+        return _baseData.BoatWaterSpeed;
+    return _baseData.BoatGroundSpeed;
 }
 
 glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds) {
@@ -145,8 +155,12 @@ glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds
     if (_baseData.IsAbleToMove) {
         MovementUpdateData step = data;
         step.Position = position;
-        const glm::vec3 move = GetDesiredMove(step, seconds);
-        if (IsLoaded(position + move)) position = ApplyMove(position, move, step);
+        if (_boatMode && !_flyMode) {
+            position = Boating(position, step, seconds);
+        } else {
+            const glm::vec3 move = GetDesiredMove(step, seconds);
+            if (IsLoaded(position + move)) position = ApplyMove(position, move, step);
+        }
     }
     PositionChangedEvent.Raise(position);
     return position;
@@ -205,6 +219,8 @@ bool MovementController::IsColliderCell(const Vector3i& cell) const {
 float MovementController::GetGravitySpeed(float verticalMove, float seconds) const {
     if (_isClimbing) return verticalMove;
     if (_isGrounded) return std::fmax(verticalMove, 0.0f);
+    // A boat off the ground is lifted, not dropped: its speed is set afresh each frame.
+    if (_boatMode) return _baseData.BoatGravityMultiplier * Gravity * seconds;
     if (_inWater || _inLava) {
         const float sinking = _inWater ? _baseData.SinkingWaterSpeed : _baseData.SinkingLavaSpeed;
         if (verticalMove < -sinking) return -sinking;
@@ -247,7 +263,7 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
     }
 
     glm::vec3 d = Normalised(direction) * Speed();
-    _verticalMove = GetGravitySpeed(_verticalMove, seconds);
+    ApplyGravity(seconds);
     TryClimb(d);
     if (_inWater || _inLava) {
         UpdateInLiquidVerticalMovement(data, d);
@@ -265,12 +281,38 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
     return CappedStep(d * seconds);
 }
 
+glm::vec3 MovementController::GetDesiredBoatingMove(const MovementUpdateData& data, float seconds) {
+    glm::vec3 d = Normalised(CalculateInputMove(data)) * Speed();
+    ApplyGravity(seconds);
+    if (_inWater || _inLava) {
+        const glm::vec2 push = FlowPush();
+        d.x += push.x;
+        d.z += push.y;
+    }
+    CheckFalling(data.Position.y);
+    d.y = _verticalMove;
+    return CappedStep(d * seconds);
+}
+
+glm::vec3 MovementController::Boating(const glm::vec3& position, const MovementUpdateData& data,
+                                      float seconds) {
+    // A boat that touches water or ground rests on it before its lift is reckoned.
+    if (!_isGrounded && HasGroundUnder(position)) SetGroundedState(true);
+    const glm::vec3 move = GetDesiredBoatingMove(data, seconds);
+    if (!IsLoaded(position + move)) return position;
+    return ApplyMove(position, move, data);
+}
+
 void MovementController::TryClimb(const glm::vec3& desired) {
     _isClimbing = false;
     if (!_baseData.IsAbleToClimb) return;
     const ItemId id = _blockFeet.GetItemId();
-    if (id != ItemId::Ladder && !CanClimbVines(_blockFeet, _feetCell)) return;
+    if (id != ItemId::Ladder && !CanClimbVines(_blockFeet, _feetCell)) {
+        IsClimbingStateChangedEvent.Raise(false);
+        return;
+    }
     _isClimbing = true;
+    IsClimbingStateChangedEvent.Raise(true);
     // The rungs are against the wall on the block's overlay side: pressing toward it climbs.
     bool up = false;
     switch (_blockFeet.OverlayDirection()) {
@@ -429,8 +471,18 @@ std::optional<glm::vec3> MovementController::CheckAndTryAutoJump(const glm::vec3
                                                                  const glm::vec3& move, const Box& obstacle,
                                                                  const MovementUpdateData& data) {
     const glm::vec3 target = GetAutoJumpPosition(from, move, obstacle);
-    if (!IsAbleToAutoJump(from, corrected, obstacle, target, data)) return std::nullopt;
+    const bool allowed = _boatMode ? IsAbleToBoatAutoJump(from, obstacle, target)
+                                   : IsAbleToAutoJump(from, corrected, obstacle, target, data);
+    if (!allowed) return std::nullopt;
     return DoAutoJump(target);
+}
+
+bool MovementController::IsAbleToBoatAutoJump(const glm::vec3& from, const Box& obstacle,
+                                              const glm::vec3& target) const {
+    if (!_autoJumpEnabled || obstacle.Max.y - BodyBox(from).Min.y > kMostStepUp) return false;
+    const ItemId id = _world.GetBlock(Utils::ToV3i(obstacle.Centre())).GetItemId();
+    if (id != ItemId::Flowing_Water && id != ItemId::Ice) return false;
+    return Fits(glm::vec3(from.x, target.y, from.z)) && Fits(target);
 }
 
 glm::vec3 MovementController::GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move,
@@ -584,6 +636,11 @@ void MovementController::CollectColliders(const Box& region) const {
                 const Vector3i cell(x, y, z);
                 const BlockData block = _world.GetBlock(cell);
                 if (block.GetItemId() == ItemId::Air) continue;
+                // A boat rides on water and is stopped by it, as by a full block.
+                if (_boatMode && BlockShapes::IsWater(block)) {
+                    _colliders.push_back(Box::Around(Utils::ToV3(cell), glm::vec3(1.0f)));
+                    continue;
+                }
                 const BlockData above = _world.GetBlock(Vector3i(x, y + 1, z));
                 if (auto box = BlockShapes::Collision(block, cell, &above)) _colliders.push_back(*box);
             }
