@@ -44,17 +44,17 @@ MovementController::MovementController(const World& world, MovementBaseData data
       _waterSlow(data.WalkSpeed - data.WaterSpeed),
       _isPlayer(isPlayer),
       _effects(effects),
-      _diagFlowingWaterSpeed(FlowingWaterSpeed() / kDiagonal),
+      _diagFlowingWaterSpeed(_flowingWaterSpeed() / kDiagonal),
       _diagFlowingLavaSpeed(data.FlowingLavaSpeed / kDiagonal) {}
 
 float MovementController::VerticalSpeedInLiquid() const {
-    if (!_baseData.IsAbleToMove) return 0;
-    if (_inWater) return _baseData.WaterSpeed;
-    if (_inLava) return _baseData.LavaSpeed;
+    if (!_isAbleToMove()) return 0;
+    if (_inWater) return _waterSpeed();
+    if (_inLava) return _lavaSpeed();
     return 0;
 }
 
-float MovementController::FlowingWaterSpeed() const {
+float MovementController::_flowingWaterSpeed() const {
     const float boost = _effects != nullptr ? _effects->UnderwaterMovementSpeedBoost() : 0.0f;
     return _baseData.FlowingWaterSpeed + boost * _waterSlow;
 }
@@ -65,7 +65,7 @@ glm::vec2 MovementController::FlowPush() const {
 
 float MovementController::GetFlowSpeedX() const {
     if (!_inWater && !_inLava) return 0;
-    const float s = _inWater ? FlowingWaterSpeed() : _baseData.FlowingLavaSpeed;
+    const float s = _inWater ? _flowingWaterSpeed() : _flowingLavaSpeed();
     const float q = _inWater ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
     switch (_inWater ? _waterFlow : _lavaFlow) {
         case kFlowEast:
@@ -85,7 +85,7 @@ float MovementController::GetFlowSpeedX() const {
 
 float MovementController::GetFlowSpeedZ() const {
     if (!_inWater && !_inLava) return 0;
-    const float s = _inWater ? FlowingWaterSpeed() : _baseData.FlowingLavaSpeed;
+    const float s = _inWater ? _flowingWaterSpeed() : _flowingLavaSpeed();
     const float q = _inWater ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
     switch (_inWater ? _waterFlow : _lavaFlow) {
         case kFlowNorth:
@@ -122,17 +122,17 @@ void MovementController::Teleport() {
 }
 
 float MovementController::Speed() const {
-    if (!_baseData.IsAbleToMove) return 0;
-    if (_baseData.NoGravity) return _isRunning ? _baseData.RunSpeed : _baseData.WaterSpeed;
-    if (_flyMode) return _baseData.FlySpeed;
-    if (_isEating) return _baseData.EatingSpeed;
-    if (_isShooting) return _baseData.ShootingSpeed;
-    if (_sneakMode) return _baseData.SneakSpeed;
-    if (_inWater) return _baseData.WaterSpeed;
-    if (_inLava) return _baseData.LavaSpeed;
+    if (!_isAbleToMove()) return 0;
+    if (_noGravity()) return _isRunning ? _runSpeed() : _waterSpeed();
+    if (_flyMode) return _flySpeed();
+    if (_isEating) return _eatingSpeed();
+    if (_isShooting) return _shootingSpeed();
+    if (_sneakMode) return _sneakSpeed();
+    if (_inWater) return _waterSpeed();
+    if (_inLava) return _lavaSpeed();
     if (_boatMode) return BoatSpeed();
-    if (_isRunning) return _baseData.RunSpeed * _runSpeedUp;
-    return _baseData.WalkSpeed;
+    if (_isRunning) return _runSpeed() * _runSpeedUp;
+    return _walkSpeed();
 }
 
 float MovementController::BoatSpeed() const {
@@ -140,8 +140,8 @@ float MovementController::BoatSpeed() const {
         return b.GetItemId() == ItemId::Flowing_Water || b.GetItemId() == ItemId::Ice;
     };
     if (floats(_blockUnder) || floats(_blockFeet) || _blockUnder.GetItemId() == ItemId::Air)
-        return _baseData.BoatWaterSpeed;
-    return _baseData.BoatGroundSpeed;
+        return _boatWaterSpeed();
+    return _boatGroundSpeed();
 }
 
 glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds) {
@@ -151,8 +151,8 @@ glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds
         return position;
     }
     ScanSurroundings(position);
-    if (!_baseData.NoGravity) position = LiftOutOfFilledFeet(position);
-    if (_baseData.IsAbleToMove) {
+    if (!_noGravity()) position = LiftOutOfFilledFeet(position);
+    if (_isAbleToMove()) {
         MovementUpdateData step = data;
         step.Position = position;
         if (_boatMode && !_flyMode) {
@@ -201,7 +201,7 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     if (BlockShapes::IsWater(feet)) _waterFlow = feet.AdditionalData();
     if (_waterFlow == 0 && BlockShapes::IsWater(head)) _waterFlow = head.AdditionalData();
     _lavaFlow = BlockShapes::IsLava(feet) ? feet.AdditionalData() : 0;
-    const bool onLadder = _baseData.IsAbleToClimb && BlockShapes::IsClimbable(_blockFeet);
+    const bool onLadder = _isAbleToClimb() && BlockShapes::IsClimbable(_blockFeet);
     if (_inWater || _inLava || onLadder) _fallStartY = position.y;  // liquids and ladders break a fall
 }
 
@@ -220,14 +220,14 @@ float MovementController::GetGravitySpeed(float verticalMove, float seconds) con
     if (_isClimbing) return verticalMove;
     if (_isGrounded) return std::fmax(verticalMove, 0.0f);
     // A boat off the ground is lifted, not dropped: its speed is set afresh each frame.
-    if (_boatMode) return _baseData.BoatGravityMultiplier * Gravity * seconds;
+    if (_boatMode) return _boatGravityMultiplier() * Gravity * seconds;
     if (_inWater || _inLava) {
-        const float sinking = _inWater ? _baseData.SinkingWaterSpeed : _baseData.SinkingLavaSpeed;
+        const float sinking = _inWater ? _sinkingWaterSpeed() : _sinkingLavaSpeed();
         if (verticalMove < -sinking) return -sinking;
         if (verticalMove > -sinking) return verticalMove - sinking * Gravity * seconds;
         return verticalMove;
     }
-    return verticalMove - _baseData.GravityMultiplier * Gravity * seconds;
+    return verticalMove - _gravityMultiplier() * Gravity * seconds;
 }
 
 glm::vec3 MovementController::CalculateInputMove(const MovementUpdateData& data) const {
@@ -254,7 +254,7 @@ void MovementController::CancelFall() {
 
 glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, float seconds) {
     const glm::vec3 direction = CalculateInputMove(data);
-    if (_flyMode || _baseData.NoGravity) {
+    if (_flyMode || _noGravity()) {
         if (_flyMode) CancelFall();  // taking off ends a fall without damage
         glm::vec3 v = Normalised(direction);
         // Flying and gravity-free swimming both rise and sink by the vertical input.
@@ -273,7 +273,7 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
     } else if (_needToThrowOut) {
         d = ThrowOut();
     } else if (_isGrounded && _jumpInput && !_isClimbing) {
-        _verticalMove = _baseData.JumpSpeed;
+        _verticalMove = _jumpSpeed();
         JumpedEvent.Raise();
     }
     CheckFalling(data.Position.y);
@@ -305,7 +305,7 @@ glm::vec3 MovementController::Boating(const glm::vec3& position, const MovementU
 
 void MovementController::TryClimb(const glm::vec3& desired) {
     _isClimbing = false;
-    if (!_baseData.IsAbleToClimb) return;
+    if (!_isAbleToClimb()) return;
     const ItemId id = _blockFeet.GetItemId();
     if (id != ItemId::Ladder && !CanClimbVines(_blockFeet, _feetCell)) {
         IsClimbingStateChangedEvent.Raise(false);
@@ -331,7 +331,7 @@ void MovementController::TryClimb(const glm::vec3& desired) {
         default:
             return;
     }
-    _verticalMove = up ? _baseData.ClimbingSpeed : -_baseData.ClimbingSpeed;
+    _verticalMove = up ? _climbingSpeed() : -_climbingSpeed();
     // On the ground, or holding on while sneaking, the body does not slide down.
     const bool onGround = _isGrounded && !_holdingOn;
     if ((onGround || _sneakMode) && _verticalMove < 0) _verticalMove = 0;

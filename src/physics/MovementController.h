@@ -200,7 +200,7 @@ class MovementController {
                                                  const glm::vec3& move, const Box& obstacle,
                                                  const MovementUpdateData& data);
     /// The clearance kept above a step that the body steps onto: half the collision distance.
-    float StepClearance() const { return _baseData.CollisionDistance * 0.5f; }
+    float StepClearance() const { return _collisionDistance() * 0.5f; }
     /// Where a step onto `obstacle` would put the body: on its top with the clearance, a move further.
     glm::vec3 GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move, const Box& obstacle) const;
     /// Whether the body may step up: the setting, the kind of move, the obstacle's height and room.
@@ -227,7 +227,30 @@ class MovementController {
     void SetGroundedState(bool grounded);
     void CollectColliders(const Box& region) const;
 
-    float FlowingWaterSpeed() const;
+    // Short reads of the body's movement values.
+    float _walkSpeed() const { return _baseData.WalkSpeed; }
+    float _runSpeed() const { return _baseData.RunSpeed; }
+    float _sneakSpeed() const { return _baseData.SneakSpeed; }
+    float _flySpeed() const { return _baseData.FlySpeed; }
+    float _jumpSpeed() const { return _baseData.JumpSpeed; }
+    float _waterSpeed() const { return _baseData.WaterSpeed; }
+    float _lavaSpeed() const { return _baseData.LavaSpeed; }
+    float _climbingSpeed() const { return _baseData.ClimbingSpeed; }
+    float _gravityMultiplier() const { return _baseData.GravityMultiplier; }
+    bool _isAbleToMove() const { return _baseData.IsAbleToMove; }
+    bool _isAbleToClimb() const { return _baseData.IsAbleToClimb; }
+    bool _noGravity() const { return _baseData.NoGravity; }
+    float _boatWaterSpeed() const { return _baseData.BoatWaterSpeed; }
+    float _boatGroundSpeed() const { return _baseData.BoatGroundSpeed; }
+    float _boatGravityMultiplier() const { return _baseData.BoatGravityMultiplier; }
+    float _sinkingWaterSpeed() const { return _baseData.SinkingWaterSpeed; }
+    float _sinkingLavaSpeed() const { return _baseData.SinkingLavaSpeed; }
+    float _eatingSpeed() const { return _baseData.EatingSpeed; }
+    float _shootingSpeed() const { return _baseData.ShootingSpeed; }
+    float _flowingLavaSpeed() const { return _baseData.FlowingLavaSpeed; }
+    float _collisionDistance() const { return _baseData.CollisionDistance; }
+    /// A water current's push: the body's own, raised by worn underwater-speed enchantments.
+    float _flowingWaterSpeed() const;
 
     const World& _world;
     MovementBaseData _baseData;
