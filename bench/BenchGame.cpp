@@ -46,7 +46,7 @@ double CachedCaveWorms() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     gen::WorldGeneration* generation = world ? world->Generation() : nullptr;
-    return generation ? static_cast<double>(generation->Biomes().Cave().CachedWorms()) : 0;
+    return generation ? static_cast<double>(generation->Biomes().GetCaveGenerator().CachedWorms()) : 0;
 }
 
 BenchGame::BenchGame(int renderDistance, Display display, bool realClock) {

@@ -7,7 +7,7 @@ void MeshDataReturn::operator()(MeshData* mesh) const {
     if (auto pool = Pool.lock()) pool->Put(std::move(owned));
 }
 
-MeshBuffer MeshDataPool::Get() {
+MeshBuffer MeshDataPool::GetMeshData() {
     std::unique_ptr<MeshData> mesh;
     {
         std::lock_guard lock(_mutex);

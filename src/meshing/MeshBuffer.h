@@ -34,7 +34,7 @@ class MeshDataPool : public std::enable_shared_from_this<MeshDataPool> {
     static constexpr std::size_t kMostFree = 32;
 
     /// A cleared buffer, reused when one is free.
-    MeshBuffer Get();
+    MeshBuffer GetMeshData();
     std::size_t FreeCount() const;
 
   private:

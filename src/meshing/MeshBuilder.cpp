@@ -65,7 +65,7 @@ void MeshBuilder::CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSourc
                                         int chunkletIndex, bool onlyLight) {
     if (!currentChunk || !currentChunk->IsLiveForMeshing()) return;
     if (chunkletIndex < 0 || chunkletIndex >= kChunkletCount) throw std::out_of_range("chunklet index");
-    MeshRecord record{currentChunk, _pool->Get(), chunkletIndex, currentChunk->PoolGeneration()};
+    MeshRecord record{currentChunk, _pool->GetMeshData(), chunkletIndex, currentChunk->PoolGeneration()};
     record.mesh_data->OnlyLight = onlyLight;
     if (_renderOff.load()) {
         // Nothing is drawn, but the chunklet still learns that its mesh request has ended.

@@ -7,6 +7,7 @@
 #include "world/BlockHelper.h"
 #include "world/World.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <cmath>
@@ -108,6 +109,18 @@ std::optional<AABBRaycastResult> AABBHelper::AABBGetNearestHit(const World& worl
         cell[axis] += step[axis];
     }
     return std::nullopt;
+}
+
+Box AABBHelper::ToAABounds(const glm::vec3& size, const glm::quat& rotation) {
+    Box bounds;  // the zero box at the origin, grown by each turned corner
+    for (const float sz : {1.0f, -1.0f})
+        for (const float sy : {1.0f, -1.0f})
+            for (const float sx : {1.0f, -1.0f}) {
+                const glm::vec3 corner = rotation * (glm::vec3(sx, sy, sz) * size * 0.5f);
+                bounds.Min = glm::min(bounds.Min, corner);
+                bounds.Max = glm::max(bounds.Max, corner);
+            }
+    return bounds;
 }
 
 }  // namespace vm

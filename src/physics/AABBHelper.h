@@ -3,8 +3,10 @@
 #include "core/math/Vector3i.h"
 #include "physics/Box.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cmath>
 #include <optional>
 
 namespace vm {
@@ -20,6 +22,19 @@ struct AABBRaycastResult {
     float Distance = 0;
     /// The cell a block placed against this face goes into.
     Vector3i Adjacent() const { return Vector3i(Cell.x + Normal.x, Cell.y + Normal.y, Cell.z + Normal.z); }
+
+    /// Hits order by their distance alone: -1, 0 or 1, a distance that is no number below every other.
+    int CompareTo(const AABBRaycastResult& other) const {
+        if (Distance < other.Distance) return -1;
+        if (Distance > other.Distance) return 1;
+        if (Distance == other.Distance) return 0;
+        if (std::isnan(Distance)) return std::isnan(other.Distance) ? 0 : -1;
+        return 1;
+    }
+    bool operator<(const AABBRaycastResult& other) const { return CompareTo(other) < 0; }
+    bool operator>(const AABBRaycastResult& other) const { return CompareTo(other) > 0; }
+    bool operator<=(const AABBRaycastResult& other) const { return CompareTo(other) <= 0; }
+    bool operator>=(const AABBRaycastResult& other) const { return CompareTo(other) >= 0; }
 };
 
 /// Which cells a pick may stop at: every block, only those that stop bodies (the face a block is placed
@@ -51,6 +66,13 @@ class AABBHelper {
                                                                     const glm::vec3& direction,
                                                                     float maxDistance) {
         return AABBGetNearestHit(world, origin, direction, maxDistance, false, PickFilter::Collider);
+    }
+
+    /// The smallest axis-aligned box, centred on the origin, that holds a box of `size` turned by
+    /// `rotation`; the box's own centre is not used. Nothing asks for it yet.
+    static Box ToAABounds(const glm::vec3& size, const glm::quat& rotation);
+    static Box ToAABounds(const Box& box, const glm::quat& rotation) {
+        return ToAABounds(box.Size(), rotation);
     }
 };
 

@@ -85,6 +85,13 @@ BoundsCorrection BoundsController::GetCorrection() {
         _currentBoundBox, _surroundings.SurroundingBlocks(), false));
 }
 
+BoundsCorrection BoundsController::GetSidesTopCorrection() {
+    BoundsCorrection c = _boundsChecker.GetAllCollisionWithoutBottom(
+        _baseBoundsData.DirectionAngle, _currentBoundBox, _surroundings.SurroundingBlocks());
+    c.CorrectedPosition = glm::vec3(0.0f);
+    return c;
+}
+
 BoundsCorrection BoundsController::GetFastCheckCorrection() {
     return _boundsChecker.GetFastCheck(_currentBoundBox, _surroundings.SurroundingBlocks());
 }

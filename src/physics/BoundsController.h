@@ -45,6 +45,9 @@ class BoundsController {
     BoundsCorrection GetSidesCorrection(bool isSneak);
     BoundsCorrection GetCorrection();
     BoundsCorrection GetFastCheckCorrection();
+    /// Every collision of the current box but those below it, unclamped, with no corrected position;
+    /// no check type asks for it.
+    BoundsCorrection GetSidesTopCorrection();
     BoundsCorrection ClampCorrection(BoundsCorrection correction) const;
     static float ClampCorrectionValue(float value, float start, float end);
 

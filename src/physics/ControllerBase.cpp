@@ -35,28 +35,40 @@ Direction ControllerBase::RaiseLookDirection(const glm::vec3& forward) {
 }
 
 void ControllerBase::SetRunningState(bool on) {
-    if (_movement) _movement->SetRunningState(on);
+    if (_movementController) _movementController->SetRunningState(on);
 }
 
 void ControllerBase::SetAutoJumpAbility(bool on) {
-    if (_movement) _movement->SetAutoJumpAbility(on);
+    if (_movementController) _movementController->SetAutoJumpAbility(on);
 }
 
 void ControllerBase::ResetMovementParameters() {
-    if (_movement) _movement->ResetParameters();
+    if (_movementController) _movementController->ResetParameters();
+}
+
+void ControllerBase::OnJumpIntoBoat(bool inBoat) {
+    if (_surroundings) _surroundings->OnBoatStateChangedEvent(inBoat);
+    if (_movementController) _movementController->OnBoatStateChangedEvent(inBoat);
 }
 
 void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
     const MovementBaseData data = GetMovementBaseData();
-    _bounds.reset();
+    _boundsController.reset();
     _surroundings = std::make_unique<SurroundingsController>(world, data.Size);
-    _bounds = std::make_unique<BoundsController>(*_surroundings, kCollisionDistanceMargin,
-                                                 Box::Around(glm::vec3(0.0f), data.Size));
-    _movement = std::make_unique<MovementController>(world, data, isPlayer, effects);
+    _boundsController = std::make_unique<BoundsController>(*_surroundings, _collisionDistanceMargin,
+                                                           Box::Around(glm::vec3(0.0f), data.Size));
+    _firstLanding = {};
+    _movementController = std::make_unique<MovementController>(world, data, isPlayer, effects);
+    _firstFall = true;
+    _firstLanding = _movementController->IsGroundedStateChangedEvent.Subscribe([this](bool grounded) {
+        if (!grounded || !_firstFall) return;
+        _firstFall = false;
+        OnFirstGrounded();
+    });
 }
 
 HazardScan ControllerBase::UpdateSurroundBlocks(const Box& body, const glm::quat& rotation) {
-    return ScanHazards(*_surroundings, *_bounds, body, rotation);
+    return ScanHazards(*_surroundings, *_boundsController, body, rotation);
 }
 
 glm::vec3 ControllerBase::WritePosition(const glm::vec3& current, glm::vec3 position) {

@@ -28,7 +28,7 @@ class ControllerBase {
     static constexpr float kLowestBody = 1;
     static constexpr float kHighestBody = 125;
     /// The margin by which a body feels blocks past its own box.
-    static constexpr float kCollisionDistanceMargin = 0.1f;
+    static constexpr float _collisionDistanceMargin = 0.1f;
     /// A change of position smaller than this along an axis is no move.
     static constexpr float kMoveThreshold = 0.0001f;
 
@@ -55,22 +55,38 @@ class ControllerBase {
     void ResetMovementParameters();
     /// The automatic-jump setting changed: tells `AutoJumpStateChangedEvent`.
     void OnAutoJumpChanged(bool on) { AutoJumpStateChangedEvent.Raise(on); }
+    /// Into a boat (true) or out of it: the surroundings count water as a collider, then the movement
+    /// controller moves the body as a boat.
+    void OnJumpIntoBoat(bool inBoat);
+    /// The horizontal speed of the body's current mode; 0 before `InitMovement`.
+    float CurrentSpeed() const { return _movementController ? _movementController->Speed() : 0.0f; }
+
+    /// True from `InitMovement` (and again once set, as on entering a portal) until the body next
+    /// touches ground, which calls `OnFirstGrounded`.
+    bool FirstFall() const { return _firstFall; }
+    void SetFirstFall(bool value) { _firstFall = value; }
 
     /// Raised by every write of a step's result: whether it moved the body sideways, and, when it did
     /// not, whether it moved it up or down.
     engine::Event<bool, bool> OnMovingState;
     engine::Event<Direction> LookDirectionChanged;
     engine::Event<bool> AutoJumpStateChangedEvent;
+    /// Raised by every check that finds the body's feet in a portal block, on the way there and back.
+    engine::Event<> NetherPortalEntered;
+    void RaiseNetherPortalEntered() { NetherPortalEntered.Raise(); }
 
     /// The cells around the body as its last scan found them; none before `InitMovement`.
     SurroundingsController* Surroundings() const { return _surroundings.get(); }
     /// The body's bounds controller; none before `InitMovement`.
-    BoundsController* Bounds() const { return _bounds.get(); }
+    BoundsController* Bounds() const { return _boundsController.get(); }
     /// The body's collision box as its bounds controller last placed it; an empty box before
     /// `InitMovement`.
-    Box RotatedBoundBox() const { return _bounds ? _bounds->BoundBox() : Box{}; }
+    Box RotatedBoundBox() const { return _boundsController ? _boundsController->BoundBox() : Box{}; }
 
   protected:
+    /// The first landing after `FirstFall` was set.
+    virtual void OnFirstGrounded() {}
+
     /// Makes the body's surroundings controller, its bounds controller (over those surroundings, with the
     /// collision margin and the body's box) and its movement controller from `GetMovementBaseData`, in
     /// place of any earlier ones.
@@ -86,8 +102,13 @@ class ControllerBase {
     HazardScan UpdateSurroundBlocks(const Box& body, const glm::quat& rotation);
 
     std::unique_ptr<SurroundingsController> _surroundings;
-    std::unique_ptr<BoundsController> _bounds;  // reads `_surroundings`' blocks: made after, dropped before
-    std::unique_ptr<MovementController> _movement;
+    std::unique_ptr<BoundsController>
+        _boundsController;  // reads `_surroundings`' blocks: made after, dropped before
+    std::unique_ptr<MovementController> _movementController;
+
+  private:
+    bool _firstFall = true;
+    engine::Connection _firstLanding;
 };
 
 }  // namespace vm

@@ -97,24 +97,22 @@ void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, b
     const bool wasInLava = _isInLava;
     OnInLavaStateChanged(scan.inLava ? scan.lavaDepth : InLiquidState::None, now);
     if (scan.inLava && !wasInLava && !_fireResistant) {
-        SetFireState(FireState::Afterburning, now);
+        OnFireStateChanged(FireState::Afterburning, now);
         if (_burningTicks < INSTANT_LAVA_BURNING_TICKS) _burningTicks += INSTANT_LAVA_BURNING_TICKS;
         if (_startBurningTick == 0) _startBurningTick = now;
     }
     _isInWater = scan.inWater;
-    if (!scan.headPassable) SetSuffocating(scan.suffocating, now);
+    if (!scan.headPassable) OnSuffocatingStateChanged(scan.suffocating, now);
 
     // Fire.
     if (_fireResistant || !burns) {
-        SetFireState(FireState::None, now);
+        OnFireStateChanged(FireState::None, now);
     } else if (scan.inWater || scan.underRain) {
-        SetFireState(FireState::None, now);
-        _startBurningTick = 0;
-        _burningTicks = 0;
+        StopBurning(now);
     } else if (scan.inFire) {
-        SetFireState(FireState::Burning, now);
+        OnFireStateChanged(FireState::Burning, now);
     } else if (_fireState == FireState::Burning) {
-        SetFireState(FireState::Afterburning, now);
+        OnFireStateChanged(FireState::Afterburning, now);
         const bool longerBurn =
             _startBurningTick != 0 && _startBurningTick + _burningTicks - now >= AFTERBURNING_TICKS;
         if (!longerBurn) {
@@ -123,11 +121,17 @@ void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, b
         }
     }
 
-    SetCactus(scan.nearCactus, now);
-    SetMagma(scan.onMagma, now);
+    OnNearCactusStateChanged(scan.nearCactus, now);
+    OnOnMagmaBlockStateChanged(scan.onMagma, now);
 }
 
-void DamageController::SetFireState(FireState state, std::int64_t now) {
+void DamageController::StopBurning(std::int64_t now) {
+    OnFireStateChanged(FireState::None, now);
+    _startBurningTick = 0;
+    _burningTicks = 0;
+}
+
+void DamageController::OnFireStateChanged(FireState state, std::int64_t now) {
     if (state == _fireState) return;
     _fireState = state;
     if (state == FireState::None) {
@@ -146,19 +150,19 @@ void DamageController::OnInLavaStateChanged(InLiquidState state, std::int64_t no
     _startLavaTime = _isInLava && _startLavaTime == 0 ? now + 1 : 0;
 }
 
-void DamageController::SetCactus(bool near, std::int64_t now) {
+void DamageController::OnNearCactusStateChanged(bool near, std::int64_t now) {
     if (near == _isCactus) return;
     _isCactus = near;
     _startPrickingTime = near ? now + 1 : 0;
 }
 
-void DamageController::SetMagma(bool on, std::int64_t now) {
+void DamageController::OnOnMagmaBlockStateChanged(bool on, std::int64_t now) {
     if (on == _isMagma) return;
     _isMagma = on;
     _startPrickingTime = _isCactus ? now + 1 : 0;
 }
 
-void DamageController::SetSuffocating(bool suffocating, std::int64_t now) {
+void DamageController::OnSuffocatingStateChanged(bool suffocating, std::int64_t now) {
     if (suffocating == _isSuffocating) return;
     _isSuffocating = suffocating;
     _startSuffocationTime = suffocating ? now + SUFFOCATION_TICK : 0;
@@ -199,7 +203,7 @@ void DamageController::OnTick(std::int64_t t, float height, bool climbing, bool 
     if (_fireState == FireState::Burning) return;
     if (_startBurningTick <= 0) return;
     if (_startBurningTick + _burningTicks < t) {
-        SetFireState(FireState::None, t);
+        OnFireStateChanged(FireState::None, t);
         _burningTicks = 0;
         _startBurningTick = 0;
     }
@@ -248,8 +252,11 @@ void DamageController::FallEnded(bool onHayBale) {
     _fallingDamage = 0;
     if (fallen - FALLING_SAFE_DISTANCE <= 0) return;
     // Whole points, even none (a fall a little past the safe height).
-    if (_impact)
-        _impact(static_cast<float>(FallDamage(fallen, onHayBale)), glm::vec3(0, -1, 0), DamageType::Falling);
+    ProduceFallingImpact(static_cast<float>(FallDamage(fallen, onHayBale)));
+}
+
+void DamageController::ProduceFallingImpact(float amount) {
+    if (_impact) _impact(amount, glm::vec3(0, -1, 0), DamageType::Falling);
 }
 
 void DamageController::ResetParameters() {

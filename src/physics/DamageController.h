@@ -95,6 +95,10 @@ class DamageController {
     void ResetDemageFromFalling() { _fallingDamage = kForgottenFall; }
     /// Clears every state, as on death.
     void ResetParameters();
+    /// The in-water and climbing flags as a body's own raisers would set them; the scan and the tick
+    /// set them already, so nothing calls these.
+    void OnInWaterStateChanged(InLiquidState state) { _isInWater = state != InLiquidState::None; }
+    void OnClimbingStateChangedEvent(bool climbing) { _isClimbing = climbing; }
 
     FireState GetFireState() const { return _fireState; }
     bool IsBurning() const { return _fireState != FireState::None; }
@@ -104,12 +108,16 @@ class DamageController {
     float FallingDamage() const { return _fallingDamage; }
 
   private:
-    void SetFireState(FireState state, std::int64_t now);
+    void OnFireStateChanged(FireState state, std::int64_t now);
+    /// Puts a burn out, its timer with it.
+    void StopBurning(std::int64_t now);
     void OnInLavaStateChanged(InLiquidState state, std::int64_t now);
     void FallEnded(bool onHayBale);
-    void SetCactus(bool near, std::int64_t now);
-    void SetMagma(bool on, std::int64_t now);
-    void SetSuffocating(bool suffocating, std::int64_t now);
+    /// A fall's whole points of damage to the body, from above.
+    void ProduceFallingImpact(float amount);
+    void OnNearCactusStateChanged(bool near, std::int64_t now);
+    void OnOnMagmaBlockStateChanged(bool on, std::int64_t now);
+    void OnSuffocatingStateChanged(bool suffocating, std::int64_t now);
     void ProduceImpact(DamageType type);
     float CalculateDamage(DamageType type) const;
     static bool Due(std::int64_t tick, std::int64_t phase, int period);
@@ -122,6 +130,7 @@ class DamageController {
     FireState _fireState = FireState::None;
     std::int64_t _fireEffectTick = 0;
     bool _isInWater = false;
+    bool _isClimbing = false;
     bool _isInLava = false;
     bool _isSuffocating = false;
     bool _isCactus = false;

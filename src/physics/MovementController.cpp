@@ -44,17 +44,17 @@ MovementController::MovementController(const World& world, MovementBaseData data
       _waterSlow(data.WalkSpeed - data.WaterSpeed),
       _isPlayer(isPlayer),
       _effects(effects),
-      _diagFlowingWaterSpeed(FlowingWaterSpeed() / kDiagonal),
+      _diagFlowingWaterSpeed(_flowingWaterSpeed() / kDiagonal),
       _diagFlowingLavaSpeed(data.FlowingLavaSpeed / kDiagonal) {}
 
 float MovementController::VerticalSpeedInLiquid() const {
-    if (!_baseData.IsAbleToMove) return 0;
-    if (_inWater) return _baseData.WaterSpeed;
-    if (_inLava) return _baseData.LavaSpeed;
+    if (!_isAbleToMove()) return 0;
+    if (_inWater) return _waterSpeed();
+    if (_inLava) return _lavaSpeed();
     return 0;
 }
 
-float MovementController::FlowingWaterSpeed() const {
+float MovementController::_flowingWaterSpeed() const {
     const float boost = _effects != nullptr ? _effects->UnderwaterMovementSpeedBoost() : 0.0f;
     return _baseData.FlowingWaterSpeed + boost * _waterSlow;
 }
@@ -65,7 +65,7 @@ glm::vec2 MovementController::FlowPush() const {
 
 float MovementController::GetFlowSpeedX() const {
     if (!_inWater && !_inLava) return 0;
-    const float s = _inWater ? FlowingWaterSpeed() : _baseData.FlowingLavaSpeed;
+    const float s = _inWater ? _flowingWaterSpeed() : _flowingLavaSpeed();
     const float q = _inWater ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
     switch (_inWater ? _waterFlow : _lavaFlow) {
         case kFlowEast:
@@ -85,7 +85,7 @@ float MovementController::GetFlowSpeedX() const {
 
 float MovementController::GetFlowSpeedZ() const {
     if (!_inWater && !_inLava) return 0;
-    const float s = _inWater ? FlowingWaterSpeed() : _baseData.FlowingLavaSpeed;
+    const float s = _inWater ? _flowingWaterSpeed() : _flowingLavaSpeed();
     const float q = _inWater ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
     switch (_inWater ? _waterFlow : _lavaFlow) {
         case kFlowNorth:
@@ -112,7 +112,7 @@ void MovementController::OnFlyStateChangedEvent(bool on) {
 }
 
 void MovementController::ResetParameters() {
-    _flyMode = _sneakMode = _isEating = _isShooting = _isRunning = false;
+    _flyMode = _sneakMode = _isEating = _isShooting = _boatMode = _isRunning = false;
 }
 
 void MovementController::Teleport() {
@@ -122,16 +122,26 @@ void MovementController::Teleport() {
 }
 
 float MovementController::Speed() const {
-    if (!_baseData.IsAbleToMove) return 0;
-    if (_baseData.NoGravity) return _isRunning ? _baseData.RunSpeed : _baseData.WaterSpeed;
-    if (_flyMode) return _baseData.FlySpeed;
-    if (_isEating) return _baseData.EatingSpeed;
-    if (_isShooting) return _baseData.ShootingSpeed;
-    if (_sneakMode) return _baseData.SneakSpeed;
-    if (_inWater) return _baseData.WaterSpeed;
-    if (_inLava) return _baseData.LavaSpeed;
-    if (_isRunning) return _baseData.RunSpeed * _runSpeedUp;
-    return _baseData.WalkSpeed;
+    if (!_isAbleToMove()) return 0;
+    if (_noGravity()) return _isRunning ? _runSpeed() : _waterSpeed();
+    if (_flyMode) return _flySpeed();
+    if (_isEating) return _eatingSpeed();
+    if (_isShooting) return _shootingSpeed();
+    if (_sneakMode) return _sneakSpeed();
+    if (_inWater) return _waterSpeed();
+    if (_inLava) return _lavaSpeed();
+    if (_boatMode) return BoatSpeed();
+    if (_isRunning) return _runSpeed() * _runSpeedUp;
+    return _walkSpeed();
+}
+
+float MovementController::BoatSpeed() const {
+    const auto floats = [](const BlockData& b) {
+        return b.GetItemId() == ItemId::Flowing_Water || b.GetItemId() == ItemId::Ice;
+    };
+    if (floats(_blockUnder) || floats(_blockFeet) || _blockUnder.GetItemId() == ItemId::Air)
+        return _boatWaterSpeed();
+    return _boatGroundSpeed();
 }
 
 glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds) {
@@ -141,12 +151,16 @@ glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds
         return position;
     }
     ScanSurroundings(position);
-    if (!_baseData.NoGravity) position = LiftOutOfFilledFeet(position);
-    if (_baseData.IsAbleToMove) {
+    if (!_noGravity()) position = LiftOutOfFilledFeet(position);
+    if (_isAbleToMove()) {
         MovementUpdateData step = data;
         step.Position = position;
-        const glm::vec3 move = GetDesiredMove(step, seconds);
-        if (IsLoaded(position + move)) position = ApplyMove(position, move, step);
+        if (_boatMode && !_flyMode) {
+            position = Boating(position, step, seconds);
+        } else {
+            const glm::vec3 move = GetDesiredMove(step, seconds);
+            if (IsLoaded(position + move)) position = ApplyMove(position, move, step);
+        }
     }
     PositionChangedEvent.Raise(position);
     return position;
@@ -187,7 +201,7 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     if (BlockShapes::IsWater(feet)) _waterFlow = feet.AdditionalData();
     if (_waterFlow == 0 && BlockShapes::IsWater(head)) _waterFlow = head.AdditionalData();
     _lavaFlow = BlockShapes::IsLava(feet) ? feet.AdditionalData() : 0;
-    const bool onLadder = _baseData.IsAbleToClimb && BlockShapes::IsClimbable(_blockFeet);
+    const bool onLadder = _isAbleToClimb() && BlockShapes::IsClimbable(_blockFeet);
     if (_inWater || _inLava || onLadder) _fallStartY = position.y;  // liquids and ladders break a fall
 }
 
@@ -205,13 +219,15 @@ bool MovementController::IsColliderCell(const Vector3i& cell) const {
 float MovementController::GetGravitySpeed(float verticalMove, float seconds) const {
     if (_isClimbing) return verticalMove;
     if (_isGrounded) return std::fmax(verticalMove, 0.0f);
+    // A boat off the ground is lifted, not dropped: its speed is set afresh each frame.
+    if (_boatMode) return _boatGravityMultiplier() * Gravity * seconds;
     if (_inWater || _inLava) {
-        const float sinking = _inWater ? _baseData.SinkingWaterSpeed : _baseData.SinkingLavaSpeed;
+        const float sinking = _inWater ? _sinkingWaterSpeed() : _sinkingLavaSpeed();
         if (verticalMove < -sinking) return -sinking;
         if (verticalMove > -sinking) return verticalMove - sinking * Gravity * seconds;
         return verticalMove;
     }
-    return verticalMove - _baseData.GravityMultiplier * Gravity * seconds;
+    return verticalMove - _gravityMultiplier() * Gravity * seconds;
 }
 
 glm::vec3 MovementController::CalculateInputMove(const MovementUpdateData& data) const {
@@ -238,7 +254,7 @@ void MovementController::CancelFall() {
 
 glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, float seconds) {
     const glm::vec3 direction = CalculateInputMove(data);
-    if (_flyMode || _baseData.NoGravity) {
+    if (_flyMode || _noGravity()) {
         if (_flyMode) CancelFall();  // taking off ends a fall without damage
         glm::vec3 v = Normalised(direction);
         // Flying and gravity-free swimming both rise and sink by the vertical input.
@@ -247,7 +263,7 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
     }
 
     glm::vec3 d = Normalised(direction) * Speed();
-    _verticalMove = GetGravitySpeed(_verticalMove, seconds);
+    ApplyGravity(seconds);
     TryClimb(d);
     if (_inWater || _inLava) {
         UpdateInLiquidVerticalMovement(data, d);
@@ -257,7 +273,7 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
     } else if (_needToThrowOut) {
         d = ThrowOut();
     } else if (_isGrounded && _jumpInput && !_isClimbing) {
-        _verticalMove = _baseData.JumpSpeed;
+        _verticalMove = _jumpSpeed();
         JumpedEvent.Raise();
     }
     CheckFalling(data.Position.y);
@@ -265,12 +281,38 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
     return CappedStep(d * seconds);
 }
 
+glm::vec3 MovementController::GetDesiredBoatingMove(const MovementUpdateData& data, float seconds) {
+    glm::vec3 d = Normalised(CalculateInputMove(data)) * Speed();
+    ApplyGravity(seconds);
+    if (_inWater || _inLava) {
+        const glm::vec2 push = FlowPush();
+        d.x += push.x;
+        d.z += push.y;
+    }
+    CheckFalling(data.Position.y);
+    d.y = _verticalMove;
+    return CappedStep(d * seconds);
+}
+
+glm::vec3 MovementController::Boating(const glm::vec3& position, const MovementUpdateData& data,
+                                      float seconds) {
+    // A boat that touches water or ground rests on it before its lift is reckoned.
+    if (!_isGrounded && HasGroundUnder(position)) SetGroundedState(true);
+    const glm::vec3 move = GetDesiredBoatingMove(data, seconds);
+    if (!IsLoaded(position + move)) return position;
+    return ApplyMove(position, move, data);
+}
+
 void MovementController::TryClimb(const glm::vec3& desired) {
     _isClimbing = false;
-    if (!_baseData.IsAbleToClimb) return;
+    if (!_isAbleToClimb()) return;
     const ItemId id = _blockFeet.GetItemId();
-    if (id != ItemId::Ladder && !CanClimbVines(_blockFeet, _feetCell)) return;
+    if (id != ItemId::Ladder && !CanClimbVines(_blockFeet, _feetCell)) {
+        IsClimbingStateChangedEvent.Raise(false);
+        return;
+    }
     _isClimbing = true;
+    IsClimbingStateChangedEvent.Raise(true);
     // The rungs are against the wall on the block's overlay side: pressing toward it climbs.
     bool up = false;
     switch (_blockFeet.OverlayDirection()) {
@@ -289,7 +331,7 @@ void MovementController::TryClimb(const glm::vec3& desired) {
         default:
             return;
     }
-    _verticalMove = up ? _baseData.ClimbingSpeed : -_baseData.ClimbingSpeed;
+    _verticalMove = up ? _climbingSpeed() : -_climbingSpeed();
     // On the ground, or holding on while sneaking, the body does not slide down.
     const bool onGround = _isGrounded && !_holdingOn;
     if ((onGround || _sneakMode) && _verticalMove < 0) _verticalMove = 0;
@@ -429,8 +471,18 @@ std::optional<glm::vec3> MovementController::CheckAndTryAutoJump(const glm::vec3
                                                                  const glm::vec3& move, const Box& obstacle,
                                                                  const MovementUpdateData& data) {
     const glm::vec3 target = GetAutoJumpPosition(from, move, obstacle);
-    if (!IsAbleToAutoJump(from, corrected, obstacle, target, data)) return std::nullopt;
+    const bool allowed = _boatMode ? IsAbleToBoatAutoJump(from, obstacle, target)
+                                   : IsAbleToAutoJump(from, corrected, obstacle, target, data);
+    if (!allowed) return std::nullopt;
     return DoAutoJump(target);
+}
+
+bool MovementController::IsAbleToBoatAutoJump(const glm::vec3& from, const Box& obstacle,
+                                              const glm::vec3& target) const {
+    if (!_autoJumpEnabled || obstacle.Max.y - BodyBox(from).Min.y > kMostStepUp) return false;
+    const ItemId id = _world.GetBlock(Utils::ToV3i(obstacle.Centre())).GetItemId();
+    if (id != ItemId::Flowing_Water && id != ItemId::Ice) return false;
+    return Fits(glm::vec3(from.x, target.y, from.z)) && Fits(target);
 }
 
 glm::vec3 MovementController::GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move,
@@ -584,6 +636,11 @@ void MovementController::CollectColliders(const Box& region) const {
                 const Vector3i cell(x, y, z);
                 const BlockData block = _world.GetBlock(cell);
                 if (block.GetItemId() == ItemId::Air) continue;
+                // A boat rides on water and is stopped by it, as by a full block.
+                if (_boatMode && BlockShapes::IsWater(block)) {
+                    _colliders.push_back(Box::Around(Utils::ToV3(cell), glm::vec3(1.0f)));
+                    continue;
+                }
                 const BlockData above = _world.GetBlock(Vector3i(x, y + 1, z));
                 if (auto box = BlockShapes::Collision(block, cell, &above)) _colliders.push_back(*box);
             }

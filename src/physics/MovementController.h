@@ -37,6 +37,10 @@ struct MovementBaseData {
     float FlowingWaterSpeed = 1;
     float FlowingLavaSpeed = 0.5f;
     float SwimUpSpeed = 2;  // rising in liquid with jump held
+    /// In a boat: on water, ice or over air; on other ground; the factor on its lift.
+    float BoatWaterSpeed = 6;
+    float BoatGroundSpeed = 0.5f;
+    float BoatGravityMultiplier = 1.2f;
     float GravityMultiplier = 1;
     /// The margin by which a body feels blocks; a step is stepped onto with half of it to spare.
     float CollisionDistance = 0.1f;
@@ -95,12 +99,16 @@ class MovementController {
     void OnSneakingModeChanged(bool on) { _sneakMode = on; }
     void OnFlyStateChangedEvent(bool on);
     void SetRunningState(bool on) { _isRunning = on; }
+    void OnSprintStateChangedEvent(bool on) { _isRunning = on; }
+    /// In a boat (true) or out of it; water then bears and stops the body.
+    void OnBoatStateChangedEvent(bool on) { _boatMode = on; }
     /// Scales the running speed (a mount working up to a gallop); 1 leaves it as it is.
     void SetRunSpeedUp(float factor) { _runSpeedUp = factor; }
     void OnEatStateChangedEvent(bool on) { _isEating = on; }
     void OnShootStateChangedEvent(bool on) { _isShooting = on; }
     bool IsShooting() const { return _isShooting; }
     void SetAutoJumpAbility(bool on) { _autoJumpEnabled = on; }
+    void OnAutoJumpStateChangedEvent(bool on) { _autoJumpEnabled = on; }
     /// Clears the modes a death or respawn ends (not the jump input).
     void ResetParameters();
     /// Forgets the fall and speed, for a body put somewhere new.
@@ -116,6 +124,9 @@ class MovementController {
     bool IsClimbing() const { return _isClimbing; }
     bool IsFlying() const { return _flyMode; }
     bool IsSneaking() const { return _sneakMode; }
+    bool IsBoating() const { return _boatMode; }
+    /// A boat's speed: fast on water, on ice or over air, slow on other ground.
+    float BoatSpeed() const;
     bool IsInWater() const { return _inWater; }
     bool IsInLava() const { return _inLava; }
     bool HeadInWater() const { return _headInWater; }
@@ -136,6 +147,8 @@ class MovementController {
     bool Fits(const glm::vec3& position) const { return IsFree(BodyBox(position)); }
 
     engine::Event<bool> IsGroundedStateChangedEvent;
+    /// Raised by every climbing test of a body that can climb, with whether it climbs.
+    engine::Event<bool> IsClimbingStateChangedEvent;
     engine::Event<> JumpedEvent;
     /// A tracked fall ended on ground, with the blocks fallen.
     engine::Event<float> Landed;
@@ -153,6 +166,8 @@ class MovementController {
     /// The vertical speed after a frame of gravity: none while climbing, none downwards on the ground,
     /// sinking toward the medium's speed in a liquid.
     float GetGravitySpeed(float verticalMove, float seconds) const;
+    /// One frame of gravity on the vertical speed.
+    void ApplyGravity(float seconds) { _verticalMove = GetGravitySpeed(_verticalMove, seconds); }
     /// The input's direction in the world, level, not normalised.
     glm::vec3 CalculateInputMove(const MovementUpdateData& data) const;
     /// Starts tracking a fall from height `y` when the body begins to drop.
@@ -166,6 +181,11 @@ class MovementController {
     /// Whether a sneaking body may go to `next`: only while ground stays under it.
     bool CheckIfSneakPossibleDirection(const glm::vec3& next) const;
     glm::vec3 GetDesiredMove(const MovementUpdateData& data, float seconds);
+    /// A boat's move of this frame: its speed along the input, the current's push and its lift; no
+    /// climbing, jumping or swimming.
+    glm::vec3 GetDesiredBoatingMove(const MovementUpdateData& data, float seconds);
+    /// One frame in a boat from `position`; it stays where it is toward land that is not there yet.
+    glm::vec3 Boating(const glm::vec3& position, const MovementUpdateData& data, float seconds);
     /// On a ladder or a climbable vine: up while the move presses toward its wall, else down.
     void TryClimb(const glm::vec3& desired);
     /// Rising in a liquid: a player swims up with jump or forward input, faster at a shore ahead.
@@ -180,12 +200,14 @@ class MovementController {
                                                  const glm::vec3& move, const Box& obstacle,
                                                  const MovementUpdateData& data);
     /// The clearance kept above a step that the body steps onto: half the collision distance.
-    float StepClearance() const { return _baseData.CollisionDistance * 0.5f; }
+    float StepClearance() const { return _collisionDistance() * 0.5f; }
     /// Where a step onto `obstacle` would put the body: on its top with the clearance, a move further.
     glm::vec3 GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move, const Box& obstacle) const;
     /// Whether the body may step up: the setting, the kind of move, the obstacle's height and room.
     bool IsAbleToAutoJump(const glm::vec3& from, const glm::vec3& corrected, const Box& obstacle,
                           const glm::vec3& target, const MovementUpdateData& data);
+    /// Whether a boat may step up onto `obstacle`: the setting, the height, and only onto water or ice.
+    bool IsAbleToBoatAutoJump(const glm::vec3& from, const Box& obstacle, const glm::vec3& target) const;
     /// Sets the body down at `target` when something there bears it.
     std::optional<glm::vec3> DoAutoJump(glm::vec3 target) const;
     /// A player standing still or moving otherwise than it looks does not step up.
@@ -205,7 +227,30 @@ class MovementController {
     void SetGroundedState(bool grounded);
     void CollectColliders(const Box& region) const;
 
-    float FlowingWaterSpeed() const;
+    // Short reads of the body's movement values.
+    float _walkSpeed() const { return _baseData.WalkSpeed; }
+    float _runSpeed() const { return _baseData.RunSpeed; }
+    float _sneakSpeed() const { return _baseData.SneakSpeed; }
+    float _flySpeed() const { return _baseData.FlySpeed; }
+    float _jumpSpeed() const { return _baseData.JumpSpeed; }
+    float _waterSpeed() const { return _baseData.WaterSpeed; }
+    float _lavaSpeed() const { return _baseData.LavaSpeed; }
+    float _climbingSpeed() const { return _baseData.ClimbingSpeed; }
+    float _gravityMultiplier() const { return _baseData.GravityMultiplier; }
+    bool _isAbleToMove() const { return _baseData.IsAbleToMove; }
+    bool _isAbleToClimb() const { return _baseData.IsAbleToClimb; }
+    bool _noGravity() const { return _baseData.NoGravity; }
+    float _boatWaterSpeed() const { return _baseData.BoatWaterSpeed; }
+    float _boatGroundSpeed() const { return _baseData.BoatGroundSpeed; }
+    float _boatGravityMultiplier() const { return _baseData.BoatGravityMultiplier; }
+    float _sinkingWaterSpeed() const { return _baseData.SinkingWaterSpeed; }
+    float _sinkingLavaSpeed() const { return _baseData.SinkingLavaSpeed; }
+    float _eatingSpeed() const { return _baseData.EatingSpeed; }
+    float _shootingSpeed() const { return _baseData.ShootingSpeed; }
+    float _flowingLavaSpeed() const { return _baseData.FlowingLavaSpeed; }
+    float _collisionDistance() const { return _baseData.CollisionDistance; }
+    /// A water current's push: the body's own, raised by worn underwater-speed enchantments.
+    float _flowingWaterSpeed() const;
 
     const World& _world;
     MovementBaseData _baseData;
@@ -225,6 +270,7 @@ class MovementController {
     bool _isEating = false;
     bool _isShooting = false;
     bool _autoJumpEnabled = true;
+    bool _boatMode = false;
 
     bool _isGrounded = false;
     bool _isClimbing = false;

@@ -2,6 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
 #include "physics/SurroundingBlock.h"
 
 #include <glm/vec3.hpp>
@@ -44,6 +45,10 @@ class SurroundingsController {
     const BlockData& BlockFeet() const { return _blockFeet; }
     const BlockData& BlockHead() const { return _blockHead; }
     const Vector3i& BlockFeetPosition() const { return _blockPosition; }
+
+    /// Offered to listeners but never raised: a portal under the feet reaches the body through its
+    /// hazard scan (`HazardScan::inPortal`).
+    engine::Event<> PortalEnterEvent;
 
   private:
     const World& _world;

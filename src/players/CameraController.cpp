@@ -267,7 +267,7 @@ float CameraController::GetFixCameraPositionDist(const glm::vec3& head, const gl
         // torches and a doorway's swung panel never draw it close.
         const auto hit = AABBHelper::AABBGetNearestHit(_player.GetWorld(), head, glm::normalize(ray),
                                                        magnitude, false, PickFilter::Sight);
-        if (hit && (!nearest || hit->Distance < nearest->Distance)) nearest = hit;
+        if (hit && (!nearest || *hit < *nearest)) nearest = hit;
     }
     if (!nearest) return 0;
     const glm::vec3 before = nearest->Point - way * 0.5f;

@@ -58,11 +58,11 @@ void DummyPlayerController::ProduceImpact(float damage, glm::vec3 dir, const Hel
 }
 
 Box DummyPlayerController::BodyBox(const glm::vec3& position) const {
-    return _movement->BodyBox(position);
+    return _movementController->BodyBox(position);
 }
 
 bool DummyPlayerController::Fits(const glm::vec3& position) const {
-    return _movement->Fits(position);
+    return _movementController->Fits(position);
 }
 
 }  // namespace vm

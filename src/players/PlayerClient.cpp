@@ -126,23 +126,24 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
       }) {
     InitMovement(world, true, &Effects());
     _movementHooks.push_back(
-        _movement->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
+        _movementController->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
             // The landing is judged on the cell under the soles where the body came to rest.
             const glm::vec3 at(_position.x, height, _position.z);
             const Vector3i below =
-                Utils::ToV3i(glm::vec3(at.x, _movement->BodyBox(at).Min.y + 0.5f, at.z)) + Vector3i(0, -1, 0);
+                Utils::ToV3i(glm::vec3(at.x, _movementController->BodyBox(at).Min.y + 0.5f, at.z)) +
+                Vector3i(0, -1, 0);
             _damage.FallingStateChaged(falling, height,
                                        !falling && _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
         }));
-    _movementHooks.push_back(_movement->FallCancelled.Subscribe([this] { _damage.CancelFall(); }));
-    _movementHooks.push_back(_movement->Landed.Subscribe([this](float) {
+    _movementHooks.push_back(_movementController->FallCancelled.Subscribe([this] { _damage.CancelFall(); }));
+    _movementHooks.push_back(_movementController->Landed.Subscribe([this](float) {
         if (SoundManager* sounds = Sounds()) sounds->PlayGrounded();
     }));
-    _movementHooks.push_back(_movement->JumpedEvent.Subscribe([this] {
+    _movementHooks.push_back(_movementController->JumpedEvent.Subscribe([this] {
         if (SoundManager* sounds = Sounds()) sounds->PlayJump();
     }));
     // A vine is climbed only while it hangs from a block.
-    _movement->SetVineTrunkTest([this](const Vector3i& cell) {
+    _movementController->SetVineTrunkTest([this](const Vector3i& cell) {
         Chunk* chunk = _world.GetChunk(cell.x, cell.z);
         if (chunk == nullptr) return false;
         const Vector2i origin = chunk->Origin();
@@ -169,7 +170,7 @@ void PlayerClient::Resurrect() {
     if (!RunsGameRules()) record.SpawnPosition.y = std::clamp(record.SpawnPosition.y, 1, kJoinedRespawnTop);
     record.DimensionType = DimensionType::Upper;
     Stats().RestoreParametersAfterDeath();
-    _movement->ResetParameters();
+    _movementController->ResetParameters();
     if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
     // The player comes back in the upper world. From the lower world, or from far off, the world is taken
@@ -215,7 +216,7 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
     // The body stops as it falls: the pad, the buttons and sneaking let go.
     if (_touch) _touch->ReleaseFingers();
     _scriptedControls = PlayerControls{};
-    _movement->OnSneakingModeChanged(false);
+    _movementController->OnSneakingModeChanged(false);
     GetOffMount();
     if (_suffocation) _suffocation->HideBlock();
     if (rules) {
@@ -234,7 +235,7 @@ PlayerHUD* PlayerClient::Hud() const {
 void PlayerClient::FinishEat() {
     if (!_isEatingInProgress) return;
     PlayerBase::FinishEat();
-    _movement->OnEatStateChangedEvent(false);
+    _movementController->OnEatStateChangedEvent(false);
     const ItemPtr food = ItemInHand();
     if (!food) return;
     if (!RunsGameRules()) {
@@ -248,7 +249,7 @@ void PlayerClient::FinishEat() {
 }
 
 bool PlayerClient::RaycastMovement(const glm::vec3& position) const {
-    return _movement->Fits(position);
+    return _movementController->Fits(position);
 }
 
 void PlayerClient::SetPosition(const glm::vec3& position) {
@@ -256,7 +257,7 @@ void PlayerClient::SetPosition(const glm::vec3& position) {
 }
 
 bool PlayerClient::IsFlying() const {
-    return _movement->IsFlying();
+    return _movementController->IsFlying();
 }
 
 glm::vec3 PlayerClient::Forward() const {
@@ -270,7 +271,7 @@ void PlayerClient::OnTick(std::int64_t tick) {
     if (!_spawned) return;
     UpdateWorldPosition();
     ReportPlayTime(tick);
-    if (!IsDead()) _damage.OnTick(tick, _position.y, _movement->IsClimbing(), !IsCreative());
+    if (!IsDead()) _damage.OnTick(tick, _position.y, _movementController->IsClimbing(), !IsCreative());
     Stats().OnTick(tick);
 }
 
@@ -291,7 +292,7 @@ void PlayerClient::OnBedChanged(bool lying) {
 }
 
 void PlayerClient::OnBodyDeath() {
-    _movement->ResetParameters();
+    _movementController->ResetParameters();
     _damage.ResetParameters();
 }
 
@@ -306,7 +307,7 @@ glm::vec3 PlayerClient::HeadPosition() const {
 }
 
 Box PlayerClient::BodyBox() const {
-    return _movement->BodyBox(_position);
+    return _movementController->BodyBox(_position);
 }
 
 void PlayerClient::SetLook(float yaw, float pitch) {
@@ -316,7 +317,7 @@ void PlayerClient::SetLook(float yaw, float pitch) {
 
 void PlayerClient::Teleport(const glm::vec3& position) {
     _position = position;
-    _movement->Teleport();
+    _movementController->Teleport();
     GetTransform().SetPosition(position);
 }
 
@@ -442,14 +443,15 @@ void PlayerClient::ConnectControls() {
     // button twice lands.
     _connections.push_back(touch.JumpDoublePressed.Subscribe([this] {
         if (!IsCreative()) return;
-        if (!_movement->IsFlying()) _movement->OnFlyStateChangedEvent(true);
-        if (_movement->IsSneaking()) _movement->OnSneakingModeChanged(false);
+        if (!_movementController->IsFlying()) _movementController->OnFlyStateChangedEvent(true);
+        if (_movementController->IsSneaking()) _movementController->OnSneakingModeChanged(false);
     }));
     _connections.push_back(touch.FlyToggled.Subscribe([this] {
-        if (IsCreative() && _movement->IsFlying()) _movement->OnFlyStateChangedEvent(false);
+        if (IsCreative() && _movementController->IsFlying())
+            _movementController->OnFlyStateChangedEvent(false);
     }));
-    _connections.push_back(
-        touch.SneakToggled.Subscribe([this] { _movement->OnSneakingModeChanged(!_movement->IsSneaking()); }));
+    _connections.push_back(touch.SneakToggled.Subscribe(
+        [this] { _movementController->OnSneakingModeChanged(!_movementController->IsSneaking()); }));
     // The quick slots: a tap chooses, a hold drops from the stack.
     _hotbarViewer = std::make_unique<HotbarViewer>(GetHotbar(), [this] { return _controls; });
     _hotbarViewer->Init(GetStage().GetEngine()->GetInput(), !IsCreative(), [this](const Item& item) {
@@ -465,7 +467,7 @@ void PlayerClient::ConnectControls() {
 
 void PlayerClient::Look(glm::vec2 degrees) {
     // On a ladder the same drag turns the body half as far, so it keeps facing the rungs.
-    if (_movement->IsClimbing()) degrees.x *= 0.5f;
+    if (_movementController->IsClimbing()) degrees.x *= 0.5f;
     // The inverted look setting makes a drag up look down.
     if (_inversionY) degrees.y = -degrees.y;
     SetLook(_yaw + degrees.x, _pitch + degrees.y);
@@ -504,12 +506,12 @@ void PlayerClient::OnVertical(int direction) {
 
 void PlayerClient::OnFly(bool flying) {
     _scripted = true;
-    if (_movement->IsFlying() != flying) _movement->OnFlyStateChangedEvent(flying);
+    if (_movementController->IsFlying() != flying) _movementController->OnFlyStateChangedEvent(flying);
 }
 
 void PlayerClient::OnSneaking(bool sneaking) {
     _scripted = true;
-    if (_movement->IsSneaking() != sneaking) _movement->OnSneakingModeChanged(sneaking);
+    if (_movementController->IsSneaking() != sneaking) _movementController->OnSneakingModeChanged(sneaking);
 }
 
 void PlayerClient::EnableHotbarLongClick() {
@@ -522,7 +524,7 @@ void PlayerClient::DisableHotbarLongClick() {
 
 void PlayerClient::UpdateControlsLayout() {
     if (_controls == nullptr) return;
-    const int flying = _movement->IsFlying() ? 1 : 0;
+    const int flying = _movementController->IsFlying() ? 1 : 0;
     if (flying != _shownFlying) {
         _shownFlying = flying;
         for (const char* path : {"ActionPad/UpButton", "ActionPad/DownButton", "ActionPad/FlyButton"}) {
@@ -547,7 +549,7 @@ void PlayerClient::UpdateControlsLayout() {
     }
     // The sneak button and its figure stay dimmed while sneaking is on.
     const engine::Color32 tint =
-        _movement->IsSneaking() ? engine::Color32{128, 128, 128, 255} : engine::Color32{};
+        _movementController->IsSneaking() ? engine::Color32{128, 128, 128, 255} : engine::Color32{};
     for (const char* path : {"MovePad/SneakingButton", "MovePad/SneakingButton/Icon"}) {
         engine::ui::Element* element = _controls->Find(path);
         auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
@@ -596,7 +598,7 @@ void PlayerClient::OnStart() {
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
     // A creative player who left the world flying comes back flying.
-    if (record.IsFlying != 0 && IsCreative()) _movement->OnFlyStateChangedEvent(true);
+    if (record.IsFlying != 0 && IsCreative()) _movementController->OnFlyStateChangedEvent(true);
     if (services->Generator() != nullptr) {
         _streamedColumn = Vector2i(_spawnColumn.x & ~15, _spawnColumn.z & ~15);
         _streaming = true;
@@ -721,7 +723,7 @@ void PlayerClient::OnNetherPortalEntered() {
     PlayerBase::OnNetherPortalEntered();
     if (!IsEnteringPortal()) return;
     GetOffMount();
-    _movement->ResetParameters();
+    _movementController->ResetParameters();
     SavePlayer();
     // The passage is covered until the other world stands round the player.
     DestroyWorld();
@@ -861,14 +863,14 @@ void PlayerClient::OnFrame() {
     if (_diedAt >= 0) {
         // The body sinks to the ground it died over; the death window's respawn button brings the
         // player back, and without one, time does.
-        _position = _movement->DeathFall(_position, time.delta);
+        _position = _movementController->DeathFall(_position, time.delta);
         GetTransform().SetPosition(_position);
         if (Hud() == nullptr && _now - _diedAt >= kRespawnDelay) Resurrect();
         return;
     }
     if (!_spawned && !TrySpawn()) return;
     if (_isEatingInProgress && _now - _eatStarted >= kEatSeconds) FinishEat();
-    _movement->OnEatStateChangedEvent(_isEatingInProgress);
+    _movementController->OnEatStateChangedEvent(_isEatingInProgress);
 
     MovementUpdateData data;
     data.Position = _position;
@@ -889,24 +891,30 @@ void PlayerClient::OnFrame() {
             const PlayerControls& controls = Controls();
             data.Input = controls.Move;
             data.VerticalInput = controls.Vertical;
-            _movement->OnJumpStateChangedEvent(controls.Jump);
+            _movementController->OnJumpStateChangedEvent(controls.Jump);
         }
-        const glm::vec3 next = _movement->Move(data, time.delta);
+        const glm::vec3 next = _movementController->Move(data, time.delta);
         // The write takes the point half a block over the soles; the body's centre stands this far above it.
-        const glm::vec3 above(0, next.y - (_movement->BodyBox(next).Min.y + 0.5f), 0);
+        const glm::vec3 above(0, next.y - (_movementController->BodyBox(next).Min.y + 0.5f), 0);
         _position = WritePosition(_position - above, next - above) + above;
     }
-    if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
+    if (data.Input != glm::vec2(0) ||
+        (_movementController->IsClimbing() && !_movementController->IsGrounded()))
+        PlayFootStep();
     GetTransform().SetPosition(_position);
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
-        _breath.BreathInWater(Stats(), _movement->IsInWaterFull(), tick, Effects().UnderwaterBreathingTime());
+        _breath.BreathInWater(Stats(), _movementController->IsInWaterFull(), tick,
+                              Effects().UnderwaterBreathingTime());
         HazardScan scan = UpdateSurroundBlocks(BodyBox(), HeadingRotation(_yaw));
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
         _damage.UpdateHazards(scan, tick, !IsCreative());
         ShowSuffocation();
-        if (scan.inPortal) NetherPortalEntered.Raise();
+        if (scan.inPortal) {
+            RaiseNetherPortalEntered();
+            SetFirstFall(true);  // the landing after the passage counts as a first one
+        }
         if (scan.inPortal && !IsEnteringPortal()) {
             OnNetherPortalEntered();
             return;
@@ -944,7 +952,9 @@ void PlayerClient::ShowSuffocation() {
 }
 
 void PlayerClient::PlayFootStep() {
-    if (!(_movement->IsGrounded() || _movement->IsClimbing()) || _movement->IsFlying()) return;
+    if (!(_movementController->IsGrounded() || _movementController->IsClimbing()) ||
+        _movementController->IsFlying())
+        return;
     if (_stepSoundLastTime >= 0 && _now - _stepSoundLastTime < kStepInterval) return;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SoundManager* sounds = services ? services->Sounds() : nullptr;
@@ -981,7 +991,7 @@ ViewRay PlayerClient::GetCameraRay(glm::vec2 point) const {
     // Taps stop at the surface of water and lava; under it they reach through, unless a bucket is held
     // to fill.
     const ItemPtr& held = ItemInHand();
-    ray.Liquids = (held && held->ItemId() == ItemId::Bucket) || !_movement->HeadInWater();
+    ray.Liquids = (held && held->ItemId() == ItemId::Bucket) || !_movementController->HeadInWater();
     return ray;
 }
 
@@ -1063,7 +1073,7 @@ void PlayerClient::Swing() {
 void PlayerClient::StartEat() {
     _isEatingInProgress = true;
     _eatStarted = _now;
-    _movement->OnEatStateChangedEvent(true);
+    _movementController->OnEatStateChangedEvent(true);
     if (PlayerHUD* hud = Hud()) hud->ShowEating(kEatSeconds, nullptr);
 }
 
@@ -1071,7 +1081,7 @@ void PlayerClient::PointerUp() {
     // A meal needs the finger to stay: lifting any finger before the end cancels it.
     if (_isEatingInProgress) {
         _isEatingInProgress = false;
-        _movement->OnEatStateChangedEvent(false);
+        _movementController->OnEatStateChangedEvent(false);
         if (PlayerHUD* hud = Hud()) hud->StopEating();
     }
     if (BobberThrown) {
@@ -1186,7 +1196,7 @@ bool PlayerClient::TryToThrow(ItemId itemId) {
 void PlayerClient::SetAiming(bool aiming) {
     if (_aiming == aiming) return;
     _aiming = aiming;
-    _movement->OnShootStateChangedEvent(aiming);  // a drawn bow slows the walk
+    _movementController->OnShootStateChangedEvent(aiming);  // a drawn bow slows the walk
     if (_hand) _hand->Shooting(aiming);
 }
 
@@ -1225,7 +1235,7 @@ MovementBaseData PlayerClient::GetMovementBaseData() const {
 }
 
 bool PlayerClient::IsInWater() const {
-    return _movement && _movement->IsInWater();
+    return _movementController && _movementController->IsInWater();
 }
 
 }  // namespace vm

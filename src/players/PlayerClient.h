@@ -120,8 +120,8 @@ class PlayerClient : public engine::Component,
     bool IsInWater() const override;
     /// A player climbs ladders and vines.
     MovementBaseData GetMovementBaseData() const override;
-    MovementController& Movement() { return *_movement; }
-    const MovementController& Movement() const { return *_movement; }
+    MovementController& Movement() { return *_movementController; }
+    const MovementController& Movement() const { return *_movementController; }
     BuildManager& Builder() { return *_builder; }
     vm::Backpack& GetBackpack() { return Backpack(); }
     vm::Hotbar& GetHotbar() { return Hotbar(); }
@@ -141,8 +141,6 @@ class PlayerClient : public engine::Component,
     /// and taken down, the other world's are built around the matching place, and the player
     /// arrives beside the portal found or built there.
     void OnNetherPortalEntered() override;
-    /// Raised by every check that finds the body in a portal block, on the way there and back.
-    engine::Event<> NetherPortalEntered;
     TouchInputController& Touch() { return *_touch; }
     /// Off while a window or the death screen is up: every finger lets go of what it held.
     void EnableTouchInput(bool enabled);

@@ -41,7 +41,7 @@ void ServerPlayerController::OnTick(std::int64_t tick) {
 
 void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
     const glm::vec3 position = _player.Position();
-    const Box box = _movement->BodyBox(position);
+    const Box box = _movementController->BodyBox(position);
     // The head cell as the own device's body reads it: just under the top of the box.
     const Vector3i head = Utils::ToV3i(glm::vec3(position.x, box.Max.y - 0.2f, position.z));
     const bool headInWater = BlockShapes::IsWater(_world.GetBlock(head));

@@ -46,8 +46,8 @@ class ServerPlayerController final : public ControllerBase, public IControllable
     bool IsDead() const { return _isDead; }
     /// Whether game ticks reach the body: from the world's start until death.
     bool IsTicking() const { return _ticking && !_isDead; }
-    MovementController& Body() { return *_movement; }
-    const MovementController& Body() const { return *_movement; }
+    MovementController& Body() { return *_movementController; }
+    const MovementController& Body() const { return *_movementController; }
     DamageController& Damage() { return _damage; }
     const DamageController& Damage() const { return _damage; }
 

@@ -117,7 +117,7 @@ TEST(CaveFurniture, GeneratedCavesHoldChestsAndSpawners) {
 
 TEST(CaveWorms, TheSixBrushesHaveTheirCellCountsAndAnUnknownBrushIsLoggedAndRefused) {
     auto world = testing::MakeWorld(5);
-    const CaveGenerator& caves = world->Biomes().Cave();
+    const CaveGenerator& caves = world->Biomes().GetCaveGenerator();
     using B = CaveGenerator::BrushType;
     const struct {
         B type;
@@ -125,7 +125,7 @@ TEST(CaveWorms, TheSixBrushesHaveTheirCellCountsAndAnUnknownBrushIsLoggedAndRefu
         size_t cells;
     } kBrushes[] = {{B::Regular, 3, 58}, {B::Regular, 4, 111}, {B::Regular, 5, 231},
                     {B::Rift, 1, 81},    {B::Rift, 2, 400},    {B::Rift, 3, 1127}};
-    for (const auto& b : kBrushes) EXPECT_EQ(caves.GetBrush(b.type, b.radius).cells.size(), b.cells);
+    for (const auto& b : kBrushes) EXPECT_EQ(caves.GetBrush(b.type, b.radius).Points.size(), b.cells);
 
     std::vector<std::string> lines;
     engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {

@@ -202,9 +202,9 @@ TEST(Population, TheBaseBlocksOfAChunkOfNeitherWorldAreRefusedAtItsDeepLayerKeep
 
 TEST(Population, ALavaLakeFillsTheStoneAroundAChestButLeavesTheChest) {
     auto world = testing::MakeWorld(5);
-    const auto& lakes = world->Biomes().Lava().Lakes();
+    const auto& lakes = world->Biomes().GetLavaGenerator().Lakes();
     ASSERT_FALSE(lakes.empty());
-    const Vector3i centre = lakes.front().centre;
+    const Vector3i centre = lakes.front().Center;
     const Vector3i local{centre.x & 15, centre.y, centre.z & 15};
     ColumnBuffer::Map heights{}, climate{};
     for (auto& row : heights) row.fill(60);
@@ -217,7 +217,7 @@ TEST(Population, ALavaLakeFillsTheStoneAroundAChestButLeavesTheChest) {
         for (int y = 0; y <= 60; ++y)
             for (int z = 0; z < 16; ++z) column.SetBlock(x, y, z, BlockData(ItemId::Stone, 0));
     column.SetBlock(local.x, local.y, local.z, BlockData(ItemId::Chest, 0));
-    world->Biomes().Lava().GenerateLava(column);
+    world->Biomes().GetLavaGenerator().GenerateLava(column);
     // A chest's cell keeps its chest: lava over it would leave the chest's contents registered nowhere.
     EXPECT_EQ(column.GetBlockId(local.x, local.y, local.z), ItemId::Chest);
     int lava = 0;
@@ -243,7 +243,7 @@ ColumnBuffer SolidColumn(Chunk2i pos, BlockData fill) {
 
 TEST(Resources, EachWorldTakesItsOwnOresInItsBandsWithinTheExpectedCounts) {
     auto world = testing::MakeWorld(31);
-    ResourcesGenerator& resources = world->Biomes().Resources();
+    ResourcesGenerator& resources = world->Biomes().GetResourcesGenerator();
     struct Expected {
         ItemId id;
         int min, max;

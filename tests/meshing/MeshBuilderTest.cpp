@@ -193,13 +193,13 @@ TEST_F(Builder, BuffersGoBackToThePoolWhenResultsAreDropped) {
 TEST(MeshDataPool, KeepsABoundedNumberOfFreeBuffersAfterABurst) {
     auto pool = MeshDataPool::Create();
     std::vector<MeshBuffer> burst;
-    for (std::size_t i = 0; i < 3 * MeshDataPool::kMostFree; ++i) burst.push_back(pool->Get());
+    for (std::size_t i = 0; i < 3 * MeshDataPool::kMostFree; ++i) burst.push_back(pool->GetMeshData());
     const MeshData* first = burst.front().get();
     EXPECT_FALSE(first->IsCached);
     burst.clear();
     EXPECT_EQ(pool->FreeCount(), MeshDataPool::kMostFree);
-    EXPECT_TRUE(first->IsCached);    // the first one back is kept
-    MeshBuffer again = pool->Get();  // reused, not made
+    EXPECT_TRUE(first->IsCached);            // the first one back is kept
+    MeshBuffer again = pool->GetMeshData();  // reused, not made
     EXPECT_FALSE(again->IsCached);
     EXPECT_EQ(pool->FreeCount(), MeshDataPool::kMostFree - 1);
 }

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 
 namespace vm {
 namespace {
@@ -135,6 +138,32 @@ TEST(BlockShapesTest, AnOpenTrapdoorStandsAgainstItsSideAndAnUnknownFacingIsLogg
         EXPECT_EQ(errors, c.logged ? std::vector<std::string>{"Unhandled trapdoor face direction - Up"}
                                    : std::vector<std::string>{});
     }
+}
+
+TEST(AABBHelperTest, HitsOrderByDistanceAloneAndATurnedBoxIsBoundedOnItsAxes) {
+    const auto at = [](float distance) {
+        AABBRaycastResult hit;
+        hit.Distance = distance;
+        return hit;
+    };
+    AABBRaycastResult other = at(2);
+    other.Cell = Vector3i(5, 5, 5);
+    EXPECT_EQ(at(2).CompareTo(other), 0);  // another block at the same distance
+    EXPECT_TRUE(at(1) < at(2));
+    EXPECT_TRUE(at(3) >= at(2));
+    const float nan = std::nanf("");
+    EXPECT_EQ(at(nan).CompareTo(at(-5)), -1);
+    EXPECT_EQ(at(-5).CompareTo(at(nan)), 1);
+    EXPECT_EQ(at(nan).CompareTo(at(nan)), 0);
+
+    const Box quarter =
+        AABBHelper::ToAABounds(glm::vec3(2, 1, 4), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    EXPECT_NEAR(glm::distance(quarter.Size(), glm::vec3(4, 1, 2)), 0, 1e-5f);
+    EXPECT_NEAR(glm::length(quarter.Centre()), 0, 1e-5f);
+    const Box eighth = AABBHelper::ToAABounds(Box::Around(glm::vec3(9), glm::vec3(2, 2, 2)),
+                                              glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    EXPECT_NEAR(eighth.Size().x, 2 * 1.41421356f, 1e-4f);
+    EXPECT_NEAR(eighth.Size().y, 2, 1e-5f);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "physics/ControllerBase.h"
 
+#include "blocks/BlockDatas.h"
+#include "world/WorldFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +14,13 @@ namespace {
 
 class Body final : public ControllerBase {
   public:
+    using ControllerBase::InitMovement;
     using ControllerBase::WritePosition;
+    MovementController& Movement() { return *_movementController; }
+    int firstLandings = 0;
+
+  protected:
+    void OnFirstGrounded() override { ++firstLandings; }
 };
 
 TEST(ControllerBaseTest, AWriteHoldsTheHeightInsideTheWorldAndTellsWhetherTheBodyMoved) {
@@ -78,9 +87,41 @@ TEST(ControllerBaseTest, TheBaseMovementValuesAreTheDefaultsOfABodyThatDoesNotCl
         {d.LavaSpeed, 1},           {d.RunSpeed, 8},
         {d.SneakSpeed, 2},          {d.SinkingWaterSpeed, 1},
         {d.SinkingLavaSpeed, 0.5f}, {d.EatingSpeed, 1},
-        {d.ShootingSpeed, 1},
+        {d.ShootingSpeed, 1},       {d.BoatWaterSpeed, 6},
+        {d.BoatGroundSpeed, 0.5f},  {d.BoatGravityMultiplier, 1.2f},
     };
     for (const auto& [value, expected] : kValues) EXPECT_EQ(value, expected);
+}
+
+TEST(ControllerBaseTest, OnlyTheFirstLandingAfterAFirstFallCountsAndABoatSwitchesBothControllers) {
+    test::WorldFixture fixture(
+        [](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; });
+    Body body;
+    body.InitMovement(fixture.world, false);
+    EXPECT_TRUE(body.FirstFall());
+    MovementUpdateData step;
+    step.Position = {0, 14, 0};
+    for (int i = 0; i < 60; ++i) step.Position = body.Movement().Move(step, 1.0f / 30);
+    ASSERT_TRUE(body.Movement().IsGrounded());
+    EXPECT_FALSE(body.FirstFall());
+    EXPECT_EQ(body.firstLandings, 1);
+
+    // Lifted and dropped again: no second first landing until the flag is set again.
+    for (const bool setAgain : {false, true}) {
+        if (setAgain) body.SetFirstFall(true);
+        body.Movement().Teleport();
+        step.Position.y += 2;
+        for (int i = 0; i < 60; ++i) step.Position = body.Movement().Move(step, 1.0f / 30);
+        EXPECT_EQ(body.firstLandings, setAgain ? 2 : 1);
+    }
+
+    body.OnJumpIntoBoat(true);
+    EXPECT_TRUE(body.Movement().IsBoating());
+    EXPECT_TRUE(body.Surroundings()->IsMovementCollider({0, 0, 0}, BlockData(ItemId::Flowing_Water, 0)));
+    body.OnJumpIntoBoat(false);
+    EXPECT_FALSE(body.Movement().IsBoating());
+    EXPECT_FALSE(body.Surroundings()->IsMovementCollider({0, 0, 0}, BlockData(ItemId::Flowing_Water, 0)));
+    EXPECT_EQ(body.CurrentSpeed(), 4);
 }
 
 }  // namespace

@@ -98,6 +98,37 @@ TEST(MovementControllerTest, SpeedFollowsTheModeWithEatingFirst) {
     EXPECT_EQ(controller.Speed(), 4);
 }
 
+TEST(MovementControllerTest, ABoatRidesOnWaterFastAndCrawlsOnLand) {
+    // Water up to x = 5 and stone beyond it, their tops both at 10.5.
+    auto fixture = test::WorldFixture(
+        [](int x, int y, int) {
+            if (y > kGround) return BlockDatas::AirBlock;
+            return x <= 5 && y > 2 ? BlockData(ItemId::Flowing_Water, 0) : test::Stone();
+        },
+        2);
+    Body boat(fixture.world, {-10, kStandingY, 0});
+    boat.controller.OnBoatStateChangedEvent(true);
+    boat.Step(5);
+    EXPECT_TRUE(boat.controller.IsGrounded());
+    EXPECT_FALSE(boat.controller.IsInWater());
+    EXPECT_NEAR(boat.data.Position.y, kStandingY, 0.01f);
+    EXPECT_EQ(boat.controller.Speed(), 6);
+    boat.data.Rotation = Heading(90);
+    boat.data.Input = {0, 1};
+    const float start = boat.data.Position.x;
+    boat.Step(30);
+    EXPECT_NEAR(boat.data.Position.x - start, 6.0f, 0.1f);
+    EXPECT_NEAR(boat.data.Position.y, kStandingY, 0.01f);
+
+    Body beached(fixture.world, {12, kStandingY, 0});
+    beached.controller.OnBoatStateChangedEvent(true);
+    beached.Step(5);
+    EXPECT_EQ(beached.controller.Speed(), 0.5f);
+    beached.controller.ResetParameters();
+    EXPECT_FALSE(beached.controller.IsBoating());
+    EXPECT_EQ(beached.controller.Speed(), 4);
+}
+
 TEST(MovementControllerTest, AWallStopsTheBodyFlushAndItSlidesAlongIt) {
     auto fixture = FlatWorld(1);
     for (int y = kGround + 1; y <= kGround + 3; ++y)

@@ -48,7 +48,7 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     InitMovement(*_world, false);
     if (_manager && _manager->Services().MakeView && HasModel()) _view = _manager->Services().MakeView(_id);
     _alwaysVisible = IsAlwaysVisible();
-    _movement->SetRunningState(false);
+    _movementController->SetRunningState(false);
     _chunk = &chunk;
     _chunkGeneration = chunk.Generation();
     if (record.IsEmpty()) throw std::invalid_argument("entityData must be set");
@@ -103,7 +103,7 @@ void Entity::OnMovingStateChanged(bool moving, bool verticalMovement) {
 void Entity::OnPutToPool() {
     _chunk = nullptr;
     _position = Vector3i::Undefined;
-    if (_movement) _movement->SetRunningState(false);
+    if (_movementController) _movementController->SetRunningState(false);
     _isVisible = false;
     if (_view != nullptr) {
         EntityGo* view = _view;
@@ -239,7 +239,7 @@ void Entity::Propel(const glm::vec3& direction, float force) {
         if (IsColliderAt(*_world, cell)) break;
         SetTrPosition(target);
     }
-    if (_movement) _movement->Teleport();
+    if (_movementController) _movementController->Teleport();
 }
 
 void Entity::PlaySound(SoundType sound) {

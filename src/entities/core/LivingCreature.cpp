@@ -105,21 +105,21 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     Entity::Init(chunk, record, false);
     (void)loaded;
     _fallHooks.clear();
-    if (_movement) {
+    if (_movementController) {
         // The body's falls are counted by its damage controller, tick by tick.
         _fallHooks.push_back(
-            _movement->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
+            _movementController->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
                 bool onHayBale = false;
                 if (!falling && _manager != nullptr) {
                     const glm::vec3 at(BoxCentre(TrPosition()).x, height, BoxCentre(TrPosition()).z);
                     const Vector3i below =
-                        Utils::ToV3i(glm::vec3(at.x, _movement->BodyBox(at).Min.y + 0.5f, at.z)) +
+                        Utils::ToV3i(glm::vec3(at.x, _movementController->BodyBox(at).Min.y + 0.5f, at.z)) +
                         Vector3i(0, -1, 0);
                     onHayBale = _manager->GetWorld().GetBlock(below).GetItemId() == ItemId::Hay_Bale;
                 }
                 _damage->FallingStateChaged(falling, height, onHayBale);
             }));
-        _fallHooks.push_back(_movement->FallCancelled.Subscribe([this] { _damage->CancelFall(); }));
+        _fallHooks.push_back(_movementController->FallCancelled.Subscribe([this] { _damage->CancelFall(); }));
     }
 }
 
@@ -218,7 +218,7 @@ void LivingCreature::ShowBlink(bool on) {
 }
 
 void LivingCreature::StartDeath() {
-    if (_movement) _movement->ResetParameters();
+    if (_movementController) _movementController->ResetParameters();
     if (_damage) _damage->ResetParameters();
     DoDeathDrop(_lastHitType == DamageType::Fire || _lastHitType == DamageType::AfterBurning);
     if (_manager->EngineTime() - _lastPlayerHitTime < 5) {
@@ -336,7 +336,8 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     _nearCactus = scan.nearCactus;
     if (!scan.headPassable) _suffocating = scan.suffocating;  // a door in the head cell changes nothing
     _damage->UpdateHazards(scan, tick);
-    _damage->OnTick(tick, BoxCentre(TrPosition()).y, _movement && _movement->IsClimbing());
+    _damage->OnTick(tick, BoxCentre(TrPosition()).y,
+                    _movementController && _movementController->IsClimbing());
     if (IsCached() || IsDead()) return;
     // The kinds that fear the sun burn in it, one point each half second.
     if (tick % 10 == 0 && EntityKinds::IsFearOfSun(Id()) && InSunlight())
@@ -345,14 +346,14 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
 
 void LivingCreature::CheckHazards() {
     using Kind = GoFromHazardCreatureAction::HazardKind;
-    if (!_movement) return;
+    if (!_movementController) return;
     // Fire and lava are at home in the lower world: nobody runs from them there.
     const bool lowerWorld =
         GetChunk() != nullptr && GetChunk()->WorldPos().Dimension == DimensionType::Nether;
-    const bool inLava = _movement->IsInLava();
+    const bool inLava = _movementController->IsInLava();
     const bool lava = inLava && !lowerWorld;
     // Water at the feet is enough: a creature that keeps to land wades back out of it.
-    const bool water = LeavesWater() && _movement->IsInWater();
+    const bool water = LeavesWater() && _movementController->IsInWater();
     const bool burning = IsBurning() && !inLava && !lowerWorld;
     const bool hazard = lava || water;
     const bool startBurnEscape = burning && !_burnEscaped;
@@ -383,7 +384,8 @@ void LivingCreature::OnUpdate(float seconds) {
     if (!_moveInFrame && !IsDead()) MoveIdle();
     if (_view) {
         _view->SetTargetRotation(TrRotation());
-        _view->SetInLiquid(_movement && (_movement->IsInWater() || _movement->IsInLava()));
+        _view->SetInLiquid(_movementController &&
+                           (_movementController->IsInWater() || _movementController->IsInLava()));
         SampleLight();
     }
 }
@@ -423,18 +425,18 @@ void LivingCreature::MoveIdle() {
 }
 
 void LivingCreature::MovementStep(glm::vec2 input, bool run) {
-    if (!_movement || GetChunk() == nullptr) return;
-    _movement->SetRunningState(run);
-    _movement->SetRunSpeedUp(RunSpeedUp());
-    _movement->OnJumpStateChangedEvent(_jumpHeld);
+    if (!_movementController || GetChunk() == nullptr) return;
+    _movementController->SetRunningState(run);
+    _movementController->SetRunSpeedUp(RunSpeedUp());
+    _movementController->OnJumpStateChangedEvent(_jumpHeld);
     MovementUpdateData data;
     data.Position = BoxCentre(TrPosition());
     data.Rotation = TrRotation();
     data.Input = input;
     data.VerticalInput = _verticalInput;
     const glm::vec3 before = TrPosition();
-    const bool wasGrounded = _movement->IsGrounded();
-    const glm::vec3 centre = _movement->Move(data, _frameSeconds);
+    const bool wasGrounded = _movementController->IsGrounded();
+    const glm::vec3 centre = _movementController->Move(data, _frameSeconds);
     SetTrPosition(WritePosition(before, BaseFromCentre(centre)));
     (void)wasGrounded;
     if (TrPosition().y < 0) InvokeBeyondTheBoundaries();

@@ -20,7 +20,7 @@ void PeacefulFish::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     std::vector<std::int32_t> data{0};
     if (const auto& stored = record.AdditionalData(); stored && !stored->empty()) data[0] = (*stored)[0];
     SetAdditionalData(std::move(data));
-    if (_movement) _movement->SetAutoJumpAbility(false);
+    if (_movementController) _movementController->SetAutoJumpAbility(false);
     ResetLastDistToTarget();
 }
 

@@ -21,7 +21,7 @@ MovementBaseData PrimedTNT::GetMovementBaseData() const {
 
 void PrimedTNT::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     Entity::Init(chunk, record, loaded);
-    _movement->SetAutoJumpAbility(false);
+    _movementController->SetAutoJumpAbility(false);
     // A cube that is never turned, whatever yaw its record carries.
     SetTrRotation(glm::quat(1, 0, 0, 0));
     std::vector<std::int32_t> data = GetDefaultData();
@@ -66,11 +66,11 @@ void PrimedTNT::Flash() {
 }
 
 void PrimedTNT::OnUpdate(float seconds) {
-    if (!_movement || GetChunk() == nullptr) return;
-    _movement->SetRunningState(false);
+    if (!_movementController || GetChunk() == nullptr) return;
+    _movementController->SetRunningState(false);
     MovementUpdateData data;
     data.Position = BoxCentre(TrPosition());
-    SetTrPosition(WritePosition(TrPosition(), BaseFromCentre(_movement->Move(data, seconds))));
+    SetTrPosition(WritePosition(TrPosition(), BaseFromCentre(_movementController->Move(data, seconds))));
     if (TrPosition().y < 0) _manager->DisposeEntity(*this, true);
 }
 

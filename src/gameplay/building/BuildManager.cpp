@@ -212,7 +212,7 @@ void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const 
     auto solid = GetNearestCollider(ray, player);
     if (decor && !Check(*decor, player)) decor.reset();
     if (solid && !Check(*solid, player)) solid.reset();
-    const auto hit = decor && (!solid || decor->Distance < solid->Distance) ? decor : solid;
+    const auto hit = decor && (!solid || *decor < *solid) ? decor : solid;
     if (!hit) {
         HideCursor();  // the aim left every block: the dig stops; the dig cell is kept
         // A block the finger rests on that lies beyond reach is not dug: the player is told so. The

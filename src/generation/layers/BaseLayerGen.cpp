@@ -161,6 +161,28 @@ float BaseLayerGen::GetInterpolatedHeightHeuristic2(int32_t x, int32_t z, Terrai
     return finalRise ? rise(row0, row1, cell.tz) : fall(row0, row1, cell.tz);
 }
 
+float BaseLayerGen::GetInterpolatedHeightHeuristic(int32_t x, int32_t z) const {
+    const Cell cell = FindCell(*this, *_manager, x, z);
+    const float q00 = cell.t00->HeightValue, q01 = cell.t01->HeightValue;
+    const float q10 = cell.t10->HeightValue, q11 = cell.t11->HeightValue;
+    const int32_t cm = cell.c % 5, dm = cell.d % 5;
+    const int cx = cm <= 1 ? 1 : (cm <= 3 ? 2 : 0);
+    const int cz = dm <= 1 ? 4 : (dm <= 3 ? 8 : 0);
+    const int g = cx + cz;
+    if (g == 0) return Lerp01(Lerp01(q00, q10, cell.tx), Lerp01(q01, q11, cell.tx), cell.tz);
+    auto rise = [](float p, float qv, float t) {
+        return qv - p > 0.05f ? Lerp(p, qv, t, 1.5f) : Lerp01(p, qv, t);
+    };
+    auto fall = [](float p, float qv, float t) {
+        return qv - p < -0.05f ? Lerp(p, qv, t, 1.5f) : Lerp01(p, qv, t);
+    };
+    const bool rowsRise = g == 5 || g == 9;
+    const bool finalRise = g == 5 || g == 6;
+    const float row0 = rowsRise ? rise(q00, q10, cell.tx) : fall(q00, q10, cell.tx);
+    const float row1 = rowsRise ? rise(q01, q11, cell.tx) : fall(q01, q11, cell.tx);
+    return finalRise ? rise(row0, row1, cell.tz) : fall(row0, row1, cell.tz);
+}
+
 int32_t BaseLayerGen::GetInterpolatedValue(int32_t x, int32_t z, TerrainValueType type,
                                            LayerInterpolation interpolation) const {
     float value;

@@ -53,6 +53,9 @@ class BaseLayerGen {
     /// The surface-shaping interpolation; `Height` gives the ground, other types the water surface,
     /// which is -2147483648 where no river tile is near.
     float GetInterpolatedHeightHeuristic2(int32_t x, int32_t z, TerrainValueType type) const;
+    /// An earlier surface shaping of the ground height alone: the same cell rule with a threshold of
+    /// 0.05 and a curve that reaches the far height two thirds of the way. Nothing samples it.
+    float GetInterpolatedHeightHeuristic(int32_t x, int32_t z) const;
     int32_t GetInterpolatedValue(int32_t x, int32_t z, TerrainValueType type,
                                  LayerInterpolation interpolation) const;
 

@@ -47,6 +47,8 @@ class NoiseGenManager {
     void InitNoiseParameters(float min, float max, int32_t& offsetX, int32_t& offsetZ, float& scale);
     /// One draw mapped into [min, max].
     float GetRandomValue(float min, float max);
+    /// The world map is ready; the layers need nothing more, so it does nothing.
+    void OnWorldGenerationFinished() {}
 
     int32_t _version;
     int32_t _seed32;

@@ -601,6 +601,10 @@ double FastSimplexNoise::Get(double x, double y, double z, double w) {
     return 27.0 * sum;
 }
 
+bool VectorOrdering4Compare(const VectorOrdering4& a, const VectorOrdering4& b) {
+    return a.Coordinates < b.Coordinates;
+}
+
 bool VectorOrderingCompare(const VectorOrdering& a, const VectorOrdering& b) {
     return a.Value < b.Value;
 }

@@ -170,6 +170,13 @@ struct VectorOrdering {
 };
 /// The ordinary order of two distances.
 bool VectorOrderingCompare(const VectorOrdering& a, const VectorOrdering& b);
+/// A distance with a four-dimensional lattice corner, and its order by the distance; nothing sorts
+/// these.
+struct VectorOrdering4 {
+    double Coordinates = 0;
+    int32_t X = 0, Y = 0, Z = 0, W = 0;
+};
+bool VectorOrdering4Compare(const VectorOrdering4& a, const VectorOrdering4& b);
 /// Orders the 4 (or 6) axes in l2 by their distances in l1, ascending; l1 is left unchanged.
 void SortBy4(const double* l1, int32_t* l2);
 void SortBy6(const double* l1, int32_t* l2);

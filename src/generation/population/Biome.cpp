@@ -75,6 +75,22 @@ Biome::Biome(BiomeGeneratorManager& manager, BiomeId biome, SubBiomeId subBiome)
       _subBiomeGenerator(&GetSubBiomeGenerator(subBiome)),
       _decorator(manager, *_mainBiomeGenerator, *_subBiomeGenerator) {}
 
+WaterGenerator& Biome::Water() const {
+    return _manager.GetWaterGenerator();
+}
+CaveGenerator& Biome::Cave() const {
+    return _manager.GetCaveGenerator();
+}
+LavaGenerator& Biome::Lava() const {
+    return _manager.GetLavaGenerator();
+}
+LavaGeneratorNether& Biome::NetherLava() const {
+    return _manager.GetNetherLavaGenerator();
+}
+ResourcesGenerator& Biome::Resources() const {
+    return _manager.GetResourcesGenerator();
+}
+
 bool Biome::Generate(PopulationChunk& chunk) {
     std::lock_guard lock(PopulationLock());
     // Every world is populated by these steps: there is no other population path to fall back on.
@@ -83,24 +99,31 @@ bool Biome::Generate(PopulationChunk& chunk) {
         const bool upper = chunk.Dimension() == DimensionType::Upper;
         if (chunk.IsGivenBack()) return false;
         // Shores follow the biome's own snow cover: a snowy sub-biome still gets its sand.
-        if (upper) _manager.Water().GenerateWaterBlocks(chunk, _mainBiomeGenerator->IsSnowy);
+        if (upper) Water().GenerateWaterBlocks(chunk, _mainBiomeGenerator->IsSnowy);
         if (chunk.IsGivenBack()) return false;
-        _manager.Cave().FillWorms(chunk);
-        _manager.Cave().DigCaves(chunk);
+        Cave().GenerateCave(chunk);
         if (chunk.IsGivenBack()) return false;
         if (upper)
-            _manager.Lava().GenerateLava(chunk);
+            Lava().GenerateLava(chunk);
         else
-            _manager.NetherLava().GenerateLava(chunk);
+            NetherLava().GenerateLava(chunk);
         if (chunk.IsGivenBack()) return false;
         if (VillageGenerator* villages = _manager.Villages())
             villages->GenerateVillage(chunk, *this, _manager.Noise());
         if (chunk.IsGivenBack()) return false;
-        _manager.Resources().GenerateResources(chunk);
+        Resources().GenerateResources(chunk);
     }
     if (chunk.IsGivenBack()) return false;
     Decorate(chunk);
     return true;
+}
+
+BlockData Biome::GetTopBlock(const PopulationChunk& chunk, int, int temperature, int humidity) const {
+    return _manager.GetBlockIdByHeight(chunk.Dimension(), temperature, humidity).TopBlock;
+}
+
+BlockData Biome::GetMainBlock(const PopulationChunk& chunk, int, int temperature, int humidity) const {
+    return _manager.GetBlockIdByHeight(chunk.Dimension(), temperature, humidity).MainBlock;
 }
 
 void Biome::GenerateBaseBlocks(PopulationChunk& chunk) {
@@ -117,8 +140,7 @@ void Biome::GenerateBaseBlocks(PopulationChunk& chunk) {
             const int h = chunk.GetHeight(x, z);
             const int d = noise.Cave().GetDirtDepth(wx, wz);
             const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
-            const BiomeGeneratorBase& surface =
-                _manager.GetBlockIdByHeight(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
+            const int t = chunk.Temperature(x, z), u = chunk.Humidity(x, z);
             for (int y = 0; y < 128; ++y) {
                 BlockData cell;
                 if (y <= b) {
@@ -132,7 +154,7 @@ void Biome::GenerateBaseBlocks(PopulationChunk& chunk) {
                     chunk.SetBlock(x, y, z, AirBlock);
                     break;
                 } else if (y >= h - d) {
-                    cell = y == h ? surface.TopBlock : surface.MainBlock;
+                    cell = y == h ? GetTopBlock(chunk, y, t, u) : GetMainBlock(chunk, y, t, u);
                 } else {
                     const float c1 = _manager.LocalDecorationChance(x, y, z);
                     if (!lavaPlaced && y < 30) {
@@ -176,8 +198,7 @@ void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
             const int d = noise.Cave().GetDirtDepth(wx, wz);
             // The ceiling's bedrock is as thick as the floor's: one cell over the lowest in flat worlds.
             const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
-            const BiomeGeneratorBase& surface =
-                _manager.GetBlockIdByHeight(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
+            const int temperature = chunk.Temperature(x, z), humidity = chunk.Humidity(x, z);
             for (int y = 0; y < 127; ++y) {
                 const int t = 126 - y;
                 BlockData cell;
@@ -186,7 +207,8 @@ void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
                 } else if (t < hr) {
                     break;
                 } else if (y < hr + d) {
-                    cell = y == hr ? surface.TopBlock : surface.MainBlock;
+                    cell = y == hr ? GetTopBlock(chunk, t, temperature, humidity)
+                                   : GetMainBlock(chunk, t, temperature, humidity);
                 } else {
                     const float c1 = _manager.LocalDecorationChance(x, t, z);
                     const float c2 = noise.Decoration().GetDecorationChance(wx, t, wz);
@@ -206,7 +228,7 @@ void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
 }
 
 void Biome::Decorate(PopulationChunk& chunk) {
-    _decorator.Decorate(chunk);
+    Decorator().Decorate(chunk);
 }
 
 void BiomeDecorator::Decorate(PopulationChunk& chunk) {

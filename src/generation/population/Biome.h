@@ -11,6 +11,11 @@ class BiomeGeneratorManager;
 class PopulationChunk;
 class BiomeGeneratorBase;
 class SubBiomeGeneratorBase;
+class WaterGenerator;
+class CaveGenerator;
+class LavaGenerator;
+class LavaGeneratorNether;
+class ResourcesGenerator;
 
 /// Puts the surface features on a new chunk for one pair of biome and sub-biome, recolours shallow
 /// swamp water and, in snowy biomes, lays snow and freezes still water. The sub-biome's counts replace
@@ -57,6 +62,14 @@ class Biome {
     const BiomeGeneratorBase& MainBiomeGenerator() const { return *_mainBiomeGenerator; }
     const SubBiomeGeneratorBase& SubBiomeGenerator() const { return *_subBiomeGenerator; }
     bool IsSnowy() const { return _decorator.IsSnowy(); }
+    // The generators every biome shares, the manager's.
+    WaterGenerator& Water() const;
+    CaveGenerator& Cave() const;
+    LavaGenerator& Lava() const;
+    LavaGeneratorNether& NetherLava() const;
+    ResourcesGenerator& Resources() const;
+    /// This pair's own decorator.
+    BiomeDecorator& Decorator() { return _decorator; }
 
     /// Fills a new chunk whose height, climate and biome maps are set. Returns false when the chunk was
     /// given back before the steps ended (it then stays unpopulated).
@@ -66,6 +79,10 @@ class Biome {
     void GenerateBaseBlocks(PopulationChunk& chunk);
     void GenerateBaseBlocksReverse(PopulationChunk& chunk);
     void Decorate(PopulationChunk& chunk);
+    /// The surface and under-surface cells of the biome that a column's own climate selects, in the
+    /// chunk's world; `height` does not change them.
+    BlockData GetTopBlock(const PopulationChunk& chunk, int height, int temperature, int humidity) const;
+    BlockData GetMainBlock(const PopulationChunk& chunk, int height, int temperature, int humidity) const;
 
     static std::mutex& PopulationLock();
 

@@ -20,7 +20,7 @@ BiomeGeneratorManager::BiomeGeneratorManager(const NoiseGenManager& noise, Gener
       _water(std::make_unique<WaterGenerator>(*this)),
       _cave(std::make_unique<CaveGenerator>(*this)),
       _lava(std::make_unique<LavaGenerator>(*this, worldSeed)),
-      _netherLava(std::make_unique<LavaGeneratorNether>(*this)),
+      _lavaNether(std::make_unique<LavaGeneratorNether>(*this)),
       _resources(std::make_unique<ResourcesGenerator>(*this)),
       _localChance(16 * 128 * 16) {
     _biomeSet.BuildFromMap();

@@ -37,11 +37,11 @@ class BiomeGeneratorManager {
     GenerationWorldType WorldType() const { return _worldType; }
     int32_t DataVersion() const { return _dataVersion; }
 
-    WaterGenerator& Water() { return *_water; }
-    CaveGenerator& Cave() { return *_cave; }
-    LavaGenerator& Lava() { return *_lava; }
-    LavaGeneratorNether& NetherLava() { return *_netherLava; }
-    ResourcesGenerator& Resources() { return *_resources; }
+    WaterGenerator& GetWaterGenerator() { return *_water; }
+    CaveGenerator& GetCaveGenerator() { return *_cave; }
+    LavaGenerator& GetLavaGenerator() { return *_lava; }
+    LavaGeneratorNether& GetNetherLavaGenerator() { return *_lavaNether; }
+    ResourcesGenerator& GetResourcesGenerator() { return *_resources; }
     /// The trees and plants; set once, before population starts.
     const FeatureGeneratorManager& Features() const { return *_features; }
     void SetFeatures(const FeatureGeneratorManager& features) { _features = &features; }
@@ -79,7 +79,7 @@ class BiomeGeneratorManager {
     std::unique_ptr<WaterGenerator> _water;
     std::unique_ptr<CaveGenerator> _cave;
     std::unique_ptr<LavaGenerator> _lava;
-    std::unique_ptr<LavaGeneratorNether> _netherLava;
+    std::unique_ptr<LavaGeneratorNether> _lavaNether;
     std::unique_ptr<ResourcesGenerator> _resources;
     const FeatureGeneratorManager* _features = nullptr;
     std::unique_ptr<VillageGenerator> _ownedVillage;

@@ -32,6 +32,9 @@ inline constexpr int kBiomeIdCount = 13;
 VM_ENUM(SubBiomeId, int32_t, VM_SUB_BIOME_IDS)
 inline constexpr int kSubBiomeIdCount = 5;
 
+/// The colours of cave resources; no generation step reads them.
+enum class CaveResource : int32_t { Yellow = 0, Brown = 1, Black = 2, Blue = 3, Red = 4 };
+
 /// The surface features that decoration places; arrays indexed by it have 28 entries.
 enum class SurfaceDecorativeItems : int32_t {
     Cactus = 0,

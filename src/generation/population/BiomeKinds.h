@@ -15,6 +15,9 @@ class BiomeGeneratorBase {
     virtual ~BiomeGeneratorBase() = default;
 
     BiomeId Id() const { return _biomeId; }
+    /// Corrections of the climate a biome is chosen by; no kind changes them and nothing reads them.
+    virtual float TemperatureCorrection() const { return 0.5f; }
+    virtual float HumidityCorrection() const { return 0.5f; }
 
     /// The cell at the surface of a column of this biome, and the cells between the stone and it.
     BlockData TopBlock;

@@ -45,8 +45,12 @@ void BiomeSet::Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersi
     if (!damage.empty())
         engine::LogWarning("The stored biome table {} is damaged ({}) and is replaced",
                            store.GetName().string(), damage);
+    SaveToNbt(store, assetsFolder);
+}
+
+void BiomeSet::SaveToNbt(PixelToNbt& nbt, const std::filesystem::path& assetsFolder) {
     BuildFromMap(assetsFolder);
-    if (FileWriteResult saved = store.Save(std::vector<int8_t>(_table.begin(), _table.end())); !saved)
+    if (FileWriteResult saved = nbt.Save(std::vector<int8_t>(_table.begin(), _table.end())); !saved)
         engine::LogError("The biome table could not be stored: {}", saved.error);
 }
 

@@ -7,6 +7,10 @@
 #include "core/types/DimensionType.h"
 #include "generation/population/BiomeIds.h"
 
+namespace vm {
+class PixelToNbt;
+}
+
 namespace vm::gen {
 
 class PopulationChunk;
@@ -30,6 +34,8 @@ class BiomeSet {
               const std::filesystem::path& assetsFolder = {});
     /// Builds the table from the biome picture of the resources folder (painted when there is none).
     void BuildFromMap(const std::filesystem::path& assetsFolder = {});
+    /// Builds the table from the biome picture and stores it in `nbt`'s file.
+    void SaveToNbt(PixelToNbt& nbt, const std::filesystem::path& assetsFolder = {});
 
     BiomeId GetBiomeId(DimensionType dimension, int temperature, int humidity) const;
     SubBiomeId GetSubBiomeId(BiomeId biome, int temperature, int humidity, float decorationChance) const;

@@ -1,5 +1,7 @@
 #include "generation/population/CaveGenerator.h"
 
+#include <fmt/format.h>
+#include <algorithm>
 #include <cmath>
 
 #include "blocks/BlockDatas.h"
@@ -56,79 +58,67 @@ int32_t Add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-Vector2i ChunkOf(int32_t x, int32_t z) {
-    return {static_cast<int32_t>(MathHelper::FloorDiv(x, 16) * 16),
-            static_cast<int32_t>(MathHelper::FloorDiv(z, 16) * 16)};
-}
-
-// Cells inside a brush of radius 3, 4 and 5 (relative to the mask) where a cave's furniture stands.
-constexpr Vector3i kSpawnerCells[3] = {{2, 2, 1}, {4, 2, 3}, {2, 3, 3}};
-constexpr Vector3i kChestCells[3] = {{3, 2, 5}, {4, 2, 5}, {2, 3, 7}};
-constexpr std::array<Vector3i, 2> kMushroomCells[3] = {
-    {{{3, 2, 1}, {2, 2, 5}}}, {{{2, 3, 1}, {2, 3, 7}}}, {{{2, 4, 1}, {2, 4, 9}}}};
-
 size_t RadiusIndex(int radius) {
     if (radius < 3 || radius > 5) throw std::out_of_range("radius");
     return static_cast<size_t>(radius - 3);
 }
 
-// What a cave chest may hold; the cake and the gold ingots are listed twice and drawn twice as often.
-constexpr ItemId kChestLoot[54] = {ItemId::TNT,
-                                   ItemId::Torch,
-                                   ItemId::Bow,
-                                   ItemId::Flint_and_Steel,
-                                   ItemId::Shears,
-                                   ItemId::Gold_Ingot,
-                                   ItemId::Arrow,
-                                   ItemId::Bone,
-                                   ItemId::Cake_Block,
-                                   ItemId::Cake_Block,
-                                   ItemId::Bucket,
-                                   ItemId::Lava_Bucket,
-                                   ItemId::Iron_Ingot,
-                                   ItemId::Clay,
-                                   ItemId::String,
-                                   ItemId::Cookie,
-                                   ItemId::Egg,
-                                   ItemId::Gold_Ingot,
-                                   ItemId::Leather,
-                                   ItemId::Diamond_Helmet,
-                                   ItemId::Diamond_Chestplate,
-                                   ItemId::Diamond_Leggings,
-                                   ItemId::Diamond_Boots,
-                                   ItemId::Iron_Boots,
-                                   ItemId::Iron_Chestplate,
-                                   ItemId::Iron_Helmet,
-                                   ItemId::Iron_Leggings,
-                                   ItemId::Iron_Pickaxe,
-                                   ItemId::Iron_Shovel,
-                                   ItemId::Iron_Sword,
-                                   ItemId::Iron_Hoe,
-                                   ItemId::Iron_Axe,
-                                   ItemId::Diamond_Hoe,
-                                   ItemId::Diamond_Shovel,
-                                   ItemId::Diamon_Pickaxe,
-                                   ItemId::Diamon_Axe,
-                                   ItemId::Diamond_Sword,
-                                   ItemId::Leather_Boots,
-                                   ItemId::Leather_Cap,
-                                   ItemId::Leather_Pants,
-                                   ItemId::Leather_Tunic,
-                                   ItemId::Bread,
-                                   ItemId::Seeds,
-                                   ItemId::Gunpowder,
-                                   ItemId::Bed,
-                                   ItemId::Lapis_Lazuli_Block,
-                                   ItemId::Pumpkin_Pie,
-                                   ItemId::Rabbit_Stew,
-                                   ItemId::Pumpkin_Seeds,
-                                   ItemId::Melon_Seeds,
-                                   ItemId::Carrot_Item,
-                                   ItemId::Potato_Item,
-                                   ItemId::Beetroot_Seeds,
-                                   ItemId::Mushroom_Stew};
-
 }  // namespace
+
+const std::array<ItemId, 54> CaveGenerator::_chestLoot = {ItemId::TNT,
+                                                          ItemId::Torch,
+                                                          ItemId::Bow,
+                                                          ItemId::Flint_and_Steel,
+                                                          ItemId::Shears,
+                                                          ItemId::Gold_Ingot,
+                                                          ItemId::Arrow,
+                                                          ItemId::Bone,
+                                                          ItemId::Cake_Block,
+                                                          ItemId::Cake_Block,
+                                                          ItemId::Bucket,
+                                                          ItemId::Lava_Bucket,
+                                                          ItemId::Iron_Ingot,
+                                                          ItemId::Clay,
+                                                          ItemId::String,
+                                                          ItemId::Cookie,
+                                                          ItemId::Egg,
+                                                          ItemId::Gold_Ingot,
+                                                          ItemId::Leather,
+                                                          ItemId::Diamond_Helmet,
+                                                          ItemId::Diamond_Chestplate,
+                                                          ItemId::Diamond_Leggings,
+                                                          ItemId::Diamond_Boots,
+                                                          ItemId::Iron_Boots,
+                                                          ItemId::Iron_Chestplate,
+                                                          ItemId::Iron_Helmet,
+                                                          ItemId::Iron_Leggings,
+                                                          ItemId::Iron_Pickaxe,
+                                                          ItemId::Iron_Shovel,
+                                                          ItemId::Iron_Sword,
+                                                          ItemId::Iron_Hoe,
+                                                          ItemId::Iron_Axe,
+                                                          ItemId::Diamond_Hoe,
+                                                          ItemId::Diamond_Shovel,
+                                                          ItemId::Diamon_Pickaxe,
+                                                          ItemId::Diamon_Axe,
+                                                          ItemId::Diamond_Sword,
+                                                          ItemId::Leather_Boots,
+                                                          ItemId::Leather_Cap,
+                                                          ItemId::Leather_Pants,
+                                                          ItemId::Leather_Tunic,
+                                                          ItemId::Bread,
+                                                          ItemId::Seeds,
+                                                          ItemId::Gunpowder,
+                                                          ItemId::Bed,
+                                                          ItemId::Lapis_Lazuli_Block,
+                                                          ItemId::Pumpkin_Pie,
+                                                          ItemId::Rabbit_Stew,
+                                                          ItemId::Pumpkin_Seeds,
+                                                          ItemId::Melon_Seeds,
+                                                          ItemId::Carrot_Item,
+                                                          ItemId::Potato_Item,
+                                                          ItemId::Beetroot_Seeds,
+                                                          ItemId::Mushroom_Stew};
 
 CaveGenerator::Direction3 CaveGenerator::GetLegDirection(float a, float b, float c, bool rift) {
     return rift ? LevelDirection(a, b, c) : LegDirection(a, b, c);
@@ -136,18 +126,26 @@ CaveGenerator::Direction3 CaveGenerator::GetLegDirection(float a, float b, float
 
 CaveGenerator::CaveGenerator(BiomeGeneratorManager& manager)
     : _manager(manager),
-      _brushes{RegularBrush(3), RegularBrush(4), RegularBrush(5)},
-      _rifts{RiftBrush(1), RiftBrush(2), RiftBrush(3)} {}
+      _brushRegular3(FillBrush(BrushType::Regular, 3)),
+      _brushRegular4(FillBrush(BrushType::Regular, 4)),
+      _brushRegular5(FillBrush(BrushType::Regular, 5)),
+      _brushRift1(FillBrush(BrushType::Rift, 1)),
+      _brushRift2(FillBrush(BrushType::Rift, 2)),
+      _brushRift3(FillBrush(BrushType::Rift, 3)) {}
 
-CaveGenerator::Brush CaveGenerator::RiftBrush(int r) {
+CaveGenerator::Brush CaveGenerator::FillBrush(BrushType brushType, int radius) {
+    return brushType == BrushType::Rift ? FillRiftBrush(radius) : FillRegularBrush(radius);
+}
+
+CaveGenerator::Brush CaveGenerator::FillRiftBrush(int r) {
     Brush b{{-r, -7 * r, -r}, 2 * r + 1, {}};
     for (int x = 0; x < 2 * r + 1; ++x)
         for (int y = 0; y < 7 * r + 2; ++y)
-            for (int z = 0; z < 2 * r + 1; ++z) b.cells.push_back({x, y, z});
+            for (int z = 0; z < 2 * r + 1; ++z) b.Points.push_back({x, y, z});
     return b;
 }
 
-CaveGenerator::Brush CaveGenerator::RegularBrush(int r) {
+CaveGenerator::Brush CaveGenerator::FillRegularBrush(int r) {
     Brush b{{-r, -r, -r}, 2 * r + 1, {}};
     for (int dx = -r; dx <= r; ++dx)
         for (int dy = -r; dy <= r; ++dy)
@@ -155,21 +153,38 @@ CaveGenerator::Brush CaveGenerator::RegularBrush(int r) {
                 if (dy > 0) continue;
                 const float v = (static_cast<float>(dx * dx) * 0.81f + dy * (dy * 3.61f)) +
                                 static_cast<float>(dz * dz) * 0.81f;
-                if (v <= static_cast<float>(r * r)) b.cells.push_back({dx + r, dy + r, dz + r});
+                if (v <= static_cast<float>(r * r)) b.Points.push_back({dx + r, dy + r, dz + r});
             }
     return b;
 }
 
-const CaveGenerator::Brush& CaveGenerator::GetBrush(BrushType type, int radius) const {
-    if (type == BrushType::Rift && radius >= 1 && radius <= 3) return _rifts[radius - 1];
-    if (type == BrushType::Regular && radius >= 3 && radius <= 5) return _brushes[radius - 3];
-    engine::LogInfo("{}, {}", type == BrushType::Rift ? "Rift" : "Regular", radius);
+const CaveGenerator::Brush& CaveGenerator::GetBrush(BrushInfo brushInfo) const {
+    const int radius = brushInfo.Radius;
+    if (brushInfo.BrushType == BrushType::Rift) {
+        if (radius == 3) return _brushRift3;
+        if (radius == 2) return _brushRift2;
+        if (radius == 1) return _brushRift1;
+    } else if (brushInfo.BrushType == BrushType::Regular) {
+        if (radius == 5) return _brushRegular5;
+        if (radius == 4) return _brushRegular4;
+        if (radius == 3) return _brushRegular3;
+    }
+    engine::LogInfo("{}, {}", brushInfo.BrushType == BrushType::Rift ? "Rift" : "Regular", radius);
     throw std::out_of_range("brushInfo");
 }
 
 size_t CaveGenerator::CachedWorms() const {
     std::lock_guard lock(_lock);
     return _worms.size();
+}
+
+void CaveGenerator::GenerateCave(PopulationChunk& chunk) {
+    FillWorms(chunk);
+    DigCaves(chunk);
+}
+
+float CaveGenerator::GetCaveChanceInChunk(const PopulationChunk&) const {
+    return 0.15f;
 }
 
 void CaveGenerator::FillWorms(const PopulationChunk& chunk) {
@@ -182,7 +197,7 @@ void CaveGenerator::FillWorms(const PopulationChunk& chunk) {
             if (_byOrigin.contains(q)) continue;
             int index = -1;
             try {
-                if (noise.Cave().GetCaveChance(q.x, q.z) < 0.15f) {
+                if (noise.Cave().GetCaveChance(q.x, q.z) < GetCaveChanceInChunk(chunk)) {
                     const int h = noise.Terrain().GetHeight(q.x, q.z);
                     const Vector2i s = noise.Cave().GetCaveStartPosition(q.x, h, q.z, 4, 11, 4, 11);
                     const Vector2i w{Add(q.x, s.x), Add(q.z, s.z)};
@@ -192,7 +207,7 @@ void CaveGenerator::FillWorms(const PopulationChunk& chunk) {
                         Worm worm = CreateRegularWorm(q, {s.x, h2 - depth, s.z});
                         _worms.push_back(std::move(worm));
                         index = static_cast<int>(_worms.size()) - 1;
-                        for (const Vector2i& c : _worms.back().chunks) _byChunk[c].push_back(index);
+                        for (const Vector2i& c : _worms.back().Chunks) _byChunk[c].push_back(index);
                     }
                 }
             } catch (const std::exception& error) {
@@ -206,19 +221,36 @@ void CaveGenerator::FillWorms(const PopulationChunk& chunk) {
     }
 }
 
+CaveGenerator::Worm CaveGenerator::CreateWorm(Vector2i chunkWorldPos, Vector3i startPosition) const {
+    return CreateRegularWorm(chunkWorldPos, startPosition);
+}
+
 CaveGenerator::Worm CaveGenerator::CreateRegularWorm(Vector2i c, Vector3i s) const {
-    return CreateWorm(c, s, false);
+    return BuildWorm(c, s, false);
 }
 
 CaveGenerator::Worm CaveGenerator::CreateRiftWorm(Vector2i c, Vector3i s) const {
-    return CreateWorm(c, s, true);
+    return BuildWorm(c, s, true);
 }
 
-CaveGenerator::Worm CaveGenerator::CreateWorm(Vector2i c, Vector3i s, bool rift) const {
+void CaveGenerator::CreateWormPoint(Worm& worm, Vector2i chunkWorldPos, BrushType brushType, int radius,
+                                    Vector3i position, bool spawner, bool mushroom, bool chest) {
+    const Vector3i w{Add(chunkWorldPos.x, position.x), position.y, Add(chunkWorldPos.z, position.z)};
+    // The column by whole division, exact however far out the worm runs.
+    const Vector2i column{static_cast<int32_t>(MathHelper::FloorDiv(w.x, 16) * 16),
+                          static_cast<int32_t>(MathHelper::FloorDiv(w.z, 16) * 16)};
+    const WorldPositionInfo info{w, column, {w.x - column.x, w.y, w.z - column.z}};
+    const PointInfo point{info, {brushType, radius}, spawner, mushroom, chest};
+    if (std::find(worm.Chunks.begin(), worm.Chunks.end(), point.PositionInfo.ChunkPos) == worm.Chunks.end())
+        worm.Chunks.push_back(point.PositionInfo.ChunkPos);
+    worm.Points.push_back(point);
+}
+
+CaveGenerator::Worm CaveGenerator::BuildWorm(Vector2i c, Vector3i s, bool rift) const {
     const NoiseCaveGen& cave = _manager.Noise().Cave();
     const NoiseTerrainGen& terrain = _manager.Noise().Terrain();
     Worm worm;
-    worm.origin = c;
+    worm.Chunk = c;
     int32_t nx = Add(c.x, s.x), nz = Add(c.z, s.z);
     float a = cave.GetWormDirection(nx, 0, nz, 0.0f, kTau);
     float b = cave.GetWormDirection(nx, s.y, 0, kPi, kTau);
@@ -229,24 +261,16 @@ CaveGenerator::Worm CaveGenerator::CreateWorm(Vector2i c, Vector3i s, bool rift)
     Vector3i step = RoundStep(dir.x, dir.y, dir.z);
     const int y0 = rift ? s.y : (dir.y < 0 ? s.y - 1 : s.y);
     if (!rift && y0 <= 9) step.y = 0;
-    worm.start = {Add(c.x, s.x), y0, Add(c.z, s.z)};
+    worm.Start = {Add(c.x, s.x), y0, Add(c.z, s.z)};
     const int minRadius = rift ? 1 : 3, maxRadius = rift ? 3 : 5;
     int radius = cave.GetWormRadius(nx, s.y, nz, minRadius, maxRadius);
     const int lifetime = cave.GetWormLifetime(nx, s.y, nz, 20, 47);
-    worm.length = lifetime;
+    worm.Length = lifetime;
     if (lifetime < 1) return worm;
     Vector3i p{s.x, s.y + 1, s.z};
     int ny = s.y;
     int made = 0, j = 1;
     bool spawnerTaken = false, chestTaken = false;
-    auto addPoint = [&](bool spawner, bool mushroom, bool chest) {
-        const Vector3i w{Add(c.x, p.x), p.y, Add(c.z, p.z)};
-        const Vector2i chunk = ChunkOf(w.x, w.z);
-        worm.points.push_back({w, chunk, radius, spawner && !rift, mushroom && !rift, chest && !rift,
-                               rift ? BrushType::Rift : BrushType::Regular});
-        if (std::find(worm.chunks.begin(), worm.chunks.end(), chunk) == worm.chunks.end())
-            worm.chunks.push_back(chunk);
-    };
     for (;;) {
         const int moves = cave.GetWormMoveAmount(nx, ny, nz, 1, 2);
         for (int m = 0; m < moves; ++m) {
@@ -258,7 +282,11 @@ CaveGenerator::Worm CaveGenerator::CreateWorm(Vector2i c, Vector3i s, bool rift)
             const bool chest = !chestTaken && ny <= 49 && step.y >= 0 && chestChance < 0.8f;
             chestTaken = chestTaken || chest;
             const bool mushroom = step.y <= 0 && spawnerChance < 0.5f;
-            addPoint(spawner, mushroom, chest);
+            if (rift) {
+                CreateWormPoint(worm, c, BrushType::Rift, radius, p, false, false, false);
+            } else {
+                CreateWormPoint(worm, c, BrushType::Regular, radius, p, spawner, mushroom, chest);
+            }
             p = {Add(p.x, step.x), Add(p.y, step.y), Add(p.z, step.z)};
             if (!rift && p.y <= 9) step.y = 0;
             ++made;
@@ -297,40 +325,50 @@ void CaveGenerator::DigCaves(PopulationChunk& chunk) {
         for (int i : it->second) copies.push_back(_worms[i]);
     }
     for (const Worm& worm : copies) {
-        for (const Point& point : worm.points)
-            if (point.chunk == pos) DrawPoint(chunk, point);
+        for (const PointInfo& point : worm.Points) {
+            if (point.PositionInfo.ChunkPos != pos) continue;
+            DrawWorm(chunk, GetBrush(point.BrushInfo), point.BrushInfo.Radius, point.PositionInfo.InChunkPos,
+                     point.IsSpawner, point.PositionInfo.WorldPos, point.IsChest, worm);
+        }
         PlaceMushrooms(chunk, worm);
     }
 }
 
-void CaveGenerator::DrawPoint(PopulationChunk& chunk, const Point& point) {
-    const Brush& brush = GetBrush(point.brush, point.radius);
-    const Vector2i pos = chunk.WorldPos().Pos;
-    const int lx = point.world.x - pos.x, ly = point.world.y, lz = point.world.z - pos.z;
+void CaveGenerator::DrawWorm(PopulationChunk& chunk, const Brush& brush, int radius, Vector3i position,
+                             bool spawner, Vector3i, bool chest, const Worm&) {
     const bool nether = chunk.Dimension() == DimensionType::Nether;
-    for (const Vector3i& e : brush.cells) {
-        const int x = lx + brush.offset.x + e.x, y = ly + brush.offset.y + e.y, z = lz + brush.offset.z + e.z;
+    for (const Vector3i& e : brush.Points) {
+        const int x = position.x + brush.Offset.x + e.x, y = position.y + brush.Offset.y + e.y,
+                  z = position.z + brush.Offset.z + e.z;
         if (!InChunk(x, y, z)) continue;
         if (nether && y >= chunk.GetHeight(x, z, true)) continue;
         if (IsProtected(chunk.GetBlockId(x, y, z))) continue;
         chunk.SetBlock(x, y, z, BlockDatas::AirBlock);
     }
-    const Vector3i base{lx + brush.offset.x, ly + brush.offset.y, lz + brush.offset.z};
-    if (point.brush != BrushType::Regular) return;
-    if (point.spawner) PlaceSpawner(chunk, point, base);
-    if (point.chest) PlaceChest(chunk, point, base);
+    const Vector3i base{position.x + brush.Offset.x, position.y + brush.Offset.y,
+                        position.z + brush.Offset.z};
+    if (spawner) PlaceSpawner(chunk, radius, base);
+    if (chest) PlaceChest(chunk, radius, base);
 }
 
 Vector3i CaveGenerator::GetSpawnerCoords(int radius) {
-    return kSpawnerCells[RadiusIndex(radius)];
+    static constexpr Vector3i kCells[3] = {_spawnerCoords3, _spawnerCoords4, _spawnerCoords5};
+    return kCells[RadiusIndex(radius)];
 }
 
 Vector3i CaveGenerator::GetChestCoords(int radius) {
-    return kChestCells[RadiusIndex(radius)];
+    static constexpr Vector3i kCells[3] = {_chestCoords3, _chestCoords4, _chestCoords5};
+    return kCells[RadiusIndex(radius)];
 }
 
 std::array<Vector3i, 2> CaveGenerator::GetMushroomCoords(int radius) {
-    return kMushroomCells[RadiusIndex(radius)];
+    static constexpr std::array<Vector3i, 2> kCells[3] = {_mushroomCoords3, _mushroomCoords4,
+                                                          _mushroomCoords5};
+    return kCells[RadiusIndex(radius)];
+}
+
+bool CaveGenerator::IsMushroom(ItemId) {
+    return false;
 }
 
 EntityId CaveGenerator::GetMobToSpawn(RandomManager& random) {
@@ -371,7 +409,7 @@ Direction CaveGenerator::GetChestDirection(const PopulationChunk& chunk, Vector3
 std::vector<ItemPtr> CaveGenerator::GetCeneratedChestItems(RandomManager& random) {
     std::vector<ItemPtr> items;
     for (int i = 0; i < 10; ++i) {
-        const ItemId id = kChestLoot[random.Next(0, 54)];
+        const ItemId id = _chestLoot[random.Next(0, 54)];
         if (random.Next(0, 3) != 0) continue;
         ItemPtr item = ItemSet::GetItemClone(id, 0);
         if (!item) continue;
@@ -388,8 +426,8 @@ std::vector<ItemPtr> CaveGenerator::GetCeneratedChestItems(RandomManager& random
     return items;
 }
 
-void CaveGenerator::PlaceSpawner(PopulationChunk& chunk, const Point& point, Vector3i base) {
-    const Vector3i e = GetSpawnerCoords(point.radius);
+void CaveGenerator::PlaceSpawner(PopulationChunk& chunk, int radius, Vector3i base) {
+    const Vector3i e = GetSpawnerCoords(radius);
     const Vector3i c{base.x + e.x, base.y + e.y, base.z + e.z};
     if (!InChunk(c.x, c.y, c.z)) return;
     if (chunk.Dimension() == DimensionType::Nether && c.y >= chunk.GetHeight(c.x, c.z, true)) return;
@@ -409,8 +447,8 @@ void CaveGenerator::PlaceSpawner(PopulationChunk& chunk, const Point& point, Vec
     }
 }
 
-void CaveGenerator::PlaceChest(PopulationChunk& chunk, const Point& point, Vector3i base) {
-    const Vector3i e = GetChestCoords(point.radius);
+void CaveGenerator::PlaceChest(PopulationChunk& chunk, int radius, Vector3i base) {
+    const Vector3i e = GetChestCoords(radius);
     const Vector3i cp = GetCorrectedPos(chunk, {base.x + e.x, base.y + e.y, base.z + e.z});
     if (!InChunk(cp.x, cp.y, cp.z) || IsProtected(chunk.GetBlockId(cp.x, cp.y, cp.z))) return;
     const Direction face = GetChestDirection(chunk, cp);
@@ -426,13 +464,14 @@ void CaveGenerator::PlaceChest(PopulationChunk& chunk, const Point& point, Vecto
 }
 
 void CaveGenerator::PlaceMushrooms(PopulationChunk& chunk, const Worm& worm) {
-    const Point* lowest = nullptr;
-    for (const Point& p : worm.points)
-        if (p.mushroom && (!lowest || p.world.y < lowest->world.y)) lowest = &p;
+    const PointInfo* lowest = nullptr;
+    for (const PointInfo& p : worm.Points)
+        if (p.IsMushroom && (!lowest || p.PositionInfo.WorldPos.y < lowest->PositionInfo.WorldPos.y))
+            lowest = &p;
     const Vector2i pos = chunk.WorldPos().Pos;
-    if (!lowest || lowest->chunk != pos) return;
-    const int r = lowest->radius;
-    const Vector3i base{lowest->world.x - pos.x - r, lowest->world.y - r, lowest->world.z - pos.z - r};
+    if (!lowest || lowest->PositionInfo.ChunkPos != pos) return;
+    const int r = lowest->BrushInfo.Radius;
+    const Vector3i base = lowest->PositionInfo.InChunkPos - Vector3i(r, r, r);
     const bool nether = chunk.Dimension() == DimensionType::Nether;
     for (const Vector3i& e : GetMushroomCoords(r)) {
         const int x = base.x + e.x, y = base.y + e.y, z = base.z + e.z;
@@ -444,6 +483,24 @@ void CaveGenerator::PlaceMushrooms(PopulationChunk& chunk, const Worm& worm) {
         chunk.SetBlock(x, y, z,
                        BlockData((x + y + z) % 2 != 0 ? ItemId::Brown_Mushroom : ItemId::Red_Mushroom, 0));
     }
+}
+
+std::string CaveGenerator::PointToString(const PointInfo& point) {
+    return fmt::format("[{}, {}]", point.PositionInfo.WorldPos.ToString(), point.BrushInfo.Radius);
+}
+
+void CaveGenerator::PrintWorm(const Worm& worm) {
+    PrintWorm(worm, worm.Start, worm.Chunk);
+}
+
+void CaveGenerator::PrintWorm(const Worm& worm, Vector3i startPos, Vector2i chunkWorldPos) {
+    std::string points;
+    for (const PointInfo& point : worm.Points) {
+        if (!points.empty()) points += "; ";
+        points += PointToString(point);
+    }
+    engine::LogInfo("Worm {}, {} start {}, {}, {} length {}: {}", chunkWorldPos.x, chunkWorldPos.z,
+                    startPos.x, startPos.y, startPos.z, worm.Length, points);
 }
 
 }  // namespace vm::gen

@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "blocks/BlockDatas.h"
 #include "core/math/MathHelper.h"
+#include "engine/base/Log.h"
 #include "generation/SeededRandom.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/BiomeGeneratorManager.h"
@@ -19,63 +21,128 @@ bool IsProtected(ItemId id) {
 }  // namespace
 
 LavaGenerator::LavaGenerator(BiomeGeneratorManager& manager, int64_t worldSeed, bool drawLakes)
-    : _manager(manager) {
-    auto makeShape = [](Vector3i size, Vector3i offset, auto inside) {
-        Shape s{size, offset, std::vector<uint8_t>(static_cast<size_t>(size.x * size.y * size.z))};
-        for (int x = 0; x < size.x; ++x)
-            for (int y = 0; y < size.y; ++y)
-                for (int z = 0; z < size.z; ++z)
-                    s.cells[(x * size.y + y) * size.z + z] =
-                        inside(x + offset.x, y + offset.y, z + offset.z) ? 1 : 0;
-        return s;
-    };
-    _shapes[0] = makeShape({5, 5, 5}, {-2, -2, -2}, [](int dx, int dy, int dz) {
+    : _manager(manager), _worldSeed(worldSeed) {
+    FillLakes();
+    if (drawLakes) PrepareLava();
+}
+
+namespace {
+
+// A shape of `size` whose cells at offsets (dx, dy, dz) from the centre are lava where `inside` says.
+template <typename Inside>
+LavaGenerator::LakeShape MakeShape(Vector3i size, Vector3i offset, Inside inside) {
+    LavaGenerator::LakeShape s{size, std::vector<uint8_t>(static_cast<size_t>(size.x * size.y * size.z))};
+    for (int x = 0; x < size.x; ++x)
+        for (int y = 0; y < size.y; ++y)
+            for (int z = 0; z < size.z; ++z)
+                s.cells[(x * size.y + y) * size.z + z] =
+                    inside(x + offset.x, y + offset.y, z + offset.z) ? 1 : 0;
+    return s;
+}
+
+}  // namespace
+
+void LavaGenerator::FillLakes() {
+    _lakeOffsets = {};
+    FillDiamondLake(_lakeType1, _lakeOffsets[0]);
+    FillCircleLake(_lakeType2, _lakeOffsets[1]);
+    FillRectangleLake(2, 2, 1, _lakeType3, _lakeOffsets[2]);
+    FillRectangleLake(1, 1, 1, _lakeType4, _lakeOffsets[3]);
+}
+
+void LavaGenerator::FillDiamondLake(LakeShape& lake, Vector3i& offset) {
+    offset = {-2, -2, -2};
+    lake = MakeShape({5, 5, 5}, offset, [](int dx, int dy, int dz) {
         return dy <= 0 && std::abs(dx) + std::abs(dy) + std::abs(dz) <= 2;
     });
-    _shapes[1] = makeShape({5, 5, 5}, {-2, -2, -2},
-                           [](int dx, int dy, int dz) { return dy <= 0 && dx * dx + dy * dy + dz * dz < 5; });
-    _shapes[2] = makeShape({5, 2, 3}, {-2, -1, -1}, [](int, int, int) { return true; });
-    _shapes[3] = makeShape({3, 1, 3}, {-1, 0, -1}, [](int, int, int) { return true; });
-    if (!drawLakes) return;
-    SeededRandom random(static_cast<int32_t>(worldSeed % 999999));
+}
+
+void LavaGenerator::FillCircleLake(LakeShape& lake, Vector3i& offset) {
+    offset = {-2, -2, -2};
+    lake = MakeShape({5, 5, 5}, offset,
+                     [](int dx, int dy, int dz) { return dy <= 0 && dx * dx + dy * dy + dz * dz < 5; });
+}
+
+void LavaGenerator::FillRectangleLake(int halfSideX, int sideY, int halfSideZ, LakeShape& lake,
+                                      Vector3i& offset) {
+    offset = {-halfSideX, 1 - sideY, -halfSideZ};
+    lake =
+        MakeShape({2 * halfSideX + 1, sideY, 2 * halfSideZ + 1}, offset, [](int, int, int) { return true; });
+}
+
+const LavaGenerator::LakeShape& LavaGenerator::GetLake(int type) const {
+    switch (type) {
+        case 0:
+            return _lakeType1;
+        case 1:
+            return _lakeType2;
+        case 2:
+            return _lakeType3;
+        case 3:
+            return _lakeType4;
+        default:
+            throw std::out_of_range("type");
+    }
+}
+
+bool LavaGenerator::IsLakeTooClose(Vector3i center) const {
+    for (const LavaLake& l : _lakes)
+        if (std::abs(l.Center.x - center.x) + std::abs(l.Center.y - center.y) +
+                std::abs(l.Center.z - center.z) <
+            20)
+            return true;
+    return false;
+}
+
+void LavaGenerator::PrepareLava() {
+    SeededRandom random(static_cast<int32_t>(_worldSeed % 999999));
     for (int i = 0; i < 655; ++i) {
         const int x = random.Next(5, 2043);
         const int z = random.Next(5, 2043);
         const int y = random.Next(5, 20);
         const int type = random.Next(0, 4);
         const Vector3i p{x, y, z};
-        bool tooClose = false;
-        for (const Lake& l : _lakes)
-            if (std::abs(l.centre.x - x) + std::abs(l.centre.y - y) + std::abs(l.centre.z - z) < 20)
-                tooClose = true;
-        if (tooClose) continue;
-        const Shape& s = _shapes[type];
-        const Vector3i min{x + s.offset.x, y + s.offset.y, z + s.offset.z};
-        _lakes.push_back({p, type, min, {min.x + s.size.x, min.y + s.size.y, min.z + s.size.z}});
+        if (IsLakeTooClose(p)) continue;
+        const Vector3i offset = GetLakeOffset(type);
+        const Vector3i size = GetLake(type).size;
+        const Vector3i min{x + offset.x, y + offset.y, z + offset.z};
+        _lakes.push_back({p, type, min, {min.x + size.x, min.y + size.y, min.z + size.z}});
     }
+}
+
+std::vector<LavaGenerator::LavaLake> LavaGenerator::GetLakesInChunk(Vector2i chunk) const {
+    const int a = chunk.x % WorldSizeX, b = (chunk.x + 15) % WorldSizeX;
+    const int c = chunk.z % WorldSizeZ, d = (chunk.z + 15) % WorldSizeZ;
+    std::vector<LavaLake> lakes;
+    for (const LavaLake& lake : _lakes) {
+        const bool inX = (a <= lake.Min.x && lake.Min.x <= b) || (a <= lake.Max.x && lake.Max.x <= b);
+        const bool inZ = (c <= lake.Min.z && lake.Min.z <= d) || (c <= lake.Max.z && lake.Max.z <= d);
+        if (inX && inZ) lakes.push_back(lake);
+    }
+    return lakes;
 }
 
 void LavaGenerator::GenerateLava(PopulationChunk& chunk) {
     const Vector2i pos = chunk.WorldPos().Pos;
-    const int a = pos.x % 2048, b = (pos.x + 15) % 2048, c = pos.z % 2048, d = (pos.z + 15) % 2048;
-    for (const Lake& lake : _lakes) {
-        const bool inX = (a <= lake.min.x && lake.min.x <= b) || (a <= lake.max.x && lake.max.x <= b);
-        const bool inZ = (c <= lake.min.z && lake.min.z <= d) || (c <= lake.max.z && lake.max.z <= d);
-        if (inX && inZ) SetLake(chunk, lake);
-    }
+    for (const LavaLake& lake : GetLakesInChunk({pos.x, pos.z})) SetLake(chunk, lake);
 }
 
-void LavaGenerator::SetLake(PopulationChunk& chunk, const Lake& lake) {
+void LavaGenerator::PrintLake(const LavaLake& l) {
+    engine::LogInfo("({}) - ({}), {}", l.Min.ToString(), l.Max.ToString(), l.Type);
+}
+
+void LavaGenerator::SetLake(PopulationChunk& chunk, const LavaLake& lake) {
     const Vector2i pos = chunk.WorldPos().Pos;
-    const Shape& s = _shapes[lake.type];
-    const int bx = pos.x - pos.x % 2048, bz = pos.z - pos.z % 2048;
+    const LakeShape& s = GetLake(lake.Type);
+    const Vector3i offset = GetLakeOffset(lake.Type);
+    const int bx = pos.x - pos.x % WorldSizeX, bz = pos.z - pos.z % WorldSizeZ;
     for (int j = 0; j < s.size.y; ++j)
         for (int i = 0; i < s.size.x; ++i)
             for (int k = 0; k < s.size.z; ++k) {
                 if (!s.At(i, j, k)) continue;
-                const int x = bx + lake.centre.x + s.offset.x + i - pos.x;
-                const int y = lake.centre.y + s.offset.y + j;
-                const int z = bz + lake.centre.z + s.offset.z + k - pos.z;
+                const int x = bx + lake.Center.x + offset.x + i - pos.x;
+                const int y = lake.Center.y + offset.y + j;
+                const int z = bz + lake.Center.z + offset.z + k - pos.z;
                 if (!InChunk(x, y, z) || !IsValidBlock(chunk, x, y, z)) continue;
                 // Bedrock, spawners and chests keep their cells, as carving leaves them.
                 if (IsProtected(chunk.GetBlockId(x, y, z))) continue;
@@ -92,6 +159,11 @@ bool LavaGenerator::IsValidBlock(const PopulationChunk& chunk, int x, int y, int
         if (cell.InnerItemId() == ItemId::Air || cell.IsBlueprint()) return false;
     }
     return true;
+}
+
+void LavaGeneratorNether::PrintChunk(const PopulationChunk& chunk, int x, int z, const std::string& info) {
+    const Vector2i pos = chunk.WorldPos().Pos;
+    if (pos.x == x && pos.z == z) engine::LogInfo("{}", info);
 }
 
 void LavaGeneratorNether::GenerateLava(PopulationChunk& chunk) {

@@ -195,11 +195,16 @@ int TreeTemplate::Count(uint8_t id) const {
     return static_cast<int>(std::count(cells.begin(), cells.end(), id));
 }
 
+TreeTemplate GenerateEmptyTree(int sizeX, int sizeY, int sizeZ) {
+    return TreeTemplate{sizeX, sizeY, sizeZ,
+                        std::vector<uint8_t>(static_cast<size_t>(sizeX) * sizeY * sizeZ)};
+}
+
 TreeTemplate TreeTemplate::Rotated(int times) const {
     times = ((times % 4) + 4) % 4;
     if (times == 0) return *this;
     const bool swap = times != 2;
-    TreeTemplate r{swap ? sizeZ : sizeX, sizeY, swap ? sizeX : sizeZ, std::vector<uint8_t>(cells.size())};
+    TreeTemplate r = GenerateEmptyTree(swap ? sizeZ : sizeX, sizeY, swap ? sizeX : sizeZ);
     for (int x = 0; x < sizeX; ++x)
         for (int y = 0; y < sizeY; ++y)
             for (int z = 0; z < sizeZ; ++z) {
@@ -295,6 +300,14 @@ class TreeGenerator : public BaseFeatureGenerator {
           _variant(variant),
           _waterTolerant(false) {}
 
+    /// What may lie under a tree's first trunk cell: every kind stands on grass or dirt.
+    bool (*IsGroundBlockAvailblePredicate)(ItemId id) = [](ItemId id) {
+        return id == ItemId::Grass_Block || id == ItemId::Dirt;
+    };
+
+    /// The template turned by quarter turns about the vertical axis; 0 gives it back as it is.
+    static TreeTemplate RotateTree(const TreeTemplate& tree, int times) { return tree.Rotated(times); }
+
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool checkNeighbour,
                          FeatureChanges* changes) const override {
         const Vector2i o = chunk.WorldPos().Pos;
@@ -303,7 +316,7 @@ class TreeGenerator : public BaseFeatureGenerator {
         if (_noise.Terrain().IsVillage({w.x, w.z})) return false;
         const int type = _noise.Tree().GetTreeType(w, static_cast<int>(_trees.size()));
         TreeTemplate tree = _trees[type];
-        if (_isTreeRotatable[type]) tree = tree.Rotated(_noise.Tree().GetTreeRotation(p));
+        if (_isTreeRotatable[type]) tree = RotateTree(tree, _noise.Tree().GetTreeRotation(p));
         const Vector3i offset = GetOffset(tree);
         if (!CheckIfTreeCanBePlacedHere(chunk, p, tree, offset, checkNeighbour)) return false;
         // Growing trees report every cell they write; population records nothing.
@@ -343,7 +356,7 @@ class TreeGenerator : public BaseFeatureGenerator {
         return c;
     }
 
-    static BlockData Read(PopulationChunk& chunk, int x, int y, int z, bool checkNeighbour) {
+    static BlockData GetBlockData(PopulationChunk& chunk, int x, int y, int z, bool checkNeighbour) {
         if (!checkNeighbour || (x >= 0 && x < 16 && z >= 0 && z < 16 && y >= 0 && y < 127))
             return chunk.GetBlock(x, y, z);
         PopulationChunk* c = Locate(chunk, x, z);
@@ -372,14 +385,17 @@ class TreeGenerator : public BaseFeatureGenerator {
             }
         }
     };
+    /// Writes a cell that may lie in a side neighbour, and records it when the tree grows.
+    static void SetBlockData(const Writer& out, int x, int y, int z, BlockData cell) {
+        out.Write(x, y, z, cell);
+    }
 
-    bool CheckIfTreeCanBePlacedHere(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off,
-                                    bool checkNeighbour) const {
+    virtual bool CheckIfTreeCanBePlacedHere(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t,
+                                            Vector3i off, bool checkNeighbour) const {
         const ItemId at = chunk.GetBlockId(p.x, p.y, p.z);
         const bool water = at == ItemId::Flowing_Water;
         if (at != ItemId::Air && !(_waterTolerant && water)) return false;
-        const ItemId ground = chunk.GetBlockId(p.x, p.y - 1, p.z);
-        if (ground != ItemId::Grass_Block && ground != ItemId::Dirt) return false;
+        if (!IsGroundBlockAvailblePredicate(chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
         if (water && chunk.GetBlockId(p.x, p.y + 1, p.z) == ItemId::Flowing_Water) return false;
         for (int x = 0; x < t.sizeX; ++x)
             for (int y = 0; y < t.sizeY; ++y)
@@ -387,7 +403,7 @@ class TreeGenerator : public BaseFeatureGenerator {
                     if (t.At(x, y, z) == 0) continue;
                     const int tx = p.x + x + off.x, ty = p.y + y, tz = p.z + z + off.z;
                     if (!IsPointInChunk(tx, ty, tz, checkNeighbour, &chunk)) return false;
-                    const ItemId id = Read(chunk, tx, ty, tz, checkNeighbour).GetItemId();
+                    const ItemId id = GetBlockData(chunk, tx, ty, tz, checkNeighbour).GetItemId();
                     if (id != ItemId::Air && !(_waterTolerant && id == ItemId::Flowing_Water)) return false;
                 }
         return true;
@@ -399,8 +415,8 @@ class TreeGenerator : public BaseFeatureGenerator {
                 for (int z = 0; z < t.sizeZ; ++z) {
                     const uint8_t v = t.At(x, y, z);
                     if (v != kWood && v != kLeaves) continue;
-                    out.Write(p.x + x + off.x, p.y + y, p.z + z + off.z,
-                              BlockData(static_cast<ItemId>(v), _variant));
+                    SetBlockData(out, p.x + x + off.x, p.y + y, p.z + z + off.z,
+                                 BlockData(static_cast<ItemId>(v), _variant));
                 }
     }
 
@@ -412,49 +428,77 @@ class TreeGenerator : public BaseFeatureGenerator {
                 for (int d = 1; d <= 3; ++d) {
                     const int tx = p.x + x + off.x, ty = p.y - d, tz = p.z + z + off.z;
                     if (ty < 0) continue;
-                    const ItemId id = Read(chunk, tx, ty, tz, true).GetItemId();
+                    const ItemId id = GetBlockData(chunk, tx, ty, tz, true).GetItemId();
                     if (id == ItemId::Air || id == ItemId::Flowing_Water)
-                        out.Write(tx, ty, tz, BlockDatas::DirtBlock);
+                        SetBlockData(out, tx, ty, tz, BlockDatas::DirtBlock);
                 }
             }
     }
 
     void DecorateWithVines(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t,
                            Vector3i off) const {
-        PopulationChunk& chunk = out.chunk;
+        for (int a = 0; a < t.sizeX; ++a)
+            for (int j0 = 0; j0 < t.sizeY; ++j0)
+                for (int k0 = 0; k0 < t.sizeZ; ++k0) {
+                    if (t.At(a, j0, k0) != kVines) continue;
+                    const int length = GetVineLength(out.chunk, p, w, t, off, a, j0, k0);
+                    AddVine(out, {p.x + a + off.x, p.y + j0, p.z + k0 + off.z}, length,
+                            GetVineRotation(t, a, j0, k0));
+                }
+    }
+
+    /// How long the vine of the anchor [a, j0, k0] hangs: up to the free cells under it, by noise.
+    int GetVineLength(PopulationChunk& chunk, Vector3i p, Vector3i w, const TreeTemplate& t, Vector3i off,
+                      int a, int j0, int k0) const {
+        const int tx = p.x + a + off.x, tz = p.z + k0 + off.z;
+        int b = 1;
+        for (int i = j0 - 1; i >= 0; --i) {
+            if (t.At(a, i, k0) != 0 || GetBlockData(chunk, tx, p.y + i, tz, false).GetItemId() != ItemId::Air)
+                break;
+            ++b;
+        }
+        return _noise.Tree().GetJungleTreeVinesLength(w.x + a, p.y + j0, w.z + k0, 1, b);
+    }
+
+    /// The vine faces away from the template's leaves or wood beside its anchor: west, east, south,
+    /// else north.
+    static BlockData GetVineRotation(const TreeTemplate& t, int a, int j0, int k0) {
         auto solid = [&](int x, int y, int z) {
             if (x < 0 || x >= t.sizeX || z < 0 || z >= t.sizeZ) return false;
             const uint8_t v = t.At(x, y, z);
             return v == kLeaves || v == kWood;
         };
-        for (int a = 0; a < t.sizeX; ++a)
-            for (int j0 = 0; j0 < t.sizeY; ++j0)
-                for (int k0 = 0; k0 < t.sizeZ; ++k0) {
-                    if (t.At(a, j0, k0) != kVines) continue;
-                    const int tx = p.x + a + off.x, tz = p.z + k0 + off.z;
-                    int b = 1;
-                    for (int i = j0 - 1; i >= 0; --i) {
-                        if (t.At(a, i, k0) != 0 || chunk.GetBlockId(tx, p.y + i, tz) != ItemId::Air) break;
-                        ++b;
-                    }
-                    const int length =
-                        _noise.Tree().GetJungleTreeVinesLength(w.x + a, p.y + j0, w.z + k0, 1, b);
-                    const BlockData vine = solid(a - 1, j0, k0)   ? BlockDatas::VinesWest
-                                           : solid(a + 1, j0, k0) ? BlockDatas::VinesEast
-                                           : solid(a, j0, k0 - 1) ? BlockDatas::VinesSouth
-                                                                  : BlockDatas::VinesNorth;
-                    for (int c = 0; c < length; ++c) {
-                        const int ty = p.y + j0 - c;
-                        if (tx < 0 || tx > 15 || tz < 0 || tz > 15 || ty < 0 || ty > 126) continue;
-                        if (chunk.GetBlockId(tx, ty, tz) == ItemId::Air) out.Write(tx, ty, tz, vine);
-                    }
-                }
+        return solid(a - 1, j0, k0)   ? BlockDatas::VinesWest
+               : solid(a + 1, j0, k0) ? BlockDatas::VinesEast
+               : solid(a, j0, k0 - 1) ? BlockDatas::VinesSouth
+                                      : BlockDatas::VinesNorth;
+    }
+
+    /// Hangs `length` cells of `vine` down from `anchor`, into air inside the chunk only.
+    static void AddVine(const Writer& out, Vector3i anchor, int length, BlockData vine) {
+        for (int c = 0; c < length; ++c) {
+            const int ty = anchor.y - c;
+            if (anchor.x < 0 || anchor.x > 15 || anchor.z < 0 || anchor.z > 15 || ty < 0 || ty > 126)
+                continue;
+            if (out.chunk.GetBlockId(anchor.x, ty, anchor.z) == ItemId::Air)
+                SetBlockData(out, anchor.x, ty, anchor.z, vine);
+        }
     }
 
     void DecorateWithCocoa(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t,
                            Vector3i off) const {
-        PopulationChunk& chunk = out.chunk;
         if (_noise.Decoration().GetMushroomDecorationChance(w.x, p.y, w.z) >= 0.15f) return;
+        for (int x = 0; x < t.sizeX; ++x)
+            for (int y = 3; y < t.sizeY; ++y)
+                for (int z = 0; z < t.sizeZ; ++z) {
+                    if (t.At(x, y, z) != kWood) continue;
+                    if (AddCocoa(out, p.x + x + off.x, p.y + y, p.z + z + off.z)) return;
+                }
+    }
+
+    /// A pod on the first free side of the trunk cell (x, y, z), facing away from the trunk; false when
+    /// every side is taken.
+    static bool AddCocoa(const Writer& out, int x, int y, int z) {
         struct Side {
             int dx, dz;
             Direction face, overlay;
@@ -463,19 +507,19 @@ class TreeGenerator : public BaseFeatureGenerator {
                                            {-1, 0, Direction::West, Direction::East},
                                            {0, 1, Direction::North, Direction::South},
                                            {0, -1, Direction::South, Direction::North}};
-        for (int x = 0; x < t.sizeX; ++x)
-            for (int y = 3; y < t.sizeY; ++y)
-                for (int z = 0; z < t.sizeZ; ++z) {
-                    if (t.At(x, y, z) != kWood) continue;
-                    const int tx = p.x + x + off.x, ty = p.y + y, tz = p.z + z + off.z;
-                    for (const Side& s : kSides) {
-                        const int cx = tx + s.dx, cz = tz + s.dz;
-                        if (!InChunk(cx, ty, cz) || chunk.GetBlockId(cx, ty, cz) != ItemId::Air) continue;
-                        const uint8_t variant = static_cast<uint8_t>(((tx + ty + tz) % 3 + 3) % 3);
-                        out.Write(cx, ty, cz, BlockData(ItemId::Cocoa, variant, s.face, 15, 7, s.overlay, 0));
-                        return;
-                    }
-                }
+        const uint8_t variant = static_cast<uint8_t>(((x + y + z) % 3 + 3) % 3);
+        for (const Side& s : kSides) {
+            if (!CheckAir(out.chunk, x + s.dx, y, z + s.dz)) continue;
+            SetBlockData(out, x + s.dx, y, z + s.dz,
+                         BlockData(ItemId::Cocoa, variant, s.face, 15, 7, s.overlay, 0));
+            return true;
+        }
+        return false;
+    }
+
+    /// An air cell inside the chunk.
+    static bool CheckAir(const PopulationChunk& chunk, int x, int y, int z) {
+        return InChunk(x, y, z) && chunk.GetBlockId(x, y, z) == ItemId::Air;
     }
 
   private:

@@ -20,6 +20,9 @@ struct TreeTemplate {
     TreeTemplate Rotated(int times) const;
 };
 
+/// A template of the given sizes with every cell 0.
+TreeTemplate GenerateEmptyTree(int sizeX, int sizeY, int sizeZ);
+
 /// The templates of a tree kind and whether each may be turned.
 struct TreeKindTemplates {
     std::vector<TreeTemplate> trees;
