@@ -245,9 +245,9 @@ void HandController::OnEndOfFrame() {
     }
     if (_animator) {
         const bool eating = _player.IsEating();
-        _animator->SetBool("Eat", eating);
-        _animator->SetBool("Dig", !eating && _player.Builder().IsDigging());
-        if (_attack) _animator->SetTrigger("Attack");
+        _animator->SetBool(ANIMATOR_EAT, eating);
+        _animator->SetBool(ANIMATOR_DIG, !eating && _player.Builder().IsDigging());
+        if (_attack) _animator->SetTrigger(ANIMATOR_ATTACK);
     }
     _attack = false;
 }
