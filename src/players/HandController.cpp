@@ -198,7 +198,7 @@ void HandController::ShowArm(bool shown) {
 
 void HandController::OnEndOfFrame() {
     if (_arm == nullptr || _player.WorldLeft()) return;
-    const CameraController* view = _player.Camera();
+    const CameraController* view = _player.CameraController();
     const bool enabled = _player.IsSpawned() && !_player.IsDead() && !_inBed && view != nullptr &&
                          view->GetCamType() == CamType::FPC && !view->IsFreeView();
     // The flames show in the first-person view only; the body's own view shows it burning otherwise.
