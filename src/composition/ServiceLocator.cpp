@@ -896,7 +896,9 @@ void ServiceLocatorInstance::ConnectExplosions(bool renderOff) {
     engine::Stage* stage = &_stage;
     look.camera = [stage]() -> const engine::Camera* {
         auto* player = stage->FindByType<PlayerClient>();
-        return player != nullptr && player->Camera() != nullptr ? &player->Camera()->View() : nullptr;
+        return player != nullptr && player->CameraController() != nullptr
+                   ? &player->CameraController()->View()
+                   : nullptr;
     };
     look.volume = [settings = _gameSettings.get()] { return settings ? settings->Volume() : 1.0f; };
     look.firstPersonCamera = [settings = _gameSettings.get()] {

@@ -35,6 +35,12 @@ IControllable& BotInputController::Receiver() const {
         void OnVertical(int) override {}
         void OnFly(bool) override {}
         void OnSneaking(bool) override {}
+        void OnJumpIntoTheBoat(bool) override {}
+        void OnBuildBlock(glm::vec2, float) override {}
+        void OnDigBlock(glm::vec2, float) override {}
+        void OnShowCursor(glm::vec2, bool) override {}
+        void OnPointerUp() override {}
+        void OnDebugClicked() override {}
     };
     static Nobody nobody;
     return _controllee ? *_controllee : nobody;

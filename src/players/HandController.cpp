@@ -198,7 +198,7 @@ void HandController::ShowArm(bool shown) {
 
 void HandController::OnEndOfFrame() {
     if (_arm == nullptr || _player.WorldLeft()) return;
-    const CameraController* view = _player.Camera();
+    const CameraController* view = _player.CameraController();
     const bool enabled = _player.IsSpawned() && !_player.IsDead() && !_inBed && view != nullptr &&
                          view->GetCamType() == CamType::FPC && !view->IsFreeView();
     // The flames show in the first-person view only; the body's own view shows it burning otherwise.
@@ -245,9 +245,9 @@ void HandController::OnEndOfFrame() {
     }
     if (_animator) {
         const bool eating = _player.IsEating();
-        _animator->SetBool("Eat", eating);
-        _animator->SetBool("Dig", !eating && _player.Builder().IsDigging());
-        if (_attack) _animator->SetTrigger("Attack");
+        _animator->SetBool(ANIMATOR_EAT, eating);
+        _animator->SetBool(ANIMATOR_DIG, !eating && _player.Builder().IsDigging());
+        if (_attack) _animator->SetTrigger(ANIMATOR_ATTACK);
     }
     _attack = false;
 }

@@ -30,6 +30,10 @@ class PlayerClient;
 class HandController final : public engine::Component {
   public:
     /// Where the shoulder sits from the eye, in the view's frame (x right, y up, z ahead).
+    /// The hand animator's flags and trigger.
+    static constexpr const char* ANIMATOR_DIG = "Dig";
+    static constexpr const char* ANIMATOR_EAT = "Eat";
+    static constexpr const char* ANIMATOR_ATTACK = "Attack";
     static constexpr glm::vec3 kShoulder{0.3f, -0.27f, 0.1f};
     /// How far the arm rises for each unit of the view's sway: a man's arm rides a little higher.
     static constexpr float kManBobLift = 1.125f;

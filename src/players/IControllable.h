@@ -4,9 +4,11 @@
 
 namespace vm {
 
-/// What an input source asks of the body it steers: the move pad, the jump, fly and sneak buttons and
-/// a look drag. The local player answers it for any source that drives it by commands rather than by
-/// fingers, so that such a source moves it exactly as the pad and buttons would. Main thread only.
+/// What an input source asks of the player it steers: the move pad, the jump, fly and sneak buttons, a
+/// look drag, and what the fingers on the world do (a lift, a rest, the aim cursor). The touch input
+/// sends everything to one receiver, the local player's controls or the blueprint camera's; a bot
+/// drives the local player through the same operations. Screen points are pixels from the lower left
+/// corner. Main thread only.
 class IControllable {
   public:
     virtual ~IControllable() = default;
@@ -21,6 +23,19 @@ class IControllable {
     virtual void OnVertical(int direction) = 0;
     virtual void OnFly(bool flying) = 0;
     virtual void OnSneaking(bool sneaking) = 0;
+    /// Into (true) or out of a boat; the touch input never sends it.
+    virtual void OnJumpIntoTheBoat(bool jump) = 0;
+    /// A world finger lifted without having looked, after resting `holdDuration` seconds: a tap, or the
+    /// end of a hold.
+    virtual void OnBuildBlock(glm::vec2 direction, float holdDuration) = 0;
+    /// The dig finger rests, each report once digging has started, with the seconds held so far.
+    virtual void OnDigBlock(glm::vec2 direction, float holdDuration) = 0;
+    /// The aim cursor follows a world finger (`show`), or hides as the fingers let go.
+    virtual void OnShowCursor(glm::vec2 direction, bool show) = 0;
+    /// Any finger left the screen; sent before everything else that lift reports.
+    virtual void OnPointerUp() = 0;
+    /// The developer gesture: seven quick presses of the primary button.
+    virtual void OnDebugClicked() = 0;
 };
 
 }  // namespace vm

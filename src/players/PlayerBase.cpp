@@ -16,6 +16,7 @@
 #include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/items/DamageCalculator.h"
 #include "gameplay/items/ItemSet.h"
+#include "gameplay/items/SurvivalBackpackFiller.h"
 #include "meta/gameservices/AchievementsController.h"
 #include "meta/gameservices/GooglePlayController.h"
 #include "meta/gameservices/LeaderboardController.h"
@@ -93,6 +94,13 @@ void PlayerBase::RaiseDisconnectByInactivity() {
     DisconnectByInactivity.Raise();
 }
 
+void PlayerBase::InitSurvivalBackpack() {
+    if (!IsCreative()) {
+        const SurvivalBackpackFiller filler(*this);
+        (void)filler;
+    }
+}
+
 void PlayerBase::InitCreativeBackpack() {
     if (IsCreative() && ItemSet::IsBuilt()) _creativeFiller = std::make_unique<vm::CreativeBackpackFiller>();
 }
@@ -143,6 +151,7 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
     _connections.push_back(OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i cell) {
         if (_effects.FrostWalkerRadius() > 0) _effects.OnPlayerMoved(_world, cell, IsFlying());
     }));
+    InitSurvivalBackpack();
     InitCreativeBackpack();
     ReadPlayerData();
     if (_record.InventoryItems.empty() && _backpack.GetItems().empty()) FillNewBackpack();

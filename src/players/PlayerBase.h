@@ -221,6 +221,8 @@ class PlayerBase : public IPlayer {
     void RaiseOnPlayerInited();
     /// Logs the drop and raises DisconnectByInactivity.
     void RaiseDisconnectByInactivity();
+    /// A survival world's player starts with what its record holds; the filler adds nothing.
+    virtual void InitSurvivalBackpack();
     /// A creative world's player gets the creative inventory's tabs.
     virtual void InitCreativeBackpack();
     /// Whether the body fits at a position; knock-back stops where it does not.

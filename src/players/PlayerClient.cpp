@@ -5,7 +5,6 @@
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
-#include "persistence/PathHelper.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
@@ -34,12 +33,14 @@
 #include "entities/core/IVehicle.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/SpawnManagerBase.h"
+#include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
+#include "environment/weather/WeatherViewController.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
-#include "gameplay/building/DigParticles.h"
+#include "gameplay/building/ParticleController.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "generation/WorldGeneration.h"
@@ -71,6 +72,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace vm {
 
@@ -214,8 +216,11 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
     }
     _isEatingInProgress = false;
     // The body stops as it falls: the pad, the buttons and sneaking let go.
-    if (_touch) _touch->ReleaseFingers();
-    _scriptedControls = PlayerControls{};
+    if (_touch) {
+        _touch->ReleaseFingers();
+        _touch->ResetInput();
+    }
+    _scriptedControls = ControlState{};
     _movementController->OnSneakingModeChanged(false);
     GetOffMount();
     if (_suffocation) _suffocation->HideBlock();
@@ -225,10 +230,26 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
     }
     _diedAt = _now;
     _causeOfDeath = causeOfDeath;
-    if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, Enemy());
+    if (PlayerHUD* hud = PlayerHud()) hud->OpenDeathMenu(causeOfDeath, Enemy());
 }
 
-PlayerHUD* PlayerClient::Hud() const {
+engine::Camera* PlayerClient::Camera() const {
+    return _camera ? &_camera->View() : nullptr;
+}
+
+IInputController* PlayerClient::InputController() const {
+    return _touch.get();
+}
+
+engine::Transform* PlayerClient::CameraTr() const {
+    return _camera ? &_camera->GetTransform() : nullptr;
+}
+
+vm::EnvironmentManager* PlayerClient::EnvironmentManager() const {
+    return GetStage().FindByType<vm::EnvironmentManager>();
+}
+
+PlayerHUD* PlayerClient::PlayerHud() const {
     return _worldLeft ? nullptr : GetStage().FindByType<PlayerHUD>();
 }
 
@@ -280,7 +301,7 @@ void PlayerClient::BlinkOnHit(DamageType /*damageType*/) {
     // A joined player's host tells of the death before it names who dealt the last blow: the death
     // window takes the name when it comes.
     if (_diedAt < 0) return;
-    if (PlayerHUD* hud = Hud()) hud->NameCauseOfDeath(_causeOfDeath, Enemy());
+    if (PlayerHUD* hud = PlayerHud()) hud->NameCauseOfDeath(_causeOfDeath, Enemy());
 }
 
 void PlayerClient::OnBedChanged(bool lying) {
@@ -324,9 +345,9 @@ void PlayerClient::Teleport(const glm::vec3& position) {
 void PlayerClient::OnCreate() {
     engine::Engine* engine = GetStage().GetEngine();
     if (engine != nullptr) {
-        _touch = std::make_unique<TouchInputController>(engine->GetInput());
+        _touch = std::make_unique<TouchInputController>(engine->GetInput(), [this] { return IsCreative(); });
+        _touch->SetControllee(&_controls);
         if (_settings) _sensitivity = _settings->Sensivity();
-        _touch->SetSensitivity(_sensitivity);
         ConnectControls();
     }
     if (_settings) {
@@ -339,7 +360,7 @@ void PlayerClient::OnCreate() {
 
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services != nullptr) {
-        _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnWorldLeft(); }));
+        _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnGameEjected(); }));
         if (StageEvents* ticks = services->StageEvents()) {
             if (RunsGameRules())
                 _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
@@ -352,7 +373,7 @@ void PlayerClient::OnCreate() {
     if (engine != nullptr && services != nullptr && services->GetGameComponents().Interface != nullptr) {
         engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
         const auto layout = engine->GetResources().Root() / "ui" / "layouts" / "controls.json";
-        _controls = engine::ui::LayoutFile::Load(canvas.Root(), layout.string());
+        _controlsLayout = engine::ui::LayoutFile::Load(canvas.Root(), layout.string());
         // The stat bars, a child so that they go with the player.
         _statsViewer = &GetStage()
                             .CreateObject("StatsViewer", &Object())
@@ -366,14 +387,14 @@ void PlayerClient::OnCreate() {
             .CreateObject("CubeCursor", &Object())
             .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder, _worldLeft);
         GetStage()
-            .CreateObject("DigParticles", &Object())
-            .AddComponent<DigParticles>(
+            .CreateObject("ParticleController", &Object())
+            .AddComponent<ParticleController>(
                 engine->GetRenderScene(), _world, *_builder,
                 [this]() -> const engine::Camera* { return _camera ? &_camera->View() : nullptr; },
                 [this] { return BodyLight(_world, CurrentPosWorld() + Vector3i(0, 1, 0)); }, _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
-        _camera = &rig.AddComponent<CameraController>(*this, view);
+        _camera = &rig.AddComponent<vm::CameraController>(*this, view);
         rig.AddComponent<engine::AudioListener>(engine->GetAudio());  // the world is heard from the eye
         // The blueprint camera, which borrows this rig's view while a region is captured or placed.
         Blueprint::SetSettingsStore(engine->GetSettings());
@@ -381,7 +402,7 @@ void PlayerClient::OnCreate() {
                                 .CreateObject("BlueprintCamera", &Object())
                                 .AddComponent<BlueprintCamera>(*this, _world, &engine->GetRenderScene(),
                                                                &engine->GetRenderer(), _settings,
-                                                               PathHelper::SavePath() / "_Blueprints");
+                                                               Blueprint::BlueprintsDir());
         const int distance = _settings ? _settings->RenderDistance() : 7;
         _camera->SetFarClip(FarClip(distance));
         _camera->OnFieldOfViewChanged(_settings ? _settings->FieldOfView() : 60.0f);
@@ -399,10 +420,10 @@ void PlayerClient::OnCreate() {
                  .CreateObject("Hand", &Object())
                  .AddComponent<HandController>(*this, engine->GetRenderScene(), view.View(), models, gender);
         if (_settings) {
-            _camera->SetCamType(CameraController::GetCamType(_settings->CamType()));
+            _camera->SetCamType(vm::CameraController::GetCamType(_settings->CamType()));
             _camera->SetBobbing(_settings->Bobbing());
             _connections.push_back(_settings->OnCamTypeChange.Subscribe(
-                [this](int mode) { _camera->SetCamType(CameraController::GetCamType(mode)); }));
+                [this](int mode) { _camera->SetCamType(vm::CameraController::GetCamType(mode)); }));
             _connections.push_back(
                 _settings->OnBobbingChanged.Subscribe([this](bool on) { _camera->SetBobbing(on); }));
             _connections.push_back(_settings->OnFieldOfViewChange.Subscribe(
@@ -411,51 +432,19 @@ void PlayerClient::OnCreate() {
                 SetAutoJumpAbility(on);
                 OnAutoJumpChanged(on);
             }));
+            _connections.push_back(_settings->OnRenderDistanceChange.Subscribe(
+                [this](int previous, int current) { OnRenderDistanceChanged(previous, current); }));
             _connections.push_back(
-                _settings->OnRenderDistanceChange.Subscribe([this](int previous, int current) {
-                    _camera->SetFarClip(FarClip(current));
-                    ChangeWorldSize(previous, current);
-                }));
-            _connections.push_back(_settings->OnSensivityChange.Subscribe([this](float value) {
-                _sensitivity = value;
-                if (_touch) _touch->SetSensitivity(value);
-            }));
+                _settings->OnSensivityChange.Subscribe([this](float value) { _sensitivity = value; }));
         }
     }
 }
 
 void PlayerClient::ConnectControls() {
-    TouchInputController& touch = *_touch;
-    _connections.push_back(touch.Look.Subscribe([this](glm::vec2 turn) {
-        // While the blueprint camera is on, the fingers fly it and the body stands still.
-        if (BlueprintActive())
-            _blueprintCamera->Look(turn);
-        else
-            Look(turn);
-    }));
-    _connections.push_back(touch.Tap.Subscribe([this](glm::vec2 at) { OnTap(at); }));
-    _connections.push_back(touch.Hold.Subscribe([this](glm::vec2 at) { OnHold(at); }));
-    _connections.push_back(touch.PointerUp.Subscribe([this] { PointerUp(); }));
-    _connections.push_back(touch.Aim.Subscribe([this](glm::vec2 at, bool show) { OnAim(at, show); }));
-    _connections.push_back(
-        touch.Released.Subscribe([this](glm::vec2 at, float held) { OnReleased(at, held); }));
-    // Flight is for creative worlds: the jump button twice takes off, which ends sneaking, and the fly
-    // button twice lands.
-    _connections.push_back(touch.JumpDoublePressed.Subscribe([this] {
-        if (!IsCreative()) return;
-        if (!_movementController->IsFlying()) _movementController->OnFlyStateChangedEvent(true);
-        if (_movementController->IsSneaking()) _movementController->OnSneakingModeChanged(false);
-    }));
-    _connections.push_back(touch.FlyToggled.Subscribe([this] {
-        if (IsCreative() && _movementController->IsFlying())
-            _movementController->OnFlyStateChangedEvent(false);
-    }));
-    _connections.push_back(touch.SneakToggled.Subscribe(
-        [this] { _movementController->OnSneakingModeChanged(!_movementController->IsSneaking()); }));
     // The quick slots: a tap chooses, a hold drops from the stack.
-    _hotbarViewer = std::make_unique<HotbarViewer>(GetHotbar(), [this] { return _controls; });
+    _hotbarViewer = std::make_unique<HotbarViewer>(GetHotbar(), [this] { return _controlsLayout; });
     _hotbarViewer->Init(GetStage().GetEngine()->GetInput(), !IsCreative(), [this](const Item& item) {
-        if (PlayerHUD* hud = Hud()) hud->ShowAlert(nullptr, item);
+        if (PlayerHUD* hud = PlayerHud()) hud->ShowAlert(nullptr, item);
     });
     _connections.push_back(_hotbarViewer->OnHoldFinish.Subscribe(
         [this](const ItemPtr& item, float held) { OnHoldHotbarFinished(item, held); }));
@@ -465,7 +454,53 @@ void PlayerClient::ConnectControls() {
     }));
 }
 
-void PlayerClient::Look(glm::vec2 degrees) {
+void PlayerClient::Move(glm::vec2 dir) {
+    _touchControls.Move = dir;
+}
+
+void PlayerClient::Look(glm::vec2 dir) {
+    TurnView(dir * _sensitivity);
+}
+
+void PlayerClient::EnableBlueprintCamera() {
+    // While the blueprint camera is on, the fingers fly it and the body stands still.
+    if (_touch && _blueprintCamera) GiveTouchTo(_blueprintCamera->Controls());
+}
+
+void PlayerClient::DisableBlueprintCamera() {
+    if (_touch) GiveTouchTo(_controls);
+}
+
+void PlayerClient::GiveTouchTo(IControllable& receiver) {
+    _touch->SetControllee(&receiver);
+    // The new receiver starts from the pad and buttons as they are held now.
+    const ControlState& held = _touch->Controls();
+    receiver.OnMove(held.Move);
+    receiver.OnJump(held.Jump);
+    receiver.OnVertical(static_cast<int>(held.Vertical));
+}
+
+void PlayerClient::Jump(bool dir) {
+    _touchControls.Jump = dir;
+}
+
+void PlayerClient::Vertical(int dir) {
+    _touchControls.Vertical = static_cast<float>(std::clamp(dir, -1, 1));
+}
+
+void PlayerClient::Fly(bool isFlying) {
+    if (_movementController->IsFlying() != isFlying) _movementController->OnFlyStateChangedEvent(isFlying);
+}
+
+void PlayerClient::Sneaking(bool dir) {
+    if (_movementController->IsSneaking() != dir) _movementController->OnSneakingModeChanged(dir);
+}
+
+void PlayerClient::JumpIntoTheBoat(bool /*dir*/) {
+    throw std::logic_error("JumpIntoTheBoat is not implemented");
+}
+
+void PlayerClient::TurnView(glm::vec2 degrees) {
     // On a ladder the same drag turns the body half as far, so it keeps facing the rungs.
     if (_movementController->IsClimbing()) degrees.x *= 0.5f;
     // The inverted look setting makes a drag up look down.
@@ -475,13 +510,11 @@ void PlayerClient::Look(glm::vec2 degrees) {
 }
 
 void PlayerClient::EnableTouchInput(bool enabled) {
-    if (_touch) _touch->SetEnabled(enabled);
+    if (_touch) _touch->SetEnable(enabled);
 }
 
-const PlayerControls& PlayerClient::Controls() const {
-    static const PlayerControls kNone;
-    if (_scripted) return _scriptedControls;
-    return _touch ? _touch->Controls() : kNone;
+const ControlState& PlayerClient::Controls() const {
+    return _scripted ? _scriptedControls : _touchControls;
 }
 
 void PlayerClient::OnMove(glm::vec2 direction) {
@@ -491,7 +524,7 @@ void PlayerClient::OnMove(glm::vec2 direction) {
 
 void PlayerClient::OnLook(glm::vec2 pixels) {
     _scripted = true;
-    Look(pixels * _sensitivity);
+    TurnView(pixels * _sensitivity);
 }
 
 void PlayerClient::OnJump(bool pressed) {
@@ -506,12 +539,12 @@ void PlayerClient::OnVertical(int direction) {
 
 void PlayerClient::OnFly(bool flying) {
     _scripted = true;
-    if (_movementController->IsFlying() != flying) _movementController->OnFlyStateChangedEvent(flying);
+    Fly(flying);
 }
 
 void PlayerClient::OnSneaking(bool sneaking) {
     _scripted = true;
-    if (_movementController->IsSneaking() != sneaking) _movementController->OnSneakingModeChanged(sneaking);
+    Sneaking(sneaking);
 }
 
 void PlayerClient::EnableHotbarLongClick() {
@@ -523,18 +556,20 @@ void PlayerClient::DisableHotbarLongClick() {
 }
 
 void PlayerClient::UpdateControlsLayout() {
-    if (_controls == nullptr) return;
+    if (_controlsLayout == nullptr) return;
     const int flying = _movementController->IsFlying() ? 1 : 0;
     if (flying != _shownFlying) {
         _shownFlying = flying;
         for (const char* path : {"ActionPad/UpButton", "ActionPad/DownButton", "ActionPad/FlyButton"}) {
-            if (engine::ui::Element* button = _controls->Find(path)) button->SetActive(flying == 1);
+            if (engine::ui::Element* button = _controlsLayout->Find(path)) button->SetActive(flying == 1);
         }
-        if (engine::ui::Element* jump = _controls->Find("ActionPad/JumpButton")) jump->SetActive(flying == 0);
+        if (engine::ui::Element* jump = _controlsLayout->Find("ActionPad/JumpButton"))
+            jump->SetActive(flying == 0);
     }
     // A button under a finger shows pressed.
     if (_touch) {
-        for (engine::ui::Element* pad : {_controls->Find("MovePad"), _controls->Find("ActionPad")}) {
+        for (engine::ui::Element* pad :
+             {_controlsLayout->Find("MovePad"), _controlsLayout->Find("ActionPad")}) {
             if (pad == nullptr) continue;
             for (std::size_t i = 0; i < pad->ChildCount(); ++i) {
                 engine::ui::Element* button = pad->Child(i);
@@ -551,14 +586,34 @@ void PlayerClient::UpdateControlsLayout() {
     const engine::Color32 tint =
         _movementController->IsSneaking() ? engine::Color32{128, 128, 128, 255} : engine::Color32{};
     for (const char* path : {"MovePad/SneakingButton", "MovePad/SneakingButton/Icon"}) {
-        engine::ui::Element* element = _controls->Find(path);
+        engine::ui::Element* element = _controlsLayout->Find(path);
         auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
         if (image && image->GetColor() != tint) image->SetColor(tint);
     }
     if (_hotbarViewer) _hotbarViewer->Update(_now);
 }
 
-void PlayerClient::OnWorldLeft() {
+void PlayerClient::OnRenderDistanceChanged(int prev, int curr) {
+    if (_camera) _camera->SetFarClip(FarClip(curr));
+    ChangeWorldSize(prev, curr);
+}
+
+void PlayerClient::UpdateWeatherCollisions(WeatherCollisionType type, const Vector3i& size) {
+    const bool enabled =
+        type == WeatherCollisionType::ComplitlyInLiquid || type == WeatherCollisionType::UnderGround;
+    if (type == _collisionType && !enabled) return;
+    _playerCollider = enabled;
+    _collisionType = type;
+    _playerColliderSize = glm::vec3(size.x, size.y, size.z) * 2.0f;
+}
+
+std::optional<std::pair<glm::vec3, glm::vec3>> PlayerClient::WeatherCollider() const {
+    if (!_playerCollider) return std::nullopt;
+    const glm::vec3 half = _playerColliderSize * 0.5f;
+    return std::make_pair(_position - half, _position + half);
+}
+
+void PlayerClient::OnGameEjected() {
     // The scene outlives the registry by a frame or more; the player, its camera and its cursor sleep
     // until the scene goes, and none of them reads the world again.
     _settings = nullptr;
@@ -571,8 +626,8 @@ void PlayerClient::OnDestroy() {
     // The marks of bought and built blueprints go to this player's settings only while it plays.
     if (engine::Engine* engine = GetStage().GetEngine())
         Blueprint::ForgetSettingsStore(engine->GetSettings());
-    if (_controls != nullptr) _controls->Destroy();
-    _controls = nullptr;
+    if (_controlsLayout != nullptr) _controlsLayout->Destroy();
+    _controlsLayout = nullptr;
     _connections.clear();
     _touch.reset();
 }
@@ -598,7 +653,12 @@ void PlayerClient::OnStart() {
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
     // A creative player who left the world flying comes back flying.
-    if (record.IsFlying != 0 && IsCreative()) _movementController->OnFlyStateChangedEvent(true);
+    if (record.IsFlying != 0) {
+        if (_touch)
+            _touch->Fly(true);  // the touch input flies only in a creative world
+        else if (IsCreative())
+            Fly(true);
+    }
     if (services->Generator() != nullptr) {
         _streamedColumn = Vector2i(_spawnColumn.x & ~15, _spawnColumn.z & ~15);
         _streaming = true;
@@ -858,14 +918,14 @@ void PlayerClient::OnFrame() {
     const engine::FrameTime& time = GetStage().Time();
     _now = time.time;
     if (_worldLeft) return;
-    if (_touch) _touch->SetTime(_now);
+    if (_touch) _touch->OnUpdate(_now);
     UpdateControlsLayout();
     if (_diedAt >= 0) {
         // The body sinks to the ground it died over; the death window's respawn button brings the
         // player back, and without one, time does.
         _position = _movementController->DeathFall(_position, time.delta);
         GetTransform().SetPosition(_position);
-        if (Hud() == nullptr && _now - _diedAt >= kRespawnDelay) Resurrect();
+        if (PlayerHud() == nullptr && _now - _diedAt >= kRespawnDelay) Resurrect();
         return;
     }
     if (!_spawned && !TrySpawn()) return;
@@ -888,7 +948,7 @@ void PlayerClient::OnFrame() {
         }
     } else {
         if (steering) {
-            const PlayerControls& controls = Controls();
+            const ControlState& controls = Controls();
             data.Input = controls.Move;
             data.VerticalInput = controls.Vertical;
             _movementController->OnJumpStateChangedEvent(controls.Jump);
@@ -904,8 +964,8 @@ void PlayerClient::OnFrame() {
     GetTransform().SetPosition(_position);
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
-        _breath.BreathInWater(Stats(), _movementController->IsInWaterFull(), tick,
-                              Effects().UnderwaterBreathingTime());
+        _breathController.BreathInWater(Stats(), _movementController->IsInWaterFull(), tick,
+                                        Effects().UnderwaterBreathingTime());
         HazardScan scan = UpdateSurroundBlocks(BodyBox(), HeadingRotation(_yaw));
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
@@ -995,7 +1055,19 @@ ViewRay PlayerClient::GetCameraRay(glm::vec2 point) const {
     return ray;
 }
 
-void PlayerClient::OnTap(glm::vec2 at) {
+void PlayerClient::BuildBlock(glm::vec2 direction, float holdDuration) {
+    _holdStarted = -1;
+    if (_spawned && !IsDead()) {
+        if (CanShootFromBow() && holdDuration >= BowHoldDuration)
+            ShootFromBow(holdDuration, GetCameraRay(direction).Direction);
+        SetAiming(false);
+    }
+    // A hold is no tap.
+    if (holdDuration >= TouchInputController::kTapTime) return;
+    Tap(direction);
+}
+
+void PlayerClient::Tap(glm::vec2 at) {
     if (!_spawned || IsDead() || BlueprintActive()) return;
     const ItemPtr selected = GetHotbar().GetSelected();
     if (HitCreature(GetCameraRay(at), HeldOf(selected))) return;
@@ -1048,8 +1120,8 @@ bool PlayerClient::HitCreature(const ViewRay& ray, const HeldItem& held) {
     // Blows come at most once each cooldown; a tap in between only swings the arm.
     ServiceLocatorInstance* clock = ServiceLocator::Instance();
     const std::int64_t tick = clock && clock->StageEvents() ? clock->StageEvents()->Time() : 0;
-    if (_lastAttackTick >= 0 && tick - _lastAttackTick < kAttackCooldownTicks) return true;
-    _lastAttackTick = tick;
+    if (_lastAtackTime >= 0 && tick - _lastAtackTime < kAttackCooldownTicks) return true;
+    _lastAtackTime = tick;
     // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
     const HeldItem* with = held.Id == ItemId::Void ? nullptr : &held;
     if (other != nullptr)
@@ -1074,7 +1146,7 @@ void PlayerClient::StartEat() {
     _isEatingInProgress = true;
     _eatStarted = _now;
     _movementController->OnEatStateChangedEvent(true);
-    if (PlayerHUD* hud = Hud()) hud->ShowEating(kEatSeconds, nullptr);
+    if (PlayerHUD* hud = PlayerHud()) hud->ShowEating(kEatSeconds, nullptr);
 }
 
 void PlayerClient::PointerUp() {
@@ -1082,7 +1154,7 @@ void PlayerClient::PointerUp() {
     if (_isEatingInProgress) {
         _isEatingInProgress = false;
         _movementController->OnEatStateChangedEvent(false);
-        if (PlayerHUD* hud = Hud()) hud->StopEating();
+        if (PlayerHUD* hud = PlayerHud()) hud->StopEating();
     }
     if (BobberThrown) {
         engine::LogError("BobberThrown = false;");
@@ -1090,7 +1162,7 @@ void PlayerClient::PointerUp() {
     }
 }
 
-void PlayerClient::OnHold(glm::vec2 at) {
+void PlayerClient::DigBlock(glm::vec2 at, float /*holdDuration*/) {
     if (!_spawned || IsDead() || BlueprintActive()) return;
     if (_holdStarted < 0) _holdStarted = _now - TouchInputController::kHoldDelay;
     // A held bow, snowball or egg comes before a long press on a blueprint site.
@@ -1129,13 +1201,6 @@ bool PlayerClient::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
     site->Destory();
     _holdStarted = _now + 1e9;  // the same hold removes one site only
     return true;
-}
-
-void PlayerClient::OnReleased(glm::vec2 at, float held) {
-    _holdStarted = -1;
-    if (!_spawned || IsDead()) return;
-    if (CanShootFromBow() && held >= BowHoldDuration) ShootFromBow(held, GetCameraRay(at).Direction);
-    SetAiming(false);
 }
 
 bool PlayerClient::CanShootFromBow() const {
@@ -1183,9 +1248,13 @@ void PlayerClient::ReportShot(ItemId projectileId, float speed, int damage, glm:
     transport->SendShootToBuildManager(shot);
 }
 
-bool PlayerClient::TryToThrow(ItemId itemId) {
+bool PlayerClient::CanThrow(ItemId itemId) const {
     const ItemPtr& held = ItemInHand();
-    if (!held || held->ItemId() != itemId) return false;
+    return held && held->ItemId() == itemId;
+}
+
+bool PlayerClient::TryToThrow(ItemId itemId) {
+    if (!CanThrow(itemId)) return false;
     if (_now - _lastTimeShoted < kThrowInterval) return true;
     _lastTimeShoted = _now;
     Shoot(itemId, _position + CameraForward(), kThrowSpeed, CameraAngles(), 0, CameraForward());
@@ -1221,7 +1290,7 @@ ILivingCreature* PlayerClient::PlayerController() const {
     return creatures ? &creatures->LocalPlayerBody() : nullptr;
 }
 
-void PlayerClient::OnAim(glm::vec2 at, bool show) {
+void PlayerClient::ShowCursor(glm::vec2 at, bool show) {
     if (!show) _holdStarted = -1;
     if (!_spawned) return;
     if (BlueprintActive()) show = false;

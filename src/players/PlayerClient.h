@@ -6,9 +6,10 @@
 #include "physics/ControllerBase.h"
 #include "physics/DamageController.h"
 #include "players/BreatheController.h"
+#include "players/ControlState.h"
 #include "players/IControllable.h"
+#include "players/IPlayerClient.h"
 #include "players/PlayerBase.h"
-#include "players/PlayerControls.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine::ui {
@@ -28,6 +30,7 @@ namespace vm {
 class Blueprint;
 class BlueprintCamera;
 enum class BlueprintRotation : std::uint8_t;
+enum class WeatherCollisionType : std::int32_t;
 class BuildManager;
 class CameraController;
 class GameSettings;
@@ -54,6 +57,7 @@ struct HeldItem;
 class PlayerClient : public engine::Component,
                      public PlayerBase,
                      public ControllerBase,
+                     public IPlayerClient,
                      private IControllable {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
@@ -145,11 +149,72 @@ class PlayerClient : public engine::Component,
     /// Off while a window or the death screen is up: every finger lets go of what it held.
     void EnableTouchInput(bool enabled);
     /// What the controls ask of the body now: the pad and buttons, or a source steering by commands.
-    const PlayerControls& Controls() const;
+    const ControlState& Controls() const;
+
+    /// The receiver of the touch input: hands every command to the player's operation of that name.
+    class PlayerControls final : public IControllable {
+      public:
+        explicit PlayerControls(PlayerClient& owner) : _owner(owner) {}
+        void OnMove(glm::vec2 direction) override { _owner.Move(direction); }
+        void OnLook(glm::vec2 pixels) override { _owner.Look(pixels); }
+        void OnJump(bool pressed) override { _owner.Jump(pressed); }
+        void OnVertical(int direction) override { _owner.Vertical(direction); }
+        void OnFly(bool flying) override { _owner.Fly(flying); }
+        void OnSneaking(bool sneaking) override { _owner.Sneaking(sneaking); }
+        void OnJumpIntoTheBoat(bool jump) override { _owner.JumpIntoTheBoat(jump); }
+        void OnBuildBlock(glm::vec2 direction, float holdDuration) override {
+            _owner.BuildBlock(direction, holdDuration);
+        }
+        void OnDigBlock(glm::vec2 direction, float holdDuration) override {
+            _owner.DigBlock(direction, holdDuration);
+        }
+        void OnShowCursor(glm::vec2 direction, bool show) override { _owner.ShowCursor(direction, show); }
+        void OnPointerUp() override { _owner.PointerUp(); }
+        void OnDebugClicked() override { _owner.DebugClicked(); }
+
+      private:
+        PlayerClient& _owner;
+    };
+
+    // What the fingers ask, by the touch input's receiver. Screen points are pixels from the lower left.
+    /// The pad: x right, y forward, each -1, 0 or 1.
+    void Move(glm::vec2 dir);
+    /// A look drag in pixels, scaled by the look sensitivity: the body turns, or the blueprint camera
+    /// while it is on.
+    void Look(glm::vec2 dir);
+    void Jump(bool dir);
+    /// The fly buttons: 1 up, -1 down, 0 released.
+    void Vertical(int dir);
+    void Fly(bool isFlying);
+    void Sneaking(bool dir);
+    /// Boats are boarded by a tap on them, never by this command.
+    [[noreturn]] void JumpIntoTheBoat(bool dir);
+    /// A world finger lifted after `holdDuration` seconds: a drawn bow looses; a touch shorter than a
+    /// tap strikes what it aims at, or uses or places a block.
+    void BuildBlock(glm::vec2 direction, float holdDuration);
+    /// A world finger resting past the dig delay, each report: draws the bow, casts the rod, throws,
+    /// removes a blueprint site after a long rest, eats, or digs.
+    void DigBlock(glm::vec2 direction, float holdDuration);
+    /// The block cursor follows a world finger, or hides.
+    void ShowCursor(glm::vec2 direction, bool show);
+    /// Any finger left the screen: a meal under way stops, and the rod may be cast again.
+    void PointerUp();
+    /// The developer gesture does nothing for this player.
+    void DebugClicked() {}
     /// The receiver for an input source that steers this player by commands instead of fingers (a bot);
     /// once it has sent one, its commands replace the pad and buttons.
     IControllable& ScriptedInput() { return *this; }
-    CameraController* Camera() const { return _camera; }
+    /// The camera rig; none without an engine.
+    vm::CameraController* CameraController() const { return _camera; }
+
+    // IPlayerClient.
+    engine::Transform& Tr() const override { return GetTransform(); }
+    engine::Camera* Camera() const override;
+    engine::Transform* CameraTr() const override;
+    vm::IInputController* InputController() const override;
+    vm::PlayerHUD* PlayerHud() const override;
+    vm::EnvironmentManager* EnvironmentManager() const override;
+
     /// The visible body (third-person and selfie views) and the first-person hand, when drawn.
     PlayerGo* Avatar() const { return _avatar; }
     HandController* Hand() const { return _hand; }
@@ -157,6 +222,11 @@ class PlayerClient : public engine::Component,
     const SuffocationVisualizer* Suffocation() const { return _suffocation.get(); }
     /// The blueprint camera, when the world is drawn.
     BlueprintCamera* GetBlueprintCamera() const { return _blueprintCamera; }
+    /// The blueprint camera switched itself on: the fingers steer it until it switches off.
+    void EnableBlueprintCamera();
+    void DisableBlueprintCamera();
+    /// Degrees a pixel of a look drag turns.
+    float LookSensitivity() const { return _sensitivity; }
     /// A blueprint placed here goes to the host of a shared world, which builds it for every player:
     /// true when it went, and then nothing is built here.
     virtual bool BuildsOnHost(const Blueprint& /*blueprint*/, const Vector3i& /*start*/,
@@ -174,6 +244,8 @@ class PlayerClient : public engine::Component,
 
     /// A bow in hand, and an arrow in the backpack or a creative world.
     bool CanShootFromBow() const;
+    /// An item of this kind in hand, which a held finger throws.
+    bool CanThrow(ItemId itemId) const;
     /// The bow's charge for a hold of so many seconds: 1 to 9.
     static int BowCharge(float holdDuration);
     /// Whether the bow is drawn (a ready bow held past the hold delay).
@@ -189,11 +261,21 @@ class PlayerClient : public engine::Component,
     /// screen.
     /// On a joined device the host is told, and the size is kept within what a host serves.
     void ChangeWorldSize(int prev, int curr);
+    /// The render distance setting changed: the camera sees as far as the new window reaches, and the
+    /// window is resized.
+    void OnRenderDistanceChanged(int prev, int curr);
     /// The side of the player's window in columns: the render distance setting, unless a host set it.
     int WorldSize() const;
     void SetWorldSize(int size) { _worldSize = size; }
     /// Whether the window is still being rebuilt after a change of the render distance.
     bool IsResizingWorld() const { return _resizing; }
+
+    /// The weather view found the player wholly in liquid, under the sky, under ground or none of
+    /// these, with the half size of the box round the player: the player's weather collider is on in
+    /// liquid and under ground, with twice that size, and off otherwise.
+    void UpdateWeatherCollisions(WeatherCollisionType type, const Vector3i& size);
+    /// The weather collider's corners round the player, while it is on: rain and snow stay out of it.
+    std::optional<std::pair<glm::vec3, glm::vec3>> WeatherCollider() const;
 
   protected:
     /// A player whose record comes from elsewhere than this device's saves (a host).
@@ -217,7 +299,7 @@ class PlayerClient : public engine::Component,
 
   private:
     /// The registry is about to go with the world and settings it owns: stop touching them.
-    void OnWorldLeft();
+    void OnGameEjected();
     /// One tick of the statistics and the surroundings' damage (single player and host).
     void OnTick(std::int64_t tick);
     bool TrySpawn();
@@ -239,8 +321,10 @@ class PlayerClient : public engine::Component,
     /// The periodic play-time report: one each minute of ticks from the first time the player stands.
     void ReportPlayTime(std::int64_t tick);
     void ConnectControls();
+    /// Makes `receiver` the touch input's receiver.
+    void GiveTouchTo(IControllable& receiver);
     /// Turns the view by a look drag already scaled to degrees: heading and pitch.
-    void Look(glm::vec2 degrees);
+    void TurnView(glm::vec2 degrees);
     // IControllable.
     void OnMove(glm::vec2 direction) override;
     void OnLook(glm::vec2 pixels) override;
@@ -248,11 +332,20 @@ class PlayerClient : public engine::Component,
     void OnVertical(int direction) override;
     void OnFly(bool flying) override;
     void OnSneaking(bool sneaking) override;
-    void OnTap(glm::vec2 at);
+    void OnJumpIntoTheBoat(bool jump) override { JumpIntoTheBoat(jump); }
+    void OnBuildBlock(glm::vec2 direction, float holdDuration) override {
+        BuildBlock(direction, holdDuration);
+    }
+    void OnDigBlock(glm::vec2 direction, float holdDuration) override { DigBlock(direction, holdDuration); }
+    void OnShowCursor(glm::vec2 direction, bool show) override { ShowCursor(direction, show); }
+    void OnPointerUp() override { PointerUp(); }
+    void OnDebugClicked() override { DebugClicked(); }
+    /// A tap: a creature or another player's body within reach is struck, else the build input uses or
+    /// places a block.
+    void Tap(glm::vec2 at);
     /// A tap on a creature or on another player's body within reach (nearer than any block) hits it;
     /// true when one was hit.
     bool HitCreature(const ViewRay& ray, const HeldItem& held);
-    void OnHold(glm::vec2 at);
     /// The blueprint camera has the fingers.
     bool BlueprintActive() const;
     /// A hold of `holdDuration` seconds on a blueprint site's selection box removes the site.
@@ -260,12 +353,6 @@ class PlayerClient : public engine::Component,
     void StartEat();
     /// The arm swings once, in whichever view.
     void Swing();
-    /// The world scene's interface, when there is one.
-    PlayerHUD* Hud() const;
-    void PointerUp();
-    void OnAim(glm::vec2 at, bool show);
-    /// A world finger lifted after resting `held` seconds: a drawn bow lets its arrow go.
-    void OnReleased(glm::vec2 at, float held);
     void ShootFromBow(float holdDuration, glm::vec3 damageDirection);
     /// Casts the fishing rod ahead of the camera.
     void ThrowUpFishingRod(glm::vec3 damageDirection);
@@ -291,10 +378,12 @@ class PlayerClient : public engine::Component,
 
     std::unique_ptr<BuildManager> _builder;
     std::unique_ptr<TouchInputController> _touch;
-    PlayerControls _scriptedControls;
+    PlayerControls _controls{*this};  // the touch input's receiver
+    ControlState _touchControls;      // the pad and buttons as the touch input last sent them
+    ControlState _scriptedControls;
     bool _scripted = false;     // a source steering by commands has taken the controls
     float _sensitivity = 0.5f;  // degrees per pixel of a look drag
-    CameraController* _camera = nullptr;
+    vm::CameraController* _camera = nullptr;
     PlayerGo* _avatar = nullptr;  // components of child objects, which go with this one
     HandController* _hand = nullptr;
     std::unique_ptr<SuffocationVisualizer> _suffocation;  // when the world is drawn
@@ -302,14 +391,14 @@ class PlayerClient : public engine::Component,
     double _holdStarted = -1;                             // when the resting world finger landed
     StatsViewer* _statsViewer = nullptr;  // a component of a child object, which goes with this one
     std::vector<engine::Connection> _connections;
-    engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
+    engine::ui::Element* _controlsLayout = nullptr;  // destroyed with the player
     int _shownFlying = -1;
     glm::vec3 _position{0.0f};
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
     std::unique_ptr<HotbarViewer> _hotbarViewer;  // with the touch controls
-    BreatheController _breath;
+    BreatheController _breathController;
     DamageController _damage;
     double _diedAt = -1;                          // engine time of the death, while dead
     DamageType _causeOfDeath = DamageType::None;  // while dead
@@ -325,7 +414,10 @@ class PlayerClient : public engine::Component,
     double _now = 0;
     double _stepSoundLastTime = -1;
     double _lastTimeShoted = -1000;
-    std::int64_t _lastAttackTick = -1;  // the tick of the last blow, -1 before the first
+    std::int64_t _lastAtackTime = -1;  // the tick of the last blow, -1 before the first
+    bool _playerCollider = false;      // the weather collider is on
+    glm::vec3 _playerColliderSize{0.0f};
+    WeatherCollisionType _collisionType{};  // the last kind reported
     bool _aiming = false;
     bool _resizing = false;                    // the window is being rebuilt after a resize
     bool _resizeShrinks = false;               // and that resize made it smaller

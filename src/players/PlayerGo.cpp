@@ -163,7 +163,7 @@ void PlayerGo::PlayAttackAnimation() {
 void PlayerGo::OnFrame() {
     if (_body == nullptr || _player.WorldLeft()) return;
     const float delta = GetStage().Time().delta;
-    const CameraController* camera = _player.Camera();
+    const CameraController* camera = _player.CameraController();
     // A camera pulled in against the head (a wall right behind it) would look out of the body's inside.
     const bool shown = _player.IsSpawned() && camera != nullptr &&
                        (camera->GetCamType() != CamType::FPC || camera->IsFreeView()) &&

@@ -88,7 +88,7 @@ void PlayerServer::MarkActive() {
 void PlayerServer::OnFrame() {
     // A player on its death screen, or at an open chest or furnace, is playing where it stands.
     if (IsDead() || (_busy && _busy())) MarkActive();
-    if (_positionChangedTime > 0 && Now() - _positionChangedTime > kDisconnectTime) {
+    if (_positionChangedTime > 0 && Now() - _positionChangedTime > DISCONNECT_TIME) {
         _positionChangedTime = 0;
         RaiseDisconnectByInactivity();
         return;

@@ -31,7 +31,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
   public:
     /// Seconds in one block without playing (no digging, building, use, craft or chat, no chest or
     /// furnace held open, not lying dead) before the host drops the player.
-    static constexpr float kDisconnectTime = 300.0f;
+    static constexpr float DISCONNECT_TIME = 300.0f;
 
     /// `record` is the player's stored record on the host.
     PlayerServer(World& world, GameSettings* settings, const PlayerData& record);

@@ -58,6 +58,12 @@ class ServerPlayerController final : public ControllerBase, public IControllable
     void OnVertical(int) override {}
     void OnFly(bool) override {}
     void OnSneaking(bool) override {}
+    void OnJumpIntoTheBoat(bool) override {}
+    void OnBuildBlock(glm::vec2, float) override {}
+    void OnDigBlock(glm::vec2, float) override {}
+    void OnShowCursor(glm::vec2, bool) override {}
+    void OnPointerUp() override {}
+    void OnDebugClicked() override {}
 
   private:
     /// The box at the player's place and the cells around it, then the hazards they hold.
@@ -66,7 +72,7 @@ class ServerPlayerController final : public ControllerBase, public IControllable
     PlayerServer& _player;
     World& _world;
     DamageController _damage;
-    BreatheController _breath;
+    BreatheController _breathController;
     bool _ticking = false;
     bool _isDead = false;
     engine::Connection _worldBuilt;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace vm {
 
@@ -35,7 +36,8 @@ bool IsControlButton(const std::string& name) {
 
 }  // namespace
 
-TouchInputController::TouchInputController(engine::Input& input) : _input(input) {
+TouchInputController::TouchInputController(engine::Input& input, std::function<bool()> isCreative)
+    : _input(input), _isCreative(std::move(isCreative)) {
     _connections.push_back(input.FingerDown.Subscribe([this](int f, glm::vec2 at) { OnDown(f, at); }));
     _connections.push_back(
         input.FingerUp.Subscribe([this](int f, glm::vec2 at, float held) { OnUp(f, at, held); }));
@@ -47,6 +49,55 @@ TouchInputController::TouchInputController(engine::Input& input) : _input(input)
         input.FingerStationary.Subscribe([this](int f, glm::vec2 at, float s) { OnStationary(f, at, s); }));
 }
 
+IControllable& TouchInputController::Receiver() const {
+    // Commands sent before a receiver is set are dropped.
+    struct Nobody final : IControllable {
+        void OnMove(glm::vec2) override {}
+        void OnLook(glm::vec2) override {}
+        void OnJump(bool) override {}
+        void OnVertical(int) override {}
+        void OnFly(bool) override {}
+        void OnSneaking(bool) override {}
+        void OnJumpIntoTheBoat(bool) override {}
+        void OnBuildBlock(glm::vec2, float) override {}
+        void OnDigBlock(glm::vec2, float) override {}
+        void OnShowCursor(glm::vec2, bool) override {}
+        void OnPointerUp() override {}
+        void OnDebugClicked() override {}
+    };
+    static Nobody nobody;
+    return _controllee ? *_controllee : nobody;
+}
+
+void TouchInputController::OnUpdate(double now) {
+    _now = now;
+    if (!_input.PrimaryPressedThisFrame()) return;
+    // Quick presses in a row count up; a slow one starts the count again.
+    _clickCounter = now - _clickTime < kDebugClickInterval ? _clickCounter + 1 : 0;
+    _clickTime = now;
+    if (_clickCounter > kDebugClicks) {
+        _clickCounter = 0;
+        Receiver().OnDebugClicked();
+    }
+}
+
+void TouchInputController::ResetInput() {
+    Receiver().OnMove(glm::vec2(0));
+    Receiver().OnVertical(0);
+    CancelSneakingMode();
+}
+
+void TouchInputController::Fly(bool fly) {
+    if (!_isCreative || !_isCreative()) return;
+    _isFly = fly;
+    Receiver().OnFly(fly);
+}
+
+void TouchInputController::CancelSneakingMode() {
+    _isSneaking = false;
+    Receiver().OnSneaking(false);
+}
+
 float TouchInputController::LookThreshold() const {
     const float dpi = _input.Dpi();
     if (dpi < 100) return 5.0f;
@@ -54,9 +105,9 @@ float TouchInputController::LookThreshold() const {
     return 10.0f;
 }
 
-void TouchInputController::SetEnabled(bool enabled) {
-    if (!enabled) ReleaseFingers();
-    _enabled = enabled;
+void TouchInputController::SetEnable(bool enable) {
+    if (!enable) ReleaseFingers();
+    _enabled = enable;
 }
 
 void TouchInputController::ReleaseFingers() {
@@ -74,29 +125,42 @@ void TouchInputController::OnDown(int finger, glm::vec2 at) {
         const std::string& button = names.front();
         _buttonFingers[finger] = button;
         const bool twice = DoublePress(button);
-        if (button == "JumpButton" && twice) JumpDoublePressed.Raise();
-        if (button == "FlyButton" && twice) FlyToggled.Raise();
-        if (button == "SneakingButton" && twice) SneakToggled.Raise();
+        const bool creative = _isCreative && _isCreative();
+        // Flight is for creative worlds: the jump button twice takes off, which ends sneaking, and the
+        // fly button twice lands.
+        if (button == "JumpButton" && twice && creative) {
+            _isFly = true;
+            Receiver().OnFly(true);
+            CancelSneakingMode();
+        }
+        if (button == "FlyButton" && twice && creative) {
+            _isFly = false;
+            Receiver().OnFly(false);
+        }
+        if (button == "SneakingButton" && twice) {
+            _isSneaking = !_isSneaking;
+            Receiver().OnSneaking(_isSneaking);
+        }
         UpdateControls();
         return;
     }
     // Only the first finger on the world digs and taps; another one may still take the look.
     if (_digFinger >= 0) return;
     _digFinger = finger;
-    Aim.Raise(at, true);
+    Receiver().OnShowCursor(at, true);
 }
 
 void TouchInputController::OnUp(int finger, glm::vec2 at, float held) {
-    PointerUp.Raise();
+    Receiver().OnPointerUp();
     if (_buttonFingers.erase(finger) > 0) {
         UpdateControls();
         return;
     }
     if (!IsWorldFinger(finger)) return;
     if (_enabled && !_isLooking) {
-        // A dig finger that dug is no tap (it rested past the tap time), but a held bow still looses.
-        if (held < kTapTime) Tap.Raise(at);
-        Released.Raise(at, held);
+        // The receiver tells a tap from the end of a hold by the time held: a dig finger that dug is no
+        // tap, but a held bow still looses.
+        Receiver().OnBuildBlock(at, held);
     }
     ResetWorldFingers(at);
 }
@@ -120,8 +184,8 @@ void TouchInputController::OnDrag(int finger, glm::vec2 at, glm::vec2 step) {
         }
     }
     // Screen y grows upward: a drag up looks up.
-    if (_isLooking || _isDigging) Look.Raise(glm::vec2(step.x, step.y) * _sensitivity);
-    Aim.Raise(at, true);
+    if (_isLooking || _isDigging) Receiver().OnLook(step);
+    Receiver().OnShowCursor(at, true);
 }
 
 void TouchInputController::OnStationary(int finger, glm::vec2 at, float seconds) {
@@ -130,26 +194,30 @@ void TouchInputController::OnStationary(int finger, glm::vec2 at, float seconds)
     if (finger != _digFinger) return;
     // A finger that turned the view first only looks; one that rested first digs.
     if (seconds > kHoldDelay && !_isLooking && !_isDigging) _isDigging = true;
-    if (_isDigging) Hold.Raise(at);
+    if (_isDigging) Receiver().OnDigBlock(at, seconds);
 }
 
 void TouchInputController::ResetWorldFingers(glm::vec2 at) {
-    if (_digFinger >= 0 || _lookFinger >= 0) Aim.Raise(at, false);
+    if (_digFinger >= 0 || _lookFinger >= 0) Receiver().OnShowCursor(at, false);
     _digFinger = _lookFinger = -1;
     _isLooking = _isDigging = false;
     _holdDuration = 0;
 }
 
 void TouchInputController::UpdateControls() {
-    _controls = PlayerControls{};
+    ControlState held;
     for (const auto& [finger, button] : _buttonFingers) {
         for (const PadButton& pad : kPad) {
-            if (pad.name == button) _controls.Move = pad.move;
+            if (pad.name == button) held.Move = pad.move;
         }
-        if (button == "JumpButton") _controls.Jump = true;
-        if (button == "UpButton") _controls.Vertical = 1;
-        if (button == "DownButton") _controls.Vertical = -1;
+        if (button == "JumpButton") held.Jump = true;
+        if (button == "UpButton") held.Vertical = 1;
+        if (button == "DownButton") held.Vertical = -1;
     }
+    const ControlState was = std::exchange(_controls, held);
+    if (held.Move != was.Move) Receiver().OnMove(held.Move);
+    if (held.Jump != was.Jump) Receiver().OnJump(held.Jump);
+    if (held.Vertical != was.Vertical) Receiver().OnVertical(static_cast<int>(held.Vertical));
 }
 
 bool TouchInputController::DoublePress(const std::string& button) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/base/Event.h"
-#include "players/PlayerControls.h"
+#include "players/ControlState.h"
+#include "players/IControllable.h"
+#include "players/IInputController.h"
 
 #include <glm/vec2.hpp>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,58 +18,52 @@ class Input;
 
 namespace vm {
 
-/// Turns the fingers into the player's controls. A finger that lands on a move pad button steers
-/// while it rests there; the jump, fly, up, down and sneak buttons act while held or on a double
-/// press. Of the fingers on the world, the first to land is the dig finger: it taps (a short touch
-/// that did not look) and, resting still, digs, and may turn the view once it digs. The first world
-/// finger to drag is the look finger: a drag step past a few pixels turns the view, and a finger that
-/// looks no longer taps or digs. Lifting either ends both. Disabled (a window is open, the player
-/// died), it drops every finger's role. Owned by the local player; subscribes to the input layer for
-/// its own life. Main thread only.
-class TouchInputController {
+/// Turns the fingers into the player's commands and sends them to one receiver, its `Controllee`. A
+/// finger that lands on a move pad button steers while it rests there; the jump, fly, up, down and
+/// sneak buttons act while held or on a double press (flying only in a creative world). Of the fingers
+/// on the world, the first to land is the dig finger: it taps (a short touch that did not look) and,
+/// resting still, digs, and may turn the view once it digs. The first world finger to drag is the look
+/// finger: a drag step past a few pixels turns the view, and a finger that looks no longer taps or
+/// digs. Lifting either ends both. Disabled (a window is open, the player died), it drops every
+/// finger's role. Owned by the local player; subscribes to the input layer for its own life. Main
+/// thread only.
+class TouchInputController final : public IInputController {
   public:
     /// Seconds a world finger must rest before it digs, and the longest touch that is a tap.
     static constexpr float kHoldDelay = 0.3f;
     static constexpr float kTapTime = 0.25f;
     /// Two presses of a button closer than this are a double press.
     static constexpr double kDoublePress = 0.5;
+    /// Presses of the primary button closer than this count toward the developer gesture, which
+    /// needs more than this many in a row after the first.
+    static constexpr double kDebugClickInterval = 0.5;
+    static constexpr int kDebugClicks = 5;
 
-    explicit TouchInputController(engine::Input& input);
+    /// `isCreative` answers whether the world played lets the player fly.
+    TouchInputController(engine::Input& input, std::function<bool()> isCreative);
 
-    const PlayerControls& Controls() const { return _controls; }
+    /// The pad and buttons held now, as last sent to the receiver.
+    const ControlState& Controls() const { return _controls; }
     /// The control buttons a finger rests on now, by finger.
     const std::map<int, std::string>& HeldButtons() const { return _buttonFingers; }
-    /// Degrees per pixel of a look drag.
-    void SetSensitivity(float degreesPerPixel) { _sensitivity = degreesPerPixel; }
-    /// Called once per frame with the engine time, before the events of the frame are read.
-    void SetTime(double now) { _now = now; }
+    /// Called once per frame with the engine time, before the events of the frame are read; counts the
+    /// quick presses of the developer gesture.
+    void OnUpdate(double now);
     /// Turning input off releases every finger first: the pad stops, the buttons let go, the cursor
     /// hides. Fingers still down keep no role when it comes back on.
-    void SetEnabled(bool enabled);
+    bool Enable() const override { return _enabled; }
+    void SetEnable(bool enable) override;
+    IControllable* Controllee() const override { return _controllee; }
+    void SetControllee(IControllable* controllee) override { _controllee = controllee; }
+    /// The pad stops, the fly buttons let go and sneaking ends.
+    void ResetInput() override;
+    /// In a creative world flying starts or ends as asked; elsewhere nothing.
+    void Fly(bool fly) override;
     /// Every finger lets go of its role: the pad stops, the buttons let go, the cursor hides.
     void ReleaseFingers();
-    bool Enabled() const { return _enabled; }
     /// Drag steps of at most this many pixels do not start a look: more on a denser screen.
     float LookThreshold() const;
-
-    /// Look turn of a drag: heading and pitch in degrees.
-    engine::Event<glm::vec2> Look;
-    /// A tap at a screen point.
-    engine::Event<glm::vec2> Tap;
-    /// The dig finger rests, every frame it rests once digging has started.
-    engine::Event<glm::vec2> Hold;
-    /// The dig finger landed, the look finger moved, or they were let go: the aim cursor follows;
-    /// false when let go.
-    engine::Event<glm::vec2, bool> Aim;
-    /// Any finger left the screen, a control's or a world finger, before its tap or aim report.
-    engine::Event<> PointerUp;
-    /// The dig or look finger left the screen without having looked (a tap or a hold), with the
-    /// seconds it was down; after its tap report.
-    engine::Event<glm::vec2, float> Released;
-    engine::Event<> JumpDoublePressed;
-    engine::Event<> SneakToggled;
-    /// The fly button pressed twice: flying ends.
-    engine::Event<> FlyToggled;
+    bool IsSneaking() const { return _isSneaking; }
 
   private:
     void OnDown(int finger, glm::vec2 at);
@@ -76,14 +73,23 @@ class TouchInputController {
     void OnStationary(int finger, glm::vec2 at, float seconds);
     void ResetWorldFingers(glm::vec2 at);
     bool IsWorldFinger(int finger) const { return finger == _digFinger || finger == _lookFinger; }
+    /// The pad and buttons held now; what changed goes to the receiver.
     void UpdateControls();
     bool DoublePress(const std::string& button);
+    void CancelSneakingMode();
+    /// The receiver, or one that drops everything while none is set.
+    IControllable& Receiver() const;
 
     engine::Input& _input;
-    PlayerControls _controls;
-    float _sensitivity = 0.5f;
+    std::function<bool()> _isCreative;
+    IControllable* _controllee = nullptr;
+    ControlState _controls;
     double _now = 0;
     bool _enabled = true;
+    bool _isFly = false;
+    bool _isSneaking = false;
+    int _clickCounter = 0;
+    double _clickTime = 0;
     std::map<int, std::string> _buttonFingers;  // finger -> button it rests on
     int _digFinger = -1;
     int _lookFinger = -1;

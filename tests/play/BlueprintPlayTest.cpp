@@ -76,7 +76,7 @@ struct Game {
     }
     /// Where a world cell shows on the screen, from the player's camera.
     glm::vec2 ScreenOf(const Vector3i& cell) {
-        const engine::Camera& view = player->Camera()->View();
+        const engine::Camera& view = player->CameraController()->View();
         const glm::vec3 p = view.WorldToScreenPoint(glm::vec3(cell.x, cell.y, cell.z), glm::vec2(1280, 800));
         return {p.x, p.y};
     }
@@ -429,7 +429,7 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_TRUE(camera.IsActive()) << "with nineteen a capture starts";
 
     // A view buried in blocks draws nothing; the player's view draws again once the camera is off.
-    const engine::Camera& view = game.player->Camera()->View();
+    const engine::Camera& view = game.player->CameraController()->View();
     driver.Step(5);
     EXPECT_TRUE(view.Enabled());
     const glm::vec3 rig = camera.RigPosition();

@@ -62,7 +62,7 @@ TEST(CameraPlayTest, TheHandShowsInFirstPersonAndTheArmouredBodyBehindAndInFront
     EXPECT_TRUE(player->Avatar()->IsShown());
     EXPECT_EQ(player->Avatar()->ShownArmour(3), "ArmourIronHelmet");
     EXPECT_EQ(player->Avatar()->ShownArmour(0), "ArmourIronBoots");
-    const glm::vec3 behind = player->Camera()->View().Position() - player->HeadPosition();
+    const glm::vec3 behind = player->CameraController()->View().Position() - player->HeadPosition();
     EXPECT_GT(glm::length(behind), 1.0f);  // behind the head, unless a block pulled it in close
     driver.Screenshot("camera-third-person");
 
@@ -97,19 +97,20 @@ TEST(CameraPlayTest, TheHandShowsInFirstPersonAndTheArmouredBodyBehindAndInFront
     for (int mode : {1, 2}) {
         settings->SetCamType(mode);
         driver.Step(3);
-        const glm::vec3 before = player->Camera()->View().Position();
+        const glm::vec3 before = player->CameraController()->View().Position();
         player->ProduceImpactInternal(40, {0, 0, 0}, nullptr, vm::DamageType::Zombie);
         ASSERT_TRUE(player->IsDead());
         ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 10));
         driver.Step(30);
         EXPECT_EQ(player->Avatar()->BodyAnimator()->CurrentState(0), "Dead");
-        EXPECT_GT(player->Camera()->View().Position().y, before.y);  // rising over the body
+        EXPECT_GT(player->CameraController()->View().Position().y, before.y);  // rising over the body
         driver.Screenshot(mode == 1 ? "camera-third-person-dead" : "camera-selfie-dead");
         hud->Respawn();
         ASSERT_TRUE(driver.WaitUntil([&] { return player->IsSpawned() && !player->IsDead(); }));
         driver.Step(10);
         EXPECT_TRUE(player->Avatar()->IsShown() ||
-                    glm::distance(player->Camera()->View().Position(), player->HeadPosition()) <= 1.2f);
+                    glm::distance(player->CameraController()->View().Position(), player->HeadPosition()) <=
+                        1.2f);
         EXPECT_NE(player->Avatar()->BodyAnimator()->CurrentState(0), "Dead");
     }
 }
@@ -241,9 +242,9 @@ TEST(CameraPlayTest, EveryViewDecidesWhatIsDrawnFromWhereTheCameraStands) {
     for (float pitch : {60.0f, -60.0f}) {
         player->SetLook(player->Yaw(), pitch);
         driver.Step(30);
-        if (player->Camera()->View().Position().y >= 129.0f) break;
+        if (player->CameraController()->View().Position().y >= 129.0f) break;
     }
-    ASSERT_GE(player->Camera()->View().Position().y, 129.0f);
+    ASSERT_GE(player->CameraController()->View().Position().y, 129.0f);
     EXPECT_EQ(hidden(), 0);
 }
 
@@ -261,13 +262,13 @@ TEST(CameraPlayTest, TheCameraBehindIsDrawnInByAShutDoorButLooksThroughAnOpenOne
     settings->SetCamType(1);
     driver.Step(30);
     const auto away = [&] {
-        return glm::distance(player->Camera()->View().Position(), player->HeadPosition());
+        return glm::distance(player->CameraController()->View().Position(), player->HeadPosition());
     };
     ASSERT_GT(away(), 4.0f);
     // A door two blocks behind the head, turned so that its panel, swung open or shut as a door
     // writes its cells, stands across the line from the head to the camera.
     const glm::vec3 head = player->HeadPosition();
-    const glm::vec3 back = glm::normalize(player->Camera()->View().Position() - head);
+    const glm::vec3 back = glm::normalize(player->CameraController()->View().Position() - head);
     const glm::vec3 at = head + back * 2.0f;
     const vm::Vector3i cell(at.x, at.y, at.z);
     const bool alongZ = std::fabs(back.z) > std::fabs(back.x);

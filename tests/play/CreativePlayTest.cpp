@@ -96,8 +96,8 @@ void SteerMarker(PlayDriver& driver, BlueprintCamera& camera, const Vector3i& ce
 
 /// Where a world cell shows on the screen, from the player's camera.
 glm::vec2 ScreenOf(PlayerClient& player, const Vector3i& cell) {
-    const glm::vec3 p =
-        player.Camera()->View().WorldToScreenPoint(glm::vec3(cell.x, cell.y, cell.z), glm::vec2(1280, 800));
+    const glm::vec3 p = player.CameraController()->View().WorldToScreenPoint(
+        glm::vec3(cell.x, cell.y, cell.z), glm::vec2(1280, 800));
     return {p.x, p.y};
 }
 

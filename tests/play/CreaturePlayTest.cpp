@@ -319,7 +319,7 @@ TEST(CreaturePlayTest, APigCarriesItsRiderOnItsBackAsItRunsAndLetsGoOfARiderWhoD
     player->SetLook(0, -20);
     driver.Step(2);
     driver.Screenshot("creature-pig-ridden");
-    ASSERT_NE(player->Camera(), nullptr);
+    ASSERT_NE(player->CameraController(), nullptr);
     if (GameSettings* settings = ServiceLocator::Instance()->GameSettings()) {
         settings->SetCamType(1);
         driver.Step(3);

@@ -121,7 +121,7 @@ TEST(MovementPlayTest, TwoFingersWalkJumpSwimClimbAndSneakInEveryCameraView) {
         SCOPED_TRACE(names[mode]);
         Settings().SetCamType(mode);
         driver.Step(3);
-        ASSERT_EQ(static_cast<int>(player.Camera()->GetCamType()), mode);
+        ASSERT_EQ(static_cast<int>(player.CameraController()->GetCamType()), mode);
 
         // Walk north while the other finger turns the view.
         arena.StandAt({0, 0, -3});
@@ -304,7 +304,7 @@ TEST(MovementPlayTest, TheOutsideViewComesInFrontOfAWallBehindTheHeadAndGoesBack
     };
     wall(BlockData(ItemId::Stone, 0));
     driver.Step(30);
-    const auto camera = [&] { return player.Camera()->View().Position(); };
+    const auto camera = [&] { return player.CameraController()->View().Position(); };
     // The wall's face is 1.5 behind the head: the camera stands before it, clear of it.
     const float wallFace = static_cast<float>(arena.centre.z) - 1.5f;
     EXPECT_GT(camera().z, wallFace + 0.2f);
@@ -336,7 +336,7 @@ TEST(MovementPlayTest, ABlockFillingTheHeadCoversTheViewAndABodyDeadInTheAirSink
     driver.Step(3);
     EXPECT_TRUE(player.Suffocation()->IsShown());
     EXPECT_EQ(player.Suffocation()->Cell(), eye);
-    EXPECT_EQ(player.Camera()->GetCamType(), CamType::FPC);
+    EXPECT_EQ(player.CameraController()->GetCamType(), CamType::FPC);
     driver.Screenshot("move-suffocation");
     arena.Put(eye - arena.centre, BlockDatas::AirBlock);
     driver.Step(3);

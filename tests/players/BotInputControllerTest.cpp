@@ -32,6 +32,13 @@ class Recorder final : public IControllable {
     void OnVertical(int v) override { commands.push_back("vertical" + std::to_string(v)); }
     void OnFly(bool on) override { commands.push_back(on ? "fly" : "land"); }
     void OnSneaking(bool on) override { commands.push_back(on ? "sneak" : "unsneak"); }
+    // A bot steers only; anything it sent from the world fingers would show up as a command.
+    void OnJumpIntoTheBoat(bool) override { commands.push_back("boat"); }
+    void OnBuildBlock(glm::vec2, float) override { commands.push_back("build"); }
+    void OnDigBlock(glm::vec2, float) override { commands.push_back("dig"); }
+    void OnShowCursor(glm::vec2, bool) override { commands.push_back("cursor"); }
+    void OnPointerUp() override { commands.push_back("up"); }
+    void OnDebugClicked() override { commands.push_back("debug"); }
 
   private:
     static std::string Pair(glm::vec2 v) {

@@ -35,33 +35,45 @@ class Buttons : public engine::WidgetLocator {
     }
 };
 
-/// The controller on a real input layer, stepped at 30 frames a second, counting what it reports.
-struct Fingers {
+/// The controller on a real input layer, stepped at 30 frames a second, counting what it sends to
+/// its receiver. A lift that had rested less than a tap's time counts as a tap.
+struct Fingers final : IControllable {
     engine::Input input;
     Buttons buttons;
     std::optional<TouchInputController> touch;
     double now = 0;
-    int taps = 0, holds = 0, looks = 0, released = 0, doubleJumps = 0, sneaks = 0, landings = 0;
+    bool creative = true;
+    int taps = 0, holds = 0, looks = 0, released = 0, flights = 0, sneaks = 0, landings = 0, ups = 0,
+        debugs = 0;
     bool cursor = false;
-    std::vector<engine::Connection> connections;
+    glm::vec2 move{0};
 
     explicit Fingers(float dpi = 160) {
         input.SetWidgetLocator(&buttons);
         input.SetScreen({1280, 800}, dpi);
-        touch.emplace(input);
-        connections.push_back(touch->Tap.Subscribe([this](glm::vec2) { ++taps; }));
-        connections.push_back(touch->Hold.Subscribe([this](glm::vec2) { ++holds; }));
-        connections.push_back(touch->Look.Subscribe([this](glm::vec2) { ++looks; }));
-        connections.push_back(touch->Released.Subscribe([this](glm::vec2, float) { ++released; }));
-        connections.push_back(touch->JumpDoublePressed.Subscribe([this] { ++doubleJumps; }));
-        connections.push_back(touch->SneakToggled.Subscribe([this] { ++sneaks; }));
-        connections.push_back(touch->FlyToggled.Subscribe([this] { ++landings; }));
-        connections.push_back(touch->Aim.Subscribe([this](glm::vec2, bool show) { cursor = show; }));
+        touch.emplace(input, [this] { return creative; });
+        touch->SetControllee(this);
     }
+    void OnMove(glm::vec2 d) override { move = d; }
+    void OnLook(glm::vec2) override { ++looks; }
+    void OnJump(bool) override {}
+    void OnVertical(int) override {}
+    void OnFly(bool on) override { ++(on ? flights : landings); }
+    void OnSneaking(bool) override { ++sneaks; }
+    void OnJumpIntoTheBoat(bool) override { ADD_FAILURE() << "the touch input never boards a boat"; }
+    void OnBuildBlock(glm::vec2, float held) override {
+        ++released;
+        if (held < TouchInputController::kTapTime) ++taps;
+    }
+    void OnDigBlock(glm::vec2, float) override { ++holds; }
+    void OnShowCursor(glm::vec2, bool show) override { cursor = show; }
+    void OnPointerUp() override { ++ups; }
+    void OnDebugClicked() override { ++debugs; }
+
     void Frames(int count = 1) {
         for (int i = 0; i < count; ++i) {
             now += 1.0 / 30.0;
-            touch->SetTime(now);
+            touch->OnUpdate(now);
             input.BeginFrame(now);
         }
     }
@@ -105,11 +117,11 @@ TEST(TouchInputControllerTest, ATouchBetweenTwoPadButtonsOfTheHudNeitherDigsNorB
     EXPECT_EQ(f.holds, 0);
     EXPECT_EQ(f.taps, 0);
     EXPECT_EQ(f.released, 0);
-    EXPECT_EQ(f.touch->Controls().Move, glm::vec2(0));
+    EXPECT_EQ(f.move, glm::vec2(0));
 
     // The buttons themselves still steer, and the world beside the pads still takes a tap.
     f.Down(1, *forward);
-    EXPECT_EQ(f.touch->Controls().Move, glm::vec2(0, 1));
+    EXPECT_EQ(f.move, glm::vec2(0, 1));
     f.Up(1, *forward);
     f.Down(2, {640, 400});
     f.Up(2, {640, 400});
@@ -192,19 +204,19 @@ TEST(TouchInputControllerTest, DisablingReleasesThePadAndTheWorldFingers) {
     Fingers f;
     f.Down(0, {150, 250});  // the forward button
     f.Down(1, {640, 400});
-    ASSERT_EQ(f.touch->Controls().Move, glm::vec2(0, 1));
+    ASSERT_EQ(f.move, glm::vec2(0, 1));
     ASSERT_TRUE(f.cursor);
-    f.touch->SetEnabled(false);
-    EXPECT_EQ(f.touch->Controls().Move, glm::vec2(0));
+    f.touch->SetEnable(false);
+    EXPECT_EQ(f.move, glm::vec2(0));
     EXPECT_FALSE(f.cursor);
     f.Frames(15);
     f.Up(1, {640, 400});
     EXPECT_EQ(f.holds, 0);
     EXPECT_EQ(f.taps, 0);
     // Back on, a finger still down has no role until it lands again.
-    f.touch->SetEnabled(true);
+    f.touch->SetEnable(true);
     f.Frames(3);
-    EXPECT_EQ(f.touch->Controls().Move, glm::vec2(0));
+    EXPECT_EQ(f.move, glm::vec2(0));
 }
 
 TEST(TouchInputControllerTest, TwoPressesUnderHalfASecondApartAreADoublePress) {
@@ -218,9 +230,18 @@ TEST(TouchInputControllerTest, TwoPressesUnderHalfASecondApartAreADoublePress) {
     {
         Fingers f;
         press(f, {1200, 100}, 10);  // 0.4 s between the presses
-        EXPECT_EQ(f.doubleJumps, 1);
+        EXPECT_EQ(f.flights, 1);
+        EXPECT_EQ(f.sneaks, 1);  // taking off ends sneaking
         f.Frames(30);
         press(f, {150, 150}, 17);  // 0.6 s: two single presses
+        EXPECT_EQ(f.sneaks, 1);
+    }
+    {
+        // A survival world only jumps twice.
+        Fingers f;
+        f.creative = false;
+        press(f, {1200, 100}, 10);
+        EXPECT_EQ(f.flights, 0);
         EXPECT_EQ(f.sneaks, 0);
     }
     {
@@ -231,6 +252,31 @@ TEST(TouchInputControllerTest, TwoPressesUnderHalfASecondApartAreADoublePress) {
         f.Up(0, {150, 150});
         EXPECT_EQ(f.sneaks, 2);
     }
+}
+
+TEST(TouchInputControllerTest, SevenQuickPressesOfThePrimaryFingerSendTheDebugGestureOnce) {
+    auto presses = [](Fingers& f, int count, int gapFrames) {
+        for (int i = 0; i < count; ++i) {
+            f.Down(0, {640, 400});
+            f.Up(0, {640, 400});
+            f.Frames(gapFrames);
+        }
+    };
+    Fingers f;
+    f.now = 100;       // long after the clock started
+    presses(f, 6, 3);  // 0.17 s apart: one short
+    EXPECT_EQ(f.debugs, 0);
+    presses(f, 1, 3);
+    EXPECT_EQ(f.debugs, 1);
+    presses(f, 5, 3);  // the count started again from the seventh
+    EXPECT_EQ(f.debugs, 1);
+    presses(f, 1, 3);
+    EXPECT_EQ(f.debugs, 2);
+    Fingers slow;
+    slow.now = 100;
+    presses(slow, 14, 17);  // 0.6 s apart: never
+    EXPECT_EQ(slow.debugs, 0);
+    EXPECT_EQ(slow.ups, 14);  // every lift is reported
 }
 
 }  // namespace

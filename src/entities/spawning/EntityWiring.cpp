@@ -215,8 +215,8 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         };
         services.GetCamera = [find]() -> std::optional<EntityServices::Camera> {
             PlayerClient* p = find();
-            if (p == nullptr || p->Camera() == nullptr) return std::nullopt;
-            const engine::Camera& view = p->Camera()->View();
+            if (p == nullptr || p->CameraController() == nullptr) return std::nullopt;
+            const engine::Camera& view = p->CameraController()->View();
             EntityServices::Camera camera;
             camera.Position = view.Position();
             camera.Forward = view.Forward();

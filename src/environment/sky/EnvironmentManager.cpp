@@ -129,7 +129,7 @@ void EnvironmentManager::OnFrame() {
         ServiceLocatorInstance* services = ServiceLocator::Instance();
         if (!services || !services->DayNightTime()) return;
         PlayerClient* player = GetStage().FindByType<PlayerClient>();
-        if (!player || !player->Camera() || player->WorldLeft()) return;
+        if (!player || !player->CameraController() || player->WorldLeft()) return;
         Begin(*player);
         return;
     }
@@ -143,7 +143,7 @@ void EnvironmentManager::OnFrame() {
     const glm::vec3 position = _player->Position();
     _sky->OnFrame(GetStage().Time().delta);
     if (_weatherView) {
-        CameraController* rig = _player->Camera();
+        CameraController* rig = _player->CameraController();
         _weatherView->OnFrame(GetStage().Time().delta, rig ? &rig->View() : nullptr);
     }
     if (position != _lastPlayerPos) {
@@ -300,7 +300,7 @@ void EnvironmentManager::Begin(PlayerClient& player) {
 }
 
 void EnvironmentManager::MakeSkyCamera(PlayerClient& player) {
-    CameraController* rig = player.Camera();
+    CameraController* rig = player.CameraController();
     engine::Engine* owner = GetStage().GetEngine();
     if (!rig || !owner) return;
     auto& view = rig->Object().AddComponent<SkyCameraView>(owner->GetRenderScene(), rig->View());
@@ -315,7 +315,7 @@ void EnvironmentManager::OnTick(std::int64_t tick) {
     _sun->Processed(t);
     _moon->Processed(t);
     _clouds->Processed(t);
-    if (CameraController* rig = _player->Camera()) CheckColoring(rig->View().Position());
+    if (CameraController* rig = _player->CameraController()) CheckColoring(rig->View().Position());
 }
 
 EnvironmentState EnvironmentManager::CameraState(const World& world, const glm::vec3& camera,
@@ -407,7 +407,7 @@ void EnvironmentManager::ApplyBackground() {
     const engine::Color colour = GetColor();
     if (engine::Camera* camera = SkyCamera()) camera->SetBackground(colour);
     if (_player) {
-        if (CameraController* rig = _player->Camera()) rig->View().SetBackground(colour);
+        if (CameraController* rig = _player->CameraController()) rig->View().SetBackground(colour);
     }
     if (_globals) _globals->fogColor = colour;
 }

@@ -753,15 +753,9 @@ void WeatherViewController::OnTick(std::int64_t tick) {
     if (tick % 10 != 0) return;
     UpdateViewer();
     Vector3i size;
-    const WeatherCollisionType collision = CheckWeatherCollisions(size);
-    std::optional<std::pair<glm::vec3, glm::vec3>> box;
-    if (collision == WeatherCollisionType::ComplitlyInLiquid ||
-        collision == WeatherCollisionType::UnderGround) {
-        // The player's collider is twice the size each way, round the player.
-        const glm::vec3 centre = _player.Position();
-        const glm::vec3 half(size.x, size.y, size.z);
-        box = std::make_pair(centre - half, centre + half);
-    }
+    _player.UpdateWeatherCollisions(CheckWeatherCollisions(size), size);
+    // Rain and snow stay out of the player's collider.
+    const std::optional<std::pair<glm::vec3, glm::vec3>> box = _player.WeatherCollider();
     _rainController->Effect().SetExclusion(box);
     _snowController->Effect().SetExclusion(box);
 

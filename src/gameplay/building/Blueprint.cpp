@@ -15,6 +15,7 @@
 #include "gameplay/tileentities/MobSpawnerTile.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/population/BiomeIds.h"
+#include "persistence/PathHelper.h"
 #include "players/Backpack.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
@@ -423,6 +424,10 @@ void Blueprint::ForgetSettingsStore(const engine::SettingsStore* settings) {
 void Blueprint::BlueprintBuilded() {
     if (g_settings && g_settings->GetInt("Blueprint._OneBuilded", 0) != 1)
         g_settings->SetInt("Blueprint._OneBuilded", 1);
+}
+
+std::filesystem::path Blueprint::BlueprintsDir() {
+    return PathHelper::SavePath() / "_Blueprints";
 }
 
 bool Blueprint::Exists(const std::filesystem::path& folder, const std::string& name) {

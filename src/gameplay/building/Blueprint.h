@@ -143,6 +143,8 @@ class Blueprint {
     /// Remembers, once, that a blueprint has been built ("Blueprint._OneBuilded").
     static void BlueprintBuilded();
 
+    /// The folder of the user's blueprints: "_Blueprints" under the save root.
+    static std::filesystem::path BlueprintsDir();
     /// Whether `folder` holds a blueprint file of that name (name + ".bp").
     static bool Exists(const std::filesystem::path& folder, const std::string& name);
     /// Deletes the user file the blueprint was read from (its picture stays); false when there is none

@@ -70,6 +70,10 @@ TileEntityManager* TileEntities() {
 
 }  // namespace
 
+bool BuildManagerBase::Use(const Vector3i& /*pos*/, IPlayer& /*player*/, const glm::vec3& /*normal*/) {
+    return false;
+}
+
 NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlayer& player,
                                        Direction lookDirection, Direction oppositeDirection, ItemId itemId,
                                        std::uint8_t decorId, bool isBlock) {
@@ -392,8 +396,7 @@ bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old
                 drops->DropItem(above, std::make_shared<Item>(1, ItemId::Lily_Pad, 0, true));
         }
     }
-    const bool fence =
-        id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence || id == ItemId::Cobblestone_Wall;
+    const bool fence = IsFenceWall(id);
     if (fence) {
         Chunk* chunk = _world.GetChunk(cell.x, cell.z);
         if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return false;

@@ -5,7 +5,10 @@
 #include "core/math/Direction.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "gameplay/building/IBuildManager.h"
 #include "gameplay/items/Item.h"
+
+#include <glm/vec3.hpp>
 
 #include <array>
 #include <cstdint>
@@ -35,29 +38,33 @@ struct NetBuildResult {
 /// The game's rules for changing blocks: placing a block into the world and digging one out. It
 /// changes the local world at once; the input side decides what was aimed at. One per game, for every
 /// player, who is passed in. Main thread only.
-class BuildManagerBase {
+class BuildManagerBase : public IBuildManager {
   public:
     /// Nothing goes into the top layer, so a block placed there always has air above it.
     static constexpr int kHighestBuildY = 126;
 
     explicit BuildManagerBase(World& world);
-    virtual ~BuildManagerBase();
+    ~BuildManagerBase() override;
     BuildManagerBase(const BuildManagerBase&) = delete;
     BuildManagerBase& operator=(const BuildManagerBase&) = delete;
 
+    /// Offers a tap on the block at `pos` to the block rules of this role: true when they took it. On a
+    /// device the tap reaches the block's use handler through the build input instead, so this answers
+    /// false.
+    virtual bool Use(const Vector3i& pos, IPlayer& player, const glm::vec3& normal);
     /// Places the item against the face that was hit.
-    virtual NetBuildResult Build(const AABBRaycastResult& hit, const IPlayer& player, Direction lookDirection,
-                                 Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
-                                 bool isBlock);
+    NetBuildResult Build(const AABBRaycastResult& hit, const IPlayer& player, Direction lookDirection,
+                         Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
+                         bool isBlock) override;
     /// Removes the block in the cell; false when there is nothing there that may be dug.
-    bool Dig(const Vector3i& cell, const IPlayer& player);
+    bool Dig(const Vector3i& cell, const IPlayer& player) final;
     /// The destroy step of a dig: lets go of the cell's tile entity and drops what it held, drops the
     /// block's loot (with `drop`; a chest's contents drop either way), writes air (with `setAir`) and
     /// runs the neighbour rules: fences, gates, stairs, pictures, stems, snowy grass, falling blocks,
     /// fire and cocoa, portals. `old` is the cell as read before. False when the cell could not be
     /// written (its column is not loaded).
     bool ProcessDestroy(const Vector3i& cell, const BlockData& old, const IPlayer* player, bool setAir,
-                        bool drop);
+                        bool drop) final;
     /// A placement took one of `item` from the player's backpack, in survival.
     virtual void RemoveItem(IPlayer& player, const Item& item);
 
@@ -83,7 +90,7 @@ class BuildManagerBase {
     // Falling blocks.
     /// Starts the falls of the unsupported column at and above `blockPos` (inside `chunk`) and, with
     /// `checkVines`, removes the hanging blocks that lost their hold there; true when something fell.
-    bool CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool checkVines);
+    bool CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool checkVines) final;
     /// Starts the falls of the unsupported column at and above `blockPos` alone, with nothing else
     /// checked; `positions` gets the cells that fell, `firstStaying` the height of the first that stayed.
     bool StartFalls(Chunk& chunk, const Vector3i& blockPos, std::vector<Vector3i>& positions,
@@ -106,7 +113,8 @@ class BuildManagerBase {
     /// Removes the hanging block at the cell with its loot; vines walk down their column.
     void DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos, std::optional<int> fallingDownHeight);
     /// Whether the vine-like block at the cell still has a hold.
-    bool VinesHasTrunk(Chunk* chunk, const Vector3i& inChunkPos, bool upIsFalling, bool checkUpper) const;
+    bool VinesHasTrunk(Chunk* chunk, const Vector3i& inChunkPos, bool upIsFalling,
+                       bool checkUpper) const final;
     bool CanBeTrunk(Chunk* chunk, int x, int y, int z, bool vines, bool upIsFalling) const;
     /// Breaks the trapdoors hinged on the cell below `blockPosition`.
     void CheckAdheredTrapDoor(Chunk& chunk, const Vector3i& blockPosition);
@@ -159,6 +167,14 @@ class BuildManagerBase {
     /// Whether a pane or iron bars beside this cell joins it.
     static bool ChangesPane(const BlockData& block);
     static bool IsStairs(ItemId id);
+    /// The fences and the cobblestone wall; the same three join as panes do (`IsFenceWallPane`).
+    static bool IsFenceWall(ItemId id);
+    static bool IsFenceWallPane(ItemId id) { return IsFenceWall(id); }
+    /// The two fences, without the wall.
+    static bool IsFence(ItemId id);
+    /// A fence, the wall or a fence gate below a cell.
+    static bool IsFenceOrWallUnder(const BlockData& under);
+    static bool IsTrapDoorType(const BlockData& cell);
     /// The ores whose mining in a survival world is reported to analytics.
     static bool IsOre(ItemId id);
 

@@ -63,10 +63,6 @@ Vector3i ToWorld(const Chunk& chunk, const Vector3i& p) {
     return {chunk.Origin().x + p.x, p.y, chunk.Origin().z + p.z};
 }
 
-bool IsFenceOrWall(ItemId id) {
-    return id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence || id == ItemId::Cobblestone_Wall;
-}
-
 /// The cell the overlay direction of a hanging block names as its support.
 std::optional<Vector3i> SupportOffset(Direction overlay) {
     if (overlay == Direction::Up || overlay == Direction::Down) return std::nullopt;
@@ -381,7 +377,7 @@ void BuildManagerBase::CheckAdheredTrapDoor(Chunk& chunk, const Vector3i& blockP
         const LinkedCell n = Across(&chunk, blockPosition + side.offset);
         if (n.chunk == nullptr) continue;
         const BlockData cell = n.Get();
-        if (cell.GetBlock().GetBlockType() == BlockType::TrapDoor && cell.FaceDirection() == side.facing)
+        if (IsTrapDoorType(cell) && cell.FaceDirection() == side.facing)
             DestroyAdheredBlock(*n.chunk, n.pos, std::nullopt);
     }
 }
@@ -464,7 +460,7 @@ void BuildManagerBase::RemoveFence(const Vector3i& w) {
         if (chunk == nullptr) continue;
         const Vector3i local{p.x & 15, p.y, p.z & 15};
         const BlockData cell = chunk->GetBlock(local);
-        if (!IsFenceOrWall(cell.GetItemId())) continue;
+        if (!BuildManagerBase::IsFenceWall(cell.GetItemId())) continue;
         BlockData fresh(cell.GetItemId(), cell.DecorId());
         fresh.SetAdditionalData(static_cast<std::uint8_t>(cell.AdditionalData() & ~side.bitTowardUs));
         chunk->SetBlock(local, fresh, true);

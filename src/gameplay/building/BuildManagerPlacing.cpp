@@ -32,16 +32,6 @@ bool IsAny(ItemId id, std::initializer_list<ItemId> ids) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-bool IsFenceOrWallUnder(const BlockData& under) {
-    return IsAny(under.GetItemId(),
-                 {ItemId::Oak_Fence, ItemId::Nether_Brick_Fence, ItemId::Cobblestone_Wall}) ||
-           BlockHelper::IsFenceGate(under);
-}
-
-bool IsTrapDoor(const BlockData& cell) {
-    return cell.GetBlock().GetBlockType() == BlockType::TrapDoor;
-}
-
 /// Flowers, saplings and grass that grow only from dirt or grass.
 bool NeedsSoil(ItemId id, std::uint8_t decorId) {
     return IsAny(id, {ItemId::Sapling, ItemId::Dandelion, ItemId::Flower, ItemId::Sunflower}) ||
@@ -64,6 +54,22 @@ std::optional<Vector3i> Step(Direction d) {
 }
 
 }  // namespace
+
+bool BuildManagerBase::IsFenceWall(ItemId id) {
+    return id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence || id == ItemId::Cobblestone_Wall;
+}
+
+bool BuildManagerBase::IsFence(ItemId id) {
+    return id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence;
+}
+
+bool BuildManagerBase::IsFenceOrWallUnder(const BlockData& under) {
+    return IsFenceWall(under.GetItemId()) || BlockHelper::IsFenceGate(under);
+}
+
+bool BuildManagerBase::IsTrapDoorType(const BlockData& cell) {
+    return cell.GetBlock().GetBlockType() == BlockType::TrapDoor;
+}
 
 bool BuildManagerBase::PlacementRefused(ItemId id, std::uint8_t decorId, const BlockData& current,
                                         const BlockData& under, const Vector3i& target) const {
@@ -95,8 +101,8 @@ bool BuildManagerBase::PlacementRefused(ItemId id, std::uint8_t decorId, const B
             return !mushrooms->CanSetMushroom(*chunk, {target.x & 15, target.y, target.z & 15}, under);
         }
         case ItemId::Flower_Pot_Block:
-            return !solidBelow || IsStairs(below) || BlockHelper::IsFenceGate(under) || IsTrapDoor(under) ||
-                   here == ItemId::Carpet ||
+            return !solidBelow || IsStairs(below) || BlockHelper::IsFenceGate(under) ||
+                   IsTrapDoorType(under) || here == ItemId::Carpet ||
                    IsAny(below, {ItemId::Flower_Pot_Block, ItemId::Ice, ItemId::Glass, ItemId::Cactus,
                                  ItemId::Leaves, ItemId::Iron_Door, ItemId::Wooden_door, ItemId::Bed,
                                  ItemId::Crafting_Table, ItemId::Furnace, ItemId::Chest, ItemId::Torch,

@@ -30,7 +30,7 @@ class BuildManagerServer final : public BuildManagerBase {
 
     /// Offers a tap to the block at `pos`: true when the block took it. Only a player who may change the
     /// world, outside the protected spawn, on a face of the cell.
-    bool Use(const Vector3i& pos, IPlayer& player, const glm::vec3& normal);
+    bool Use(const Vector3i& pos, IPlayer& player, const glm::vec3& normal) override;
     /// Places what the player holds on the host against the face of `hit`. In survival the player must
     /// hold the kind it asks to place, and one of the host's stack goes.
     NetBuildResult Build(const AABBRaycastResult& hit, IPlayer& player, Direction lookDirection,

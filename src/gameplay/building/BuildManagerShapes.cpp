@@ -24,14 +24,6 @@ namespace {
 constexpr std::array<Vector3i, 4> kAround = {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, -1),
                                              Vector3i(0, 0, 1)};
 
-bool IsFenceFamily(ItemId id) {
-    return id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence;
-}
-
-bool IsFenceOrWall(ItemId id) {
-    return IsFenceFamily(id) || id == ItemId::Cobblestone_Wall;
-}
-
 bool IsPaneOrBars(ItemId id) {
     return id == ItemId::Glass_Pane || id == ItemId::Iron_Bars;
 }
@@ -62,7 +54,7 @@ bool JoinsFence(const BlockData& n, bool fence) {
             break;
     }
     if (n.GetBlock().GetBlockType() == BlockType::Stairs || IsSlab(n)) return false;
-    const bool family = fence ? IsFenceFamily(id) : id == ItemId::Cobblestone_Wall;
+    const bool family = fence ? BuildManagerBase::IsFence(id) : id == ItemId::Cobblestone_Wall;
     return family || !n.GetBlock().IsTransparent() || BlockHelper::IsFenceGate(n);
 }
 
@@ -105,14 +97,16 @@ std::optional<bool> BuildManagerBase::BuildShaped(const AABBRaycastResult& hit, 
         BuildStairs(target, oppositeDirection, itemId, hit.Normal.y < 0, true, updated);
         return true;
     }
-    if (IsFenceOrWall(itemId)) return BuildFence(itemId, decorId, target, IsFenceFamily(itemId), updated);
+    if (BuildManagerBase::IsFenceWall(itemId))
+        return BuildFence(itemId, decorId, target, BuildManagerBase::IsFence(itemId), updated);
     if (IsPaneOrBars(itemId)) {
         if (under == ItemId::Crafting_Table || under == ItemId::Furnace || under == ItemId::Chest)
             return false;
         return BuildGlassPaneOrIronBars(decorId, target, updated, itemId);
     }
     if (BlockHelper::IsFenceGate(BlockData(itemId, decorId))) {
-        if (IsFenceOrWall(under) || under == ItemId::Flower_Pot_Block || current == ItemId::Carpet)
+        if (BuildManagerBase::IsFenceWall(under) || under == ItemId::Flower_Pot_Block ||
+            current == ItemId::Carpet)
             return false;
         return BuildFenceGate(target, oppositeDirection, itemId, decorId, updated);
     }
@@ -229,7 +223,7 @@ bool BuildManagerBase::BuildJoined(ItemId id, std::uint8_t decorId, const Vector
 bool BuildManagerBase::BuildFence(ItemId id, std::uint8_t decorId, const Vector3i& worldPos, bool fence,
                                   std::optional<EvolvedBlocks>& updated) {
     return BuildJoined(id, decorId, worldPos, updated, JoinsFence, fence, [](ItemId n, bool isFence) {
-        return isFence ? IsFenceFamily(n) : n == ItemId::Cobblestone_Wall;
+        return isFence ? BuildManagerBase::IsFence(n) : n == ItemId::Cobblestone_Wall;
     });
 }
 
@@ -245,7 +239,8 @@ bool BuildManagerBase::BuildAdheredBlock(const Vector3i& worldPos, const BlockDa
     if (!side) return false;
     const BlockData support = _world.GetBlock(worldPos + *side);
     const ItemId s = support.GetItemId();
-    if (!support.GetBlock().IsCollider() || IsFenceOrWall(s) || BlockHelper::IsFenceGate(support))
+    if (!support.GetBlock().IsCollider() || BuildManagerBase::IsFenceWall(s) ||
+        BlockHelper::IsFenceGate(support))
         return false;
     const bool stairsOrSlab = support.GetBlock().GetBlockType() == BlockType::Stairs || IsSlab(support);
     if (block.GetItemId() == ItemId::Ladder) {
@@ -314,8 +309,9 @@ bool BuildManagerBase::BuildTorch(const Vector3i& worldPos, Direction direction,
         const auto side = SideOffset(direction);
         const BlockData support = _world.GetBlock(side ? worldPos + *side : worldPos);
         const ItemId s = support.GetItemId();
-        if (!support.GetBlock().IsCollider() || IsFenceOrWall(s) || BlockHelper::IsFenceGate(support) ||
-            s == ItemId::Glass || s == ItemId::Cake_Block || s == ItemId::Iron_Bars) {
+        if (!support.GetBlock().IsCollider() || BuildManagerBase::IsFenceWall(s) ||
+            BlockHelper::IsFenceGate(support) || s == ItemId::Glass || s == ItemId::Cake_Block ||
+            s == ItemId::Iron_Bars) {
             return false;
         }
     } else if (!below.GetBlock().IsCollider()) {
@@ -407,8 +403,8 @@ void BuildManagerBase::CheckFenceNearFenceGate(const Vector3i& gatePos,
     for (const Vector3i& offset : kGateSides) {
         const Vector3i p = gatePos + offset;
         const BlockData n = _world.GetBlock(p);
-        if (IsFenceOrWall(n.GetItemId()))
-            BuildFence(n.GetItemId(), n.DecorId(), p, IsFenceFamily(n.GetItemId()), updated);
+        if (BuildManagerBase::IsFenceWall(n.GetItemId()))
+            BuildFence(n.GetItemId(), n.DecorId(), p, BuildManagerBase::IsFence(n.GetItemId()), updated);
     }
 }
 
@@ -418,7 +414,7 @@ void BuildManagerBase::TryUpdateNeighbors(const Vector3i& worldPos, std::optiona
         const BlockData n = _world.GetBlock(p);
         // A gate keeps its cell; rebuilding one only rejoins the walls beside it.
         if (BlockHelper::IsFence(n))
-            BuildFence(n.GetItemId(), n.DecorId(), p, IsFenceFamily(n.GetItemId()), updated);
+            BuildFence(n.GetItemId(), n.DecorId(), p, BuildManagerBase::IsFence(n.GetItemId()), updated);
     }
 }
 

@@ -339,6 +339,13 @@ void EnchantmentTable::Enchant() {
     OnEnchanted.Raise(result);
 }
 
+void EnchantmentTable::Init(const ItemPtr& sourceItem, const ItemPtr& supplyItem,
+                            const ItemPtr& /*additionalSupplyItem*/, const ItemPtr& product) {
+    if (sourceItem) _sourceItem = sourceItem->Clone();
+    if (supplyItem) _supplyItem = supplyItem->Clone();
+    if (product) _enchantedItem = product->Clone();
+}
+
 void EnchantmentTable::DropItems() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     DropManagerBase* drops = services ? services->DropManager() : nullptr;

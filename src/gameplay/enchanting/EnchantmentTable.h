@@ -71,7 +71,15 @@ class EnchantmentTable final : public Workbench {
     /// The kind of item under which a player's offers are remembered.
     static EnchantmentTableRecords FillEnchantmentSelector(const Item& item);
 
+    /// Lays copies of the given items (each may be null) on the source, supply and result slots; the
+    /// additional supply is not used. Nothing in the game fills a table this way.
+    void Init(const ItemPtr& sourceItem, const ItemPtr& supplyItem, const ItemPtr& additionalSupplyItem,
+              const ItemPtr& product);
+
+    /// Raised at the end of every enchanting, with the result.
     engine::Event<const ItemPtr&> OnEnchanted;
+    /// Supply used up; nothing raises it.
+    engine::Event<const ItemPtr&> OnSupplyUse;
 
   private:
     void SetEnchants(PlayerBase* player);

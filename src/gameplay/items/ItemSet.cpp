@@ -387,7 +387,7 @@ void AddSingle(Catalogue& catalogue, const ConstItemPtr& item) {
 
 void BuildFoods(Catalogue& catalogue) {
     for (const auto& food : kFoods) {
-        auto item = MakeDefinition(food.Id, 0, ItemProperties::WithFood(food.FoodPoints));
+        auto item = MakeDefinition(food.Id, 0, ItemSet::GetFood(food.FoodPoints));
         AddSingle(catalogue, item);
         Place(catalogue, Tab::Normal, food.NormalPosition, item);
     }
@@ -537,6 +537,31 @@ std::vector<ConstItemPtr> ItemSet::AllDefinitions() {
         all.insert(all.end(), entry.Variants.begin(), entry.Variants.end());
     }
     return all;
+}
+
+std::unique_ptr<ItemProperties> ItemSet::GetFood(int foodPoints) {
+    return ItemProperties::WithFood(foodPoints);
+}
+
+std::unique_ptr<ItemProperties> ItemSet::GetTool(ToolType type, ItemMaterial itemMaterial, float damage,
+                                                 float maxDamage, int durability, int maxDurability) {
+    return ItemProperties::WithTool(ToolProperties(type, itemMaterial, maxDamage, damage,
+                                                   static_cast<float>(durability),
+                                                   static_cast<float>(maxDurability)));
+}
+
+std::unique_ptr<ItemProperties> ItemSet::GetArmor(ArmorType armorType, ItemMaterial itemMaterial,
+                                                  int durability, int maxDurability, int defense) {
+    return ItemProperties::WithArmor(ArmorProperties(
+        static_cast<float>(durability), static_cast<float>(maxDurability), defense, armorType, itemMaterial));
+}
+
+std::unique_ptr<ItemProperties> ItemSet::GetWeapon(WeaponType weaponType, ItemMaterial itemMaterial,
+                                                   float damage, float maxDamage, int durability,
+                                                   int maxDurability) {
+    return ItemProperties::WithWeapon(WeaponProperties(static_cast<float>(durability),
+                                                       static_cast<float>(maxDurability), damage, maxDamage,
+                                                       weaponType, itemMaterial));
 }
 
 }  // namespace vm

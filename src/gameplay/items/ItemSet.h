@@ -2,6 +2,7 @@
 
 #include "gameplay/items/Item.h"
 
+#include <memory>
 #include <vector>
 
 namespace vm {
@@ -55,6 +56,18 @@ class ItemSet {
     static const std::vector<ConstItemPtr>& GetNormalItems();
     static const std::vector<ConstItemPtr>& GetToolItems();
     static const std::vector<ConstItemPtr>& GetDecorativeItems();
+
+    /// Properties with a food part of `foodPoints` alone; the food definitions are built with it.
+    static std::unique_ptr<ItemProperties> GetFood(int foodPoints);
+    /// Properties with a tool, armour or weapon part alone, made from the values (the durabilities as
+    /// reals). The equipment's definitions come from their recipes, so none here is built with them.
+    static std::unique_ptr<ItemProperties> GetTool(ToolType type, ItemMaterial itemMaterial, float damage,
+                                                   float maxDamage, int durability, int maxDurability);
+    static std::unique_ptr<ItemProperties> GetArmor(ArmorType armorType, ItemMaterial itemMaterial,
+                                                    int durability, int maxDurability, int defense);
+    static std::unique_ptr<ItemProperties> GetWeapon(WeaponType weaponType, ItemMaterial itemMaterial,
+                                                     float damage, float maxDamage, int durability,
+                                                     int maxDurability);
 
     /// Every definition, for checks over the whole catalogue.
     static std::vector<ConstItemPtr> AllDefinitions();

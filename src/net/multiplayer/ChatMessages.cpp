@@ -28,10 +28,10 @@ constexpr std::string_view kParseError = "Cant parse params in system message";
 
 /// The interface of this device's own player; none on a host, before the player stands, or alone.
 PlayerHUD* LocalHud() {
+    // Only this device's own player has an interface.
     auto* player =
-        dynamic_cast<PlayerClient*>(NetworkServiceLocator::I().GetPlayerManager().GetPlayer("").get());
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    return player && services ? services->GetStage().FindByType<PlayerHUD>() : nullptr;
+        dynamic_cast<IPlayerClient*>(NetworkServiceLocator::I().GetPlayerManager().GetPlayer("").get());
+    return player && ServiceLocator::Instance() ? player->PlayerHud() : nullptr;
 }
 
 ChatController* LocalChat() {

@@ -345,7 +345,7 @@ void PlayerNetworkBehaviour::InitServerPlayer() {
 
 void PlayerNetworkBehaviour::OnDisconnectByInactivity() {
     engine::LogInfo("Player {} is sent away: no move for {} seconds", _playerId,
-                    PlayerServer::kDisconnectTime);
+                    PlayerServer::DISCONNECT_TIME);
     // Its game is told why, so that it can tell the player.
     SendAway(ClientDisconnectReason::StoodStill);
 }

@@ -30,7 +30,6 @@
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
-#include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "players/PlayerClient.h"
@@ -159,7 +158,7 @@ void PlayerHUD::LoadWindows() {
     _blueprintHud = std::make_unique<BlueprintHUD>(LoadLayoutInto(*_root, "blueprint_hud.json"), *this);
     engine::SettingsStore* store = GetStage().GetEngine() ? GetStage().GetEngine()->GetSettings() : nullptr;
     _blueprintsWindow = std::make_unique<BlueprintsWindow>(LoadWindow("blueprints_window.json"), *this, store,
-                                                           PathHelper::SavePath() / "_Blueprints");
+                                                           Blueprint::BlueprintsDir());
     Track(*_blueprintsWindow);
     _coinsHud = std::make_unique<CoinsHud>(*this, [this](const char* file) { return LoadWindow(file); });
     if (auto* button = _root->Find("BlueprintButton")) {

@@ -174,7 +174,7 @@ void ArmorWindow::SetPlayerImage() {
         _pictureCamera->SetBackground(engine::Color(0, 0, 0, 0));
         _pictureCamera->SetFieldOfView(kPictureFieldOfView);
         _pictureCamera->SetClipPlanes(0.5f, 10.0f);
-        if (CameraController* main = _player->Camera())
+        if (CameraController* main = _player->CameraController())
             main->View().SetCullingMask(main->View().CullingMask() & ~layer);
     }
     PosePicture(look);

@@ -85,7 +85,7 @@ BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, en
     Wire(root ? root->Find("Frame/CoinsButton") : nullptr, [] {
         if (CoinsController* coins = Coins()) coins->ShowCoinPurchasePanel();
     });
-    _connections.push_back(BackClicked.Subscribe([this](BaseWindow&) { Hide(); }));
+    _connections.push_back(BackClicked.Subscribe([this](BaseWindow&) { GoBack(); }));
     MigrateStoredPurchases();
 }
 

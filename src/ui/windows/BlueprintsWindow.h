@@ -54,6 +54,8 @@ class BlueprintsWindow final : public BaseWindow {
     void Hide() override;
     /// Closes and leaves the toolbars hidden, for the blueprint camera that takes over.
     void HideWithoutHotbar() { BaseWindow::Hide(); }
+    /// The back and close buttons: the window goes, and the toolbars come back.
+    void GoBack() { Hide(); }
 
     /// Lets go of the loaded blueprints (the rows stay until the list is filled again).
     void UnloadBlueprints();

@@ -99,5 +99,35 @@ TEST_F(ItemSetTest, ClonesAreSeparateFromTheDefinition) {
     EXPECT_EQ(a->ItemProperties().Durability(), 241);
 }
 
+TEST(ItemSetPropertiesTest, EachHelperFillsItsOwnPartAlone) {
+    const auto food = ItemSet::GetFood(5);
+    EXPECT_EQ(food->Food().FoodPoints, 5);
+    EXPECT_EQ(food->Tool().ToolType, ToolType::None);
+
+    const auto tool = ItemSet::GetTool(ToolType::Pickaxe, ItemMaterial::Iron, 4, 6, 200, 250);
+    EXPECT_EQ(tool->Tool().ToolType, ToolType::Pickaxe);
+    EXPECT_EQ(tool->Tool().ItemMaterial, ItemMaterial::Iron);
+    EXPECT_FLOAT_EQ(tool->Tool().Damage, 4);
+    EXPECT_FLOAT_EQ(tool->Tool().MaxDamage, 6);
+    EXPECT_FLOAT_EQ(tool->Tool().Durability(), 200);
+    EXPECT_FLOAT_EQ(tool->Tool().MaxDurability, 250);
+    EXPECT_EQ(tool->Weapon().WeaponType, WeaponType::None);
+    EXPECT_EQ(tool->Food().FoodPoints, 0);
+
+    const auto armor = ItemSet::GetArmor(ArmorType::Helmet, ItemMaterial::Golden, 70, 77, 2);
+    EXPECT_EQ(armor->Armor().ArmorType, ArmorType::Helmet);
+    EXPECT_EQ(armor->Armor().DefensePoints, 2);
+    EXPECT_FLOAT_EQ(armor->Armor().Durability(), 70);
+    EXPECT_FLOAT_EQ(armor->Armor().MaxDurability, 77);
+    EXPECT_EQ(armor->Tool().ToolType, ToolType::None);
+
+    const auto weapon = ItemSet::GetWeapon(WeaponType::Sword, ItemMaterial::Stone, 5, 7, 131, 132);
+    EXPECT_EQ(weapon->Weapon().WeaponType, WeaponType::Sword);
+    EXPECT_FLOAT_EQ(weapon->Weapon().Damage, 5);
+    EXPECT_FLOAT_EQ(weapon->Weapon().MaxDamage, 7);
+    EXPECT_FLOAT_EQ(weapon->Weapon().Durability(), 131);
+    EXPECT_EQ(weapon->Armor().ArmorType, ArmorType::None);
+}
+
 }  // namespace
 }  // namespace vm

@@ -152,8 +152,9 @@ void BlueprintCamera::EnableCore(CameraMode mode) {
     _marker.ResetRotation();
     if (!_active) {
         _active = true;
-        if (CameraController* main = _player.Camera())
+        if (CameraController* main = _player.CameraController())
             main->SetFreeView([this](glm::vec3& p, glm::quat& r) { return ViewPose(p, r); });
+        _player.EnableBlueprintCamera();
         ActiveStateChanged.Raise(true);
     }
 }
@@ -180,7 +181,8 @@ void BlueprintCamera::Disable() {
     _active = false;
     _cameraOpen = true;
     ShowView();
-    if (CameraController* main = _player.Camera()) main->SetFreeView({});
+    if (CameraController* main = _player.CameraController()) main->SetFreeView({});
+    _player.DisableBlueprintCamera();
     if (_dayTime != std::numeric_limits<std::int64_t>::max()) {
         if (StageEvents* ticks = Ticks()) ticks->SetTime(_dayTime);
         _dayTime = std::numeric_limits<std::int64_t>::max();
@@ -210,7 +212,7 @@ void BlueprintCamera::DoCore(bool instant) {
                 _target = engine::Texture::CreateRenderTarget("BlueprintSnapshot", kIconSize, kIconSize);
                 _targetCamera = std::make_unique<engine::Camera>(*_scene);
                 _targetCamera->SetTarget(_target);
-                if (CameraController* main = _player.Camera()) {
+                if (CameraController* main = _player.CameraController()) {
                     const engine::Camera& view = main->View();
                     _targetCamera->SetFieldOfView(view.FieldOfView());
                     _targetCamera->SetClipPlanes(view.Near(), view.Far());
@@ -380,6 +382,10 @@ void BlueprintCamera::VerticalMove(int dir) {
     if (_targetY < 0) _targetY = 0;
 }
 
+void BlueprintCamera::CameraControls::OnLook(glm::vec2 dir) {
+    _owner.Look(dir * _owner._player.LookSensitivity());
+}
+
 void BlueprintCamera::Look(glm::vec2 turn) {
     if (!_active || _mode == CameraMode::SetName) return;
     const glm::vec2 d = turn * _sensitivity;
@@ -479,7 +485,7 @@ void BlueprintCamera::OnFrame() {
 
 void BlueprintCamera::ShowView() {
     // A view buried in blocks draws nothing, rather than the insides of the ground.
-    CameraController* main = _player.Camera();
+    CameraController* main = _player.CameraController();
     if (!main) return;
     engine::Camera& view = main->View();
     const bool hide = _active && !_cameraOpen;
@@ -499,11 +505,12 @@ void BlueprintCamera::UpdateTargetCamera() {
     glm::quat rotation;
     if (!ViewPose(position, rotation)) return;
     _targetCamera->SetPose(position, rotation);
-    if (CameraController* main = _player.Camera()) _targetCamera->SetBackground(main->View().Background());
+    if (CameraController* main = _player.CameraController())
+        _targetCamera->SetBackground(main->View().Background());
 }
 
 void BlueprintCamera::MoveCamera(float dt) {
-    const glm::vec2 dir = _player.Touch().Controls().Move;
+    const glm::vec2 dir = _dir;
     const float yaw = glm::radians(_angles.y);
     const glm::vec3 forward(std::sin(yaw), 0, std::cos(yaw));
     const glm::vec3 right(std::cos(yaw), 0, -std::sin(yaw));
@@ -522,7 +529,7 @@ void BlueprintCamera::MoveCamera(float dt) {
 }
 
 void BlueprintCamera::ZoomCamera(float dt) {
-    const glm::vec2 dir = _player.Touch().Controls().Move;
+    const glm::vec2 dir = _dir;
     _desiredCamY += dir.y * dt * -10.0f;  // forward brings the camera closer
     _desiredCamY = _targetCamY = std::clamp(_desiredCamY, _marker.MaxSize() + 1, 34.0f);
     RecomputeMaxY();

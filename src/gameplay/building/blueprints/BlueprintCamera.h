@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintMarker.h"
+#include "players/IControllable.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -98,6 +99,29 @@ class BlueprintCamera final : public engine::Component {
     };
     const std::optional<PendingInstantBuild>& PendingInstant() const { return _pendingInstant; }
 
+    /// The receiver of the touch input while the camera is on: the move pad flies the rig and look
+    /// drags turn it; nothing else the fingers do reaches the world.
+    class CameraControls final : public IControllable {
+      public:
+        explicit CameraControls(BlueprintCamera& owner) : _owner(owner) {}
+        void OnMove(glm::vec2 dir) override { _owner._dir = dir; }
+        void OnLook(glm::vec2 dir) override;
+        void OnJump(bool) override {}
+        void OnVertical(int) override {}
+        void OnFly(bool) override {}
+        void OnSneaking(bool) override {}
+        void OnJumpIntoTheBoat(bool) override {}
+        void OnBuildBlock(glm::vec2, float) override {}
+        void OnDigBlock(glm::vec2, float) override {}
+        void OnShowCursor(glm::vec2, bool) override {}
+        void OnPointerUp() override {}
+        void OnDebugClicked() override {}
+
+      private:
+        BlueprintCamera& _owner;
+    };
+    CameraControls& Controls() { return _controls; }
+
     /// Raised when the camera switches on or off.
     engine::Event<bool> ActiveStateChanged;
     /// Raised when the state changes; false with it when the camera switches off.
@@ -155,6 +179,8 @@ class BlueprintCamera final : public engine::Component {
     std::optional<Blueprint> _bp;
     std::optional<PendingInstantBuild> _pendingInstant;
     float _sensitivity = 1.0f;
+    CameraControls _controls{*this};
+    glm::vec2 _dir{0.0f};  // the move pad, as the touch input last sent it
     int _maxCameraOffset = 23;
     glm::vec3 _playerPos{0.0f};
     glm::vec3 _rig{0.0f};

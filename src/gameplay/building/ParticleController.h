@@ -24,24 +24,35 @@ class World;
 /// breaks, each crumb showing the block's own tile, shaded by the light where the player stands. A
 /// component of an object of the local player, stepped at the end of every frame with its camera.
 /// Main thread only.
-class DigParticles final : public engine::Component {
+class ParticleController final : public engine::Component {
   public:
     /// The camera the crumbs turn to face, none while there is none; and the player's light, 0 to 255.
     using CameraSource = std::function<const engine::Camera*()>;
     using LightSource = std::function<std::uint8_t()>;
 
-    DigParticles(engine::RenderScene& scene, const World& world, BuildManager& builder, CameraSource camera,
-                 LightSource light, const bool& worldLeft);
-    ~DigParticles() override;
+    ParticleController(engine::RenderScene& scene, const World& world, BuildManager& builder,
+                       CameraSource camera, LightSource light, const bool& worldLeft);
+    ~ParticleController() override;
 
     std::size_t AliveCount() const;
+
+    /// The stream of a block being hit starts at the cell, shaded grey by `actualLight`, and runs until
+    /// `StopHit`.
+    void PlayHit(const Vector3i& cell, const BlockData& block, std::uint8_t actualLight);
+    /// The burst of a broken block: one or two pieces of it at the cell.
+    void PlayDig(const Vector3i& cell, const BlockData& block, std::uint8_t actualLight);
+    void StopHit();
 
   protected:
     void OnCreate() override;
     void OnEndOfFrame() override;
 
   private:
-    void Aim(engine::ParticleSystem& system, const Vector3i& cell, const BlockData& block);
+    /// Puts the system at the cell, showing the block's tile, shaded by the light.
+    void Aim(engine::ParticleSystem& system, const Vector3i& cell, const BlockData& block,
+             std::uint8_t actualLight);
+    /// Each piece shows the block's whole south tile.
+    static void SetTextureOffset(engine::ParticleSystem& system, const BlockData& block);
 
     engine::RenderScene& _scene;
     const World& _world;
@@ -49,8 +60,8 @@ class DigParticles final : public engine::Component {
     CameraSource _camera;
     LightSource _light;
     const bool& _worldLeft;
-    std::unique_ptr<engine::ParticleSystem> _hit;
-    std::unique_ptr<engine::ParticleSystem> _burst;
+    std::unique_ptr<engine::ParticleSystem> _blockHit;
+    std::unique_ptr<engine::ParticleSystem> _blockDig;
     engine::Connection _dug;
 };
 

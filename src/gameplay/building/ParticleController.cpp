@@ -1,4 +1,4 @@
-#include "gameplay/building/DigParticles.h"
+#include "gameplay/building/ParticleController.h"
 
 #include "blocks/tiles/Tile.h"
 #include "blocks/tiles/TileSet.h"
@@ -40,8 +40,8 @@ engine::ParticleSettings Crumbs(float rate) {
 
 }  // namespace
 
-DigParticles::DigParticles(engine::RenderScene& scene, const World& world, BuildManager& builder,
-                           CameraSource camera, LightSource light, const bool& worldLeft)
+ParticleController::ParticleController(engine::RenderScene& scene, const World& world, BuildManager& builder,
+                                       CameraSource camera, LightSource light, const bool& worldLeft)
     : _scene(scene),
       _world(world),
       _builder(builder),
@@ -49,62 +49,79 @@ DigParticles::DigParticles(engine::RenderScene& scene, const World& world, Build
       _light(std::move(light)),
       _worldLeft(worldLeft) {}
 
-DigParticles::~DigParticles() = default;
+ParticleController::~ParticleController() = default;
 
-void DigParticles::OnCreate() {
+void ParticleController::OnCreate() {
     std::shared_ptr<engine::Texture> atlas;
     if (_world.DrawsChunklets()) atlas = _world.Materials().ChunkletMaterial(0, false)->MainTexture();
     auto material = engine::Material::Create(engine::Shader::Find("Particle"), atlas);
     material->SetBlend(engine::BlendMode::Cutout);
     material->SetCutoff(0.5f);
     material->SetCull(engine::CullMode::Off);
-    _hit = std::make_unique<engine::ParticleSystem>(_scene, material, Crumbs(14));
+    _blockHit = std::make_unique<engine::ParticleSystem>(_scene, material, Crumbs(14));
     // The burst of a broken block is one or two larger pieces of it.
     engine::ParticleSettings pieces = Crumbs(0);
     pieces.size = 0.22f;
     pieces.endSize = 0.12f;
-    _burst = std::make_unique<engine::ParticleSystem>(_scene, material->Clone(), pieces);
-    _hit->Stop();
+    _blockDig = std::make_unique<engine::ParticleSystem>(_scene, material->Clone(), pieces);
+    _blockHit->Stop();
     _dug = _builder.Dug.Subscribe([this](const Vector3i& cell, const BlockData& block) {
-        if (_worldLeft || !_burst) return;
-        Aim(*_burst, cell, block);
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
-        RandomManager* random = services ? services->RandomManager() : nullptr;
-        _burst->Emit(random ? random->Next(1, 3) : 1);  // one or two pieces of the block
+        if (_worldLeft) return;
+        PlayDig(cell, block, _light ? _light() : 255);
     });
 }
 
-void DigParticles::Aim(engine::ParticleSystem& system, const Vector3i& cell, const BlockData& block) {
+void ParticleController::PlayHit(const Vector3i& cell, const BlockData& block, std::uint8_t actualLight) {
+    if (!_blockHit) return;
+    Aim(*_blockHit, cell, block, actualLight);
+    if (!_blockHit->IsPlaying()) _blockHit->Play();
+}
+
+void ParticleController::PlayDig(const Vector3i& cell, const BlockData& block, std::uint8_t actualLight) {
+    if (!_blockDig) return;
+    Aim(*_blockDig, cell, block, actualLight);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    RandomManager* random = services ? services->RandomManager() : nullptr;
+    _blockDig->Emit(random ? random->Next(1, 3) : 1);  // one or two pieces of the block
+}
+
+void ParticleController::StopHit() {
+    if (_blockHit && _blockHit->IsPlaying()) _blockHit->Stop();
+}
+
+void ParticleController::Aim(engine::ParticleSystem& system, const Vector3i& cell, const BlockData& block,
+                             std::uint8_t actualLight) {
     system.SetMatrix(glm::translate(glm::mat4(1), glm::vec3(cell.x, cell.y, cell.z)));
+    SetTextureOffset(system, block);
+    system.Settings().startColor = {actualLight, actualLight, actualLight, 255};
+}
+
+void ParticleController::SetTextureOffset(engine::ParticleSystem& system, const BlockData& block) {
     engine::ParticleSettings& settings = system.Settings();
-    // Each piece shows the block's whole south tile.
     const Tile tile = TileSet::GetTiles(block.GetItemId(), block.DecorId(), block.AdditionalData())[0];
     const glm::vec2 corner(tile.X / kTiles, tile.Y / kTiles);
     settings.uvMin = corner;
     settings.uvMax = corner + glm::vec2(1.0f / kTiles);
-    const std::uint8_t light = _light ? _light() : 255;
-    settings.startColor = {light, light, light, 255};
 }
 
-std::size_t DigParticles::AliveCount() const {
-    return (_hit ? _hit->AliveCount() : 0) + (_burst ? _burst->AliveCount() : 0);
+std::size_t ParticleController::AliveCount() const {
+    return (_blockHit ? _blockHit->AliveCount() : 0) + (_blockDig ? _blockDig->AliveCount() : 0);
 }
 
-void DigParticles::OnEndOfFrame() {
-    if (!_hit) return;
+void ParticleController::OnEndOfFrame() {
+    if (!_blockHit) return;
     const bool digging = !_worldLeft && _builder.IsDigging() && _builder.CursorCell().has_value();
     if (digging) {
         const Vector3i cell = *_builder.CursorCell();
-        Aim(*_hit, cell, _world.GetBlock(cell));
-        if (!_hit->IsPlaying()) _hit->Play();
-    } else if (_hit->IsPlaying()) {
-        _hit->Stop();
+        PlayHit(cell, _world.GetBlock(cell), _light ? _light() : 255);
+    } else {
+        StopHit();
     }
     const engine::Camera* camera = _camera ? _camera() : nullptr;
     if (camera == nullptr) return;
     const float seconds = GetStage().Time().delta;
-    _hit->Step(seconds, *camera);
-    _burst->Step(seconds, *camera);
+    _blockHit->Step(seconds, *camera);
+    _blockDig->Step(seconds, *camera);
 }
 
 }  // namespace vm

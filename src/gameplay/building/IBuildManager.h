@@ -1,0 +1,35 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "core/ItemId.h"
+#include "core/math/Direction.h"
+#include "core/math/Vector3i.h"
+
+#include <cstdint>
+
+namespace vm {
+
+class Chunk;
+class IPlayer;
+struct AABBRaycastResult;
+struct NetBuildResult;
+
+/// The block rules the rest of the game calls, whatever the network role: destroying a cell, placing
+/// against a struck face, digging, starting the falls of a loose column and asking whether a hanging
+/// block still has its hold. The registry's general build manager answers them. Main thread only.
+class IBuildManager {
+  public:
+    virtual ~IBuildManager() = default;
+
+    virtual bool ProcessDestroy(const Vector3i& cell, const BlockData& old, const IPlayer* player,
+                                bool setAir, bool drop) = 0;
+    virtual NetBuildResult Build(const AABBRaycastResult& hit, const IPlayer& player, Direction lookDirection,
+                                 Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
+                                 bool isBlock) = 0;
+    virtual bool Dig(const Vector3i& cell, const IPlayer& player) = 0;
+    virtual bool CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool checkVines) = 0;
+    virtual bool VinesHasTrunk(Chunk* chunk, const Vector3i& inChunkPos, bool upIsFalling,
+                               bool checkUpper) const = 0;
+};
+
+}  // namespace vm
