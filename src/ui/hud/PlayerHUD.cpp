@@ -505,6 +505,17 @@ void PlayerHUD::EnableInput(bool enable) {
     SetControlActive("ActionPad", enable);
 }
 
+void PlayerHUD::EnableMoveButtons() {
+    // The player's controls layout shows the jump or the fly buttons of the group by its flying state.
+    SetControlActive("MovePad", true);
+    SetControlActive("ActionPad", true);
+}
+
+void PlayerHUD::DisableMoveButtons() {
+    SetControlActive("MovePad", false);
+    SetControlActive("ActionPad", false);
+}
+
 void PlayerHUD::EnableAim(bool enable) {
     engine::ui::Element* controls = Controls();
     engine::ui::Element* aim = controls ? controls->Find("Aim") : nullptr;
@@ -550,6 +561,16 @@ bool PlayerHUD::IsCreative() const {
     return _player && _player->IsCreative();
 }
 
+bool PlayerHUD::IsWeatherEnabled() const {
+    if (!_player || !_player->IsCreative()) return false;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) return false;
+    GameSettings* settings = services->GameSettings();
+    if (!settings || settings->Performance() != DevicePerformance::High) return false;
+    return !services->GameData().WorldData.IsMultiplayer &&
+           _player->Record().DimensionType != DimensionType::Nether;
+}
+
 bool PlayerHUD::IsBlueprintsEnabled() const {
     if (!_player || !_player->IsCreative() || !_player->IsCanWriteBase()) return false;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
@@ -587,6 +608,8 @@ void PlayerHUD::HideToolbars(bool hide) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
         if (auto* bag = _root->Find("InventoryButton")) bag->SetActive(!hide);
         if (auto* topRight = _root->Find("TopRightButtons")) topRight->SetActive(!hide);
+        if (auto* weather = _root->Find("TopRightButtons/WeatherGroup"))
+            weather->SetActive(IsWeatherEnabled() && !hide);
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);

@@ -101,6 +101,9 @@ class PlayerHUD final : public engine::Component {
     /// Blueprints are offered: a creative world played alone by a player allowed to build.
     bool IsBlueprintsEnabled() const;
     bool IsCreative() const;
+    /// The creative weather buttons are offered: a creative world played alone, on the high
+    /// performance setting, in the upper world.
+    bool IsWeatherEnabled() const;
     BlueprintHUD* BlueprintHud() const { return _blueprintHud.get(); }
     BlueprintsWindow* GetBlueprintsWindow() const { return _blueprintsWindow.get(); }
     /// Hides the toolbars and opens the blueprint list.
@@ -130,6 +133,10 @@ class PlayerHUD final : public engine::Component {
     engine::ui::Element* JumpButtons() const;
     /// Shows or hides the move pad and the jump buttons.
     void EnableInput(bool enable);
+    /// The move pad and the jump group again (which of the jump and fly buttons stand follows the
+    /// flying state), and away: the blueprint camera takes the controls meanwhile.
+    void EnableMoveButtons();
+    void DisableMoveButtons();
     void CloseWindows();
     void OnDamageRecieved(int damage, DamageType type);
     /// Hides the toolbars as the pause menu opens (shows them as it closes), then toggles it.
