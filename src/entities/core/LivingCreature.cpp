@@ -383,7 +383,7 @@ void LivingCreature::OnUpdate(float seconds) {
     if (!_moveInFrame && !IsDead()) MoveIdle();
     if (_view) {
         _view->SetTargetRotation(TrRotation());
-        _view->SetInLiquid(_movement && (_movement->IsInWater() || _movement->IsInLava()));
+        _view->InWaterStateChanged(_movement && (_movement->IsInWater() || _movement->IsInLava()));
         SampleLight();
     }
 }
