@@ -309,57 +309,89 @@ void BuilderTool::BuildWay(PopulationChunk& chunk, Vector3i startPosition, Direc
         }
 }
 
+namespace {
+
+struct FenceSide {
+    int dx, dz;
+    uint8_t bit, back;
+    Direction gate;
+};
+// Neighbours in the order x + 1, x - 1, z - 1, z + 1 with the bit of their side, the bit they get for
+// the new cell, and the direction a gate takes when that neighbour is the last to connect.
+constexpr FenceSide kFenceSides[4] = {
+    {1, 0, 4, 1, D::South}, {-1, 0, 1, 4, D::North}, {0, -1, 8, 2, D::West}, {0, 1, 2, 8, D::East}};
+
+bool JoinsGate(ItemId id) {
+    return id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall || id == ItemId::Oak_fence_gate;
+}
+
+}  // namespace
+
+template <class Joins, class Joined>
+void BuilderTool::ForEachFenceNeighbour(PopulationChunk& chunk, const Vector3i& currentWp, Joins joins,
+                                        Joined joined) {
+    for (const FenceSide& side : kFenceSides) {
+        int nx = currentWp.x + side.dx, nz = currentWp.z + side.dz;
+        // A neighbour across the chunk's border is the side column's, when that one is loaded.
+        PopulationChunk* owner = &chunk;
+        if (!InChunk(nx, currentWp.y, nz)) {
+            owner = chunk.Neighbour(side.dx, side.dz);
+            if (owner == nullptr || currentWp.y < 0 || currentWp.y > 127) continue;
+            nx &= 15;
+            nz &= 15;
+        }
+        const Vector3i neighborData{nx, currentWp.y, nz};
+        const BlockData neighborBlock = owner->GetBlock(nx, currentWp.y, nz);
+        if (!joins(neighborBlock.GetItemId())) continue;
+        joined(side.bit, side.gate);
+        UpdateNeighbor(chunk, *owner, neighborBlock, side.back, neighborData);
+    }
+}
+
+void BuilderTool::UpdateNeighbor(PopulationChunk& chunk, PopulationChunk& owner,
+                                 const BlockData& neighborBlock, uint8_t towardCurrent,
+                                 const Vector3i& neighborData) {
+    const ItemId id = neighborBlock.GetItemId();
+    if (id != ItemId::Oak_Fence && id != ItemId::Cobblestone_Wall && id != ItemId::Nether_Brick_Fence) return;
+    owner.SetBlock(neighborData.x, neighborData.y, neighborData.z,
+                   BlockData(id, neighborBlock.DecorId(), D::South, 15, 15, D::None,
+                             static_cast<uint8_t>(neighborBlock.AdditionalData() | towardCurrent)));
+    // A side column may be stored already: it is saved again with its new arm.
+    if (&owner != &chunk) owner.MarkChanged();
+}
+
+uint8_t BuilderTool::GetFenceAdditionalData(PopulationChunk& chunk, const Vector3i& currentWp) {
+    uint8_t bits = 0;
+    ForEachFenceNeighbour(chunk, currentWp, FenceIsNearFence, [&](uint8_t bit, Direction) { bits |= bit; });
+    return bits;
+}
+
+Direction BuilderTool::GetGateDirection(PopulationChunk& chunk, const Vector3i& currentWp,
+                                        int& additionalData) {
+    additionalData = 0;
+    Direction gateDir = D::West;
+    ForEachFenceNeighbour(chunk, currentWp, JoinsGate, [&](uint8_t bit, Direction gate) {
+        additionalData |= bit;
+        gateDir = gate;
+    });
+    return gateDir;
+}
+
 void BuilderTool::BuildFence(PopulationChunk& chunk, int y, int minX, int minZ, int maxX, int maxZ,
                              bool withGates) {
     if (minX >= maxX) return;
-    struct Side {
-        int dx, dz;
-        uint8_t bit, back;
-        Direction gate;
-    };
-    // Neighbours in the order x + 1, x - 1, z - 1, z + 1 with the bit of their side, the bit they get
-    // for the new cell, and the direction a gate takes when that neighbour is the last to connect.
-    static constexpr Side kSides[4] = {
-        {1, 0, 4, 1, D::South}, {-1, 0, 1, 4, D::North}, {0, -1, 8, 2, D::West}, {0, 1, 2, 8, D::East}};
     for (int x = minX; x < maxX; ++x)
         for (int z = minZ; z < maxZ; ++z) {
             const BlockData here = chunk.GetBlock(x, y, z);
             if (chunk.IsCollider(here) || here.GetItemId() == ItemId::Void) continue;
             const bool gate = withGates && ((maxX >= 4 && (x == maxX / 2 - 1 || x == maxX / 2)) ||
                                             (maxZ >= 4 && (z == maxZ / 2 - 1 || z == maxZ / 2)));
-            uint8_t bits = 0;
-            Direction gateDir = D::West;
-            for (const Side& s : kSides) {
-                int nx = x + s.dx, nz = z + s.dz;
-                // A neighbour across the chunk's border is the side column's, when that one is loaded.
-                PopulationChunk* owner = &chunk;
-                if (!InChunk(nx, y, nz)) {
-                    owner = chunk.Neighbour(s.dx, s.dz);
-                    if (owner == nullptr || y < 0 || y > 127) continue;
-                    nx &= 15;
-                    nz &= 15;
-                }
-                const BlockData n = owner->GetBlock(nx, y, nz);
-                const ItemId id = n.GetItemId();
-                const bool connects = gate ? (id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall ||
-                                              id == ItemId::Oak_fence_gate)
-                                           : FenceIsNearFence(id);
-                if (!connects) continue;
-                bits |= s.bit;
-                if (gate) gateDir = s.gate;
-                if (id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall ||
-                    id == ItemId::Nether_Brick_Fence) {
-                    owner->SetBlock(nx, y, nz,
-                                    BlockData(id, n.DecorId(), D::South, 15, 15, D::None,
-                                              static_cast<uint8_t>(n.AdditionalData() | s.back)));
-                    // The side column may be stored already: it is saved again with its new arm.
-                    if (owner != &chunk) owner->MarkChanged();
-                }
-            }
-            const Direction face = gate ? gateDir : D::South;
-            chunk.SetBlock(
-                x, y, z,
-                BlockData(gate ? ItemId::Oak_fence_gate : ItemId::Oak_Fence, 0, face, 1, 1, face, bits));
+            int bits = 0;
+            const Direction face = gate ? GetGateDirection(chunk, {x, y, z}, bits) : D::South;
+            if (!gate) bits = GetFenceAdditionalData(chunk, {x, y, z});
+            chunk.SetBlock(x, y, z,
+                           BlockData(gate ? ItemId::Oak_fence_gate : ItemId::Oak_Fence, 0, face, 1, 1, face,
+                                     static_cast<uint8_t>(bits)));
         }
 }
 

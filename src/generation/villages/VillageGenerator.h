@@ -71,6 +71,18 @@ class BuilderTool {
     static bool IsDoorClosed(std::uint8_t decorId);
 
   private:
+    /// The connection bits of a new fence cell at `currentWp` (chunk-local), each joining neighbour
+    /// given the arm toward it.
+    static uint8_t GetFenceAdditionalData(PopulationChunk& chunk, const Vector3i& currentWp);
+    /// A new gate's direction, across the last neighbour it joins, with its bits in `additionalData`.
+    static Direction GetGateDirection(PopulationChunk& chunk, const Vector3i& currentWp, int& additionalData);
+    /// Gives a neighbouring fence or wall (`neighborBlock` at `neighborData` in `owner`) the arm
+    /// `towardCurrent` toward the new cell of `chunk`.
+    static void UpdateNeighbor(PopulationChunk& chunk, PopulationChunk& owner, const BlockData& neighborBlock,
+                               uint8_t towardCurrent, const Vector3i& neighborData);
+    template <class Joins, class Joined>
+    static void ForEachFenceNeighbour(PopulationChunk& chunk, const Vector3i& currentWp, Joins joins,
+                                      Joined joined);
     /// Runs the completion callback of the build under way once, and forgets it.
     void BuildFinished(BuildResult result);
     /// Writes the template's cells; answers those written whose kind keeps a state of its own.
