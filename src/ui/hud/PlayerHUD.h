@@ -78,7 +78,7 @@ class PlayerHUD final : public engine::Component {
     BedViewer* GetBedViewer() const { return _bedPanel.get(); }
     CompassViewer* GetCompassViewer() const { return _compassViewer.get(); }
     /// The chat panel; it answers only in a multiplayer game on a device.
-    ChatController* GetChatController() const { return _chat.get(); }
+    ChatController* GetChatController() const { return _chatController.get(); }
     ChestWindow* GetChestWindow() const { return _chestWindow.get(); }
     FurnaceWindow* GetFurnaceWindow() const { return _furnaceWindow.get(); }
     ItemViewerPool& ItemViewers() const { return *_itemViewers; }
@@ -230,6 +230,11 @@ class PlayerHUD final : public engine::Component {
 
     engine::ui::Canvas& _canvas;
     engine::ui::Element* _root = nullptr;
+    // Parts of the HUD's own layout, found once it is loaded.
+    engine::ui::Element* _optionsButton = nullptr;             // opens and closes the pause menu
+    engine::ui::Element* _topRightButtonsContainer = nullptr;  // the top-right group, weather inside it
+    engine::ui::Element* _weatherGroup = nullptr;              // the creative weather toggle and buttons
+    engine::ui::Element* _blueprintsButton = nullptr;          // opens the blueprint list
     std::unique_ptr<ItemViewerPool> _itemViewers;
     std::unique_ptr<InGameMenu> _inGameMenu;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
@@ -240,7 +245,7 @@ class PlayerHUD final : public engine::Component {
     std::string _hostsLeaveText;  // Why the host said it ended the game, shown over a plain loss.
     std::unique_ptr<BedViewer> _bedPanel;
     std::unique_ptr<SignWindow> _signWindow;
-    std::unique_ptr<ChatController> _chat;
+    std::unique_ptr<ChatController> _chatController;
     ChatWindow* _chatWindow = nullptr;  // the chat panel's
     std::unique_ptr<InventoryWindow> _inventoryWindow;
     std::unique_ptr<CompassViewer> _compassViewer;
