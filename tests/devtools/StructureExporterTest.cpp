@@ -210,7 +210,8 @@ TEST(StructureExporter, AnExportedStructureIsBuiltUnchangedByTheVillageGenerator
 
     Chunk& target = p.fixture.At(16, 16);
     WorldEditChunk edit(p.fixture.world, target);
-    ASSERT_EQ(gen::VillageGenerator::BuildStructure(edit, *read, 70), gen::BuildResult::SuccessfulyBuilded);
+    ASSERT_EQ(gen::BuilderTool().ProccessBuilingBlocks(*read, edit, 70),
+              gen::BuildResult::SuccessfulyBuilded);
     edit.Commit();
     // Built centred on the column's middle: cell [i][j][k] at (8 + i - 2, 70 + j, 8 + k - 1).
     for (int i = 0; i < 5; ++i)

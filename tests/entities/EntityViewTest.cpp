@@ -127,7 +127,7 @@ TEST(EntityViewTest, AShadowLiesOnTheFloorOfTheViewsHeightAndShrinksAsTheBodyRis
     for (const Case& c : cases) {
         EntityGo* view = EntityGo::Make(stage, scene, EntityPrefab{}, c.kind);
         view->BindShadow(c.kind, 0.9f, 1.4f);
-        view->SetInLiquid(c.swimming);
+        view->InWaterStateChanged(c.swimming);
         view->SetShown(c.shown);
         view->InstantPlace(glm::vec3(4, c.height, 4));
         frames(30);  // a second: the size has caught up

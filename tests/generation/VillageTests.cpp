@@ -95,7 +95,7 @@ TEST(StructureBuilding, AFenceLineJoinsItsNeighboursAcrossTheChunkAndGatesStandI
     north.SetNeighbour(0, -1, &south);
     const int y = 70;
     south.SetBlock(0, y, 3, BlockData(ItemId::Stone, 0));
-    VillageGenerator::BuildFence(south, y, 0, 0, 1, 16, true);
+    BuilderTool::BuildFence(south, y, 0, 0, 1, 16, true);
     struct Cell {
         int z;
         ItemId id;
@@ -120,7 +120,7 @@ TEST(StructureBuilding, AFenceLineJoinsItsNeighboursAcrossTheChunkAndGatesStandI
     EXPECT_EQ(south.GetBlock(0, y, 2).GetHeight(), 1);
 
     // The next chunk's line joins this one's last post, which gains its arm toward it.
-    VillageGenerator::BuildFence(north, y, 0, 0, 1, 16, false);
+    BuilderTool::BuildFence(north, y, 0, 0, 1, 16, false);
     EXPECT_EQ(north.GetBlock(0, y, 0).AdditionalData(), 8 | 2);
     EXPECT_EQ(south.GetBlock(0, y, 15).AdditionalData(), 8 | 2);
     EXPECT_EQ(north.GetBlock(0, y, 7).GetItemId(), ItemId::Oak_Fence);  // no gates asked for
@@ -139,7 +139,7 @@ TEST(StructureBuilding, EveryDoorBedAndChestOfATemplateIsRegisteredWithItsFinish
     ChunkPopulationTarget chunk(land.fixture.At(0, 0), {&land.tiles, nullptr});
     const int y = test::kGround + 1;
     std::vector<BuildResult> reports;
-    ASSERT_EQ(VillageGenerator::BuildStructure(chunk, t, y, [&](BuildResult r) { reports.push_back(r); }),
+    ASSERT_EQ(BuilderTool().ProccessBuilingBlocks(t, chunk, y, [&](BuildResult r) { reports.push_back(r); }),
               BuildResult::SuccessfulyBuilded);
     EXPECT_EQ(reports, std::vector<BuildResult>{BuildResult::SuccessfulyBuilded});
     // The template's middle stands on the chunk's middle column: x 7 to 9, z 7 to 9.
@@ -170,14 +170,14 @@ TEST(StructureBuilding, EveryDoorBedAndChestOfATemplateIsRegisteredWithItsFinish
     EXPECT_TRUE(c->GetItems().empty());
 
     // Built again over itself nothing changes: cells of the same kind are left, and so are their entities.
-    ASSERT_EQ(VillageGenerator::BuildStructure(chunk, t, y), BuildResult::SuccessfulyBuilded);
+    ASSERT_EQ(BuilderTool().ProccessBuilingBlocks(t, chunk, y), BuildResult::SuccessfulyBuilded);
     EXPECT_EQ(land.tiles.Count(), 3u);
 
     // A template wider than a chunk is refused once, and writes nothing.
     StructureTemplate wide{17, 1, 1, std::vector<BlockData>(17, BlockData(ItemId::Stone, 0))};
     reports.clear();
     EXPECT_EQ(
-        VillageGenerator::BuildStructure(chunk, wide, y + 4, [&](BuildResult r) { reports.push_back(r); }),
+        BuilderTool().ProccessBuilingBlocks(wide, chunk, y + 4, [&](BuildResult r) { reports.push_back(r); }),
         BuildResult::GivenDataIsNull);
     EXPECT_EQ(reports, std::vector<BuildResult>{BuildResult::GivenDataIsNull});
     for (int x = 0; x < 16; ++x) EXPECT_EQ(land.Cell({x, y + 4, 8}).GetItemId(), ItemId::Air);

@@ -73,7 +73,7 @@ struct BlastWorld {
     void Blast(const Vector3i& at, float power = 4) {
         ExplosionController& controller = explosions.ActivateController();
         controller.Explosion(Utils::ToV3(at), power, false, nullptr);
-        controller.OnFrame();
+        controller.CheckPrimedTNTs();
     }
     /// Ticks the primed TNT down and sets each off when its fuse ends; answers the ticks until none is left.
     int RunChain(int limit) {

@@ -183,6 +183,23 @@ TEST(LiquidFlowTest, AnEntryInAnUnloadedColumnWaitsAndResumesWhenItIsBack) {
     EXPECT_EQ(w.fixture.world.GetBlock({16, kGround, 5}).GetItemId(), ItemId::Flowing_Water);
 }
 
+TEST(LiquidFlowTest, AColumnThatLeftHoldsItsLiquidStillUntilItIsDrawnAgain) {
+    LiquidWorld<WaterFlowController> w;
+    w.Place(5, kGround, 5, w.liquid.LiquidBlock(0, LiquidDirection::None));
+    Chunk& column = w.fixture.At(5, 5);
+    w.liquid.OnChunkDisposed(column);
+    w.RunTicks(40);
+    EXPECT_EQ(w.Cells(ItemId::Flowing_Water).size(), 1u);
+    EXPECT_EQ(w.liquid.QueuedCount(), 1u);
+    // Another column's return leaves it waiting; its own lets it flow on at the next pass.
+    w.liquid.OnChunkRendered(w.fixture.At(21, 5));
+    w.RunTicks(10);
+    EXPECT_EQ(w.Cells(ItemId::Flowing_Water).size(), 1u);
+    w.liquid.OnChunkRendered(column);
+    w.RunTicks(10);
+    EXPECT_EQ(w.Cells(ItemId::Flowing_Water).size(), 5u);
+}
+
 struct Digger final : IPlayer {
     glm::vec3 Position() const override { return {0, 40, 0}; }
     Vector3i CurrentPosWorld() const override { return {0, 40, 0}; }

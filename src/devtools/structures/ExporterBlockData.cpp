@@ -103,8 +103,7 @@ void ExporterBlockData::TryBuildGardenHouse() {
     TryBuild(_gardenHouseGenerator, "BUILDING GARDEN HOUSE RESULT IS: ", false);
 }
 
-void ExporterBlockData::TryBuild(const gen::StructureGenerator& generator, const char* text,
-                                 bool information) {
+void ExporterBlockData::TryBuild(const gen::BaseGenerator& generator, const char* text, bool information) {
     _inProcess = true;
     const auto start = StringToVector3i(StartPos), offset = StringToVector3i(OffsetPos);
     if (!start || !offset) {
@@ -124,7 +123,9 @@ void ExporterBlockData::TryBuild(const gen::StructureGenerator& generator, const
     if (!chunk) return report(gen::BuildResult::GivenChunkIsNull);
     if (!t || t->Empty()) return report(gen::BuildResult::GivenDataIsNull);
     WorldEditChunk target(*_s.world, *chunk, _s.tiles);
-    const gen::BuildResult result = gen::VillageGenerator::BuildStructure(target, *t, start->y, {});
+    gen::BuilderTool own;
+    gen::BuilderTool& builder = _s.villages ? _s.villages->Builder() : own;
+    const gen::BuildResult result = builder.ProccessBuilingBlocks(*t, target, start->y);
     target.Commit();
     report(result);
 }

@@ -81,7 +81,7 @@ class ExporterBlockData final : public engine::Component {
     static std::optional<Vector3i> StringToVector3i(const Vector3String& texts);
 
   private:
-    void TryBuild(const gen::StructureGenerator& generator, const char* text, bool information);
+    void TryBuild(const gen::BaseGenerator& generator, const char* text, bool information);
     Services _s;
     std::filesystem::path _output;
     bool _overwrite;

@@ -487,9 +487,9 @@ void FollowItemCreatureAction::Update() {
     _creature->MoveOnTarget(_player->Position(), false);
 }
 
-void FollowOwnerCreatureAction::Play(LivingCreature& creature, ILivingCreature& owner, int followDistance) {
+void FollowOwnerCreatureAction::Play(LivingCreature& creature, ILivingCreature& owner, int followDistace) {
     _owner = &owner;
-    _followDistace = followDistance;
+    _followDistace = followDistace;
     PlayOnCreature(creature);
 }
 
@@ -650,8 +650,8 @@ void GoFromHazard::Play(LivingCreature& creature, GoFromHazardCreatureAction::Ha
     CreatureAction::Get<GoFromHazardCreatureAction>()->Play(creature, kind);
 }
 
-void FollowOwner::Play(LivingCreature& creature, ILivingCreature& owner, int followDistance) {
-    CreatureAction::Get<FollowOwnerCreatureAction>()->Play(creature, owner, followDistance);
+void FollowOwner::Play(LivingCreature& creature, ILivingCreature& owner, int followDistace) {
+    CreatureAction::Get<FollowOwnerCreatureAction>()->Play(creature, owner, followDistace);
 }
 
 void Breeding::Play(LivingCreature& creature, LivingCreature& partner) {

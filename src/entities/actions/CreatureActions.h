@@ -216,11 +216,11 @@ class FollowItemCreatureAction : public CreatureAction {
 };
 
 /// Keeping near an owner (a baby near its elder, a tamed creature near its player's body): it walks straight
-/// at the owner's cell and stands, facing the owner, within a squared cell distance of `followDistance`. It
+/// at the owner's cell and stands, facing the owner, within a squared cell distance of `followDistace`. It
 /// ends when the owner dies.
 class FollowOwnerCreatureAction : public CreatureAction {
   public:
-    void Play(LivingCreature& creature, ILivingCreature& owner, int followDistance);
+    void Play(LivingCreature& creature, ILivingCreature& owner, int followDistace);
     std::string ToString() const override { return "FollowOwnerCreatureAction"; }
     void Enter() override;
     void Update() override;
@@ -284,7 +284,7 @@ struct GoFromHazard {
     static void Play(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind);
 };
 struct FollowOwner {
-    static void Play(LivingCreature& creature, ILivingCreature& owner, int followDistance);
+    static void Play(LivingCreature& creature, ILivingCreature& owner, int followDistace);
 };
 struct Breeding {
     static void Play(LivingCreature& creature, LivingCreature& partner);

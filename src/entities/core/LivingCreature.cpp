@@ -384,8 +384,8 @@ void LivingCreature::OnUpdate(float seconds) {
     if (!_moveInFrame && !IsDead()) MoveIdle();
     if (_view) {
         _view->SetTargetRotation(TrRotation());
-        _view->SetInLiquid(_movementController &&
-                           (_movementController->IsInWater() || _movementController->IsInLava()));
+        _view->InWaterStateChanged(_movementController &&
+                                   (_movementController->IsInWater() || _movementController->IsInLava()));
         SampleLight();
     }
 }

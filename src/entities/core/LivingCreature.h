@@ -67,6 +67,8 @@ class LivingCreature : public Entity, public ILivingCreature {
     void SetCurHealth(float health) { _curHealth = health; }
     virtual float Armor() const { return 0; }
     virtual float KnockBackStrength() const { return 5; }
+    /// How fast a knocked-back body sinks again; nothing reads it yet.
+    virtual float KnockBackSpeedDescend() const { return 20; }
     /// Whether the box turns with the body.
     virtual bool HasRotatedBox() const { return true; }
     virtual bool IsFireResistant() const { return false; }

@@ -35,7 +35,7 @@ std::mutex& DebugLock() {
     return lock;
 }
 
-std::vector<LeePathfinder::PathfindDebugInfo>& Timespans() {
+std::vector<LeePathfinder::PathfindDebugInfo>& _timespans() {
     static std::vector<LeePathfinder::PathfindDebugInfo> list;
     return list;
 }
@@ -344,7 +344,7 @@ void LeePathfinder::GetDirection(std::vector<Vector3i>& directions, const PathGr
 
 void LeePathfinder::AddDebugInfo(const PathfindDebugInfo& info) {
     std::lock_guard lock(DebugLock());
-    Timespans().push_back(info);
+    _timespans().push_back(info);
 }
 
 namespace {
@@ -361,12 +361,12 @@ bool LeePathfinder::DebugRecording() {
 
 std::size_t LeePathfinder::DebugInfoCount() {
     std::lock_guard lock(DebugLock());
-    return Timespans().size();
+    return _timespans().size();
 }
 
 void LeePathfinder::PrintPathfindDebugInfo() {
     std::lock_guard lock(DebugLock());
-    const auto& list = Timespans();
+    const auto& list = _timespans();
     if (list.empty()) {
         engine::LogInfo("PrintPathfindDebugInfo: 0 requests");
         return;

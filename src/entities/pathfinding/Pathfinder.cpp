@@ -209,8 +209,8 @@ void Pathfinder3D::GetPathAsync(const PathContext& context, const PathfindingSet
 }
 
 void Pathfinder3D::CreatePathAsync(const PathContext& context, const PathfindingSettings& settings,
-                                   PathCreated3DHandler onPathCreated) {
-    QueueSearch(context, [context, settings, handler = std::move(onPathCreated)]() mutable {
+                                   PathCreated3DHandler onPathCreatedd) {
+    QueueSearch(context, [context, settings, handler = std::move(onPathCreatedd)]() mutable {
         LeePathfinder3D::CreatePath(context, settings, std::move(handler));
     });
 }

@@ -46,7 +46,7 @@ class Pathfinder3D {
                              PathFinishedHandler onCalcPathFinished);
     /// A route to a dry goal that the request picks within 7 columns of `Start`; `End` is not read.
     static void CreatePathAsync(const PathContext& context, const PathfindingSettings& settings,
-                                PathCreated3DHandler onPathCreated);
+                                PathCreated3DHandler onPathCreatedd);
 };
 
 }  // namespace vm

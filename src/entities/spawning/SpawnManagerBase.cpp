@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace vm {
 
@@ -789,6 +790,18 @@ void SpawnManagerBase::AddEntityToChunk(Chunk& chunk, MobType group) {
     if (!BlockTable::Get().IsCollider(static_cast<std::uint8_t>(ground)) || ground == ItemId::Leaves) return;
     const Vector3i position(origin.x + lx, y, origin.z + lz);
     if (IsNearPlayer(position)) return;
+    SpawnEntity(PickEntity(chunk, group), group, chunk, position);
+}
+
+void SpawnManagerBase::AddFishToChunk(Chunk& chunk, const std::vector<Vector3i>& positions, bool peaceful) {
+    if (positions.empty()) return;
+    // Any uniform source does for the spot: the shared one keeps its draws for the land attempts.
+    static thread_local std::minstd_rand spot(std::random_device{}());
+    const Vector3i position =
+        positions[std::uniform_int_distribution<std::size_t>(0, positions.size() - 1)(spot)];
+    if (IsNearPlayer(position)) return;
+    const MobType group = peaceful ? MobType::PeacefulFish : MobType::AggressiveFish;
+    // No fish kind is among those a world may hold: the pick comes back empty and nothing is made.
     SpawnEntity(PickEntity(chunk, group), group, chunk, position);
 }
 

@@ -146,6 +146,8 @@ class SpawnManagerBase {
     static constexpr int AnimalMobChunkNumber = 3;
     static constexpr int HostileMobChunkNumber = 1;
     static constexpr int AggressiveAnimalChunkNumber = 1;
+    static constexpr int PeacefulFishChunkNumber = 1;
+    static constexpr int AggressiveFishChunkNumber = 1;
     /// Ticks a dead body lies before it is disposed.
     static constexpr int DeathTicks = 20;
 
@@ -277,10 +279,14 @@ class SpawnManagerBase {
     virtual int AnimalMobsWorldNumber(int worldSize) const { return 3 * worldSize; }
     static int AggressiveAnimalsWorldNumber(int worldSize) { return (worldSize + 3) / 4; }
     int HostileMobsWorldNumber(int worldSize) const;
+    /// A cap for creatures made by the player's hand; no rule limits them by it.
+    static int ArtificialMobsWorldNumber(int worldSize) { return worldSize; }
     virtual int WorldSize() const;
     int CountInChunk(const Chunk& chunk, MobType group) const;
     int CountInRegistry(MobType group) const;
     void AddEntityToChunk(Chunk& chunk, MobType group);
+    /// One water attempt: a spot among `positions` (surface water cells) for a fish of the group.
+    void AddFishToChunk(Chunk& chunk, const std::vector<Vector3i>& positions, bool peaceful);
     EntityId PickEntity(const Chunk& chunk, MobType group);
     /// The room check and hand-over of natural spawning.
     void SpawnEntity(EntityId id, MobType group, Chunk& chunk, const Vector3i& position);

@@ -5,12 +5,17 @@
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "entities/spawning/EntityKinds.h"
+#include "generation/WorldGeneration.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/layers/NoiseLayers.h"
+#include "generation/worldmap/Tile.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <optional>
 
 namespace vm {
 
@@ -81,6 +86,9 @@ bool SpawnManagerClient::CanSpawn(Chunk& chunk, MobType group) {
         case MobType::AggressiveAnimal:
             return CountInChunk(chunk, group) == 0 &&
                    AggressiveAnimalCounter() < AggressiveAnimalsWorldNumber(ws) && !IsPeaceful(_settings);
+        case MobType::PeacefulFish:
+        case MobType::AggressiveFish:
+            return CountInChunk(chunk, group) == 0;
         default:
             return false;
     }
@@ -109,7 +117,40 @@ void SpawnManagerClient::TrySpawnEntity(Chunk& chunk) {
             if (_random.NextFloat() >= 0.7f) AddEntityToChunk(chunk, group.type);
         }
     }
-    // Fish never appear: no fish kind is among those a world may hold.
+    // The water groups run their search and their free-zone test, yet no fish appears: no fish kind
+    // is among those a world may hold.
+    std::optional<std::vector<Vector3i>> water;
+    if (CanSpawn(chunk, MobType::PeacefulFish)) {
+        water = GetWaterPositions(chunk);
+        if (water->size() > 5) AddFishToChunk(chunk, *water, true);
+    }
+    if (CanSpawn(chunk, MobType::AggressiveFish)) {
+        if (!water) water = GetWaterPositions(chunk);
+        if (water->size() > 5) AddFishToChunk(chunk, *water, false);
+    }
+}
+
+std::vector<Vector3i> SpawnManagerClient::GetWaterPositions(Chunk& chunk) const {
+    std::vector<Vector3i> positions;
+    gen::WorldGeneration* generation = GetWorld().Generation();
+    // A flat or editor world has no map, and no water on it.
+    if (generation == nullptr || !generation->Noise().HasMap() || generation->Noise().IsFlatOrEditor())
+        return positions;
+    // The chunk's own map cell and the three after it, eight blocks each.
+    const gen::NoiseTerrainGen& map = generation->Noise().Terrain();
+    const Vector2i origin = chunk.Origin();
+    bool byWater = false;
+    for (const Vector2i& step : {Vector2i(0, 0), Vector2i(0, 8), Vector2i(8, 0), Vector2i(8, 8)})
+        byWater = byWater || map.GetTile(origin.x + step.x, origin.z + step.z).IsWater();
+    if (!byWater) return positions;
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            const int y = chunk.GetHeight(x, z, false) + 1;
+            if (chunk.GetBlock(x, y, z).GetItemId() == ItemId::Flowing_Water)
+                positions.emplace_back(origin.x + x, y, origin.z + z);
+        }
+    }
+    return positions;
 }
 
 }  // namespace vm

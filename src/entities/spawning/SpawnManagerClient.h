@@ -2,6 +2,8 @@
 
 #include "entities/spawning/SpawnManagerBase.h"
 
+#include <vector>
+
 namespace vm {
 
 /// The registry of a single-player world: it populates chunks by the natural-spawning rules, restores
@@ -18,6 +20,8 @@ class SpawnManagerClient final : public SpawnManagerBase {
     void SpawnEntityByPlayer(Chunk& chunk, const EntityData& record, std::function<void()> callback) override;
     bool CanSpawn(Chunk& chunk, MobType group) override;
     void TrySpawnEntity(Chunk& chunk) override;
+    /// The surface water cells of a chunk that lies by water on the world map; none elsewhere.
+    std::vector<Vector3i> GetWaterPositions(Chunk& chunk) const;
 };
 
 }  // namespace vm

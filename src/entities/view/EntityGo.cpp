@@ -110,11 +110,15 @@ float EntityGo::ShadowSize() const {
     return ShadowShown() ? _shadowSize.Size() : 0.0f;
 }
 
-void EntityGo::PlaceShadow(float seconds) {
-    if (_shadow == nullptr) return;
+bool EntityGo::ShadowSetActive() {
+    if (_shadow == nullptr) return false;
     const bool show = _castsShadow && _shown && !_inLiquid;
     if (_shadow->ActiveSelf() != show) _shadow->SetActive(show);
-    if (!show) return;
+    return show;
+}
+
+void EntityGo::PlaceShadow(float seconds) {
+    if (!ShadowSetActive()) return;
     // On the floor of the whole block the body stands in, full size there and gone from 5/6 of a
     // block above it.
     const glm::vec3 at = GetTransform().Position();
@@ -146,32 +150,32 @@ void EntityGo::OnGetFromPool() {
     SetWoolShown(true);
     SetDead(false);
     ApplyTint();
-    _target = glm::vec3(0, -1, 0);
-    GetTransform().SetPosition(_target);
+    _proxyPosition = glm::vec3(0, -1, 0);
+    GetTransform().SetPosition(_proxyPosition);
     Object().SetActive(true);
 }
 
 void EntityGo::OnPutToPool() {
     // Out of the world until it is taken again.
-    _target = glm::vec3(-100000);
-    GetTransform().SetPosition(_target);
+    _proxyPosition = glm::vec3(-100000);
+    GetTransform().SetPosition(_proxyPosition);
     Object().SetActive(false);
 }
 
 void EntityGo::SetTarget(const glm::vec3& position, const glm::quat& rotation) {
-    _targetRotation = rotation;
+    _proxyRotation = rotation;
     if (!_placed || glm::distance(position, GetTransform().Position()) > 10) {
         InstantPlace(position);
         return;
     }
-    _target = position;
+    _proxyPosition = position;
 }
 
 void EntityGo::InstantPlace(const glm::vec3& position) {
-    _target = position;
+    _proxyPosition = position;
     _placed = true;
     GetTransform().SetPosition(position);
-    GetTransform().SetRotation(_targetRotation);
+    GetTransform().SetRotation(_proxyRotation);
 }
 
 glm::vec3 EntityGo::ActualPosition() const {
@@ -321,11 +325,11 @@ void EntityGo::OnFrame() {
     // The easing is a share per 1/30 s, so a fast display eases no faster.
     const float share = 1.0f - std::pow(1.0f - kFrameEase, seconds * 30.0f);
     const glm::vec3 current = transform.Position();
-    const glm::vec3 d = _target - current;
+    const glm::vec3 d = _proxyPosition - current;
     if (glm::dot(d, d) >= 1e-10f) transform.SetPosition(current + d * share);
     const glm::quat rotation = transform.Rotation();
-    if (std::fabs(glm::dot(rotation, _targetRotation)) <= 0.999999f)
-        transform.SetRotation(glm::normalize(glm::slerp(rotation, _targetRotation, share)));
+    if (std::fabs(glm::dot(rotation, _proxyRotation)) <= 0.999999f)
+        transform.SetRotation(glm::normalize(glm::slerp(rotation, _proxyRotation, share)));
     if (_fuse > 0) {
         const float swell = 1.0f + 0.08f * _fuse + 0.04f * std::sin(_fuse * 40.0f);
         for (auto* child : transform.Children()) child->SetLocalScale(glm::vec3(_scale * swell));

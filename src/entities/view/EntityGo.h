@@ -41,7 +41,7 @@ class EntityGo final : public engine::Component {
 
     EntityId Id() const { return _id; }
     void SetTarget(const glm::vec3& position, const glm::quat& rotation);
-    void SetTargetRotation(const glm::quat& rotation) { _targetRotation = rotation; }
+    void SetTargetRotation(const glm::quat& rotation) { _proxyRotation = rotation; }
     /// Puts the view where its target is at once.
     void InstantPlace(const glm::vec3& position);
     glm::vec3 ActualPosition() const;
@@ -63,7 +63,7 @@ class EntityGo final : public engine::Component {
     /// the view and goes with it; it reads nothing of the world.
     void BindShadow(EntityId kind, float boxX, float boxZ);
     /// Whether the body is in a liquid: a swimming body casts no shadow.
-    void SetInLiquid(bool inLiquid) { _inLiquid = inLiquid; }
+    void InWaterStateChanged(bool inLiquid) { _inLiquid = inLiquid; }
     /// Whether the shadow is drawn this frame, and its size across.
     bool ShadowShown() const;
     float ShadowSize() const;
@@ -102,6 +102,8 @@ class EntityGo final : public engine::Component {
 
   private:
     void ApplyTint();
+    /// The shadow shows while the body is drawn, casts one and is out of any liquid; true when shown.
+    bool ShadowSetActive();
     void PlaceShadow(float seconds);
 
     EntityId _id;
@@ -116,8 +118,8 @@ class EntityGo final : public engine::Component {
     Shadow _shadowSize{0};  // how big the shadow is drawn
     std::shared_ptr<engine::Material> _body;
     std::shared_ptr<engine::Material> _wool;
-    glm::vec3 _target{0, -1, 0};
-    glm::quat _targetRotation{1, 0, 0, 0};
+    glm::vec3 _proxyPosition{0, -1, 0};
+    glm::quat _proxyRotation{1, 0, 0, 0};
     glm::vec3 _woolColour{1, 1, 1};
     std::uint8_t _tint = 255;
     bool _blink = false;

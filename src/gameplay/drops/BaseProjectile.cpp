@@ -141,12 +141,18 @@ bool BaseProjectile::Launch(float speed, float elevation, float heading, glm::ve
     _exclude = exclude;
     _flying = true;
     auto self = std::static_pointer_cast<BaseProjectile>(shared_from_this());
-    go->StartRoutine(ShootCor(self, speed, elevation, direction));
+    // A hit leaves the item where its scene object stopped.
+    std::function<void()> onHit = [weak = std::weak_ptr<BaseProjectile>(self)] {
+        const auto projectile = weak.lock();
+        if (ItemGO* object = projectile ? projectile->GetItemGO() : nullptr)
+            projectile->SetItemPosition(object->Object().GetTransform().Position());
+    };
+    go->StartRoutine(ShootCor(self, speed, elevation, direction, std::move(onHit)));
     return true;
 }
 
 engine::Routine BaseProjectile::ShootCor(std::shared_ptr<BaseProjectile> self, float speed, float angle,
-                                         glm::vec3 direct) {
+                                         glm::vec3 direct, std::function<void()> onHit) {
     co_await engine::NextFrame{};  // the first step runs in the frame after the launch
     ItemGO* go = self->GetItemGO();
     if (go == nullptr) co_return;
@@ -168,7 +174,7 @@ engine::Routine BaseProjectile::ShootCor(std::shared_ptr<BaseProjectile> self, f
         const glm::vec3 position = go->Object().GetTransform().Position();
         if (!(position.y > 0.0f)) break;
         if (self->HitSomething(position)) {
-            self->SetItemPosition(go->Object().GetTransform().Position());
+            onHit();
             self->_flying = false;
             co_return;
         }

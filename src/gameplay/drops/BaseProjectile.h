@@ -82,8 +82,9 @@ class BaseProjectile : public DropableItem {
 
   private:
     bool Launch(float speed, float elevation, float heading, glm::vec3 direction, ILivingCreature* exclude);
+    /// The flight; `onHit` runs when it ends against a block or a creature.
     static engine::Routine ShootCor(std::shared_ptr<BaseProjectile> self, float speed, float angle,
-                                    glm::vec3 direct);
+                                    glm::vec3 direct, std::function<void()> onHit);
     bool HitSomething(glm::vec3 position);
 
     Vector3i _previousBlockPos;

@@ -67,6 +67,10 @@ ItemNetworkBehaviour* DropManagerServer::GetNetworkItem() {
 }
 
 DropableItemPtr DropManagerServer::Drop(glm::vec3 position, const Item& item) {
+    return ServerDrop(position, item);
+}
+
+DropableItemPtr DropManagerServer::ServerDrop(glm::vec3 position, const Item& item) {
     std::lock_guard lock(_networkItemsLock);
     if (ItemNetworkBehaviour* carrier = GetNetworkItem())
         return carrier->InitNetworkItem(*this, position, item);

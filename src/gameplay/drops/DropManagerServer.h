@@ -51,6 +51,9 @@ class DropManagerServer final : public DropManagerBase {
   private:
     ItemNetworkBehaviour* Resolve(engine::ObjectId id) const;
     /// A released object, or a new one; main thread, under the list's lock.
+    /// A new dropped item of the stack at the position, shared through a free replicated item object
+    /// (one made when none is free); without the network it only lies here.
+    DropableItemPtr ServerDrop(glm::vec3 position, const Item& item);
     ItemNetworkBehaviour* GetNetworkItem();
     void OnDisabled(ItemNetworkBehaviour& item);
     /// The world goes: so do its item objects, on every device.

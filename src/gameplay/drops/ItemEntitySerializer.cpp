@@ -41,15 +41,41 @@ glm::vec3 ReadVector(const nbt::Compound& compound, const std::string& name) {
 
 }  // namespace
 
+DropableItemCfg DropableItemCfg::Of(const DropableItem& item) {
+    const glm::vec3 p = item.ItemPosition(), r = item.ItemRotation(), m = item.ItemMeshRotation();
+    return {p.x,
+            p.y,
+            p.z,
+            r.x,
+            r.y,
+            r.z,
+            m.x,
+            m.y,
+            m.z,
+            item.Age(),
+            static_cast<std::uint8_t>(item.OnGround() ? 1 : 0)};
+}
+
+void DropableItemCfg::Write(ByteWriter& out) const {
+    for (float v : {pos_x, pos_y, pos_z, rot_x, rot_y, rot_z, mrot_x, mrot_y, mrot_z}) out.F32(v);
+    out.I16(age);
+    out.U8(on_ground);
+}
+
+DropableItemCfg DropableItemCfg::Read(ByteReader& in) {
+    DropableItemCfg cfg;
+    for (float* v : {&cfg.pos_x, &cfg.pos_y, &cfg.pos_z, &cfg.rot_x, &cfg.rot_y, &cfg.rot_z, &cfg.mrot_x,
+                     &cfg.mrot_y, &cfg.mrot_z})
+        *v = in.F32();
+    cfg.age = in.I16();
+    cfg.on_ground = in.U8();
+    return cfg;
+}
+
 std::size_t ItemEntitySerializer::Serialize_U(ByteWriter& out, const DropableItem& item) {
     ByteWriter record;
     ItemRecord::Write(record, item);
-    const glm::vec3 vectors[] = {item.ItemPosition(), item.ItemRotation(), item.ItemMeshRotation()};
-    for (const glm::vec3& v : vectors) {
-        for (int i = 0; i < 3; ++i) record.F32(v[i]);
-    }
-    record.I16(item.Age());
-    record.U8(item.OnGround() ? 1 : 0);
+    DropableItemCfg::Of(item).Write(record);
     if (record.Data().size() > kMaxRecordBytes)
         throw DataError(
             fmt::format("dropped item record of {} bytes exceeds {}", record.Data().size(), kMaxRecordBytes));
@@ -63,16 +89,14 @@ DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t
             fmt::format("dropped item record of {} bytes exceeds {}", record.size(), kMaxRecordBytes));
     ByteReader in(record);
     const ItemPtr stack = ItemRecord::Read(in);
-    glm::vec3 vectors[3];
-    for (glm::vec3& v : vectors) {
-        for (int i = 0; i < 3; ++i) v[i] = in.F32();
-    }
-    const std::int16_t age = in.I16();
-    const bool onGround = in.U8() != 0;  // any non-zero byte rests on the ground
+    const DropableItemCfg cfg = DropableItemCfg::Read(in);
+    const bool onGround = cfg.on_ground != 0;  // any non-zero byte rests on the ground
     if (!in.AtEnd())
         throw DataError(fmt::format("dropped item record has {} bytes too many", in.Remaining()));
     if (!stack || !IsKnownItemId(stack->ItemId())) return nullptr;
-    return std::make_shared<DropableItem>(vectors[0], vectors[1], vectors[2], onGround, *stack, age);
+    return std::make_shared<DropableItem>(
+        glm::vec3(cfg.pos_x, cfg.pos_y, cfg.pos_z), glm::vec3(cfg.rot_x, cfg.rot_y, cfg.rot_z),
+        glm::vec3(cfg.mrot_x, cfg.mrot_y, cfg.mrot_z), onGround, *stack, cfg.age);
 }
 
 nbt::Tag ItemEntitySerializer::Serialize(const DropableItem& item) {

@@ -4,11 +4,27 @@
 #include "persistence/nbt/Nbt.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vm {
 
 class ByteReader;
 class ByteWriter;
+
+/// The packed block that follows the item record: where the item lies, how it and its model are
+/// turned (Euler angles in degrees), its age in ticks and whether it rests on the ground. 39 bytes,
+/// big-endian, without gaps.
+struct DropableItemCfg {
+    float pos_x = 0, pos_y = 0, pos_z = 0;
+    float rot_x = 0, rot_y = 0, rot_z = 0;
+    float mrot_x = 0, mrot_y = 0, mrot_z = 0;
+    std::int16_t age = 0;
+    std::uint8_t on_ground = 0;
+
+    static DropableItemCfg Of(const DropableItem& item);
+    void Write(ByteWriter& out) const;
+    static DropableItemCfg Read(ByteReader& in);
+};
 
 /// The record of one dropped item inside chunk data, in the two forms chunks are kept in: packed
 /// (the item record, then at the next multiple of four the 39-byte block of position, rotation, mesh

@@ -104,8 +104,8 @@ void ItemGO::OnCreate() {
     if (_meshObject == nullptr) _meshObject = &GetStage().CreateObject("Mesh", &Object());
     _meshObject->GetTransform().SetLocalScale(glm::vec3(0.25f));
     if (engine::RenderScene* scene = Context().Scene) {
-        _renderable = std::make_unique<engine::Renderable>(*scene);
-        _renderable->SetEnabled(false);
+        _meshRenderer = std::make_unique<engine::Renderable>(*scene);
+        _meshRenderer->SetEnabled(false);
         _shadow = std::make_unique<engine::Renderable>(*scene);
         _shadow->SetEnabled(false);
         _shadow->SetMesh(ShadowArt().mesh);
@@ -138,7 +138,7 @@ void ItemGO::OnPutToPool() {
 }
 
 void ItemGO::OnDisable() {
-    if (_renderable) _renderable->SetEnabled(false);
+    if (_meshRenderer) _meshRenderer->SetEnabled(false);
     if (_shadow) _shadow->SetEnabled(false);
 }
 
@@ -170,19 +170,19 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
         // Without a tool model the tool shows as its icon.
         if (mesh.Kind == MeshType::Tool && !mesh.Mesh) mesh = context.Meshes->GetMeshForItemFrame(&request);
     }
-    if (_renderable) {
-        _renderable->SetMesh(mesh.Mesh);
+    if (_meshRenderer) {
+        _meshRenderer->SetMesh(mesh.Mesh);
         if (mesh.Kind == MeshType::Block) {
-            _renderable->SetMaterials(context.BlockMaterial);
+            _meshRenderer->SetMaterials(context.BlockMaterial);
         } else if (mesh.Material) {
             auto own = mesh.Material->Clone();
             own->SetShader(engine::Shader::Find("HandItemOpaqueTPS"));
             // The icon's empty pixels are cut away, not drawn dark.
             own->SetBlend(engine::BlendMode::Cutout);
             own->SetCutoff(0.5f);
-            _renderable->SetMaterials(own);
+            _meshRenderer->SetMaterials(own);
         } else {
-            _renderable->SetMaterials(nullptr);
+            _meshRenderer->SetMaterials(nullptr);
         }
     }
     _initFrame = GetStage().Time().frame;
@@ -210,7 +210,7 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
 }
 
 std::shared_ptr<engine::Mesh> ItemGO::ShownMesh() const {
-    return _renderable ? _renderable->GetMesh() : nullptr;
+    return _meshRenderer ? _meshRenderer->GetMesh() : nullptr;
 }
 
 void ItemGO::MoveTo(glm::vec3 targetPos, std::function<void()> onPositionChange,
@@ -233,7 +233,7 @@ engine::Routine ItemGO::MoveToCor(glm::vec3 target, std::function<void()> onPosi
     };
     float distance = squared();
     while (distance >= kArrivedSquared) {
-        const float step = kMoveSpeed * GetStage().Time().delta;
+        const float step = _moveSpeed * GetStage().Time().delta;
         const glm::vec3 from = tr.Position();
         const glm::vec3 to = target - from;
         const float length = std::sqrt(glm::dot(to, to));
@@ -244,7 +244,7 @@ engine::Routine ItemGO::MoveToCor(glm::vec3 target, std::function<void()> onPosi
         }
         distance = squared();
         DisableShadowInWater();
-        OnPositionChanged.Raise();
+        RaisePositionChanged();
         if (_moveId != id) co_return;
         co_await engine::NextFrame{};
         if (_moveId != id) co_return;
@@ -269,7 +269,8 @@ void ItemGO::UpdateCore() {
 
 void ItemGO::SetTint(std::uint8_t level) {
     _tint = level;
-    if (_renderable) _renderable->SetTintOverride(engine::ToColor(engine::Color32{level, level, level, 255}));
+    if (_meshRenderer)
+        _meshRenderer->SetTintOverride(engine::ToColor(engine::Color32{level, level, level, 255}));
 }
 
 void ItemGO::UpdateLightBySurround() {
@@ -347,9 +348,9 @@ void ItemGO::PlaceShadow() {
 }
 
 void ItemGO::OnEndOfFrame() {
-    if (_renderable) {
-        _renderable->SetMatrix(MeshTr().LocalToWorld());
-        _renderable->SetEnabled(_renderable->GetMesh() != nullptr);
+    if (_meshRenderer) {
+        _meshRenderer->SetMatrix(MeshTr().LocalToWorld());
+        _meshRenderer->SetEnabled(_meshRenderer->GetMesh() != nullptr);
     }
     if (_shadow) {
         PlaceShadow();

@@ -49,7 +49,7 @@ struct ItemGOContext {
 class ItemGO final : public engine::Component {
   public:
     /// World units per second of a glide.
-    static constexpr float kMoveSpeed = 6.0f;
+    static constexpr float _moveSpeed = 6.0f;
     /// A glide ends once the object is this close (squared) to its target.
     static constexpr float kArrivedSquared = 0.1f;
     /// Frames after Init during which the surround light pass alone sets the tint.
@@ -96,6 +96,7 @@ class ItemGO final : public engine::Component {
   private:
     engine::Routine MoveToCor(glm::vec3 target, std::function<void()> onPositionChange,
                               std::function<void()> onMoveFinish);
+    void RaisePositionChanged() { OnPositionChanged.Raise(); }
     void UpdateLightBySurround();
     void UpdateLight();
     void SetTint(std::uint8_t level);
@@ -104,7 +105,7 @@ class ItemGO final : public engine::Component {
     void PlaceShadow();
 
     engine::SceneObject* _meshObject = nullptr;
-    std::unique_ptr<engine::Renderable> _renderable;
+    std::unique_ptr<engine::Renderable> _meshRenderer;
     std::unique_ptr<engine::Renderable> _shadow;
     bool _shadowShown = false;
     Shadow _shadowSize{0.5f};  // how big the blob is drawn

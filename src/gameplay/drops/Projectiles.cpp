@@ -93,8 +93,8 @@ void Egg::SetHatcher(Hatcher hatcher) {
 }
 
 int Egg::HatchAttempts(float draw) {
-    if (draw <= kFourChickenChance) return 4;
-    if (draw <= kOneChickenChance) return 1;
+    if (draw <= _fourChickenChance) return 4;
+    if (draw <= _oneChickenChance) return 1;
     return 0;
 }
 

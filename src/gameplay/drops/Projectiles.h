@@ -37,8 +37,8 @@ class Bobber final : public Arrow {
 /// Reports its end, may hatch chickens where it ended, and goes.
 class Egg final : public BaseProjectile {
   public:
-    static constexpr float kOneChickenChance = 0.125f;
-    static constexpr float kFourChickenChance = 0.025f;
+    static constexpr float _oneChickenChance = 0.125f;
+    static constexpr float _fourChickenChance = 0.025f;
     /// One attempt to place a chicken at a cell of a live chunk, as a player places creatures.
     using Hatcher = std::function<void(Chunk& chunk, const Vector3i& cell)>;
     /// Connected by the spawn manager of the game; without it no egg hatches.

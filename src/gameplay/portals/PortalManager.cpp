@@ -36,14 +36,15 @@ void PortalManager::CreateNetherPortal(const Vector3i& p) {
         RemovePortal(p);
         return;
     }
-    for (PortalPattern& s : _patterns) {
+    for (PortalPatternSettings* pattern : _portalPatternSettingses) {
+        PortalPatternSettings& s = *pattern;
         s.Init();
         if (!s.FindPortalFrame(_world, p) || !s.CheckIfEmptyInside(_world)) continue;
         std::optional<EvolvedBlocks> batch;
         s.PlaceInnerBlocks(_world, ItemId::Portal, batch, {});
         _world.UpdateBlockWithRender(batch, true);
         const Vector3i anchor = s.GetPortalPosition();
-        AddPortal(anchor, s.IsDirectionX(), DimensionAt(anchor));
+        AddPortal(anchor, s.IsDirrectionX(), DimensionAt(anchor));
         return;
     }
 }
@@ -61,7 +62,8 @@ void PortalManager::RemovePortal(const Vector3i& pos) {
         const Vector3i start = base + d;
         const Chunk* chunk = _world.GetChunk(start.x, start.z);
         if (chunk == nullptr || chunk->IsCached()) continue;
-        for (PortalPattern& s : _patterns) {
+        for (PortalPatternSettings* pattern : _portalPatternSettingses) {
+            PortalPatternSettings& s = *pattern;
             s.Init();
             if (!s.FindPortalFrame(_world, start)) continue;
             const Vector3i anchor = s.GetPortalPosition();
@@ -89,7 +91,35 @@ PortalResult PortalManager::Find(const Vector3i& desired, DimensionType dimType)
         const Vector3i normal = p.IsDirectionX ? Vector3i::Forward : Vector3i::Right;
         return {true, p.Position, p, p.Position + normal * 2};
     }
-    return {};
+    return PortalResult::IsNotFound;
+}
+
+bool PortalManager::FindSpaceForPortal(const Vector3i& portalSize, Chunk& chunk,
+                                       const std::function<bool(Chunk&, const Vector3i&)>& test,
+                                       Vector3i& pos) const {
+    const int nx = portalSize.x + 16;
+    if (nx < 2) return false;
+    const int halfX = nx / 2;
+    const int halfZ = (portalSize.z + 16) / 2;
+    for (int i = 0; i < halfX; ++i) {
+        for (int sx : {1, -1}) {
+            if (i == 0 && sx < 0) continue;
+            const int x = 8 + i * sx;
+            for (int j = 0; j < halfZ; ++j) {
+                for (int sz : {1, -1}) {
+                    if (j == 0 && sz < 0) continue;
+                    const int z = 8 + j * sz;
+                    if (x < 0 || x > 15 || z < 0 || z > 15) continue;
+                    const Vector3i at{x, chunk.GetHeight(x, z, false), z};
+                    if (test(chunk, at)) {
+                        pos = at;
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
 }
 
 PortalResult PortalManager::FindOrCreatePortal(const Vector3i& desired, DimensionType dimType) {
@@ -98,44 +128,24 @@ PortalResult PortalManager::FindOrCreatePortal(const Vector3i& desired, Dimensio
     if (chunk == nullptr || chunk->IsCached()) return {};
     const Vector2i origin = chunk->Origin();
     Vector3i pos = BlockHelper::WorldToBlockArrayPos(desired);
-    PortalPattern& s = _patterns[0];
+    PortalPatternSettings& s = _patternX;
     s.Init();
     const Vector3i size = s.PortalSize();
 
-    auto test = [&](int x, int z) {
-        const int h0 = chunk->GetHeight(x, z, false);
-        const int h1 = chunk->GetHeight(x, z, true);
+    // The arrival cells in front of a portal built on the column must be free.
+    auto test = [](Chunk& c, const Vector3i& at) {
+        const int h0 = c.GetHeight(at.x, at.z, false);
+        const int h1 = c.GetHeight(at.x, at.z, true);
         if (h1 - h0 < 6) return false;
-        if (z + 2 > 15) return false;
+        if (at.z + 2 > 15) return false;
         for (int dy = 1; dy <= 3; ++dy) {
             const int y = h0 + dy;
-            if (y < 0 || y >= Chunk::SIZE_Y || chunk->GetBlock(x, y, z + 2).GetItemId() != ItemId::Air)
+            if (y < 0 || y >= Chunk::SIZE_Y || c.GetBlock(at.x, y, at.z + 2).GetItemId() != ItemId::Air)
                 return false;
         }
         return true;
     };
-    bool found = false;
-    const int halfX = (size.x + 16) / 2;
-    const int halfZ = (size.z + 16) / 2;
-    for (int i = 0; i < halfX && !found; ++i) {
-        for (int sx : {1, -1}) {
-            if (i == 0 && sx < 0) continue;
-            const int x = 8 + i * sx;
-            for (int j = 0; j < halfZ && !found; ++j) {
-                for (int sz : {1, -1}) {
-                    if (j == 0 && sz < 0) continue;
-                    const int z = 8 + j * sz;
-                    if (x < 0 || x > 15 || z < 0 || z > 15) continue;
-                    if (test(x, z)) {
-                        pos = {x, chunk->GetHeight(x, z, false), z};
-                        found = true;
-                        break;
-                    }
-                }
-            }
-            if (found) break;
-        }
-    }
+    const bool found = FindSpaceForPortal(size, *chunk, test, pos);
     if (!found) pos.y = chunk->GetHeight(pos.x, pos.z, false);
     pos.y = std::max(pos.y, 1);
     while (pos.y <= 121) {

@@ -4,10 +4,13 @@
 #include "core/types/DimensionType.h"
 #include "gameplay/portals/PortalPattern.h"
 
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace vm {
 
+class Chunk;
 class ExplosionManager;
 class World;
 
@@ -43,6 +46,10 @@ class PortalManager {
 
   private:
     PortalData AddPortal(const Vector3i& position, bool isDirectionX, DimensionType dimType);
+    /// Looks for a column of `chunk` that `test` accepts at its height, from the middle outwards;
+    /// `pos` takes the column's in-chunk position at its height.
+    bool FindSpaceForPortal(const Vector3i& portalSize, Chunk& chunk,
+                            const std::function<bool(Chunk&, const Vector3i&)>& test, Vector3i& pos) const;
     DimensionType DimensionAt(const Vector3i& pos) const;
 
     World& _world;
@@ -50,7 +57,10 @@ class PortalManager {
     std::vector<PortalData>* _portals;
     std::vector<PortalData> _ownPortals;
     bool _multiplayer;
-    PortalPattern _patterns[2]{PortalPattern(true), PortalPattern(false)};
+    PortalPatternSettingsX _patternX;
+    PortalPatternSettingsZ _patternZ;
+    /// Tried in this order: x–y first.
+    std::array<PortalPatternSettings*, 2> _portalPatternSettingses{&_patternX, &_patternZ};
 };
 
 }  // namespace vm

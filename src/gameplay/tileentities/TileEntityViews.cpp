@@ -39,29 +39,33 @@ TileEntityViews::~TileEntityViews() = default;
 
 glm::vec3 TileEntityViews::SignOffset(ItemId id, Direction face) {
     if (id == ItemId::Wall_Sign) {
+        constexpr float xz = WALL_SIGN_XZ_OFFSET;
+        constexpr float y = WALL_SIGN_Y_OFFSET;
         switch (face) {
             case Direction::South:
-                return {0, 0.1f, 0.399f};
+                return {0, y, xz};
             case Direction::East:
-                return {-0.399f, 0.1f, 0};
+                return {-xz, y, 0};
             case Direction::North:
-                return {0, 0.1f, -0.399f};
+                return {0, y, -xz};
             case Direction::West:
-                return {0.399f, 0.1f, 0};
+                return {xz, y, 0};
             default:
                 return {0, 0, 0};
         }
     }
     if (id == ItemId::Standing_Sign) {
+        constexpr float xz = STANDING_SIGN_XZ_OFFSET;
+        constexpr float y = STANDING_SIGN_Y_OFFSET;
         switch (face) {
             case Direction::South:
-                return {0, 0.2f, -0.051f};
+                return {0, y, -xz};
             case Direction::East:
-                return {0.051f, 0.2f, 0};
+                return {xz, y, 0};
             case Direction::North:
-                return {0, 0.2f, 0.051f};
+                return {0, y, xz};
             case Direction::West:
-                return {-0.051f, 0.2f, 0};
+                return {-xz, y, 0};
             default:
                 return {0, 0, 0};
         }
@@ -69,12 +73,12 @@ glm::vec3 TileEntityViews::SignOffset(ItemId id, Direction face) {
     return {0, 0, 0};
 }
 
-float TileEntityViews::SignYaw(Direction face) {
-    return face == Direction::East || face == Direction::West ? 90.0f : 0.0f;
+glm::vec3 TileEntityViews::GetSignRotation(Direction face) {
+    return {0, face == Direction::East || face == Direction::West ? 90.0f : 0.0f, 0};
 }
 
-float TileEntityViews::SignTextYaw(Direction face) {
-    return face == Direction::East || face == Direction::North ? 180.0f : 0.0f;
+glm::vec3 TileEntityViews::GetSignTextRotation(Direction face) {
+    return {0, face == Direction::East || face == Direction::North ? 180.0f : 0.0f, 0};
 }
 
 glm::vec3 TileEntityViews::GetPositionOffset(Direction face) {
@@ -175,18 +179,23 @@ void TileEntityViews::FollowSigns() {
     PoolManager* pools = services ? services->PoolManager() : nullptr;
     if (pools == nullptr || !pools->Find<SignGO>()) return;
     for (const auto& [cell, sign] : live) {
-        if (_signs.contains(cell)) continue;
-        auto view = std::make_unique<SignView>();
-        view->sign = sign;
-        view->go = pools->GetSignGO();
-        const Direction face = _world->GetBlock(cell).FaceDirection();
-        const glm::vec3 at = glm::vec3(cell.x, cell.y, cell.z) + SignOffset(sign->Id(), face);
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
-        m = glm::rotate(m, glm::radians(SignYaw(face) + SignTextYaw(face)), glm::vec3(0, 1, 0));
-        m = glm::scale(m, glm::vec3(kTextScale));
-        view->go->Init(m, sign->Text());
-        _signs.emplace(cell, std::move(view));
+        if (!_signs.contains(cell)) SetSignGo(cell, sign, *pools);
     }
+}
+
+void TileEntityViews::SetSignGo(const Vector3i& cell, const std::shared_ptr<Sign>& sign, PoolManager& pools) {
+    auto view = std::make_unique<SignView>();
+    view->sign = sign;
+    view->go = pools.GetSignGO();
+    const Direction face = _world->GetBlock(cell).FaceDirection();
+    const glm::vec3 at = glm::vec3(cell.x, cell.y, cell.z) + SignOffset(sign->Id(), face);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
+    // The text is drawn flat on the board: the board's turn and the text's turn on it make one.
+    m = glm::rotate(m, glm::radians(GetSignRotation(face).y + GetSignTextRotation(face).y),
+                    glm::vec3(0, 1, 0));
+    m = glm::scale(m, glm::vec3(kTextScale));
+    view->go->Init(m, sign->Text());
+    _signs.emplace(cell, std::move(view));
 }
 
 void TileEntityViews::TintSigns() {
@@ -231,27 +240,30 @@ void TileEntityViews::FollowFrames() {
     PoolManager* pools = services ? services->PoolManager() : nullptr;
     for (const auto& [cell, frame] : live) {
         auto existing = _frames.find(cell);
-        if (existing == _frames.end()) {
-            auto view = std::make_unique<FrameView>();
-            view->frame = frame;
-            view->item = frame->GetItem();
-            view->face = _world->GetBlock(cell).FaceDirection();
-            if (ItemGO* go = pools ? pools->GetItemGO() : nullptr) {
-                go->Init(glm::vec3(cell.x, cell.y, cell.z) + GetPositionOffset(view->face), *view->item,
-                         false, true);
-                view->object = go->Object().Id();
-            }
-            existing = _frames.emplace(cell, std::move(view)).first;
-        }
-        FrameView& view = *existing->second;
-        const int turn = frame->ItemRotation();
-        if (turn == view.turn) continue;
-        view.turn = turn;
-        engine::SceneObject* object = view.object ? GetStage().Resolve(view.object) : nullptr;
-        if (auto* go = object ? object->GetComponent<ItemGO>() : nullptr)
-            go->Object().GetTransform().SetLocalRotation(
-                glm::quat(glm::radians(GetRotation(view.face, turn))));
+        if (existing == _frames.end()) existing = _frames.emplace(cell, SetItemGo(cell, frame, pools)).first;
+        UpdateRotation(*existing->second, frame->ItemRotation());
     }
+}
+
+std::unique_ptr<TileEntityViews::FrameView> TileEntityViews::SetItemGo(
+    const Vector3i& cell, const std::shared_ptr<ItemFrame>& frame, PoolManager* pools) {
+    auto view = std::make_unique<FrameView>();
+    view->frame = frame;
+    view->item = frame->GetItem();
+    view->face = _world->GetBlock(cell).FaceDirection();
+    if (ItemGO* go = pools ? pools->GetItemGO() : nullptr) {
+        go->Init(glm::vec3(cell.x, cell.y, cell.z) + GetPositionOffset(view->face), *view->item, false, true);
+        view->object = go->Object().Id();
+    }
+    return view;
+}
+
+void TileEntityViews::UpdateRotation(FrameView& view, int turn) {
+    if (turn == view.turn) return;
+    view.turn = turn;
+    engine::SceneObject* object = view.object ? GetStage().Resolve(view.object) : nullptr;
+    if (auto* go = object ? object->GetComponent<ItemGO>() : nullptr)
+        go->Object().GetTransform().SetLocalRotation(glm::quat(glm::radians(GetRotation(view.face, turn))));
 }
 
 std::string TileEntityViews::SignTextAt(const Vector3i& cell) const {

@@ -15,6 +15,7 @@
 namespace vm {
 
 class Item;
+class PoolManager;
 class ItemFrame;
 class Sign;
 class SignGO;
@@ -49,10 +50,17 @@ class TileEntityViews final : public engine::Component {
     /// The item view's turn about its facing axis, in degrees, for the frame at a cell; -1 for none.
     float FrameTurnAt(const Vector3i& cell) const;
 
-    /// Where a sign's text stands relative to its cell, and how the board and text are turned.
+    /// How far a sign's text stands from its cell's corner toward the board, across and up.
+    static constexpr float WALL_SIGN_XZ_OFFSET = 0.399f;
+    static constexpr float WALL_SIGN_Y_OFFSET = 0.1f;
+    static constexpr float STANDING_SIGN_XZ_OFFSET = 0.051f;
+    static constexpr float STANDING_SIGN_Y_OFFSET = 0.2f;
+
+    /// Where a sign's text stands relative to its cell, and how the board and the text on it are
+    /// turned (Euler angles in degrees).
     static glm::vec3 SignOffset(ItemId id, Direction face);
-    static float SignYaw(Direction face);
-    static float SignTextYaw(Direction face);
+    static glm::vec3 GetSignRotation(Direction face);
+    static glm::vec3 GetSignTextRotation(Direction face);
     /// Where a framed item sits (7/16 of a block toward the supporting block) and its Euler angles.
     static glm::vec3 GetPositionOffset(Direction face);
     static glm::vec3 GetRotation(Direction face, int turn);
@@ -65,12 +73,19 @@ class TileEntityViews final : public engine::Component {
     struct SignView;
     struct FrameView;
     void FollowSigns();
+    /// Takes a text view from the pool for a sign with its text and puts it on the board.
+    void SetSignGo(const Vector3i& cell, const std::shared_ptr<Sign>& sign, PoolManager& pools);
     void FollowFrames();
     void TintSigns();
     void DropSignViews();
     /// Back to the game's sign pool (freed when the pool has gone).
     static void PutSignGO(std::unique_ptr<SignGO> go);
     void DropFrameView(FrameView& view);
+    /// Takes an item view from the pool for a frame's item and hangs it in the frame.
+    std::unique_ptr<FrameView> SetItemGo(const Vector3i& cell, const std::shared_ptr<ItemFrame>& frame,
+                                         PoolManager* pools);
+    /// Turns the framed item to the frame's rotation when it changed; nothing without a view.
+    void UpdateRotation(FrameView& view, int turn);
 
     World* _world = nullptr;
     TileEntityManager* _tiles = nullptr;

@@ -90,20 +90,32 @@ Direction StructureTurning::GetRotatedDir(Direction dir, RotationType type) {
     }
 }
 
+namespace {
+
+constexpr struct {
+    Direction side;
+    uint8_t bit;
+} kFenceBits[4] = {{Direction::East, 4}, {Direction::North, 2}, {Direction::South, 8}, {Direction::West, 1}};
+
+uint8_t FenceBitOf(Direction d) {
+    for (const auto& b : kFenceBits)
+        if (b.side == d) return b.bit;
+    return 0;
+}
+
+}  // namespace
+
+std::vector<Direction> StructureTurning::GetDirectionsFromByte(int value) {
+    std::vector<Direction> sides;
+    for (const auto& b : kFenceBits)
+        if (value & b.bit) sides.push_back(b.side);
+    return sides;
+}
+
 uint8_t StructureTurning::RotateFenceData(uint8_t data, RotationType type) {
     if (type == RotationType::Degrees0) return data;
-    static constexpr struct {
-        Direction side;
-        uint8_t bit;
-    } kBits[4] = {{Direction::East, 4}, {Direction::North, 2}, {Direction::South, 8}, {Direction::West, 1}};
-    auto bitOf = [](Direction d) -> uint8_t {
-        for (const auto& b : kBits)
-            if (b.side == d) return b.bit;
-        return 0;
-    };
     uint8_t result = 0;
-    for (const auto& b : kBits)
-        if (data & b.bit) result |= bitOf(GetRotatedDir(b.side, type));
+    for (Direction side : GetDirectionsFromByte(data)) result |= FenceBitOf(GetRotatedDir(side, type));
     return result;
 }
 
@@ -149,44 +161,64 @@ StructureTemplate StructureTurning::Rotate(const StructureTemplate& s, RotationT
     return r;
 }
 
-std::shared_ptr<const StructureTemplate> StructureTurning::RotateTo(
-    const std::shared_ptr<const StructureTemplate>& t, Direction target) {
-    if (!t || target == Direction::None || target == t->door) return t;
-    const RotationType turn = GetDegrees(t->door, target);
-    engine::LogWarning("Degrees: {}; From: {} to: {}Degrees: {}", ToString(turn), ToString(t->door),
-                       ToString(target), ToString(turn));
-    if (turn == RotationType::Degrees0) return t;
-    return std::make_shared<const StructureTemplate>(Rotate(*t, turn));
+StructureTemplate StructureTurning::RotateToPlus90Degrees(const StructureTemplate& curData) {
+    return Rotate(curData, RotationType::Plus90Degrees);
 }
 
-StructureGenerator::Templates StructureGenerator::Snapshot() const {
+StructureTemplate StructureTurning::RotateToMinus90Degrees(const StructureTemplate& curData) {
+    return Rotate(curData, RotationType::Minus90Degrees);
+}
+
+StructureTemplate StructureTurning::ReflectData(const StructureTemplate& curData) {
+    return Rotate(curData, RotationType::Degrees180);
+}
+
+std::shared_ptr<const StructureTemplate> StructureTurning::RotateDataTo(
+    const std::shared_ptr<const StructureTemplate>& curData, Direction target) {
+    if (!curData || target == Direction::None || target == curData->door) return curData;
+    const RotationType turn = GetDegrees(curData->door, target);
+    engine::LogWarning("Degrees: {}; From: {} to: {}Degrees: {}", ToString(turn), ToString(curData->door),
+                       ToString(target), ToString(turn));
+    switch (turn) {
+        case RotationType::Minus90Degrees:
+            return std::make_shared<const StructureTemplate>(RotateToMinus90Degrees(*curData));
+        case RotationType::Plus90Degrees:
+            return std::make_shared<const StructureTemplate>(RotateToPlus90Degrees(*curData));
+        case RotationType::Degrees180:
+            return std::make_shared<const StructureTemplate>(ReflectData(*curData));
+        default:
+            return curData;
+    }
+}
+
+BaseGenerator::Templates BaseGenerator::Snapshot() const {
     std::lock_guard lock(_lock);
     return _container;
 }
 
-void StructureGenerator::Replace(Templates templates) {
+void BaseGenerator::Replace(Templates templates) {
     std::lock_guard lock(_lock);
     _container = std::move(templates);
 }
 
-size_t StructureGenerator::Count() const {
+size_t BaseGenerator::Count() const {
     std::lock_guard lock(_lock);
     return _container.size();
 }
 
-std::shared_ptr<const StructureTemplate> StructureGenerator::GetData(int index,
-                                                                     std::span<const Direction> sides) const {
+std::shared_ptr<const StructureTemplate> BaseGenerator::GetData(int index,
+                                                                std::span<const Direction> sides) const {
     std::shared_ptr<const StructureTemplate> t;
     {
         std::lock_guard lock(_lock);
         if (index < 0 || index >= static_cast<int>(_container.size())) return nullptr;
         t = _container[static_cast<size_t>(index)];
     }
-    return sides.size() == 1 ? StructureTurning::RotateTo(t, sides[0]) : t;
+    return sides.size() == 1 ? StructureTurning::RotateDataTo(t, sides[0]) : t;
 }
 
-std::shared_ptr<const StructureTemplate> StructureGenerator::GetData(std::span<const Direction> sides,
-                                                                     float rnd) const {
+std::shared_ptr<const StructureTemplate> BaseGenerator::GetData(std::span<const Direction> sides,
+                                                                float rnd) const {
     const Templates all = Snapshot();
     std::vector<int> fitting;
     for (size_t i = 0; i < all.size(); ++i)
@@ -198,7 +230,7 @@ std::shared_ptr<const StructureTemplate> StructureGenerator::GetData(std::span<c
     int index = MathHelper::Floor(static_cast<float>(fitting.size()) * rnd - 0.0001f);
     index = std::clamp(index, 0, static_cast<int>(fitting.size()) - 1);
     const auto& t = all[static_cast<size_t>(fitting[static_cast<size_t>(index)])];
-    return sides.size() == 1 ? StructureTurning::RotateTo(t, sides[0]) : t;
+    return sides.size() == 1 ? StructureTurning::RotateDataTo(t, sides[0]) : t;
 }
 
 WellGenerator::WellGenerator() {

@@ -38,18 +38,25 @@ namespace StructureTurning {
 RotationType GetDegrees(Direction from, Direction to);
 Direction GetRotatedDir(Direction dir, RotationType type);
 uint8_t RotateFenceData(uint8_t data, RotationType type);
+/// The sides whose fence connection bit (South 8, East 4, North 2, West 1) is set, in the order East,
+/// North, South, West.
+std::vector<Direction> GetDirectionsFromByte(int value);
 /// Turns horizontal facings and overlays; vertical values and the markers stay as they are.
 BlockData RotateAndProcessBlock(BlockData cell, RotationType type);
 StructureTemplate Rotate(const StructureTemplate& t, RotationType type);
+/// New boxes turned by a quarter turn either way, or half a turn.
+StructureTemplate RotateToPlus90Degrees(const StructureTemplate& curData);
+StructureTemplate RotateToMinus90Degrees(const StructureTemplate& curData);
+StructureTemplate ReflectData(const StructureTemplate& curData);
 /// The template turned so that its entrance faces `target`, or itself (shared) when no turn is needed.
-std::shared_ptr<const StructureTemplate> RotateTo(const std::shared_ptr<const StructureTemplate>& t,
-                                                  Direction target);
+std::shared_ptr<const StructureTemplate> RotateDataTo(const std::shared_ptr<const StructureTemplate>& curData,
+                                                      Direction target);
 }  // namespace StructureTurning
 
 /// Holds one kind of structure's templates and hands them out, turned to face a side.
-class StructureGenerator {
+class BaseGenerator {
   public:
-    virtual ~StructureGenerator() = default;
+    virtual ~BaseGenerator() = default;
     /// By number; turned when exactly one side is asked for. Null for a number out of range.
     std::shared_ptr<const StructureTemplate> GetData(int index, std::span<const Direction> sides) const;
     /// Chosen by `rnd` in [0, 1] among the templates that fit one chunk.
@@ -66,21 +73,21 @@ class StructureGenerator {
     mutable std::mutex _lock;
 };
 
-class WellGenerator : public StructureGenerator {
+class WellGenerator : public BaseGenerator {
   public:
     WellGenerator();
 };
-class FieldGenerator : public StructureGenerator {
+class FieldGenerator : public BaseGenerator {
   public:
     FieldGenerator();
 };
-class GardenHouseGenerator : public StructureGenerator {
+class GardenHouseGenerator : public BaseGenerator {
   public:
     GardenHouseGenerator();
 };
 
 /// The six village houses, read from "HouseGenerator/HouseGenerator_{n}" among the built assets.
-class HouseGenerator : public StructureGenerator {
+class HouseGenerator : public BaseGenerator {
   public:
     /// Throws when a house file is missing or unreadable: the houses are part of the game.
     explicit HouseGenerator(const std::filesystem::path& assetsFolder);

@@ -15,16 +15,11 @@ namespace {
 using D = Direction;
 using T = VillageElementType;
 
-VillageGenerator::Layout MakeLayout(int sx, int sz, std::vector<VillageGenerator::Element> rows) {
-    return {sx, sz, std::move(rows)};
+VillageGenerator::VillagePattern MakeLayout(int sx, int sz, std::vector<VillageGenerator::Element> rows) {
+    for (int x = 0; x < sx; ++x)
+        for (int z = 0; z < sz; ++z) rows[static_cast<size_t>(x * sz + z)].Position = {x, z};
+    return {0, 0, sx, sz, std::move(rows)};
 }
-
-bool IsFenceKind(ItemId id) {
-    return id == ItemId::Oak_Fence || id == ItemId::Oak_fence_gate || id == ItemId::Nether_Brick_Fence ||
-           id == ItemId::Cobblestone_Wall;
-}
-
-constexpr int kAlignHeight = 20;
 
 Vector3i DirectionStep(Direction d) {
     switch (d) {
@@ -41,8 +36,8 @@ Vector3i DirectionStep(Direction d) {
 
 }  // namespace
 
-const std::array<VillageGenerator::Layout, 5>& VillageGenerator::Layouts() {
-    static const std::array<Layout, 5> layouts = {
+const std::array<VillageGenerator::VillagePattern, 5>& VillageGenerator::Patterns() {
+    static const std::array<VillagePattern, 5> layouts = {
         MakeLayout(2, 2,
                    {{T::House, {D::East}},
                     {T::Field, {}},
@@ -96,48 +91,64 @@ const std::array<VillageGenerator::Layout, 5>& VillageGenerator::Layouts() {
 }
 
 Vector3i VillageGenerator::GetPatternData(Vector2i maxSize) {
-    const auto& layouts = Layouts();
+    const auto& layouts = Patterns();
     for (int i = static_cast<int>(layouts.size()) - 1; i >= 0; --i) {
-        const Layout& l = layouts[static_cast<size_t>(i)];
+        const VillagePattern& l = layouts[static_cast<size_t>(i)];
         if (l.sizeX <= maxSize.x && l.sizeZ <= maxSize.z) return {l.sizeX, i, l.sizeZ};
     }
     return {layouts[0].sizeX, 0, layouts[0].sizeZ};
 }
 
-VillageGenerator::VillageGenerator(const std::filesystem::path& assetsFolder) : _houses(assetsFolder) {}
+VillageGenerator::VillageGenerator(const std::filesystem::path& assetsFolder) : _houseGen(assetsFolder) {}
 
-const StructureGenerator* VillageGenerator::GeneratorFor(VillageElementType type) const {
+const BaseGenerator* VillageGenerator::GetGenerator(VillageElementType type) const {
     switch (type) {
         case T::House:
-            return &_houses;
+            return &_houseGen;
         case T::Field:
-            return &_fields;
+            return &_fieldGen;
         case T::Well:
-            return &_well;
+            return &_wellGen;
         case T::GardenHouse:
-            return &_gardenHouse;
+            return &_gardenHouseGen;
         default:
             return nullptr;
     }
 }
 
 int VillageGenerator::VillageHeight(int villageId, const NoiseGenManager& noise) const {
-    std::lock_guard lock(_heightsLock);
-    auto& h = _heights.at(static_cast<size_t>(villageId));
-    if (!h) {
-        const TileGrid& map = noise.Map();
-        int height = 64;
-        for (int x = 0; x < 256 && !h; ++x)
-            for (int y = 0; y < 256 && !h; ++y) {
-                const Tile& t = map.At(x, y);
-                if (t.VillageId == villageId && t.PositionInVillage.x == 0 && t.PositionInVillage.z == 0) {
-                    height = noise.Terrain().GetHeight(x * 8, y * 8) + 1;
-                    h = height;
-                }
-            }
-        if (!h) h = height;
+    // The first cell of the village, read from the terrain: every chunk of it agrees whichever is built
+    // first, and after any restart.
+    const TileGrid& map = noise.Map();
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            const Tile& t = map.At(x, y);
+            if (t.VillageId == villageId && t.PositionInVillage.x == 0 && t.PositionInVillage.z == 0)
+                return noise.Terrain().GetHeight(x * 8, y * 8) + 1;
+        }
+    return 64;
+}
+
+const VillageGenerator::VillagePattern& VillageGenerator::UsedPattern(int villageId, int patternIndex,
+                                                                      const NoiseGenManager& noise) const {
+    std::lock_guard lock(_usedPatternsLock);
+    VillagePattern& record = _usedPatterns.at(static_cast<size_t>(villageId));
+    if (record.Elements.empty()) {
+        record = Patterns().at(static_cast<size_t>(patternIndex));
+        record.GroundY = VillageHeight(villageId, noise);
+        record.Id = villageId;
     }
-    return *h;
+    return record;
+}
+
+BlockData VillageGenerator::GetGroundBlock(const Biome& biome) {
+    if (biome.Id() == BiomeId::Desert) return BlockDatas::SandBlock;
+    if (biome.SubId() == SubBiomeId::SnowyTaiga) return BlockDatas::SnowBlock;
+    return BlockDatas::GrassBlock;
+}
+
+BlockData VillageGenerator::GetWayBlock() {
+    return BlockData(ItemId::Grass_Path, 0);
 }
 
 void VillageGenerator::GenerateVillage(PopulationChunk& chunk, const Biome& biome,
@@ -145,44 +156,44 @@ void VillageGenerator::GenerateVillage(PopulationChunk& chunk, const Biome& biom
     if (chunk.Dimension() != DimensionType::Upper) return;
     const Vector2i pos = chunk.WorldPos().Pos;
     const Tile& tile = noise.Terrain().GetTile(pos.x, pos.z);
-    if (tile.VillagePatternIndex < 0 || tile.VillagePatternIndex >= 5 || tile.VillageId < 0 ||
-        tile.VillageId >= 3)
+    if (tile.VillagePatternIndex < 0 || tile.VillagePatternIndex >= static_cast<int>(Patterns().size()) ||
+        tile.VillageId < 0 || tile.VillageId >= MaxVillagesInWorld)
         return;
-    const Layout& layout = Layouts()[static_cast<size_t>(tile.VillagePatternIndex)];
+    const VillagePattern& record = UsedPattern(tile.VillageId, tile.VillagePatternIndex, noise);
     const int x = tile.PositionInVillage.x, z = tile.PositionInVillage.z;
-    if (x < 0 || x >= layout.sizeX || z < 0 || z >= layout.sizeZ) return;
-    const int h = VillageHeight(tile.VillageId, noise);
-    const BlockData ground = biome.Id() == BiomeId::Desert             ? BlockDatas::SandBlock
-                             : biome.SubId() == SubBiomeId::SnowyTaiga ? BlockDatas::SnowBlock
-                                                                       : BlockDatas::GrassBlock;
-    const Element& element = layout.elements[static_cast<size_t>(x * layout.sizeZ + z)];
-    AlignArea(chunk, h, h + kAlignHeight, ground);
-    BuildElement(chunk, x * layout.sizeZ + z, element, h, noise);
-    FenceEdges(chunk, h + 1, x, z, layout, element.type == T::Gates);
+    if (x < 0 || x >= record.sizeX || z < 0 || z >= record.sizeZ) return;
+    const int h = record.GroundY;
+    const Element& element = record.Elements[static_cast<size_t>(x * record.sizeZ + z)];
+    BuilderTool::AlignArea(chunk, h, h + _heightToAlign, GetGroundBlock(biome));
+    BuildElement(chunk, x * record.sizeZ + z, element, h, noise);
+    ProcessFencesAndGates(chunk, {element.Position.x, h + 1, element.Position.z},
+                          {record.sizeX, record.sizeZ}, element.Type);
 }
 
-void VillageGenerator::FenceEdges(PopulationChunk& chunk, int y, int x, int z, const Layout& layout,
-                                  bool gates) {
+void VillageGenerator::ProcessFencesAndGates(PopulationChunk& chunk, Vector3i posInVill, Vector2i villageSize,
+                                             VillageElementType type) {
     // Fences on the village's outer edge; the gate goes only into the gate cell's lines.
-    const int sx = layout.sizeX, sz = layout.sizeZ;
+    const int x = posInVill.x, y = posInVill.y, z = posInVill.z;
+    const int sx = villageSize.x, sz = villageSize.z;
+    const bool gates = type == T::Gates;
     const bool west = x == 0, east = x == sx - 1, south = z == 0, north = z == sz - 1;
-    if (west) BuildFence(chunk, y, 0, 0, 1, 16, gates && !(south || north));
-    if (east) BuildFence(chunk, y, 15, 0, 16, 16, gates && !(south || north));
-    if (south) BuildFence(chunk, y, 0, 0, 16, 1, gates);
-    if (north) BuildFence(chunk, y, 0, 15, 16, 16, gates);
+    if (west) BuilderTool::BuildFence(chunk, y, 0, 0, 1, 16, gates && !(south || north));
+    if (east) BuilderTool::BuildFence(chunk, y, 15, 0, 16, 16, gates && !(south || north));
+    if (south) BuilderTool::BuildFence(chunk, y, 0, 0, 16, 1, gates);
+    if (north) BuilderTool::BuildFence(chunk, y, 0, 15, 16, 16, gates);
 }
 
 void VillageGenerator::TestGenerateVillage(int index, Vector3i position, const ChunkLookup& chunkAt,
                                            const NoiseGenManager& noise) {
-    if (index < 0 || index >= static_cast<int>(Layouts().size())) {
+    if (index < 0 || index >= static_cast<int>(Patterns().size())) {
         engine::LogError("There is no village layout {}", index);
         return;
     }
-    const Layout& layout = Layouts()[static_cast<size_t>(index)];
+    const VillagePattern& layout = Patterns()[static_cast<size_t>(index)];
     for (int x = 0; x < layout.sizeX; ++x)
         for (int z = 0; z < layout.sizeZ; ++z) {
-            const Element& element = layout.elements[static_cast<size_t>(x * layout.sizeZ + z)];
-            if (element.type == T::None) continue;
+            const Element& element = layout.Elements[static_cast<size_t>(x * layout.sizeZ + z)];
+            if (element.Type == T::None) continue;
             PopulationChunk* chunk = chunkAt({position.x + 16 * x, position.y, position.z + 16 * z});
             if (!chunk) {
                 engine::LogError("Chunk doesn't exist to build village part");
@@ -190,65 +201,86 @@ void VillageGenerator::TestGenerateVillage(int index, Vector3i position, const C
             }
             const BlockData ground =
                 chunk->ColumnBiome(8, 8) == BiomeId::Desert ? BlockDatas::SandBlock : BlockDatas::GrassBlock;
-            AlignArea(*chunk, position.y, position.y + kAlignHeight, ground);
+            BuilderTool::AlignArea(*chunk, position.y, position.y + _heightToAlign, ground);
             BuildElement(*chunk, x * layout.sizeZ + z, element, position.y, noise);
-            FenceEdges(*chunk, position.y + 1, x, z, layout, element.type == T::Gates);
+            ProcessFencesAndGates(*chunk, {element.Position.x, position.y + 1, element.Position.z},
+                                  {layout.sizeX, layout.sizeZ}, element.Type);
         }
 }
 
 void VillageGenerator::BuildElement(PopulationChunk& chunk, int offset, const Element& element, int height,
                                     const NoiseGenManager& noise) {
-    const StructureGenerator* generator = GeneratorFor(element.type);
+    const BaseGenerator* generator = GetGenerator(element.Type);
     const Vector2i pos = chunk.WorldPos().Pos;
     const float rnd = noise.Decoration().GetDecorationChance(pos.x, offset, pos.z);
     std::shared_ptr<const StructureTemplate> t;
-    if (generator) t = generator->GetData(element.ways, rnd);
-    if (!element.ways.empty()) {
-        const int xs = t ? t->sizeX : 0, zs = t ? t->sizeZ : 0;
-        const BlockData way(ItemId::Grass_Path, 0);
-        for (Direction side : element.ways) {
-            Vector3i start{0, height, 0};
-            switch (side) {
-                case D::East:
-                    start = {8 + xs / 2, height, 6};
-                    break;
-                case D::West:
-                    start = {8 - xs / 2, height, 6};
-                    break;
-                case D::North:
-                    start = {6, height, 8 + zs / 2};
-                    break;
-                case D::South:
-                    start = {6, height, 8 - zs / 2};
-                    break;
-                default:
-                    break;
-            }
-            BuildWay(chunk, start, side, 4, way);
-        }
-    }
+    if (generator) t = generator->GetData(element.WayDirections, rnd);
+    if (!element.WayDirections.empty())
+        PrepareToBuildWays(t ? t->sizeX : 0, t ? t->sizeZ : 0, height, chunk, element.WayDirections);
     if (t && !t->Empty()) {
-        BuildStructure(chunk, *t, height, [type = element.type](BuildResult result) {
+        _builderTool.ProccessBuilingBlocks(*t, chunk, height, [type = element.Type](BuildResult result) {
             engine::LogWarning("BUILDING {} RESULT: {}", ToString(type), ToString(result));
         });
     }
 }
 
-void VillageGenerator::AlignArea(PopulationChunk& chunk, int startHeight, int endHeight, BlockData ground) {
+void VillageGenerator::PrepareToBuildWays(int xSize, int zSize, int height, PopulationChunk& chunk,
+                                          const std::vector<Direction>& dirs) {
+    const BlockData way = GetWayBlock();
+    Vector3i start{0, height, 0};
+    for (Direction side : dirs) {
+        switch (side) {
+            case D::East:
+                start = {8 + xSize / 2, height, 6};
+                break;
+            case D::West:
+                start = {8 - xSize / 2, height, 6};
+                break;
+            case D::North:
+                start = {6, height, 8 + zSize / 2};
+                break;
+            case D::South:
+                start = {6, height, 8 - zSize / 2};
+                break;
+            default:
+                start.y = height;  // the previous side's start
+                break;
+        }
+        BuilderTool::BuildWay(chunk, start, side, 4, way);
+    }
+}
+
+bool BuilderTool::FenceIsNearFence(ItemId id) {
+    return id == ItemId::Oak_Fence || id == ItemId::Oak_fence_gate || id == ItemId::Nether_Brick_Fence ||
+           id == ItemId::Cobblestone_Wall;
+}
+
+bool BuilderTool::IsLeftDoorSide(std::uint8_t decorId) {
+    return decorId == 0 || decorId == 1 || decorId == 4 || decorId == 5;
+}
+
+bool BuilderTool::IsDoorClosed(std::uint8_t decorId) {
+    return decorId < 4;
+}
+
+void BuilderTool::AlignArea(PopulationChunk& chunk, int startHeight, int endHeight, BlockData groundBlock) {
     for (int x = 0; x < 16; ++x)
         for (int y = startHeight - 2; y < endHeight; ++y)
             for (int z = 0; z < 16; ++z) {
                 if (y < 0 || y > 127) continue;
                 const BlockData cell = chunk.GetBlock(x, y, z);
                 if (y <= startHeight) {
-                    if (!chunk.IsCollider(cell)) chunk.SetBlock(x, y, z, ground);
+                    if (!chunk.IsCollider(cell)) chunk.SetBlock(x, y, z, groundBlock);
                 } else if (cell.GetItemId() != ItemId::Air) {
                     chunk.SetBlock(x, y, z, BlockDatas::AirBlock);
                 }
             }
 }
 
-void VillageGenerator::BuildWay(PopulationChunk& chunk, Vector3i s, Direction dir, int width, BlockData way) {
+void BuilderTool::BuildWay(PopulationChunk& chunk, Vector3i startPosition, Direction dir, int width,
+                           BlockData wayBlock) {
+    const Vector3i s = startPosition;
+    const BlockData way = wayBlock;
     if (s.x < 0 || s.x > 15 || s.z < 0 || s.z > 15) return;
     auto clamp8 = [](int v) { return std::clamp(v, 0, 8); };
     int x0 = s.x, x1 = s.x + width, z0 = s.z, z1 = s.z + width;
@@ -277,92 +309,140 @@ void VillageGenerator::BuildWay(PopulationChunk& chunk, Vector3i s, Direction di
         }
 }
 
-void VillageGenerator::BuildFence(PopulationChunk& chunk, int y, int minX, int minZ, int maxX, int maxZ,
-                                  bool withGates) {
+namespace {
+
+struct FenceSide {
+    int dx, dz;
+    uint8_t bit, back;
+    Direction gate;
+};
+// Neighbours in the order x + 1, x - 1, z - 1, z + 1 with the bit of their side, the bit they get for
+// the new cell, and the direction a gate takes when that neighbour is the last to connect.
+constexpr FenceSide kFenceSides[4] = {
+    {1, 0, 4, 1, D::South}, {-1, 0, 1, 4, D::North}, {0, -1, 8, 2, D::West}, {0, 1, 2, 8, D::East}};
+
+bool JoinsGate(ItemId id) {
+    return id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall || id == ItemId::Oak_fence_gate;
+}
+
+}  // namespace
+
+template <class Joins, class Joined>
+void BuilderTool::ForEachFenceNeighbour(PopulationChunk& chunk, const Vector3i& currentWp, Joins joins,
+                                        Joined joined) {
+    for (const FenceSide& side : kFenceSides) {
+        int nx = currentWp.x + side.dx, nz = currentWp.z + side.dz;
+        // A neighbour across the chunk's border is the side column's, when that one is loaded.
+        PopulationChunk* owner = &chunk;
+        if (!InChunk(nx, currentWp.y, nz)) {
+            owner = chunk.Neighbour(side.dx, side.dz);
+            if (owner == nullptr || currentWp.y < 0 || currentWp.y > 127) continue;
+            nx &= 15;
+            nz &= 15;
+        }
+        const Vector3i neighborData{nx, currentWp.y, nz};
+        const BlockData neighborBlock = owner->GetBlock(nx, currentWp.y, nz);
+        if (!joins(neighborBlock.GetItemId())) continue;
+        joined(side.bit, side.gate);
+        UpdateNeighbor(chunk, *owner, neighborBlock, side.back, neighborData);
+    }
+}
+
+void BuilderTool::UpdateNeighbor(PopulationChunk& chunk, PopulationChunk& owner,
+                                 const BlockData& neighborBlock, uint8_t towardCurrent,
+                                 const Vector3i& neighborData) {
+    const ItemId id = neighborBlock.GetItemId();
+    if (id != ItemId::Oak_Fence && id != ItemId::Cobblestone_Wall && id != ItemId::Nether_Brick_Fence) return;
+    owner.SetBlock(neighborData.x, neighborData.y, neighborData.z,
+                   BlockData(id, neighborBlock.DecorId(), D::South, 15, 15, D::None,
+                             static_cast<uint8_t>(neighborBlock.AdditionalData() | towardCurrent)));
+    // A side column may be stored already: it is saved again with its new arm.
+    if (&owner != &chunk) owner.MarkChanged();
+}
+
+uint8_t BuilderTool::GetFenceAdditionalData(PopulationChunk& chunk, const Vector3i& currentWp) {
+    uint8_t bits = 0;
+    ForEachFenceNeighbour(chunk, currentWp, FenceIsNearFence, [&](uint8_t bit, Direction) { bits |= bit; });
+    return bits;
+}
+
+Direction BuilderTool::GetGateDirection(PopulationChunk& chunk, const Vector3i& currentWp,
+                                        int& additionalData) {
+    additionalData = 0;
+    Direction gateDir = D::West;
+    ForEachFenceNeighbour(chunk, currentWp, JoinsGate, [&](uint8_t bit, Direction gate) {
+        additionalData |= bit;
+        gateDir = gate;
+    });
+    return gateDir;
+}
+
+void BuilderTool::BuildFence(PopulationChunk& chunk, int y, int minX, int minZ, int maxX, int maxZ,
+                             bool withGates) {
     if (minX >= maxX) return;
-    struct Side {
-        int dx, dz;
-        uint8_t bit, back;
-        Direction gate;
-    };
-    // Neighbours in the order x + 1, x - 1, z - 1, z + 1 with the bit of their side, the bit they get
-    // for the new cell, and the direction a gate takes when that neighbour is the last to connect.
-    static constexpr Side kSides[4] = {
-        {1, 0, 4, 1, D::South}, {-1, 0, 1, 4, D::North}, {0, -1, 8, 2, D::West}, {0, 1, 2, 8, D::East}};
     for (int x = minX; x < maxX; ++x)
         for (int z = minZ; z < maxZ; ++z) {
             const BlockData here = chunk.GetBlock(x, y, z);
             if (chunk.IsCollider(here) || here.GetItemId() == ItemId::Void) continue;
             const bool gate = withGates && ((maxX >= 4 && (x == maxX / 2 - 1 || x == maxX / 2)) ||
                                             (maxZ >= 4 && (z == maxZ / 2 - 1 || z == maxZ / 2)));
-            uint8_t bits = 0;
-            Direction gateDir = D::West;
-            for (const Side& s : kSides) {
-                int nx = x + s.dx, nz = z + s.dz;
-                // A neighbour across the chunk's border is the side column's, when that one is loaded.
-                PopulationChunk* owner = &chunk;
-                if (!InChunk(nx, y, nz)) {
-                    owner = chunk.Neighbour(s.dx, s.dz);
-                    if (owner == nullptr || y < 0 || y > 127) continue;
-                    nx &= 15;
-                    nz &= 15;
-                }
-                const BlockData n = owner->GetBlock(nx, y, nz);
-                const ItemId id = n.GetItemId();
-                const bool connects = gate ? (id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall ||
-                                              id == ItemId::Oak_fence_gate)
-                                           : IsFenceKind(id);
-                if (!connects) continue;
-                bits |= s.bit;
-                if (gate) gateDir = s.gate;
-                if (id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall ||
-                    id == ItemId::Nether_Brick_Fence) {
-                    owner->SetBlock(nx, y, nz,
-                                    BlockData(id, n.DecorId(), D::South, 15, 15, D::None,
-                                              static_cast<uint8_t>(n.AdditionalData() | s.back)));
-                    // The side column may be stored already: it is saved again with its new arm.
-                    if (owner != &chunk) owner->MarkChanged();
-                }
-            }
-            const Direction face = gate ? gateDir : D::South;
-            chunk.SetBlock(
-                x, y, z,
-                BlockData(gate ? ItemId::Oak_fence_gate : ItemId::Oak_Fence, 0, face, 1, 1, face, bits));
+            int bits = 0;
+            const Direction face = gate ? GetGateDirection(chunk, {x, y, z}, bits) : D::South;
+            if (!gate) bits = GetFenceAdditionalData(chunk, {x, y, z});
+            chunk.SetBlock(x, y, z,
+                           BlockData(gate ? ItemId::Oak_fence_gate : ItemId::Oak_Fence, 0, face, 1, 1, face,
+                                     static_cast<uint8_t>(bits)));
         }
 }
 
-BuildResult VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height,
-                                             const std::function<void(BuildResult)>& onComplete) {
-    auto report = [&](BuildResult result) {
-        if (onComplete) onComplete(result);
-        return result;
-    };
-    if (t.sizeX > 16 || t.sizeZ > 16) return report(BuildResult::GivenDataIsNull);
+void BuilderTool::BuildFinished(BuildResult result) {
+    if (_buildFinished) {
+        auto finished = std::move(_buildFinished);
+        _buildFinished = {};
+        finished(result);
+    }
+}
+
+BuildResult BuilderTool::ProccessBuilingBlocks(const StructureTemplate& data, PopulationChunk& chunk,
+                                               int height, std::function<void(BuildResult)> onComplete) {
+    _buildFinished = std::move(onComplete);
+    if (data.sizeX > 16 || data.sizeZ > 16) {
+        BuildFinished(BuildResult::GivenDataIsNull);
+        return BuildResult::GivenDataIsNull;
+    }
     try {
-        std::vector<Vector3i> furnished;  // written cells whose kind keeps a state of its own
-        for (int i = 0; i < t.sizeX; ++i)
-            for (int j = 0; j < t.sizeY; ++j)
-                for (int k = 0; k < t.sizeZ; ++k) {
-                    const int x = 8 + i - t.sizeX / 2, y = height + j, z = 8 + k - t.sizeZ / 2;
-                    if (!InChunk(x, y, z)) continue;
-                    const BlockData cell = t.At(i, j, k);
-                    const ItemId there = chunk.GetBlockId(x, y, z);
-                    if (cell.InnerItemId() == there) continue;
-                    if (cell.InnerItemId() == ItemId::Air && there == ItemId::Leaves) continue;
-                    chunk.SetBlock(x, y, z, cell);
-                    if (HasTileEntity(cell.GetItemId())) furnished.push_back({x, y, z});
-                }
+        const std::vector<Vector3i> furnished = ProccessBuilings(data, chunk, height);
         TileEntityManager* tiles = chunk.TileEntities();
         if (tiles && !chunk.IsGivenBack()) RegisterTileEntities(chunk, *tiles, furnished);
     } catch (const std::exception& e) {
         // What was written stays; the caller hears that the build broke off.
         engine::LogError("Village structure build stopped: {}", e.what());
-        return report(BuildResult::ExeptionFromBuild);
+        BuildFinished(BuildResult::ExeptionFromBuild);
+        return BuildResult::ExeptionFromBuild;
     }
-    return report(BuildResult::SuccessfulyBuilded);
+    BuildFinished(BuildResult::SuccessfulyBuilded);
+    return BuildResult::SuccessfulyBuilded;
 }
 
-bool VillageGenerator::HasTileEntity(ItemId id) {
+std::vector<Vector3i> BuilderTool::ProccessBuilings(const StructureTemplate& t, PopulationChunk& chunk,
+                                                    int height) {
+    std::vector<Vector3i> furnished;  // written cells whose kind keeps a state of its own
+    for (int i = 0; i < t.sizeX; ++i)
+        for (int j = 0; j < t.sizeY; ++j)
+            for (int k = 0; k < t.sizeZ; ++k) {
+                const int x = 8 + i - t.sizeX / 2, y = height + j, z = 8 + k - t.sizeZ / 2;
+                if (!InChunk(x, y, z)) continue;
+                const BlockData cell = t.At(i, j, k);
+                const ItemId there = chunk.GetBlockId(x, y, z);
+                if (cell.InnerItemId() == there) continue;
+                if (cell.InnerItemId() == ItemId::Air && there == ItemId::Leaves) continue;
+                chunk.SetBlock(x, y, z, cell);
+                if (HasTileEntity(cell.GetItemId())) furnished.push_back({x, y, z});
+            }
+    return furnished;
+}
+
+bool BuilderTool::HasTileEntity(ItemId id) {
     switch (id) {
         case ItemId::Wooden_door:
         case ItemId::Iron_Door:
@@ -379,8 +459,8 @@ bool VillageGenerator::HasTileEntity(ItemId id) {
     }
 }
 
-void VillageGenerator::RegisterTileEntities(PopulationChunk& chunk, TileEntityManager& tiles,
-                                            const std::vector<Vector3i>& cells) {
+void BuilderTool::RegisterTileEntities(PopulationChunk& chunk, TileEntityManager& tiles,
+                                       const std::vector<Vector3i>& cells) {
     // Every cell is written before any entity is made, so each reads its finished neighbourhood: a chest
     // its facing, a bed head the foot beside it.
     const Vector2i origin = chunk.WorldPos().Pos;
@@ -393,9 +473,9 @@ void VillageGenerator::RegisterTileEntities(PopulationChunk& chunk, TileEntityMa
                 // One door for both halves, kept by its lower cell; the upper cell finds it from there.
                 const uint8_t variant = cell.DecorId();
                 if ((variant & 1) != 0) break;
-                const bool leftHinge = variant == 0 || variant == 1 || variant == 4 || variant == 5;
                 tiles.GetDoorManager().RegisterEntity(cell.GetItemId(), world, world + Vector3i{0, 1, 0},
-                                                      cell.FaceDirection(), leftHinge, variant < 4);
+                                                      cell.FaceDirection(), IsLeftDoorSide(variant),
+                                                      IsDoorClosed(variant));
                 break;
             }
             case ItemId::Bed: {

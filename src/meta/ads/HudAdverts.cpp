@@ -38,13 +38,13 @@ HudAdverts::HudAdverts(PlayerHUD& hud, engine::ui::Element& root, engine::Event<
     CheckBanner();
     // In a game of several players none of the rewarded video is wired: its button stays hidden.
     if (_multiplayer) return;
-    _button = LoadHidden(root, "rewarded_video_button.json");
-    _starting = std::make_unique<StartingRewardedVideoWindow>(
+    _rewardedVideoButton = LoadHidden(root, "rewarded_video_button.json");
+    _startingRewardedVideoWindow = std::make_unique<StartingRewardedVideoWindow>(
         LoadHidden(root, "starting_rewarded_video_window.json"), backPressed);
-    _finishing = std::make_unique<FinishingRewardedVideoWindow>(
+    _finishingRewardedVideoWindow = std::make_unique<FinishingRewardedVideoWindow>(
         LoadHidden(root, "finishing_rewarded_video_window.json"), RequestBalance);
-    for (BaseWindow* window :
-         {static_cast<BaseWindow*>(_starting.get()), static_cast<BaseWindow*>(_finishing.get())}) {
+    for (BaseWindow* window : {static_cast<BaseWindow*>(_startingRewardedVideoWindow.get()),
+                               static_cast<BaseWindow*>(_finishingRewardedVideoWindow.get())}) {
         _hud.TrackContainerWindow(*window);
         _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) {
             BaseWindow* closing = &w;
@@ -54,17 +54,18 @@ HudAdverts::HudAdverts(PlayerHUD& hud, engine::ui::Element& root, engine::Event<
             });
         }));
     }
-    if (auto* button = _button ? _button->GetComponent<engine::ui::Button>() : nullptr) {
+    if (auto* button =
+            _rewardedVideoButton ? _rewardedVideoButton->GetComponent<engine::ui::Button>() : nullptr) {
         _connections.push_back(button->Clicked.Subscribe([this] {
             Queue([this] {
-                _starting->Show();
+                _startingRewardedVideoWindow->Show();
                 _hud.HideToolbars(true);
             });
         }));
     }
     _connections.push_back(ads.OnRewardVideoWatch.Subscribe([this] {
         Queue([this] {
-            _finishing->Show();
+            _finishingRewardedVideoWindow->Show();
             _hud.HideToolbars(true);
         });
     }));
@@ -88,13 +89,13 @@ void HudAdverts::Queue(std::function<void()> work) {
 }
 
 void HudAdverts::ActivateRewardedVideoButton() {
-    if (_multiplayer || !_button) return;
+    if (_multiplayer || !_rewardedVideoButton) return;
     if (BlueprintHUD* controls = _hud.BlueprintHud(); controls && controls->IsOpen()) return;
     const AdvertisingController& ads = AdvertisingController::Instance();
     const bool shown = !_hud.IsAnyWindowOpen() && !_hud.ToolbarsHidden() &&
                        NetworkServiceLocator::I().JavaAdapterClient().IsConnected() &&
                        ads.IsRewardedVideoReady() && ads.IsRewardedVideoEnabled();
-    if (_button->ActiveSelf() != shown) _button->SetActive(shown);
+    if (_rewardedVideoButton->ActiveSelf() != shown) _rewardedVideoButton->SetActive(shown);
 }
 
 void HudAdverts::CheckBanner() {

@@ -30,9 +30,9 @@ class HudAdverts {
     void ActivateRewardedVideoButton();
     /// Fits the HUD under the banner, when one is shown.
     void CheckBanner();
-    StartingRewardedVideoWindow* Starting() const { return _starting.get(); }
-    FinishingRewardedVideoWindow* Finishing() const { return _finishing.get(); }
-    engine::ui::Element* Button() const { return _button; }
+    StartingRewardedVideoWindow* Starting() const { return _startingRewardedVideoWindow.get(); }
+    FinishingRewardedVideoWindow* Finishing() const { return _finishingRewardedVideoWindow.get(); }
+    engine::ui::Element* Button() const { return _rewardedVideoButton; }
 
   private:
     /// Runs the work through the main-thread queue, while this part of the HUD lives.
@@ -40,9 +40,9 @@ class HudAdverts {
 
     PlayerHUD& _hud;
     engine::ui::Element& _root;
-    engine::ui::Element* _button = nullptr;
-    std::unique_ptr<StartingRewardedVideoWindow> _starting;
-    std::unique_ptr<FinishingRewardedVideoWindow> _finishing;
+    engine::ui::Element* _rewardedVideoButton = nullptr;
+    std::unique_ptr<StartingRewardedVideoWindow> _startingRewardedVideoWindow;
+    std::unique_ptr<FinishingRewardedVideoWindow> _finishingRewardedVideoWindow;
     bool _multiplayer;
     std::shared_ptr<HudAdverts*> _alive;
     std::vector<engine::Connection> _connections;

@@ -42,8 +42,8 @@ class CoinsHud {
     /// While other windows cover the screen the buttons step aside.
     void OnWindowsOpened(bool open);
 
-    BuyCoinsPanel* Panel() const { return _panel.get(); }
-    ItemShopView* Shop() const { return _shop.get(); }
+    BuyCoinsPanel* Panel() const { return _buyCoinsPanel.get(); }
+    ItemShopView* Shop() const { return _itemShopViewer.get(); }
 
   private:
     void OnPanelBack();
@@ -52,11 +52,11 @@ class CoinsHud {
     PlayerHUD& _hud;
     engine::ui::Element* _bar = nullptr;
     PlayerClient* _player = nullptr;
-    std::unique_ptr<CoinsButtonViewGameScene> _coinsButton;
+    std::unique_ptr<CoinsButtonViewGameScene> _buyCoinsButton;
     std::unique_ptr<CoinsButtonViewGameScene> _shopCoinsButton;
     bool _closingForPanel = false;
-    std::unique_ptr<BuyCoinsPanel> _panel;
-    std::unique_ptr<ItemShopView> _shop;
+    std::unique_ptr<BuyCoinsPanel> _buyCoinsPanel;
+    std::unique_ptr<ItemShopView> _itemShopViewer;
     std::vector<engine::Connection> _connections;
 };
 

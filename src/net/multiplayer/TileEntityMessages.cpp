@@ -257,12 +257,23 @@ void TileEntityMessages::WatchChest(TileEntityPeer& peer, const std::shared_ptr<
     for (const std::shared_ptr<Chest>& half : {primary, primary->DupleNeighbor()}) {
         if (!half) continue;
         session._chestHooks.push_back(half->ItemAdded.Subscribe([&peer, at](const ItemPtr& item) {
+            engine::LogInfo(
+                "Send ItemInChestAdded: world position - {0}, item: id - {1}, stack - {2}, backpack id - {3}",
+                at.ToString(), static_cast<int>(item->ItemId()), item->StackCount(), item->BackpackId());
             ToDevices(peer, "RpcItemInChestAdded", {at, MakeArg(DataMapper::Convert(*item))});
         }));
         session._chestHooks.push_back(half->ItemUpdated.Subscribe([&peer, at](const ItemPtr& item) {
+            engine::LogInfo(
+                "Send ItemInChestChanged: world position - {0}, item: id - {1}, stack - {2}, backpack id - "
+                "{3}",
+                at.ToString(), static_cast<int>(item->ItemId()), item->StackCount(), item->BackpackId());
             ToDevices(peer, "RpcItemInChestChanged", {at, MakeArg(DataMapper::Convert(*item))});
         }));
         session._chestHooks.push_back(half->ItemRemoved.Subscribe([&peer, at](const ItemPtr& item) {
+            engine::LogInfo(
+                "Send ItemInChestRemoved: world position - {0}, item: id - {1}, stack - {2}, backpack id - "
+                "{3}",
+                at.ToString(), static_cast<int>(item->ItemId()), item->StackCount(), item->BackpackId());
             ItemData gone = DataMapper::Convert(*item);
             gone.StackCount = 0;
             ToDevices(peer, "RpcItemInChestRemoved", {at, MakeArg(gone)});

@@ -130,7 +130,7 @@ void ExplosionController::Explosion(const glm::vec3& position, float power, bool
     // The rest waits at least a frame, and until the primed TNT exists.
     _waiting = true;
     _waitFrames = 0;
-    if (StageEvents* stage = _manager.Stage()) _frame = stage->OnUpdate([this] { OnFrame(); });
+    if (StageEvents* stage = _manager.Stage()) _frame = stage->OnUpdate([this] { CheckPrimedTNTs(); });
 }
 
 void ExplosionController::OnPrimedTntInited(const Vector3i& cell) {
@@ -138,7 +138,7 @@ void ExplosionController::OnPrimedTntInited(const Vector3i& cell) {
     if (it != _pendingTnt.end()) _pendingTnt.erase(it);
 }
 
-void ExplosionController::OnFrame() {
+void ExplosionController::CheckPrimedTNTs() {
     if (!_waiting) return;
     // A primed TNT that is never reported holds the blast back only so long.
     if (!_pendingTnt.empty() && ++_waitFrames < ExplosionManager::MaxTntWaitFrames) return;

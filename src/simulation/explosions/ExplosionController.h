@@ -41,8 +41,8 @@ class ExplosionController {
     void Explosion(const glm::vec3& explosionPosition, float power, bool isFlamable, IPlayer* causer);
     /// The portal dome: the cells it removes are written and appended to `updated`; nothing is announced.
     void ExcavateSemisphere(const glm::vec3& explosionPosition, std::optional<EvolvedBlocks>& updated);
-    /// One frame of the wait for primed TNT.
-    void OnFrame();
+    /// One frame of the wait for primed TNT: once none is missing (or the wait is over), the second half.
+    void CheckPrimedTNTs();
     /// The spawn side reports that a primed TNT set off by this explosion exists.
     void OnPrimedTntInited(const Vector3i& cell);
 

@@ -106,7 +106,7 @@ std::size_t ExplosionEffects::SmokeCount() const {
 
 void ExplosionEffectsPool::Play(const glm::vec3& position, float power) {
     engine::Stage& stage = GetStage();
-    for (engine::ObjectId id : _effects) {
+    for (engine::ObjectId id : _explosionEffects) {
         engine::SceneObject* object = stage.Resolve(id);
         auto* effects = object ? object->GetComponent<ExplosionEffects>() : nullptr;
         if (effects != nullptr && !effects->IsPlaying()) {
@@ -116,13 +116,13 @@ void ExplosionEffectsPool::Play(const glm::vec3& position, float power) {
     }
     engine::SceneObject& object = stage.CreateObject("ExplosionEffects", &Object());
     auto& effects = object.AddComponent<ExplosionEffects>(_look);
-    _effects.push_back(object.Id());
+    _explosionEffects.push_back(object.Id());
     effects.PlayExplosionEffects(position, power);
 }
 
 std::size_t ExplosionEffectsPool::SmokeCount() const {
     std::size_t count = 0;
-    for (engine::ObjectId id : _effects) {
+    for (engine::ObjectId id : _explosionEffects) {
         engine::SceneObject* object = GetStage().Resolve(id);
         if (auto* effects = object ? object->GetComponent<ExplosionEffects>() : nullptr)
             count += effects->SmokeCount();

@@ -62,13 +62,13 @@ class ExplosionEffectsPool final : public engine::Component {
     explicit ExplosionEffectsPool(ExplosionEffects::Look look) : _look(std::move(look)) {}
 
     void Play(const glm::vec3& position, float power);
-    std::size_t Size() const { return _effects.size(); }
+    std::size_t Size() const { return _explosionEffects.size(); }
     /// Smoke puffs alive over all objects.
     std::size_t SmokeCount() const;
 
   private:
     ExplosionEffects::Look _look;
-    std::vector<engine::ObjectId> _effects;
+    std::vector<engine::ObjectId> _explosionEffects;
 };
 
 }  // namespace vm

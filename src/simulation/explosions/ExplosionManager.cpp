@@ -15,25 +15,25 @@ ExplosionManager::ExplosionManager(World& world, RandomManager& random, StageEve
 ExplosionManager::~ExplosionManager() = default;
 
 ExplosionController& ExplosionManager::ActivateController() {
-    for (Entry& entry : _controllers) {
+    for (Entry& entry : _explosionControllers) {
         if (!entry.busy) {
             entry.busy = true;
             return *entry.controller;
         }
     }
-    _controllers.push_back({std::make_unique<ExplosionController>(*this), true});
-    return *_controllers.back().controller;
+    _explosionControllers.push_back({std::make_unique<ExplosionController>(*this), true});
+    return *_explosionControllers.back().controller;
 }
 
 void ExplosionManager::OnExploded(ExplosionController& controller) {
-    for (Entry& entry : _controllers) {
+    for (Entry& entry : _explosionControllers) {
         if (entry.controller.get() == &controller) entry.busy = false;
     }
 }
 
 int ExplosionManager::BusyCount() const {
     int busy = 0;
-    for (const Entry& entry : _controllers) busy += entry.busy ? 1 : 0;
+    for (const Entry& entry : _explosionControllers) busy += entry.busy ? 1 : 0;
     return busy;
 }
 
@@ -59,7 +59,7 @@ void ExplosionManager::IgniteTNT(const Vector3i& cell, IPlayer* player) {
 }
 
 void ExplosionManager::OnEntityInited(const Vector3i& cell) {
-    for (Entry& entry : _controllers) {
+    for (Entry& entry : _explosionControllers) {
         if (entry.busy) entry.controller->OnPrimedTntInited(cell);
     }
 }

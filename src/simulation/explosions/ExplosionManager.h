@@ -79,7 +79,7 @@ class ExplosionManager {
     /// The spawn side reports a new primed TNT standing at `cell`; the explosion waiting for it goes on.
     void OnEntityInited(const Vector3i& cell);
     int BusyCount() const;
-    std::size_t ControllerCount() const { return _controllers.size(); }
+    std::size_t ControllerCount() const { return _explosionControllers.size(); }
 
   private:
     struct Entry {
@@ -91,7 +91,7 @@ class ExplosionManager {
     StageEvents* _stage;
     bool _multiplayer;
     Services _services;
-    std::vector<Entry> _controllers;  // in the order they were made, never removed
+    std::vector<Entry> _explosionControllers;  // in the order they were made, never removed
 };
 
 }  // namespace vm

@@ -71,19 +71,19 @@ std::size_t FireExtinguishController::WatchedCount() const {
 
 void FireExtinguishController::OnTick(std::int64_t tickCount) {
     if (tickCount % 10 != 0 || !_isRaining || !_isRaining()) return;
-    std::vector<Watched> fires;
+    std::vector<BlockInfo> fires;
     {
         std::lock_guard lock(_lock);
         fires = _fires;
     }
     if (fires.empty() || !_underRain) return;
-    for (const Watched& fire : fires) {
-        if (!_underRain(fire.WorldPos)) continue;
+    for (const BlockInfo& fire : fires) {
+        if (!_underRain(fire.DataPosition)) continue;
         const float r = _random.NextFloat();
         if (r < static_cast<float>(_rainExtinguishingConst +
                                    _rainExtinguishingMult * fire.Data.AdditionalData()) /
                     100.0f)
-            _blocksToUpdate.push_back(fire.WorldPos);
+            _blocksToUpdate.push_back(fire.DataPosition);
     }
     if (_blocksToUpdate.empty()) return;
     // Written chunk by chunk in the order of their first fire, each column looked up again by position.

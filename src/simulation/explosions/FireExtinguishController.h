@@ -50,9 +50,11 @@ class FireExtinguishController final : public IFireExtinguisher {
     static std::vector<BlockData> GetNewBlocks(int count);
 
   private:
-    struct Watched {
-        BlockData Data;  // the fire as it was added; its additional data is its age then
-        Vector3i WorldPos;
+    /// A watched fire: the cell as it was added (its additional data is its age then) and its world
+    /// cell; the chunk is looked up at each check, so a column that left is never read.
+    struct BlockInfo {
+        BlockData Data;
+        Vector3i DataPosition;
     };
 
     World& _world;
@@ -62,7 +64,7 @@ class FireExtinguishController final : public IFireExtinguisher {
     std::function<bool(const Vector3i&)> _underRain;
     engine::Connection _tick;
     mutable std::mutex _lock;
-    std::vector<Watched> _fires;
+    std::vector<BlockInfo> _fires;
     std::unordered_map<Vector3i, std::size_t> _index;  // world cell -> entry of `_fires`
     std::vector<Vector3i> _earlyAddedBlocks;
     std::vector<Vector3i> _blocksToUpdate;  // the fires going out in the running check; main thread

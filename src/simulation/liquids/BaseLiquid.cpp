@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
@@ -9,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "entities/pathfinding/Pathfinder.h"
 #include "simulation/liquids/FlowControllers.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -34,13 +37,14 @@ constexpr int kRunToRestPasses = 256;
 
 }  // namespace
 
-uint8_t LiquidDirection::Combine(uint8_t a, uint8_t b) {
+uint8_t BaseLiquid::CalcDirection(uint8_t a, uint8_t b) {
+    using D = LiquidDirection;
     const uint8_t any = a | b;
-    uint8_t out = None;
-    if ((any & South) && !(any & North)) out |= South;
-    if ((any & North) && !(any & South)) out |= North;
-    if ((any & East) && !(any & West)) out |= East;
-    if ((any & West) && !(any & East)) out |= West;
+    uint8_t out = D::None;
+    if ((any & D::South) && !(any & D::North)) out |= D::South;
+    if ((any & D::North) && !(any & D::South)) out |= D::North;
+    if ((any & D::East) && !(any & D::West)) out |= D::East;
+    if ((any & D::West) && !(any & D::East)) out |= D::West;
     return out;
 }
 
@@ -90,6 +94,26 @@ BaseLiquid::BaseLiquid(const LiquidTraits& traits, World& world, EventManager* e
     _blockChanged = world.BlockChanged.Subscribe(
         [this](Chunk& chunk, const std::vector<Vector3i>& p, const std::vector<BlockData>& o,
                const std::vector<BlockData>& n) { CheckFlow(chunk, p, o, n); });
+    if (events != nullptr) {
+        _chunkRendered = events->ChunkRendered.Subscribe([this](Chunk& chunk) { OnChunkRendered(chunk); });
+        _chunkDisposed = events->ChunkDisposed.Subscribe([this](Chunk& chunk) { OnChunkDisposed(chunk); });
+    }
+}
+
+void BaseLiquid::OnChunkRendered(Chunk& chunk) {
+    std::lock_guard lock(_lock);
+    const Vector2i origin = chunk.Origin();
+    for (Liquid& l : _liquids->Items) {
+        if (l.StartChunkPos == origin) l.ProcessFlowing = true;
+    }
+}
+
+void BaseLiquid::OnChunkDisposed(Chunk& chunk) {
+    std::lock_guard lock(_lock);
+    const Vector2i origin = chunk.Origin();
+    for (Liquid& l : _liquids->Items) {
+        if (l.StartChunkPos == origin) l.ProcessFlowing = false;
+    }
 }
 
 BaseLiquid::~BaseLiquid() = default;
@@ -118,25 +142,99 @@ bool BaseLiquid::IsEngineCollider(const BlockData& cell) const {
     return _traits.Type == LiquidType::Water && id == ItemId::Flowing_Lava && cell.Depth() == 3;
 }
 
-BaseLiquid::BlockInfo BaseLiquid::GetBlockInfo(const Vector3i& p) const {
-    if (p.y >= 0 && p.y < 128 && _world.GetChunk(p.x, p.z) == nullptr) {
-        return {ItemId::Air, false, false, false, _traits.MaxDepth - 1};
-    }
-    const BlockData cell = _world.GetBlock(p);  // void outside the height range: a collider
+BaseLiquid::BlockInfo BaseLiquid::BlockInfoExtractorPredicate(Chunk& chunk, int x, int y, int z) const {
+    // Void, a collider, outside the height range and in a column on its way out.
+    return InfoOf(chunk.IsCached() ? BlockDatas::VoidBlock : chunk.GetBlock(x, y, z));
+}
+
+BaseLiquid::BlockInfo BaseLiquid::InfoOf(const BlockData& cell) const {
     const ItemId id = cell.GetItemId();
     return {id, IsInfoCollider(cell), id == ItemId::Flowing_Water && _traits.Type == LiquidType::Water,
             id == ItemId::Flowing_Lava && _traits.Type == LiquidType::Lava, cell.Depth()};
 }
 
+BaseLiquid::BlockInfo BaseLiquid::BlockInfoDefaultExtractorPredicate(Chunk& /*chunk*/, int /*worldX*/, int y,
+                                                                     int /*worldZ*/) const {
+    // Above and below the world stays the void, whether its column is loaded or not.
+    if (y < 0 || y >= Chunk::SIZE_Y) return InfoOf(BlockDatas::VoidBlock);
+    return {ItemId::Air, false, false, false, _traits.MaxDepth - 1};
+}
+
+BaseLiquid::BlockDataPosition BaseLiquid::BlockDataPositionExtractorPredicate(Chunk& chunk, int x, int y,
+                                                                              int z) {
+    return {&chunk, {x, y, z}};
+}
+
+BaseLiquid::BlockDataPosition BaseLiquid::BlockDataPositionDefaultExtractorPredicate(Chunk& /*chunk*/,
+                                                                                     int worldX, int y,
+                                                                                     int worldZ) {
+    return {nullptr, {worldX, y, worldZ}};
+}
+
+BaseLiquid::BlockInfo BaseLiquid::GetNeighbourBlockInfo(Chunk& chunk, int x, int y, int z) const {
+    return BlockHelper::GetBlockValue(
+        chunk, x, y, z,
+        [this](Chunk& c, int cx, int cy, int cz) { return BlockInfoExtractorPredicate(c, cx, cy, cz); },
+        [this](Chunk& c, int wx, int wy, int wz) {
+            return BlockInfoDefaultExtractorPredicate(c, wx, wy, wz);
+        });
+}
+
+BaseLiquid::BlockDataPosition BaseLiquid::GetNeighbourBlockDataPosition(Chunk& chunk, int x, int y,
+                                                                        int z) const {
+    return BlockHelper::GetBlockValue(chunk, x, y, z, &BlockDataPositionExtractorPredicate,
+                                      &BlockDataPositionDefaultExtractorPredicate);
+}
+
+BaseLiquid::BlockInfo BaseLiquid::GetNeighbourBlockInfo(const Vector3i& p) const {
+    Chunk* chunk = _world.GetChunk(p.x, p.z);
+    if (chunk == nullptr) {
+        if (p.y < 0 || p.y >= Chunk::SIZE_Y) return InfoOf(BlockDatas::VoidBlock);
+        return {ItemId::Air, false, false, false, _traits.MaxDepth - 1};
+    }
+    return GetNeighbourBlockInfo(*chunk, p.x & 15, p.y, p.z & 15);
+}
+
+std::array<const BaseLiquid::BlockInfo*, 4> BaseLiquid::GetHorizontalNeighbours(const Liquid& l) {
+    return {&l.Left, &l.Right, &l.Forward, &l.Backward};
+}
+
+bool BaseLiquid::NonSourceBlock(const BlockData& block) const {
+    return !IsThisLiquid(block) || block.Depth() != 0;
+}
+
+bool BaseLiquid::NonSourceBlock(const BlockInfo& info) const {
+    return info.BlockId == ItemId::Air || (IsCorrectLiquid(info.BlockId) && info.Depth > 0);
+}
+
+std::string BaseLiquid::N(const BlockInfo& i) {
+    return fmt::format("[{0},{1},{2}]", static_cast<int>(i.BlockId), i.IsWater, i.Depth);
+}
+
+void BaseLiquid::PrintLiquid(const Liquid& l) const {
+    engine::LogInfo("Pos={0},IsGenBySource={1},D={2},L={3},R={4},F={5},B={6},T={7},B={8}",
+                    l.WorldPos.ToString(), l.IsGeneratedBySource, l.Depth, N(l.Left), N(l.Right),
+                    N(l.Forward), N(l.Backward), N(l.Top), N(l.Bottom));
+}
+
+bool BaseLiquid::IsProcessed(const Liquid& l) const {
+    return l.ProcessFlowing && _world.GetChunk(l.WorldPos.x, l.WorldPos.z) != nullptr;
+}
+
 void BaseLiquid::RefreshSnapshots(Liquid& l, bool all) const {
     const Vector3i p = l.WorldPos;
-    l.Left = GetBlockInfo(p + Vector3i(-1, 0, 0));
-    l.Right = GetBlockInfo(p + Vector3i(1, 0, 0));
-    l.Forward = GetBlockInfo(p + Vector3i(0, 0, 1));
-    l.Backward = GetBlockInfo(p + Vector3i(0, 0, -1));
+    Chunk* chunk = _world.GetChunk(p.x, p.z);
+    const auto read = [&](int dx, int dy, int dz) {
+        return chunk != nullptr ? GetNeighbourBlockInfo(*chunk, (p.x & 15) + dx, p.y + dy, (p.z & 15) + dz)
+                                : GetNeighbourBlockInfo(p + Vector3i(dx, dy, dz));
+    };
+    l.Left = read(-1, 0, 0);
+    l.Right = read(1, 0, 0);
+    l.Forward = read(0, 0, 1);
+    l.Backward = read(0, 0, -1);
     if (!all) return;
-    l.Top = GetBlockInfo(p + Vector3i(0, 1, 0));
-    l.Bottom = GetBlockInfo(p + Vector3i(0, -1, 0));
+    l.Top = read(0, 1, 0);
+    l.Bottom = read(0, -1, 0);
 }
 
 void BaseLiquid::FlowProcessing(int64_t tick) {
@@ -159,9 +257,7 @@ void BaseLiquid::FlowProcessingInternal() {
     Queue next;
     // Entries appended meanwhile (none today) would be walked too: the count is read at every step.
     for (size_t i = 0; i < _liquids->Items.size(); ++i) {
-        if (_liquids->Items[i].Removed) continue;
-        if (_world.GetChunk(_liquids->Items[i].WorldPos.x, _liquids->Items[i].WorldPos.z) == nullptr)
-            continue;
+        if (_liquids->Items[i].Removed || !IsProcessed(_liquids->Items[i])) continue;
         Liquid liquid = _liquids->Items[i];
         RefreshSnapshots(liquid, false);
         _liquids->Items[i] = liquid;
@@ -180,8 +276,7 @@ void BaseLiquid::FlowProcessingInternal() {
         }
     }
     // Entries in columns that are not loaded stay; every other one was processed and gives way to `next`.
-    _liquids->Compact(
-        [this](const Liquid& l) { return _world.GetChunk(l.WorldPos.x, l.WorldPos.z) != nullptr; });
+    _liquids->Compact([this](const Liquid& l) { return IsProcessed(l); });
     for (Liquid& l : next.Items) {
         if (l.Removed) continue;
         if (Liquid* old = _liquids->Find(l.WorldPos)) {
@@ -209,7 +304,7 @@ void BaseLiquid::ApplyBatch() {
         std::vector<Vector3i> local, world;
         std::vector<BlockData> oldCells, newCells;
         for (size_t i : byChunk[Key({ox, 0, oz})]) {
-            const Change& c = _updatedBlocks[i];
+            const BlockDataInfo& c = _updatedBlocks[i];
             local.emplace_back(c.WorldPos.x - ox, c.WorldPos.y, c.WorldPos.z - oz);
             world.push_back(c.WorldPos);
             oldCells.push_back(c.OldBlock);
@@ -222,7 +317,8 @@ void BaseLiquid::ApplyBatch() {
     _updatedIndex.clear();
 }
 
-void BaseLiquid::Record(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock) {
+void BaseLiquid::SetChunkForUpdate(const Vector3i& worldPos, const BlockData& oldBlock,
+                                   const BlockData& newBlock) {
     auto [it, added] = _updatedIndex.try_emplace(Key(worldPos), _updatedBlocks.size());
     if (added) {
         _updatedBlocks.push_back({worldPos, oldBlock, newBlock});
@@ -233,7 +329,7 @@ void BaseLiquid::Record(const Vector3i& worldPos, const BlockData& oldBlock, con
 
 void BaseLiquid::SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock) {
     const BlockData old = _world.GetBlock(worldPos);
-    Record(worldPos, old, newBlock);
+    SetChunkForUpdate(worldPos, old, newBlock);
     const ItemId id = old.GetItemId();
     const bool keeps = (IsEngineCollider(old) && id != ItemId::Lily_Pad) || id == ItemId::Flowing_Water ||
                        id == ItemId::Flowing_Lava || id == ItemId::Air;
@@ -305,7 +401,7 @@ void BaseLiquid::ProcessInteraction(const Vector3i& wp, InteractionType type) {
     // A run to rest after the player's death passes on a worker; the sound plays on the main thread.
     if (_extinguishSound) _world.QueueOnMainThread(_extinguishSound);
     chunk->SetBlock(wp.x & 15, wp.y, wp.z & 15, result, false);
-    Record(wp, old, result);
+    SetChunkForUpdate(wp, old, result);
     _world.RiseOnBlockChanged(*chunk, {wp}, {old}, {result});
 }
 
@@ -347,7 +443,7 @@ bool BaseLiquid::IsNeighborSuitable(const Vector3i& neighborPos, const Vector3i&
 bool BaseLiquid::BecomesSource(const Liquid& l) const {
     if (!_traits.MakesSources) return false;
     int sources = 0;
-    for (const BlockInfo* n : {&l.Left, &l.Right, &l.Forward, &l.Backward}) {
+    for (const BlockInfo* n : GetHorizontalNeighbours(l)) {
         if (n->IsWater && n->Depth == 0) ++sources;
     }
     return sources >= WaterFlowController::MIN_WATER_SOURCES_AROUND &&
@@ -366,6 +462,7 @@ bool BaseLiquid::AddCollectionItem(Queue& list, const Vector3i& p, int depth, bo
         l.Depth = depth;
         l.IsGeneratedBySource = isGeneratedBySource;
         l.Direction = direction;
+        l.StartChunkPos = {p.x & ~15, p.z & ~15};
         RefreshSnapshots(l, true);
         if (BecomesSource(l)) {
             l.Depth = 0;
@@ -380,7 +477,7 @@ bool BaseLiquid::AddCollectionItem(Queue& list, const Vector3i& p, int depth, bo
     if (found->Depth == 0) return false;
     if (depth >= 2 && found->Depth < depth) return false;
     if (depth >= 2 && found->Depth == depth) {
-        found->Direction = LiquidDirection::Combine(found->Direction, direction);
+        found->Direction = CalcDirection(found->Direction, direction);
         finalDirection = found->Direction;
         RefreshSnapshots(*found, true);
         newDepth = depth;
@@ -395,17 +492,28 @@ bool BaseLiquid::AddCollectionItem(Queue& list, const Vector3i& p, int depth, bo
     }
     found->Depth = depth;
     found->IsGeneratedBySource = found->IsGeneratedBySource || isGeneratedBySource;
-    finalDirection = found->Top.BlockId == _traits.Id ? LiquidDirection::None
-                                                      : LiquidDirection::Combine(found->Direction, direction);
+    finalDirection =
+        found->Top.BlockId == _traits.Id ? LiquidDirection::None : CalcDirection(found->Direction, direction);
     newDepth = depth;
     return true;
 }
 
-void BaseLiquid::AddNewLiquid(Queue& list, const Vector3i& p, int depth, bool isGeneratedBySource,
+BaseLiquid::BlockDataPosition BaseLiquid::NeighbourOf(const Vector3i& worldPos,
+                                                      const Vector3i& offset) const {
+    Chunk* chunk = _world.GetChunk(worldPos.x, worldPos.z);
+    if (chunk == nullptr) return {nullptr, worldPos + offset};
+    return GetNeighbourBlockDataPosition(*chunk, (worldPos.x & 15) + offset.x, worldPos.y + offset.y,
+                                         (worldPos.z & 15) + offset.z);
+}
+
+void BaseLiquid::AddNewLiquid(Queue& list, const BlockDataPosition& data, int depth, bool isGeneratedBySource,
                               uint8_t direction) {
-    Chunk* chunk = p.y >= 0 && p.y < 128 ? _world.GetChunk(p.x, p.z) : nullptr;
-    if (chunk == nullptr) return;  // a column not loaded: the flow resumes when a change wakes it there
-    const BlockData old = chunk->GetBlock(p.x & 15, p.y, p.z & 15);
+    // A column not loaded: the flow resumes when a change wakes it there.
+    if (data.Chunk == nullptr || data.ChunkPos.y < 0 || data.ChunkPos.y >= Chunk::SIZE_Y) return;
+    Chunk* chunk = data.Chunk;
+    const Vector2i origin = chunk->Origin();
+    const Vector3i p(origin.x + data.ChunkPos.x, data.ChunkPos.y, origin.z + data.ChunkPos.z);
+    const BlockData old = chunk->GetBlock(data.ChunkPos.x, p.y, data.ChunkPos.z);
     uint8_t finalDirection = 0;
     int newDepth = 0;
     if (!AddCollectionItem(list, p, depth, isGeneratedBySource, direction, finalDirection, newDepth)) return;
@@ -413,7 +521,7 @@ void BaseLiquid::AddNewLiquid(Queue& list, const Vector3i& p, int depth, bool is
     if (old.GetBlock().IsCollider() && !IsFloating(old.GetItemId())) return;  // solid blocks stay
     const BlockData block = LiquidBlock(newDepth, finalDirection);
     SetChunkForUpdate(*chunk, p, block);
-    chunk->SetBlock(p.x & 15, p.y, p.z & 15, block, false);
+    chunk->SetBlock(data.ChunkPos.x, p.y, data.ChunkPos.z, block, false);
 }
 
 void BaseLiquid::AddNeighbour(Queue& list, const Vector3i& p, uint8_t direction) {
@@ -435,7 +543,7 @@ void BaseLiquid::AddNeighbourLiquids(Queue& list, const Vector3i& p) {
 }
 
 void BaseLiquid::SpreadVertically(Queue& list, const Liquid& l) {
-    AddNewLiquid(list, l.WorldPos + Vector3i(0, -1, 0), 1, l.Depth == 0, LiquidDirection::None);
+    AddNewLiquid(list, NeighbourOf(l.WorldPos, {0, -1, 0}), 1, l.Depth == 0, LiquidDirection::None);
 }
 
 void BaseLiquid::SpreadHorizontally(Queue& list, const Liquid& l) {
@@ -472,7 +580,7 @@ void BaseLiquid::SpreadHorizontally(Queue& list, const Liquid& l) {
     if (preferred == 0) preferred = 0x0F;  // no way down within reach: everywhere
     for (int i = 0; i < 4; ++i) {
         if (open[i] && (preferred & sides[i].Direction)) {
-            AddNewLiquid(list, wp + sides[i].Offset, newDepth, l.Depth == 0, sides[i].Direction);
+            AddNewLiquid(list, NeighbourOf(wp, sides[i].Offset), newDepth, l.Depth == 0, sides[i].Direction);
         }
     }
 }
@@ -480,8 +588,8 @@ void BaseLiquid::SpreadHorizontally(Queue& list, const Liquid& l) {
 bool BaseLiquid::IsSourceDriedUp(const Liquid& l) const {
     if (l.Depth == 0 || l.Top.BlockId == _traits.Id) return false;
     int minDepth = -1;
-    for (const BlockInfo* n : {&l.Left, &l.Right, &l.Forward, &l.Backward}) {
-        if (n->BlockId != _traits.Id) continue;
+    for (const BlockInfo* n : GetHorizontalNeighbours(l)) {
+        if (!IsCorrectLiquid(n->BlockId)) continue;
         if (minDepth < 0 || n->Depth < minDepth) minDepth = n->Depth;
     }
     return minDepth < 0 || minDepth >= l.Depth;
@@ -509,7 +617,7 @@ bool BaseLiquid::CheckLiquidNeighbour(const Vector3i& p) const {
     static constexpr Vector3i kOffsets[] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1},
                                             {0, 0, 1},  {0, 1, 0},  {1, 0, 0}};
     for (const Vector3i& o : kOffsets) {
-        const BlockInfo info = GetBlockInfo(p + o);
+        const BlockInfo info = GetNeighbourBlockInfo(p + o);
         if (info.IsWater || info.IsLava) return true;
     }
     return false;
@@ -528,16 +636,15 @@ void BaseLiquid::CheckFlow(Chunk& /*chunk*/, const std::vector<Vector3i>& worldP
 }
 
 void BaseLiquid::UpdateList(const Vector3i& p, const BlockData& oldBlock, const BlockData& newBlock) {
-    const bool oldNonSource = !IsThisLiquid(oldBlock) || oldBlock.Depth() != 0;
     const ItemId newId = newBlock.GetItemId();
-    if (oldNonSource && IsThisLiquid(newBlock)) {
+    if (NonSourceBlock(oldBlock) && IsThisLiquid(newBlock)) {
         uint8_t finalDirection = 0;
         int newDepth = 0;
         AddCollectionItem(*_liquids, p, newBlock.Depth(), true, LiquidDirection::None, finalDirection,
                           newDepth);
         AddNeighbourLiquids(*_liquids, p);
     } else if (IsThisLiquid(oldBlock) &&
-               (IsEngineCollider(newBlock) || newId == ItemId::Air || newId == _traits.OtherId)) {
+               (IsEngineCollider(newBlock) || newId == ItemId::Air || IsAnotherLiquidSource(newId))) {
         _liquids->Remove(p);
         AddNeighbourLiquids(*_liquids, p);
     } else if ((IsEngineCollider(oldBlock) || IsThisLiquid(oldBlock)) && !IsEngineCollider(newBlock)) {

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "blocks/BlockData.h"
 #include "core/ItemId.h"
+#include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
 
@@ -35,8 +38,6 @@ struct LiquidDirection {
     static constexpr uint8_t East = 2;
     static constexpr uint8_t North = 4;
     static constexpr uint8_t West = 8;
-    /// Both sets joined, opposite directions cancelling.
-    static uint8_t Combine(uint8_t a, uint8_t b);
 };
 
 /// What differs between the liquids: identity, pace, reach and the rules only water has.
@@ -82,7 +83,19 @@ class BaseLiquid {
         bool IsGeneratedBySource = false;
         BlockInfo Left, Right, Forward, Backward, Top, Bottom;
         uint8_t Direction = LiquidDirection::None;
+        /// Takes part in passes; false while its column is unloaded.
+        bool ProcessFlowing = true;
+        /// The origin of the column the entry was made in, to find it again when that column leaves or
+        /// comes back.
+        Vector2i StartChunkPos;
         bool Removed = false;
+    };
+
+    /// A cell resolved across chunk borders: its chunk and the position in it, or no chunk and the
+    /// world position when that column is not loaded.
+    struct BlockDataPosition {
+        vm::Chunk* Chunk = nullptr;
+        Vector3i ChunkPos;
     };
 
     /// `events` and `stage` may be null (tests drive the controller by hand).
@@ -94,7 +107,18 @@ class BaseLiquid {
     const LiquidTraits& Traits() const { return _traits; }
     LiquidType CurrentLiquid() const { return _traits.Type; }
     int TickCount() const { return _traits.TickCount; }
+    int MaxDepth() const { return _traits.MaxDepth; }
+    /// The id of this liquid's cells.
+    bool IsCorrectLiquid(ItemId id) const { return id == _traits.Id; }
+    /// The id of the other liquid's cells.
+    bool IsAnotherLiquidSource(ItemId id) const { return id == _traits.OtherId; }
+    /// Both direction sets joined, opposite directions cancelling.
+    static uint8_t CalcDirection(uint8_t dir1, uint8_t dir2);
 
+    /// A column's meshes are built: its waiting entries flow again.
+    void OnChunkRendered(Chunk& chunk);
+    /// A column leaves: its entries wait in the queue until it is back. Called on the chunk worker.
+    void OnChunkDisposed(Chunk& chunk);
     /// Every tick: on multiples of `TickCount` one pass and the batch of what changed.
     void FlowProcessing(int64_t tick);
     /// A change of cells in one chunk, from the world's block-changed event: wakes the liquid around them.
@@ -114,6 +138,14 @@ class BaseLiquid {
     BlockData LiquidBlock(int level, uint8_t direction) const;
     size_t QueuedCount() const;
 
+    /// A cell as this liquid sees it at a position relative to `chunk` (one step outside reaches the
+    /// neighbour column); a column not loaded reads as air of the thinnest level.
+    BlockInfo GetNeighbourBlockInfo(Chunk& chunk, int x, int y, int z) const;
+    /// Resolves a position relative to `chunk` into its chunk and the position in it.
+    BlockDataPosition GetNeighbourBlockDataPosition(Chunk& chunk, int x, int y, int z) const;
+    /// A diagnostic line of one entry to the information log.
+    void PrintLiquid(const Liquid& l) const;
+
   protected:
     /// The controller's collider test for snapshots.
     virtual bool IsInfoCollider(const BlockData& cell) const;
@@ -126,7 +158,7 @@ class BaseLiquid {
     void SpreadHorizontaly(const Vector3i& wp, ItemId idToFind, int whoFindDepth);
     void ProcessInteraction(const Vector3i& wp, InteractionType type);
     /// Records a change for the next batch, keeping the first old cell of the cell.
-    void Record(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock);
+    void SetChunkForUpdate(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock);
     World& GetWorld() const { return _world; }
     EventManager* Events() const { return _events; }
     /// Drops one item at `worldPos` on the main thread.
@@ -135,9 +167,26 @@ class BaseLiquid {
   private:
     class Queue;
 
-    bool IsThisLiquid(const BlockData& cell) const { return cell.GetItemId() == _traits.Id; }
+    bool IsThisLiquid(const BlockData& cell) const { return IsCorrectLiquid(cell.GetItemId()); }
     bool IsEngineCollider(const BlockData& cell) const;
-    BlockInfo GetBlockInfo(const Vector3i& worldPos) const;
+    BlockInfo InfoOf(const BlockData& cell) const;
+    /// Due in this pass: flowing, and its column is loaded.
+    bool IsProcessed(const Liquid& l) const;
+    /// The snapshot of a cell of a loaded chunk.
+    BlockInfo BlockInfoExtractorPredicate(Chunk& chunk, int x, int y, int z) const;
+    /// The snapshot of a cell whose column is not loaded (`worldX`, `worldZ` of the cell).
+    BlockInfo BlockInfoDefaultExtractorPredicate(Chunk& chunk, int worldX, int y, int worldZ) const;
+    static BlockDataPosition BlockDataPositionExtractorPredicate(Chunk& chunk, int x, int y, int z);
+    static BlockDataPosition BlockDataPositionDefaultExtractorPredicate(Chunk& chunk, int worldX, int y,
+                                                                        int worldZ);
+    /// The snapshot at a world position, through the column that holds it.
+    BlockInfo GetNeighbourBlockInfo(const Vector3i& worldPos) const;
+    /// Left, Right, Forward, Backward.
+    static std::array<const BlockInfo*, 4> GetHorizontalNeighbours(const Liquid& liquid);
+    /// Not this liquid, or this liquid flowing (level above 0).
+    bool NonSourceBlock(const BlockData& block) const;
+    bool NonSourceBlock(const BlockInfo& info) const;
+    static std::string N(const BlockInfo& i);
     void RefreshSnapshots(Liquid& liquid, bool all) const;
 
     void FlowProcessingInternal();
@@ -151,7 +200,9 @@ class BaseLiquid {
     bool BecomesSource(const Liquid& liquid) const;
     bool AddCollectionItem(Queue& list, const Vector3i& worldPos, int depth, bool isGeneratedBySource,
                            uint8_t direction, uint8_t& finalDirection, int& newDepth);
-    void AddNewLiquid(Queue& list, const Vector3i& worldPos, int depth, bool isGeneratedBySource,
+    /// The cell at `offset` from a cell, through the column that holds that cell.
+    BlockDataPosition NeighbourOf(const Vector3i& worldPos, const Vector3i& offset) const;
+    void AddNewLiquid(Queue& list, const BlockDataPosition& data, int depth, bool isGeneratedBySource,
                       uint8_t direction);
     void AddNeighbour(Queue& list, const Vector3i& worldPos, uint8_t direction);
     void AddNeighbourLiquids(Queue& list, const Vector3i& worldPos);
@@ -162,7 +213,8 @@ class BaseLiquid {
     bool CheckLiquidNeighbour(const Vector3i& worldPos) const;
     void UpdateList(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock);
 
-    struct Change {
+    /// One recorded change: the cell before the first change since the last batch, and the latest.
+    struct BlockDataInfo {
         Vector3i WorldPos;
         BlockData OldBlock;
         BlockData NewBlock;
@@ -173,10 +225,12 @@ class BaseLiquid {
     EventManager* _events;
     mutable std::recursive_mutex _lock;
     std::unique_ptr<Queue> _liquids;
-    std::vector<Change> _updatedBlocks;
+    std::vector<BlockDataInfo> _updatedBlocks;
     std::unordered_map<uint64_t, size_t> _updatedIndex;
     engine::Connection _tick;
     engine::Connection _blockChanged;
+    engine::Connection _chunkRendered;
+    engine::Connection _chunkDisposed;
     std::function<void()> _extinguishSound;
     ItemDrop _itemDrop;
 };

@@ -37,14 +37,14 @@ void WaterFlowController::CheckFireAndUpdate(const Vector3i& p) {
     if (chunk == nullptr) return;
     if (chunk->GetBlock(p.x & 15, p.y, p.z & 15).GetItemId() != ItemId::Fire) return;
     chunk->SetBlock(p.x & 15, p.y, p.z & 15, BlockDatas::AirBlock, false);
-    Record(p, BlockDatas::FireBlock, BlockDatas::AirBlock);
+    SetChunkForUpdate(p, BlockDatas::FireBlock, BlockDatas::AirBlock);
 }
 
 void WaterFlowController::CheckCocoa(const Vector3i& wp, const BlockData& newBlock) {
     if (newBlock.GetItemId() != ItemId::Flowing_Water) return;
     const BlockData cell = GetWorld().GetBlock(wp);
     if (cell.GetItemId() != ItemId::Cocoa) return;
-    Record(wp, cell, newBlock);
+    SetChunkForUpdate(wp, cell, newBlock);
     // Washed off, a pod of any age leaves one bean behind.
     DropOne(wp, ItemId::Dye, kCocoaBeans);
 }

@@ -177,9 +177,11 @@ void BlueprintHUD::OnStateChanged(BlueprintCamera::CameraMode mode, bool on) {
     switch (mode) {
         case BlueprintCamera::CameraMode::Make:
             EnableCamHudMake();
+            _hud.DisableMoveButtons();
             break;
         case BlueprintCamera::CameraMode::Place:
             EnableCamHudPlace();
+            _hud.DisableMoveButtons();
             break;
         case BlueprintCamera::CameraMode::Snapshot:
             EnableCamHudSnapshot();
@@ -272,6 +274,7 @@ void BlueprintHUD::EnableCamHudSetName() {
 void BlueprintHUD::DisableCamHud() {
     ResetCamHud();
     if (_picture) _picture->SetTexture(nullptr);
+    _hud.EnableMoveButtons();
     _hud.HideToolbars(false);
     _hud.EnableAim(true);
 }

@@ -77,15 +77,15 @@ void ChatPlayerInfo::Hide() {
 }
 
 ChatOnlinePlayers::ChatOnlinePlayers(engine::ui::Element* rowTemplate, engine::ui::Element* grid)
-    : _template(rowTemplate), _grid(grid) {
-    if (_template) _template->SetActive(false);
+    : _chatPlayerInfo(rowTemplate), _grid(grid) {
+    if (_chatPlayerInfo) _chatPlayerInfo->SetActive(false);
 }
 
 ChatOnlinePlayers::~ChatOnlinePlayers() = default;
 
 void ChatOnlinePlayers::UpdateOnlinePlayersInfo(const std::vector<NetPlayer>& players, int /*heightShift*/) {
-    while (_viewers.size() < players.size() && _template && _grid)
-        _viewers.push_back(std::make_unique<ChatPlayerInfo>(&_template->Clone(*_grid)));
+    while (_viewers.size() < players.size() && _chatPlayerInfo && _grid)
+        _viewers.push_back(std::make_unique<ChatPlayerInfo>(&_chatPlayerInfo->Clone(*_grid)));
     for (std::size_t i = 0; i < _viewers.size(); ++i) {
         if (i < players.size()) {
             _viewers[i]->Show(players[i]);

@@ -72,7 +72,7 @@ class ChatOnlinePlayers {
     const std::vector<std::unique_ptr<ChatPlayerInfo>>& Viewers() const { return _viewers; }
 
   private:
-    engine::ui::Element* _template;
+    engine::ui::Element* _chatPlayerInfo;
     engine::ui::Element* _grid;
     std::vector<std::unique_ptr<ChatPlayerInfo>> _viewers;
 };

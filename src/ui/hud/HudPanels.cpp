@@ -22,13 +22,17 @@ engine::ui::Element* Part(engine::ui::Element* root, std::string_view path) {
 
 // ---- InGameMenu ----
 
-InGameMenu::InGameMenu(engine::ui::Element* root) : BaseWindow(root, nullptr) {
-    Wire(Part(root, "BackToGameButton"), [this] { OnBackToGameClick.Raise(); });
-    Wire(Part(root, "SettingsButton"), [this] {
+InGameMenu::InGameMenu(engine::ui::Element* root)
+    : BaseWindow(root, nullptr),
+      _backToGameButton(Part(root, "BackToGameButton")),
+      _settingsButton(Part(root, "SettingsButton")),
+      _toMainMenuButton(Part(root, "ToMainMenuButton")) {
+    Wire(_backToGameButton, [this] { OnBackToGameClick.Raise(); });
+    Wire(_settingsButton, [this] {
         OnSettingsClick.Raise();
         Hide();
     });
-    Wire(Part(root, "ToMainMenuButton"), [this] {
+    Wire(_toMainMenuButton, [this] {
         OnMainMenuClick.Raise();
         Hide();
     });
@@ -36,16 +40,19 @@ InGameMenu::InGameMenu(engine::ui::Element* root) : BaseWindow(root, nullptr) {
 
 // ---- DeathViewer ----
 
-DeathViewer::DeathViewer(engine::ui::Element* root) : BaseWindow(root, nullptr) {
+DeathViewer::DeathViewer(engine::ui::Element* root)
+    : BaseWindow(root, nullptr),
+      _respawnButton(Part(root, "RespawnButton")),
+      _toMainMenuButton(Part(root, "DeathToMainMenuButton")) {
     if (engine::ui::Element* reason = Part(root, "DeathReason"))
         _deathReason = reason->GetComponent<engine::ui::Text>();
     // The cause may name a player, whose chosen name is shown as typed.
     if (_deathReason) _deathReason->SetRichText(false);
-    Wire(Part(root, "RespawnButton"), [this] {
+    Wire(_respawnButton, [this] {
         OnRespawn.Raise();
         Hide();
     });
-    Wire(Part(root, "DeathToMainMenuButton"), [this] {
+    Wire(_toMainMenuButton, [this] {
         OnToMainMenu.Raise();
         Hide();
     });

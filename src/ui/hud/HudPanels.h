@@ -26,6 +26,11 @@ class InGameMenu final : public BaseWindow {
     engine::Event<> OnBackToGameClick;
     engine::Event<> OnSettingsClick;
     engine::Event<> OnMainMenuClick;
+
+  private:
+    engine::ui::Element* _backToGameButton = nullptr;
+    engine::ui::Element* _settingsButton = nullptr;
+    engine::ui::Element* _toMainMenuButton = nullptr;
 };
 
 /// The death window: the cause of death, respawn and main menu. Each button reports, then closes
@@ -42,6 +47,8 @@ class DeathViewer final : public BaseWindow {
 
   private:
     engine::ui::Text* _deathReason = nullptr;
+    engine::ui::Element* _respawnButton = nullptr;
+    engine::ui::Element* _toMainMenuButton = nullptr;
 };
 
 /// The bed panel: the get-up button while the player sleeps, or for two seconds, long enough to read

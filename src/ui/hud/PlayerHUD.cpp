@@ -96,8 +96,12 @@ void PlayerHUD::OnCreate() {
     _alertTextFieldBackground = _root->Find("AlertBackground");
     if (_alertTextFieldBackground) _alertTextFieldBackground->SetActive(false);
     _saveTrouble = std::make_unique<SaveTroubleViewer>(_root->Find("SaveTrouble"));
+    _optionsButton = _root->Find("PauseButton");
+    _topRightButtonsContainer = _root->Find("TopRightButtons");
+    _weatherGroup = _root->Find("TopRightButtons/WeatherGroup");
+    _blueprintsButton = _root->Find("BlueprintButton");
     LoadWindows();
-    if (auto* pause = _root->Find("PauseButton")) {
+    if (auto* pause = _optionsButton) {
         if (auto* button = pause->GetComponent<engine::ui::Button>())
             _connections.push_back(button->Clicked.Subscribe([this] { OpenCloseOptions(); }));
     }
@@ -132,25 +136,25 @@ void PlayerHUD::LoadWindows() {
         auto& network = NetworkServiceLocator::I();
         PlayerManager* players =
             network.IsMultiplayer() && !network.IsServer() ? &network.GetPlayerManager() : nullptr;
-        _chat = std::make_unique<ChatController>(*this, LoadLayoutInto(*_root, "chat.json"),
-                                                 _root->Find("ChatButton"), players);
-        _chat->SetSender([](const std::string& line) {
+        _chatController = std::make_unique<ChatController>(*this, LoadLayoutInto(*_root, "chat.json"),
+                                                           _root->Find("ChatButton"), players);
+        _chatController->SetSender([](const std::string& line) {
             if (INetworkBehaviour* own = NetworkServiceLocator::I().LocalPlayer())
                 own->SendCommandChatMessage(line);
         });
-        _chatWindow = _chat->GetChatWindow();
+        _chatWindow = _chatController->GetChatWindow();
         // Like every window over the world, the chat puts the toolbars away while it is open.
         _connections.push_back(_chatWindow->OnOpen.Subscribe([this] { HideToolbars(true); }));
         _connections.push_back(_chatWindow->OnClose.Subscribe([this] { HideToolbars(false); }));
         // Another window over the world hides the chat button and the strip of new lines; they come
         // back with the world.
         _connections.push_back(WindowOpenedEvent.Subscribe([this](bool open) {
-            _chat->CoverButton(open);
+            _chatController->CoverButton(open);
             if (_chatWindow->IsOpen()) return;
             if (open) {
-                _chat->HideOuterChat();
+                _chatController->HideOuterChat();
             } else {
-                _chat->ShowOuterChat();
+                _chatController->ShowOuterChat();
             }
         }));
     }
@@ -161,7 +165,7 @@ void PlayerHUD::LoadWindows() {
                                                            Blueprint::BlueprintsDir());
     Track(*_blueprintsWindow);
     _coinsHud = std::make_unique<CoinsHud>(*this, [this](const char* file) { return LoadWindow(file); });
-    if (auto* button = _root->Find("BlueprintButton")) {
+    if (auto* button = _blueprintsButton) {
         if (auto* widget = button->GetComponent<engine::ui::Button>())
             _connections.push_back(widget->Clicked.Subscribe([this] { OpenBlueprintsWindow(); }));
         button->SetActive(false);
@@ -314,7 +318,7 @@ void PlayerHUD::Init(PlayerClient& player) {
     _compassViewer->Init(GetStage(), player, std::move(targets));
     if (NetworkServiceLocator::I().IsMultiplayer() && !NetworkServiceLocator::I().IsServer())
         _compassViewer->SetPlayers(&NetworkServiceLocator::I().GetPlayerManager());
-    _chat->Init(&player);
+    _chatController->Init(&player);
     if (EventManager* events =
             ServiceLocator::Instance() ? ServiceLocator::Instance()->EventManager() : nullptr) {
         _connections.push_back(events->WorldTypeChanged.Subscribe(
@@ -424,7 +428,7 @@ void PlayerHUD::OnDestroy() {
     _furnaceWindow.reset();
     _compassViewer.reset();
     _chatWindow = nullptr;
-    _chat.reset();
+    _chatController.reset();
     _signWindow.reset();
     _bedPanel.reset();
     _deathViewer.reset();
@@ -434,6 +438,7 @@ void PlayerHUD::OnDestroy() {
     _itemViewers.reset();
     if (_root) _root->Destroy();
     _root = nullptr;
+    _optionsButton = _topRightButtonsContainer = _weatherGroup = _blueprintsButton = nullptr;
     _player = nullptr;
 }
 
@@ -460,8 +465,8 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     WindowOpenedEvent.Raise(open);
     if (_coinsHud) _coinsHud->OnWindowsOpened(open);
     if (_root) {
-        if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!open);
-        if (auto* topRight = _root->Find("TopRightButtons")) topRight->SetActive(!open);
+        if (auto* pause = _optionsButton) pause->SetActive(!open);
+        if (auto* topRight = _topRightButtonsContainer) topRight->SetActive(!open);
     }
     EnableInput(!open);
     EnableAim(!open);
@@ -502,6 +507,17 @@ void PlayerHUD::ShowHotbar(bool shown) {
 void PlayerHUD::EnableInput(bool enable) {
     SetControlActive("MovePad", enable);
     SetControlActive("ActionPad", enable);
+}
+
+void PlayerHUD::EnableMoveButtons() {
+    // The player's controls layout shows the jump or the fly buttons of the group by its flying state.
+    SetControlActive("MovePad", true);
+    SetControlActive("ActionPad", true);
+}
+
+void PlayerHUD::DisableMoveButtons() {
+    SetControlActive("MovePad", false);
+    SetControlActive("ActionPad", false);
 }
 
 void PlayerHUD::EnableAim(bool enable) {
@@ -549,6 +565,16 @@ bool PlayerHUD::IsCreative() const {
     return _player && _player->IsCreative();
 }
 
+bool PlayerHUD::IsWeatherEnabled() const {
+    if (!_player || !_player->IsCreative()) return false;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) return false;
+    GameSettings* settings = services->GameSettings();
+    if (!settings || settings->Performance() != DevicePerformance::High) return false;
+    return !services->GameData().WorldData.IsMultiplayer &&
+           _player->Record().DimensionType != DimensionType::Nether;
+}
+
 bool PlayerHUD::IsBlueprintsEnabled() const {
     if (!_player || !_player->IsCreative() || !_player->IsCanWriteBase()) return false;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
@@ -556,7 +582,7 @@ bool PlayerHUD::IsBlueprintsEnabled() const {
 }
 
 void PlayerHUD::UpdateBlueprintButton() {
-    engine::ui::Element* button = _root ? _root->Find("BlueprintButton") : nullptr;
+    engine::ui::Element* button = _blueprintsButton;
     if (!button) return;
     const bool camera = _player && _player->GetBlueprintCamera() && _player->GetBlueprintCamera()->IsActive();
     const bool shown = IsBlueprintsEnabled() && _windows.empty() && !_toolbarsHidden && !camera;
@@ -583,9 +609,10 @@ void PlayerHUD::HideToolbars(bool hide) {
     ShowHotbar(!hide);
     SetStatBarsShown(!hide);
     if (_root) {
-        if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
+        if (auto* pause = _optionsButton) pause->SetActive(!hide);
         if (auto* bag = _root->Find("InventoryButton")) bag->SetActive(!hide);
-        if (auto* topRight = _root->Find("TopRightButtons")) topRight->SetActive(!hide);
+        if (auto* topRight = _topRightButtonsContainer) topRight->SetActive(!hide);
+        if (auto* weather = _weatherGroup) weather->SetActive(IsWeatherEnabled() && !hide);
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);

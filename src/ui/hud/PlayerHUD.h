@@ -78,7 +78,7 @@ class PlayerHUD final : public engine::Component {
     BedViewer* GetBedViewer() const { return _bedPanel.get(); }
     CompassViewer* GetCompassViewer() const { return _compassViewer.get(); }
     /// The chat panel; it answers only in a multiplayer game on a device.
-    ChatController* GetChatController() const { return _chat.get(); }
+    ChatController* GetChatController() const { return _chatController.get(); }
     ChestWindow* GetChestWindow() const { return _chestWindow.get(); }
     FurnaceWindow* GetFurnaceWindow() const { return _furnaceWindow.get(); }
     ItemViewerPool& ItemViewers() const { return *_itemViewers; }
@@ -101,6 +101,9 @@ class PlayerHUD final : public engine::Component {
     /// Blueprints are offered: a creative world played alone by a player allowed to build.
     bool IsBlueprintsEnabled() const;
     bool IsCreative() const;
+    /// The creative weather buttons are offered: a creative world played alone, on the high
+    /// performance setting, in the upper world.
+    bool IsWeatherEnabled() const;
     BlueprintHUD* BlueprintHud() const { return _blueprintHud.get(); }
     BlueprintsWindow* GetBlueprintsWindow() const { return _blueprintsWindow.get(); }
     /// Hides the toolbars and opens the blueprint list.
@@ -130,6 +133,10 @@ class PlayerHUD final : public engine::Component {
     engine::ui::Element* JumpButtons() const;
     /// Shows or hides the move pad and the jump buttons.
     void EnableInput(bool enable);
+    /// The move pad and the jump group again (which of the jump and fly buttons stand follows the
+    /// flying state), and away: the blueprint camera takes the controls meanwhile.
+    void EnableMoveButtons();
+    void DisableMoveButtons();
     void CloseWindows();
     void OnDamageRecieved(int damage, DamageType type);
     /// Hides the toolbars as the pause menu opens (shows them as it closes), then toggles it.
@@ -223,6 +230,11 @@ class PlayerHUD final : public engine::Component {
 
     engine::ui::Canvas& _canvas;
     engine::ui::Element* _root = nullptr;
+    // Parts of the HUD's own layout, found once it is loaded.
+    engine::ui::Element* _optionsButton = nullptr;             // opens and closes the pause menu
+    engine::ui::Element* _topRightButtonsContainer = nullptr;  // the top-right group, weather inside it
+    engine::ui::Element* _weatherGroup = nullptr;              // the creative weather toggle and buttons
+    engine::ui::Element* _blueprintsButton = nullptr;          // opens the blueprint list
     std::unique_ptr<ItemViewerPool> _itemViewers;
     std::unique_ptr<InGameMenu> _inGameMenu;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
@@ -233,7 +245,7 @@ class PlayerHUD final : public engine::Component {
     std::string _hostsLeaveText;  // Why the host said it ended the game, shown over a plain loss.
     std::unique_ptr<BedViewer> _bedPanel;
     std::unique_ptr<SignWindow> _signWindow;
-    std::unique_ptr<ChatController> _chat;
+    std::unique_ptr<ChatController> _chatController;
     ChatWindow* _chatWindow = nullptr;  // the chat panel's
     std::unique_ptr<InventoryWindow> _inventoryWindow;
     std::unique_ptr<CompassViewer> _compassViewer;

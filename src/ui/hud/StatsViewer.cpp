@@ -10,6 +10,7 @@
 #include "players/PlayerStats.h"
 #include "ui/menu/MenuLayouts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -50,9 +51,19 @@ void StatsViewer::OnCreate() {
         }
     }
     if (_animation) {
-        if (auto it = _animation->clips.find("Warning"); it != _animation->clips.end())
-            _warning = &it->second;
-        if (auto it = _animation->clips.find("Hurt"); it != _animation->clips.end()) _hurt = &it->second;
+        // The warning is the clip of the state the "Limit" bool leads into, the shake the one the
+        // "Damage" trigger leads into.
+        for (const engine::AnimatorController::Layer& layer : _animation->layers) {
+            for (const engine::AnimatorController::Transition& t : layer.transitions) {
+                if (t.to < 0 || t.to >= static_cast<int>(layer.states.size())) continue;
+                const engine::AnimationClip* clip = layer.states[static_cast<std::size_t>(t.to)].clip;
+                if (!clip) continue;
+                const bool limit = std::find(t.when.begin(), t.when.end(),
+                                             std::pair<std::string, bool>(LIMIT_BOOL, true)) != t.when.end();
+                if (limit && !_warning) _warning = clip;
+                if (t.trigger == DAMAGE_TRIGGER && !_hurt) _hurt = clip;
+            }
+        }
     }
     _root = LoadMenuLayout(_canvas, "stats.json");
     if (_root == nullptr) return;

@@ -30,6 +30,9 @@ class PlayerStats;
 class StatsViewer final : public engine::Component {
   public:
     static constexpr float LIMIT_VALUE = 4.0f;
+    /// The animation's trigger that shakes a hurt bar, and its bool that keeps a low bar pulsing.
+    static constexpr const char* DAMAGE_TRIGGER = "Damage";
+    static constexpr const char* LIMIT_BOOL = "Limit";
     /// Height of a bar's divider travel, in layout units.
     static constexpr float kDividerTravel = 75.0f;
 

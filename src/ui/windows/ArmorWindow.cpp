@@ -83,11 +83,15 @@ void ArmorSlots::UpdateSlots() {
         if (worn) {
             slot->Init(worn);
             slot->DisableLongClick();
-            _taps[i] = slot->OnItemClick.Subscribe([this](ItemViewer& v) { OnArmorTakeOff.Raise(v); });
+            _taps[i] = slot->OnItemClick.Subscribe([this](ItemViewer& v) { OnTakeOff(v); });
         } else {
             slot->Remove();
         }
     }
+}
+
+void ArmorSlots::OnTakeOff(ItemViewer& slot) {
+    OnArmorTakeOff.Raise(slot);
 }
 
 void ArmorSlots::Hide() {
@@ -109,24 +113,33 @@ void ArmorWindow::Init(PlayerClient& player) {
     _player = &player;
 }
 
+std::vector<ItemPtr> ArmorWindow::GetArmor() const {
+    std::vector<ItemPtr> pieces;
+    for (const ItemPtr& item : _player->Backpack().GetItems()) {
+        if (ArmorViewer::IsArmor(*item)) pieces.push_back(item);
+    }
+    return pieces;
+}
+
+void ArmorWindow::OnArmorEquiped(const ItemPtr& /*oldPiece*/, const ItemPtr& /*newPiece*/, bool /*fromSave*/,
+                                 bool /*send*/) {
+    _armorSlots->UpdateSlots();
+    SetPlayerImage();
+}
+
 void ArmorWindow::Show() {
     if (!_player) return;
     SetPlayerImage();
     if (_root) _root->SetActive(true);
     _shown = true;
-    std::vector<ItemPtr> pieces;
-    for (const ItemPtr& item : _player->Backpack().GetItems()) {
-        if (ArmorViewer::IsArmor(*item)) pieces.push_back(item);
-    }
-    _armorViewer->Show(_player, _player->Backpack(), pieces);
+    _armorViewer->Show(_player, _player->Backpack(), GetArmor());
     _whileShown.push_back(_armorViewer->OnItemClick.Subscribe([this](ItemViewer& v) { OnItemClicked(v); }));
     _armorSlots->Show(_player->Armor());
     _whileShown.push_back(
         _armorSlots->OnArmorTakeOff.Subscribe([this](ItemViewer& v) { OnArmorTakedOff(v); }));
-    _whileShown.push_back(
-        _player->Armor().OnArmorEquip.Subscribe([this](const ItemPtr&, const ItemPtr&, bool, bool) {
-            _armorSlots->UpdateSlots();
-            SetPlayerImage();
+    _whileShown.push_back(_player->Armor().OnArmorEquip.Subscribe(
+        [this](const ItemPtr& oldPiece, const ItemPtr& newPiece, bool fromSave, bool send) {
+            OnArmorEquiped(oldPiece, newPiece, fromSave, send);
         }));
     if (_player->IsCreative()) _player->Hotbar().RaiseOnShowStackCounts(true);
 }

@@ -42,6 +42,9 @@ class ArmorSlots {
     engine::Event<ItemViewer&> OnArmorTakeOff;
 
   private:
+    /// A worn slot was tapped.
+    void OnTakeOff(ItemViewer& slot);
+
     std::array<ItemViewer*, 4> _armorSlots{};
     std::array<engine::Connection, 4> _taps;
     Armor* _armor = nullptr;
@@ -74,6 +77,10 @@ class ArmorWindow {
   private:
     void OnItemClicked(ItemViewer& view);
     void OnArmorTakedOff(ItemViewer& slot);
+    /// Any armour change while shown: the slots and the picture again.
+    void OnArmorEquiped(const ItemPtr& oldPiece, const ItemPtr& newPiece, bool fromSave, bool send);
+    /// The backpack's armour pieces, in backpack order.
+    std::vector<ItemPtr> GetArmor() const;
     void SetPlayerImage();
     /// Builds the posed avatar for `look` and the worn pieces, unless it already stands so.
     void PosePicture(const std::string& look);

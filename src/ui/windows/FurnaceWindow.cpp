@@ -76,8 +76,8 @@ void FurnaceSlots::Show(const std::shared_ptr<Furnace>& furnace, const FurnaceUs
     _user = user;
     _whileShown.push_back(furnace->OnBurning.Subscribe([this](float f) { OnBurning(f); }));
     _whileShown.push_back(furnace->OnCooking.Subscribe([this](float f) { OnCooking(f); }));
-    _whileShown.push_back(furnace->OnCook.Subscribe([this](const ItemPtr&) { FillInSlots(); }));
-    _whileShown.push_back(furnace->OnFuelUse.Subscribe([this](const ItemPtr&) { FillInSlots(); }));
+    _whileShown.push_back(furnace->OnCook.Subscribe([this](const ItemPtr& product) { OnCooked(product); }));
+    _whileShown.push_back(furnace->OnFuelUse.Subscribe([this](const ItemPtr& fuel) { OnFuelUsed(fuel); }));
     _whileShown.push_back(
         furnace->OnChange.Subscribe([this](const std::vector<Vector3i>&) { FillInSlots(); }));
     _whileShown.push_back(furnace->OnSlotChanged.Subscribe(
@@ -139,6 +139,16 @@ void FurnaceSlots::FillInSlots() {
             _result->Remove();
         }
     }
+}
+
+void FurnaceSlots::OnCooked(const ItemPtr& /*product*/) {
+    // The furnace has taken the ingredient and made the product: both slots are read from it again.
+    FillInSlots();
+}
+
+void FurnaceSlots::OnFuelUsed(const ItemPtr& /*fuel*/) {
+    // One fuel burnt, or the lava bucket's bucket left in the additional-fuel slot.
+    FillInSlots();
 }
 
 void FurnaceSlots::UpdateSlotInfo(const ItemPtr& item, int slot) {
@@ -251,11 +261,10 @@ void FurnaceWindow::Show(const std::shared_ptr<Furnace>& furnace, const FurnaceU
     _whileOpen.push_back(_furnaceSlots->IngridientClicked.Subscribe(
         [this](SelectedItemViewer& s) { OnIngridientClicked(s); }));
     _whileOpen.push_back(_furnaceSlots->ResultClicked.Subscribe([this] { OnResultClicked(); }));
-    _whileOpen.push_back(_furnaceViewer->OnItemClick.Subscribe([this](ItemViewer& v) { AddItem(v, 1); }));
-    _whileOpen.push_back(_furnaceViewer->OnItemHoldFinish.Subscribe([this](ItemViewer& v, float fraction) {
-        if (!v.Item()) return;
-        AddItem(v, HoldCount(v.Item()->StackCount(), fraction, v.Item()->MaxStackCount()));
-    }));
+    _whileOpen.push_back(
+        _furnaceViewer->OnItemClick.Subscribe([this](ItemViewer& v) { OnComponentClick(v); }));
+    _whileOpen.push_back(_furnaceViewer->OnItemHoldFinish.Subscribe(
+        [this](ItemViewer& v, float fraction) { OnItemHoldFinished(v, fraction); }));
     _furnaceSlots->Show(furnace, user);
 }
 
@@ -329,6 +338,15 @@ void FurnaceWindow::OnFuelClicked(SelectedItemViewer& slot) {
 
 void FurnaceWindow::OnResultClicked() {
     ShowGrid(_isIngredient ? GetIngridients() : FuelList());
+}
+
+void FurnaceWindow::OnComponentClick(ItemViewer& view) {
+    AddItem(view, 1);
+}
+
+void FurnaceWindow::OnItemHoldFinished(ItemViewer& view, float fraction) {
+    if (!view.Item()) return;
+    AddItem(view, HoldCount(view.Item()->StackCount(), fraction, view.Item()->MaxStackCount()));
 }
 
 void FurnaceWindow::AddItem(ItemViewer& view, int count) {

@@ -73,6 +73,8 @@ class FurnaceSlots {
     void OnResultClicked();
     void OnBurning(float fraction);
     void OnCooking(float fraction);
+    void OnCooked(const ItemPtr& product);
+    void OnFuelUsed(const ItemPtr& fuel);
     static void ShowIn(SelectedItemViewer* slot, const ItemPtr& item);
 
     const CraftManager* _recipes;
@@ -121,6 +123,9 @@ class FurnaceWindow final : public BaseWindow {
     void OnFuelClicked(SelectedItemViewer& slot);
     void OnResultClicked();
     void ShowGrid(const std::vector<ItemPtr>& items);
+    /// A tap on a backpack stack puts one into the selected slot; a hold a share of the stack.
+    void OnComponentClick(ItemViewer& view);
+    void OnItemHoldFinished(ItemViewer& view, float fraction);
     void AddItem(ItemViewer& view, int count);
 
     PlayerHUD* _hud;  // none in a test without the HUD: no alerts

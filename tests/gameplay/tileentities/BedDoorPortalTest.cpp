@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace vm {
@@ -333,7 +334,13 @@ TEST(PortalTest, ARingIsFoundFromEveryInsideCellOnlyWithinItsSizes) {
         if (c.blocker != none) w.Put(at(1 + c.blocker.x, y0 + c.blocker.y), BlockData(ItemId::Obsidian, 0));
         // Obsidian in front of and behind the plane is never looked at.
         w.Put(at(1, y0) + (c.alongX ? Vector3i::Forward : Vector3i::Right), BlockData(ItemId::Obsidian, 0));
-        PortalPattern pattern(c.alongX);
+        std::unique_ptr<PortalPatternSettings> made;
+        if (c.alongX) {
+            made = std::make_unique<PortalPatternSettingsX>();
+        } else {
+            made = std::make_unique<PortalPatternSettingsZ>();
+        }
+        PortalPatternSettings& pattern = *made;
         std::optional<std::array<Vector3i, 4>> first;
         for (int a = 1; a <= c.width; ++a) {
             for (int y = y0; y < y0 + c.height; ++y) {
@@ -361,7 +368,7 @@ TEST(PortalTest, ARingIsFoundFromEveryInsideCellOnlyWithinItsSizes) {
 TEST(PortalTest, ALaidOutFrameIsARingOnAFloorAndItsInsideTakesPortalsWhereAllowed) {
     PortalWorld w;
     const int y = test::kGround + 2;
-    PortalPattern pattern(true);
+    PortalPatternSettingsX pattern;
     std::optional<EvolvedBlocks> written;
     pattern.PlaceFrame(w.fixture.world, ItemId::Obsidian, {1, y, 4}, written);
     for (int x = -2; x <= 3; ++x) {
