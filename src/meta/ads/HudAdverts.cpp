@@ -39,12 +39,12 @@ HudAdverts::HudAdverts(PlayerHUD& hud, engine::ui::Element& root, engine::Event<
     // In a game of several players none of the rewarded video is wired: its button stays hidden.
     if (_multiplayer) return;
     _button = LoadHidden(root, "rewarded_video_button.json");
-    _starting = std::make_unique<StartingRewardedVideoWindow>(
+    _startingRewardedVideoWindow = std::make_unique<StartingRewardedVideoWindow>(
         LoadHidden(root, "starting_rewarded_video_window.json"), backPressed);
-    _finishing = std::make_unique<FinishingRewardedVideoWindow>(
+    _finishingRewardedVideoWindow = std::make_unique<FinishingRewardedVideoWindow>(
         LoadHidden(root, "finishing_rewarded_video_window.json"), RequestBalance);
-    for (BaseWindow* window :
-         {static_cast<BaseWindow*>(_starting.get()), static_cast<BaseWindow*>(_finishing.get())}) {
+    for (BaseWindow* window : {static_cast<BaseWindow*>(_startingRewardedVideoWindow.get()),
+                               static_cast<BaseWindow*>(_finishingRewardedVideoWindow.get())}) {
         _hud.TrackContainerWindow(*window);
         _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) {
             BaseWindow* closing = &w;
@@ -57,14 +57,14 @@ HudAdverts::HudAdverts(PlayerHUD& hud, engine::ui::Element& root, engine::Event<
     if (auto* button = _button ? _button->GetComponent<engine::ui::Button>() : nullptr) {
         _connections.push_back(button->Clicked.Subscribe([this] {
             Queue([this] {
-                _starting->Show();
+                _startingRewardedVideoWindow->Show();
                 _hud.HideToolbars(true);
             });
         }));
     }
     _connections.push_back(ads.OnRewardVideoWatch.Subscribe([this] {
         Queue([this] {
-            _finishing->Show();
+            _finishingRewardedVideoWindow->Show();
             _hud.HideToolbars(true);
         });
     }));

@@ -30,8 +30,8 @@ class HudAdverts {
     void ActivateRewardedVideoButton();
     /// Fits the HUD under the banner, when one is shown.
     void CheckBanner();
-    StartingRewardedVideoWindow* Starting() const { return _starting.get(); }
-    FinishingRewardedVideoWindow* Finishing() const { return _finishing.get(); }
+    StartingRewardedVideoWindow* Starting() const { return _startingRewardedVideoWindow.get(); }
+    FinishingRewardedVideoWindow* Finishing() const { return _finishingRewardedVideoWindow.get(); }
     engine::ui::Element* Button() const { return _button; }
 
   private:
@@ -41,8 +41,8 @@ class HudAdverts {
     PlayerHUD& _hud;
     engine::ui::Element& _root;
     engine::ui::Element* _button = nullptr;
-    std::unique_ptr<StartingRewardedVideoWindow> _starting;
-    std::unique_ptr<FinishingRewardedVideoWindow> _finishing;
+    std::unique_ptr<StartingRewardedVideoWindow> _startingRewardedVideoWindow;
+    std::unique_ptr<FinishingRewardedVideoWindow> _finishingRewardedVideoWindow;
     bool _multiplayer;
     std::shared_ptr<HudAdverts*> _alive;
     std::vector<engine::Connection> _connections;
