@@ -46,7 +46,7 @@ namespace {
 /// and how to choose others; empty when it listens on its command and chunk ports and its world
 /// service's port.
 std::string LanHostProblem(int servicePort) {
-    vm::NetworkServiceLocator& network = vm::NetworkServiceLocator::I();
+    vm::NetworkServiceLocatorInstance& network = vm::NetworkServiceLocator::I();
     auto* manager = vm::rpc::OrvikNetworkManager::I();
     const auto* server = manager ? dynamic_cast<const vm::rpc::RpcServer*>(manager->ServerRpc()) : nullptr;
     const bool gamePorts = server != nullptr && server->CommandPort() > 0 && server->ChunkPort() > 0;

@@ -19,7 +19,7 @@ void MenuInitializer::OnCreate() {
     ThreadProcessor::Instance().StarPool();
     auto& services = ServiceLocator::CreateServiceLocatorMenu(GetStage());
     services.RegisterMenuComponents(false, _menuComponents, _isEditor);
-    NetworkServiceLocator::I().WorldHolder().StartMulticast(GetStage());
+    NetworkServiceLocator::I().LanWorlds().StartMulticast(GetStage());
     // The menu is up: a screen still standing from the way out of a world goes.
     if (ILoadingScreen* loading = services.LoadingScreen()) loading->OnAmountChanged(1, "");
 }
@@ -27,7 +27,7 @@ void MenuInitializer::OnCreate() {
 void GameInitializer::OnStart() {
     auto& services = ServiceLocator::CreateServiceLocatorGame(GetStage());
     services.RegisterGameComponents(_gameComponents);
-    NetworkServiceLocator::I().WorldHolder().StartMulticast(GetStage());
+    NetworkServiceLocator::I().LanWorlds().StartMulticast(GetStage());
     AdvertisingController::Instance().TurnOnInterstitial();
     // A player's game on a host joins it now that its world has its services.
     NetworkServiceLocator::I().StartNetworkClient();

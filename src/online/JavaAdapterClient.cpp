@@ -52,7 +52,7 @@ AuthData JavaAdapterClient::GetAuthData(Actions /*action*/) const {
     }
     auth.Version = std::string(kVersion);
     auth.GameType = CloneId::Vellmark;
-    auth.Provider = Provider::Google;
+    auth.Provider = GetProvider();
     return auth;
 }
 
@@ -425,6 +425,14 @@ bool JavaAdapterClient::SendBuyBlueprintInstantBuild(const PurchaseBlueprintData
 
 void JavaAdapterClient::SendRequestDailyReward() {
     SendMessage(BaseData{Actions::RequestDailyReward2, {}, {}});
+}
+
+void JavaAdapterClient::SendTimeLeftToDailyRewardRequest() {
+    SendRequestDailyReward();
+}
+
+void JavaAdapterClient::SendBoughtSkinsRequest() {
+    SendMessage(BaseData{Actions::BoughtSkins, {}, {}});
 }
 
 void JavaAdapterClient::SendClaimRewardRequest() {

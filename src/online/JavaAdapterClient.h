@@ -36,6 +36,8 @@ class JavaAdapterClient final : public JavaAdapter {
 
     // Sign-in and the player's name.
     AuthData GetAuthData(Actions action) const;
+    /// The device's sign-in provider: always Google.
+    static Provider GetProvider() { return Provider::Google; }
     void SendRegistrationRequest();
     void SendAuthorizationRequest();
     void SendRenamePlayer(const std::string& name);
@@ -92,7 +94,11 @@ class JavaAdapterClient final : public JavaAdapter {
     bool SendBuyBlueprintInstantBuild(const PurchaseBlueprintData& purchase);
     /// The daily reward's state, and its claim.
     void SendRequestDailyReward();
+    /// The same request as SendRequestDailyReward.
+    void SendTimeLeftToDailyRewardRequest();
     void SendClaimRewardRequest();
+    /// The skins the player has bought.
+    void SendBoughtSkinsRequest();
     /// The skins still for sale, and the item shop's stock, each with the version the caller holds.
     void SendGetAvailableSkinRequest(std::int32_t shopVersion);
     void SendGetAvailableItemsRequest(std::int32_t shopVersion);

@@ -289,7 +289,7 @@ void PlayerBase::UpdateWorldPosition() {
 }
 
 bool PlayerBase::RunsGameRules() {
-    const NetworkServiceLocator& network = NetworkServiceLocator::I();
+    const NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     return !network.IsMultiplayer() || network.IsServer();
 }
 
@@ -569,7 +569,7 @@ bool KeepsStoredIds(const GameData& game) {
 }  // namespace
 
 bool PlayerBase::MaySpawnHigh() {
-    const NetworkServiceLocator& network = NetworkServiceLocator::I();
+    const NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     if (network.IsMultiplayer() && network.IsServer()) return false;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;

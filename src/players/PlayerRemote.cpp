@@ -129,7 +129,7 @@ void PlayerRemote::OnCamTypeChanged(int camType) {
 bool PlayerRemote::IsCanWrite() const {
     if (_isCanWrite || _permissionRequsted || !GetWorld().WorldBuilded()) return _isCanWrite;
     // Only the online service hands out the right; a local-network host gives it at the join.
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     const NetRoot* root = network.GetNetRoot();
     if (root == nullptr || !root->IsOrlo()) return _isCanWrite;
     _permissionRequsted = true;

@@ -42,7 +42,19 @@ CoinsController::CoinsController(engine::SettingsStore* settings, JavaAdapterCli
     // A purchase whose link drops gets no answer: it is over, so that the next one may start.
     _subscriptions.push_back(_client->Disconected.Subscribe([this] { _purchaseInProgress = false; }));
     _subscriptions.push_back(NetworkServiceLocator::I().PlayerAuthorized.Subscribe(
-        [this](const std::string&, const std::string&) { UpdateCoinsAmountInfo(); }));
+        [this](const std::string&, const std::string&) { OnPlayerAuthorized(); }));
+}
+
+void CoinsController::OnPlayerAuthorized() {
+    UpdateCoinsAmountInfo();
+}
+
+void CoinsController::OnServiceLocatorInjectedGame() {
+    UpdateCoinsAmountInfo();
+}
+
+void CoinsController::OnServiceLocatorEjectedGame() {
+    Detach();
 }
 
 CoinsController::~CoinsController() {
@@ -51,8 +63,9 @@ CoinsController::~CoinsController() {
 
 void CoinsController::AttachRegistry(ServiceLocatorInstance& services) {
     _subscriptions.push_back(
-        services.ServiceLocatorInjectedGame.Subscribe([this] { UpdateCoinsAmountInfo(); }));
-    _subscriptions.push_back(services.ServiceLocatorEjectedGame.Subscribe([this] { Detach(); }));
+        services.ServiceLocatorInjectedGame.Subscribe([this] { OnServiceLocatorInjectedGame(); }));
+    _subscriptions.push_back(
+        services.ServiceLocatorEjectedGame.Subscribe([this] { OnServiceLocatorEjectedGame(); }));
 }
 
 void CoinsController::Detach() {
@@ -165,7 +178,7 @@ void CoinsController::DeliverItem(const ShopItemData& bought) {
         return;
     }
     item->SetStackCount(std::min(bought.Count, item->MaxStackCount()));
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     auto* player = dynamic_cast<PlayerBase*>(network.GetPlayerManager().GetPlayer("").get());
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayItemPurchased();

@@ -67,6 +67,11 @@ class CoinsController {
 
     /// Stops hearing the service (leaving the world).
     void Detach();
+    /// The backend accepted the player, the game's services are registered, or they are dropped: the
+    /// balance is asked for, or the service stops hearing the backend.
+    void OnPlayerAuthorized();
+    void OnServiceLocatorInjectedGame();
+    void OnServiceLocatorEjectedGame();
 
     engine::Event<int, int> OnCoinsCountChanged;
     engine::Event<const BaseData&> ErrorRequestingDailyReward;

@@ -70,7 +70,7 @@ GameAnalyticsController::~GameAnalyticsController() = default;
 
 const GAkeys& GameAnalyticsController::GameKeys() {
     // The pair a published build reports with comes with that build; this one has none.
-    static const GAkeys keys{
+    static const GAkeys _gameKeys{
 #ifdef VELLMARK_ANALYTICS_GAME_KEY
         VELLMARK_ANALYTICS_GAME_KEY,
 #else
@@ -82,7 +82,7 @@ const GAkeys& GameAnalyticsController::GameKeys() {
         "",
 #endif
     };
-    return keys;
+    return _gameKeys;
 }
 
 void GameAnalyticsController::Init() {

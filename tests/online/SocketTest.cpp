@@ -32,7 +32,7 @@ std::vector<Delivered> Cut(const std::vector<std::vector<std::uint8_t>>& receive
     TCPFrameReader reader;
     std::vector<Delivered> out;
     for (const auto& receive : receives) {
-        if (!reader.Push(receive, [&](SocketMessage m) {
+        if (!reader.ReadMessage(receive, [&](SocketMessage m) {
                 out.push_back({m.Opcode, {m.Bytes.begin(), m.Bytes.end()}});
             })) {
             if (refused) *refused = true;

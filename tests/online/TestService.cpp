@@ -1358,7 +1358,7 @@ struct TestService::Impl {
             const std::size_t got = co_await socket->async_read_some(
                 asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, error));
             if (error) break;
-            if (!reader.Push(std::span(buffer.data(), got), [&](SocketMessage message) {
+            if (!reader.ReadMessage(std::span(buffer.data(), got), [&](SocketMessage message) {
                     Receive(session, message.Opcode == SocketMessage::kBinary, std::move(message.Bytes));
                 }))
                 break;

@@ -700,7 +700,7 @@ TEST(OnlinePlayTest, TheSurvivalButtonAsksIntoANearbyWorldAndSaysTheRequestWentT
         ASSERT_TRUE(frame([&] { return worldId.has_value(); }));
         const auto world = service.World(*worldId);
         ASSERT_TRUE(world);
-        vm::NetworkServiceLocator::I().WorldHolder().LanWorldsUpdated.Raise({*world});
+        vm::NetworkServiceLocator::I().LanWorlds().LanWorldsUpdated.Raise({*world});
 
         // The big Survival button of the public road asks the owner and tries to join; the join is
         // refused until the owner answers, and the player reads that its request went to the owner.

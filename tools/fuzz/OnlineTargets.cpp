@@ -51,13 +51,13 @@ void OnlineFrames(const std::uint8_t* data, std::size_t size) {
     TCPFrameReader whole;
     std::vector<Bytes> once;
     const bool wholeOk =
-        whole.Push({data, size}, [&](SocketMessage m) { once.push_back(std::move(m.Bytes)); });
+        whole.ReadMessage({data, size}, [&](SocketMessage m) { once.push_back(std::move(m.Bytes)); });
     TCPFrameReader pieces;
     std::vector<Bytes> cut;
     bool piecesOk = true;
     for (std::size_t at = 0; at < size && piecesOk; at += 3)
-        piecesOk = pieces.Push({data + at, std::min<std::size_t>(3, size - at)},
-                               [&](SocketMessage m) { cut.push_back(std::move(m.Bytes)); });
+        piecesOk = pieces.ReadMessage({data + at, std::min<std::size_t>(3, size - at)},
+                                      [&](SocketMessage m) { cut.push_back(std::move(m.Bytes)); });
     if (wholeOk != piecesOk || once != cut) std::abort();
 }
 

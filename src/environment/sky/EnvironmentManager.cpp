@@ -175,10 +175,10 @@ void EnvironmentManager::Begin(PlayerClient& player) {
     GameSettings* settings = services->GameSettings();
     const int renderDistance = settings ? settings->RenderDistance() : 7;
 
-    _sun = std::make_unique<SunController>(_state, 0.0f, scene, LoadTexture(GetStage(), "textures/sun.png"),
-                                           kSunSize);
-    _moon = std::make_unique<CelestialBodyController>(
-        _state, 3.1415927f, scene, LoadTexture(GetStage(), "textures/moon.png"), kMoonSize);
+    _sun = std::make_unique<SunController>(_state, SunController::B, scene,
+                                           LoadTexture(GetStage(), "textures/sun.png"), kSunSize);
+    _moon = std::make_unique<MoonController>(_state, scene, LoadTexture(GetStage(), "textures/moon.png"),
+                                             kMoonSize);
     _sky = std::make_unique<SkyController>(
         _state, InNetherColor, [this](engine::Color) { ApplyBackground(); }, scene,
         LoadTexture(GetStage(), "textures/star.png"));

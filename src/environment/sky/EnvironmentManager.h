@@ -75,7 +75,7 @@ class EnvironmentManager final : public engine::Component {
 
     SkyController* Sky() const { return _sky.get(); }
     SunController* Sun() const { return _sun.get(); }
-    CelestialBodyController* Moon() const { return _moon.get(); }
+    MoonController* Moon() const { return _moon.get(); }
     CloudController* Clouds() const { return _clouds.get(); }
     FogController* Fog() const { return _fog.get(); }
     WeatherViewController* WeatherView() const { return _weatherView.get(); }
@@ -113,7 +113,7 @@ class EnvironmentManager final : public engine::Component {
     engine::ComponentRef<PlayerClient> _playerRef;  // a joined device's player may go before the scene
     std::unique_ptr<SkyController> _sky;
     std::unique_ptr<SunController> _sun;
-    std::unique_ptr<CelestialBodyController> _moon;
+    std::unique_ptr<MoonController> _moon;
     std::unique_ptr<CloudController> _clouds;
     std::unique_ptr<FogController> _fog;
     std::unique_ptr<WeatherViewController> _weatherView;

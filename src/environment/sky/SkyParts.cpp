@@ -229,10 +229,13 @@ void CelestialBodyController::SetRenderDistance(int chunks) {
 
 void CelestialBodyController::Processed(std::int64_t dayTick) {
     if (_state.Hidden()) return;
-    if (!_isOn) {
-        _isOn = true;  // a body is always enabled; it shows at its first tick under the open sky
-        UpdateLiquidState();
+    if (const bool enabled = IsBodyEnabled(dayTick); enabled != _isOn) {
+        // Always enabled: a body shows at its first tick under the open sky.
+        _isOn = enabled;
+        if (_renderable) _renderable->SetEnabled(_isOn);
+        Shown(_isOn);
     }
+    if (!_isOn) return;
     _angle = K * static_cast<float>(dayTick) + _phase;
     _dx = std::cos(_angle) * _distance;
     _dy = std::sin(_angle) * _distance;
@@ -321,23 +324,23 @@ void SunController::SetGlow(float strength) {
 }
 
 void SunController::OnDayHasStarted() {
-    SetColor(Day);
+    SetColor(_day);
     SetGlow(0.3f);
 }
 
 void SunController::OnNightHasStarted() {
-    SetColor(Night);
+    SetColor(_night);
     SetGlow(0);
 }
 
 void SunController::OnDuskInProgress(float p) {
-    SetColor(p < 0.5f ? BlendColor(Day, Sunset, 2 * p) : BlendColor(Sunset, Night, 2 * p - 1));
+    SetColor(p < 0.5f ? BlendColor(_day, _sunset, 2 * p) : BlendColor(_sunset, _night, 2 * p - 1));
     // Warmest half way, fading to nothing as the night falls.
     SetGlow(p < 0.5f ? 0.3f + 1.1f * p : 0.85f * (1 - p) * 2);
 }
 
 void SunController::OnDownInProgress(float p) {
-    SetColor(p < 0.5f ? BlendColor(Night, Sunrise, 2 * p) : BlendColor(Sunrise, Day, 2 * p - 1));
+    SetColor(p < 0.5f ? BlendColor(_night, _sunrise, 2 * p) : BlendColor(_sunrise, _day, 2 * p - 1));
     SetGlow(p < 0.5f ? 0.85f * p * 2 : 0.85f - 1.1f * (p - 0.5f));
 }
 

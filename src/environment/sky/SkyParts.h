@@ -125,6 +125,8 @@ class CelestialBodyController {
     /// One tick with the day tick (0..23999): moves the body, unless the camera is in water, lava or
     /// the lower world.
     void Processed(std::int64_t dayTick);
+    /// Whether the body is out at that tick: always, for the sun and the moon alike.
+    virtual bool IsBodyEnabled(std::int64_t /*time*/) const { return true; }
     void SetPlayerPosition(const glm::vec3& position);
     /// The camera went into or out of water, lava or the lower world.
     void UpdateLiquidState();
@@ -155,10 +157,12 @@ class CelestialBodyController {
 /// The sun, whose colour warms through dawn and dusk.
 class SunController final : public CelestialBodyController {
   public:
-    static inline const engine::Color Day{1, 1, 200 / 255.0f, 1};
-    static inline const engine::Color Night{127 / 255.0f, 112 / 255.0f, 0, 1};
-    static inline const engine::Color Sunrise{1, 225 / 255.0f, 0, 1};
-    static inline const engine::Color Sunset{1, 225 / 255.0f, 0, 1};
+    /// Its angle at tick 0: on the horizon toward +x.
+    static constexpr float B = 0;
+    static inline const engine::Color _day{1, 1, 200 / 255.0f, 1};
+    static inline const engine::Color _night{127 / 255.0f, 112 / 255.0f, 0, 1};
+    static inline const engine::Color _sunrise{1, 225 / 255.0f, 0, 1};
+    static inline const engine::Color _sunset{1, 225 / 255.0f, 0, 1};
 
     SunController(const EnvironmentState& state, float phase, engine::RenderScene* scene = nullptr,
                   std::shared_ptr<engine::Texture> picture = nullptr, float size = 0);
@@ -181,6 +185,16 @@ class SunController final : public CelestialBodyController {
     float _glowStrength = 0.3f;
     std::unique_ptr<engine::Renderable> _glow;
     std::shared_ptr<engine::Material> _glowMaterial;
+};
+
+/// The moon, opposite the sun on the same circle.
+class MoonController final : public CelestialBodyController {
+  public:
+    static constexpr float B = 3.1415927f;
+
+    MoonController(const EnvironmentState& state, engine::RenderScene* scene = nullptr,
+                   std::shared_ptr<engine::Texture> picture = nullptr, float size = 0)
+        : CelestialBodyController(state, B, scene, std::move(picture), size) {}
 };
 
 }  // namespace vm

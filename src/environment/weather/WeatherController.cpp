@@ -44,7 +44,7 @@ void WeatherController::StartSchedule() {
     if (saved) {
         // A saved window resumes as it was; only weather that is on is announced, so clear weather
         // tells nobody that it rains.
-        if (_weatherData.WeatherType != vm::WeatherType::WaitForEvent) AnnounceStart();
+        if (_weatherData.WeatherType != vm::WeatherType::WaitForEvent) StartWeather();
     } else {
         DrawWindow(Now());
         WriteHeader();
@@ -97,7 +97,7 @@ void WeatherController::OnTick(std::int64_t t) {
     if (_creativeWeatherType != vm::WeatherType::Automatic) return;
     if (t >= _weatherData.TimeWhenStartWeatherEvent && t < _weatherData.TimeWhenEndWeatherEvent) {
         _weatherData.WeatherType = vm::WeatherType::Automatic;
-        AnnounceStart();
+        StartWeather();
     } else if (t >= _weatherData.TimeWhenEndWeatherEvent) {
         // The tick jumped over the whole window (a night slept through): the next one is drawn from
         // here, or no weather would ever come again.
@@ -106,7 +106,7 @@ void WeatherController::OnTick(std::int64_t t) {
     }
 }
 
-void WeatherController::AnnounceStart() {
+void WeatherController::StartWeather() {
     OnWeatherStart.Raise(_weatherData.WeatherType);
     if (_context.role == WeatherRole::Host && _context.sendEnableWeather) _context.sendEnableWeather(true);
 }
@@ -127,7 +127,7 @@ void WeatherController::SetCreativeWeather(vm::WeatherType type) {
         case vm::WeatherType::WaitForEvent:
             _creativeWeatherType = type;
             _weatherData.WeatherType = type;
-            AnnounceStart();
+            StartWeather();
             break;
         case vm::WeatherType::Automatic:
             // Natural weather stays off until a forced weather is switched off again.
@@ -141,7 +141,7 @@ void WeatherController::SetCreativeWeather(vm::WeatherType type) {
             } else {
                 _creativeWeatherType = type;
                 _weatherData.WeatherType = type;
-                AnnounceStart();
+                StartWeather();
             }
             break;
     }

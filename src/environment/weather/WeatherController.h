@@ -129,7 +129,7 @@ class WeatherController {
     void StartSchedule();
     void DrawWindow(std::int64_t from);
     void WriteHeader();
-    void AnnounceStart();
+    void StartWeather();
     void EndWeather();
     std::int64_t Now() const;
 

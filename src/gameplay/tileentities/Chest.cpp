@@ -3,6 +3,7 @@
 #include "blocks/BlockData.h"
 #include "engine/base/Log.h"
 #include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
 #include "world/BlockHelper.h"
@@ -218,8 +219,8 @@ void Chest::PutToChest(Backpack& backpack, const Item& item, const std::shared_p
                        int count) {
     if (IsJoinedDevice()) {
         // The host moves the stack and says what changed.
-        if (TileEntityPeer* own = TileEntityMessages::LocalPeer(); own && target && count > 0)
-            TileEntityMessages::SendPutItemToChest(*own, target->WorldPos(), item, count);
+        if (INetworkBehaviour* own = NetworkServiceLocator::I().LocalPlayer(); own && target && count > 0)
+            own->SendCmdPutItemToChest(target->WorldPos(), item, count);
         return;
     }
     std::shared_ptr<Chest> into = target;
@@ -245,8 +246,8 @@ void Chest::PutToChest(Backpack& backpack, const Item& item, const std::shared_p
 void Chest::CheckItem(Backpack& backpack, const Item& item, int count) {
     if (count < 1) return;
     if (IsJoinedDevice()) {
-        if (TileEntityPeer* own = TileEntityMessages::LocalPeer())
-            TileEntityMessages::SendGetItemOutOfChest(*own, _worldPos, item, count);
+        if (INetworkBehaviour* own = NetworkServiceLocator::I().LocalPlayer())
+            own->SendCmdGetItemOutOfChest(_worldPos, item, count);
         return;
     }
     auto other = DupleNeighbor();

@@ -1,6 +1,7 @@
 #include "gameplay/tileentities/Furnace.h"
 
 #include "gameplay/crafting/CraftManager.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
 #include "players/Backpack.h"
@@ -17,7 +18,7 @@ template <class Send>
 bool AskHost(const Send& send) {
     auto& network = NetworkServiceLocator::I();
     if (!network.IsMultiplayer() || network.IsServer()) return false;
-    if (TileEntityPeer* own = TileEntityMessages::LocalPeer()) send(*own);
+    if (INetworkBehaviour* own = network.LocalPlayer()) send(*own);
     return true;
 }
 
@@ -144,8 +145,8 @@ void Furnace::ShowProgress() {
 }
 
 bool Furnace::AddIngredient(Backpack& backpack, const Item& item, int count) {
-    if (AskHost([&](TileEntityPeer& host) {
-            TileEntityMessages::SendAddItemToFurnace(host, _worldPos, item, count, IngridientId);
+    if (AskHost([&](INetworkBehaviour& host) {
+            host.SendCommandAddItemToFurnace(_worldPos, item, count, IngridientId);
         }))
         return false;
     std::lock_guard lock(StateLock());
@@ -173,8 +174,8 @@ bool Furnace::AddIngredient(Backpack& backpack, const Item& item, int count) {
 }
 
 bool Furnace::AddFuel(Backpack& backpack, const Item& item, int count) {
-    if (AskHost([&](TileEntityPeer& host) {
-            TileEntityMessages::SendAddItemToFurnace(host, _worldPos, item, count, FuelId);
+    if (AskHost([&](INetworkBehaviour& host) {
+            host.SendCommandAddItemToFurnace(_worldPos, item, count, FuelId);
         }))
         return false;
     std::lock_guard lock(StateLock());
@@ -253,9 +254,8 @@ void Furnace::CheckSlot(const ItemPtr& item, Backpack& backpack, const Thrower& 
 }
 
 void Furnace::TakeIngridient(Backpack& backpack, const Thrower& throwOut) {
-    if (AskHost([&](TileEntityPeer& host) {
-            TileEntityMessages::SendTakeItemFromFurnace(host, _worldPos, IngridientId);
-        }))
+    if (AskHost(
+            [&](INetworkBehaviour& host) { host.SendCommandTakeItemFromFurnace(_worldPos, IngridientId); }))
         return;
     std::lock_guard lock(StateLock());
     CheckSlot(_ingredient, backpack, throwOut);
@@ -263,9 +263,7 @@ void Furnace::TakeIngridient(Backpack& backpack, const Thrower& throwOut) {
 }
 
 void Furnace::TakeFuel(Backpack& backpack, const Thrower& throwOut) {
-    if (AskHost([&](TileEntityPeer& host) {
-            TileEntityMessages::SendTakeItemFromFurnace(host, _worldPos, FuelId);
-        }))
+    if (AskHost([&](INetworkBehaviour& host) { host.SendCommandTakeItemFromFurnace(_worldPos, FuelId); }))
         return;
     std::lock_guard lock(StateLock());
     // Both fuel slots are handed back before they are emptied; the item now burning burns on.
@@ -286,9 +284,7 @@ void Furnace::TakeFuel(Backpack& backpack, const Thrower& throwOut) {
 
 float Furnace::TakeProduct(Backpack& backpack, const Thrower& throwOut) {
     // The host hands out the product and its experience.
-    if (AskHost([&](TileEntityPeer& host) {
-            TileEntityMessages::SendTakeItemFromFurnace(host, _worldPos, ProductId);
-        }))
+    if (AskHost([&](INetworkBehaviour& host) { host.SendCommandTakeItemFromFurnace(_worldPos, ProductId); }))
         return 0.0f;
     std::lock_guard lock(StateLock());
     const float experience = _product ? GetExp(*_product) : 0.0f;

@@ -25,19 +25,19 @@ MenuAdverts::MenuAdverts(engine::ui::Canvas& canvas, PlayWindow& play, engine::u
         }
         return element;
     };
-    _starting = std::make_unique<StartingRewardedVideoWindow>(load("starting_rewarded_video_window.json"),
-                                                              backPressed);
-    _finishing = std::make_unique<FinishingRewardedVideoWindow>(
+    _startingRewardedVideoWindow = std::make_unique<StartingRewardedVideoWindow>(
+        load("starting_rewarded_video_window.json"), backPressed);
+    _finishingRewardedVideoWindow = std::make_unique<FinishingRewardedVideoWindow>(
         load("finishing_rewarded_video_window.json"),
         [] { NetworkServiceLocator::I().JavaAdapterClient().SendRequestForCoinsData(); });
     _bannerBackground = load("banner_background.json");
     _button = playRoot ? playRoot->Find("FreeCoinsButton") : nullptr;
     _connections.push_back(_play.RewardedVideoButtonClicked.Subscribe([this] {
         _play.Hide();
-        _starting->Show();
+        _startingRewardedVideoWindow->Show();
     }));
-    for (BaseWindow* window :
-         {static_cast<BaseWindow*>(_starting.get()), static_cast<BaseWindow*>(_finishing.get())}) {
+    for (BaseWindow* window : {static_cast<BaseWindow*>(_startingRewardedVideoWindow.get()),
+                               static_cast<BaseWindow*>(_finishingRewardedVideoWindow.get())}) {
         _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) {
             w.Hide();
             _play.Show();
@@ -46,7 +46,7 @@ MenuAdverts::MenuAdverts(engine::ui::Canvas& canvas, PlayWindow& play, engine::u
     AdvertisingController& ads = AdvertisingController::Instance();
     _connections.push_back(ads.OnRewardVideoWatch.Subscribe([this] {
         _play.Hide();
-        _finishing->Show();
+        _finishingRewardedVideoWindow->Show();
     }));
     for (engine::Event<>* change :
          {&ads.OnRewardVideoLoad, &ads.OnRewardVideoShown, &ads.OnRewardVideoClosed})
@@ -59,8 +59,8 @@ MenuAdverts::MenuAdverts(engine::ui::Canvas& canvas, PlayWindow& play, engine::u
 
 MenuAdverts::~MenuAdverts() {
     _connections.clear();
-    _starting.reset();
-    _finishing.reset();
+    _startingRewardedVideoWindow.reset();
+    _finishingRewardedVideoWindow.reset();
     for (engine::ui::Element* element : _own) element->Destroy();
 }
 

@@ -31,8 +31,8 @@ class MenuAdverts {
                 std::function<std::vector<engine::ui::Element*>()> content, engine::Event<>* backPressed);
     ~MenuAdverts();
 
-    StartingRewardedVideoWindow& Starting() const { return *_starting; }
-    FinishingRewardedVideoWindow& Finishing() const { return *_finishing; }
+    StartingRewardedVideoWindow& Starting() const { return *_startingRewardedVideoWindow; }
+    FinishingRewardedVideoWindow& Finishing() const { return *_finishingRewardedVideoWindow; }
     /// Shows the button exactly when a video can be offered.
     void RefreshButton();
     /// Lays the menu out around the banner, or over the whole screen without one.
@@ -44,8 +44,8 @@ class MenuAdverts {
     engine::ui::Element* _bannerBackground = nullptr;
     std::function<std::vector<engine::ui::Element*>()> _content;
     std::vector<engine::ui::Element*> _own;
-    std::unique_ptr<StartingRewardedVideoWindow> _starting;
-    std::unique_ptr<FinishingRewardedVideoWindow> _finishing;
+    std::unique_ptr<StartingRewardedVideoWindow> _startingRewardedVideoWindow;
+    std::unique_ptr<FinishingRewardedVideoWindow> _finishingRewardedVideoWindow;
     std::vector<engine::Connection> _connections;
 };
 

@@ -53,18 +53,18 @@ int LocalDate::DaysUntil(const LocalDate& later) const {
 void RollingRetention::Advance(engine::SettingsStore& settings, const LocalDate& today,
                                const std::function<void(int day)>& report) {
     auto restart = [&] {
-        settings.SetString(kDateKey, today.Text());
-        settings.SetInt(kDayKey, 0);
+        settings.SetString(RetentionDate, today.Text());
+        settings.SetInt(RetentionDay, 0);
         settings.Flush();
         report(0);
     };
-    const int d = settings.GetInt(kDayKey, -1);
+    const int d = settings.GetInt(RetentionDay, -1);
     if (d < 0) {
         restart();
         return;
     }
-    if (d > kMaxRollingRetention - 1) return;  // day 90 reached: nothing more is ever reported
-    const std::string stored = settings.GetString(kDateKey, "00000000");
+    if (d > MaxRollingRetention - 1) return;  // day 90 reached: nothing more is ever reported
+    const std::string stored = settings.GetString(RetentionDate, "00000000");
     const std::optional<LocalDate> since = stored == "00000000" ? std::nullopt : LocalDate::Parse(stored);
     if (!since) {
         if (stored != "00000000")
@@ -74,9 +74,9 @@ void RollingRetention::Advance(engine::SettingsStore& settings, const LocalDate&
     }
     const int n = since->DaysUntil(today);
     if (n < 1) return;  // the same day, or the clock went back
-    for (int i = 1; i <= n && d + i <= kMaxRollingRetention; ++i) report(d + i);
-    settings.SetString(kDateKey, today.Text());
-    settings.SetInt(kDayKey, d + n);
+    for (int i = 1; i <= n && d + i <= MaxRollingRetention; ++i) report(d + i);
+    settings.SetString(RetentionDate, today.Text());
+    settings.SetInt(RetentionDay, d + n);
     settings.Flush();
 }
 

@@ -29,9 +29,9 @@ struct LocalDate {
 /// not a real date of eight digits counts as absent: the count starts again at day 0 today.
 class RollingRetention {
   public:
-    static constexpr std::string_view kDayKey = "ROLLING_RETENTION_DAY";
-    static constexpr std::string_view kDateKey = "ROLLING_RETENTION_DATE";
-    static constexpr int kMaxRollingRetention = 90;
+    static constexpr std::string_view RetentionDay = "ROLLING_RETENTION_DAY";
+    static constexpr std::string_view RetentionDate = "ROLLING_RETENTION_DATE";
+    static constexpr int MaxRollingRetention = 90;
 
     static void Advance(engine::SettingsStore& settings, const LocalDate& today,
                         const std::function<void(int day)>& report);

@@ -17,35 +17,40 @@ engine::ui::Text* TextAt(engine::ui::Element* root, const char* path) {
 
 }  // namespace
 
-ProductView::ProductView(engine::ui::Element* root) : _root(root) {}
+ProductView::ProductView(engine::ui::Element* root) : _root(root) {
+    if (!_root) return;
+    _valueText = TextAt(_root, "Value");
+    _priceText = TextAt(_root, "BuyButton/Text");
+    if (engine::ui::Element* picture = _root->Find("Picture"))
+        _image = picture->GetComponent<engine::ui::Image>();
+    // The row itself and its buy button both ask for the pack.
+    _dataButton = _root->GetComponent<engine::ui::Button>();
+    if (engine::ui::Element* buy = _root->Find("BuyButton"))
+        _buyButton = buy->GetComponent<engine::ui::Button>();
+}
 
 void ProductView::SetCoins(const std::string& sprite, const std::string& sku,
                            const std::optional<std::string>& price) {
     _sku = sku;
     const std::size_t underscore = sku.rfind('_');
-    if (auto* value = TextAt(_root, "Value"))
-        value->SetText(underscore == std::string::npos ? sku : sku.substr(underscore + 1));
-    if (auto* label = TextAt(_root, "BuyButton/Text"))
-        label->SetText(price && !price->empty() ? *price : ". . .");
-    if (engine::ui::Element* picture = _root ? _root->Find("Picture") : nullptr)
-        if (auto* image = picture->GetComponent<engine::ui::Image>(); image && !sprite.empty())
-            image->SetSprite(sprite);
+    if (_valueText) _valueText->SetText(underscore == std::string::npos ? sku : sku.substr(underscore + 1));
+    if (_priceText) _priceText->SetText(price && !price->empty() ? *price : ". . .");
+    if (_image && !sprite.empty()) _image->SetSprite(sprite);
 }
 
 void ProductView::Show() {
     if (!_root) return;
     _root->SetActive(true);
     _buttons.clear();
-    for (engine::ui::Element* e : {_root, _root->Find("BuyButton")}) {
-        if (auto* button = e ? e->GetComponent<engine::ui::Button>() : nullptr)
-            _buttons.push_back(button->Clicked.Subscribe([this] { BuySku.Raise(_sku); }));
+    for (engine::ui::Button* button : {_dataButton, _buyButton}) {
+        if (button) _buttons.push_back(button->Clicked.Subscribe([this] { BuySku.Raise(_sku); }));
     }
 }
 
 void ProductView::Hide() {
     _sku.clear();
-    if (auto* value = TextAt(_root, "Value")) value->SetText("");
-    if (auto* label = TextAt(_root, "BuyButton/Text")) label->SetText("");
+    if (_valueText) _valueText->SetText("");
+    if (_priceText) _priceText->SetText("");
     _buttons.clear();
     if (_root) _root->SetActive(false);
 }

@@ -9,8 +9,11 @@
 #include <vector>
 
 namespace engine::ui {
+class Button;
 class Element;
-}
+class Image;
+class Text;
+}  // namespace engine::ui
 
 namespace vm {
 
@@ -32,6 +35,11 @@ class ProductView {
 
   private:
     engine::ui::Element* _root;
+    engine::ui::Text* _priceText = nullptr;
+    engine::ui::Text* _valueText = nullptr;
+    engine::ui::Image* _image = nullptr;
+    engine::ui::Button* _buyButton = nullptr;
+    engine::ui::Button* _dataButton = nullptr;
     std::string _sku;
     std::vector<engine::Connection> _buttons;
 };

@@ -32,7 +32,7 @@ CoinsMenu::CoinsMenu(Host host, CoinsController* coins, JavaAdapterClient& clien
     engine::ui::Element* skinsRoot = _host.load("skins_window.json");
     // The balance stands over every window, the coin panel's and the daily reward's too.
     _bar = _host.load("coins_bar.json");
-    _panel = std::make_unique<BuyCoinsPanel>(panelRoot, ShopController::Instance());
+    _buyCoinsPanel = std::make_unique<BuyCoinsPanel>(panelRoot, ShopController::Instance());
     _coinsButton = std::make_unique<CoinsButtonViewMainMenu>(
         _bar ? _bar->Find("CoinsButton") : nullptr, _coins,
         [this] {
@@ -41,14 +41,15 @@ CoinsMenu::CoinsMenu(Host host, CoinsController* coins, JavaAdapterClient& clien
             return false;
         },
         [this] { ShowBuyCoinsPanel(); });
-    _dailyWindow = std::make_unique<DailyRewardWindow>(
+    _dailyRewardWindow = std::make_unique<DailyRewardWindow>(
         dailyRoot, &_client, random, [this] { return _coinsButton ? _coinsButton->Target() : glm::vec2(0); });
-    _dailyButton = std::make_unique<DailyRewardButtonView>(_bar ? _bar->Find("DailyRewardButton") : nullptr);
+    _dailyrewardButton =
+        std::make_unique<DailyRewardButtonView>(_bar ? _bar->Find("DailyRewardButton") : nullptr);
     if (_host.stage)
         _skinsWindow = std::make_unique<SkinsWindow>(skinsRoot, *_host.stage, _host.models, _coins, &_client,
                                                      _host.settings, _host.gameSettings);
-    _panel->Hide();
-    _dailyWindow->Hide();
+    _buyCoinsPanel->Hide();
+    _dailyRewardWindow->Hide();
     if (_skinsWindow) {
         _skinsWindow->Hide();
         // The avatars wear their looks before the window is ever opened.
@@ -56,14 +57,14 @@ CoinsMenu::CoinsMenu(Host host, CoinsController* coins, JavaAdapterClient& clien
         if (_host.track) _host.track(*_skinsWindow);
         _connections.push_back(_skinsWindow->BackClicked.Subscribe([this](BaseWindow& w) { OnBack(w); }));
     }
-    _dailyButton->Show();
+    _dailyrewardButton->Show();
     _coinsButton->Enable();
-    for (BaseWindow* window :
-         {static_cast<BaseWindow*>(_panel.get()), static_cast<BaseWindow*>(_dailyWindow.get())}) {
+    for (BaseWindow* window : {static_cast<BaseWindow*>(_buyCoinsPanel.get()),
+                               static_cast<BaseWindow*>(_dailyRewardWindow.get())}) {
         if (_host.track) _host.track(*window);
         _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) { OnBack(w); }));
     }
-    _connections.push_back(_dailyButton->Clicked.Subscribe([this] { OnDailyRewardClicked(); }));
+    _connections.push_back(_dailyrewardButton->Clicked.Subscribe([this] { OnDailyRewardClicked(); }));
     _connections.push_back(_client.OnDailyRewardReceived.Subscribe(
         [this](const DailyRewardData& state) { OnDailyRewardReceived(state); }));
     const auto signedIn = [this](const std::string&, const std::string&) {
@@ -101,21 +102,21 @@ void CoinsMenu::RequestDailyReward() {
 }
 
 void CoinsMenu::ShowBuyCoinsPanel() {
-    if (_panel->IsOpen()) return;
+    if (_buyCoinsPanel->IsOpen()) return;
     BaseWindow* active = _host.activeWindow ? _host.activeWindow() : nullptr;
-    _beforePanel = active && active->IsOpen() && active != _panel.get() ? active : nullptr;
+    _beforePanel = active && active->IsOpen() && active != _buyCoinsPanel.get() ? active : nullptr;
     if (_beforePanel) _beforePanel->Hide();
-    _panel->Show();
+    _buyCoinsPanel->Show();
     if (_host.setNotificationButton) _host.setNotificationButton(false);
 }
 
 void CoinsMenu::OnBack(BaseWindow& window) {
-    if (&window == _panel.get()) {
+    if (&window == _buyCoinsPanel.get()) {
         BaseWindow* back =
-            _beforePanel == _dailyWindow.get() || !_beforePanel ? _host.playWindow : _beforePanel;
+            _beforePanel == _dailyRewardWindow.get() || !_beforePanel ? _host.playWindow : _beforePanel;
         _beforePanel = nullptr;
         if (back) back->Show();
-        _panel->Hide();
+        _buyCoinsPanel->Hide();
         if (back == _host.playWindow && _host.setNotificationButton) _host.setNotificationButton(true);
         return;
     }
@@ -125,12 +126,12 @@ void CoinsMenu::OnBack(BaseWindow& window) {
         if (_host.setNotificationButton) _host.setNotificationButton(true);
         return;
     }
-    if (&window == _dailyWindow.get()) {
+    if (&window == _dailyRewardWindow.get()) {
         // Back to the window it covered: the one it hid as it opened.
         BaseWindow* back = _host.previousWindow ? _host.previousWindow() : nullptr;
-        if (!back || back == _dailyWindow.get()) back = _host.playWindow;
+        if (!back || back == _dailyRewardWindow.get()) back = _host.playWindow;
         if (back) back->Show();
-        _dailyWindow->Hide();
+        _dailyRewardWindow->Hide();
         if (back == _host.playWindow && _host.setNotificationButton) _host.setNotificationButton(true);
     }
 }
@@ -145,9 +146,9 @@ void CoinsMenu::OnDailyRewardClicked() {
     // The button stands over every menu window: the one open under it makes way, as the play window does.
     BaseWindow* active = _host.activeWindow ? _host.activeWindow() : nullptr;
     if (!active || !active->IsOpen()) active = _host.playWindow;
-    _dailyWindow->Show();
-    if (!_dailyWindow->IsOpen()) return;
-    if (active && active != _dailyWindow.get() && active->IsOpen()) active->Hide();
+    _dailyRewardWindow->Show();
+    if (!_dailyRewardWindow->IsOpen()) return;
+    if (active && active != _dailyRewardWindow.get() && active->IsOpen()) active->Hide();
     if (_host.setNotificationButton) _host.setNotificationButton(false);
 }
 
@@ -162,17 +163,17 @@ void CoinsMenu::OnDailyRewardReceived(const DailyRewardData& state) {
     GooglePlayController::Instance().NotificationController().ScheduleNotification(
         NotificationType::DailyReward, state.TimeLeft,
         state.CanClaim ? state.CurrentDay : state.CurrentDay + 1);
-    _dailyWindow->Init(state);
+    _dailyRewardWindow->Init(state);
     if (!state.CanClaim) {
         RestartCountdown(state.TimeLeft);
-        if (_dailyWindow->IsOpen()) _dailyWindow->Show();
+        if (_dailyRewardWindow->IsOpen()) _dailyRewardWindow->Show();
         return;
     }
     _countdown = false;
     SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
     BaseWindow* active = _host.activeWindow ? _host.activeWindow() : nullptr;
-    if (active && active->IsOpen() && active != _dailyWindow.get()) active->Hide();
-    _dailyWindow->Show();
+    if (active && active->IsOpen() && active != _dailyRewardWindow.get()) active->Hide();
+    _dailyRewardWindow->Show();
     if (_host.setNotificationButton) _host.setNotificationButton(false);
 }
 
@@ -187,7 +188,7 @@ void CoinsMenu::FollowActiveWindow() {
     if (!_bar) return;
     BaseWindow* active = _host.activeWindow ? _host.activeWindow() : nullptr;
     const bool overPlay = !active || !active->IsOpen() || active == _host.playWindow;
-    const bool overCoins = overPlay || active == _panel.get() || active == _dailyWindow.get() ||
+    const bool overCoins = overPlay || active == _buyCoinsPanel.get() || active == _dailyRewardWindow.get() ||
                            (_skinsWindow && active == _skinsWindow.get());
     if (overCoins != _coinsShown) {
         _coinsShown = overCoins;
@@ -227,8 +228,8 @@ void CoinsMenu::UpdateTimeLeft() {
 }
 
 void CoinsMenu::SetTimeText(const std::string& text) {
-    if (_dailyButton) _dailyButton->UpdateTime(text);
-    if (_dailyWindow) _dailyWindow->SetDailyRewardTime(text);
+    if (_dailyrewardButton) _dailyrewardButton->UpdateTime(text);
+    if (_dailyRewardWindow) _dailyRewardWindow->SetDailyRewardTime(text);
 }
 
 }  // namespace vm

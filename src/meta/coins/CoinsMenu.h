@@ -75,8 +75,8 @@ class CoinsMenu {
     /// Once a second while the countdown runs.
     void UpdateTimeLeft();
 
-    BuyCoinsPanel* Panel() const { return _panel.get(); }
-    DailyRewardWindow* DailyWindow() const { return _dailyWindow.get(); }
+    BuyCoinsPanel* Panel() const { return _buyCoinsPanel.get(); }
+    DailyRewardWindow* DailyWindow() const { return _dailyRewardWindow.get(); }
     SkinsWindow* Skins() const { return _skinsWindow.get(); }
     std::int64_t SecondsLeft() const { return _secondsLeft; }
     bool CountdownRunning() const { return _countdown; }
@@ -95,9 +95,9 @@ class CoinsMenu {
     JavaAdapterClient& _client;
     engine::ui::Element* _bar = nullptr;
     std::unique_ptr<CoinsButtonViewMainMenu> _coinsButton;
-    std::unique_ptr<BuyCoinsPanel> _panel;
-    std::unique_ptr<DailyRewardWindow> _dailyWindow;
-    std::unique_ptr<DailyRewardButtonView> _dailyButton;
+    std::unique_ptr<BuyCoinsPanel> _buyCoinsPanel;
+    std::unique_ptr<DailyRewardWindow> _dailyRewardWindow;
+    std::unique_ptr<DailyRewardButtonView> _dailyrewardButton;
     std::unique_ptr<SkinsWindow> _skinsWindow;
     BaseWindow* _beforePanel = nullptr;
     bool _countdown = false;

@@ -9,10 +9,11 @@
 
 namespace vm {
 
+const std::vector<std::string> ShopController::_allowedCoinsIAPs{"coins_500", "coins_3000", "coins_7000",
+                                                                 "coins_16000", "coins_50000"};
+
 const std::vector<std::string>& ShopController::AllowedCoinsIAPs() {
-    static const std::vector<std::string> packs{"coins_500", "coins_3000", "coins_7000", "coins_16000",
-                                                "coins_50000"};
-    return packs;
+    return _allowedCoinsIAPs;
 }
 
 bool ShopController::IsCoinsPack(const std::string& sku) {

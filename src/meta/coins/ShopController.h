@@ -2,6 +2,7 @@
 
 #include "meta/coins/Billing.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,19 @@
 #include <vector>
 
 namespace vm {
+
+/// A store product as the shop would list it; nothing makes one.
+struct IapItem {
+    std::string SKU;
+    std::string Price;
+};
+
+/// A product's kind and value as the store would describe it; nothing makes one.
+struct ProductData {
+    std::string SKU;
+    std::string Type;
+    std::uint32_t Value = 0;
+};
 
 /// The coin shop: the client of the store's billing. It learns the coin packs the store offers and
 /// their prices in the player's currency, hands the coin panel the table of packs and prices, starts a
@@ -38,6 +52,8 @@ class ShopController {
     static bool IsCoinsPack(const std::string& sku);
 
   private:
+    static const std::vector<std::string> _allowedCoinsIAPs;
+
     void OnSetupFinished(const BillingResult& result);
     void AskForPrices();
     void OnProductsRetrieved(const BillingResult& result);

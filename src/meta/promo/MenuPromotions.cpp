@@ -19,7 +19,7 @@ MenuPromotions::MenuPromotions(engine::Stage& stage, engine::ui::Canvas& canvas,
     _icon = std::make_unique<PromoIcon>(playRoot ? playRoot->Find("PromoIcon") : nullptr);
     _windowRoot = LoadMenuLayout(canvas, "promo_window.json");
     if (_windowRoot) _windowRoot->SetActive(false);
-    _window = std::make_unique<PromoWindow>(
+    _promoWindow = std::make_unique<PromoWindow>(
         _windowRoot,
         [this] {
             if (PromoController* promo = Controller()) promo->ShowPromoPageAndClose();
@@ -36,7 +36,7 @@ MenuPromotions::MenuPromotions(engine::Stage& stage, engine::ui::Canvas& canvas,
     }
     if (auto* button = _icon->Button() ? _icon->Button()->GetComponent<engine::ui::Button>() : nullptr)
         _connections.push_back(button->Clicked.Subscribe([this] { OnIconClicked(); }));
-    _connections.push_back(_window->BackClicked.Subscribe([this](BaseWindow& w) {
+    _connections.push_back(_promoWindow->BackClicked.Subscribe([this](BaseWindow& w) {
         w.Hide();
         _play.Show();
     }));
@@ -60,9 +60,9 @@ PromoController* MenuPromotions::Controller() const {
 void MenuPromotions::OnIconClicked() {
     PromoController* promo = Controller();
     if (!promo || !promo->ActivePromo()) return;
-    _window->Init(promo->ActivePromo()->Sprite);
+    _promoWindow->Init(promo->ActivePromo()->Sprite);
     _play.Hide();
-    _window->Show();
+    _promoWindow->Show();
     GameAnalyticsController::Instance().SendPromoIconClicked(promo->ActivePromo()->PromoName);
 }
 

@@ -30,7 +30,7 @@ class MenuPromotions {
                    engine::ui::Element* playRoot, engine::Event<>* worldListHidden);
     ~MenuPromotions();
 
-    PromoWindow& Window() const { return *_window; }
+    PromoWindow& Window() const { return *_promoWindow; }
     PromoIcon& Icon() const { return *_icon; }
     /// The controller while it lives; none without a data folder, and none once the scene goes.
     PromoController* Controller() const;
@@ -41,7 +41,7 @@ class MenuPromotions {
     engine::Stage& _stage;
     BaseWindow& _play;
     std::unique_ptr<PromoIcon> _icon;
-    std::unique_ptr<PromoWindow> _window;
+    std::unique_ptr<PromoWindow> _promoWindow;
     engine::ui::Element* _windowRoot = nullptr;
     std::uint64_t _controllerSerial = 0;
     std::vector<engine::Connection> _connections;

@@ -27,7 +27,7 @@ QuestPtr Make(std::int32_t id, std::vector<std::int32_t> dependsOn, QuestType ty
 }  // namespace
 
 const std::vector<QuestPtr>& QuestSet::Quests() {
-    static const std::vector<QuestPtr> quests = {
+    static const std::vector<QuestPtr> _quests = {
         Make(0, {}, QuestType::Collect, {Collect(ItemId::Wood, 10, "Collect 10 wood")}, "Collect wood",
              "You should collect wood for crafting items"),
         Make(1, {0}, QuestType::Craft, {Collect(ItemId::Crafting_Table, 1, "Create crafting table")},
@@ -53,7 +53,7 @@ const std::vector<QuestPtr>& QuestSet::Quests() {
              {std::make_shared<QuestKillCondition>(EntityId::GrizzlyBear, 3, "Kill 3 grizzly bear")},
              "Kill 3 grizzly bear"),
     };
-    return quests;
+    return _quests;
 }
 
 QuestPtr QuestSet::GetFirstQuest() {

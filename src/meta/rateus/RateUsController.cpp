@@ -23,9 +23,12 @@ RateUsController::RateUsController(engine::ui::Element* root, engine::SettingsSt
     : BaseWindow(root), _settings(settings), _openLink(std::move(openLink)) {
     if (!_openLink) _openLink = [](const std::string& url) { engine::OpenLink(url); };
     if (!root) return;
-    Wire(root->Find("Frame/Buttons/RateUsButton"), [this] { OnRateUs(); });
-    Wire(root->Find("Frame/Buttons/LaterButton"), [this] { OnLater(); });
-    Wire(root->Find("Frame/Buttons/NeverButton"), [this] { OnNever(); });
+    _rateUsBtn = root->Find("Frame/Buttons/RateUsButton");
+    _laterBtn = root->Find("Frame/Buttons/LaterButton");
+    _neverBtn = root->Find("Frame/Buttons/NeverButton");
+    Wire(_rateUsBtn, [this] { OnRateUs(); });
+    Wire(_laterBtn, [this] { OnLater(); });
+    Wire(_neverBtn, [this] { OnNever(); });
 }
 
 bool RateUsController::NeverShow() const {

@@ -44,6 +44,9 @@ class RateUsController final : public BaseWindow {
   private:
     engine::SettingsStore* _settings;
     OpenLink _openLink;
+    engine::ui::Element* _rateUsBtn = nullptr;
+    engine::ui::Element* _laterBtn = nullptr;
+    engine::ui::Element* _neverBtn = nullptr;
     std::int32_t _startedTimes = 0;
     bool _started = false;
 };

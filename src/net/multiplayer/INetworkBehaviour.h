@@ -41,10 +41,14 @@ class INetworkBehaviour {
     virtual void SendCommandBuild(const NetBuildData& /*build*/, const NetUseData& /*use*/) {}
     /// The local player dug a cell out ("CmdDig").
     virtual void SendCommandDig(const NetDigData& /*dig*/) {}
+    /// The local player used a block ("CmdUse").
+    virtual void SendCommandUse(const NetUseData& /*use*/) {}
     /// The local player placed a blueprint: its bytes once per name ("CmdTransferBlueprint"), then the
     /// build ("CmdBuildBlueprint").
     virtual void SendBlueprint(const SendBlueprintData& /*blueprint*/) {}
     virtual void BuildBlueprint(const BuildBlueprintData& /*build*/) {}
+    /// On the host: the journal's changed cells to every device ("RpcWorldChanges").
+    virtual void SendWorldChanges(const NetWorldChanges& /*batch*/) {}
     /// Sends a column's stored bytes over the chunk channel. The bytes are shared by every recipient
     /// and never changed after the hand-over; the column's world is not carried.
     virtual void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) = 0;
@@ -75,6 +79,52 @@ class INetworkBehaviour {
     virtual void SendRpcAlert(const std::string& /*element*/) {}
     /// The local player's view distance changed: the host's window for it follows ("CmdWorldSizeChange").
     virtual void SendWorldSizeChangeCommand(int /*previousSize*/, int /*currentSize*/) {}
+
+    // Chests, furnaces, signs and item frames: the host owns their contents. From a device:
+    /// The player moves a stack from its backpack into the chest at `pos` ("CmdPutItemToChest").
+    virtual void SendCmdPutItemToChest(const Vector3i& /*pos*/, const Item& /*item*/, int /*count*/) {}
+    /// The player takes a stack out of the chest at `pos` ("CmdGetItemOutOfChest").
+    virtual void SendCmdGetItemOutOfChest(const Vector3i& /*pos*/, const Item& /*item*/, int /*count*/) {}
+    /// The chest window closed ("CmdCloseChest").
+    virtual void SendCommandCloseChest(const Vector3i& /*pos*/) {}
+    /// The furnace window closed ("CmdCloseFurnace").
+    virtual void SendCommandCloseFurnace(const Vector3i& /*pos*/) {}
+    /// The player puts an ingredient (slot 0) or fuel (slot 1) into the furnace ("CmdAddItemToFurnace").
+    virtual void SendCommandAddItemToFurnace(const Vector3i& /*pos*/, const Item& /*item*/, int /*count*/,
+                                             int /*slot*/) {}
+    /// The player takes the ingredient (0), the fuel (1) or the product (2) ("CmdTakeItemFromFurnace").
+    virtual void SendCommandTakeItemFromFurnace(const Vector3i& /*pos*/, int /*slot*/) {}
+    /// The text of the sign the player placed ("CmdSignText").
+    virtual void SendSignText(const Vector3i& /*pos*/, const std::string& /*text*/) {}
+    // On the host, to the devices, for the block this player works in:
+    /// The chest opened for the player with its whole contents, or its lock was lost ("RpcOpenChest").
+    virtual void SendRpcOpenChest(const Vector3i& /*pos*/, bool /*success*/,
+                                  const std::vector<ItemPtr>& /*items*/) {}
+    /// The furnace opened for the player, or its lock was lost ("RpcOpenFurnace").
+    virtual void SendRpcOpenFurnace(const Vector3i& /*pos*/, bool /*success*/,
+                                    const FurnaceData& /*furnace*/) {}
+    virtual void SendRpcOpenCraftingTable(const Vector3i& /*pos*/) {}
+    /// The chest is about to take a stack ("RpcChestAddItem").
+    virtual void SendRpcChestAddItem(const Vector3i& /*pos*/, const Item& /*item*/, int /*backpackId*/,
+                                     bool /*addToHotbar*/) {}
+    /// The chest is about to give up a stack ("RpcChestRemoveItem").
+    virtual void SendRpcChestRemoveItem(const Vector3i& /*pos*/, const Item& /*item*/, int /*count*/,
+                                        bool /*considedId*/, bool /*considerDecorId*/) {}
+    /// A slot of the chest was filled, emptied or changed ("RpcItemInChestAdded", "RpcItemInChestRemoved",
+    /// "RpcItemInChestChanged").
+    virtual void SendRpcItemInChestAdded(const Vector3i& /*pos*/, const Item& /*item*/) {}
+    virtual void SendRpcItemInChestRemoved(const Vector3i& /*pos*/, const Item& /*item*/) {}
+    virtual void SendRpcItemInChestChanged(const Vector3i& /*pos*/, const Item& /*item*/) {}
+    /// The chest, furnace or sign the player had open is gone ("RpcTileEntityDestroyed").
+    virtual void SendRpcTileEntityDestroyed(const Vector3i& /*pos*/, ItemId /*kind*/) {}
+    /// The burning furnace's whole state ("RpcFurnaceStateChange").
+    virtual void SendRpcFurnaceStateChange(const Vector3i& /*pos*/, const FurnaceData& /*furnace*/) {}
+    /// One slot of a furnace that does not burn; an emptied slot as no item ("RpcUpdateFurnaceItem").
+    virtual void SendRpcUpdateFurnaceSlot(const Vector3i& /*pos*/, const ItemData& /*item*/, int /*slot*/) {}
+    /// The sign the player placed waits for its text ("RpcSignBuilt").
+    virtual void SendRpcSignBuilt(const Chunk2i& /*chunkPos*/, const Vector3i& /*inChunkPos*/) {}
+    /// The item frame now holds the item, or nothing ("RpcUpdateItemInItemFrame").
+    virtual void SendRpcUpdateItemInItemFrame(const Vector3i& /*framePos*/, const ItemPtr& /*item*/) {}
 
     // Sleeping: the host decides; every device shows each player in its bed.
     /// On a device, for another player met: asks the host whether that player lies in a bed ("IsInBed").

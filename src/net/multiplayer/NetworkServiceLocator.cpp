@@ -52,21 +52,21 @@ std::string PortList(const std::vector<int>& ports) {
     return text;
 }
 
-std::unique_ptr<NetworkServiceLocator>& Current() {
-    static std::unique_ptr<NetworkServiceLocator> locator;
+std::unique_ptr<NetworkServiceLocatorInstance>& Current() {
+    static std::unique_ptr<NetworkServiceLocatorInstance> locator;
     return locator;
 }
 
 }  // namespace
 
-NetworkServiceLocator& NetworkServiceLocator::I() {
+NetworkServiceLocatorInstance& NetworkServiceLocator::I() {
     auto& locator = Current();
-    if (!locator) locator = std::make_unique<NetworkServiceLocator>();
+    if (!locator) locator = std::make_unique<NetworkServiceLocatorInstance>();
     return *locator;
 }
 
 void NetworkServiceLocator::ResetForTest() {
-    Current() = std::make_unique<NetworkServiceLocator>();
+    Current() = std::make_unique<NetworkServiceLocatorInstance>();
 }
 
 void NetworkServiceLocator::SetNetworkServiceLocatorTest() {
@@ -77,12 +77,12 @@ INetworkRole& NetworkRole() {
     return NetworkServiceLocator::I();
 }
 
-std::optional<std::int64_t> NetworkServiceLocator::HostTick() const {
+std::optional<std::int64_t> NetworkServiceLocatorInstance::HostTick() const {
     if (_serverTick == nullptr) return std::nullopt;
     return _serverTick->Tick();
 }
 
-void NetworkServiceLocator::TickRelayStarted(engine::Stage& stage) {
+void NetworkServiceLocatorInstance::TickRelayStarted(engine::Stage& stage) {
     if (IsServer()) {
         // The host's tick goes to every client as a replicated object.
         if (auto* manager = rpc::OrvikNetworkManager::I(); manager && manager->IsServer())
@@ -96,9 +96,9 @@ void NetworkServiceLocator::TickRelayStarted(engine::Stage& stage) {
     stage.CreateObject("TickNetworkBehaviour").AddComponent<TickNetworkBehaviour>();
 }
 
-NetworkServiceLocator::NetworkServiceLocator() : NetworkServiceLocator(true) {}
+NetworkServiceLocatorInstance::NetworkServiceLocatorInstance() : NetworkServiceLocatorInstance(true) {}
 
-NetworkServiceLocator::NetworkServiceLocator(bool listensForRemovals)
+NetworkServiceLocatorInstance::NetworkServiceLocatorInstance(bool listensForRemovals)
     : _javaAdapterClient(std::make_unique<vm::JavaAdapterClient>()),
       _javaClient(std::make_unique<vm::JavaClient>()),
       _worldHolder(std::make_unique<vm::WorldHolder>()) {
@@ -108,7 +108,7 @@ NetworkServiceLocator::NetworkServiceLocator(bool listensForRemovals)
     }
 }
 
-void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
+void NetworkServiceLocatorInstance::OnPlayerRemoved(const NetPlayer& record) {
     if (!IsMultiplayer() || !IsClient()) return;
     if (record.Id != OwnPlayerId()) return;
     GameInProgress = false;
@@ -142,33 +142,33 @@ void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
     LeaveNoticeForTheMenu("HostLost");
     services->UnloadComponentsWithoutSave(false, [&stage] { stage.LoadScene("menu"); });
 }
-NetworkServiceLocator::~NetworkServiceLocator() {
+NetworkServiceLocatorInstance::~NetworkServiceLocatorInstance() {
     Disconnect();
 }
 
-bool NetworkServiceLocator::IsLanClient() const {
+bool NetworkServiceLocatorInstance::IsLanClient() const {
     return _netRoot && !_netRoot->IsServer() && !_netRoot->IsOrlo();
 }
 
-bool NetworkServiceLocator::IsOnlineClient() const {
+bool NetworkServiceLocatorInstance::IsOnlineClient() const {
     return _netRoot && !_netRoot->IsServer() && _netRoot->IsOrlo();
 }
 
-void NetworkServiceLocator::OnServerInitialized() {
+void NetworkServiceLocatorInstance::OnServerInitialized() {
     if (GameInProgress) return;
     GameInProgress = true;
     auto* services = ServiceLocator::Instance();
     if (IsMultiplayer() && services) services->GetStage().LoadScene("world");
 }
 
-void NetworkServiceLocator::PollServices() {
+void NetworkServiceLocatorInstance::PollServices() {
     if (_javaServer) _javaServer->Poll();
     _javaClient->Poll();
     _javaAdapterClient->Update(ThreadProcessor::Instance().CurrentTime());
     if (_javaAdapterServer) _javaAdapterServer->Tick(ThreadProcessor::Instance().CurrentTime());
 }
 
-void NetworkServiceLocator::Disconnect() {
+void NetworkServiceLocatorInstance::Disconnect() {
     _onlineHooks.clear();
     _worldHolder->StopMulticasting();
     _postgreLog.Init(nullptr);
@@ -188,11 +188,11 @@ void ResizePools() {
 }
 }  // namespace
 
-void NetworkServiceLocator::RaiseClientConnectedOnServer(const std::string& /*userId*/) {
+void NetworkServiceLocatorInstance::RaiseClientConnectedOnServer(const std::string& /*userId*/) {
     ResizePools();
 }
 
-void NetworkServiceLocator::RaiseClientDisconnecterOnServer(const std::string& userId) {
+void NetworkServiceLocatorInstance::RaiseClientDisconnecterOnServer(const std::string& userId) {
     _playerManager.RemovePlayer(userId);
     ResizePools();
     if (_javaAdapterServer) {
@@ -201,13 +201,13 @@ void NetworkServiceLocator::RaiseClientDisconnecterOnServer(const std::string& u
     }
 }
 
-void NetworkServiceLocator::RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) {
+void NetworkServiceLocatorInstance::RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) {
     if (auto* player = dynamic_cast<INetworkBehaviour*>(&behaviour)) player->WakeUpDisconnectedPlayer();
 }
 
-void NetworkServiceLocator::RaiseClientConnectedOnClient(const std::string& /*userId*/) {}
+void NetworkServiceLocatorInstance::RaiseClientConnectedOnClient(const std::string& /*userId*/) {}
 
-void NetworkServiceLocator::RaiseClientDisconnectedOnClient(const std::string& userId) {
+void NetworkServiceLocatorInstance::RaiseClientDisconnectedOnClient(const std::string& userId) {
     const bool listed = _playerManager.GetNetPlayer(userId) != nullptr;
     _playerManager.RemovePlayer(userId);
     // The host is lost before this game's own record was listed: the way back is the same as when
@@ -219,7 +219,7 @@ void NetworkServiceLocator::RaiseClientDisconnectedOnClient(const std::string& u
     }
 }
 
-void NetworkServiceLocator::RaiseJoinRefused(std::string_view reason) {
+void NetworkServiceLocatorInstance::RaiseJoinRefused(std::string_view reason) {
     auto* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     const char* text = reason == rpc::JoinRefusals::Impersonation ? "JoinRefusedImpersonation"
@@ -237,12 +237,12 @@ void NetworkServiceLocator::RaiseJoinRefused(std::string_view reason) {
         });
 }
 
-void NetworkServiceLocator::ConfigureNetworkManager() {
+void NetworkServiceLocatorInstance::ConfigureNetworkManager() {
     if (!_netRoot || _netRoot->IsServer() || _serverAddress.empty()) return;
     if (auto* manager = rpc::OrvikNetworkManager::I()) manager->SetConnectionSettings(_serverAddress, _ports);
 }
 
-void NetworkServiceLocator::StartNetworkClient() {
+void NetworkServiceLocatorInstance::StartNetworkClient() {
     if (!IsMultiplayer()) return;
     // On a host the manager already runs as the server and ignores this.
     if (auto* manager = rpc::OrvikNetworkManager::I())
@@ -253,8 +253,8 @@ void NetworkServiceLocator::StartNetworkClient() {
     _networkEntityManager.Clear();
 }
 
-void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,
-                                         const std::filesystem::path& dataFolder) {
+void NetworkServiceLocatorInstance::InitIdentity(engine::SettingsStore& settings,
+                                                 const std::filesystem::path& dataFolder) {
     _javaPlayerData.reset();
     _credentials = std::make_unique<ProtectedStore>(dataFolder / "credentials");
     _javaPlayerData = std::make_unique<vm::JavaPlayerData>(settings, *_credentials);
@@ -271,13 +271,13 @@ void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,
     }
 }
 
-void NetworkServiceLocator::InitTransport(std::unique_ptr<NetworkTransport> transport) {
+void NetworkServiceLocatorInstance::InitTransport(std::unique_ptr<NetworkTransport> transport) {
     _transport = std::move(transport);
     // A multiplayer game's event log writes failures at once.
     LogUtility::Instance().SetMultiplayer(IsMultiplayer());
 }
 
-bool NetworkServiceLocator::CreateWorld(const GameData& data, bool isMultiplayer) {
+bool NetworkServiceLocatorInstance::CreateWorld(const GameData& data, bool isMultiplayer) {
     InitTransport(std::make_unique<NetworkTransport>(isMultiplayer));
     auto* services = ServiceLocator::Instance();
     if (!services) return false;
@@ -316,7 +316,7 @@ bool NetworkServiceLocator::CreateWorld(const GameData& data, bool isMultiplayer
     return true;
 }
 
-bool NetworkServiceLocator::LoadWorld(const WorldData& world) {
+bool NetworkServiceLocatorInstance::LoadWorld(const WorldData& world) {
     InitTransport(std::make_unique<NetworkTransport>(true));
     if (IsLanClient() && _javaClient->IsConnected()) {
         _javaClient->SendLoadWorld(world);
@@ -334,31 +334,31 @@ bool NetworkServiceLocator::LoadWorld(const WorldData& world) {
     return false;
 }
 
-void NetworkServiceLocator::Unload() {
+void NetworkServiceLocatorInstance::Unload() {
     _transport.reset();
     LogUtility::Instance().SetMultiplayer(false);
 }
 
-void NetworkServiceLocator::DropIdentity() {
+void NetworkServiceLocatorInstance::DropIdentity() {
     _joinRefusalShown = {};
     _javaAdapterClient->SetIdentity(nullptr);
     _javaPlayerData.reset();
     _credentials.reset();
 }
 
-std::string NetworkServiceLocator::OwnPlayerId() {
+std::string NetworkServiceLocatorInstance::OwnPlayerId() {
     if (_netRoot && _netRoot->IsOrlo())
         return _javaPlayerData ? _javaPlayerData->PlayerPublicKey() : std::string();
     return _netRoot ? _netRoot->UserId() : std::string();
 }
 
-void NetworkServiceLocator::KeepRoot(NetRootSettings settings) {
+void NetworkServiceLocatorInstance::KeepRoot(NetRootSettings settings) {
     if (_netRoot) throw std::logic_error("Root is already set!");
     _netRoot = std::make_unique<NetRoot>(std::move(settings));
     _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
 }
 
-void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
+void NetworkServiceLocatorInstance::SetNetRoot(NetRootSettings settings) {
     KeepRoot(std::move(settings));
     if (IsServer()) {
         // A dedicated server is started with its whole line; a local-network host takes each option
@@ -414,16 +414,16 @@ void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
     PrepareLanClient();
 }
 
-void NetworkServiceLocator::InitWorldHolder() {
+void NetworkServiceLocatorInstance::InitWorldHolder() {
     vm::WorldHolder::Identity identity;
-    identity.provider = [this] { return _javaAdapterClient->GetAuthData(Actions::Registration).Provider; };
+    identity.provider = [] { return vm::JavaAdapterClient::GetProvider(); };
     identity.publicKey = [this] {
         return _javaPlayerData ? _javaPlayerData->PlayerPublicKey() : std::string();
     };
     _worldHolder->Init(IsServer(), _javaAdapterClient.get(), std::move(identity));
 }
 
-void NetworkServiceLocator::PrepareLanClient() {
+void NetworkServiceLocatorInstance::PrepareLanClient() {
     // A local-network client reaches its host on the default ports, or on those its command line names.
     _serverAddress = _netRoot->Ip();
     if (const auto ports = CommandLineArgumentsExtractor::ExtractIntsCommandLineArgument(
@@ -439,7 +439,7 @@ void NetworkServiceLocator::PrepareLanClient() {
     _javaClient->Connect({});
 }
 
-void NetworkServiceLocator::InitOnlineClient() {
+void NetworkServiceLocatorInstance::InitOnlineClient() {
     const std::string& address = _netRoot->OrloIp();
     const EncryptionMode mode = _netRoot->Settings().Encryption;
     if (_netRoot->WebSocket()) {
@@ -466,21 +466,20 @@ void NetworkServiceLocator::InitOnlineClient() {
             event->Subscribe([this](const std::string& publicKey, const std::string& privateKey) {
                 OnPlayerAuthorized(publicKey, privateKey);
             }));
-    _onlineHooks.push_back(client.FriendsListReceived.Subscribe([this](const FriendsData& friends) {
-        if (_javaPlayerData) _javaPlayerData->SetFriends(friends.Friends);
-    }));
+    _onlineHooks.push_back(client.FriendsListReceived.Subscribe(
+        [this](const FriendsData& friends) { OnFriendsLIstReceived(friends); }));
     engine::LogInfo("Playing through the online service at {}", address);
     client.ConnectWhenRunning(true);
 }
 
-void NetworkServiceLocator::Authorize() {
+void NetworkServiceLocatorInstance::Authorize() {
     if (_javaPlayerData && _javaPlayerData->PlayerRegistered())
         _javaAdapterClient->SendAuthorizationRequest();
     else
         _javaAdapterClient->SendRegistrationRequest();
 }
 
-void NetworkServiceLocator::ConnectBridgeAsGiven() {
+void NetworkServiceLocatorInstance::ConnectBridgeAsGiven() {
     _javaAdapterClient->Init(_netRoot->OrloIp(), false, _netRoot->Settings().Encryption);
     if (!_netRoot->Settings().ServicePassPhrase.empty())
         _javaAdapterClient->SetPassPhrase(_netRoot->Settings().ServicePassPhrase);
@@ -494,19 +493,24 @@ void NetworkServiceLocator::ConnectBridgeAsGiven() {
     client.Connect();
 }
 
-void NetworkServiceLocator::OnServerConnected(std::int32_t worldId, const WorldAddress& address) {
+void NetworkServiceLocatorInstance::OnServerConnected(std::int32_t worldId, const WorldAddress& address) {
     _serverAddress = address.Host;
     if (!address.Ports.empty()) _ports.assign(address.Ports.begin(), address.Ports.end());
     ConfigureNetworkManager();
     if (auto* services = ServiceLocator::Instance()) services->GameData().WorldData.WorldId = worldId;
 }
 
-void NetworkServiceLocator::OnPlayerAuthorized(const std::string& publicKey, const std::string& privateKey) {
+void NetworkServiceLocatorInstance::OnPlayerAuthorized(const std::string& publicKey,
+                                                       const std::string& privateKey) {
     PlayerAuthorized.Raise(publicKey, privateKey);
     _javaAdapterClient->SendGetFriends();
 }
 
-void NetworkServiceLocator::StartDedicatedServer(const CommandLineArguments& arguments) {
+void NetworkServiceLocatorInstance::OnFriendsLIstReceived(const FriendsData& friends) {
+    if (_javaPlayerData) _javaPlayerData->SetFriends(friends.Friends);
+}
+
+void NetworkServiceLocatorInstance::StartDedicatedServer(const CommandLineArguments& arguments) {
     if (!arguments.IsConsoleIO && arguments.JavaBridgeHost.empty()) engine::LogError("Bridge url is empty");
     _serverAddress = arguments.StageServerHost.empty() ? _netRoot->Ip() : arguments.StageServerHost;
     if (auto* manager = rpc::OrvikNetworkManager::I()) {

@@ -37,27 +37,77 @@ class JavaAdapterServer;
 struct CommandLineArguments;
 class ProtectedStore;
 struct WorldAddress;
+struct FriendsData;
 
-/// The composition root of everything multiplayer, one per process and alive for all of it: the
-/// network role, the transport facade of the game being played, the player registry and the
-/// replicated tick. Single player is a client-mode process whose facade is not multiplayer.
-/// Main thread, except that workers may read the role flags.
-class NetworkServiceLocator : public INetworkRole {
+/// What the rest of the game asks of the network services, in the order the locator keeps them.
+/// `NetworkServiceLocatorInstance` answers for a real process; `NetworkServiceLocatorTest` is the
+/// client-only stand-in. Main thread, except that workers may read the role flags.
+class INetworkServiceLocator : public INetworkRole {
   public:
-    NetworkServiceLocator();
-    virtual ~NetworkServiceLocator();
+    virtual ~INetworkServiceLocator() = default;
 
-    static NetworkServiceLocator& I();
+    virtual NetRoot* GetNetRoot() const = 0;
+    virtual NetworkTransport* Transport() const = 0;
+    virtual vm::PlayerManager& GetPlayerManager() = 0;
+    virtual INetworkBehaviour* LocalPlayer() const = 0;
+    virtual vm::JavaServer* JavaServer() const = 0;
+    virtual vm::JavaClient* JavaClient() const = 0;
+    virtual vm::NetworkEntityManager& NetworkEntityManager() = 0;
+    virtual TickNetworkBehaviour* ServerTick() const = 0;
+    virtual void SetServerTick(TickNetworkBehaviour* tick) = 0;
+    virtual vm::ServerNetworkBehaviour* ServerNetworkBehaviour() const = 0;
+    virtual void SetServerNetworkBehaviour(vm::ServerNetworkBehaviour* behaviour) = 0;
+    virtual vm::JavaPlayerData* JavaPlayerData() const = 0;
+    virtual vm::JavaAdapterClient& JavaAdapterClient() const = 0;
+    virtual vm::JavaAdapterServer* JavaAdapterServer() const = 0;
+    virtual PostgreLoger::PostgreLogUtility& PostgreLog() = 0;
+    virtual vm::WorldHolder& LanWorlds() const = 0;
+    virtual bool IsClient() const = 0;
+    virtual void SetNetRoot(NetRootSettings settings) = 0;
+    virtual void SetLocalPlayer(INetworkBehaviour* player) = 0;
+    virtual void SetServerPlayer(INetworkBehaviour* player) = 0;
+    virtual void InitTransport(std::unique_ptr<NetworkTransport> transport) = 0;
+    virtual void Unload() = 0;
+    virtual bool CreateWorld(const GameData& data, bool isMultiplayer) = 0;
+    virtual bool LoadWorld(const WorldData& world) = 0;
+    virtual void Authorize() = 0;
+    virtual void Disconnect() = 0;
+    virtual void RaiseClientConnectedOnServer(const std::string& userId) = 0;
+    virtual void RaiseClientDisconnecterOnServer(const std::string& userId) = 0;
+    virtual void RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) = 0;
+    virtual void RaiseClientConnectedOnClient(const std::string& userId) = 0;
+    virtual void RaiseClientDisconnectedOnClient(const std::string& userId) = 0;
+};
+
+class NetworkServiceLocatorInstance;
+
+/// The process's access point to its network services: the current locator, made on first use and
+/// kept for the process. No lock: it is reached from the main thread.
+class NetworkServiceLocator {
+  public:
+    NetworkServiceLocator() = delete;
+
+    static NetworkServiceLocatorInstance& I();
     /// A fresh locator in place of the current one; for tests, which play many processes in one.
     static void ResetForTest();
     /// Puts the client-only double in place of the current locator, to try a player's game without
     /// any hosting mode. Nothing in the game calls it.
     static void SetNetworkServiceLocatorTest();
+};
+
+/// The composition root of everything multiplayer, one per process and alive for all of it: the
+/// network role, the transport facade of the game being played, the player registry and the
+/// replicated tick. Single player is a client-mode process whose facade is not multiplayer.
+/// Main thread, except that workers may read the role flags.
+class NetworkServiceLocatorInstance : public INetworkServiceLocator {
+  public:
+    NetworkServiceLocatorInstance();
+    ~NetworkServiceLocatorInstance() override;
 
     /// Fixes the network role for the rest of the process. Throws std::logic_error "Root is
     /// already set!" on a second call.
-    virtual void SetNetRoot(NetRootSettings settings);
-    NetRoot* GetNetRoot() const { return _netRoot.get(); }
+    void SetNetRoot(NetRootSettings settings) override;
+    NetRoot* GetNetRoot() const override { return _netRoot.get(); }
 
     /// The command, chunk and spare channel ports when nothing else is given.
     static constexpr std::array<int, 3> kDefaultPorts = {9702, 9703, 9704};
@@ -70,36 +120,38 @@ class NetworkServiceLocator : public INetworkRole {
 
     /// This process hosts the game. Not about whether a game is multiplayer.
     bool IsServer() const override { return _netRoot && _netRoot->IsServer(); }
-    virtual bool IsClient() const { return !IsServer(); }
+    bool IsClient() const override { return !IsServer(); }
     /// A transport facade is set and it is multiplayer.
     bool IsMultiplayer() const override { return _transport && _transport->IsMultiplayer(); }
     bool IsRenderOff() const { return _netRoot && _netRoot->IsRenderOff(); }
 
-    NetworkTransport* Transport() const { return _transport.get(); }
+    NetworkTransport* Transport() const override { return _transport.get(); }
     /// Installs the facade of the game being chosen.
-    void InitTransport(std::unique_ptr<NetworkTransport> transport);
+    void InitTransport(std::unique_ptr<NetworkTransport> transport) override;
     /// Drops the facade; every exit from a game calls it.
-    void Unload();
+    void Unload() override;
 
     /// Starts a new world chosen in the menu: installs a transport of that kind; a single-player world
     /// has its header written and the world scene loads at once. A multiplayer world would be sent to
     /// the online service or a local-network host, neither of which this build reaches: the player is
     /// told "not connected" and stays in the menu. False when nothing was started.
-    bool CreateWorld(const GameData& data, bool isMultiplayer);
+    bool CreateWorld(const GameData& data, bool isMultiplayer) override;
     /// Joins an existing multiplayer world; with no online service or local-network host to ask, the
     /// player is told "not connected". Always false in this build.
-    bool LoadWorld(const WorldData& world);
+    bool LoadWorld(const WorldData& world) override;
 
-    PlayerManager& GetPlayerManager() { return _playerManager; }
+    vm::PlayerManager& GetPlayerManager() override { return _playerManager; }
     /// The replicated creatures of the game being played.
-    vm::NetworkEntityManager& NetworkEntityManager() { return _networkEntityManager; }
+    vm::NetworkEntityManager& NetworkEntityManager() override { return _networkEntityManager; }
     /// This device's own networked player, from its start until it goes; none on a host.
-    INetworkBehaviour* LocalPlayer() const { return _localPlayer; }
+    INetworkBehaviour* LocalPlayer() const override { return _localPlayer; }
     /// Stores this device's own networked player, and tells `LocalPlayerCreated` when there is one.
-    void SetLocalPlayer(INetworkBehaviour* player) {
+    void SetLocalPlayer(INetworkBehaviour* player) override {
         _localPlayer = player;
         if (player) LocalPlayerCreated.Raise();
     }
+    /// The host's copy of a player has started; the host keeps nothing of it here.
+    void SetServerPlayer(INetworkBehaviour* /*player*/) override {}
     /// This device's own networked player exists now.
     engine::Event<> LocalPlayerCreated;
 
@@ -108,25 +160,25 @@ class NetworkServiceLocator : public INetworkRole {
     void InitIdentity(engine::SettingsStore& settings, const std::filesystem::path& dataFolder);
     void DropIdentity();
     /// The player's identity; none until InitIdentity.
-    vm::JavaPlayerData* JavaPlayerData() const { return _javaPlayerData.get(); }
+    vm::JavaPlayerData* JavaPlayerData() const override { return _javaPlayerData.get(); }
     /// The one client of the online service, made with the registry and kept for the process.
-    vm::JavaAdapterClient& JavaAdapterClient() const { return *_javaAdapterClient; }
+    vm::JavaAdapterClient& JavaAdapterClient() const override { return *_javaAdapterClient; }
     /// The client of a local-network host's world service; made in every mode, connected only in a
     /// local-network client's.
-    vm::JavaClient* JavaClient() const { return _javaClient.get(); }
+    vm::JavaClient* JavaClient() const override { return _javaClient.get(); }
     /// The dedicated server's link to the online service; none elsewhere.
-    vm::JavaAdapterServer* JavaAdapterServer() const { return _javaAdapterServer.get(); }
+    vm::JavaAdapterServer* JavaAdapterServer() const override { return _javaAdapterServer.get(); }
     /// The world server's report of its players' events to the online service; sends only on a
     /// dedicated server, where it is bound to the service link.
-    PostgreLoger::PostgreLogUtility& PostgreLog() { return _postgreLog; }
+    PostgreLoger::PostgreLogUtility& PostgreLog() override { return _postgreLog; }
     /// The local world service of a local-network host; none elsewhere.
-    vm::JavaServer* JavaServer() const { return _javaServer.get(); }
+    vm::JavaServer* JavaServer() const override { return _javaServer.get(); }
     /// This process plays on a local-network host.
     bool IsLanClient() const;
     /// This process is a player's game that plays through the online service.
     bool IsOnlineClient() const;
     /// Signs the player in to the online service: authorization with the stored keys, else registration.
-    virtual void Authorize();
+    void Authorize() override;
     /// The online service accepted the player: public and private key.
     engine::Event<const std::string&, const std::string&> PlayerAuthorized;
     /// Takes what the world service and its client received; every frame, main thread.
@@ -139,15 +191,15 @@ class NetworkServiceLocator : public INetworkRole {
     /// The world scene of a multiplayer game has its services: the player's game joins the host.
     void StartNetworkClient();
     /// Closes the world service's client and stops the service.
-    void Disconnect();
+    void Disconnect() override;
 
     // What the game's network manager hears, after its own handling; main thread.
     /// A player's connection reached the host (its record follows with its join request).
-    virtual void RaiseClientConnectedOnServer(const std::string& userId);
-    virtual void RaiseClientDisconnecterOnServer(const std::string& userId);
-    virtual void RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour);
-    virtual void RaiseClientConnectedOnClient(const std::string& userId);
-    virtual void RaiseClientDisconnectedOnClient(const std::string& userId);
+    void RaiseClientConnectedOnServer(const std::string& userId) override;
+    void RaiseClientDisconnecterOnServer(const std::string& userId) override;
+    void RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) override;
+    void RaiseClientConnectedOnClient(const std::string& userId) override;
+    void RaiseClientDisconnectedOnClient(const std::string& userId) override;
     /// The host turned this game's join down; the player is told why (the way back to the menu
     /// follows with the lost connection).
     void RaiseJoinRefused(std::string_view reason);
@@ -156,15 +208,15 @@ class NetworkServiceLocator : public INetworkRole {
     std::string OwnPlayerId();
 
     /// The worlds of the local network: advertised and heard in a playing process, idle on a host.
-    vm::WorldHolder& WorldHolder() const { return *_worldHolder; }
+    vm::WorldHolder& LanWorlds() const override { return *_worldHolder; }
 
     /// The replicated tick of the game being played, set by that object while it lives.
-    TickNetworkBehaviour* ServerTick() const { return _serverTick; }
-    void SetServerTick(TickNetworkBehaviour* tick) { _serverTick = tick; }
+    TickNetworkBehaviour* ServerTick() const override { return _serverTick; }
+    void SetServerTick(TickNetworkBehaviour* tick) override { _serverTick = tick; }
     std::optional<std::int64_t> HostTick() const override;
     /// The host's own networked behaviour (its replica on a client), set by that object while it lives.
-    vm::ServerNetworkBehaviour* ServerNetworkBehaviour() const { return _serverNetworkBehaviour; }
-    void SetServerNetworkBehaviour(vm::ServerNetworkBehaviour* behaviour) {
+    vm::ServerNetworkBehaviour* ServerNetworkBehaviour() const override { return _serverNetworkBehaviour; }
+    void SetServerNetworkBehaviour(vm::ServerNetworkBehaviour* behaviour) override {
         _serverNetworkBehaviour = behaviour;
     }
     /// Single player (neither host nor multiplayer) gets its local replicated tick on `stage`.
@@ -175,7 +227,7 @@ class NetworkServiceLocator : public INetworkRole {
 
   protected:
     /// `listensForRemovals`: a client whose own record goes has lost its host.
-    explicit NetworkServiceLocator(bool listensForRemovals);
+    explicit NetworkServiceLocatorInstance(bool listensForRemovals);
     /// Keeps the root; throws std::logic_error "Root is already set!" when one is set.
     void KeepRoot(NetRootSettings settings);
     /// A local-network client reaches its host on the default ports or those its command line names,
@@ -196,6 +248,8 @@ class NetworkServiceLocator : public INetworkRole {
     void OnPlayerAuthorized(const std::string& publicKey, const std::string& privateKey);
     /// A client that sees its own record go has lost its host.
     void OnPlayerRemoved(const NetPlayer& record);
+    /// The online service sent the player's friends: the identity keeps them.
+    void OnFriendsLIstReceived(const FriendsData& friends);
 
     std::unique_ptr<ProtectedStore> _credentials;
     std::unique_ptr<vm::JavaPlayerData> _javaPlayerData;

@@ -9,9 +9,9 @@ namespace vm {
 /// world scene on every "world ready" of the host, and refuses the connection notices a real game's
 /// network manager would raise. It makes no local-network world list and does not follow the player
 /// registry. Installed by NetworkServiceLocator::SetNetworkServiceLocatorTest. Main thread.
-class NetworkServiceLocatorTest final : public NetworkServiceLocator {
+class NetworkServiceLocatorTest final : public NetworkServiceLocatorInstance {
   public:
-    NetworkServiceLocatorTest() : NetworkServiceLocator(false) {}
+    NetworkServiceLocatorTest() : NetworkServiceLocatorInstance(false) {}
 
     bool IsServer() const override { return false; }
     bool IsClient() const override { return true; }

@@ -1,8 +1,9 @@
 #include "net/multiplayer/NetworkTransport.h"
 
+#include "core/services/ServiceLocator.h"
+#include "engine/scene/Stage.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
-#include "net/multiplayer/TileEntityMessages.h"
 #include "net/rpc/OrvikNetworkManager.h"
 
 namespace vm {
@@ -21,6 +22,11 @@ void NetworkTransport::SendBuildToBuildManager(const NetBuildData& build, const 
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
         player->SendCommandBuild(build, use);
+}
+
+void NetworkTransport::SendUseToBuildManager(const NetUseData& use) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandUse(use);
 }
 
 void NetworkTransport::SendEatToBuildManager() const {
@@ -51,27 +57,22 @@ void NetworkTransport::SendWorldSizeChange(int previousSize, int newSize) const 
         player->SendWorldSizeChangeCommand(previousSize, newSize);
 }
 
-namespace {
-
-TileEntityPeer* LocalTilePeer(bool multiplayer) {
-    return multiplayer ? TileEntityMessages::LocalPeer() : nullptr;
-}
-
-}  // namespace
-
 void NetworkTransport::SendCloseChest(const Vector3i& pos) const {
-    if (TileEntityPeer* player = LocalTilePeer(_isMultiplayer))
-        TileEntityMessages::SendCloseChest(*player, pos);
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandCloseChest(pos);
 }
 
 void NetworkTransport::SendCloseFurnace(const Vector3i& pos) const {
-    if (TileEntityPeer* player = LocalTilePeer(_isMultiplayer))
-        TileEntityMessages::SendCloseFurnace(*player, pos);
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandCloseFurnace(pos);
 }
 
 void NetworkTransport::SendSignText(const Vector3i& pos, std::string_view text) const {
-    if (TileEntityPeer* player = LocalTilePeer(_isMultiplayer))
-        TileEntityMessages::SendSignText(*player, pos, std::string(text));
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendSignText(pos, std::string(text));
 }
 
 void NetworkTransport::SendShootToBuildManager(const NetShootData& shot) const {
@@ -119,6 +120,10 @@ void NetworkTransport::SendItemBought(const Item& item) const {
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
         player->SendCommandItemBought(item);
+}
+
+void NetworkTransport::ConnectToServer(const WorldData& /*world*/) const {
+    if (auto* services = ServiceLocator::Instance()) services->GetStage().LoadScene("world");
 }
 
 void NetworkTransport::SendPlayerDisconnected(const std::function<void()>& onComplete) const {

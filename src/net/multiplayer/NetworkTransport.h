@@ -9,6 +9,8 @@
 
 namespace vm {
 
+struct WorldData;
+
 /// What gameplay calls for each action a host must hear of; gameplay never talks to the network
 /// itself. In single player every call does nothing, except that leaving runs its callback at once.
 /// In a multiplayer game each call goes to the local networked player the network registry holds at
@@ -28,8 +30,9 @@ class NetworkTransport {
     void SendDigToBuildManager(const NetDigData& dig) const;
     /// The local player tapped a block: what it used or built against ("CmdBuild").
     void SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) const;
-    /// Only the use record travels, never the block object.
-    void SendUseToBuildManager(const NetUseData&) const {}
+    /// Only the use record travels, never the block object ("CmdUse"). Nothing calls it: a tap
+    /// travels as "CmdBuild".
+    void SendUseToBuildManager(const NetUseData& use) const;
     void SendEatToBuildManager() const;
     /// The local player shot or threw ("CmdShoot").
     void SendShootToBuildManager(const NetShootData& shot) const;
@@ -61,8 +64,72 @@ class NetworkTransport {
     /// Leaves the host; `onComplete` runs once the connection is closed (at once when there is none).
     void SendPlayerDisconnected(const std::function<void()>& onComplete) const;
 
+    /// Loads the world scene. Nothing calls it: a joined game's scene loads when its host is ready.
+    void ConnectToServer(const WorldData& world) const;
+    /// Nothing to release: the registry drops the facade itself.
+    void Unload() const {}
+
   private:
     bool _isMultiplayer;
+};
+
+/// The facade's operations as an interface. `NetworkTransport` does not implement it; its one
+/// implementation is `LocalTransport`, which nothing in the game makes.
+class ITransport {
+  public:
+    virtual ~ITransport() = default;
+    virtual void Unload() = 0;
+    virtual bool IsMultiplayer() const = 0;
+    virtual void SendPlayerReady() = 0;
+    virtual void ConnectToServer(const WorldData& world) = 0;
+    virtual void SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) = 0;
+    virtual void SendDigToBuildManager(const NetDigData& dig) = 0;
+    virtual void SendUseToBuildManager(const NetUseData& use) = 0;
+    virtual void SendEatToBuildManager() = 0;
+    virtual void SendShootToBuildManager(const NetShootData& shot) = 0;
+    virtual void SendHit(const NetHitData& hit) = 0;
+    virtual void SendItemInHand(const Item* item) = 0;
+    virtual void SendCancelSleep(bool manual) = 0;
+    virtual void SendWorldSizeChange(int previousSize, int newSize) = 0;
+    virtual void SendPlayerDisconnected(const std::function<void()>& onComplete) = 0;
+    virtual void SendSetItemInBackpack(const Item* item) = 0;
+    virtual void SendSetArmor(const Item* removed, const Item* equipped) = 0;
+    virtual void SendCloseChest(const Vector3i& pos) = 0;
+    virtual void SendSignText(const Vector3i& pos, std::string_view text) = 0;
+    virtual void SendSelectHotbarSlot(int slot) = 0;
+    virtual void SendHotbarHoldFinished(const Item& item, float holdDuration) = 0;
+    virtual void SendFallingDamage(float damage) = 0;
+    virtual void SendPutItemToChest(const Vector3i& pos, const Item& item, int count) = 0;
+};
+
+/// A game that never joins a host: not multiplayer, leaving completes at once, everything else does
+/// nothing.
+class LocalTransport final : public ITransport {
+  public:
+    void Unload() override {}
+    bool IsMultiplayer() const override { return false; }
+    void SendPlayerReady() override {}
+    void ConnectToServer(const WorldData&) override {}
+    void SendBuildToBuildManager(const NetBuildData&, const NetUseData&) override {}
+    void SendDigToBuildManager(const NetDigData&) override {}
+    void SendUseToBuildManager(const NetUseData&) override {}
+    void SendEatToBuildManager() override {}
+    void SendShootToBuildManager(const NetShootData&) override {}
+    void SendHit(const NetHitData&) override {}
+    void SendItemInHand(const Item*) override {}
+    void SendCancelSleep(bool) override {}
+    void SendWorldSizeChange(int, int) override {}
+    void SendPlayerDisconnected(const std::function<void()>& onComplete) override {
+        if (onComplete) onComplete();
+    }
+    void SendSetItemInBackpack(const Item*) override {}
+    void SendSetArmor(const Item*, const Item*) override {}
+    void SendCloseChest(const Vector3i&) override {}
+    void SendSignText(const Vector3i&, std::string_view) override {}
+    void SendSelectHotbarSlot(int) override {}
+    void SendHotbarHoldFinished(const Item&, float) override {}
+    void SendFallingDamage(float) override {}
+    void SendPutItemToChest(const Vector3i&, const Item&, int) override {}
 };
 
 }  // namespace vm

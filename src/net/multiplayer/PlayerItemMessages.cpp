@@ -554,6 +554,11 @@ void PlayerNetworkBehaviour::RpcInitDropItem(std::int32_t networkId, const ItemD
                                              const Vector3f& rotation, const Vector3f& meshRotation,
                                              bool onGround) {
     if (IsServer()) return;
+    InitDrop(networkId, item, rotation, meshRotation, onGround);
+}
+
+void PlayerNetworkBehaviour::InitDrop(std::int32_t networkId, const ItemData& item, const Vector3f& rotation,
+                                      const Vector3f& meshRotation, bool onGround) {
     _pendingDrops.Offer(networkId, [this, networkId, item, rotation, meshRotation, onGround] {
         return InitDropItemInternal(networkId, item, rotation, meshRotation, onGround);
     });
@@ -583,6 +588,10 @@ bool PlayerNetworkBehaviour::InitDropItemInternal(std::int32_t networkId, const 
 
 void PlayerNetworkBehaviour::RpcDisposeDropItem(std::int32_t networkId) {
     if (IsServer()) return;
+    DisposeDrop(networkId);
+}
+
+void PlayerNetworkBehaviour::DisposeDrop(std::int32_t networkId) {
     _pendingDrops.Offer(networkId, [this, networkId] { return DisposeDropItemInternal(networkId); });
 }
 

@@ -185,6 +185,7 @@ void PlayerNetworkBehaviour::OnStart() {
     } else if (!IsServer()) {
         SendReliableMessage("CmdGetDummyInfo", rpc::NetworkTarget::Server, Priority::High, {});
     } else {
+        network.SetServerPlayer(this);
         engine::LogInfo("Player {} connected on command connection {}", Connection().UserId,
                         Connection().RpcConnectionId);
         const std::string socket = std::to_string(Connection().RpcConnectionId);
@@ -737,6 +738,99 @@ void PlayerNetworkBehaviour::SendFinishSleep() {
 
 void PlayerNetworkBehaviour::CancelSleep() {
     TileEntityMessages::CancelSleep(*this);
+}
+
+void PlayerNetworkBehaviour::SendCommandUse(const NetUseData& use) {
+    BuildMessages::SendCommandUse(*this, use);
+}
+
+void PlayerNetworkBehaviour::SendWorldChanges(const NetWorldChanges& batch) {
+    SharedWorldMessages::SendWorldChanges(*this, batch);
+}
+
+void PlayerNetworkBehaviour::SendRpcOpenChest(const Vector3i& pos, bool success,
+                                              const std::vector<ItemPtr>& items) {
+    TileEntityMessages::SendRpcOpenChest(*this, pos, success, items);
+}
+
+void PlayerNetworkBehaviour::SendRpcOpenFurnace(const Vector3i& pos, bool success,
+                                                const FurnaceData& furnace) {
+    TileEntityMessages::SendRpcOpenFurnace(*this, pos, success, furnace);
+}
+
+void PlayerNetworkBehaviour::SendRpcOpenCraftingTable(const Vector3i& pos) {
+    TileEntityMessages::SendRpcOpenCraftingTable(*this, pos);
+}
+
+void PlayerNetworkBehaviour::SendCmdPutItemToChest(const Vector3i& pos, const Item& item, int count) {
+    TileEntityMessages::SendCmdPutItemToChest(*this, pos, item, count);
+}
+
+void PlayerNetworkBehaviour::SendCmdGetItemOutOfChest(const Vector3i& pos, const Item& item, int count) {
+    TileEntityMessages::SendCmdGetItemOutOfChest(*this, pos, item, count);
+}
+
+void PlayerNetworkBehaviour::SendCommandCloseChest(const Vector3i& pos) {
+    TileEntityMessages::SendCommandCloseChest(*this, pos);
+}
+
+void PlayerNetworkBehaviour::SendCommandCloseFurnace(const Vector3i& pos) {
+    TileEntityMessages::SendCommandCloseFurnace(*this, pos);
+}
+
+void PlayerNetworkBehaviour::SendCommandAddItemToFurnace(const Vector3i& pos, const Item& item, int count,
+                                                         int slot) {
+    TileEntityMessages::SendCommandAddItemToFurnace(*this, pos, item, count, slot);
+}
+
+void PlayerNetworkBehaviour::SendCommandTakeItemFromFurnace(const Vector3i& pos, int slot) {
+    TileEntityMessages::SendCommandTakeItemFromFurnace(*this, pos, slot);
+}
+
+void PlayerNetworkBehaviour::SendSignText(const Vector3i& pos, const std::string& text) {
+    TileEntityMessages::SendSignText(*this, pos, text);
+}
+
+void PlayerNetworkBehaviour::SendRpcChestAddItem(const Vector3i& pos, const Item& item, int backpackId,
+                                                 bool addToHotbar) {
+    TileEntityMessages::SendRpcChestAddItem(*this, pos, item, backpackId, addToHotbar);
+}
+
+void PlayerNetworkBehaviour::SendRpcChestRemoveItem(const Vector3i& pos, const Item& item, int count,
+                                                    bool considedId, bool considerDecorId) {
+    TileEntityMessages::SendRpcChestRemoveItem(*this, pos, item, count, considedId, considerDecorId);
+}
+
+void PlayerNetworkBehaviour::SendRpcItemInChestAdded(const Vector3i& pos, const Item& item) {
+    TileEntityMessages::SendRpcItemInChestAdded(*this, pos, item);
+}
+
+void PlayerNetworkBehaviour::SendRpcItemInChestRemoved(const Vector3i& pos, const Item& item) {
+    TileEntityMessages::SendRpcItemInChestRemoved(*this, pos, item);
+}
+
+void PlayerNetworkBehaviour::SendRpcItemInChestChanged(const Vector3i& pos, const Item& item) {
+    TileEntityMessages::SendRpcItemInChestChanged(*this, pos, item);
+}
+
+void PlayerNetworkBehaviour::SendRpcTileEntityDestroyed(const Vector3i& pos, ItemId kind) {
+    TileEntityMessages::SendRpcTileEntityDestroyed(*this, pos, kind);
+}
+
+void PlayerNetworkBehaviour::SendRpcFurnaceStateChange(const Vector3i& pos, const FurnaceData& furnace) {
+    TileEntityMessages::SendRpcFurnaceStateChange(*this, pos, furnace);
+}
+
+void PlayerNetworkBehaviour::SendRpcUpdateFurnaceSlot(const Vector3i& pos, const ItemData& item, int slot) {
+    TileEntityMessages::SendRpcUpdateFurnaceSlot(*this, pos, item, slot);
+}
+
+void PlayerNetworkBehaviour::SendRpcSignBuilt(const Chunk2i& chunkPos, const Vector3i& inChunkPos) {
+    TileEntityMessages::SendRpcSignBuilt(*this, chunkPos, inChunkPos);
+}
+
+void PlayerNetworkBehaviour::SendRpcUpdateItemInItemFrame(const Vector3i& framePos, const ItemPtr& item) {
+    TileEntityMessages::SendRpcUpdateItemInItemFrame(*this, framePos, item);
 }
 
 TileEntitySide PlayerNetworkBehaviour::TileSide() const {

@@ -94,6 +94,30 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void SendReadyToSleep(bool ready) override;
     void SendFinishSleep() override;
     void CancelSleep() override;
+    void SendCommandUse(const NetUseData& use) override;
+    void SendWorldChanges(const NetWorldChanges& batch) override;
+    void SendRpcOpenChest(const Vector3i& pos, bool success, const std::vector<ItemPtr>& items) override;
+    void SendRpcOpenFurnace(const Vector3i& pos, bool success, const FurnaceData& furnace) override;
+    void SendRpcOpenCraftingTable(const Vector3i& pos) override;
+    void SendCmdPutItemToChest(const Vector3i& pos, const Item& item, int count) override;
+    void SendCmdGetItemOutOfChest(const Vector3i& pos, const Item& item, int count) override;
+    void SendCommandCloseChest(const Vector3i& pos) override;
+    void SendCommandCloseFurnace(const Vector3i& pos) override;
+    void SendCommandAddItemToFurnace(const Vector3i& pos, const Item& item, int count, int slot) override;
+    void SendCommandTakeItemFromFurnace(const Vector3i& pos, int slot) override;
+    void SendSignText(const Vector3i& pos, const std::string& text) override;
+    void SendRpcChestAddItem(const Vector3i& pos, const Item& item, int backpackId,
+                             bool addToHotbar) override;
+    void SendRpcChestRemoveItem(const Vector3i& pos, const Item& item, int count, bool considedId,
+                                bool considerDecorId) override;
+    void SendRpcItemInChestAdded(const Vector3i& pos, const Item& item) override;
+    void SendRpcItemInChestRemoved(const Vector3i& pos, const Item& item) override;
+    void SendRpcItemInChestChanged(const Vector3i& pos, const Item& item) override;
+    void SendRpcTileEntityDestroyed(const Vector3i& pos, ItemId kind) override;
+    void SendRpcFurnaceStateChange(const Vector3i& pos, const FurnaceData& furnace) override;
+    void SendRpcUpdateFurnaceSlot(const Vector3i& pos, const ItemData& item, int slot) override;
+    void SendRpcSignBuilt(const Chunk2i& chunkPos, const Vector3i& inChunkPos) override;
+    void SendRpcUpdateItemInItemFrame(const Vector3i& framePos, const ItemPtr& item) override;
     void ChangePermissions(bool canWrite) override;
     void SendWorldSizeChangeCommand(int previousSize, int currentSize) override;
     void SendRpcEnableWeather(bool enable) override;
@@ -264,6 +288,11 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     bool InitDropItemInternal(std::int32_t networkId, const ItemData& item, const Vector3f& rotation,
                               const Vector3f& meshRotation, bool onGround);
     bool DisposeDropItemInternal(std::int32_t networkId);
+    /// The waiting steps of a drop's description and of its removal: applied now when the object is
+    /// there and nothing older of it waits, else once per frame until it is, in the host's order.
+    void InitDrop(std::int32_t networkId, const ItemData& item, const Vector3f& rotation,
+                  const Vector3f& meshRotation, bool onGround);
+    void DisposeDrop(std::int32_t networkId);
 
     /// On the host: the player stood still too long; it is sent away and told why.
     void OnDisconnectByInactivity();

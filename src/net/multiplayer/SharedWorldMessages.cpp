@@ -94,7 +94,7 @@ std::optional<std::string> SharedWorldMessages::SendWorldChanges(const NetWorldC
     for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
         auto* player = dynamic_cast<PlayerNetworkBehaviour*>(record.NetworkPlayer);
         if (player == nullptr || !player->IsServer() || !player->Connection().Connected()) continue;
-        SendWorldChanges(*player, batch);
+        player->SendWorldChanges(batch);
         return record.Id;
     }
     return std::nullopt;

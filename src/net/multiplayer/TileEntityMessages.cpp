@@ -37,6 +37,11 @@ void ToDevices(TileEntityPeer& peer, std::string_view name, rpc::NetArgs args) {
     peer.Behaviour().SendReliableMessage(name, rpc::NetworkTarget::Client, Priority::High, std::move(args));
 }
 
+/// The networked side of a copy, through which the host's notices go.
+INetworkBehaviour* NetOf(TileEntityPeer& peer) {
+    return dynamic_cast<INetworkBehaviour*>(&peer);
+}
+
 bool IsOwner(TileEntityPeer& peer) {
     return peer.Behaviour().IsLocalPlayer();
 }
@@ -227,20 +232,35 @@ void TileEntityMessages::SendRpcOpenChest(IPlayer& player, const std::shared_ptr
         if (locked) primary->UnLock();
         return;
     }
+    INetworkBehaviour* net = NetOf(*peer);
+    if (net == nullptr) {
+        if (locked) primary->UnLock();
+        return;
+    }
     if (!locked) {
+        net->SendRpcOpenChest(primary->WorldPos(), false, {});
+        return;
+    }
+    WatchChest(*peer, primary);
+    net->SendRpcOpenChest(primary->WorldPos(), true, primary->AllChestItems());
+}
+
+void TileEntityMessages::SendRpcOpenChest(TileEntityPeer& peer, const Vector3i& pos, bool success,
+                                          const std::vector<ItemPtr>& items) {
+    if (!success) {
         // Someone else works in it: the player's chat says so, and nothing opens.
         engine::LogInfo("Send chest locked");
         ChatMessages::SendRpcSystemMessage(
-            peer->Behaviour(),
+            peer.Behaviour(),
             ChatMessages::NoticeParameters(NoticeElement::TileEntityLocked, ItemId::Chest, 0),
             ServerMessageType::Chat);
         return;
     }
-    std::vector<ItemData> items;
-    for (const ItemPtr& item : primary->AllChestItems()) items.push_back(DataMapper::Convert(*item));
-    WatchChest(*peer, primary);
+    std::vector<ItemData> data;
+    for (const ItemPtr& item : items)
+        if (item) data.push_back(DataMapper::Convert(*item));
     engine::LogInfo("Send RpcOpenChest");
-    ToDevices(*peer, "RpcOpenChest", {primary->WorldPos(), true, MakeArg(std::move(items))});
+    ToDevices(peer, "RpcOpenChest", {pos, true, MakeArg(std::move(data))});
 }
 
 void TileEntityMessages::WatchChest(TileEntityPeer& peer, const std::shared_ptr<Chest>& primary) {
@@ -257,26 +277,13 @@ void TileEntityMessages::WatchChest(TileEntityPeer& peer, const std::shared_ptr<
     for (const std::shared_ptr<Chest>& half : {primary, primary->DupleNeighbor()}) {
         if (!half) continue;
         session._chestHooks.push_back(half->ItemAdded.Subscribe([&peer, at](const ItemPtr& item) {
-            engine::LogInfo(
-                "Send ItemInChestAdded: world position - {0}, item: id - {1}, stack - {2}, backpack id - {3}",
-                at.ToString(), static_cast<int>(item->ItemId()), item->StackCount(), item->BackpackId());
-            ToDevices(peer, "RpcItemInChestAdded", {at, MakeArg(DataMapper::Convert(*item))});
+            if (INetworkBehaviour* net = NetOf(peer); net && item) net->SendRpcItemInChestAdded(at, *item);
         }));
         session._chestHooks.push_back(half->ItemUpdated.Subscribe([&peer, at](const ItemPtr& item) {
-            engine::LogInfo(
-                "Send ItemInChestChanged: world position - {0}, item: id - {1}, stack - {2}, backpack id - "
-                "{3}",
-                at.ToString(), static_cast<int>(item->ItemId()), item->StackCount(), item->BackpackId());
-            ToDevices(peer, "RpcItemInChestChanged", {at, MakeArg(DataMapper::Convert(*item))});
+            if (INetworkBehaviour* net = NetOf(peer); net && item) net->SendRpcItemInChestChanged(at, *item);
         }));
         session._chestHooks.push_back(half->ItemRemoved.Subscribe([&peer, at](const ItemPtr& item) {
-            engine::LogInfo(
-                "Send ItemInChestRemoved: world position - {0}, item: id - {1}, stack - {2}, backpack id - "
-                "{3}",
-                at.ToString(), static_cast<int>(item->ItemId()), item->StackCount(), item->BackpackId());
-            ItemData gone = DataMapper::Convert(*item);
-            gone.StackCount = 0;
-            ToDevices(peer, "RpcItemInChestRemoved", {at, MakeArg(gone)});
+            if (INetworkBehaviour* net = NetOf(peer); net && item) net->SendRpcItemInChestRemoved(at, *item);
         }));
     }
 }
@@ -328,26 +335,63 @@ void TileEntityMessages::CmdCloseChest(TileEntityPeer& peer, const Vector3i& pos
 
 void TileEntityMessages::TellChestAdd(const Chest& chest, const Item& item, int backpackId,
                                       bool addToHotbar) {
-    TileEntityPeer* peer = PeerOf(chest.InteractPlayer());
-    if (peer == nullptr) return;
-    ToDevices(*peer, "RpcChestAddItem",
-              {chest.WorldPos(), MakeArg(DataMapper::Convert(item)), std::int32_t{backpackId}, addToHotbar});
+    if (INetworkBehaviour* net = NetworkOf(chest.InteractPlayer()))
+        net->SendRpcChestAddItem(chest.WorldPos(), item, backpackId, addToHotbar);
 }
 
 void TileEntityMessages::TellChestRemove(const Chest& chest, const Item& item, int count, bool considedId,
                                          bool considerDecorId) {
-    TileEntityPeer* peer = PeerOf(chest.InteractPlayer());
-    if (peer == nullptr) return;
-    ToDevices(*peer, "RpcChestRemoveItem",
-              {chest.WorldPos(), MakeArg(DataMapper::Convert(item)), std::int32_t{count}, considedId,
-               considerDecorId});
+    if (INetworkBehaviour* net = NetworkOf(chest.InteractPlayer()))
+        net->SendRpcChestRemoveItem(chest.WorldPos(), item, count, considedId, considerDecorId);
+}
+
+void TileEntityMessages::SendRpcChestAddItem(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
+                                             int backpackId, bool addToHotbar) {
+    ToDevices(peer, "RpcChestAddItem",
+              {pos, MakeArg(DataMapper::Convert(item)), std::int32_t{backpackId}, addToHotbar});
+}
+
+void TileEntityMessages::SendRpcChestRemoveItem(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
+                                                int count, bool considedId, bool considerDecorId) {
+    ToDevices(peer, "RpcChestRemoveItem",
+              {pos, MakeArg(DataMapper::Convert(item)), std::int32_t{count}, considedId, considerDecorId});
+}
+
+void TileEntityMessages::SendRpcItemInChestAdded(TileEntityPeer& peer, const Vector3i& pos,
+                                                 const Item& item) {
+    engine::LogInfo(
+        "Send ItemInChestAdded: world position - {0}, item: id - {1}, stack - {2}, backpack id - {3}",
+        pos.ToString(), static_cast<int>(item.ItemId()), item.StackCount(), item.BackpackId());
+    ToDevices(peer, "RpcItemInChestAdded", {pos, MakeArg(DataMapper::Convert(item))});
+}
+
+void TileEntityMessages::SendRpcItemInChestRemoved(TileEntityPeer& peer, const Vector3i& pos,
+                                                   const Item& item) {
+    engine::LogInfo(
+        "Send ItemInChestRemoved: world position - {0}, item: id - {1}, stack - {2}, backpack id - {3}",
+        pos.ToString(), static_cast<int>(item.ItemId()), item.StackCount(), item.BackpackId());
+    ItemData gone = DataMapper::Convert(item);
+    gone.StackCount = 0;
+    ToDevices(peer, "RpcItemInChestRemoved", {pos, MakeArg(gone)});
+}
+
+void TileEntityMessages::SendRpcItemInChestChanged(TileEntityPeer& peer, const Vector3i& pos,
+                                                   const Item& item) {
+    engine::LogInfo(
+        "Send ItemInChestChanged: world position - {0}, item: id - {1}, stack - {2}, backpack id - {3}",
+        pos.ToString(), static_cast<int>(item.ItemId()), item.StackCount(), item.BackpackId());
+    ToDevices(peer, "RpcItemInChestChanged", {pos, MakeArg(DataMapper::Convert(item))});
+}
+
+void TileEntityMessages::SendRpcTileEntityDestroyed(TileEntityPeer& peer, const Vector3i& pos, ItemId kind) {
+    engine::LogInfo("Send RpcTileEntityDestroyed");
+    ToDevices(peer, "RpcTileEntityDestroyed", {pos, MakeArg(kind)});
 }
 
 void TileEntityMessages::TileEntityDestroyed(const IPlayer& player, const Vector3i& pos, ItemId kind) {
     TileEntityPeer* peer = PeerOf(&player);
     if (peer == nullptr) return;
-    engine::LogInfo("Send RpcTileEntityDestroyed");
-    ToDevices(*peer, "RpcTileEntityDestroyed", {pos, MakeArg(kind)});
+    if (INetworkBehaviour* net = NetOf(*peer)) net->SendRpcTileEntityDestroyed(pos, kind);
     ChatMessages::SendRpcSystemMessage(
         peer->Behaviour(), ChatMessages::NoticeParameters(NoticeElement::TileEntityDestroyed, kind, 0),
         ServerMessageType::Chat);
@@ -372,17 +416,17 @@ void TileEntityMessages::TellHolderGone(ITileEntity& entity, ItemId kind) {
 
 // --- Chests, on a device ------------------------------------------------------------------------------
 
-void TileEntityMessages::SendPutItemToChest(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
-                                            int count) {
+void TileEntityMessages::SendCmdPutItemToChest(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
+                                               int count) {
     ToHost(peer, "CmdPutItemToChest", {pos, MakeArg(DataMapper::Convert(item)), std::int32_t{count}});
 }
 
-void TileEntityMessages::SendGetItemOutOfChest(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
-                                               int count) {
+void TileEntityMessages::SendCmdGetItemOutOfChest(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
+                                                  int count) {
     ToHost(peer, "CmdGetItemOutOfChest", {pos, MakeArg(DataMapper::Convert(item)), std::int32_t{count}});
 }
 
-void TileEntityMessages::SendCloseChest(TileEntityPeer& peer, const Vector3i& pos) {
+void TileEntityMessages::SendCommandCloseChest(TileEntityPeer& peer, const Vector3i& pos) {
     ToHost(peer, "CmdCloseChest", {pos});
 }
 
@@ -470,9 +514,19 @@ void TileEntityMessages::SendRpcOpenFurnace(IPlayer& player, const std::shared_p
         if (success) furnace->UnLock();
         return;
     }
+    INetworkBehaviour* net = NetOf(*peer);
+    if (net == nullptr) {
+        if (success) furnace->UnLock();
+        return;
+    }
     if (success) WatchFurnace(*peer, furnace);
+    net->SendRpcOpenFurnace(furnace->WorldPos(), success, ToData(*furnace));
+}
+
+void TileEntityMessages::SendRpcOpenFurnace(TileEntityPeer& peer, const Vector3i& pos, bool success,
+                                            const FurnaceData& furnace) {
     engine::LogInfo("Send RpcOpenFurnace");
-    ToDevices(*peer, "RpcOpenFurnace", {furnace->WorldPos(), success, MakeArg(ToData(*furnace))});
+    ToDevices(peer, "RpcOpenFurnace", {pos, success, MakeArg(furnace)});
 }
 
 void TileEntityMessages::WatchFurnace(TileEntityPeer& peer, const std::shared_ptr<Furnace>& furnace) {
@@ -504,8 +558,10 @@ void TileEntityMessages::ReportFurnace(TileEntityPeer& peer, const Furnace& furn
     const FurnaceData now = ToData(furnace);
     FurnaceData& last = peer.TileSession()._lastFurnace;
     const Vector3i pos = furnace.WorldPos();
+    INetworkBehaviour* net = NetOf(peer);
+    if (net == nullptr) return;
     if (now.BurningTick != 0) {
-        ToDevices(peer, "RpcFurnaceStateChange", {pos, MakeArg(now)});
+        net->SendRpcFurnaceStateChange(pos, now);
     } else {
         // Not burning: only the slots that changed, an emptied one as no item.
         const std::pair<const ItemData*, const ItemData*> slots[] = {
@@ -517,10 +573,20 @@ void TileEntityMessages::ReportFurnace(TileEntityPeer& peer, const Furnace& furn
             const auto [current, before] = slots[slot];
             if (SameSlot(*current, *before)) continue;
             const ItemData sent = current->ItemId == ItemId::Void ? ItemData::Undefined() : *current;
-            ToDevices(peer, "RpcUpdateFurnaceItem", {pos, MakeArg(sent), std::int32_t{slot}});
+            net->SendRpcUpdateFurnaceSlot(pos, sent, slot);
         }
     }
     last = now;
+}
+
+void TileEntityMessages::SendRpcFurnaceStateChange(TileEntityPeer& peer, const Vector3i& pos,
+                                                   const FurnaceData& furnace) {
+    ToDevices(peer, "RpcFurnaceStateChange", {pos, MakeArg(furnace)});
+}
+
+void TileEntityMessages::SendRpcUpdateFurnaceSlot(TileEntityPeer& peer, const Vector3i& pos,
+                                                  const ItemData& item, int slot) {
+    ToDevices(peer, "RpcUpdateFurnaceItem", {pos, MakeArg(item), std::int32_t{slot}});
 }
 
 void TileEntityMessages::CmdCloseFurnace(TileEntityPeer& peer, const Vector3i& pos) {
@@ -583,17 +649,17 @@ void TileEntityMessages::CmdTakeItemFromFurnace(TileEntityPeer& peer, const Vect
     ReportFurnace(peer, *furnace);
 }
 
-void TileEntityMessages::SendAddItemToFurnace(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
-                                              int count, int slot) {
+void TileEntityMessages::SendCommandAddItemToFurnace(TileEntityPeer& peer, const Vector3i& pos,
+                                                     const Item& item, int count, int slot) {
     ToHost(peer, "CmdAddItemToFurnace",
            {pos, MakeArg(DataMapper::Convert(item)), std::int32_t{count}, std::int32_t{slot}});
 }
 
-void TileEntityMessages::SendTakeItemFromFurnace(TileEntityPeer& peer, const Vector3i& pos, int slot) {
+void TileEntityMessages::SendCommandTakeItemFromFurnace(TileEntityPeer& peer, const Vector3i& pos, int slot) {
     ToHost(peer, "CmdTakeItemFromFurnace", {pos, std::int32_t{slot}});
 }
 
-void TileEntityMessages::SendCloseFurnace(TileEntityPeer& peer, const Vector3i& pos) {
+void TileEntityMessages::SendCommandCloseFurnace(TileEntityPeer& peer, const Vector3i& pos) {
     ToHost(peer, "CmdCloseFurnace", {pos});
 }
 
@@ -642,10 +708,12 @@ void TileEntityMessages::RpcUpdateFurnaceItem(TileEntityPeer& peer, const Vector
 }
 
 void TileEntityMessages::SendRpcOpenCraftingTable(IPlayer& player, const Vector3i& pos) {
-    TileEntityPeer* peer = PeerOf(&player);
-    if (peer == nullptr) return;
+    if (INetworkBehaviour* net = NetworkOf(&player)) net->SendRpcOpenCraftingTable(pos);
+}
+
+void TileEntityMessages::SendRpcOpenCraftingTable(TileEntityPeer& peer, const Vector3i& pos) {
     engine::LogInfo("Send RpcOpenCraftingTable");
-    ToDevices(*peer, "RpcOpenCraftingTable", {pos});
+    ToDevices(peer, "RpcOpenCraftingTable", {pos});
 }
 
 void TileEntityMessages::RpcOpenCraftingTable(TileEntityPeer& peer, const Vector3i& pos) {
@@ -670,7 +738,12 @@ void TileEntityMessages::SignBuilt(const IPlayer& player, const std::shared_ptr<
         previous->UnLock();
     session._sign = sign;
     session._holder = writer;
-    ToDevices(*peer, "RpcSignBuilt", {MakeArg(chunk), inChunkPos});
+    if (INetworkBehaviour* net = NetOf(*peer)) net->SendRpcSignBuilt(chunk, inChunkPos);
+}
+
+void TileEntityMessages::SendRpcSignBuilt(TileEntityPeer& peer, const Chunk2i& chunkPos,
+                                          const Vector3i& inChunkPos) {
+    ToDevices(peer, "RpcSignBuilt", {MakeArg(chunkPos), inChunkPos});
 }
 
 void TileEntityMessages::RpcSignBuilt(TileEntityPeer& peer, const Chunk2i& chunk,
@@ -705,10 +778,12 @@ void TileEntityMessages::RpcSignText(TileEntityPeer& peer, const Vector3i& pos, 
 }
 
 void TileEntityMessages::ItemFrameChanged(const IPlayer& player, const Vector3i& pos, const ItemPtr& item) {
-    TileEntityPeer* peer = PeerOf(&player);
-    if (peer == nullptr) return;
-    const ItemData sent = DataMapper::Convert(item.get());
-    ToDevices(*peer, "RpcUpdateItemInItemFrame", {pos, MakeArg(sent)});
+    if (INetworkBehaviour* net = NetworkOf(&player)) net->SendRpcUpdateItemInItemFrame(pos, item);
+}
+
+void TileEntityMessages::SendRpcUpdateItemInItemFrame(TileEntityPeer& peer, const Vector3i& framePos,
+                                                      const ItemPtr& item) {
+    ToDevices(peer, "RpcUpdateItemInItemFrame", {framePos, MakeArg(DataMapper::Convert(item.get()))});
 }
 
 void TileEntityMessages::RpcUpdateItemInItemFrame(TileEntityPeer& peer, const Vector3i& pos,

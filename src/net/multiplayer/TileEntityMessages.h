@@ -114,6 +114,13 @@ class TileEntityMessages {
     /// Sends the furnace to the player, with whether its lock was won.
     static void SendRpcOpenFurnace(IPlayer& player, const std::shared_ptr<Furnace>& furnace, bool success);
     static void SendRpcOpenCraftingTable(IPlayer& player, const Vector3i& pos);
+    /// The open replies as the networked player sends them: a lost chest lock is the player's chat
+    /// notice instead of a reply.
+    static void SendRpcOpenChest(TileEntityPeer& peer, const Vector3i& pos, bool success,
+                                 const std::vector<ItemPtr>& items);
+    static void SendRpcOpenFurnace(TileEntityPeer& peer, const Vector3i& pos, bool success,
+                                   const FurnaceData& furnace);
+    static void SendRpcOpenCraftingTable(TileEntityPeer& peer, const Vector3i& pos);
     /// A sign placed by the player: locked for it until its text arrives; its device opens the text
     /// window.
     static void SignBuilt(const IPlayer& player, const std::shared_ptr<Sign>& sign, const Chunk2i& chunk,
@@ -143,15 +150,35 @@ class TileEntityMessages {
     /// On the host: the player is woken up on every device. On a device: asks the host to cancel.
     static void CancelSleep(TileEntityPeer& peer);
 
-    // What a device sends for its own player.
-    static void SendPutItemToChest(TileEntityPeer& peer, const Vector3i& pos, const Item& item, int count);
-    static void SendGetItemOutOfChest(TileEntityPeer& peer, const Vector3i& pos, const Item& item, int count);
-    static void SendCloseChest(TileEntityPeer& peer, const Vector3i& pos);
-    static void SendAddItemToFurnace(TileEntityPeer& peer, const Vector3i& pos, const Item& item, int count,
-                                     int slot);
-    static void SendTakeItemFromFurnace(TileEntityPeer& peer, const Vector3i& pos, int slot);
-    static void SendCloseFurnace(TileEntityPeer& peer, const Vector3i& pos);
+    // What a device sends for its own player; the networked player's senders of the same names.
+    static void SendCmdPutItemToChest(TileEntityPeer& peer, const Vector3i& pos, const Item& item, int count);
+    static void SendCmdGetItemOutOfChest(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
+                                         int count);
+    static void SendCommandCloseChest(TileEntityPeer& peer, const Vector3i& pos);
+    static void SendCommandAddItemToFurnace(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
+                                            int count, int slot);
+    static void SendCommandTakeItemFromFurnace(TileEntityPeer& peer, const Vector3i& pos, int slot);
+    static void SendCommandCloseFurnace(TileEntityPeer& peer, const Vector3i& pos);
     static void SendSignText(TileEntityPeer& peer, const Vector3i& pos, const std::string& text);
+
+    // What the host sends through the copy of the player who works in the block; the networked
+    // player's senders of the same names.
+    static void SendRpcChestAddItem(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
+                                    int backpackId, bool addToHotbar);
+    static void SendRpcChestRemoveItem(TileEntityPeer& peer, const Vector3i& pos, const Item& item, int count,
+                                       bool considedId, bool considerDecorId);
+    static void SendRpcItemInChestAdded(TileEntityPeer& peer, const Vector3i& pos, const Item& item);
+    /// Sent with a count of 0.
+    static void SendRpcItemInChestRemoved(TileEntityPeer& peer, const Vector3i& pos, const Item& item);
+    static void SendRpcItemInChestChanged(TileEntityPeer& peer, const Vector3i& pos, const Item& item);
+    static void SendRpcTileEntityDestroyed(TileEntityPeer& peer, const Vector3i& pos, ItemId kind);
+    static void SendRpcFurnaceStateChange(TileEntityPeer& peer, const Vector3i& pos,
+                                          const FurnaceData& furnace);
+    static void SendRpcUpdateFurnaceSlot(TileEntityPeer& peer, const Vector3i& pos, const ItemData& item,
+                                         int slot);
+    static void SendRpcSignBuilt(TileEntityPeer& peer, const Chunk2i& chunkPos, const Vector3i& inChunkPos);
+    static void SendRpcUpdateItemInItemFrame(TileEntityPeer& peer, const Vector3i& framePos,
+                                             const ItemPtr& item);
     /// Asks the host whether the player a dummy shows lies in a bed.
     static void SendBedRequest(TileEntityPeer& peer);
     /// Asks it once this device's world stands, so that the bed is there to show the player in: at

@@ -126,23 +126,23 @@ Bytes CustomSerializer::Serialize(const NetArg& value) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::monostate>) {
                 throw std::invalid_argument("an absent argument cannot be sent");
-            } else if constexpr (std::is_same_v<T, std::int32_t>) {
+            } else if constexpr (std::is_same_v<T, IntType>) {
                 tag(TypeByte::Int), Append(out, v);
-            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+            } else if constexpr (std::is_same_v<T, LongType>) {
                 tag(TypeByte::Long), Append(out, v);
-            } else if constexpr (std::is_same_v<T, bool>) {
+            } else if constexpr (std::is_same_v<T, BoolType>) {
                 tag(TypeByte::Bool), out.push_back(v ? 1 : 0);
-            } else if constexpr (std::is_same_v<T, float>) {
+            } else if constexpr (std::is_same_v<T, FloatType>) {
                 tag(TypeByte::Float), Append(out, v);
-            } else if constexpr (std::is_same_v<T, Vector3f>) {
+            } else if constexpr (std::is_same_v<T, Vector3fType>) {
                 tag(TypeByte::Vector3f), AppendTriple(out, v.x, v.y, v.z);
-            } else if constexpr (std::is_same_v<T, Vector3i>) {
+            } else if constexpr (std::is_same_v<T, Vector3iType>) {
                 tag(TypeByte::Vector3i), AppendTriple(out, v.x, v.y, v.z);
-            } else if constexpr (std::is_same_v<T, AnimantionType>) {
+            } else if constexpr (std::is_same_v<T, AnimationTypeType>) {
                 tag(TypeByte::AnimationType), Append(out, static_cast<std::int32_t>(v));
-            } else if constexpr (std::is_same_v<T, EntityId>) {
+            } else if constexpr (std::is_same_v<T, EntityIdType>) {
                 tag(TypeByte::EntityId), Append(out, static_cast<std::int32_t>(v));
-            } else if constexpr (std::is_same_v<T, std::vector<SyncVarData>>) {
+            } else if constexpr (std::is_same_v<T, SyncVarDataListType>) {
                 tag(TypeByte::SyncVarDataList), AppendSyncVarList(out, v);
             } else {
                 if (!v.has_value()) throw std::invalid_argument("an absent argument cannot be sent");

@@ -33,6 +33,17 @@ class CustomSerializer {
         Other = 255,
     };
 
+    /// The nine value types with a tag of their own, by exact type; every other type takes `Other`.
+    using IntType = std::int32_t;
+    using LongType = std::int64_t;
+    using BoolType = bool;
+    using FloatType = float;
+    using Vector3fType = Vector3f;
+    using Vector3iType = Vector3i;
+    using AnimationTypeType = AnimantionType;
+    using EntityIdType = EntityId;
+    using SyncVarDataListType = std::vector<SyncVarData>;
+
     static Bytes SerializeOrvikPacket(const OrvikPacket& packet);
     static OrvikPacket DeserializeOrvikPacket(std::span<const std::uint8_t> bytes);
 

@@ -97,8 +97,8 @@ struct MethodTraits<void (*)(C&, A...)> {
 /// A table row for method `Method` of a behaviour class, under `name`. `Method` may also be a
 /// function taking the receiving object first, for a family of messages kept in a file of its own.
 template <auto Method>
-constexpr NetworkMethodInfo MakeNetworkMethod(std::string_view name, bool IsRequireMainThread) {
-    return {name, IsRequireMainThread, &detail::MethodTraits<decltype(Method)>::template Invoke<Method>};
+constexpr NetworkMethodInfo MakeNetworkMethod(std::string_view name, bool isRequireMainThread) {
+    return {name, isRequireMainThread, &detail::MethodTraits<decltype(Method)>::template Invoke<Method>};
 }
 
 /// One table made of several, in order: a class's own rows, then its message families'. Built once

@@ -33,6 +33,13 @@ class RpcClient final : public IRpcClient {
     /// The text of the network's state that the log line of a failed send carries; none until the
     /// game sets it, once, before any client runs. Called on the sending thread.
     static void SetNetworkStateText(std::function<std::string()> text);
+    /// The bytes of a packet's data blocks together; 0 for none.
+    static std::size_t GetArraySize(const std::vector<Bytes>* blocks) {
+        std::size_t size = 0;
+        if (blocks != nullptr)
+            for (const Bytes& block : *blocks) size += block.size();
+        return size;
+    }
 
     RpcClient(OrvikNetworkManager& manager, std::string userId, std::string ip, std::vector<int> ports,
               TransportLayerProviderType kind);

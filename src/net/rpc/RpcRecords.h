@@ -87,6 +87,10 @@ constexpr std::string_view RpcReliableMessages = "RpcReliableMessages";
 constexpr std::string_view RpcUnreliableMessages = "RpcUnreliableMessages";
 constexpr std::string_view RpcSyncServerObjectVars = "RpcSyncServerObjectVars";
 constexpr std::string_view RpcDisconnectPlayer = "RpcDisconnectPlayer";
+/// Named but never sent or handled: the host's behaviour comes as a server object, and chunk data
+/// travels as chunk records on the chunk channel.
+constexpr std::string_view RpcCreateServerNetworkBehaviour = "RpcCreateServerNetworkBehaviour";
+constexpr std::string_view RpcChunkData = "RpcChunkData";
 /// A host turns a handshake down: the packet's user id names why (one of `JoinRefusals`).
 constexpr std::string_view RpcJoinRefused = "RpcJoinRefused";
 constexpr std::string_view Ok = "OK";

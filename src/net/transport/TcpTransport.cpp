@@ -43,7 +43,7 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kListenBacklog = 100;
+constexpr int MaximumLengthOfPendingConeections = 100;
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
 /// One open TCP connection on its provider's io thread: its socket, its record (the frame reader of
@@ -131,7 +131,7 @@ void WriteNext(const std::shared_ptr<TcpSession>& session) {
 void SendCallback(const std::shared_ptr<TcpSession>& session, const boost::system::error_code& error) {
     if (error) {
         // A failed send does not end the connection; its receive notices a drop.
-        if (error != asio::error::operation_aborted) ReportTransportFailure(error.message(), "TCP send");
+        if (error != asio::error::operation_aborted) PrintException(error.message(), "TCP send");
         session->outgoing.clear();
         session->outgoingBytes = 0;
         return;
@@ -172,7 +172,7 @@ void RunIo(asio::io_context& io) {
     try {
         io.run();
     } catch (const std::exception& error) {
-        ReportTransportFailure(error);
+        PrintException(error);
     }
 }
 
@@ -269,10 +269,10 @@ struct TcpServerCore {
             acceptor.open(endpoint.protocol());
             acceptor.set_option(tcp::acceptor::reuse_address(true));
             acceptor.bind(endpoint);
-            acceptor.listen(kListenBacklog);
+            acceptor.listen(MaximumLengthOfPendingConeections);
             port = acceptor.local_endpoint().port();
         } catch (const std::exception& error) {
-            ReportTransportFailure(error);
+            PrintException(error);
             boost::system::error_code ignored;
             acceptor.close(ignored);
             return false;
@@ -380,7 +380,7 @@ struct TcpServerCore {
         if (error) {
             if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
             // Out of descriptors, say: try again shortly rather than fail in a tight loop.
-            ReportTransportFailure(error.message(), "TCP accept");
+            PrintException(error.message(), "TCP accept");
             acceptRetry.expires_after(kAcceptRetry);
             acceptRetry.async_wait([this](const boost::system::error_code& e) {
                 if (!e && acceptor.is_open()) WaitConnections();
@@ -949,7 +949,7 @@ struct TcpListenerActive {
         acceptor.open(endpoint.protocol());
         acceptor.set_option(tcp::acceptor::reuse_address(true));
         acceptor.bind(endpoint);
-        acceptor.listen(kListenBacklog);
+        acceptor.listen(MaximumLengthOfPendingConeections);
         Active = true;
     }
     void Stop() {
@@ -1027,7 +1027,7 @@ struct TcpServer2Core {
             listener->Start();
             port = listener->acceptor.local_endpoint().port();
         } catch (const std::exception& error) {
-            ReportTransportFailure(error);
+            PrintException(error);
             if (listener) listener->Stop();
             return;
         }

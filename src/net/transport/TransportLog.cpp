@@ -9,15 +9,15 @@
 
 namespace vm {
 
-void ReportTransportFailure(std::string_view message, std::string_view origin) {
+void PrintException(std::string_view message, std::string_view origin) {
     std::string stack = Diagnostics::CurrentStack(1);
     while (!stack.empty() && stack.back() == '\n') stack.pop_back();
     std::replace(stack.begin(), stack.end(), '\n', ' ');
     engine::LogError("{}, {} , {}", message, stack, origin);
 }
 
-void ReportTransportFailure(const std::exception& error) {
-    ReportTransportFailure(error.what(), Diagnostics::ShortTypeName(error));
+void PrintException(const std::exception& error) {
+    PrintException(error.what(), Diagnostics::ShortTypeName(error));
 }
 
 void IgnoreBrokenPipeSignal() {

@@ -8,8 +8,8 @@ namespace vm {
 /// The one line a provider writes for a failure in its background work, which is never raised to its
 /// owner: the failure's message, ", ", the current stack (frames joined on one line), " , " and where
 /// the failure came from (the exception's type, or the socket layer). Any thread.
-void ReportTransportFailure(const std::exception& error);
-void ReportTransportFailure(std::string_view message, std::string_view origin);
+void PrintException(const std::exception& error);
+void PrintException(std::string_view message, std::string_view origin);
 
 /// A peer that closes its end must not end the process: a write to a closed socket fails instead.
 /// Idempotent; the providers call it before they open sockets.

@@ -475,7 +475,7 @@ struct UdpServer::Impl {
                 for (int n = 0; n < kEventsPerTurn; ++n) {
                     const int got = enet_host_service(_server, &event, 0);
                     if (got < 0) {
-                        ReportTransportFailure("The UDP server's socket failed", "reliable UDP");
+                        PrintException("The UDP server's socket failed", "reliable UDP");
                         break;
                     }
                     if (got == 0) break;
@@ -563,7 +563,7 @@ void UdpServer::Start(int port) {
         impl._server = host;
         impl.port = host->address.port;
     } catch (const std::exception& error) {
-        ReportTransportFailure(error);
+        PrintException(error);
         return;
     }
     impl.state = Impl::State::Listening;
@@ -611,8 +611,8 @@ void UdpServer::SendMessage(ConnectionId id, std::span<const std::uint8_t> data,
         return;
     }
     if (!SendPacket(peer, kDataChannel, data, flags, state->second.outgoing)) {
-        ReportTransportFailure("A message of " + std::to_string(data.size()) + " bytes could not be queued",
-                               "reliable UDP");
+        PrintException("A message of " + std::to_string(data.size()) + " bytes could not be queued",
+                       "reliable UDP");
         return;
     }
     enet_host_flush(_impl->_server);
@@ -767,7 +767,7 @@ struct UdpClient::Impl {
                 if (got < 0) {
                     LogUtility::Instance().Log("Network error", "the UDP client's socket failed");
                     engine::LogWarning("Error: {}", "the UDP client's socket failed");
-                    ReportTransportFailure("The UDP client's socket failed", "reliable UDP");
+                    PrintException("The UDP client's socket failed", "reliable UDP");
                     break;
                 }
                 if (got == 0) break;
@@ -854,8 +854,8 @@ void UdpClient::SendMessage(std::span<const std::uint8_t> data, MessageDeliveryT
         return;
     }
     if (!SendPacket(_impl->peer, kDataChannel, data, flags, _impl->outgoing)) {
-        ReportTransportFailure("A message of " + std::to_string(data.size()) + " bytes could not be queued",
-                               "reliable UDP");
+        PrintException("A message of " + std::to_string(data.size()) + " bytes could not be queued",
+                       "reliable UDP");
         return;
     }
     enet_host_flush(_impl->_client);
@@ -875,7 +875,7 @@ void UdpClient::Poll() {
             ClientConnected.Raise(event.id);
         } catch (const std::exception& error) {
             // A link its owner could not take up is no link: it is closed and reported as a failed connect.
-            ReportTransportFailure(error);
+            PrintException(error);
             {
                 std::lock_guard lock(_impl->mutex);
                 if (_impl->peer)

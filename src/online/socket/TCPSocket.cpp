@@ -33,8 +33,8 @@ std::vector<std::uint8_t> TCPSocket::Frame(bool isBinary, std::span<const std::u
     return frame;
 }
 
-bool TCPFrameReader::Push(std::span<const std::uint8_t> bytes,
-                          const std::function<void(SocketMessage)>& deliver) {
+bool TCPFrameReader::ReadMessage(std::span<const std::uint8_t> bytes,
+                                 const std::function<void(SocketMessage)>& deliver) {
     while (!bytes.empty()) {
         if (_headerHave < TCPSocket::HEADER_LENGTH) {
             const std::size_t take = std::min(bytes.size(), TCPSocket::HEADER_LENGTH - _headerHave);
@@ -108,7 +108,7 @@ struct TCPSocket::Impl {
                 if (error != asio::error::eof) handlers.OnError(error.message());
                 break;
             }
-            if (!reader.Push(std::span(buffer.data(), received), handlers.OnMessage)) {
+            if (!reader.ReadMessage(std::span(buffer.data(), received), handlers.OnMessage)) {
                 handlers.OnError(reader.Failure());
                 break;
             }

@@ -59,8 +59,8 @@ class TCPFrameReader {
   public:
     /// Takes one receive; calls `deliver` for each whole frame in order. False when a frame is refused
     /// (negative or over the limit), after which nothing more is read.
-    bool Push(std::span<const std::uint8_t> bytes, const std::function<void(SocketMessage)>& deliver);
-    /// Why the last Push refused.
+    bool ReadMessage(std::span<const std::uint8_t> bytes, const std::function<void(SocketMessage)>& deliver);
+    /// Why the last ReadMessage refused.
     const std::string& Failure() const { return _failure; }
 
   private:

@@ -708,7 +708,7 @@ void PlayerHUD::OnBackKey() {
 bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
     // A crafting table is a workbench in survival only; in a creative world a tap builds against it. A
     // joined device opens it when the host answers the tap.
-    const NetworkServiceLocator& network = NetworkServiceLocator::I();
+    const NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     const bool joined = network.IsMultiplayer() && !network.IsServer();
     if (block == ItemId::Crafting_Table && _player && !_player->IsCreative() && !joined) {
         OpenCraftTable(cell);

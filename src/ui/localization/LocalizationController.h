@@ -136,8 +136,14 @@ class LocalizationController {
     std::string CraftNotEnoughIngredients() const {
         return GetDescription(UIElement::CraftNotEnoughIngridients);
     }
+    std::string LoadingHeightmap() const { return GetDescription(UIElement::LoadingHeightmap); }
+    std::string LoadingTemperaturemap() const { return GetDescription(UIElement::LoadingTemperatureMap); }
+    std::string LoadingMoisturemap() const { return GetDescription(UIElement::LoadingMoistureMap); }
+    std::string LoadingGenerate() const { return GetDescription(UIElement::LoadingGenerate); }
     std::string LoadingBuild() const { return GetDescription(UIElement::LoadingBuild); }
     std::string LoadingSave() const { return GetDescription(UIElement::LoadingSave); }
+    std::string LoadingGenerateRivers() const { return GetDescription(UIElement::LoadingGenerateRivers); }
+    std::string LoadingAdjustSurface() const { return GetDescription(UIElement::LoadingAdjustSurface); }
 
   private:
     /// An enchantment's text for our edition; none when the entry carries no variant for it.

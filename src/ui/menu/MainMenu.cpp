@@ -376,9 +376,9 @@ void MainMenu::OnBack(BaseWindow& window) {
 }
 
 void MainMenu::OnBackKey() {
-    if (_comics) {
+    if (_comicsController) {
         // The comics cover the whole menu: the back key skips them, and the window behind stays.
-        _comics->Skip();
+        _comicsController->Skip();
         return;
     }
     ServiceLocatorInstance* services = ServiceLocator::Instance();
@@ -402,17 +402,18 @@ void MainMenu::OnBackKey() {
 
 void MainMenu::PlayComics() {
     engine::Engine* owner = GetStage().GetEngine();
-    if (!owner || _comics) return;
+    if (!owner || _comicsController) return;
     GameAnalyticsController::Instance().SendWatchComics(false);
     if (_blockerPanel) {
         _blockerPanel->SetAsLastSibling();
         _blockerPanel->SetActive(true);
     }
-    _comics = ComicsController::Play(_canvas, (owner->GetResources().Root() / "ui" / "comics").string());
-    if (!_comics) return;
+    _comicsController =
+        ComicsController::Play(_canvas, (owner->GetResources().Root() / "ui" / "comics").string());
+    if (!_comicsController) return;
     auto finished = [this](bool watched) {
         GameAnalyticsController::Instance().SendComicsWatched(watched);
-        _comics = nullptr;
+        _comicsController = nullptr;
         _comicsDone.clear();
         SetComicsWatched(watched);
         SetComicsSkiped(!watched);
@@ -423,8 +424,8 @@ void MainMenu::PlayComics() {
                                                              *engine->GetSettings()));
         }
     };
-    _comicsDone.push_back(_comics->ComicsWatched.Subscribe([finished] { finished(true); }));
-    _comicsDone.push_back(_comics->ComicsSkiped.Subscribe([finished] { finished(false); }));
+    _comicsDone.push_back(_comicsController->ComicsWatched.Subscribe([finished] { finished(true); }));
+    _comicsDone.push_back(_comicsController->ComicsSkiped.Subscribe([finished] { finished(false); }));
 }
 
 bool MainMenu::StoredFlag(const char* key) const {
@@ -442,19 +443,19 @@ void MainMenu::StoreFlag(const char* key, bool value) {
 }
 
 bool MainMenu::IsComicsWatched() const {
-    return StoredFlag(kComicsWatched);
+    return StoredFlag(COMICS_WATCHED);
 }
 
 void MainMenu::SetComicsWatched(bool value) {
-    StoreFlag(kComicsWatched, value);
+    StoreFlag(COMICS_WATCHED, value);
 }
 
 bool MainMenu::IsComicsSkiped() const {
-    return StoredFlag(kComicsSkiped);
+    return StoredFlag(COMICS_SKIPED);
 }
 
 void MainMenu::SetComicsSkiped(bool value) {
-    StoreFlag(kComicsSkiped, value);
+    StoreFlag(COMICS_SKIPED, value);
 }
 
 void MainMenu::OnFrame() {
@@ -481,7 +482,7 @@ void MainMenu::FitBackground() {
 void MainMenu::OnDestroy() {
     _connections.clear();
     _comicsDone.clear();
-    _comics = nullptr;
+    _comicsController = nullptr;
     _playWindow.reset();
     _worldOptionsWindow.reset();
     _worldWindow.reset();

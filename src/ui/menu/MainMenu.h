@@ -81,8 +81,8 @@ class MainMenu final : public engine::Component {
     /// The intro comics, from the settings window; remembered as watched or skipped.
     void PlayComics();
 
-    static constexpr const char* kComicsWatched = "ComicsWatched";
-    static constexpr const char* kComicsSkiped = "ComicsSkiped";
+    static constexpr const char* COMICS_WATCHED = "ComicsWatched";
+    static constexpr const char* COMICS_SKIPED = "ComicsSkiped";
     bool StoredFlag(const char* key) const;
     void StoreFlag(const char* key, bool value);
 
@@ -121,7 +121,8 @@ class MainMenu final : public engine::Component {
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
     std::vector<engine::Connection> _connections;
-    ComicsController* _comics = nullptr;  // the showing in progress; its element belongs to the canvas
+    ComicsController* _comicsController =
+        nullptr;  // the showing in progress; its element belongs to the canvas
     std::vector<engine::Connection> _comicsDone;
 };
 

@@ -115,7 +115,7 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
         [this](const std::vector<InitWorldData>& worlds) { OnWorldsFound(worlds); }));
     _answers.push_back(client.WorldsWithFriendFound.Subscribe(
         [this](const std::vector<InitWorldData>& worlds) { OnWorldsWithFriendsFound(worlds); }));
-    _answers.push_back(NetworkServiceLocator::I().WorldHolder().LanWorldsUpdated.Subscribe(
+    _answers.push_back(NetworkServiceLocator::I().LanWorlds().LanWorldsUpdated.Subscribe(
         [this](const std::vector<InitWorldData>& worlds) { OnNearbyWorldsFound(worlds); }));
     _answers.push_back(client.CheckMultiplayerVersionReceived.Subscribe([this](bool allowed) {
         if (allowed && IsOpen()) GameTypeSettingsClicked.Raise(GameTypeFilter::Both, true, _friends);

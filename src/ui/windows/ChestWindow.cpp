@@ -68,7 +68,7 @@ void ChestWindow::Show(const std::shared_ptr<Chest>& chest, IPlayer* player, Bac
 
 void ChestWindow::HideChestWindow(bool send) {
     if (_chest) {
-        NetworkServiceLocator& network = NetworkServiceLocator::I();
+        NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
         if (network.IsMultiplayer() && send) {
             if (NetworkTransport* transport = network.Transport())
                 transport->SendCloseChest(_chest->WorldPos());

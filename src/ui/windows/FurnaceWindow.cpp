@@ -279,7 +279,7 @@ void FurnaceWindow::Hide() {
     _furnace.reset();
     _user = {};
     BaseWindow::Hide();
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     if (furnace && network.IsMultiplayer()) {
         if (NetworkTransport* transport = network.Transport())
             transport->SendCloseFurnace(furnace->WorldPos());

@@ -273,7 +273,7 @@ EditSingleplayerWorldWindow::EditSingleplayerWorldWindow(engine::ui::Element* ro
         if (_shareWorld) _shareWorld->SetActive(false);
         Wire(_shareWorld, [this] { ShareWorld(); });
     }
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     _shareHooks.push_back(network.JavaAdapterClient().OnShareWorld.Subscribe([this] { OnShareStarted(); }));
     if (vm::JavaClient* lan = network.JavaClient())
         _shareHooks.push_back(lan->OnShareWorld.Subscribe([this] { OnShareStarted(); }));
@@ -287,7 +287,7 @@ EditSingleplayerWorldWindow::~EditSingleplayerWorldWindow() {
 
 void EditSingleplayerWorldWindow::ShareWorld() {
     TrySaveWorld();
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     if (PlaysOnline()) {
         network.JavaAdapterClient().SendShareWorld(_gameData.WorldData);
     } else if (vm::JavaClient* lan = network.JavaClient()) {
@@ -319,7 +319,7 @@ void EditSingleplayerWorldWindow::OnShareStarted() {
                              read.error.empty() ? "" : ": ", read.error);
             return;
         }
-        NetworkServiceLocator& network = NetworkServiceLocator::I();
+        NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
         std::string owner;
         if (online) {
             if (JavaPlayerData* identity = network.JavaPlayerData()) owner = identity->PlayerPublicKey();
@@ -432,7 +432,7 @@ void EditSingleplayerWorldWindow::OnStartWorldSharing(const std::shared_ptr<Uplo
         auto frame = std::make_shared<std::vector<std::uint8_t>>(
             world_upload::MakeFrame(name, file.filename().string(), *content, order));
         OnMainThread([frame, online = upload->online] {
-            NetworkServiceLocator& network = NetworkServiceLocator::I();
+            NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
             if (online) {
                 network.JavaAdapterClient().SendBinaryData(*frame);
             } else if (vm::JavaClient* lan = network.JavaClient()) {
@@ -442,7 +442,7 @@ void EditSingleplayerWorldWindow::OnStartWorldSharing(const std::shared_ptr<Uplo
         });
     }
     OnMainThread([upload] {
-        NetworkServiceLocator& network = NetworkServiceLocator::I();
+        NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
         if (upload->online) {
             network.JavaAdapterClient().SendVerifySharedWorld(upload->game.WorldData);
         } else if (vm::JavaClient* lan = network.JavaClient()) {

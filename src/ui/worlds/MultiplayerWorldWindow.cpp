@@ -70,7 +70,7 @@ MultiplayerWorldWindow::~MultiplayerWorldWindow() {
 void MultiplayerWorldWindow::Subscribe() {
     if (_subscribed) return;
     _subscribed = true;
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     if (!network.IsOnlineClient()) {
         if (_lan)
             _found = _lan->OnWorldsFind.Subscribe(
@@ -82,7 +82,7 @@ void MultiplayerWorldWindow::Subscribe() {
         [this](const std::vector<InitWorldData>& worlds) { OnWorldsFound(worlds); });
     _friendsFound = online.WorldsWithFriendFound.Subscribe(
         [this](const std::vector<InitWorldData>& worlds) { OnWorldsWithFriendFound(worlds); });
-    _nearbyFound = network.WorldHolder().LanWorldsUpdated.Subscribe(
+    _nearbyFound = network.LanWorlds().LanWorldsUpdated.Subscribe(
         [this](const std::vector<InitWorldData>& worlds) { OnBroadcastWorldFound(worlds); });
 }
 
@@ -140,7 +140,7 @@ void MultiplayerWorldWindow::OnBroadcastWorldBookmarkChanged(bool on) {
     Clear(_worldBanerViews);
     Worlds.clear();
     // The online handler drops a list while its tab is off: the nearby worlds come with the next advert.
-    OnWorldsFound(NetworkServiceLocator::I().WorldHolder().GetLanWorlds());
+    OnWorldsFound(NetworkServiceLocator::I().LanWorlds().GetLanWorlds());
     ShowState();
 }
 
@@ -150,7 +150,7 @@ void MultiplayerWorldWindow::OnBroadcastWorldFound(const std::vector<InitWorldDa
 }
 
 void MultiplayerWorldWindow::FindWorlds() {
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     if (network.IsOnlineClient()) {
         vm::JavaAdapterClient& online = network.JavaAdapterClient();
         if (!online.IsConnected()) return;

@@ -16,8 +16,8 @@ void ExpectColor(const engine::Color& actual, const engine::Color& expected) {
 
 TEST(SkyPartsTest, TheSunAndMoonStandOppositeOnACircleThatFollowsTheRenderDistance) {
     EnvironmentState state;
-    SunController sun(state, 0.0f);
-    CelestialBodyController moon(state, 3.1415927f);
+    SunController sun(state, SunController::B);
+    MoonController moon(state);
     EXPECT_FLOAT_EQ(sun.DistanceToBody(), 56);  // before the settings are known
     sun.SetRenderDistance(5);
     moon.SetRenderDistance(5);
@@ -37,9 +37,9 @@ TEST(SkyPartsTest, TheSunAndMoonStandOppositeOnACircleThatFollowsTheRenderDistan
     EXPECT_NEAR(sun.Offset().x, 224, 1e-2);
 
     sun.OnDuskInProgress(0.25f);  // half way from the day's colour to the sunset's
-    ExpectColor(sun.GetColor(), BlendColor(SunController::Day, SunController::Sunset, 0.5f));
+    ExpectColor(sun.GetColor(), BlendColor(SunController::_day, SunController::_sunset, 0.5f));
     sun.OnDownInProgress(0.75f);
-    ExpectColor(sun.GetColor(), BlendColor(SunController::Sunrise, SunController::Day, 0.5f));
+    ExpectColor(sun.GetColor(), BlendColor(SunController::_sunrise, SunController::_day, 0.5f));
 }
 
 TEST(SkyPartsTest, TheSkyBlendsThroughDuskAndItsStarsChangeOncePerState) {

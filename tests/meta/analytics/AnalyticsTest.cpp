@@ -220,37 +220,37 @@ TEST(AnalyticsRetention, EachDayReachedIsReportedOnceUpToDayNinety) {
     };
     run({2026, 12, 28});  // first run
     EXPECT_EQ(reported, std::vector<int>{0});
-    EXPECT_EQ(settings.GetString(RollingRetention::kDateKey), "20261228");
+    EXPECT_EQ(settings.GetString(RollingRetention::RetentionDate), "20261228");
     run({2026, 12, 28});  // the same day: nothing, nothing stored
     EXPECT_TRUE(reported.empty());
     run({2026, 12, 29});
     EXPECT_EQ(reported, std::vector<int>{1});
-    settings.SetInt(RollingRetention::kDayKey, 3);
+    settings.SetInt(RollingRetention::RetentionDay, 3);
     run({2027, 1, 5});  // seven days later, across the year's end
     EXPECT_EQ(reported, (std::vector<int>{4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(settings.GetInt(RollingRetention::kDayKey), 10);
+    EXPECT_EQ(settings.GetInt(RollingRetention::RetentionDay), 10);
     run({2027, 1, 1});  // the clock went back
     EXPECT_TRUE(reported.empty());
-    settings.SetInt(RollingRetention::kDayKey, 88);
+    settings.SetInt(RollingRetention::RetentionDay, 88);
     run({2027, 1, 10});
     EXPECT_EQ(reported, (std::vector<int>{89, 90}));
-    EXPECT_EQ(settings.GetInt(RollingRetention::kDayKey), 93);
+    EXPECT_EQ(settings.GetInt(RollingRetention::RetentionDay), 93);
     run({2027, 2, 10});  // past day 90 nothing is ever reported again
     EXPECT_TRUE(reported.empty());
-    EXPECT_EQ(settings.GetInt(RollingRetention::kDayKey), 93);
+    EXPECT_EQ(settings.GetInt(RollingRetention::RetentionDay), 93);
 }
 
 TEST(AnalyticsRetention, AStoredDateThatIsNoDateCountsAsAbsent) {
     test::TempFolder folder("analytics-retention-bad");
     engine::SettingsStore settings(folder.Path() / "settings.json", WriteWhole);
     for (const char* stored : {"2026131", "20261332", "2026-1-1", "00000000", "abcdefgh"}) {
-        settings.SetInt(RollingRetention::kDayKey, 5);
-        settings.SetString(RollingRetention::kDateKey, stored);
+        settings.SetInt(RollingRetention::RetentionDay, 5);
+        settings.SetString(RollingRetention::RetentionDate, stored);
         std::vector<int> reported;
         RollingRetention::Advance(settings, {2026, 12, 30}, [&](int day) { reported.push_back(day); });
         EXPECT_EQ(reported, std::vector<int>{0}) << stored;
-        EXPECT_EQ(settings.GetString(RollingRetention::kDateKey), "20261230") << stored;
-        EXPECT_EQ(settings.GetInt(RollingRetention::kDayKey), 0) << stored;
+        EXPECT_EQ(settings.GetString(RollingRetention::RetentionDate), "20261230") << stored;
+        EXPECT_EQ(settings.GetInt(RollingRetention::RetentionDay), 0) << stored;
     }
 }
 

@@ -179,7 +179,7 @@ class WorldService : public ::testing::Test {
     int _port = test::FreeLoopbackPort();
     // Made afresh before the reference below names it.
     bool _fresh = (NetworkServiceLocator::ResetForTest(), true);
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     JavaClient _client;
 };
 

@@ -36,7 +36,7 @@ class NetworkRoles : public ::testing::Test {
     ~NetworkRoles() override { NetworkServiceLocator::ResetForTest(); }
     // Initialised first, so the reference below names the fresh locator.
     bool _fresh = (NetworkServiceLocator::ResetForTest(), true);
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
 };
 
 TEST_F(NetworkRoles, APlayersGameIsAClientThatIsMultiplayerOnlyWithAMultiplayerFacade) {
@@ -150,7 +150,7 @@ TEST_F(NetworkRoles, ALocalHostListensOnlyOnTheAddressItsCommandLineNamesInEithe
     for (const bool joined : {false, true}) {
         SCOPED_TRACE(joined ? "-server_ip=127.0.0.1" : "-server_ip 127.0.0.1");
         NetworkServiceLocator::ResetForTest();
-        NetworkServiceLocator& host = NetworkServiceLocator::I();
+        NetworkServiceLocatorInstance& host = NetworkServiceLocator::I();
         engine::Stage stage;
         OrvikRoot::Create(stage);
         NetRootSettings settings;
@@ -213,8 +213,21 @@ struct AccessProbe : INetworkBehaviour {
     void DisconnectPlayer() override { disconnected = true; }
     void WakeUpDisconnectedPlayer() override {}
     void ChangePermissions(bool canWrite) override { told.push_back(canWrite); }
+    void SendCommandCloseChest(const Vector3i& pos) override {
+        sent.push_back("CloseChest " + pos.ToString());
+    }
+    void SendCommandCloseFurnace(const Vector3i& pos) override {
+        sent.push_back("CloseFurnace " + pos.ToString());
+    }
+    void SendSignText(const Vector3i&, const std::string& text) override {
+        sent.push_back("SignText " + text);
+    }
+    void SendCommandUse(const NetUseData& use) override {
+        sent.push_back("Use " + std::to_string(static_cast<int>(use.ItemId)));
+    }
     bool disconnected = false;
     std::vector<bool> told;
+    std::vector<std::string> sent;
 };
 
 WorldDataAccess Access(const std::string& key, AccessMode mode) {
@@ -222,6 +235,35 @@ WorldDataAccess Access(const std::string& key, AccessMode mode) {
     access.Player.PublicKey = key;
     access.AccessMode = mode;
     return access;
+}
+
+TEST_F(NetworkRoles, AMultiplayerFacadeHandsBlockCommandsToTheLocalPlayerOfTheMoment) {
+    AccessProbe first;
+    AccessProbe second;
+    const NetworkTransport single(false);
+    const NetworkTransport transport(true);
+    network.SetLocalPlayer(&first);
+    single.SendCloseChest({1, 2, 3});
+    transport.SendCloseChest({1, 2, 3});
+    network.SetLocalPlayer(&second);
+    transport.SendCloseFurnace({4, 5, 6});
+    transport.SendSignText({4, 5, 6}, "Welcome");
+    NetUseData use;
+    use.ItemId = ItemId::Stone;
+    transport.SendUseToBuildManager(use);
+    network.SetLocalPlayer(nullptr);
+    transport.SendCloseChest({1, 2, 3});  // no player yet: nothing, and no fault
+    EXPECT_EQ(first.sent, (std::vector<std::string>{"CloseChest " + Vector3i{1, 2, 3}.ToString()}));
+    EXPECT_EQ(second.sent,
+              (std::vector<std::string>{"CloseFurnace " + Vector3i{4, 5, 6}.ToString(), "SignText Welcome",
+                                        "Use " + std::to_string(static_cast<int>(ItemId::Stone))}));
+
+    // The stand-in of a game that never joins a host is not multiplayer and leaves at once.
+    LocalTransport local;
+    int left = 0;
+    local.SendPlayerDisconnected([&] { ++left; });
+    EXPECT_FALSE(local.IsMultiplayer());
+    EXPECT_EQ(left, 1);
 }
 
 TEST_F(NetworkRoles, TheDevicesOwnNetworkedPlayerIsAnnouncedWhenItComesAndNotWhenItGoes) {
@@ -341,7 +383,7 @@ TEST(ClientOnlyLocator, ReportsSinglePlayerWhateverItsFacadeAndEntersTheWorldOnE
     stage.RegisterScene("world", [&](engine::Stage&) { ++worldLoads; });
     ServiceLocator::CreateServiceLocatorMenu(stage);
     NetworkServiceLocator::SetNetworkServiceLocatorTest();
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     ASSERT_NE(dynamic_cast<NetworkServiceLocatorTest*>(&network), nullptr);
 
     NetRootSettings server;  // a server's root: the stand-in has no server branch
@@ -384,7 +426,7 @@ TEST(ClientOnlyLocator, BridgedItReachesTheServiceAtTheAddressAsGivenAndSignsInE
                                      return WriteFileAtomically(path, text).error;
                                  });
     NetworkServiceLocator::SetNetworkServiceLocatorTest();
-    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     network.InitIdentity(stored, folder.Path());
     NetRootSettings settings = NetRootSettings::PlayerGame();
     settings.IsOrlo = true;

@@ -149,6 +149,68 @@ class BlockPeer final : public rpc::OrvikNetworkBehaviour, public INetworkBehavi
     void SendReadyToSleep(bool ready) override { TileEntityMessages::SendReadyToSleep(*this, ready); }
     void SendFinishSleep() override { TileEntityMessages::SendFinishSleep(*this); }
     void CancelSleep() override { TileEntityMessages::CancelSleep(*this); }
+    void SendRpcOpenChest(const Vector3i& pos, bool success, const std::vector<ItemPtr>& items) override {
+        TileEntityMessages::SendRpcOpenChest(*this, pos, success, items);
+    }
+    void SendRpcOpenFurnace(const Vector3i& pos, bool success, const FurnaceData& furnace) override {
+        TileEntityMessages::SendRpcOpenFurnace(*this, pos, success, furnace);
+    }
+    void SendRpcOpenCraftingTable(const Vector3i& pos) override {
+        TileEntityMessages::SendRpcOpenCraftingTable(*this, pos);
+    }
+    void SendCmdPutItemToChest(const Vector3i& pos, const Item& item, int count) override {
+        TileEntityMessages::SendCmdPutItemToChest(*this, pos, item, count);
+    }
+    void SendCmdGetItemOutOfChest(const Vector3i& pos, const Item& item, int count) override {
+        TileEntityMessages::SendCmdGetItemOutOfChest(*this, pos, item, count);
+    }
+    void SendCommandCloseChest(const Vector3i& pos) override {
+        TileEntityMessages::SendCommandCloseChest(*this, pos);
+    }
+    void SendCommandCloseFurnace(const Vector3i& pos) override {
+        TileEntityMessages::SendCommandCloseFurnace(*this, pos);
+    }
+    void SendCommandAddItemToFurnace(const Vector3i& pos, const Item& item, int count, int slot) override {
+        TileEntityMessages::SendCommandAddItemToFurnace(*this, pos, item, count, slot);
+    }
+    void SendCommandTakeItemFromFurnace(const Vector3i& pos, int slot) override {
+        TileEntityMessages::SendCommandTakeItemFromFurnace(*this, pos, slot);
+    }
+    void SendSignText(const Vector3i& pos, const std::string& text) override {
+        TileEntityMessages::SendSignText(*this, pos, text);
+    }
+    void SendRpcChestAddItem(const Vector3i& pos, const Item& item, int backpackId,
+                             bool addToHotbar) override {
+        TileEntityMessages::SendRpcChestAddItem(*this, pos, item, backpackId, addToHotbar);
+    }
+    void SendRpcChestRemoveItem(const Vector3i& pos, const Item& item, int count, bool considedId,
+                                bool considerDecorId) override {
+        TileEntityMessages::SendRpcChestRemoveItem(*this, pos, item, count, considedId, considerDecorId);
+    }
+    void SendRpcItemInChestAdded(const Vector3i& pos, const Item& item) override {
+        TileEntityMessages::SendRpcItemInChestAdded(*this, pos, item);
+    }
+    void SendRpcItemInChestRemoved(const Vector3i& pos, const Item& item) override {
+        TileEntityMessages::SendRpcItemInChestRemoved(*this, pos, item);
+    }
+    void SendRpcItemInChestChanged(const Vector3i& pos, const Item& item) override {
+        TileEntityMessages::SendRpcItemInChestChanged(*this, pos, item);
+    }
+    void SendRpcTileEntityDestroyed(const Vector3i& pos, ItemId kind) override {
+        TileEntityMessages::SendRpcTileEntityDestroyed(*this, pos, kind);
+    }
+    void SendRpcFurnaceStateChange(const Vector3i& pos, const FurnaceData& furnace) override {
+        TileEntityMessages::SendRpcFurnaceStateChange(*this, pos, furnace);
+    }
+    void SendRpcUpdateFurnaceSlot(const Vector3i& pos, const ItemData& item, int slot) override {
+        TileEntityMessages::SendRpcUpdateFurnaceSlot(*this, pos, item, slot);
+    }
+    void SendRpcSignBuilt(const Chunk2i& chunkPos, const Vector3i& inChunkPos) override {
+        TileEntityMessages::SendRpcSignBuilt(*this, chunkPos, inChunkPos);
+    }
+    void SendRpcUpdateItemInItemFrame(const Vector3i& framePos, const ItemPtr& item) override {
+        TileEntityMessages::SendRpcUpdateItemInItemFrame(*this, framePos, item);
+    }
 
     rpc::OrvikNetworkBehaviour& Behaviour() override { return *this; }
     TileEntitySide TileSide() const override;
@@ -356,12 +418,12 @@ class TileEntityMessagesTest : public ::testing::Test {
     void Put(BlockSide& device, const char* id, int slot, int count, ItemId kind = ItemId::Stone) {
         Item item(1, kind, 0, true);
         item.SetBackpackId(slot);
-        TileEntityMessages::SendPutItemToChest(*device.Copy(id), device.at.chestA, item, count);
+        TileEntityMessages::SendCmdPutItemToChest(*device.Copy(id), device.at.chestA, item, count);
     }
     void Take(BlockSide& device, const char* id, int slot, int count, ItemId kind = ItemId::Stone) {
         Item item(1, kind, 0, true);
         item.SetBackpackId(slot);
-        TileEntityMessages::SendGetItemOutOfChest(*device.Copy(id), device.at.chestA, item, count);
+        TileEntityMessages::SendCmdGetItemOutOfChest(*device.Copy(id), device.at.chestA, item, count);
     }
 
     /// The players lying in bed as a side knows them.
@@ -426,14 +488,14 @@ TEST_F(TileEntityMessagesTest, OnePlayerAtATimeWorksInAChestAndEveryDeviceSeesWh
     EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Stone), 5);
     // The other player's put and close change nothing while the first holds it.
     Put(*b, kB, 0, 3);
-    TileEntityMessages::SendCloseChest(*b->Copy(kB), b->at.chestA);
+    TileEntityMessages::SendCommandCloseChest(*b->Copy(kB), b->at.chestA);
     Settle();
     EXPECT_EQ(host->InChest(ItemId::Stone), 5);
     EXPECT_EQ(OnHost(kB).Backpack().ItemAvailable(ItemId::Stone), 6);
     EXPECT_EQ(hostChest->InteractPlayer(), &OnHost(kA));
 
     // The first closes; the second opens, sees what the first put and takes some.
-    TileEntityMessages::SendCloseChest(*a->Copy(kA), a->at.chestA);
+    TileEntityMessages::SendCommandCloseChest(*a->Copy(kA), a->at.chestA);
     ASSERT_TRUE(Run([&] { return hostChest->InteractPlayer() == nullptr; }));
     Tap(kB, host->at.chestA);
     ASSERT_TRUE(Run([&] { return b->opened.size() == 1; }));
@@ -487,7 +549,7 @@ TEST_F(TileEntityMessagesTest, AcrossPutsAndTakesByTwoPlayersNoItemIsMadeOrLost)
             EXPECT_EQ(HostTotal(ItemId::Stone), stone);
             EXPECT_EQ(HostTotal(ItemId::Cobblestone), cobble);
         }
-        TileEntityMessages::SendCloseChest(*device.Copy(visit.front().who), device.at.chestA);
+        TileEntityMessages::SendCommandCloseChest(*device.Copy(visit.front().who), device.at.chestA);
         ASSERT_TRUE(Run([&] { return host->ChestAt(host->at.chestA)->InteractPlayer() == nullptr; }));
     }
     // Every device's copy ends as the host's chest.
@@ -524,7 +586,7 @@ TEST_F(TileEntityMessagesTest, ACommandThatNamesWhatTheSenderMayNotMoveChangesNo
          [](auto& t) {
              Item item(1, ItemId::Stone, 0, true);
              item.SetBackpackId(0);
-             TileEntityMessages::SendPutItemToChest(*t.a->Copy(kA), {20, kGround + 1, 20}, item, 1);
+             TileEntityMessages::SendCmdPutItemToChest(*t.a->Copy(kA), {20, kGround + 1, 20}, item, 1);
          }},
         {"another player's copy on the sender's device",
          [](auto& t) {
@@ -632,7 +694,7 @@ TEST_F(TileEntityMessagesTest, EveryStackAHeldChestTakesOrGivesUpIsAnnouncedBefo
     EXPECT_EQ(HostTotal(ItemId::Stone), 10);
 
     // Once closed, nobody holds the chest, and what changes it announces nothing.
-    TileEntityMessages::SendCloseChest(*a->Copy(kA), a->at.chestA);
+    TileEntityMessages::SendCommandCloseChest(*a->Copy(kA), a->at.chestA);
     ASSERT_TRUE(Run([&] { return host->ChestAt(host->at.chestA)->InteractPlayer() == nullptr; }));
     watcher.packets.clear();
     ItemPtr dirt = ItemSet::GetItemClone(ItemId::Dirt, 0);
@@ -681,7 +743,7 @@ TEST_F(TileEntityMessagesTest, AFurnaceIsUsedByItsHolderAndEveryDeviceFollowsIts
     watcher.packets.clear();
     Item coal(1, ItemId::Coal, 0, false);
     coal.SetBackpackId(0);
-    TileEntityMessages::SendAddItemToFurnace(*a->Copy(kA), a->at.furnace, coal, 5, Furnace::FuelId);
+    TileEntityMessages::SendCommandAddItemToFurnace(*a->Copy(kA), a->at.furnace, coal, 5, Furnace::FuelId);
     ASSERT_TRUE(Run([&] { return furnaceOn(*b)->Fuel() && furnaceOn(*b)->Fuel()->StackCount() == 5; }));
     EXPECT_EQ(hostFurnace->Fuel()->StackCount(), 5);
     EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Coal), 3);
@@ -692,18 +754,19 @@ TEST_F(TileEntityMessagesTest, AFurnaceIsUsedByItsHolderAndEveryDeviceFollowsIts
     // The ingredient lights it: the whole state travels while it burns.
     Item ore(1, ItemId::Iron_Ore, 0, true);
     ore.SetBackpackId(1);
-    TileEntityMessages::SendAddItemToFurnace(*a->Copy(kA), a->at.furnace, ore, 3, Furnace::IngridientId);
+    TileEntityMessages::SendCommandAddItemToFurnace(*a->Copy(kA), a->at.furnace, ore, 3,
+                                                    Furnace::IngridientId);
     ASSERT_TRUE(Run([&] { return furnaceOn(*a)->Ingredient() && furnaceOn(*b)->Ingredient(); }));
     for (std::int64_t tick = 1; tick <= 3; ++tick) hostFurnace->OnTicked(tick);  // the host's game ticks
     ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcFurnaceStateChange").empty(); }));
     EXPECT_TRUE(Run([&] { return furnaceOn(*b)->BurningTick() > 0; }));
 
     // A command of the player who does not hold it, or for another slot, changes nothing.
-    TileEntityMessages::SendAddItemToFurnace(*b->Copy(kB), b->at.furnace, coal, 2, Furnace::FuelId);
-    TileEntityMessages::SendTakeItemFromFurnace(*b->Copy(kB), b->at.furnace, Furnace::IngridientId);
-    TileEntityMessages::SendAddItemToFurnace(*a->Copy(kA), a->at.furnace, coal, 1, 7);
-    TileEntityMessages::SendTakeItemFromFurnace(*a->Copy(kA), a->at.furnace, 9);
-    TileEntityMessages::SendCloseFurnace(*b->Copy(kB), b->at.furnace);
+    TileEntityMessages::SendCommandAddItemToFurnace(*b->Copy(kB), b->at.furnace, coal, 2, Furnace::FuelId);
+    TileEntityMessages::SendCommandTakeItemFromFurnace(*b->Copy(kB), b->at.furnace, Furnace::IngridientId);
+    TileEntityMessages::SendCommandAddItemToFurnace(*a->Copy(kA), a->at.furnace, coal, 1, 7);
+    TileEntityMessages::SendCommandTakeItemFromFurnace(*a->Copy(kA), a->at.furnace, 9);
+    TileEntityMessages::SendCommandCloseFurnace(*b->Copy(kB), b->at.furnace);
     Settle();
     EXPECT_EQ(hostFurnace->InteractPlayer(), &OnHost(kA)) << "only the holder closes it";
     EXPECT_EQ(OnHost(kB).Backpack().ItemAvailable(ItemId::Coal), 2);
@@ -711,10 +774,10 @@ TEST_F(TileEntityMessagesTest, AFurnaceIsUsedByItsHolderAndEveryDeviceFollowsIts
     EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Coal), 3);
 
     // The holder takes the ore back; every device's copy holds no item there.
-    TileEntityMessages::SendTakeItemFromFurnace(*a->Copy(kA), a->at.furnace, Furnace::IngridientId);
+    TileEntityMessages::SendCommandTakeItemFromFurnace(*a->Copy(kA), a->at.furnace, Furnace::IngridientId);
     ASSERT_TRUE(Run([&] { return !furnaceOn(*a)->Ingredient() && !furnaceOn(*b)->Ingredient(); }));
     EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Iron_Ore), 3);
-    TileEntityMessages::SendCloseFurnace(*a->Copy(kA), a->at.furnace);
+    TileEntityMessages::SendCommandCloseFurnace(*a->Copy(kA), a->at.furnace);
     ASSERT_TRUE(Run([&] { return hostFurnace->InteractPlayer() == nullptr; }));
 }
 

@@ -111,7 +111,7 @@ class FriendsWindowTest : public test::SignedInClient {
         NetworkServiceLocator::SetNetworkServiceLocatorTest();
         _registryOnline = true;
         _registrySettings = SettingsIn(_registryFolder.Path());
-        NetworkServiceLocator& network = NetworkServiceLocator::I();
+        NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
         network.InitIdentity(*_registrySettings, _registryFolder.Path());
         network.JavaPlayerData()->SetNickName("Ash Again");
         NetRootSettings root = NetRootSettings::PlayerGame();

@@ -124,11 +124,11 @@ TEST_F(OnlineMenuTest, ThePlayWindowKeepsOneCandidatePerRoadFromTheServicesLists
 
     // Of the worlds heard nearby the first is the candidate; an empty list keeps it.
     EXPECT_FALSE(window.NearbyWorld());
-    NetworkServiceLocator::I().WorldHolder().LanWorldsUpdated.Raise(
+    NetworkServiceLocator::I().LanWorlds().LanWorldsUpdated.Raise(
         {World(30, "Near", GameType::Survival), World(31, "Nearer", GameType::Survival)});
     ASSERT_TRUE(window.NearbyWorld());
     EXPECT_EQ(window.NearbyWorld()->WorldData.WorldId, 30);
-    NetworkServiceLocator::I().WorldHolder().LanWorldsUpdated.Raise({});
+    NetworkServiceLocator::I().LanWorlds().LanWorldsUpdated.Raise({});
     ASSERT_TRUE(window.NearbyWorld());
     EXPECT_EQ(window.NearbyWorld()->WorldData.WorldName, "Near");
 }

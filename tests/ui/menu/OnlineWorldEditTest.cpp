@@ -57,7 +57,7 @@ class OnlineWorldEditTest : public testing::WindowTest {
             false);
         ThreadProcessor::Instance().StarPool();
         SettingsWriter(_folder.Path(), _settings);
-        NetworkServiceLocator& network = NetworkServiceLocator::I();
+        NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
         network.InitIdentity(*_settings, _folder.Path());
         NetRootSettings settings = NetRootSettings::PlayerGame();
         settings.IsOrlo = true;
@@ -430,7 +430,7 @@ TEST(PlayerAccessRow, WhatARowOffersDependsOnTheModeShownAndTheViewersOwnMode) {
 TEST_F(OnlineWorldEditTest, TheNearbyTabListsAdvertisedWorldsWhoseAddButtonAsksTheOwnerToLetThePlayerIn) {
     const std::int32_t theirs = Create(_other, "Cold Bay");
     const std::vector<InitWorldData> advert{*_service.World(theirs)};
-    WorldHolder& nearby = NetworkServiceLocator::I().WorldHolder();
+    WorldHolder& nearby = NetworkServiceLocator::I().LanWorlds();
     _worlds->Show(GameTypeFilter::Both, true, false);
     engine::ui::Element* tabs = _worlds->Multiplayer().Root()->Find("Tabs");
     ASSERT_TRUE(tabs->ActiveSelf());
