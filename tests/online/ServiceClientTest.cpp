@@ -436,15 +436,15 @@ namespace {
 template <class Condition>
 bool PumpPlayers(ThreadProcessor& threads, const std::vector<Player*>& players, Condition done,
                  std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        threads.RunMainThreadQueue(100);
-        for (Player* player : players)
-            if (player->client) player->client->Update(100);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return vm::test::WaitFor(
+        [&] {
+            if (done()) return true;
+            threads.RunMainThreadQueue(100);
+            for (Player* player : players)
+                if (player->client) player->client->Update(100);
+            return false;
+        },
+        limit, std::chrono::milliseconds(1));
 }
 
 TEST(KeptService, StartedAgainOnItsFolderTheServiceKnowsItsPlayersCoinsLooksRewardsAndWorlds) {
@@ -542,8 +542,10 @@ TEST(KeptService, StartedAgainOnItsFolderTheServiceKnowsItsPlayersCoinsLooksRewa
     hooks.clear();
     owner.Stop();
     guest.Stop();
-    PumpPlayers(
-        threads, {}, [] { return false; }, std::chrono::milliseconds(20));
+    // What the workers still had in hand for the two has come back to the main thread and run.
+    ASSERT_TRUE(PumpPlayers(threads, {}, [&] {
+        return threads.AllThreadsIsClear() && threads.GetTaskCount(Priority::MainThread) == 0;
+    }));
 }
 
 TEST(KeptService, EveryServerOfAWorldRunsInTheFolderOfItsFirstAlsoAfterARestart) {

@@ -17,6 +17,7 @@
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "roles/Role.h"
+#include "support/WaitFor.h"
 #include "ui/hud/ChatController.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
@@ -134,16 +135,19 @@ app::Options PlayerOptions(const LanPorts& ports) {
 }
 
 bool WaitInRealTime(PlayDriver& driver, const std::function<bool()>& condition, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     auto next = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        driver.Step();
-        // Frames that take longer than their thirtieth of a second are not made up for.
-        next = std::max(next + std::chrono::milliseconds(33), std::chrono::steady_clock::now());
-        std::this_thread::sleep_until(next);
-    }
-    return condition();
+    // The pause is the frame's own: frames that take longer than their thirtieth of a second are not
+    // made up for.
+    return vm::test::WaitFor(
+               [&] {
+                   if (condition()) return true;
+                   driver.Step();
+                   next = std::max(next + std::chrono::milliseconds(33), std::chrono::steady_clock::now());
+                   std::this_thread::sleep_until(next);
+                   return false;
+               },
+               limit, std::chrono::microseconds(0)) ||
+           condition();
 }
 
 void StepInRealTime(PlayDriver& driver, int frames) {

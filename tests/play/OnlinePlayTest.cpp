@@ -29,6 +29,7 @@
 #include "players/PlayerRemote.h"
 #include "players/SkinDatas.h"
 #include "roles/Role.h"
+#include "support/WaitFor.h"
 #include "ui/friends/FriendsWindow.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MainMenu.h"
@@ -119,25 +120,31 @@ class PipedServer {
     /// The next line that begins with `prefix`, within the limit; other lines are kept in Lines().
     std::optional<std::string> WaitForLine(std::string_view prefix,
                                            std::chrono::seconds limit = std::chrono::seconds(120)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            for (std::size_t i = _taken; i < _lines.size(); ++i)
-                if (_lines[i].rfind(prefix, 0) == 0) {
-                    _taken = i + 1;
-                    return _lines[i];
+        std::optional<std::string> found;
+        bool ended = false;
+        // The pause is the wait for the pipe to have something to read.
+        vm::test::WaitFor(
+            [&] {
+                for (std::size_t i = _taken; i < _lines.size(); ++i)
+                    if (_lines[i].rfind(prefix, 0) == 0) {
+                        _taken = i + 1;
+                        found = _lines[i];
+                        return true;
+                    }
+                pollfd ready{_output, POLLIN, 0};
+                if (poll(&ready, 1, 100) <= 0) return false;
+                char buffer[4096];
+                const ssize_t got = read(_output, buffer, sizeof buffer);
+                if (got <= 0) return ended = true;
+                _partial.append(buffer, static_cast<std::size_t>(got));
+                for (std::size_t end; (end = _partial.find('\n')) != std::string::npos;) {
+                    _lines.push_back(_partial.substr(0, end));
+                    _partial.erase(0, end + 1);
                 }
-            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-            pollfd ready{_output, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0) continue;
-            char buffer[4096];
-            const ssize_t got = read(_output, buffer, sizeof buffer);
-            if (got <= 0) return std::nullopt;
-            _partial.append(buffer, static_cast<std::size_t>(got));
-            for (std::size_t end; (end = _partial.find('\n')) != std::string::npos;) {
-                _lines.push_back(_partial.substr(0, end));
-                _partial.erase(0, end + 1);
-            }
-        }
+                return false;
+            },
+            limit, std::chrono::microseconds(0));
+        return ended ? std::nullopt : found;
     }
     const std::vector<std::string>& Lines() const { return _lines; }
 

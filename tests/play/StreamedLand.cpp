@@ -2,6 +2,7 @@
 
 #include "engine/platform/Paths.h"
 #include "play/PlayDriver.h"
+#include "support/WaitFor.h"
 #include "world/Chunk.h"
 
 #include <gtest/gtest.h>
@@ -37,21 +38,22 @@ bool StreamedLand::Load(Vector2i around, DimensionType dimension, int renderDist
     const std::size_t expected = static_cast<std::size_t>(renderDistance * renderDistance);
     // Frames with nothing to draw take microseconds, and a busy machine slows the workers, not the
     // frames: the bound, against a hang only, is wall time.
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::size_t loaded = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        Frame();
-        const std::vector<Chunk*> chunks = _world.GetAllChunks();
-        loaded = chunks.size();
-        const bool drawn =
-            loaded == expected && std::all_of(chunks.begin(), chunks.end(), [](const Chunk* c) {
-                return c->RenderedCount() >= Chunk::CHUNKLET_COUNT;
-            });
-        if (drawn && IsIdle()) return true;
-    }
-    ADD_FAILURE() << "the land around " << around.x << " " << around.z << " was never drawn: " << loaded
-                  << " columns of " << expected << ", idle " << IsIdle();
-    return false;
+    const bool drawn = vm::test::WaitFor(
+        [&] {
+            Frame();
+            const std::vector<Chunk*> chunks = _world.GetAllChunks();
+            loaded = chunks.size();
+            return loaded == expected &&
+                   std::all_of(chunks.begin(), chunks.end(),
+                               [](const Chunk* c) { return c->RenderedCount() >= Chunk::CHUNKLET_COUNT; }) &&
+                   IsIdle();
+        },
+        limit, std::chrono::microseconds(0));
+    if (!drawn)
+        ADD_FAILURE() << "the land around " << around.x << " " << around.z << " was never drawn: " << loaded
+                      << " columns of " << expected << ", idle " << IsIdle();
+    return drawn;
 }
 
 bool StreamedLand::IsIdle() const {
@@ -59,12 +61,15 @@ bool StreamedLand::IsIdle() const {
 }
 
 void StreamedLand::Settle() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    for (int frame = 0; std::chrono::steady_clock::now() < deadline; ++frame) {
-        Frame();
-        if (frame > 30 && _threads.AllThreadsIsClear() && _builder.IsIdle()) break;
-    }
-    for (int frame = 0; frame < 30; ++frame) Frame();
+    int frame = 0;
+    const bool idle = vm::test::WaitFor(
+        [&] {
+            Frame();
+            return ++frame > 31 && _threads.AllThreadsIsClear() && _builder.IsIdle();
+        },
+        std::chrono::minutes(2), std::chrono::microseconds(0));
+    if (!idle) ADD_FAILURE() << "the land's workers never went idle";
+    for (frame = 0; frame < 30; ++frame) Frame();
 }
 
 void StreamedLand::Frame() {

@@ -3,6 +3,8 @@
 #include "core/io/FileRead.h"
 #include "core/io/FileWrite.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -15,23 +17,14 @@
 namespace vm {
 namespace {
 
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        char pattern[] = "/tmp/vellmark-io-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-};
-
 std::string ReadText(const std::filesystem::path& path) {
     auto bytes = ReadFileBytes(path, 1 << 20);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
 }
 
 TEST(FileWrite, ReplacesTheFileAndLeavesNoTemporary) {
-    TempFolder folder;
-    auto target = folder.path / "world" / "level.dat";
+    const test::TempFolder folder("vellmark-io");
+    auto target = folder.Path() / "world" / "level.dat";
     ASSERT_TRUE(WriteFileAtomically(target, "first"));
     ASSERT_TRUE(WriteFileAtomically(target, "second"));
     EXPECT_EQ(ReadText(target), "second");
@@ -41,8 +34,8 @@ TEST(FileWrite, ReplacesTheFileAndLeavesNoTemporary) {
 }
 
 TEST(FileWrite, AFailedWriteIsReportedAndKeepsTheOldFile) {
-    TempFolder folder;
-    auto target = folder.path / "level.dat";
+    const test::TempFolder folder("vellmark-io");
+    auto target = folder.Path() / "level.dat";
     ASSERT_TRUE(WriteFileAtomically(target, "old"));
     // A file-size limit makes the write itself fail, as a full disk would, even for root.
     auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -58,18 +51,18 @@ TEST(FileWrite, AFailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_NE(result.error.find("level.dat"), std::string::npos);
     EXPECT_EQ(ReadText(target), "old");
     int entries = 0;
-    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(folder.path)) ++entries;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(folder.Path())) ++entries;
     EXPECT_EQ(entries, 1);
 }
 
 TEST(FileRead, RefusesMissingAndOversizedFiles) {
-    TempFolder folder;
+    const test::TempFolder folder("vellmark-io");
     std::string error;
-    EXPECT_FALSE(ReadFileBytes(folder.path / "none", 10, &error));
+    EXPECT_FALSE(ReadFileBytes(folder.Path() / "none", 10, &error));
     EXPECT_NE(error.find("none"), std::string::npos);
-    ASSERT_TRUE(WriteFileAtomically(folder.path / "big", std::string(100, 'x')));
-    EXPECT_FALSE(ReadFileBytes(folder.path / "big", 99));
-    EXPECT_EQ(ReadFileBytes(folder.path / "big", 100)->size(), 100u);
+    ASSERT_TRUE(WriteFileAtomically(folder.Path() / "big", std::string(100, 'x')));
+    EXPECT_FALSE(ReadFileBytes(folder.Path() / "big", 99));
+    EXPECT_EQ(ReadFileBytes(folder.Path() / "big", 100)->size(), 100u);
 }
 
 TEST(ByteCoding, RoundTripsBothByteOrders) {

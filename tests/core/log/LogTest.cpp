@@ -5,6 +5,8 @@
 
 #include "engine/base/Log.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,25 +18,16 @@
 namespace vm {
 namespace {
 
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        char pattern[] = "/tmp/vellmark-log-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-};
-
 std::string Read(const std::filesystem::path& path) {
     auto bytes = ReadFileBytes(path, 1 << 24);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "";
 }
 
 TEST(EventLog, WritesInBatchesOfAHundredAndWhenForced) {
-    TempFolder folder;
+    const test::TempFolder folder("vellmark-log");
     LogUtility log;
-    log.InitPath(folder.path, "w123");
-    auto file = folder.path / "w123.log";
+    log.InitPath(folder.Path(), "w123");
+    auto file = folder.Path() / "w123.log";
     for (int i = 0; i < 99; ++i) log.Log("Connected", std::to_string(i));
     EXPECT_FALSE(std::filesystem::exists(file));
     log.Log(std::runtime_error("refused"), "outside multiplayer: kept for the batch");
@@ -58,8 +51,8 @@ TEST(EventLog, KeepsLinesUntilTheGameNamesItsFile) {
 }
 
 TEST(LogFile, CopiesEngineLinesIntoTheFile) {
-    TempFolder folder;
-    auto path = folder.path / "logs" / "vellmark.log";
+    const test::TempFolder folder("vellmark-log");
+    auto path = folder.Path() / "logs" / "vellmark.log";
     EXPECT_EQ(StartLogFile(path), "");
     engine::LogWarning("chunk {} took {} ms", "[16,32]", 40);
     StopLogFile();
@@ -71,8 +64,8 @@ TEST(LogFile, CopiesEngineLinesIntoTheFile) {
 // A text with line breaks and control characters (a peer's request, a player's name) makes no line
 // of its own in either log, and the game's log is set aside and begun anew at its size limit.
 TEST(LogFile, KeepsEachTextOnItsLineAndRotatesAtItsLimit) {
-    TempFolder folder;
-    auto path = folder.path / "logs" / "vellmark.log";
+    const test::TempFolder folder("vellmark-log");
+    auto path = folder.Path() / "logs" / "vellmark.log";
     constexpr std::uintmax_t kLimit = 4096;
     ASSERT_EQ(StartLogFile(path, kLimit), "");
     const std::string forged = "{\"Action\":1}\n2026-01-01 00:00:00.000 [error] forged\r\x1b[2Jend";

@@ -6,6 +6,8 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "services/GameAnalyticsController.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,12 +18,7 @@ namespace {
 
 class StoredSettings : public ::testing::Test {
   protected:
-    StoredSettings() {
-        char pattern[] = "/tmp/vellmark-settings-XXXXXX";
-        folder = ::mkdtemp(pattern);
-        NetworkServiceLocator::ResetForTest();
-    }
-    ~StoredSettings() override { std::filesystem::remove_all(folder); }
+    StoredSettings() { NetworkServiceLocator::ResetForTest(); }
 
     std::unique_ptr<engine::SettingsStore> OpenStore() {
         return std::make_unique<engine::SettingsStore>(
@@ -40,7 +37,8 @@ class StoredSettings : public ::testing::Test {
         }
     }
 
-    std::filesystem::path folder;
+    const test::TempFolder made{"vellmark-settings"};
+    const std::filesystem::path& folder = made.Path();
 };
 
 TEST_F(StoredSettings, AFreshMediumDeviceStartsWithItsTiersDefaults) {

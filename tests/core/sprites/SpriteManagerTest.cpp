@@ -5,6 +5,8 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,8 +18,6 @@ namespace {
 class SmallAtlases : public ::testing::Test {
   protected:
     SmallAtlases() {
-        char pattern[] = "/tmp/vellmark-sprites-XXXXXX";
-        folder = ::mkdtemp(pattern);
         engine::Image image(64, 32);
         engine::SavePng((folder / "items.png").string(), image);
         engine::SavePng((folder / "clouds.png").string(), image);
@@ -26,8 +26,8 @@ class SmallAtlases : public ::testing::Test {
         EXPECT_TRUE(WriteFileAtomically(folder / "clouds.json", R"({"texture": "clouds.png", "size": [64, 32],
             "sprites": {"cloud07": [0, 0, 32, 32], "cloud12": [32, 0, 32, 32]}})"));
     }
-    ~SmallAtlases() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    const test::TempFolder made{"vellmark-sprites"};
+    const std::filesystem::path& folder = made.Path();
 };
 
 TEST_F(SmallAtlases, FindItemIconsByNumberAndVariant) {

@@ -146,7 +146,6 @@ TEST(WorldHolderTest, OwnWorldsAreAdvertisedOnTheLoopbackAndHeardByAnotherDevice
     const bool heard = test::WaitFor(
         [&] {
             mine.Advertise();
-            std::this_thread::sleep_for(20ms);
             ThreadProcessor::Instance().RunMainThreadQueue(1000);
             std::vector<std::int32_t> ids;
             for (const InitWorldData& world : other.GetLanWorlds()) ids.push_back(world.WorldId);
@@ -154,7 +153,7 @@ TEST(WorldHolderTest, OwnWorldsAreAdvertisedOnTheLoopbackAndHeardByAnotherDevice
             seen = ids;
             return ids.size() >= 2;
         },
-        10s);
+        10s, 20ms);
     ASSERT_TRUE(heard);
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::int32_t>{11, 14})) << "not another's world, nor a bad one";

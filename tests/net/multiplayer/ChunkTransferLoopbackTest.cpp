@@ -13,6 +13,7 @@
 #include "players/IPlayer.h"
 #include "support/LoopbackPort.h"
 #include "support/TempFolder.h"
+#include "support/ThreadTime.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -177,17 +178,21 @@ class ChunkTransferLoopback : public ::testing::Test {
         return test::WaitFor(
             [&] {
                 const auto start = std::chrono::steady_clock::now();
+                const auto waitedBefore = test::ThreadWaitedForCore();
                 host->Frame();
                 client->Frame();
                 threads.RunMainThreadQueue(0.0);
                 chunk_roles::FollowPlayers(hostStreamer);
                 hostStreamer.OnTick(++tick);
                 clientStreamer.OnTick(tick);
-                longestTick = std::max(longestTick, std::chrono::steady_clock::now() - start);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const auto wall = std::chrono::steady_clock::now() - start;
+                longestWallTick = std::max(longestWallTick, wall);
+                longestTick =
+                    std::max(longestTick, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              wall - (test::ThreadWaitedForCore() - waitedBefore)));
                 return condition();
             },
-            limit);
+            limit, std::chrono::milliseconds(1));
     }
 
     std::set<std::pair<int, int>> Columns(const World& world) const {
@@ -223,7 +228,10 @@ class ChunkTransferLoopback : public ::testing::Test {
     std::unique_ptr<ChunkSide> host;
     std::unique_ptr<ChunkSide> client;
     std::int64_t tick = 0;
-    std::chrono::steady_clock::duration longestTick{};  // frames and ticks of both sides, on this thread
+    // Frames and ticks of both sides, on this thread: the longest as the wall clock saw it, and the
+    // longest but for the time the thread waited for a core.
+    std::chrono::steady_clock::duration longestWallTick{};
+    std::chrono::steady_clock::duration longestTick{};
 };
 
 TEST_F(ChunkTransferLoopback, TheClientHoldsTheHostsWindowAsStoredAndKeepsNoFileOfItsOwn) {
@@ -333,11 +341,14 @@ TEST_F(ChunkTransferLoopback, AJoinAtTheWidestViewStallsNeitherSide) {
         << Columns(clientWorld).size() << " columns";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double longest = std::chrono::duration<double, std::milli>(longestTick).count();
+    const double longestWall = std::chrono::duration<double, std::milli>(longestWallTick).count();
     RecordProperty("JoinSeconds", std::to_string(seconds));
     RecordProperty("LongestTickMs", std::to_string(longest));
-    std::printf("81 columns in %.2f s; longest tick of both sides %.1f ms\n", seconds, longest);
+    std::printf("81 columns in %.2f s; longest tick of both sides %.1f ms, %.1f ms on the wall clock\n",
+                seconds, longest, longestWall);
     // Generation, storing, sending and building all run on the workers: a tick of both sides together
-    // stays far below a second even on a loaded machine, where a stall would take many.
+    // stays far below a second, where a stall (work done on this thread, or a wait for a worker's lock)
+    // would take many. The time it waited for a core on a busy machine is not the tick's.
     EXPECT_LT(longest, 1000.0);
 }
 

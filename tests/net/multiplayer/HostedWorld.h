@@ -175,10 +175,9 @@ class HostedWorld : public ::testing::Test {
                 a.Poll();
                 b.Poll();
                 for (rpc::test::RawPlayer* raw : more) raw->Poll();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 return condition();
             },
-            limit);
+            limit, std::chrono::milliseconds(1));
     }
     /// Host frames, for a flood or a random play paced by the host's frames rather than by its answers.
     void Frames(int frames) {

@@ -37,6 +37,7 @@
 #include "HostileValues.h"
 #include "support/ResidentMemory.h"
 #include "support/TempFolder.h"
+#include "support/ThreadTime.h"
 
 #include <gtest/gtest.h>
 
@@ -672,6 +673,15 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
     const Holding holdsA = Holds(kA), holdsB = Holds(kB);
     JoinHeavy();
     Echo();
+    // What twenty host ticks cost the host's thread: its processor time, however long a busy machine
+    // makes them last on the wall clock.
+    const auto tickCost = [&] {
+        const std::uint64_t from = Server().TickCount();
+        const auto spent = test::ThreadProcessorTime();
+        EXPECT_TRUE(Run([&] { return Server().TickCount() >= from + 20; }));
+        return std::chrono::duration<double>(test::ThreadProcessorTime() - spent).count();
+    };
+    const double quietCost = tickCost();
     test::LogCapture log;
     const Load before = Measure();
     const auto started = std::chrono::steady_clock::now();
@@ -713,25 +723,25 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
     Echo({&a, &b});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const Load after = Measure();
-    // Once it is over the host keeps its pace: nothing of the flood is left to work off.
-    const std::uint64_t ticksBefore = Server().TickCount();
-    const auto quiet = std::chrono::steady_clock::now();
-    Run([&] { return std::chrono::steady_clock::now() - quiet > std::chrono::seconds(1); });
-    const std::uint64_t ticks = Server().TickCount() - ticksBefore;
+    // Once it is over the host keeps its pace: nothing of the flood is left to work off, and its ticks
+    // cost what they cost before it.
+    const double afterCost = tickCost();
     std::cout << "[ figures  ] flood: " << sent << " commands (" << heavy << " of 256 KiB) in " << seconds
-              << " s, " << ticks << " host ticks in the second after; parked " << before.parked << " -> "
-              << after.parked << "; objects " << before.objects << " -> " << after.objects << "; held "
-              << before.residentKiB << " -> " << after.residentKiB << " KiB\n";
+              << " s; 20 host ticks took " << quietCost << " s of the host thread's time before, "
+              << afterCost << " s after; parked " << before.parked << " -> " << after.parked << "; objects "
+              << before.objects << " -> " << after.objects << "; held " << before.residentKiB << " -> "
+              << after.residentKiB << " KiB\n";
 
     EXPECT_EQ(after.parked, 0u) << "what the dropped player parked went with it";
     EXPECT_EQ(after.linked + 1, before.linked) << "only the player past its share is gone";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(after.residentKiB - before.residentKiB, test::kAttackGrowthKiB)
         << "the host's memory stays near what it was";
-    EXPECT_GE(ticks, 15u) << "the host keeps its 20 ticks a second after the flood";
-#else
-    EXPECT_GE(ticks, 5u) << "the host keeps ticking after the flood";
 #endif
+    // A second's ticks that take less than half a second of the thread keep their pace on half a core;
+    // a build that runs slower still costs no more than twice what it did before the flood.
+    EXPECT_LT(afterCost, std::max(0.5, 2 * quietCost))
+        << "the host keeps its 20 ticks a second after the flood";
     EXPECT_EQ(Holds(kA), holdsA);
     EXPECT_EQ(Holds(kB), holdsB);
     HonestPlayGoesOn();

@@ -265,10 +265,9 @@ class HostileHost : public ::testing::Test {
                 engine.RunFrame();
                 engine.Pace();
                 host.Poll();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 return condition();
             },
-            limit);
+            limit, std::chrono::milliseconds(1));
     }
     /// Game frames, for a flood that lets the game read a little between its bursts.
     void Frames(int frames) {

@@ -7,6 +7,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+
 namespace vm {
 namespace {
 
@@ -83,10 +85,9 @@ class PlayerMotionTest : public ::testing::Test {
                 a.Frame();
                 b.Frame();
                 watcher.Poll();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 return condition();
             },
-            limit);
+            limit, std::chrono::milliseconds(1));
     }
 
     GameSide host, a, b;
@@ -109,10 +110,29 @@ TEST_F(PlayerMotionTest, APlayersPlaceGoesThroughTheHostToEveryOtherCopyTheNewes
     // The host's copy stands there, and the other device's copy with it, turned to the heading.
     PlayerNetworkBehaviour* onHost = host.Copy("610001");
     EXPECT_EQ(onHost->Object().GetTransform().Position(), glm::vec3(12, 70, 5));
-    RunUntil([&] { return false; }, std::chrono::milliseconds(150));
-    EXPECT_EQ(seenByB->Object().GetTransform().Position(), glm::vec3(12, 70, 5));
-    EXPECT_NEAR(seenByB->Object().GetTransform().EulerAngles().y, 90, 1e-3f);
-    const auto relayed = Calls(watcher, "RpcUpdateTransform");
+    ASSERT_TRUE(RunUntil([&] {
+        const engine::Transform& shown = seenByB->Object().GetTransform();
+        return shown.Position() == glm::vec3(12, 70, 5) && std::abs(shown.EulerAngles().y - 90) < 1e-3f;
+    })) << "B's copy stands where the newest word put it, turned to its heading";
+    // The other player's place, sent once the watcher has heard the newest of A's, goes out in a later
+    // batch: once A and the watcher have it, every relay of A's three places has reached them.
+    const auto relayedOf = [&](const char* id) {
+        std::vector<std::vector<rpc::NetArg>> found;
+        for (rpc::test::HostCall& call : rpc::test::CallsOf(watcher, "RpcUpdateTransform"))
+            if (call.target == id) found.push_back(std::move(call.args));
+        return found;
+    };
+    ASSERT_TRUE(RunUntil([&] {
+        const auto ofA = relayedOf("610001");
+        return !ofA.empty() && std::get<Vector3f>(ofA.back()[0]).x == 12;
+    }));
+    b.Copy("610002")->SendUnreliableMessage("CmdUpdateTransform", rpc::NetworkTarget::Server, Priority::High,
+                                            {Vector3f{20, 70, 5}, 0.0f, Vector3f{0, 0, 0}});
+    ASSERT_TRUE(RunUntil([&] {
+        const PlayerNetworkBehaviour* bOnA = a.Copy("610002");
+        return bOnA->NetReceived() && bOnA->NetPosition().x == 20 && !relayedOf("610002").empty();
+    }));
+    const auto relayed = relayedOf("610001");
     ASSERT_FALSE(relayed.empty());
     EXPECT_LE(relayed.size(), 3u);
     EXPECT_EQ(std::get<Vector3f>(relayed.back()[0]), Vector3f(12, 70, 5)) << "the newest is the last word";
@@ -121,10 +141,13 @@ TEST_F(PlayerMotionTest, APlayersPlaceGoesThroughTheHostToEveryOtherCopyTheNewes
     // The own device's copy is not moved by what the host relays of it.
     EXPECT_FALSE(own->NetReceived());
 
-    // A resurrection on the host: its copy waits for the device's next word.
+    // A resurrection on the host: its copy waits for the device's next word. A later command of the
+    // device, once its relay is heard, shows the host has run its frames since.
     onHost->ResetNetPositionReceipt();
     onHost->Object().GetTransform().SetPosition({0, 80, 0});
-    RunUntil([&] { return false; }, std::chrono::milliseconds(100));
+    watcher.packets.clear();
+    own->SendCommandAnimationStates(AnimState::Run, AnimState::Dig);
+    ASSERT_TRUE(RunUntil([&] { return !Calls(watcher, "RpcSetAnimationStates").empty(); }));
     EXPECT_EQ(onHost->Object().GetTransform().Position(), glm::vec3(0, 80, 0));
     send(1, 0);
     ASSERT_TRUE(RunUntil([&] { return onHost->Object().GetTransform().Position() == glm::vec3(1, 70, 5); }));
@@ -139,8 +162,16 @@ TEST_F(PlayerMotionTest, BodyAndHandStatesAreRelayedAsTheyAreAndStatisticsFollow
     EXPECT_EQ(*rpc::ArgAs<AnimState>(states[0]), AnimState::Run);
     EXPECT_EQ(*rpc::ArgAs<AnimState>(states[1]), AnimState::Dig);
 
-    // Only the hunger changes on the host: one record with bit 3, and the player's copies hold it.
-    RunUntil([&] { return false; }, std::chrono::milliseconds(150));
+    // Only the hunger changes on the host: one record with bit 3, and the player's copies hold it. First
+    // the watcher hears a whole tick with nothing but its empty batch: the records of every change
+    // before, sent after a tick's batches, are in.
+    ASSERT_TRUE(RunUntil([&] {
+        const auto& p = watcher.packets;
+        const auto empty = [](const rpc::OrvikPacket& packet) {
+            return packet.Command == rpc::RpcCommands::RpcUnreliableMessages && packet.Data.empty();
+        };
+        return p.size() >= 2 && empty(p[p.size() - 1]) && empty(p[p.size() - 2]);
+    }));
     watcher.packets.clear();
     PlayerNetworkBehaviour* onHost = host.Copy("610001");
     onHost->SetHunger(7);

@@ -58,11 +58,12 @@ class ServerBehaviourTest : public ::testing::Test {
         return _log;
     }
     bool RunUntil(const std::function<bool()>& condition, std::vector<Side*> sides) {
-        return vm::test::WaitFor([&] {
-            for (auto* side : sides) side->Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return condition();
-        });
+        return vm::test::WaitFor(
+            [&] {
+                for (auto* side : sides) side->Frame();
+                return condition();
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(1));
     }
 
   private:

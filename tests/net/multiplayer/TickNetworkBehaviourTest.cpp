@@ -45,11 +45,12 @@ class ServerTickTest : public ::testing::Test {
     ~ServerTickTest() override { NetworkServiceLocator::ResetForTest(); }
 
     bool RunUntil(const std::function<bool()>& condition, std::vector<GameSide*> sides) {
-        return vm::test::WaitFor([&] {
-            for (auto* side : sides) side->Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return condition();
-        });
+        return vm::test::WaitFor(
+            [&] {
+                for (auto* side : sides) side->Frame();
+                return condition();
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(1));
     }
 };
 

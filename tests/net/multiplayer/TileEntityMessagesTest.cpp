@@ -377,10 +377,9 @@ class TileEntityMessagesTest : public ::testing::Test {
                 a->Frame();
                 b->Frame();
                 watcher.Poll();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 return condition();
             },
-            limit);
+            limit, std::chrono::milliseconds(1));
     }
     /// Waits until every message in flight has arrived: each device sends a marker that the host passes
     /// on to every device and the watcher. A link keeps its order, and the host handles a device's

@@ -32,7 +32,6 @@ TEST(RpcInGameTest, TheHeadlessGameHostsAcrossASceneLoad) {
     auto step = [&] {
         frame();
         player.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     ASSERT_TRUE(vm::test::WaitFor([&] {
         step();

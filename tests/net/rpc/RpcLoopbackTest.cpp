@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 namespace vm::rpc::test {
 namespace {
 
@@ -69,14 +72,34 @@ TEST_P(RpcLoopbackTest, LinkedClientsReceiveOneEmptyUnreliableBatchEveryTickAndN
     const int gameBefore = game->Client().ReceivedMessagesCount();
     const std::uint64_t before = host.Server().TickCount();
     const auto start = std::chrono::steady_clock::now();
-    RunUntil([&] { return host.Server().TickCount() >= before + 20; }, {&host, game.get()},
-             {first.get(), second.get()});
+    // Each host frame, with the time before it began and after it ended: a frame that comes a period
+    // after the last tick's frame ended must tick, however late a busy machine lets the frames come.
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> lastTickEnded;
+    int overdue = 0;
+    ASSERT_TRUE(vm::test::WaitFor([&] {
+        const std::uint64_t was = host.Server().TickCount();
+        const Clock::time_point began = Clock::now();
+        host.Frame();
+        const Clock::time_point ended = Clock::now();
+        if (host.Server().TickCount() > was) {
+            lastTickEnded = ended;
+        } else if (lastTickEnded &&
+                   began - *lastTickEnded >= std::chrono::milliseconds(RpcServer::MinUpdateTimeout)) {
+            ++overdue;
+        }
+        game->Frame();
+        first->Poll();
+        second->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return host.Server().TickCount() >= before + 20;
+    }));
     const std::uint64_t ticks = host.Server().TickCount() - before;
     const double elapsedMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    // Every 50 ms on average; a machine busy enough to stall the loop only makes the gaps longer.
+    // Never more often than every 50 ms on average; never a frame a period late without its tick.
     EXPECT_GE(elapsedMs / ticks, 45.0);
-    EXPECT_LE(elapsedMs / ticks, 65.0);
+    EXPECT_EQ(overdue, 0) << "frames that came a period after the last tick and did not tick";
 
     // The host marks the end of the count: a call on each raw player's copy goes out in the next tick's
     // batch, after every batch of the ticks counted. Once it has arrived, so has everything before it.
@@ -166,8 +189,23 @@ TEST_P(RpcLoopbackTest, CommandsCallsAndSyncVariablesTravelBothWays) {
     const auto ticks = host.Server().TickCount();
     ticker->tick = 9;
     ticker->tick = 0;
-    RunUntil([&] { return host.Server().TickCount() >= ticks + 4; }, {&host, game.get()}, {raw.get()});
-    EXPECT_EQ(raw->Count(RpcCommands::RpcSyncServerObjectVars), 0u);
+    ASSERT_TRUE(
+        RunUntil([&] { return host.Server().TickCount() >= ticks + 2; }, {&host, game.get()}, {raw.get()}));
+    // A later change travels after whatever those collections sent: once it is in, only it came.
+    ticker->timestamp = 5;
+    ASSERT_TRUE(RunUntil([&] { return raw->Count(RpcCommands::RpcSyncServerObjectVars) > 0; },
+                         {&host, game.get()}, {raw.get()}));
+    ASSERT_EQ(raw->Count(RpcCommands::RpcSyncServerObjectVars), 1u);
+    const auto later = std::find_if(raw->packets.begin(), raw->packets.end(), [](const OrvikPacket& p) {
+        return p.Command == RpcCommands::RpcSyncServerObjectVars;
+    });
+    const NetArg laterDecoded = CustomSerializer::Deserialize(later->Data.at(0));
+    const auto* laterList = ArgAs<std::vector<SyncVarData>>(laterDecoded);
+    ASSERT_TRUE(laterList);
+    ASSERT_EQ(laterList->size(), 1u);
+    EXPECT_EQ((*laterList)[0].Data, (std::vector<Bytes>{CustomSerializer::Serialize(std::int32_t{2}),
+                                                        CustomSerializer::Serialize(std::int64_t{5})}))
+        << "the tick set and set back travelled";
 
     // A command of the game client runs on the host's copy; a wrongly typed one does not.
     TestPlayer* local = nullptr;

@@ -241,10 +241,9 @@ bool RunUntil(Condition condition, std::vector<Side*> sides, std::vector<RawPlay
         [&] {
             for (auto* s : sides) s->Frame();
             for (auto* r : raws) r->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return condition();
         },
-        limit);
+        limit, std::chrono::milliseconds(1));
 }
 
 }  // namespace vm::rpc::test

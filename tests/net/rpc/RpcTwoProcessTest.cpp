@@ -1,5 +1,6 @@
 #include "net/rpc/RpcTestSupport.h"
 #include "roles/Role.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,8 @@ namespace {
 constexpr const char* kHostFileVariable = "VELLMARK_RPC_HOST_FILE";
 
 TEST(RpcTwoProcessTest, AClientOfAnotherProcessJoinsAndHearsOnlyEmptyBatches) {
-    const auto file =
-        std::filesystem::temp_directory_path() / ("vellmark-rpc-host-" + std::to_string(getpid()));
-    std::filesystem::remove(file);
+    const vm::test::TempFolder folder("vellmark-rpc-host");
+    const auto file = folder.Path() / "ports";
     const std::string variable = std::string(kHostFileVariable) + "=" + file.string();
     std::vector<char*> env;
     // Not the test runner's shard or output settings.
@@ -73,18 +73,19 @@ TEST(RpcTwoProcessTest, AClientOfAnotherProcessJoinsAndHearsOnlyEmptyBatches) {
         },
         {&game}, {&raw}));
 
-    RunUntil([] { return false; }, {&game}, {&raw}, std::chrono::milliseconds(200));
+    // Once the join's traffic is over (the raw player's latest word is a tick's empty batch), the next
+    // twenty batches are empty ones, and the game client hears as many. The host's pace is the loopback
+    // case's to check: here its batches wait in a socket while a busy machine holds this process back.
+    const auto quiet = [&] {
+        return !raw.packets.empty() && raw.packets.back().Command == RpcCommands::RpcUnreliableMessages &&
+               raw.packets.back().Data.empty();
+    };
+    ASSERT_TRUE(RunUntil(quiet, {&game}, {&raw}));
     raw.packets.clear();
     const int before = game.Client().ReceivedMessagesCount();
-    const auto start = std::chrono::steady_clock::now();
-    RunUntil([] { return false; }, {&game}, {&raw}, std::chrono::milliseconds(1000));
-    const double elapsed =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    // Every 50 ms one empty unreliable batch, and nothing else; a tick may fall either side of the ends.
-    // A host stalled by a busy machine ticks less often, never more.
-    const double expected = elapsed / 50.0;
-    EXPECT_LE(static_cast<double>(raw.packets.size()), expected + 2);
-    EXPECT_GE(static_cast<double>(raw.packets.size()), expected * 0.75 - 2);
+    ASSERT_TRUE(RunUntil(
+        [&] { return raw.packets.size() >= 20 && game.Client().ReceivedMessagesCount() - before >= 20; },
+        {&game}, {&raw}));
     EXPECT_NEAR(static_cast<double>(game.Client().ReceivedMessagesCount() - before),
                 static_cast<double>(raw.packets.size()), 2.0);
     for (const auto& p : raw.packets) {

@@ -5,7 +5,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
@@ -32,8 +35,16 @@ class RawConnection {
     explicit RawConnection(int port) : _fd(::socket(AF_INET, SOCK_STREAM, 0)) {
         const sockaddr_in address = LoopbackAddress(port);
         connected = ::connect(_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        const int on = 1;
+        ::setsockopt(_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
     ~RawConnection() { ::close(_fd); }
+
+    /// Whether everything sent has been taken in by the other end (nothing waits to be acknowledged).
+    bool Delivered() const {
+        int waiting = 0;
+        return ::ioctl(_fd, SIOCOUTQ, &waiting) == 0 && waiting == 0;
+    }
 
     void Send(const Bytes& bytes) const {
         std::size_t sent = 0;
@@ -130,10 +141,11 @@ TEST_F(TcpTransportTest, ReadsFramesHoweverTheStreamCutsThem) {
     RawConnection raw(server.LocalPort());
     ASSERT_TRUE(raw.connected);
 
+    // Each byte a segment of its own: the next is sent once the server's end has taken the one before.
     const Bytes frame = NetworkPacker::Serialize(Text("in pieces"));
     for (std::uint8_t byte : frame) {
         raw.Send({byte});
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_TRUE(WaitFor([&] { return raw.Delivered(); }));
     }
     Bytes three;
     for (const char* text : {"one", "two", "three"}) {

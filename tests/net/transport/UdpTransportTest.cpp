@@ -135,7 +135,8 @@ TEST_F(UdpTransportTest, AConnectThatIsRefusedOrUnansweredEndsAsLost) {
             client.Disconnect();                // not connected: does nothing, the attempt goes on
         }
         ASSERT_TRUE(PollUntil([&] { return !record.reasons.empty(); }, server, client)) << c.name;
-        PollThroughWindow(std::chrono::milliseconds(100), server, client);
+        // Past the attempt's own time-out: nothing more comes of it.
+        PollThroughWindow(kShortTimeout + std::chrono::milliseconds(100), server, client);
         EXPECT_EQ(record.reasons,
                   std::vector<ClientDisconnectReason>{ClientDisconnectReason::ConnectionEnded})
             << c.name;
