@@ -23,7 +23,7 @@ constexpr std::uint32_t kMaxItems = 64;
 constexpr std::uint32_t kFurnaceSlots = 4;
 
 template <class T>
-const T& Need(const Compound& c, const char* name) {
+const T& NeedTileTag(const Compound& c, const char* name) {
     const Tag* tag = c.Find(name);
     if (tag == nullptr) throw DataError(fmt::format("tile entity without \"{}\"", name));
     const T* value = std::get_if<T>(&tag->value);
@@ -62,7 +62,7 @@ ItemPtr ReadItem(const Tag& compound) {
 
 std::string Where(const Compound& c) {
     const Vector3i pos = SharedBlockEntitySerializer().GetPos(c);
-    return fmt::format("{} at {},{},{}", Need<std::string>(c, BlockEntitySerializer::ID), pos.x, pos.y,
+    return fmt::format("{} at {},{},{}", NeedTileTag<std::string>(c, BlockEntitySerializer::ID), pos.x, pos.y,
                        pos.z);
 }
 
@@ -105,12 +105,12 @@ EntityTagSequence BlockEntitySerializer::GetTags(std::string_view id, std::int32
 }
 
 Vector3i BlockEntitySerializer::GetPos(const Compound& compound) const {
-    return {Need<std::int32_t>(compound, X), Need<std::int32_t>(compound, Y),
-            Need<std::int32_t>(compound, Z)};
+    return {NeedTileTag<std::int32_t>(compound, X), NeedTileTag<std::int32_t>(compound, Y),
+            NeedTileTag<std::int32_t>(compound, Z)};
 }
 
 ItemId BlockEntitySerializer::GetId(const Compound& compound) const {
-    const std::string& name = Need<std::string>(compound, ID);
+    const std::string& name = NeedTileTag<std::string>(compound, ID);
     ItemId id{};
     if (!ParseName(name, id)) throw DataError(fmt::format("tile entity \"Id\" {} names no block", name));
     return id;
@@ -194,9 +194,9 @@ std::vector<std::uint8_t> FurnaceSerializer::Deserialize(const Compound& compoun
         }
     }
     ByteWriter payload;
-    payload.I32(Need<std::int16_t>(compound, BURN_TIME));
-    payload.I32(Need<std::int16_t>(compound, COOK_TIME));
-    payload.I64(Need<std::int64_t>(compound, COOK_TIME_TOTAL));
+    payload.I32(NeedTileTag<std::int16_t>(compound, BURN_TIME));
+    payload.I32(NeedTileTag<std::int16_t>(compound, COOK_TIME));
+    payload.I64(NeedTileTag<std::int64_t>(compound, COOK_TIME_TOTAL));
     std::uint32_t mask = 0;
     for (std::uint32_t slot = 0; slot < kFurnaceSlots; ++slot) {
         if (!slots[slot]) continue;
@@ -217,8 +217,8 @@ nbt::Tag MobSpawnerSerializer::Serialize(const TileRecordView& record) const {
 }
 std::vector<std::uint8_t> MobSpawnerSerializer::Deserialize(const Compound& compound) const {
     ByteWriter payload;
-    payload.I32(Need<std::int32_t>(compound, TICKS));
-    payload.I32(Need<std::int32_t>(compound, ENTITIES));
+    payload.I32(NeedTileTag<std::int32_t>(compound, TICKS));
+    payload.I32(NeedTileTag<std::int32_t>(compound, ENTITIES));
     return Record(ItemId::Monster_Spawner, compound, 0, payload.Data());
 }
 
@@ -234,8 +234,8 @@ nbt::Tag SignSerializer::Serialize(const TileRecordView& record) const {
 }
 std::vector<std::uint8_t> SignSerializer::Deserialize(const Compound& compound) const {
     const ItemId id = SharedBlockEntitySerializer().GetId(compound);
-    const std::string& text = Need<std::string>(compound, TEXT);
-    const auto signId = static_cast<ItemId>(Need<std::int32_t>(compound, SIGN_ID));
+    const std::string& text = NeedTileTag<std::string>(compound, TEXT);
+    const auto signId = static_cast<ItemId>(NeedTileTag<std::int32_t>(compound, SIGN_ID));
     ByteWriter payload;
     payload.U32(0);
     payload.Text(text);
@@ -262,7 +262,7 @@ std::vector<std::uint8_t> ItemFrameSerializer::Deserialize(const Compound& compo
     std::uint8_t rotation = 0;
     if (const Tag* framed = compound.Find(ITEM)) {
         item = ReadItemOrSkip(*framed, compound);
-        if (item) rotation = static_cast<std::uint8_t>(Need<std::int8_t>(compound, ITEM_ROTATION));
+        if (item) rotation = static_cast<std::uint8_t>(NeedTileTag<std::int8_t>(compound, ITEM_ROTATION));
     }
     payload.U8(rotation);
     if (item) ItemRecord::Write(payload, *item);
