@@ -207,6 +207,9 @@ void PlayerHUD::LoadNotifications() {
     // Under the windows laid on later, which cover the button while they are open.
     engine::ui::Element* root = LoadLayoutInto(*_root, "notifications.json");
     if (!root) return;
+    // The game menu dims and covers the HUD behind it, the button too.
+    if (engine::ui::Element* menu = _root->Find("InGameMenu"); menu && menu->Parent() == root->Parent())
+        root->SetSiblingIndex(menu->SiblingIndex());
     ServiceLocatorInstance* registry = ServiceLocator::Instance();
     // The HUD's layout says where the button stands for the right hand, clear of the move pad.
     if (engine::ui::Element* place = _root->Find("NotificationsPlace")) {
