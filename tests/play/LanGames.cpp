@@ -8,12 +8,14 @@
 #include "entities/core/LivingCreature.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/weather/WeatherViewController.h"
+#include "gameplay/building/BuildManager.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "physics/MovementController.h"
 #include "players/NickNameViewer.h"
+#include "players/PlayerClient.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "roles/Role.h"
@@ -148,6 +150,18 @@ bool WaitInRealTime(PlayDriver& driver, const std::function<bool()>& condition, 
                },
                limit, std::chrono::microseconds(0)) ||
            condition();
+}
+
+bool DigAimedInRealTime(PlayDriver& driver, std::chrono::seconds limit) {
+    int dug = 0;
+    auto watch =
+        driver.Player()->Builder().Dug.Subscribe([&](const vm::Vector3i&, const vm::BlockData&) { ++dug; });
+    const int finger = driver.Press(glm::vec2(driver.Size()) * 0.5f);
+    const bool done = WaitInRealTime(
+        driver, [&] { return dug > 0; }, limit);
+    driver.Release(finger);
+    StepInRealTime(driver, 2);
+    return done;
 }
 
 void StepInRealTime(PlayDriver& driver, int frames) {

@@ -62,6 +62,9 @@ app::Options PlayerOptions(const LanPorts& ports);
 bool WaitInRealTime(PlayDriver& driver, const std::function<bool()>& condition, std::chrono::seconds limit);
 /// Some frames at that pace.
 void StepInRealTime(PlayDriver& driver, int frames);
+/// Holds a finger in the middle of the screen until the aimed block is dug, at that pace: on a joined game
+/// the dig is the host's, which takes its time however cheap this game's frames are.
+bool DigAimedInRealTime(PlayDriver& driver, std::chrono::seconds limit = std::chrono::seconds(60));
 
 /// This game's own player, made from what the host sent; null before.
 vm::PlayerRemote* OwnPlayer();

@@ -154,7 +154,7 @@ TEST(LanItemsPlayTest,
         WalkUntil(driver, [&] { return Flat(own.Position(), spawn) > 9.5f; });
         ASSERT_FALSE(HasFatalFailure());
         own.SetLook(own.Yaw(), -60);
-        ASSERT_TRUE(driver.DigAimed());
+        ASSERT_TRUE(DigAimedInRealTime(driver));
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return !own.Backpack().GetItems().empty(); }, std::chrono::seconds(30)))
             << host->Output();

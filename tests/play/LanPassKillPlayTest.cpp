@@ -202,13 +202,16 @@ class LanPassKillPlayTest : public ::testing::TestWithParam<int> {
         // counts among the digs, as what it yields may reach the backpack.
         const ItemId standsIn = LiveWorld()->GetBlock(feet).GetItemId();
         if (standsIn != ItemId::Air) {
-            ASSERT_TRUE(driver.DigAimed()) << "the plant at " << feet.x << " " << feet.y << " " << feet.z;
+            ASSERT_TRUE(DigAimedInRealTime(driver))
+                << "the plant at " << feet.x << " " << feet.y << " " << feet.z;
             ASSERT_TRUE(WaitInRealTime(
                 driver, [&] { return LiveWorld()->GetBlock(feet).GetItemId() == ItemId::Air; },
                 std::chrono::seconds(30)));
             digs.push_back(feet);
         }
-        ASSERT_TRUE(driver.DigAimed()) << "at " << feet.x << " " << feet.y << " " << feet.z;
+        ASSERT_TRUE(DigAimedInRealTime(driver))
+            << "at " << feet.x << " " << feet.y << " " << feet.z << ", on "
+            << ToString(LiveWorld()->GetBlock(feet - Vector3i(0, 1, 0)).GetItemId());
         ASSERT_EQ(dug, feet - Vector3i(0, 1, 0))
             << "dug " << dug.x << " " << dug.y << " " << dug.z << " from " << feet.x << " " << feet.y << " "
             << feet.z << ", standing in " << ToString(standsIn);
@@ -325,13 +328,18 @@ TEST_P(LanPassKillPlayTest, AHostKilledInsideASavePassKeepsThePlayersRecordWithT
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return own.Movement().IsGrounded(); }, std::chrono::seconds(10)));
         StepInRealTime(driver, 15);
-        // The host's passes have stored the player's record, before any dig.
+        // The host's passes have stored the player's record where it stands now, out of the spawn's
+        // protection, before any dig: a kill brings back no record older than that one, and the digs of
+        // the later rounds, where that record puts the player, are the player's to make.
         ASSERT_TRUE(WaitInRealTime(
             driver,
             [&] {
                 const Stored stored = ReadStored(world);
-                return stored.status == HeaderRead::Status::Read &&
-                       PlayerSerializer::GetPlayerData(stored.game, id, true).has_value();
+                if (stored.status != HeaderRead::Status::Read) return false;
+                const std::optional<PlayerData> record =
+                    PlayerSerializer::GetPlayerData(stored.game, id, true);
+                return record && std::hypot(record->SpawnPosition.x - spawn.x,
+                                            record->SpawnPosition.z - spawn.z) > 8.5f;
             },
             std::chrono::seconds(60)))
             << host->Output();

@@ -1340,6 +1340,17 @@ class Host {
     bool Serving() { return _game->WaitForOutput("The java server is running."); }
     ChildGame& Game() { return *_game; }
 
+    /// The last lines of the host's own log, in its data folder.
+    std::string LogTail(std::size_t count) const {
+        std::ifstream in(_data / "logs" / "vellmark.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::string tail;
+        for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+            tail += lines[i] + "\n";
+        return tail;
+    }
+
     /// What it keeps now; none when it does not answer.
     std::optional<Kept> Count(const std::vector<std::string>& ids) {
         const std::string tag = std::to_string(++_counts);
@@ -1578,6 +1589,7 @@ class LanTogetherPlayTest : public ::testing::Test {
         for (std::string line; std::getline(hostLines, line);)
             if (line.find(" health to ") != std::string::npos || line.find(" died: ") != std::string::npos)
                 std::cerr << "host: " << line << "\n";
+        std::cerr << "host's log, last lines:\n" << host->LogTail(60);
         for (Player* player : everyone) {
             // What it said of itself, and the last of the game's log.
             std::cerr << player->Name() << ":\n";

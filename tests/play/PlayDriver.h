@@ -61,6 +61,8 @@ class PlayDriver {
     void AfterEachFrame(std::function<void()> observer) { _afterFrame = std::move(observer); }
     /// False once the game has been asked to quit (its quit window says yes).
     bool Running() const { return _running; }
+    /// The screen's size in pixels.
+    glm::ivec2 Size() const { return _size; }
     /// Steps until the condition holds; false if it still does not after `maxFrames`.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 300);
     /// Steps until a condition that waits on worker threads holds; false if it still does not after `limit`
