@@ -28,9 +28,9 @@ MenuGameServices::MenuGameServices(engine::ui::Canvas& canvas, BaseWindow& play,
             _roots.push_back(root);
         }
     _screens = std::make_unique<GameServicesWindow>(screens, nullptr);
-    _rateUs = std::make_unique<RateUsController>(rateUs, settings);
+    _rateUsController = std::make_unique<RateUsController>(rateUs, settings);
     for (BaseWindow* window :
-         {static_cast<BaseWindow*>(_screens.get()), static_cast<BaseWindow*>(_rateUs.get())}) {
+         {static_cast<BaseWindow*>(_screens.get()), static_cast<BaseWindow*>(_rateUsController.get())}) {
         if (track) track(*window);
         _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) {
             w.Hide();
@@ -38,7 +38,7 @@ MenuGameServices::MenuGameServices(engine::ui::Canvas& canvas, BaseWindow& play,
         }));
     }
     // The prompt stands alone over the menu.
-    _connections.push_back(_rateUs->OnOpen.Subscribe([this] { _play.Hide(); }));
+    _connections.push_back(_rateUsController->OnOpen.Subscribe([this] { _play.Hide(); }));
 
     _connections.push_back(GooglePlayController::LocalServices().ScreenRequested.Subscribe(
         [this](LocalGameServices::Screen screen, const std::optional<std::string>&) {

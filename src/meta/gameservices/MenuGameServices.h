@@ -34,7 +34,7 @@ class MenuGameServices {
     ~MenuGameServices();
 
     GameServicesWindow& Screens() const { return *_screens; }
-    RateUsController& RateUs() const { return *_rateUs; }
+    RateUsController& RateUs() const { return *_rateUsController; }
 
   private:
     void OpenScreen(bool leaderboards);
@@ -43,7 +43,7 @@ class MenuGameServices {
     std::filesystem::path _texturesFolder;
     std::unique_ptr<SpriteManager> _icons;  // made at the first screen: the menu has no item pictures
     std::unique_ptr<GameServicesWindow> _screens;
-    std::unique_ptr<RateUsController> _rateUs;
+    std::unique_ptr<RateUsController> _rateUsController;
     std::vector<engine::ui::Element*> _roots;
     std::vector<engine::Connection> _connections;
 };
