@@ -220,14 +220,7 @@ Application::Application(const Options& options, engine::Backends backends)
     _dialogs->ListenTo(vm::NetworkServiceLocator::I().JavaAdapterClient(),
                        {.signInAgain = [] { vm::NetworkServiceLocator::I().Authorize(); },
                         .quit = [this] { _engine->GetStage().RequestQuit(); },
-                        .openStorePage =
-                            [] {
-                                const std::string& url = vm::RateUsController::URL();
-                                if (url.empty())
-                                    engine::LogInfo("This build has no store page to open");
-                                else
-                                    engine::OpenLink(url);
-                            }});
+                        .openStorePage = [] { vm::RateUsController::OpenApplicationPage(); }});
     vm::LoadingScreenController::On(_interface->GetCanvas());
     if (!_devScene.empty()) {
         RegisterDevScene(options);

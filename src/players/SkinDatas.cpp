@@ -20,7 +20,7 @@ const SkinDatas& SkinDatas::Builtin() {
 
 std::vector<std::string> SkinDatas::DefaultTextures() const {
     if (GirlSkins.empty() || ManSkins.empty()) throw std::logic_error("every gender needs a skin");
-    return {GirlSkins.front()._skinTexture, ManSkins.front()._skinTexture};
+    return {GirlSkins.front().SkinTexture(), ManSkins.front().SkinTexture()};
 }
 
 std::optional<int> SkinDatas::CheckedGender(int gender) {

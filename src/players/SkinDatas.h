@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -14,9 +15,18 @@ class Texture;
 namespace vm {
 
 /// One character skin: the avatar model painted with it and the picture the skin shop shows.
-struct SkinData {
-    std::string _skinTexture;  // the model whose painting this skin is
-    std::string _skinSprite;   // its picture
+class SkinData {
+  public:
+    SkinData(std::string skinTexture, std::string skinSprite)
+        : _skinTexture(std::move(skinTexture)), _skinSprite(std::move(skinSprite)) {}
+    /// The model whose painting this skin is.
+    const std::string& SkinTexture() const { return _skinTexture; }
+    /// Its picture in the skin shop.
+    const std::string& SkinSprite() const { return _skinSprite; }
+
+  private:
+    std::string _skinTexture;
+    std::string _skinSprite;
 };
 
 /// The character skins of the world scene, one list for the man and one for the girl. Other players

@@ -97,8 +97,8 @@ TEST(StructureExporter, WritesTheBoxAsTemplateTextBeginningUnderTheTypedHeight) 
     Panel p;
     p.fixture.Write(4, 60, 6, BlockData(ItemId::Stone, 0));  // under the typed height, which starts the box
     p.fixture.Write(4, 60, 5, BlockDatas::AirBlock);
-    p.exporter->StartPos = {"4", "61", "5"};
-    p.exporter->OffsetPos = {"1", "1", "2"};
+    p.exporter->_startPos = {"4", "61", "5"};
+    p.exporter->_offsetPos = {"1", "1", "2"};
     p.exporter->TryExportData();
     EXPECT_FALSE(p.exporter->InProcess());
     const std::string text = ReadFile(p.exporter->OutputPath());
@@ -130,14 +130,14 @@ TEST(StructureExporter, WritesTheBoxAsTemplateTextBeginningUnderTheTypedHeight) 
 
 TEST(StructureExporter, BadTextsAskForARefreshAndTheStartFollowsThePlayer) {
     Panel p;
-    p.exporter->OffsetPos = {"2", "x", "1"};
+    p.exporter->_offsetPos = {"2", "x", "1"};
     p.exporter->TryExportData();
     EXPECT_TRUE(p.exporter->Cancel());
     EXPECT_TRUE(p.exporter->InProcess());
     EXPECT_FALSE(std::filesystem::exists(p.exporter->OutputPath()));
     p.exporter->Refresh();
     EXPECT_FALSE(p.exporter->Cancel() || p.exporter->InProcess());
-    EXPECT_EQ(p.exporter->OffsetPos.Y, "x");
+    EXPECT_EQ(p.exporter->_offsetPos.Y, "x");
 
     test::LevelLog log;
     p.exporter->SetIndexText("3");
@@ -146,15 +146,15 @@ TEST(StructureExporter, BadTextsAskForARefreshAndTheStartFollowsThePlayer) {
     EXPECT_EQ(log.Errors().size(), 1u);
 
     p.exporter->OnPlayerWorldPosChange({-12, 70, 3});
-    EXPECT_EQ(p.exporter->StartPos.X, "-12");
+    EXPECT_EQ(p.exporter->_startPos.X, "-12");
     p.exporter->LinkToPlayerPos = false;
     p.exporter->OnPlayerWorldPosChange({5, 5, 5});
-    EXPECT_EQ(p.exporter->StartPos.X, "-12");
+    EXPECT_EQ(p.exporter->_startPos.X, "-12");
 
     // An export file the panel did not write is kept.
     std::ofstream(p.exporter->OutputPath()) << "someone's notes";
-    p.exporter->StartPos = {"0", "61", "0"};
-    p.exporter->OffsetPos = {"1", "1", "1"};
+    p.exporter->_startPos = {"0", "61", "0"};
+    p.exporter->_offsetPos = {"1", "1", "1"};
     p.exporter->TryExportData();
     EXPECT_EQ(ReadFile(p.exporter->OutputPath()), "someone's notes");
     EXPECT_FALSE(p.exporter->InProcess());
@@ -163,13 +163,13 @@ TEST(StructureExporter, BadTextsAskForARefreshAndTheStartFollowsThePlayer) {
 TEST(StructureExporter, BuildsTemplatesAndReportsWhatCannotBeBuilt) {
     Panel p;
     test::LevelLog log;
-    p.exporter->StartPos = {"20", "61", "20"};
-    p.exporter->OffsetPos = {"0", "0", "0"};
+    p.exporter->_startPos = {"20", "61", "20"};
+    p.exporter->_offsetPos = {"0", "0", "0"};
     p.exporter->TryBuildWell();
     p.exporter->SetIndexText("9");
     p.exporter->TryBuildHouse();
     p.exporter->SetIndexText("0");
-    p.exporter->StartPos = {"200", "61", "20"};
+    p.exporter->_startPos = {"200", "61", "20"};
     p.exporter->TryBuildField();
     EXPECT_EQ(log.Infos().back(), "BUILDING WELL RESULT IS: SuccessfulyBuilded");
     Strings results;
@@ -201,8 +201,8 @@ TEST(StructureExporter, AnExportedStructureIsBuiltUnchangedByTheVillageGenerator
     p.fixture.Write(4, 61, 4, stairs);
     p.fixture.Write(3, 62, 4, torch);
     p.fixture.Write(5, 61, 4, slab);
-    p.exporter->StartPos = {"2", "62", "3"};  // the box starts one below: the hut's floor layer
-    p.exporter->OffsetPos = {"5", "4", "3"};
+    p.exporter->_startPos = {"2", "62", "3"};  // the box starts one below: the hut's floor layer
+    p.exporter->_offsetPos = {"5", "4", "3"};
     p.exporter->TryExportData();
     const auto read = ReadExport(ReadFile(p.exporter->OutputPath()));
     ASSERT_TRUE(read);
@@ -260,7 +260,7 @@ TEST(VillageHouses, ExportAndImportKeepEveryHouseAndRefuseADamagedSet) {
 TEST(VillageGenerator, ATestVillageIsBuiltWhereItsColumnsAreLoaded) {
     Panel p;
     test::LevelLog log;
-    p.exporter->StartPos = {"0", "61", "0"};
+    p.exporter->_startPos = {"0", "61", "0"};
     p.exporter->SetIndexText("0");  // two by two: house, field, gates, well
     p.exporter->TryBuildVillage();
     EXPECT_TRUE(log.Errors().empty());
@@ -270,7 +270,7 @@ TEST(VillageGenerator, ATestVillageIsBuiltWhereItsColumnsAreLoaded) {
     EXPECT_FALSE(p.exporter->InProcess());
 
     log.Clear();
-    p.exporter->StartPos = {"32", "61", "32"};  // only the first element's column is loaded
+    p.exporter->_startPos = {"32", "61", "32"};  // only the first element's column is loaded
     p.exporter->TryBuildVillage();
     EXPECT_EQ(log.Errors(), (Strings(3, "Chunk doesn't exist to build village part")));
 }

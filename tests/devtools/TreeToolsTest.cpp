@@ -43,12 +43,12 @@ TEST(TreeTester, DrawsItsTestTreeOnItsTrunkAndTurnsByQuarterTurns) {
     EXPECT_EQ(scene.Positions("WireCube").size(), 123u);
     // The trunk base stands on the tester itself.
     EXPECT_NE(std::find(blocks.begin(), blocks.end(), glm::vec3(0, 0, 0)), blocks.end());
-    EXPECT_EQ(TreeTester::TestTree().Count(ItemId::Wood), 6);
+    EXPECT_EQ(TreeTester::ntree().Count(ItemId::Wood), 6);
     EXPECT_EQ(TreeTester::HeaderCrown().Count(ItemId::Wood), 4);
     EXPECT_EQ(TreeTester::HeaderCrown().Count(ItemId::Leaves), 71);
 
     // Four quarter turns draw as none; one turn moves cell [x, y, z] to [Z - 1 - z, y, x].
-    const TreeBlocks& tree = TreeTester::TestTree();
+    const TreeBlocks& tree = TreeTester::ntree();
     EXPECT_EQ(TreeOps::RotateBlocks(tree, 4), tree);
     EXPECT_EQ(TreeOps::RotateBlocks(tree, -1), TreeOps::RotateBlocks(tree, 3));
     TreeBlocks l(2, 1, 3);
@@ -108,7 +108,7 @@ TEST(TreeTester, PrintsTheArrayLiteralTextAndRefusesATreeWithoutTrunk) {
     TreeTester& t = *scene.tester;
     t.PrintBlocksMatrix(t.Footer);
     EXPECT_EQ(log.Infos().back(), "{{{ItemId.Wood,},},}");
-    const TreeBlocks& tree = TreeTester::TestTree();
+    const TreeBlocks& tree = TreeTester::ntree();
     EXPECT_EQ(TreeOps::CutMatrixText(tree, {0, 0, 0}, {0, 0, 0}), TreeOps::MatrixText(tree));
     EXPECT_EQ(TreeOps::CutMatrixText(tree, {2, 0, 2}, {2, 7, 2}), "{{{ItemId.Wood,},},}");
     EXPECT_EQ(TreeOps::CutMatrixText(tree, {5, 0, 0}, {0, 0, 0}), "{}");
@@ -147,7 +147,7 @@ TEST(TreeTester, ThePrintedTemplateGrowsUnchangedInPopulation) {
     TreeTester& t = *scene.tester;
     ASSERT_TRUE(
         t.MergeAndPrintTreeArrays(t.Footer, t.FooterOffset, t.Body, t.BodyOffset, t.Header, t.HeaderOffset));
-    for (const TreeBlocks* source : {&TreeTester::TestTree(), &t.Merged()}) {
+    for (const TreeBlocks* source : {&TreeTester::ntree(), &t.Merged()}) {
         const std::string text = TreeOps::MatrixText(*source);
         auto parsed = gen::ParseTreeText(text);
         ASSERT_TRUE(parsed);

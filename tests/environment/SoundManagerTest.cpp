@@ -148,15 +148,17 @@ TEST_F(SoundManagerTest, EachRainStartIsALoopOfItsOwnAndAStopEndsOne) {
 }
 
 TEST_F(SoundManagerTest, CreatureCallsAndPositionalClipsFollowTheirTables) {
-    EXPECT_EQ(SoundManager::GetEntityIdIndex(16), SoundManager::GetEntityIdIndex(3));  // fish cluck
-    for (int none : {0, 8, 14, 17}) EXPECT_EQ(SoundManager::GetEntityIdIndex(none), -1);
-    sounds->PlayEntity(16);
+    EXPECT_EQ(SoundManager::GetEntityIdIndex(EntityId::AggressiveFish),
+              SoundManager::GetEntityIdIndex(EntityId::Chicken));  // fish cluck
+    for (int none : {0, 8, 14, 17})
+        EXPECT_EQ(SoundManager::GetEntityIdIndex(static_cast<EntityId>(none)), -1);
+    sounds->PlayEntity(EntityId::AggressiveFish);
     EXPECT_EQ(Clips().back(), "call_chicken");
-    sounds->PlayEntity(8);
+    sounds->PlayEntity(EntityId::Skeleton);
     EXPECT_EQ(sounds->Sources().size(), 1u);
     EXPECT_NE(sounds->GetClip(SoundType::Explode), nullptr);
     EXPECT_EQ(sounds->GetClip(SoundType::Hurt), nullptr);
-    EXPECT_NE(sounds->GetEntityHurtClip("Zombie"), nullptr);
+    EXPECT_NE(sounds->GetEntityHurtClip(EntityId::Zombie), nullptr);
 
     settings->SetGender(0);
     sounds->PlayPain();

@@ -89,8 +89,9 @@ void BiomeZonesEditor::UpdateTextures() {
                  GetHeatMapTexture(256, 256, _tiles.get()), GetMoistureMapTexture(256, 256, _tiles.get()),
                  GetBiomeMapTexture(256, 256, _tiles.get(), kColdest, kColder, kCold)};
     if (_panel && _panel->Headless()) return;
+    const auto renderers = Renderers();
     for (std::size_t i = 0; i < _pictures.size(); ++i)
-        _textures[i] = _pictures[i] ? engine::Texture::Create(kViewNames[i], *_pictures[i]) : nullptr;
+        *renderers[i] = _pictures[i] ? engine::Texture::Create(kViewNames[i], *_pictures[i]) : nullptr;
 }
 
 void BiomeZonesEditor::Show(View view) {
@@ -122,10 +123,12 @@ void BiomeZonesEditor::OnFrame() {
     if (_panel->Headless()) return;
     // The four pictures side by side, two rows, each 320 pixels across.
     ImDrawList* draw = _panel->Background();
-    for (std::size_t i = 0; i < _textures.size(); ++i) {
-        if (!_shown[i] || !_textures[i]) continue;
+    const auto renderers = Renderers();
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        const std::shared_ptr<engine::Texture>& texture = *renderers[i];
+        if (!_shown[i] || !texture) continue;
         const ImVec2 at(180.0f + float(i % 2) * 340, 10.0f + float(i / 2) * 350);
-        draw->AddImage(static_cast<ImTextureID>(_textures[i].get()), at, ImVec2(at.x + 320, at.y + 320),
+        draw->AddImage(static_cast<ImTextureID>(texture.get()), at, ImVec2(at.x + 320, at.y + 320),
                        ImVec2(0, 1), ImVec2(1, 0));
         draw->AddText(ImVec2(at.x, at.y + 324), IM_COL32(230, 230, 230, 255), kViewNames[i]);
     }

@@ -60,12 +60,20 @@ class BiomeZonesEditor final : public engine::Component {
     const std::array<std::optional<engine::Image>, 4>& Pictures() const { return _pictures; }
 
     int SwDataId;
+    /// What the four display quads draw: the pictures as the last update painted them.
+    std::shared_ptr<engine::Texture> HeightMapRenderer, HeatMapRenderer, MoistureMapRenderer,
+        BiomeMapRenderer;
 
   protected:
     void OnStart() override;
     void OnFrame() override;
 
   private:
+    /// The four display quads in the order of `View`.
+    std::array<std::shared_ptr<engine::Texture>*, 4> Renderers() {
+        return {&HeightMapRenderer, &HeatMapRenderer, &MoistureMapRenderer, &BiomeMapRenderer};
+    }
+
     DevPanel* _panel;
     std::filesystem::path _projectFolder;
     gen::RgbImage _biomeMapImage;
@@ -73,7 +81,6 @@ class BiomeZonesEditor final : public engine::Component {
     std::unique_ptr<gen::BiomeMapLoader> _biomeMapLoader;
     std::unique_ptr<gen::TileGrid> _tiles;
     std::array<std::optional<engine::Image>, 4> _pictures;
-    std::array<std::shared_ptr<engine::Texture>, 4> _textures;
     std::array<bool, 4> _shown{true, true, true, true};
 };
 

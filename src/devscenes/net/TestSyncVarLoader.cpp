@@ -22,13 +22,13 @@ void TestSyncVarLoader::Churn() {
         _list.push_back(r);
     }
     if (record) {
-        _elapsed += std::chrono::steady_clock::now() - start;
+        _stopwatch += std::chrono::steady_clock::now() - start;
         ++_frames;
     }
 }
 
 float TestSyncVarLoader::AvgTime() const {
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(_elapsed).count();
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(_stopwatch).count();
     return static_cast<float>(static_cast<double>(milliseconds) / static_cast<double>(_frames));
 }
 

@@ -39,7 +39,7 @@ class TestSyncVarLoader final : public engine::Component {
 
   private:
     std::vector<std::int32_t> _list;
-    std::chrono::steady_clock::duration _elapsed{};
+    std::chrono::steady_clock::duration _stopwatch{};  // runs only while recorded work is done
     int _frames = 0;
     std::mt19937 _random{std::random_device{}()};
 };

@@ -24,13 +24,16 @@ class RedstoneButtons final : public engine::Component {
   protected:
     void OnFrame() override {
         DevPanel& p = *_panel;
-        if (p.Button("PutTorch", 50, 50, 80, 30)) _controller->Put(Piece::Torch);
-        if (p.Button("PutDust", 50, 90, 80, 30)) _controller->Put(Piece::Dust);
-        if (p.Button("PutDoor", 50, 130, 80, 30)) _controller->Put(Piece::Door);
-        if (p.Button("RemoveTorch", 150, 50, 80, 30)) _controller->Remove(Piece::Torch);
-        if (p.Button("RemoveDust", 150, 90, 80, 30)) _controller->Remove(Piece::Dust);
-        if (p.Button("RemoveDoor", 150, 130, 80, 30)) _controller->Remove(Piece::Door);
-        if (p.Button("PrintState", 250, 50, 80, 30)) _controller->PrintState();
+        const auto button = [&p](const char* caption, const TestRedstoneController::ButtonRect& r) {
+            return p.Button(caption, r.Left, r.Top, r.Width, r.Height);
+        };
+        if (button("PutTorch", TestRedstoneController::Rect1Left)) _controller->Put(Piece::Torch);
+        if (button("PutDust", TestRedstoneController::Rect2Left)) _controller->Put(Piece::Dust);
+        if (button("PutDoor", TestRedstoneController::Rect3Left)) _controller->Put(Piece::Door);
+        if (button("RemoveTorch", TestRedstoneController::Rect1Middle)) _controller->Remove(Piece::Torch);
+        if (button("RemoveDust", TestRedstoneController::Rect2Middle)) _controller->Remove(Piece::Dust);
+        if (button("RemoveDoor", TestRedstoneController::Rect3Middle)) _controller->Remove(Piece::Door);
+        if (button("PrintState", TestRedstoneController::Rect1Right)) _controller->PrintState();
         auto state = [&](Piece piece) { return _controller->IsOn(piece) ? "in place" : "absent"; };
         p.TextAt(fmt::format("torch {}, dust {}, door {}; {} components, tick {}", state(Piece::Torch),
                              state(Piece::Dust), state(Piece::Door), _controller->Manager().Count(),

@@ -63,7 +63,7 @@ class TreeCommands final : public engine::Component {
         TreeTester& t = *_tester;
         if (p.Command("Turn")) {
             Clear();
-            t.DrawBlocks(TreeTester::TestTree(), ++_turns);
+            t.DrawBlocks(TreeTester::ntree(), ++_turns);
         }
         if (p.Command("MergeAndPrintTreeArrays")) {
             Clear();
@@ -72,9 +72,9 @@ class TreeCommands final : public engine::Component {
         }
         if (p.Command("CreateRotatableTree")) {
             Clear();
-            t.CreateRotatableTree(TreeTester::TestTree());
+            t.CreateRotatableTree(TreeTester::ntree());
         }
-        if (p.Command("PrintBlocksMatrix")) t.PrintBlocksMatrix(TreeTester::TestTree());
+        if (p.Command("PrintBlocksMatrix")) t.PrintBlocksMatrix(TreeTester::ntree());
         p.Text("Quarter turns: " + std::to_string(_turns));
     }
 

@@ -260,9 +260,9 @@ class ExporterPanel final : public engine::Component {
             if (p.TextField(label, value, x, y, w, 20)) text = value;
         };
         if (e.BuildBlocks || e.SaveBlocks) {
-            field("##sx", e.StartPos.X, 20, 10, 50);
-            field("##sy", e.StartPos.Y, 20, 40, 50);
-            field("##sz", e.StartPos.Z, 20, 70, 50);
+            field("##sx", e._startPos.X, 20, 10, 50);
+            field("##sy", e._startPos.Y, 20, 40, 50);
+            field("##sz", e._startPos.Z, 20, 70, 50);
         }
         if (e.BuildBlocks) {
             std::string index = std::to_string(e.Index());
@@ -274,9 +274,9 @@ class ExporterPanel final : public engine::Component {
             if (p.Button("Build village", 200, 120, 150, 20)) e.TryBuildVillage();
         }
         if (e.SaveBlocks) {
-            field("##ox", e.OffsetPos.X, 100, 10, 50);
-            field("##oy", e.OffsetPos.Y, 100, 40, 50);
-            field("##oz", e.OffsetPos.Z, 100, 70, 50);
+            field("##ox", e._offsetPos.X, 100, 10, 50);
+            field("##oy", e._offsetPos.Y, 100, 40, 50);
+            field("##oz", e._offsetPos.Z, 100, 70, 50);
             if (p.Button("Write data to file", 10, 100, 150, 20)) e.TryExportData();
         }
         if (p.Command("Save houses")) e.SaveHouses();
@@ -304,13 +304,13 @@ void BuildExporter(DevSceneContext& context) {
                 const std::string v = options.Value("start");
                 const size_t a = v.find(','), b = v.find(',', a + 1);
                 if (a != std::string::npos && b != std::string::npos)
-                    exporter.StartPos = {v.substr(0, a), v.substr(a + 1, b - a - 1), v.substr(b + 1)};
+                    exporter._startPos = {v.substr(0, a), v.substr(a + 1, b - a - 1), v.substr(b + 1)};
             }
             if (options.values.count("offset")) {
                 const std::string v = options.Value("offset");
                 const size_t a = v.find(','), b = v.find(',', a + 1);
                 if (a != std::string::npos && b != std::string::npos)
-                    exporter.OffsetPos = {v.substr(0, a), v.substr(a + 1, b - a - 1), v.substr(b + 1)};
+                    exporter._offsetPos = {v.substr(0, a), v.substr(a + 1, b - a - 1), v.substr(b + 1)};
             }
             if (options.values.count("index")) exporter.SetIndexText(options.Value("index"));
             if (s.EventManager()) exporter.SetRef(*s.EventManager());

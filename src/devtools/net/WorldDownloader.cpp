@@ -120,17 +120,17 @@ engine::Routine WorldDownloader::Load() {
         co_return;
     }
     SetNeedToDownload(static_cast<int>(names.size()));
-    const std::filesystem::path devicePath = _saveRoot / folder;
+    _devicePath = _saveRoot / folder;
     std::error_code ec;
-    std::filesystem::create_directories(devicePath, ec);
+    std::filesystem::create_directories(_devicePath, ec);
     if (ec) {
-        engine::LogError("Cannot make {}: {}", devicePath.string(), ec.message());
+        engine::LogError("Cannot make {}: {}", _devicePath.string(), ec.message());
         --_running;
         co_return;
     }
     for (const std::string& name : names) {
         ++_running;
-        StartRoutine(Download(base, folder, devicePath, name));
+        StartRoutine(Download(base, folder, _devicePath, name));
     }
     --_running;
 }

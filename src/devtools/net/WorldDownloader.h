@@ -62,6 +62,7 @@ class WorldDownloader final : public engine::Component {
                              std::string fileName);
 
     std::filesystem::path _saveRoot;
+    std::filesystem::path _devicePath;  // the folder of the world being copied
     std::string _prefix;
     bool _overwrite;
     int _needToDownload = 0;

@@ -38,15 +38,19 @@ Vector3i TestRedstoneController::PositionOf(Piece piece) {
     return piece == Piece::Torch ? kTorchAt : piece == Piece::Dust ? kDustAt : kDoorAt;
 }
 
+bool& TestRedstoneController::OnFlag(Piece piece) {
+    return piece == Piece::Torch ? _torchOn : piece == Piece::Dust ? _dustOn : _doorOn;
+}
+
 void TestRedstoneController::Put(Piece piece) {
-    bool& on = _on[static_cast<int>(piece)];
+    bool& on = OnFlag(piece);
     if (on) return;
     on = true;
     Notify(piece, BlockDatas::AirBlock, CellOf(piece));
 }
 
 void TestRedstoneController::Remove(Piece piece) {
-    bool& on = _on[static_cast<int>(piece)];
+    bool& on = OnFlag(piece);
     if (!on) return;
     on = false;
     Notify(piece, CellOf(piece), BlockDatas::AirBlock);

@@ -21,6 +21,17 @@ class TestRedstoneController final : public engine::Component {
     enum class Piece { Torch, Dust, Door };
     static constexpr Vector3i kTorchAt{0, 64, 0}, kDustAt{1, 64, 0}, kDoorAt{2, 64, 0};
 
+    /// A button's place on the screen, in pixels from the top left.
+    struct ButtonRect {
+        int Left, Top, Width, Height;
+    };
+    /// The put buttons on the left, the remove buttons in the middle, the state on the right.
+    static constexpr ButtonRect Rect1Left{50, 50, 80, 30}, Rect2Left{50, 90, 80, 30},
+        Rect3Left{50, 130, 80, 30};
+    static constexpr ButtonRect Rect1Middle{150, 50, 80, 30}, Rect2Middle{150, 90, 80, 30},
+        Rect3Middle{150, 130, 80, 30};
+    static constexpr ButtonRect Rect1Right{250, 50, 80, 30};
+
     TestRedstoneController();
     ~TestRedstoneController() override;
 
@@ -31,7 +42,9 @@ class TestRedstoneController final : public engine::Component {
     /// "PrintState": every component logs its state.
     void PrintState() const;
 
-    bool IsOn(Piece piece) const { return _on[static_cast<int>(piece)]; }
+    bool IsOn(Piece piece) const {
+        return piece == Piece::Torch ? _torchOn : piece == Piece::Dust ? _dustOn : _doorOn;
+    }
     int64_t Tick() const { return _tick; }
     RedstoneManager& Manager() { return *_manager; }
     /// Ends the tick routine.
@@ -46,10 +59,13 @@ class TestRedstoneController final : public engine::Component {
   private:
     engine::Routine Ticks();
     void Notify(Piece piece, BlockData from, BlockData to);
+    bool& OnFlag(Piece piece);
     std::unique_ptr<RedstoneManager> _manager;
     int64_t _tick = 600;
     bool _stop = false;
-    bool _on[3] = {false, false, false};
+    bool _torchOn = false;
+    bool _dustOn = false;
+    bool _doorOn = false;
 };
 
 }  // namespace vm::devtools

@@ -46,8 +46,8 @@ ExporterBlockData::ExporterBlockData(Services services, const std::filesystem::p
       _output(std::move(outputFolder)),
       _overwrite(overwrite),
       _houseGenerator(std::make_unique<gen::HouseGenerator>(assets)) {
-    StartPos = Vector3ToString({0, 0, 0});
-    OffsetPos = {"0", "0", "0"};
+    _startPos = Vector3ToString({0, 0, 0});
+    _offsetPos = {"0", "0", "0"};
 }
 
 ExporterBlockData::~ExporterBlockData() = default;
@@ -82,7 +82,7 @@ void ExporterBlockData::SetRef(EventManager& events) {
 }
 
 void ExporterBlockData::OnPlayerWorldPosChange(Vector3i position) {
-    if (LinkToPlayerPos) StartPos = Vector3ToString(position);
+    if (LinkToPlayerPos) _startPos = Vector3ToString(position);
 }
 
 void ExporterBlockData::Refresh() {
@@ -105,7 +105,7 @@ void ExporterBlockData::TryBuildGardenHouse() {
 
 void ExporterBlockData::TryBuild(const gen::BaseGenerator& generator, const char* text, bool information) {
     _inProcess = true;
-    const auto start = StringToVector3i(StartPos), offset = StringToVector3i(OffsetPos);
+    const auto start = StringToVector3i(_startPos), offset = StringToVector3i(_offsetPos);
     if (!start || !offset) {
         _cancel = true;
         return;
@@ -131,7 +131,7 @@ void ExporterBlockData::TryBuild(const gen::BaseGenerator& generator, const char
 }
 
 void ExporterBlockData::TryBuildVillage() {
-    const auto start = StringToVector3i(StartPos);
+    const auto start = StringToVector3i(_startPos);
     if (!start) {
         _inProcess = true;
         _cancel = true;
@@ -156,7 +156,7 @@ void ExporterBlockData::TryBuildVillage() {
 
 void ExporterBlockData::TryExportData() {
     _inProcess = true;
-    const auto a = StringToVector3i(StartPos), b = StringToVector3i(OffsetPos);
+    const auto a = StringToVector3i(_startPos), b = StringToVector3i(_offsetPos);
     if (!a || !b) {
         _cancel = true;
         return;

@@ -46,8 +46,8 @@ class ExporterBlockData final : public engine::Component {
     bool LinkToPlayerPos = true;
     bool BuildBlocks = true;
     bool SaveBlocks = true;
-    Vector3String StartPos{"0", "0", "0"};
-    Vector3String OffsetPos{"0", "0", "0"};
+    Vector3String _startPos{"0", "0", "0"};
+    Vector3String _offsetPos{"0", "0", "0"};
 
     bool InProcess() const { return _inProcess; }
     bool Cancel() const { return _cancel; }

@@ -14,7 +14,7 @@ constexpr float kWireSeconds = 60.0f;
 
 }  // namespace
 
-const TreeBlocks& TreeTester::TestTree() {
+const TreeBlocks& TreeTester::ntree() {
     static const TreeBlocks tree = TreeBlocks::FromRows(5, 8, 5,
                                                         {
                                                             "..... ..L.. .LLL. ..L.. .....",
@@ -53,7 +53,7 @@ void TreeTester::OnCreate() {
     for (int y = 0; y < 7; ++y) Body.At(0, y, 0) = ItemId::Wood;
     HeaderOffset = {-3, 7, -3};
     Header = HeaderCrown();
-    DrawBlocks(TestTree(), _rotationTimes);
+    DrawBlocks(ntree(), _rotationTimes);
 }
 
 glm::vec3 TreeTester::Origin() const {

@@ -19,7 +19,7 @@ class TreeTester final : public engine::Component {
     TreeTester(const TreeTester&) = default;
 
     /// The 5 x 8 x 5 test tree (6 Wood, 71 Leaves).
-    static const TreeBlocks& TestTree();
+    static const TreeBlocks& ntree();
     /// The 7 x 7 x 7 crown used as the header part (4 Wood, 71 Leaves).
     static const TreeBlocks& HeaderCrown();
 

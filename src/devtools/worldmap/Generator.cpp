@@ -47,7 +47,10 @@ bool Generator::GenerateTextures() {
     auto moisture = T::GetMoistureMapTexture(256, 256, tiles);
     auto biomes = T::GetBiomeMapTexture(256, 256, tiles, T::kColdest, T::kColder, T::kCold);
     if (!heat || !moisture || !biomes) return false;
-    _textures = {std::move(*height), std::move(*heat), std::move(*moisture), std::move(*biomes)};
+    HeightMapRenderer = std::move(*height);
+    HeatMapRenderer = std::move(*heat);
+    MoistureMapRenderer = std::move(*moisture);
+    BiomeMapRenderer = std::move(*biomes);
     engine::LogInfo("World map {} painted", kSeed);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -42,6 +43,8 @@ class Generator final : public engine::Component {
     ~Generator() override;
 
     MapGenSettings Settings;
+    /// The four pictures on show, as "Generate Textures" last painted them.
+    engine::Image HeightMapRenderer, HeatMapRenderer, MoistureMapRenderer, BiomeMapRenderer;
 
     /// "Recalculate": a new map with the current settings.
     void Recalculate();
@@ -56,7 +59,10 @@ class Generator final : public engine::Component {
     bool MapReady() const;
     /// Blocks until the map being built is done; for headless runs.
     void WaitForMap();
-    const std::array<engine::Image, kDisplays>& Textures() const { return _textures; }
+    /// The four pictures in the order of `Display`.
+    std::array<std::reference_wrapper<const engine::Image>, kDisplays> Textures() const {
+        return {HeightMapRenderer, HeatMapRenderer, MoistureMapRenderer, BiomeMapRenderer};
+    }
     const std::array<bool, kDisplays>& Shown() const { return _shown; }
 
   protected:
@@ -71,7 +77,6 @@ class Generator final : public engine::Component {
     void Show(std::array<bool, kDisplays> shown) { _shown = shown; }
     std::shared_ptr<Build> _current;
     std::vector<std::shared_ptr<Build>> _builds;
-    std::array<engine::Image, kDisplays> _textures;
     std::array<bool, kDisplays> _shown{true, true, true, true};
 };
 

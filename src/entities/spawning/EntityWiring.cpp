@@ -195,8 +195,8 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         ServiceLocatorInstance* registry = ServiceLocator::Instance();
         SoundManager* sounds = registry ? registry->Sounds() : nullptr;
         if (sounds == nullptr) return;
-        playAt(body, sound == SoundType::Hurt ? sounds->GetEntityHurtClip(ToString(body.Id()))
-                                              : sounds->GetClip(sound));
+        playAt(body,
+               sound == SoundType::Hurt ? sounds->GetEntityHurtClip(body.Id()) : sounds->GetClip(sound));
     };
     if (scene != nullptr) {
         // Views come from the kinds' pools, made as the templates are filed; a kind without one is not

@@ -107,8 +107,8 @@ void CloudController::Processed(std::int64_t dayTick) {
 
 void CloudController::OnPlayerMoved(const glm::vec3& position) {
     if (_state.Hidden()) return;
-    if (position == _playerPos) return;
-    _playerPos = position;
+    if (position == PlayerPos) return;
+    PlayerPos = position;
     UpdateClouds();
 }
 
@@ -119,9 +119,9 @@ void CloudController::UpdateClouds() {
 }
 
 void CloudController::RemoveRedundantClouds() {
-    if (std::floor(_playerPos.y) < 0) return;
-    const int originX = CellCorner(_playerPos.x);
-    const int originZ = CellCorner(_playerPos.z);
+    if (std::floor(PlayerPos.y) < 0) return;
+    const int originX = CellCorner(PlayerPos.x);
+    const int originZ = CellCorner(PlayerPos.z);
     const int r = (_context.borderSize ? _context.borderSize() : 48) + 160;
     auto outside = [&](const CloudInfo& c) {
         return c.X < originX - r || c.X > originX + r || c.Z < originZ - r || c.Z > originZ + r;
@@ -139,9 +139,9 @@ void CloudController::RemoveRedundantClouds() {
 }
 
 void CloudController::AddMissingClouds() {
-    if (std::floor(_playerPos.y) < 0) return;
-    const int originX = CellCorner(_playerPos.x);
-    const int originZ = CellCorner(_playerPos.z);
+    if (std::floor(PlayerPos.y) < 0) return;
+    const int originX = CellCorner(PlayerPos.x);
+    const int originZ = CellCorner(PlayerPos.z);
     const int r = (_context.borderSize ? _context.borderSize() : 48) + 160;
     const int xMin = originX - r, xMax = originX + r, zMin = originZ - r, zMax = originZ + r;
     for (int x = xMin; x <= xMax; x += 16) {
@@ -199,7 +199,7 @@ void CloudController::UpdateRenderer() {
 void CloudController::OnDimentionChanged() {
     _clouds.clear();
     _pool.clear();
-    if (_state.InNether) return;
+    if (_state._isInNether) return;
     _brdXmin = _brdXmax = _brdZmin = _brdZmax = INT_MAX;
     UpdateClouds();
 }

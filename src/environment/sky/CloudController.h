@@ -110,7 +110,7 @@ class CloudController {
     const EnvironmentState& _state;
     Context _context;
     engine::Color _color = DayColor;
-    glm::vec3 _playerPos{0};
+    glm::vec3 PlayerPos{0};  // the last known player position
     float _windSpeed = 1;
     glm::vec3 _windDirection{1, 0, 0};
     float _offsetX = 0;

@@ -111,9 +111,9 @@ engine::Color EnvironmentManager::SkyColor() const {
 }
 
 engine::Color EnvironmentManager::GetColor() const {
-    if (_state.InWater) return _inWaterColor;
-    if (_state.InLava) return InLavaColor;
-    if (_state.InNether) return InNetherColor;
+    if (_state._isInWater) return _inWaterColor;
+    if (_state._isInLava) return InLavaColor;
+    if (_state._isInNether) return InNetherColor;
     return SkyColor();
 }
 
@@ -235,25 +235,25 @@ void EnvironmentManager::Begin(PlayerClient& player) {
     }
     _connections.emplace_back() = clock->DayHasStarted.Subscribe([this] {
         _clouds->OnDayHasStarted();
-        if (_state.InNether) return;
+        if (_state._isInNether) return;
         _sky->OnDayHasStarted();
         _sun->OnDayHasStarted();
     });
     _connections.emplace_back() = clock->NightHasStarted.Subscribe([this] {
         _clouds->OnNightHasStarted();
-        if (_state.InNether) return;
+        if (_state._isInNether) return;
         _sky->OnNightHasStarted();
         _sun->OnNightHasStarted();
     });
     _connections.emplace_back() = clock->DuskInProgress.Subscribe([this](float p) {
         _clouds->OnDuskInProgress(p);
-        if (_state.InNether) return;
+        if (_state._isInNether) return;
         _sky->OnDuskInProgress(p);
         _sun->OnDuskInProgress(p);
     });
     _connections.emplace_back() = clock->DawnInProgress.Subscribe([this](float p) {
         _clouds->OnDownInProgress(p);
-        if (_state.InNether) return;
+        if (_state._isInNether) return;
         _sky->OnDownInProgress(p);
         _sun->OnDownInProgress(p);
     });
@@ -311,7 +311,7 @@ void EnvironmentManager::MakeSkyCamera(PlayerClient& player) {
 void EnvironmentManager::OnTick(std::int64_t tick) {
     if (!_player || _player->WorldLeft()) return;
     const std::int64_t t = tick % DayNightTimeManager::DayLength;
-    _sky->SetPlayerPosition(_player->Position());
+    _sky->SetCurrentSunPosition();
     _sun->Processed(t);
     _moon->Processed(t);
     _clouds->Processed(t);
@@ -328,7 +328,7 @@ EnvironmentState EnvironmentManager::CameraState(const World& world, const glm::
     if (y > 125 || !chunk) {
         // Over the top of the lower world, or before the column is loaded, the camera is still in the
         // player's world: the lower world shows no sun or clouds from up there.
-        state.InNether = (chunk ? chunk->WorldPos().Dimension : playerDimension) == DimensionType::Nether;
+        state._isInNether = (chunk ? chunk->WorldPos().Dimension : playerDimension) == DimensionType::Nether;
         return state;
     }
     const BlockData cell = chunk->GetBlock(x & 15, y, z & 15);
@@ -337,9 +337,9 @@ EnvironmentState EnvironmentManager::CameraState(const World& world, const glm::
         if (cell.GetItemId() != liquid) return false;
         return above.GetItemId() == liquid || camera.y - 0.05f < static_cast<float>(y) - 0.5f + cell.Height();
     };
-    state.InWater = inside(ItemId::Flowing_Water);
-    state.InLava = inside(ItemId::Flowing_Lava);
-    state.InNether = chunk->WorldPos().Dimension == DimensionType::Nether;
+    state._isInWater = inside(ItemId::Flowing_Water);
+    state._isInLava = inside(ItemId::Flowing_Lava);
+    state._isInNether = chunk->WorldPos().Dimension == DimensionType::Nether;
     return state;
 }
 
@@ -348,26 +348,26 @@ void EnvironmentManager::CheckColoring(const glm::vec3& camera) {
     if (!services || !services->World()) return;
     const EnvironmentState now = CameraState(
         *services->World(), camera, _player ? _player->Record().DimensionType : DimensionType::Upper);
-    SetInLava(now.InLava);
-    SetInWater(now.InWater);
-    SetInNether(now.InNether);
+    SetInLava(now._isInLava);
+    SetInWater(now._isInWater);
+    SetInNether(now._isInNether);
 }
 
 void EnvironmentManager::SetInWater(bool value) {
-    if (_state.InWater == value) return;
-    _state.InWater = value;
+    if (_state._isInWater == value) return;
+    _state._isInWater = value;
     OnLiquidChanged();
 }
 
 void EnvironmentManager::SetInLava(bool value) {
-    if (_state.InLava == value) return;
-    _state.InLava = value;
+    if (_state._isInLava == value) return;
+    _state._isInLava = value;
     OnLiquidChanged();
 }
 
 void EnvironmentManager::SetInNether(bool value) {
-    if (_state.InNether == value) return;
-    _state.InNether = value;
+    if (_state._isInNether == value) return;
+    _state._isInNether = value;
     if (_sky) {
         // The sky takes the hour back from the clock on its way out of the lower world.
         if (!value) {

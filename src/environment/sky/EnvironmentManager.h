@@ -67,9 +67,9 @@ class EnvironmentManager final : public engine::Component {
     /// What the sky camera shows behind the world: the environment colour.
     engine::Color GetColor() const;
     bool IsStarted() const { return _started; }
-    bool IsInWater() const { return _state.InWater; }
-    bool IsInLava() const { return _state.InLava; }
-    bool IsInNether() const { return _state.InNether; }
+    bool IsInWater() const { return _state._isInWater; }
+    bool IsInLava() const { return _state._isInLava; }
+    bool IsInNether() const { return _state._isInNether; }
     /// The local player's extra sight in water from its armour's enchantments; 0 without a player.
     float UnderwaterVisionDistance() const;
 

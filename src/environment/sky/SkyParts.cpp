@@ -120,11 +120,11 @@ SkyController::SkyController(const EnvironmentState& state, engine::Color nether
 SkyController::~SkyController() = default;
 
 engine::Color SkyController::SkyColor() const {
-    return _state.InNether ? _netherColor : _upperWorld;
+    return _state._isInNether ? _netherColor : _upperWorld;
 }
 
 void SkyController::ApplyColor() {
-    if (_state.InWater || _state.InLava) return;
+    if (_state._isInWater || _state._isInLava) return;
     if (_apply) _apply(SkyColor());
 }
 
@@ -154,7 +154,7 @@ void SkyController::OnDownInProgress(float progress) {
 
 void SkyController::UpdateSkyColor() {
     if (_apply) _apply(SkyColor());
-    if (_state.InNether && !_isStarsStopped) StopStars(false);
+    if (_state._isInNether && !_isStarsStopped) StopStars(false);
 }
 
 void SkyController::StartStars() {
@@ -176,6 +176,10 @@ void SkyController::StopStars(bool clear) {
 
 void SkyController::SetPlayerPosition(const glm::vec3& position) {
     _playerPos = position;
+    SetCurrentSunPosition();
+}
+
+void SkyController::SetCurrentSunPosition() {
     UpdateStarRenderable();
 }
 
@@ -194,7 +198,7 @@ float SkyController::Darkness() const {
 void SkyController::UpdateStarRenderable() {
     if (!_stars) return;
     const float alpha = StarAlpha();
-    const bool visible = alpha > 0 && !_state.InNether && !_state.InWater && !_state.InLava;
+    const bool visible = alpha > 0 && !_state._isInNether && !_state._isInWater && !_state._isInLava;
     _stars->SetEnabled(visible);
     if (!visible) return;
     _starMaterial->SetColor(engine::Color(alpha, alpha, alpha, alpha));

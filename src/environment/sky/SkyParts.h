@@ -22,11 +22,11 @@ namespace vm {
 /// Where the local player's camera is, as the sky's parts need to know it: in water, in lava, in the
 /// lower world. Written by the environment manager's camera check once a tick.
 struct EnvironmentState {
-    bool InWater = false;
-    bool InLava = false;
-    bool InNether = false;
+    bool _isInWater = false;
+    bool _isInLava = false;
+    bool _isInNether = false;
     /// Camera in water, lava or the lower world: the sun, moon and clouds are hidden and still.
-    bool Hidden() const { return InWater || InLava || InNether; }
+    bool Hidden() const { return _isInWater || _isInLava || _isInNether; }
 };
 
 /// The render layer of everything in the sky (drawn by the sky camera behind the world).
@@ -74,8 +74,10 @@ class SkyController {
     float StarAlpha() const { return _starFade * Darkness(); }
     float StarRotation() const { return _rotation; }
 
-    /// Places the sky over the player.
+    /// Stores where the player stands and places the sky over it.
     void SetPlayerPosition(const glm::vec3& position);
+    /// Places the sky over the stored player position (each tick).
+    void SetCurrentSunPosition();
     /// Once a frame: the stars turn while they run and fade in or out.
     void OnFrame(float seconds);
 

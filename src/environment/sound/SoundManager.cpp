@@ -61,7 +61,60 @@ const std::vector<std::string>* SoundBank::List(std::string_view name) const {
 }
 
 SoundManager::SoundManager(engine::Audio& audio, SoundBank bank, GameSettings* settings)
-    : _audio(audio), _bank(std::move(bank)), _settings(settings) {
+    : _audio(audio), _settings(settings) {
+    const auto clip = [&bank](std::string_view slot) { return std::string(bank.Clip(slot)); };
+    const auto list = [&bank](std::string_view name) {
+        const std::vector<std::string>* found = bank.List(name);
+        return found ? *found : std::vector<std::string>{};
+    };
+    _buttonClick = clip("buttonClick");
+    _pickup = clip("pickup");
+    _drop = clip("drop");
+    _doorOpen = clip("doorOpen");
+    _doorClose = clip("doorClose");
+    _chestOpen = clip("chestOpen");
+    _chestClose = clip("chestClose");
+    _lvlUped = clip("lvlUped");
+    _expGoten = clip("expGoten");
+    _poorWater = clip("poorWater");
+    _scoopWater = clip("scoopWater");
+    _manPain = clip("manPain");
+    _womanPain = clip("womanPain");
+    _buildBlock = clip("buildBlock");
+    _bowShoot = clip("bowShoot");
+    _explode = clip("explode");
+    _fuse = clip("fuse");
+    _itemBroken = clip("itemBroken");
+    _eat = clip("eat");
+    _lightning = clip("lightning");
+    _raining = clip("raining");
+    _extinguish = clip("extinguish");
+    _openRewardWindow = clip("openRewardWindow");
+    _claimReward = clip("claimReward");
+    _itemPurchased = clip("itemPurchased");
+    _grassStep = list("grassStep");
+    _gravelStep = list("gravelStep");
+    _ladderStep = list("ladderStep");
+    _sandStep = list("sandStep");
+    _snowStep = list("snowStep");
+    _stoneStep = list("stoneStep");
+    _woodStep = list("woodStep");
+    _grassDig = list("grassDig");
+    _gravelDig = list("gravelDig");
+    _sandDig = list("sandDig");
+    _snowDig = list("snowDig");
+    _stoneDig = list("stoneDig");
+    _woodDig = list("woodDig");
+    _leavesDig = list("leavesDig");
+    _glassDig = list("glassDig");
+    _iceDig = list("iceDig");
+    _woolDig = list("woolDig");
+    _hit = list("hit");
+    _entities = list("entities");
+    for (const auto& [kindName, hurtClip] : bank.Hurt) {
+        EntityId kind{};
+        if (ParseName(kindName, kind)) _entityHurtSounds.push_back(EntityHurtSound{kind, hurtClip});
+    }
     if (_settings) {
         _volumeChanged = _settings->OnVolumeChange.Subscribe(
             [this](float previous, float now) { OnVolumeChanged(previous, now); });
@@ -95,11 +148,11 @@ float SoundManager::UserVolume() const {
 
 void SoundManager::PlayPain() {
     const int gender = _settings ? _settings->Gender() : 1;
-    PlaySlot(gender == 1 ? "manPain" : "womanPain");
+    PlayAudioClip(gender == 1 ? _manPain : _womanPain);
 }
 
 void SoundManager::PlayHit() {
-    PlayRandomSound(_bank.List("hit"), -1, 1.0f, 0.65f);
+    PlayRandomSound(_hit, -1, 1.0f, 0.65f);
 }
 
 float SoundManager::PlayAudioClip(std::string_view clip, bool isLoop, float volume, float pitch) {
@@ -142,15 +195,15 @@ void SoundManager::OnVolumeChanged(float /*previous*/, float now) {
     }
 }
 
-void SoundManager::PlayRandomSound(const std::vector<std::string>* list, int index, float volume,
+void SoundManager::PlayRandomSound(const std::vector<std::string>& list, int index, float volume,
                                    float pitch) {
-    if (!list || list->empty()) return;
-    const int count = static_cast<int>(list->size());
+    if (list.empty()) return;
+    const int count = static_cast<int>(list.size());
     if (index < 0) {
         _randomState = _randomState * 1664525u + 1013904223u;
         index = static_cast<int>((_randomState >> 8) % static_cast<std::uint32_t>(count));
     }
-    PlayAudioClip((*list)[static_cast<std::size_t>(index % count)], false, volume, pitch);
+    PlayAudioClip(list[static_cast<std::size_t>(index % count)], false, volume, pitch);
 }
 
 void SoundManager::PlayStep(const Block& block) {
@@ -159,37 +212,37 @@ void SoundManager::PlayStep(const Block& block) {
 
 void SoundManager::PlayStep(SoundType kind) {
     ++_stepIndex;
-    const char* list = nullptr;
+    const std::vector<std::string>* list = nullptr;
     switch (kind) {
         case SoundType::Grass:
-            list = "grassStep";
+            list = &_grassStep;
             break;
         case SoundType::Gravel:
-            list = "gravelStep";
+            list = &_gravelStep;
             break;
         case SoundType::Ladder:
-            list = "ladderStep";
+            list = &_ladderStep;
             break;
         case SoundType::Sand:
-            list = "sandStep";
+            list = &_sandStep;
             break;
         case SoundType::Snow:
-            list = "snowStep";
+            list = &_snowStep;
             break;
         case SoundType::Stone:
-            list = "stoneStep";
+            list = &_stoneStep;
             break;
         case SoundType::Wood:
-            list = "woodStep";
+            list = &_woodStep;
             break;
         case SoundType::None:
         case SoundType::Leaves:
-            list = "leavesDig";
+            list = &_leavesDig;
             break;
         default:
             return;  // not a surface one walks on
     }
-    PlayRandomSound(_bank.List(list), _stepIndex, kStepVolume, 1.0f);
+    PlayRandomSound(*list, _stepIndex, kStepVolume, 1.0f);
 }
 
 void SoundManager::PlaySingleDig(const Block& block) {
@@ -202,45 +255,45 @@ void SoundManager::PlaySingleDig(SoundType kind) {
 
 void SoundManager::PlayDigSound(SoundType kind) {
     ++_digIndex;
-    const char* list = nullptr;
+    const std::vector<std::string>* list = nullptr;
     switch (kind) {
         case SoundType::None:
             return;
         case SoundType::Grass:
-            list = "grassDig";
+            list = &_grassDig;
             break;
         case SoundType::Gravel:
-            list = "gravelDig";
+            list = &_gravelDig;
             break;
         case SoundType::Ladder:
         case SoundType::Wood:
-            list = "woodDig";
+            list = &_woodDig;
             break;
         case SoundType::Sand:
-            list = "sandDig";
+            list = &_sandDig;
             break;
         case SoundType::Snow:
-            list = "snowDig";
+            list = &_snowDig;
             break;
         case SoundType::Stone:
-            list = "stoneDig";
+            list = &_stoneDig;
             break;
         case SoundType::Leaves:
-            list = "leavesDig";
+            list = &_leavesDig;
             break;
         case SoundType::Ice:
-            list = "iceDig";
+            list = &_iceDig;
             break;
         case SoundType::Glass:
-            list = "glassDig";
+            list = &_glassDig;
             break;
         case SoundType::Wool:
-            list = "woolDig";
+            list = &_woolDig;
             break;
         default:
             throw std::out_of_range("no dig sound for sound kind " + std::to_string(static_cast<int>(kind)));
     }
-    PlayRandomSound(_bank.List(list), _digIndex, 1.0f, 1.0f);
+    PlayRandomSound(*list, _digIndex, 1.0f, 1.0f);
 }
 
 void SoundManager::PlayDig(const Block& block) {
@@ -260,7 +313,7 @@ engine::Routine SoundManager::DigLoop(SoundType kind) {
             engine::LogError("SoundManager: {}", e.what());
             co_return;
         }
-        co_await engine::Seconds{kDigInterval};
+        co_await _wait;
     }
 }
 
@@ -271,75 +324,73 @@ void SoundManager::StopPlayingDig() {
 }
 
 void SoundManager::PlayRaining() {
-    PlayAudioClip(_bank.Clip("raining"), true, kRainVolume, 1.0f);
+    PlayAudioClip(_raining, true, kRainVolume, 1.0f);
 }
 
 void SoundManager::StopRaining() {
-    const std::string_view rain = _bank.Clip("raining");
     auto found = std::find_if(_sources.begin(), _sources.end(),
-                              [&](const AudioStruct& s) { return !rain.empty() && s.Clip == rain; });
+                              [&](const AudioStruct& s) { return !_raining.empty() && s.Clip == _raining; });
     if (found == _sources.end()) return;
     _audio.Mixer().Stop(found->Source);
     _sources.erase(found);
 }
 
 std::shared_ptr<const engine::AudioClip> SoundManager::GetClip(SoundType soundType) {
-    std::string_view slot;
+    const std::string* clip = nullptr;
     switch (soundType) {
         case SoundType::BowShoot:
-            slot = "bowShoot";
+            clip = &_bowShoot;
             break;
         case SoundType::Explode:
-            slot = "explode";
+            clip = &_explode;
             break;
         case SoundType::Fuse:
-            slot = "fuse";
+            clip = &_fuse;
             break;
         default:
             return nullptr;
     }
-    const std::string_view clip = _bank.Clip(slot);
-    return clip.empty() ? nullptr : _audio.Clip(clip);
+    return clip->empty() ? nullptr : _audio.Clip(*clip);
 }
 
-int SoundManager::GetEntityIdIndex(std::int32_t entityId) {
-    switch (entityId) {
-        case 1:
-            return 0;  // zombie
-        case 2:
-            return 1;  // pig
-        case 3:
-            return 2;  // chicken
-        case 4:
-            return 3;  // cow
-        case 5:
-            return 4;  // rabbit
-        case 6:
-            return 5;  // sheep
-        case 7:
-            return 6;  // spider
-        case 15:       // fish of either temper clucks like a chicken
-        case 16:
+int SoundManager::GetEntityIdIndex(EntityId id) {
+    switch (id) {
+        case EntityId::Zombie:
+            return 0;
+        case EntityId::Pig:
+            return 1;
+        case EntityId::Chicken:
+            return 2;
+        case EntityId::Cow:
+            return 3;
+        case EntityId::Rabbit:
+            return 4;
+        case EntityId::Sheep:
+            return 5;
+        case EntityId::Spider:
+            return 6;
+        case EntityId::PeacefulFish:  // fish of either temper clucks like a chicken
+        case EntityId::AggressiveFish:
             return 2;
         default:
             return -1;
     }
 }
 
-std::string_view SoundManager::EntityCall(std::int32_t entityId) const {
+std::string_view SoundManager::EntityCall(EntityId entityId) const {
     const int index = GetEntityIdIndex(entityId);
-    const std::vector<std::string>* calls = _bank.List("entities");
-    if (index < 0 || !calls || index >= static_cast<int>(calls->size())) return {};
-    return (*calls)[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(_entities.size())) return {};
+    return _entities[static_cast<std::size_t>(index)];
 }
 
-void SoundManager::PlayEntity(std::int32_t entityId) {
+void SoundManager::PlayEntity(EntityId entityId) {
     PlayAudioClip(EntityCall(entityId));
 }
 
-std::shared_ptr<const engine::AudioClip> SoundManager::GetEntityHurtClip(std::string_view kindName) {
-    auto it = _bank.Hurt.find(kindName);
-    return it == _bank.Hurt.end() ? nullptr : _audio.Clip(it->second);
+std::shared_ptr<const engine::AudioClip> SoundManager::GetEntityHurtClip(EntityId entityId) {
+    auto found = std::find_if(_entityHurtSounds.begin(), _entityHurtSounds.end(),
+                              [entityId](const EntityHurtSound& sound) { return sound.Kind == entityId; });
+    return found == _entityHurtSounds.end() || found->Clip.empty() ? nullptr : _audio.Clip(found->Clip);
 }
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
+#include "entities/core/EntityId.h"
 
 #include <array>
 #include <cstdint>
@@ -58,26 +59,26 @@ class SoundManager final : public engine::Component {
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    void PlayButtonClick() { PlaySlot("buttonClick"); }
-    void PlayPickUp() { PlaySlot("pickup"); }
-    void PlayDrop() { PlaySlot("drop"); }
-    void PlayLvlUp() { PlaySlot("lvlUped"); }
-    void PlayExperienceOrb() { PlaySlot("expGoten"); }
-    void PlayChestOpen() { PlaySlot("chestOpen"); }
-    void PlayChestClose() { PlaySlot("chestClose"); }
-    void PlayDoorOpen() { PlaySlot("doorOpen"); }
-    void PlayDoorClose() { PlaySlot("doorClose"); }
-    void PlayPoorWater() { PlaySlot("poorWater"); }
-    void PlayScoopWater() { PlaySlot("scoopWater"); }
-    void PlayBuildBlock() { PlaySlot("buildBlock"); }
-    void PlayBowShoot() { PlaySlot("bowShoot"); }
-    void PlayEat() { PlaySlot("eat"); }
-    void PlayLightning() { PlaySlot("lightning"); }
-    void PlayExtinguish() { PlaySlot("extinguish"); }
-    void PlayItemBroken() { PlaySlot("itemBroken"); }
-    void PlayRewardOpenWindows() { PlaySlot("openRewardWindow"); }
-    void PlayClaimReward() { PlaySlot("claimReward"); }
-    void PlayItemPurchased() { PlaySlot("itemPurchased"); }
+    void PlayButtonClick() { PlayAudioClip(_buttonClick); }
+    void PlayPickUp() { PlayAudioClip(_pickup); }
+    void PlayDrop() { PlayAudioClip(_drop); }
+    void PlayLvlUp() { PlayAudioClip(_lvlUped); }
+    void PlayExperienceOrb() { PlayAudioClip(_expGoten); }
+    void PlayChestOpen() { PlayAudioClip(_chestOpen); }
+    void PlayChestClose() { PlayAudioClip(_chestClose); }
+    void PlayDoorOpen() { PlayAudioClip(_doorOpen); }
+    void PlayDoorClose() { PlayAudioClip(_doorClose); }
+    void PlayPoorWater() { PlayAudioClip(_poorWater); }
+    void PlayScoopWater() { PlayAudioClip(_scoopWater); }
+    void PlayBuildBlock() { PlayAudioClip(_buildBlock); }
+    void PlayBowShoot() { PlayAudioClip(_bowShoot); }
+    void PlayEat() { PlayAudioClip(_eat); }
+    void PlayLightning() { PlayAudioClip(_lightning); }
+    void PlayExtinguish() { PlayAudioClip(_extinguish); }
+    void PlayItemBroken() { PlayAudioClip(_itemBroken); }
+    void PlayRewardOpenWindows() { PlayAudioClip(_openRewardWindow); }
+    void PlayClaimReward() { PlayAudioClip(_claimReward); }
+    void PlayItemPurchased() { PlayAudioClip(_itemPurchased); }
     /// The man's or the woman's cry, by the player's gender (1 male).
     void PlayPain();
     /// A random hit variant, lower (pitch 0.65).
@@ -105,12 +106,18 @@ class SoundManager final : public engine::Component {
 
     /// The clip a positional source plays for a sound kind: the bow, the explosion and the fuse.
     std::shared_ptr<const engine::AudioClip> GetClip(SoundType soundType);
-    /// A creature kind's call (numbered as the entity kinds), or nothing.
-    void PlayEntity(std::int32_t entityId);
-    /// The index of a creature kind's call, -1 without one.
-    static int GetEntityIdIndex(std::int32_t entityId);
-    /// The hurt clip of a creature kind, by the kind's name.
-    std::shared_ptr<const engine::AudioClip> GetEntityHurtClip(std::string_view kindName);
+    /// A creature kind's call, or nothing.
+    void PlayEntity(EntityId entityId);
+    /// The index of a creature kind's call in `_entities`, -1 without one.
+    static int GetEntityIdIndex(EntityId id);
+    /// The hurt clip of a creature kind: the first record of that kind, or none.
+    std::shared_ptr<const engine::AudioClip> GetEntityHurtClip(EntityId entityId);
+
+    /// A creature kind and the clip it cries out when hurt.
+    struct EntityHurtSound {
+        EntityId Kind = EntityId::NotSet;
+        std::string Clip;
+    };
 
     /// Plays a clip by name; answers its length in seconds, 0 when nothing can play (volume 0, no clip).
     /// A non-looping clip that still sounds is not started again, and the answer is still its length.
@@ -138,9 +145,8 @@ class SoundManager final : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void PlaySlot(std::string_view slot) { PlayAudioClip(_bank.Clip(slot)); }
-    std::string_view EntityCall(std::int32_t entityId) const;
-    void PlayRandomSound(const std::vector<std::string>* list, int index, float volume, float pitch);
+    std::string_view EntityCall(EntityId entityId) const;
+    void PlayRandomSound(const std::vector<std::string>& list, int index, float volume, float pitch);
     void PlayDigSound(SoundType kind);
     engine::Routine DigLoop(SoundType kind);
     float UserVolume() const;
@@ -148,10 +154,23 @@ class SoundManager final : public engine::Component {
                                                   float pitch);
 
     engine::Audio& _audio;
-    SoundBank _bank;
+    // The clip of each slot, by name; an empty name is an empty slot.
+    std::string _buttonClick, _pickup, _drop, _doorOpen, _doorClose;
+    std::string _chestOpen, _chestClose, _lvlUped, _expGoten, _poorWater;
+    std::string _scoopWater, _manPain, _womanPain, _buildBlock, _bowShoot;
+    std::string _explode, _fuse, _itemBroken, _eat, _lightning;
+    std::string _raining, _extinguish, _openRewardWindow, _claimReward, _itemPurchased;
+    // Variant lists, played in turn (steps, digs) or at random (hits); the creature calls by kind.
+    std::vector<std::string> _grassStep, _gravelStep, _ladderStep, _sandStep, _snowStep, _stoneStep,
+        _woodStep;
+    std::vector<std::string> _grassDig, _gravelDig, _sandDig, _snowDig, _stoneDig;
+    std::vector<std::string> _woodDig, _leavesDig, _glassDig, _iceDig, _woolDig;
+    std::vector<std::string> _hit, _entities;
+    std::vector<EntityHurtSound> _entityHurtSounds;
     GameSettings* _settings;
     std::vector<AudioStruct> _sources;
     std::optional<engine::RoutineHandle> _digTask;
+    const engine::Seconds _wait{kDigInterval};  // between two dig sounds
     int _stepIndex = 0;
     int _digIndex = 0;
     std::uint32_t _randomState = 0x9e3779b9u;

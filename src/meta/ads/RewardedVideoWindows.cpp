@@ -15,9 +15,13 @@ StartingRewardedVideoWindow::StartingRewardedVideoWindow(engine::ui::Element* ro
                                                          engine::Event<>* backPressed)
     : BaseWindow(root) {
     if (!root) return;
-    Wire(root->Find("Frame/WatchButtonCenter"), [this] { OnWatchButtonClicked(); });
-    Wire(root->Find("Frame/WatchButtonBottom"), [this] { OnWatchButtonClicked(); });
-    Wire(root->Find("Frame/CloseButton"), [this] { OnBackButtonClicked(); });
+    _watchButtonCenter = root->Find("Frame/WatchButtonCenter");
+    _watchButtonBottom = root->Find("Frame/WatchButtonBottom");
+    _closeButton = root->Find("Frame/CloseButton");
+    _rewardCost = FindPart<engine::ui::Text>(root, "Frame/Reward/RewardCost");
+    Wire(_watchButtonCenter, [this] { OnWatchButtonClicked(); });
+    Wire(_watchButtonBottom, [this] { OnWatchButtonClicked(); });
+    Wire(_closeButton, [this] { OnBackButtonClicked(); });
     if (backPressed) {
         _backKey = backPressed->Subscribe([this] {
             if (IsOpen()) GameAnalyticsController::Instance().SendRewardedVideoBackButtonClicked();
@@ -28,8 +32,7 @@ StartingRewardedVideoWindow::StartingRewardedVideoWindow(engine::ui::Element* ro
 void StartingRewardedVideoWindow::Show() {
     // The reward is written once: a later change of it shows in a window made anew.
     if (!_rewardWritten) {
-        SetLabel(Root(), "Frame/Reward/RewardCost",
-                 std::to_string(AdvertisingController::Instance().RewardCost()));
+        if (_rewardCost) _rewardCost->SetText(std::to_string(AdvertisingController::Instance().RewardCost()));
         _rewardWritten = true;
     }
     BaseWindow::Show();
@@ -49,7 +52,9 @@ void StartingRewardedVideoWindow::OnBackButtonClicked() {
 FinishingRewardedVideoWindow::FinishingRewardedVideoWindow(engine::ui::Element* root,
                                                            std::function<void()> requestBalance)
     : BaseWindow(root), _requestBalance(std::move(requestBalance)) {
-    if (root) Wire(root->Find("Frame/CollectButton"), [this] { RaiseSystemBackButtonClicked(); });
+    if (!root) return;
+    _collectButton = root->Find("Frame/CollectButton");
+    Wire(_collectButton, [this] { RaiseSystemBackButtonClicked(); });
 }
 
 void FinishingRewardedVideoWindow::Show() {

@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace engine::ui {
+class Text;
+}
+
 namespace vm {
 
 /// Offers a rewarded video and names the coins it earns. Either watch button, or the close button,
@@ -21,6 +25,10 @@ class StartingRewardedVideoWindow final : public BaseWindow {
     void OnBackButtonClicked();
 
   private:
+    engine::ui::Element* _watchButtonCenter = nullptr;  // the two watch buttons do the same
+    engine::ui::Element* _watchButtonBottom = nullptr;
+    engine::ui::Element* _closeButton = nullptr;
+    engine::ui::Text* _rewardCost = nullptr;
     bool _rewardWritten = false;
     engine::Connection _backKey;
 };
@@ -38,6 +46,7 @@ class FinishingRewardedVideoWindow final : public BaseWindow {
     void Hide() override;
 
   private:
+    engine::ui::Element* _collectButton = nullptr;
     std::function<void()> _requestBalance;
 };
 

@@ -35,7 +35,8 @@ std::size_t Index(LevelDifficulty difficulty) {
 
 }  // namespace
 
-GATimeManager::GATimeManager(Clock clock) : _clock(clock ? std::move(clock) : Clock(SteadyMilliseconds)) {}
+GATimeManager::GATimeManager(Clock clock)
+    : _stopwatch{clock ? std::move(clock) : Clock(SteadyMilliseconds)} {}
 
 std::string GATimeManager::TimeBand(float seconds) {
     for (const Band& band : kBands)
@@ -44,22 +45,17 @@ std::string GATimeManager::TimeBand(float seconds) {
 }
 
 float GATimeManager::Now() const {
-    const std::int64_t elapsed = _running ? _clock() - _startedAt : _stoppedElapsed;
-    return static_cast<float>(elapsed) * 0.001f;
+    return static_cast<float>(_stopwatch.ElapsedMilliseconds()) * 0.001f;
 }
 
 void GATimeManager::SetStartTime() {
-    _startedAt = _clock();
-    _running = true;
+    _stopwatch.Start();
     _startTime = 0;
 }
 
 void GATimeManager::SetDestroyTime() {
     SetEndGameTime();
-    if (_running) {
-        _stoppedElapsed = _clock() - _startedAt;
-        _running = false;
-    }
+    _stopwatch.Stop();
     _destroyTime = Now();
 }
 

@@ -68,10 +68,26 @@ class GATimeManager {
         float start = 0, end = 0, total = 0;
     };
 
-    Clock _clock;
-    bool _running = false;
-    std::int64_t _startedAt = 0;
-    std::int64_t _stoppedElapsed = 0;
+    /// Whole milliseconds of the clock since it was started; not running until then, and standing
+    /// still once stopped.
+    struct Stopwatch {
+        Clock clock;
+        bool running = false;
+        std::int64_t startedAt = 0;
+        std::int64_t stoppedElapsed = 0;
+        void Start() {
+            startedAt = clock();
+            running = true;
+        }
+        void Stop() {
+            if (!running) return;
+            stoppedElapsed = clock() - startedAt;
+            running = false;
+        }
+        std::int64_t ElapsedMilliseconds() const { return running ? clock() - startedAt : stoppedElapsed; }
+    };
+
+    Stopwatch _stopwatch;
 
     float _startTime = 0;
     float _destroyTime = 0;

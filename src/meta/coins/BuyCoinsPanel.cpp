@@ -73,7 +73,7 @@ BuyCoinsPanel::BuyCoinsPanel(engine::ui::Element* root, ShopController& shop)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr), _shop(shop) {
     if (!root) return;
     _template = root->Find("Frame/RowTemplate");
-    _holder = root->Find("Frame/Packs");
+    _coinsPanelHolder = root->Find("Frame/Packs");
     if (_template) _template->SetActive(false);
 }
 
@@ -82,8 +82,8 @@ BuyCoinsPanel::~BuyCoinsPanel() = default;
 void BuyCoinsPanel::Show() {
     BaseWindow::Show();
     const auto products = _shop.GetCoinsProducts();
-    while (_productViewers.size() < products.size() && _template && _holder) {
-        engine::ui::Element& row = _template->Clone(*_holder);
+    while (_productViewers.size() < products.size() && _template && _coinsPanelHolder) {
+        engine::ui::Element& row = _template->Clone(*_coinsPanelHolder);
         row.SetScale({1, 1});
         auto view = std::make_unique<ProductView>(&row);
         _rowConnections.push_back(

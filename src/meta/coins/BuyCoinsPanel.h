@@ -64,7 +64,7 @@ class BuyCoinsPanel final : public BaseWindow {
   private:
     ShopController& _shop;
     engine::ui::Element* _template = nullptr;
-    engine::ui::Element* _holder = nullptr;
+    engine::ui::Element* _coinsPanelHolder = nullptr;
     std::vector<std::unique_ptr<ProductView>> _productViewers;
     std::vector<engine::Connection> _rowConnections;
 };

@@ -130,7 +130,7 @@ void CoinsButtonViewBase::Enable() {
 }
 
 void CoinsButtonViewBase::Disable() {
-    _counting = false;
+    _coinsChanging = false;
     _connections.clear();
 }
 
@@ -157,8 +157,8 @@ void CoinsButtonViewBase::OnCoinsCountChanged(int oldValue, int newValue) {
     _completeValue = newValue;
     if (_root && _floatingTemplate)
         _floating.push_back(FloatingView::Create(*_floatingTemplate, *_root, newValue - oldValue));
-    if (_counting) return;  // a running count only moves its target
-    _counting = true;
+    if (_coinsChanging) return;  // a running count only moves its target
+    _coinsChanging = true;
     _t = 0;
     Step(_lastFrame);
 }
@@ -166,10 +166,10 @@ void CoinsButtonViewBase::OnCoinsCountChanged(int oldValue, int newValue) {
 void CoinsButtonViewBase::Step(float seconds) {
     if (seconds > 0) _lastFrame = seconds;
     std::erase_if(_floating, [](const std::unique_ptr<FloatingView>& f) { return f->Finished(); });
-    if (!_counting) return;
+    if (!_coinsChanging) return;
     if (_t > 1) {
         Show(_completeValue);
-        _counting = false;
+        _coinsChanging = false;
         return;
     }
     _t += seconds / TIME_SCALE;

@@ -108,7 +108,7 @@ class CoinsButtonViewBase {
     engine::ui::Element* Root() const { return _root; }
     /// The number the label shows now.
     int Shown() const;
-    bool Counting() const { return _counting; }
+    bool Counting() const { return _coinsChanging; }
     /// The middle of the coin picture in screen pixels, where flying coins land.
     glm::vec2 Target() const;
 
@@ -121,7 +121,7 @@ class CoinsButtonViewBase {
     engine::ui::Text* _coinsAmount = nullptr;
     engine::ui::Element* _floatingTemplate = nullptr;
     int _completeValue = 0;
-    bool _counting = false;
+    bool _coinsChanging = false;
     float _t = 0;
     float _lastFrame = 1.0f / 30;
     std::vector<engine::Connection> _connections;

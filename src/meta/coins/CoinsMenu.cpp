@@ -85,7 +85,8 @@ CoinsMenu::CoinsMenu(Host host, CoinsController* coins, JavaAdapterClient& clien
         }));
     // The countdown writes its time every second; the word for "now" is written again in a new language.
     _connections.push_back(LocalizationController::Instance().LanguageChanged.Subscribe([this] {
-        if (!_countdown) SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
+        if (!_updateTimeLeft)
+            SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
     }));
     SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
     FollowActiveWindow();
@@ -169,7 +170,7 @@ void CoinsMenu::OnDailyRewardReceived(const DailyRewardData& state) {
         if (_dailyRewardWindow->IsOpen()) _dailyRewardWindow->Show();
         return;
     }
-    _countdown = false;
+    _updateTimeLeft = false;
     SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
     BaseWindow* active = _host.activeWindow ? _host.activeWindow() : nullptr;
     if (active && active->IsOpen() && active != _dailyRewardWindow.get()) active->Hide();
@@ -179,7 +180,7 @@ void CoinsMenu::OnDailyRewardReceived(const DailyRewardData& state) {
 
 void CoinsMenu::RestartCountdown(std::int64_t seconds) {
     _secondsLeft = seconds;
-    _countdown = true;
+    _updateTimeLeft = true;
     _sinceTick = 0;
     UpdateTimeLeft();
 }
@@ -207,9 +208,9 @@ void CoinsMenu::FollowActiveWindow() {
 
 void CoinsMenu::Tick(float seconds) {
     FollowActiveWindow();
-    if (!_countdown) return;
+    if (!_updateTimeLeft) return;
     _sinceTick += seconds;
-    while (_countdown && _sinceTick >= 1) {
+    while (_updateTimeLeft && _sinceTick >= 1) {
         _sinceTick -= 1;
         UpdateTimeLeft();
     }
@@ -221,7 +222,7 @@ void CoinsMenu::UpdateTimeLeft() {
         --_secondsLeft;
         return;
     }
-    _countdown = false;
+    _updateTimeLeft = false;
     SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
     FollowActiveWindow();
     RequestDailyReward();

@@ -79,7 +79,7 @@ class CoinsMenu {
     DailyRewardWindow* DailyWindow() const { return _dailyRewardWindow.get(); }
     SkinsWindow* Skins() const { return _skinsWindow.get(); }
     std::int64_t SecondsLeft() const { return _secondsLeft; }
-    bool CountdownRunning() const { return _countdown; }
+    bool CountdownRunning() const { return _updateTimeLeft; }
 
   private:
     void OnBack(BaseWindow& window);
@@ -100,7 +100,7 @@ class CoinsMenu {
     std::unique_ptr<DailyRewardButtonView> _dailyrewardButton;
     std::unique_ptr<SkinsWindow> _skinsWindow;
     BaseWindow* _beforePanel = nullptr;
-    bool _countdown = false;
+    bool _updateTimeLeft = false;  // the countdown to the next reward runs
     std::int64_t _secondsLeft = 0;
     float _sinceTick = 0;
     bool _askedAtSignIn = false;

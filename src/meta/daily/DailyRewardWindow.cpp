@@ -21,8 +21,12 @@ engine::ui::Text* TextAt(engine::ui::Element* root, const char* path) {
     return e ? e->GetComponent<engine::ui::Text>() : nullptr;
 }
 
-void SetShown(engine::ui::Element* root, const char* path, bool shown) {
-    if (engine::ui::Element* e = root ? root->Find(path) : nullptr) e->SetActive(shown);
+void ShowDailyRewardPart(engine::ui::Element* element, bool shown) {
+    if (element) element->SetActive(shown);
+}
+
+void SetDailyRewardText(engine::ui::Text* text, const std::string& value) {
+    if (text) text->SetText(value);
 }
 
 void ShowDialog(std::string_view key) {
@@ -48,35 +52,42 @@ std::optional<std::size_t> TodayIndex(const DailyRewardData& state) {
 
 // ---- a day tile
 
-DailyRewardElementView::DailyRewardElementView(engine::ui::Element* root) : BaseWindow(root) {}
+DailyRewardElementView::DailyRewardElementView(engine::ui::Element* root) : BaseWindow(root) {
+    if (!root) return;
+    _background = root->GetComponent<engine::ui::Image>();
+    _colectedMark = root->Find("Mark");
+    _chest = root->Find("Chest");
+    _amountText = TextAt(root, "Amount");
+    _dayText = TextAt(root, "Day");
+    _frame = root->Find("Frame");
+}
 
 void DailyRewardElementView::Show(const std::string& dayName, const std::string& amount, bool first,
                                   bool collected, bool today) {
-    engine::ui::Element* root = Root();
-    if (!root) return;
-    SetShown(root, "Frame", today);
+    if (!Root()) return;
+    ShowDailyRewardPart(_frame, today);
     const bool collectedPicture = collected || today;
-    if (auto* background = root->GetComponent<engine::ui::Image>())
-        background->SetSprite(first ? (collectedPicture ? _firstColectedBack : _firstNotColectedBack)
-                                    : (collectedPicture ? _colectedBack : _notColectedBack));
-    if (engine::ui::Element* frame = root->Find("Frame"))
-        if (auto* image = frame->GetComponent<engine::ui::Image>())
-            image->SetSprite(first ? _firstFrame : _defaultFrame);
-    SetShown(root, "Mark", collected);
-    SetShown(root, "Chest", !collected);
-    if (auto* day = TextAt(root, "Day")) day->SetText(dayName);
-    if (auto* coins = TextAt(root, "Amount")) coins->SetText(amount);
+    if (_background)
+        _background->SetSprite(first ? (collectedPicture ? _firstColectedBack : _firstNotColectedBack)
+                                     : (collectedPicture ? _colectedBack : _notColectedBack));
+    if (auto* image = _frame ? _frame->GetComponent<engine::ui::Image>() : nullptr)
+        image->SetSprite(first ? _firstFrame : _defaultFrame);
+    ShowDailyRewardPart(_colectedMark, collected);
+    ShowDailyRewardPart(_chest, !collected);
+    SetDailyRewardText(_dayText, dayName);
+    SetDailyRewardText(_amountText, amount);
     BaseWindow::Show();
 }
 
 // ---- the button
 
-DailyRewardButtonView::DailyRewardButtonView(engine::ui::Element* root) : BaseWindow(root) {
-    Wire(root, [this] { Clicked.Raise(); });
+DailyRewardButtonView::DailyRewardButtonView(engine::ui::Element* root)
+    : BaseWindow(root), _timeText(TextAt(root, "Time")), _button(root) {
+    Wire(_button, [this] { Clicked.Raise(); });
 }
 
 void DailyRewardButtonView::UpdateTime(const std::string& text) {
-    if (auto* label = TextAt(Root(), "Time")) label->SetText(text);
+    SetDailyRewardText(_timeText, text);
 }
 
 // ---- the window
@@ -94,8 +105,14 @@ DailyRewardWindow::DailyRewardWindow(engine::ui::Element* root, JavaAdapterClien
         _flight = root->Find("Flight");
         engine::ui::Element* coin = root->Find("FlyingCoin");
         if (coin && _flight) _pool = std::make_unique<FlyingCoinPool>(coin, _flight, FLYING_COINS_AMOUNT);
-        Wire(root->Find("Frame/ClaimButton"), [this] { OnClaimButtonClicked(); });
-        Wire(root->Find("Frame/CloseButton"), [this] { RaiseSystemBackButtonClicked(); });
+        _claimReward = root->Find("Frame/ClaimReward");
+        _coinsAmount = TextAt(root, "Frame/ClaimReward/CoinsAmount");
+        _nexReward = root->Find("Frame/NextReward");
+        _timeLeft = TextAt(root, "Frame/NextReward/TimeLeft");
+        _claimButton = root->Find("Frame/ClaimButton");
+        _closeButton = root->Find("Frame/CloseButton");
+        Wire(_claimButton, [this] { OnClaimButtonClicked(); });
+        Wire(_closeButton, [this] { RaiseSystemBackButtonClicked(); });
     }
     if (_client)
         _connections.push_back(_client->OnDailyRewardClaimed.Subscribe([this] { OnDailyRewardClaimed(); }));
@@ -122,17 +139,16 @@ void DailyRewardWindow::Show() {
     FillTiles(*today);
     engine::ui::Element* root = Root();
     const bool canClaim = _dailyRewardData->CanClaim;
-    SetShown(root, "Frame/NextReward", !canClaim);
-    SetShown(root, "Frame/ClaimReward", canClaim);
+    ShowDailyRewardPart(_nexReward, !canClaim);
+    ShowDailyRewardPart(_claimReward, canClaim);
     if (canClaim) {
-        if (auto* amount = TextAt(root, "Frame/ClaimReward/CoinsAmount"))
-            amount->SetText(std::to_string(_dailyRewardData->Rewards[*today].Value));
+        SetDailyRewardText(_coinsAmount, std::to_string(_dailyRewardData->Rewards[*today].Value));
         if (auto* message = TextAt(root, "Frame/ClaimReward/Message"))
             message->SetText(LocalizationController::Instance().GetDescription("DailyRewardMessage") +
                              std::to_string(_dailyRewardData->CurrentDay));
     }
-    SetShown(root, "Frame/ClaimButton", canClaim);
-    SetShown(root, "Frame/CloseButton", !canClaim);
+    ShowDailyRewardPart(_claimButton, canClaim);
+    ShowDailyRewardPart(_closeButton, !canClaim);
 }
 
 void DailyRewardWindow::FillTiles(std::size_t today) {
@@ -157,12 +173,12 @@ void DailyRewardWindow::FillTiles(std::size_t today) {
 }
 
 void DailyRewardWindow::SetDailyRewardTime(const std::string& text) {
-    if (auto* label = TextAt(Root(), "Frame/NextReward/TimeLeft")) label->SetText(text);
+    SetDailyRewardText(_timeLeft, text);
 }
 
 void DailyRewardWindow::OnClaimButtonClicked() {
-    SetShown(Root(), "Frame/ClaimButton", false);
-    SetShown(Root(), "Frame/CloseButton", true);
+    ShowDailyRewardPart(_claimButton, false);
+    ShowDailyRewardPart(_closeButton, true);
     if (Connected()) _client->SendClaimRewardRequest();
 }
 
@@ -180,7 +196,9 @@ void DailyRewardWindow::OnDailyRewardClaimed() {
 void DailyRewardWindow::ReleaseCoins() {
     if (!_grid || !_pool || !_flight || !IsOpen() || !_dailyRewardData) return;
     const std::optional<std::size_t> today = TodayIndex(*_dailyRewardData);
-    engine::ui::Element* tile = today ? _grid->Child(*today) : nullptr;
+    engine::ui::Element* tile = today && *today < _dailyRewardElementViewers.size()
+                                    ? _dailyRewardElementViewers[*today]->RectTr()
+                                    : nullptr;
     if (!tile) return;
     const glm::vec2 start = tile->ScreenRect().Centre();
     const glm::vec2 finish = _finishingPoint ? _finishingPoint() : start;

@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
+
 namespace vm {
 
 class JavaAdapterClient;
@@ -31,6 +36,8 @@ class DailyRewardElementView final : public BaseWindow {
   public:
     explicit DailyRewardElementView(engine::ui::Element* root);
     void Show(const std::string& dayName, const std::string& amount, bool first, bool collected, bool today);
+    /// The tile's rectangle, where today's coins start their flight.
+    engine::ui::Element* RectTr() const { return Root(); }
 
     std::string _firstNotColectedBack = "day_tile";
     std::string _firstColectedBack = "day_tile_today";
@@ -41,6 +48,13 @@ class DailyRewardElementView final : public BaseWindow {
 
   private:
     using BaseWindow::Show;
+
+    engine::ui::Image* _background = nullptr;
+    engine::ui::Element* _colectedMark = nullptr;
+    engine::ui::Element* _chest = nullptr;
+    engine::ui::Text* _amountText = nullptr;
+    engine::ui::Text* _dayText = nullptr;
+    engine::ui::Element* _frame = nullptr;  // today's frame
 };
 
 /// The daily reward's button on the menu: the countdown to the next reward; a press opens the window.
@@ -49,6 +63,10 @@ class DailyRewardButtonView final : public BaseWindow {
     explicit DailyRewardButtonView(engine::ui::Element* root);
     void UpdateTime(const std::string& text);
     engine::Event<> Clicked;
+
+  private:
+    engine::ui::Text* _timeText = nullptr;
+    engine::ui::Element* _button = nullptr;
 };
 
 /// The daily reward window: the days of the cycle with today's reward, the claim button while a reward
@@ -88,6 +106,12 @@ class DailyRewardWindow final : public BaseWindow {
     JavaAdapterClient* _client;
     RandomManager* _random;
     std::function<glm::vec2()> _finishingPoint;
+    engine::ui::Element* _claimReward = nullptr;  // shown while a reward can be claimed
+    engine::ui::Text* _coinsAmount = nullptr;
+    engine::ui::Element* _nexReward = nullptr;  // shown otherwise, with the countdown
+    engine::ui::Text* _timeLeft = nullptr;
+    engine::ui::Element* _claimButton = nullptr;
+    engine::ui::Element* _closeButton = nullptr;
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _tileTemplate = nullptr;
     engine::ui::Element* _flight = nullptr;

@@ -15,19 +15,11 @@
 
 namespace vm {
 
-namespace {
-constexpr const char* kSignIn = "GameServices/SignInButton";
-constexpr const char* kSignOut = "GameServices/SignOutButton";
-constexpr const char* kAchievements = "GameServices/AchievementsButton";
-constexpr const char* kLeaderboards = "GameServices/LeaderboardsButton";
-}  // namespace
-
 MenuGameServices::MenuGameServices(engine::ui::Canvas& canvas, BaseWindow& play,
-                                   engine::ui::Element* playRoot, engine::SettingsStore* settings,
+                                   engine::SettingsStore* settings,
                                    const std::filesystem::path& texturesFolder,
                                    const std::function<void(BaseWindow&)>& track)
-    : _play(play), _playRoot(playRoot), _texturesFolder(texturesFolder) {
-    GooglePlayController& services = GooglePlayController::Instance();
+    : _play(play), _texturesFolder(texturesFolder) {
     engine::ui::Element* screens = LoadMenuLayout(canvas, "game_services_window.json");
     engine::ui::Element* rateUs = LoadMenuLayout(canvas, "rate_us_window.json");
     for (engine::ui::Element* root : {screens, rateUs})
@@ -36,9 +28,9 @@ MenuGameServices::MenuGameServices(engine::ui::Canvas& canvas, BaseWindow& play,
             _roots.push_back(root);
         }
     _screens = std::make_unique<GameServicesWindow>(screens, nullptr);
-    _rateUs = std::make_unique<RateUsController>(rateUs, settings);
+    _rateUsController = std::make_unique<RateUsController>(rateUs, settings);
     for (BaseWindow* window :
-         {static_cast<BaseWindow*>(_screens.get()), static_cast<BaseWindow*>(_rateUs.get())}) {
+         {static_cast<BaseWindow*>(_screens.get()), static_cast<BaseWindow*>(_rateUsController.get())}) {
         if (track) track(*window);
         _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) {
             w.Hide();
@@ -46,21 +38,8 @@ MenuGameServices::MenuGameServices(engine::ui::Canvas& canvas, BaseWindow& play,
         }));
     }
     // The prompt stands alone over the menu.
-    _connections.push_back(_rateUs->OnOpen.Subscribe([this] { _play.Hide(); }));
+    _connections.push_back(_rateUsController->OnOpen.Subscribe([this] { _play.Hide(); }));
 
-    const std::pair<const char*, std::function<void()>> buttons[] = {
-        {kSignIn, [] { GooglePlayController::Instance().Connect(); }},
-        {kSignOut, [] { GooglePlayController::Instance().Disconnect(); }},
-        {kAchievements, [] { GooglePlayController::Instance().AchievementsController().Show(); }},
-        {kLeaderboards, [] { GooglePlayController::Instance().LeaderboardController().Show(); }},
-    };
-    for (const auto& [path, action] : buttons)
-        if (auto* button = FindPart<engine::ui::Button>(_playRoot, path))
-            _connections.push_back(button->Clicked.Subscribe(action));
-    _connections.push_back(services.OnConnect.Subscribe([this](bool signedIn) { ShowButtons(signedIn); }));
-    // A player signed in on an earlier menu, whose account the online service has not taken yet, is
-    // still signed in.
-    ShowButtons(services.PlayerSigned() || services.Connected());
     _connections.push_back(GooglePlayController::LocalServices().ScreenRequested.Subscribe(
         [this](LocalGameServices::Screen screen, const std::optional<std::string>&) {
             OpenScreen(screen == LocalGameServices::Screen::Leaderboards);
@@ -70,13 +49,6 @@ MenuGameServices::MenuGameServices(engine::ui::Canvas& canvas, BaseWindow& play,
 MenuGameServices::~MenuGameServices() {
     _connections.clear();
     for (engine::ui::Element* root : _roots) root->Destroy();
-}
-
-void MenuGameServices::ShowButtons(bool signedIn) {
-    if (!_playRoot) return;
-    for (const auto& [path, shown] : {std::pair{kSignIn, !signedIn}, std::pair{kSignOut, signedIn},
-                                      std::pair{kAchievements, signedIn}, std::pair{kLeaderboards, signedIn}})
-        if (engine::ui::Element* button = _playRoot->Find(path)) button->SetActive(shown);
 }
 
 void MenuGameServices::OpenScreen(bool leaderboards) {

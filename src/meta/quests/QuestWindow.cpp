@@ -87,15 +87,21 @@ std::size_t QuestBannerPool::Waiting() const {
 
 // ---- rewards and the info panel
 
+QuestRewardViewer::QuestRewardViewer(engine::ui::Element& element, const SpriteManager* icons)
+    : _element(element),
+      _icons(icons),
+      _icon(FindPart<engine::ui::Image>(&element, "Icon")),
+      _count(FindPart<engine::ui::Text>(&element, "Count")) {}
+
 void QuestRewardViewer::Init(const QuestReward& questReward) {
-    auto* picture = FindPart<engine::ui::Image>(&_element, "Icon");
+    engine::ui::Image* picture = _icon;
     auto* itemPicture = FindPart<engine::ui::RawImage>(&_element, "ItemIcon");
     switch (questReward.RewardType()) {
         case RewardType::Experience:
-            if (picture) picture->SetSprite("icon_xp");
+            if (picture) picture->SetSprite(_experienceImage);
             break;
         case RewardType::Gold:
-            if (picture) picture->SetSprite("coin");
+            if (picture) picture->SetSprite(_coinsImage);
             break;
         case RewardType::Item: {
             // An item reward without its item keeps the template's picture.
@@ -112,11 +118,14 @@ void QuestRewardViewer::Init(const QuestReward& questReward) {
             break;
         }
     }
-    SetLabel(&_element, "Count", fmt::format("x{0}", questReward.Count()));
+    if (_count) _count->SetText(fmt::format("x{0}", questReward.Count()));
 }
 
 QuestInfo::QuestInfo(engine::ui::Element* root, const SpriteManager* icons) : _root(root), _icons(icons) {
     if (!root) return;
+    _questName = FindPart<engine::ui::Text>(root, "Name");
+    _questDescription = FindPart<engine::ui::Text>(root, "Description");
+    _conditionsDescription = FindPart<engine::ui::Text>(root, "Conditions");
     _template = root->Find("RewardTemplate");
     _rewardContainer = root->Find("Rewards");
 }
@@ -128,14 +137,14 @@ void QuestInfo::Clear() {
 
 void QuestInfo::Init(const Quest& quest) {
     Clear();
-    SetLabel(_root, "Name", quest.QuestName());
-    SetLabel(_root, "Description", quest.Description());
+    if (_questName) _questName->SetText(quest.QuestName());
+    if (_questDescription) _questDescription->SetText(quest.Description());
     std::string conditions;
     for (const auto& condition : quest.QuestConditions()) {
         if (!conditions.empty()) conditions += '\n';
         conditions += condition->Description();
     }
-    SetLabel(_root, "Conditions", conditions);
+    if (_conditionsDescription) _conditionsDescription->SetText(conditions);
     if (!_template || !_rewardContainer) return;
     for (const auto& reward : quest.QuestRewards()) {
         engine::ui::Element& made = _template->Clone(*_rewardContainer);
@@ -147,17 +156,16 @@ void QuestInfo::Init(const Quest& quest) {
 }
 
 std::string QuestInfo::ConditionsText() const {
-    auto* label = FindPart<engine::ui::Text>(_root, "Conditions");
-    return label ? label->GetText() : std::string();
+    return _conditionsDescription ? _conditionsDescription->GetText() : std::string();
 }
 
 // ---- the window
 
 QuestWindow::QuestWindow(engine::ui::Element* root, const SpriteManager* icons)
     : BaseWindow(root, root ? root->Find("Frame/QuestBackButton") : nullptr),
+      _questBannerView(root ? root->Find("Frame/BannerTemplate") : nullptr),
       _questInfo(root ? root->Find("Frame/QuestInfo") : nullptr, icons),
-      _pool(root ? root->Find("Frame/BannerTemplate") : nullptr,
-            root ? root->Find("Frame/BannerRest") : nullptr) {
+      _pool(_questBannerView, root ? root->Find("Frame/BannerRest") : nullptr) {
     if (!root) return;
     if (auto* scroll = FindPart<engine::ui::ScrollRect>(root, "Frame/Banners")) {
         _questBannersContainer = scroll->Content();

@@ -5,10 +5,13 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace engine::ui {
 class Element;
+class Image;
+class Text;
 class Toggle;
 class ToggleGroup;
 }  // namespace engine::ui
@@ -80,14 +83,17 @@ class QuestBannerPool {
 /// One reward of the chosen quest: its picture and "x" with its count.
 class QuestRewardViewer {
   public:
-    QuestRewardViewer(engine::ui::Element& element, const SpriteManager* icons)
-        : _element(element), _icons(icons) {}
+    QuestRewardViewer(engine::ui::Element& element, const SpriteManager* icons);
     void Init(const QuestReward& questReward);
     engine::ui::Element& Element() const { return _element; }
 
   private:
     engine::ui::Element& _element;
     const SpriteManager* _icons;
+    engine::ui::Image* _icon = nullptr;
+    engine::ui::Text* _count = nullptr;
+    std::string _experienceImage = "icon_xp";
+    std::string _coinsImage = "coin";
 };
 
 /// The chosen quest's name, description, conditions (one a line) and rewards. Main thread.
@@ -104,6 +110,9 @@ class QuestInfo {
 
   private:
     engine::ui::Element* _root;
+    engine::ui::Text* _questName = nullptr;
+    engine::ui::Text* _questDescription = nullptr;
+    engine::ui::Text* _conditionsDescription = nullptr;
     engine::ui::Element* _template = nullptr;
     engine::ui::Element* _rewardContainer = nullptr;
     const SpriteManager* _icons;
@@ -134,6 +143,7 @@ class QuestWindow final : public BaseWindow {
   private:
     void AddBanner(const QuestPtr& quest);
 
+    engine::ui::Element* _questBannerView;  // the banner template
     engine::ui::Element* _questBannersContainer = nullptr;
     engine::ui::ToggleGroup* _toggleGroup = nullptr;
     QuestInfo _questInfo;

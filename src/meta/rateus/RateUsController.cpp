@@ -18,6 +18,13 @@ const std::string& RateUsController::URL() {
     return url;
 }
 
+void RateUsController::OpenApplicationPage() {
+    if (URL().empty())
+        engine::LogInfo("This build has no store page to open");
+    else
+        engine::OpenLink(URL());
+}
+
 RateUsController::RateUsController(engine::ui::Element* root, engine::SettingsStore* settings,
                                    OpenLink openLink)
     : BaseWindow(root), _settings(settings), _openLink(std::move(openLink)) {

@@ -22,6 +22,8 @@ class RateUsController final : public BaseWindow {
     static constexpr const char* NEVER = "NeverShow";
     /// The game's page in the store; an edition sold in a store is built with it, this one has none.
     static const std::string& URL();
+    /// Opens the game's page in the store with the system's browser; a build without one logs that.
+    static void OpenApplicationPage();
 
     using OpenLink = std::function<void(const std::string& url)>;
     /// `openLink` opens the store page outside the game; none uses the system's browser.

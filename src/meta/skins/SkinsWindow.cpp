@@ -60,10 +60,11 @@ SkinModelSelector::SkinModelSelector(engine::Stage& stage, const std::filesystem
     _root = &stage.CreateObject("SkinModelSelector");
     _root->SetLayer(layer);
     _root->GetTransform().SetLocalPosition(kPreviewPlace);
-    _man = BuildAvatarModel(stage, *_root, engine->GetRenderScene(), models, "Man", _manMaterial, nullptr);
-    _woman =
-        BuildAvatarModel(stage, *_root, engine->GetRenderScene(), models, "Woman", _womanMaterial, nullptr);
-    for (auto* material : {&_manMaterial, &_womanMaterial})
+    _man = BuildAvatarModel(stage, *_root, engine->GetRenderScene(), models,
+                            GetModel(CloneId::Vellmark, true), _manMaterial, nullptr);
+    _woman = BuildAvatarModel(stage, *_root, engine->GetRenderScene(), models,
+                              GetModel(CloneId::Vellmark, false), _girlMaterial, nullptr);
+    for (auto* material : {&_manMaterial, &_girlMaterial})
         if (*material) (*material)->SetColor(engine::Color(1, 1, 1, 1));  // lit fully
     if (_man) _man->SetActive(false);
     if (_woman) _woman->SetActive(false);
@@ -81,6 +82,12 @@ SkinModelSelector::SkinModelSelector(engine::Stage& stage, const std::filesystem
 }
 
 SkinModelSelector::~SkinModelSelector() = default;
+
+std::string SkinModelSelector::GetModel(CloneId cloneId, bool isMan) const {
+    for (const SkinModelType& type : _skinModels)
+        if (type.Clone == cloneId) return isMan ? type.ManModel : type.WomanModel;
+    return isMan ? "FAKE_BOY" : "FAKE_GIRL";
+}
 
 void SkinModelSelector::ParentTo(engine::ui::Element* container) {
     if (_container && _container != container)
@@ -124,11 +131,16 @@ void SkinModelSelector::Render() {
 
 SkinView::SkinView(engine::ui::Element* root) : _root(root) {
     if (!_root) return;
+    if (engine::ui::Element* picture = _root->Find("Picture"))
+        _skin = picture->GetComponent<engine::ui::RawImage>();
+    _buySkinButton = _root->Find("BuyButton");
+    _skinPrice = TextAt(_root, "BuyButton/Price");
+    _lock = _root->Find("Lock");
+    _chosen = _root->Find("Chosen");
     if (auto* button = _root->GetComponent<engine::ui::Button>())
         _buttons.push_back(button->Clicked.Subscribe([this] { SkinChosen(true); }));
-    if (auto* buy = _root->Find("BuyButton"))
-        if (auto* button = buy->GetComponent<engine::ui::Button>())
-            _buttons.push_back(button->Clicked.Subscribe([this] { BuySkinClick(); }));
+    if (auto* button = _buySkinButton ? _buySkinButton->GetComponent<engine::ui::Button>() : nullptr)
+        _buttons.push_back(button->Clicked.Subscribe([this] { BuySkinClick(); }));
 }
 
 void SkinView::SkinChosen(bool on) {
@@ -141,37 +153,42 @@ void SkinView::BuySkinClick() {
 
 void SkinView::Init(const std::string& sprite, const std::string& texture, int index, int price) {
     if (_root) _root->SetActive(true);
-    if (engine::ui::Element* picture = _root ? _root->Find("Picture") : nullptr)
-        if (auto* image = picture->GetComponent<engine::ui::RawImage>(); image && _pictures)
-            image->SetTexture(_pictures(sprite));
+    if (_skin && _pictures) _skin->SetTexture(_pictures(sprite));
     Price = price;
     _skinTexture = texture;
     _skinIndex = index;
-    if (auto* label = TextAt(_root, "BuyButton/Price")) label->SetText(std::to_string(price));
+    if (_skinPrice) _skinPrice->SetText(std::to_string(price));
 }
 
 void SkinView::SetBuyButtonState(bool /*active*/, bool visible) {
-    SetShown(_root, "BuyButton", visible);
-    SetShown(_root, "Lock", visible);
+    if (_buySkinButton) _buySkinButton->SetActive(visible);
+    if (_lock) _lock->SetActive(visible);
 }
 
 void SkinView::SetChosen(bool on) {
-    SetShown(_root, "Chosen", on);
+    if (_chosen) _chosen->SetActive(on);
 }
 
 void SkinView::Clear() {
-    if (engine::ui::Element* picture = _root ? _root->Find("Picture") : nullptr)
-        if (auto* image = picture->GetComponent<engine::ui::RawImage>()) image->SetTexture(nullptr);
-    if (auto* label = TextAt(_root, "BuyButton/Price")) label->SetText("");
+    if (_skin) _skin->SetTexture(nullptr);
+    if (_skinPrice) _skinPrice->SetText("");
     SetChosen(false);
     if (_root) _root->SetActive(false);
 }
 
 // ---- the rules
 
-SkinsController::SkinsController(SkinsWindow& window, CoinsController* coins, JavaAdapterClient* client,
-                                 engine::SettingsStore* settings, GameSettings* gameSettings)
-    : _skinsWindow(window), _coins(coins), _client(client), _settings(settings), _gameSettings(gameSettings) {
+SkinsController::SkinsController(SkinsWindow& window, const std::vector<SkinData>& girlSkinData,
+                                 const std::vector<SkinData>& manSkinData, CoinsController* coins,
+                                 JavaAdapterClient* client, engine::SettingsStore* settings,
+                                 GameSettings* gameSettings)
+    : _skinsWindow(window),
+      _girlSkinData(&girlSkinData),
+      _manSkinData(&manSkinData),
+      _coins(coins),
+      _client(client),
+      _settings(settings),
+      _gameSettings(gameSettings) {
     _connections.push_back(window.BuyButtonClicked.Subscribe([this] {
         if (_selectedSkin && !_selectedSkin->CanBeSelected) Buy(_selectedSkin->Index());
     }));
@@ -197,6 +214,8 @@ void SkinsController::Dispose() {
     _connections.clear();
     _rowConnections.clear();
     _selectedSkin = _activeSkin = nullptr;
+    static const std::vector<SkinData> noSkins;
+    _girlSkinData = _manSkinData = &noSkins;
 }
 
 bool SkinsController::Connected() const {
@@ -208,7 +227,7 @@ bool SkinsController::Woman() const {
 }
 
 const std::vector<SkinData>& SkinsController::List() const {
-    return Woman() ? _skinsWindow.GirlSkins() : _skinsWindow.ManSkins();
+    return Woman() ? *_girlSkinData : *_manSkinData;
 }
 
 std::string SkinsController::PriceKey(bool woman, int index) {
@@ -234,7 +253,7 @@ void SkinsController::OnClosed() {
     const bool woman = Woman();
     const auto& list = List();
     const int worn = SkinDatas::WornLook(_settings, woman);
-    if (worn < static_cast<int>(list.size())) _skinsWindow.SetMainTexture(woman, list[worn]._skinTexture);
+    if (worn < static_cast<int>(list.size())) _skinsWindow.SetMainTexture(woman, list[worn].SkinTexture());
 }
 
 void SkinsController::Init(const std::optional<std::vector<ShopSkinData>>& forSale) {
@@ -282,8 +301,8 @@ void SkinsController::FillRows(const std::optional<std::vector<ShopSkinData>>& f
             price = _settings->GetInt(PriceKey(woman, i), 0);
         }
         SkinView& row = *_skinViews[n];
-        row.Init(list[n]._skinSprite, list[n]._skinTexture, i, price.value_or(0));
-        _skinsWindow.SetMainTexture(woman, _activeSkin ? _activeSkin->Texture() : list[worn]._skinTexture);
+        row.Init(list[n].SkinSprite(), list[n].SkinTexture(), i, price.value_or(0));
+        _skinsWindow.SetMainTexture(woman, _activeSkin ? _activeSkin->Texture() : list[worn].SkinTexture());
         const bool owned = price && *price <= 0;
         row.SetBuyButtonState(true, !owned);
         row.CanBeSelected = owned;
@@ -352,7 +371,8 @@ SkinsWindow::SkinsWindow(engine::ui::Element* root, engine::Stage& stage, const 
             if (IsOpen() && _skinModelSelector) _skinModelSelector->Render();
         });
     }
-    _controller = std::make_unique<SkinsController>(*this, coins, client, settings, gameSettings);
+    _controller = std::make_unique<SkinsController>(*this, _lists.GirlSkins, _lists.ManSkins, coins, client,
+                                                    settings, gameSettings);
 }
 
 SkinsWindow::~SkinsWindow() {
@@ -382,7 +402,7 @@ void SkinsWindow::SetSkins() {
     for (const bool woman : {false, true}) {
         const auto& list = woman ? _lists.GirlSkins : _lists.ManSkins;
         const int worn = SkinDatas::WornLook(_settings, woman);
-        if (worn < static_cast<int>(list.size())) SetMainTexture(woman, list[worn]._skinTexture);
+        if (worn < static_cast<int>(list.size())) SetMainTexture(woman, list[worn].SkinTexture());
     }
 }
 

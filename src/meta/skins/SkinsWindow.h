@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/Edition.h"
 #include "engine/base/Event.h"
 #include "engine/ui/Component.h"
 #include "online/ServiceRecords.h"
@@ -12,6 +13,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace engine::ui {
+class RawImage;
+class Text;
+}  // namespace engine::ui
 
 namespace engine {
 class Camera;
@@ -51,6 +57,13 @@ class SkinDragHandler final : public engine::ui::Cloneable<SkinDragHandler> {
 /// woman, one shown at a time, each with a material whose main texture is the look it wears.
 class SkinModelSelector {
   public:
+    /// The preview models of one edition: the man's and the woman's box models, by name.
+    struct SkinModelType {
+        CloneId Clone = CloneId::Undefined;
+        std::string ManModel;
+        std::string WomanModel;
+    };
+
     SkinModelSelector(engine::Stage& stage, const std::filesystem::path& models);
     ~SkinModelSelector();
     SkinModelSelector(const SkinModelSelector&) = delete;
@@ -59,7 +72,7 @@ class SkinModelSelector {
     engine::SceneObject* ManModel() const { return _man; }
     engine::SceneObject* WomanModel() const { return _woman; }
     const std::shared_ptr<engine::Material>& Material(bool woman) const {
-        return woman ? _womanMaterial : _manMaterial;
+        return woman ? _girlMaterial : _manMaterial;
     }
     /// Shows the preview in `container` (its picture, made when missing), and only there; the models
     /// stand at their own place again, unturned.
@@ -73,13 +86,17 @@ class SkinModelSelector {
     /// Draws the models into the picture once.
     void Render();
     const std::shared_ptr<engine::Texture>& Picture() const { return _target; }
+    /// The model of the first entry of `_skinModels` for the edition; "FAKE_BOY" or "FAKE_GIRL",
+    /// which no model file has, when the edition has none.
+    std::string GetModel(CloneId cloneId, bool isMan) const;
 
   private:
     engine::Stage& _stage;
+    std::vector<SkinModelType> _skinModels{{CloneId::Vellmark, "Man", "Woman"}};
     engine::SceneObject* _root = nullptr;
     engine::SceneObject* _man = nullptr;
     engine::SceneObject* _woman = nullptr;
-    std::shared_ptr<engine::Material> _manMaterial, _womanMaterial;
+    std::shared_ptr<engine::Material> _manMaterial, _girlMaterial;
     std::unique_ptr<engine::Camera> _camera;
     std::shared_ptr<engine::Texture> _target;
     engine::ui::Element* _container = nullptr;
@@ -112,6 +129,11 @@ class SkinView {
 
   private:
     engine::ui::Element* _root;
+    engine::ui::RawImage* _skin = nullptr;  // the picture
+    engine::ui::Element* _buySkinButton = nullptr;
+    engine::ui::Text* _skinPrice = nullptr;
+    engine::ui::Element* _lock = nullptr;
+    engine::ui::Element* _chosen = nullptr;  // the frame of the chosen row
     Pictures _pictures;
     std::string _skinTexture;
     int _skinIndex = 0;
@@ -125,8 +147,9 @@ class SkinsWindow;
 /// service is away.
 class SkinsController {
   public:
-    SkinsController(SkinsWindow& window, CoinsController* coins, JavaAdapterClient* client,
-                    engine::SettingsStore* settings, GameSettings* gameSettings);
+    SkinsController(SkinsWindow& window, const std::vector<SkinData>& girlSkinData,
+                    const std::vector<SkinData>& manSkinData, CoinsController* coins,
+                    JavaAdapterClient* client, engine::SettingsStore* settings, GameSettings* gameSettings);
     ~SkinsController();
     void Dispose();
 
@@ -150,6 +173,8 @@ class SkinsController {
     bool Connected() const;
 
     SkinsWindow& _skinsWindow;
+    const std::vector<SkinData>* _girlSkinData;  // the window's lists; dropped on disposal
+    const std::vector<SkinData>* _manSkinData;
     CoinsController* _coins;
     JavaAdapterClient* _client;
     engine::SettingsStore* _settings;

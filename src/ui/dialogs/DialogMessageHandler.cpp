@@ -248,11 +248,11 @@ DialogMessageHandler::DialogMessageHandler(engine::ui::Canvas& canvas) {
     if (_fade) group.push_back(_fade);
     if (_pop) group.push_back(_pop);
     _comingUp = &_root->AddComponent<TweakController>(std::move(group));
-    _window = std::make_unique<AdvancedDialogWindow>(_root->Find("AdvancedDialogWindow"));
-    _window->Hide();
+    _advancedDialogWindow = std::make_unique<AdvancedDialogWindow>(_root->Find("AdvancedDialogWindow"));
+    _advancedDialogWindow->Hide();
     // A button has run its action by now; an action that opened a new dialog keeps it open, since the
     // old message is closed before the action runs (see Show).
-    _clicked = _window->OnClick.Subscribe([this](BaseDialogWindow&) {
+    _clicked = _advancedDialogWindow->OnClick.Subscribe([this](BaseDialogWindow&) {
         if (!_reopened) Close();
         _reopened = false;
     });
@@ -263,7 +263,7 @@ DialogMessageHandler::~DialogMessageHandler() {
     _clicked.Disconnect();
     _faded.Disconnect();
     _popped.Disconnect();
-    _window.reset();
+    _advancedDialogWindow.reset();
     if (_root) _root->Destroy();
 }
 
@@ -295,7 +295,7 @@ void DialogMessageHandler::BringToFront() {
 void DialogMessageHandler::Show(const std::string& message, const std::string& leftText, Action left,
                                 const std::string& middleText, Action middle, const std::string& rightText,
                                 Action right) {
-    if (!_window) return;
+    if (!_advancedDialogWindow) return;
     if (_dispatching) _reopened = true;
     _backAction = nullptr;
     StateChangedEvent.Raise(true);
@@ -309,20 +309,20 @@ void DialogMessageHandler::Show(const std::string& message, const std::string& l
             _dispatching = false;
         };
     };
-    _window->Init(message, leftText, wrap(std::move(left)), middleText, wrap(std::move(middle)), rightText,
-                  wrap(std::move(right)));
+    _advancedDialogWindow->Init(message, leftText, wrap(std::move(left)), middleText, wrap(std::move(middle)),
+                                rightText, wrap(std::move(right)));
     const bool comingUp = !_root->ActiveSelf();
     _root->SetActive(true);
     _root->SetAsLastSibling();
-    _window->Show();
+    _advancedDialogWindow->Show();
     if (comingUp && _comingUp) _comingUp->Tweak(false);
     if (_panelButton) _panelButton->SetActive(true);
 }
 
 void DialogMessageHandler::Close() {
-    if (!_window) return;
+    if (!_advancedDialogWindow) return;
     if (_panelButton) _panelButton->SetActive(false);
-    _window->Hide();
+    _advancedDialogWindow->Hide();
     if (_root) _root->SetActive(false);
     StateChangedEvent.Raise(false);
 }
@@ -343,7 +343,7 @@ void DialogMessageHandler::Back() {
 }
 
 bool DialogMessageHandler::IsOpen() const {
-    return _window && _window->IsOpen();
+    return _advancedDialogWindow && _advancedDialogWindow->IsOpen();
 }
 
 void DialogMessageHandler::ListenTo(JavaAdapterClient& client, ServiceErrorActions actions) {

@@ -81,7 +81,7 @@ class DialogMessageHandler {
     engine::Connection _popped;
     TweakController* _comingUp = nullptr;  // both of them, on the dialog's root
 
-    std::unique_ptr<AdvancedDialogWindow> _window;
+    std::unique_ptr<AdvancedDialogWindow> _advancedDialogWindow;
     engine::Connection _clicked;
     Action _backAction;
     bool _dispatching = false;  // a button's action is running

@@ -53,7 +53,7 @@ LanguageWindow::LanguageWindow(engine::ui::Element* root)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr) {
     if (!root) return;
     _grid = root->Find("Frame/Grid");
-    _template = root->Find("LanguageBanner");
+    _template = root->Find(LanguageBanner::ResPath);
     if (_template) _template->SetActive(false);
 }
 

@@ -18,6 +18,9 @@ class ButtonLocalization;
 /// thread only.
 class LanguageBanner {
   public:
+    /// Where the banner template stands in the language window's layout.
+    static constexpr const char* ResPath = "LanguageBanner";
+
     explicit LanguageBanner(engine::ui::Element& element);
     LanguageBanner(const LanguageBanner&) = delete;
     LanguageBanner& operator=(const LanguageBanner&) = delete;

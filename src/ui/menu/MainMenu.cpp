@@ -141,9 +141,13 @@ void MainMenu::OnCreate() {
 
     // The game came back here for a reason the player has not been told (the host went while the
     // world was loading): the menu tells it.
-    if (const std::string notice = TakeNoticeForTheMenu(); !notice.empty())
-        if (DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr)
-            dialog->ShowElement(notice);
+    const std::string notice = TakeNoticeForTheMenu();
+    if (DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr) {
+        _dialogMessageIsOpened = dialog->IsOpen();
+        _connections.push_back(
+            dialog->StateChangedEvent.Subscribe([this](bool opened) { _dialogMessageIsOpened = opened; }));
+        if (!notice.empty()) dialog->ShowElement(notice);
+    }
 
     // The notification button belongs to the play window's corner; the other windows use that corner.
     _connections.push_back(_playWindow->StateTriggered.Subscribe(
@@ -209,11 +213,11 @@ void MainMenu::OnCreate() {
         _worldWindow->Hide();
         _addWorldWindow->Show();
     }));
-    _connections.push_back(_worldWindow->Singleplayer().EditWindowOpened.Subscribe([this](bool) {
+    _connections.push_back(_worldWindow->SingleplayerWorldWindow().EditWindowOpened.Subscribe([this](bool) {
         _worldWindow->Hide();
         _editSingleplayerWorldWindow->Show();
     }));
-    _connections.push_back(_worldWindow->Multiplayer().EditWindowOpened.Subscribe([this](bool) {
+    _connections.push_back(_worldWindow->MultiplayerWorldWindow().EditWindowOpened.Subscribe([this](bool) {
         _worldWindow->Hide();
         _editMultiplayerWorldWindow->Show();
     }));
@@ -265,8 +269,7 @@ void MainMenu::OnCreate() {
                                                    &_worldWindow->OnHidden);
     Track(_promotions->Window(), false);
     _gameServices = std::make_unique<MenuGameServices>(
-        _canvas, *_playWindow, _playRoot,
-        GetStage().GetEngine() ? GetStage().GetEngine()->GetSettings() : nullptr,
+        _canvas, *_playWindow, GetStage().GetEngine() ? GetStage().GetEngine()->GetSettings() : nullptr,
         services ? services->StreamingAssetsPath() / "textures" : std::filesystem::path{},
         [this](BaseWindow& window) { Track(window, false); });
     if (_gameSettingsWindow)
@@ -382,7 +385,8 @@ void MainMenu::OnBackKey() {
         return;
     }
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (auto* dialog = services ? services->DialogMessageHandler() : nullptr; dialog && dialog->IsOpen()) {
+    if (auto* dialog = services ? services->DialogMessageHandler() : nullptr;
+        dialog && _dialogMessageIsOpened) {
         dialog->Back();
         return;
     }

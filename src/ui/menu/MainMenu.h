@@ -120,6 +120,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<MenuGameServices> _gameServices;
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
+    bool _dialogMessageIsOpened = false;  // follows the dialog's state
     std::vector<engine::Connection> _connections;
     ComicsController* _comicsController =
         nullptr;  // the showing in progress; its element belongs to the canvas

@@ -4,6 +4,9 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
+#include "meta/gameservices/AchievementsController.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/gameservices/LeaderboardController.h"
 #include "net/lan/JavaClient.h"
 #include "net/lan/WorldHolder.h"
 #include "net/multiplayer/DataMapper.h"
@@ -79,6 +82,13 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
     _publicMultiplayerButton = root->Find("MultiplayerLevel/RoadsPanel/Roads/PublicMultiplayerButton");
     _friendMultiplayerButton = root->Find("MultiplayerLevel/RoadsPanel/Roads/FriendMultiplayerButton");
     _rewardedVideoButton = root->Find("FreeCoinsButton");
+    _socialButtonsContainer = root->Find("GameServices");
+    if (_socialButtonsContainer) {
+        _gpConnectButton = _socialButtonsContainer->Find("SignInButton");
+        _gpDisconnectButton = _socialButtonsContainer->Find("SignOutButton");
+        _gpAchievementsButton = _socialButtonsContainer->Find("AchievementsButton");
+        _gpLeaderbordButton = _socialButtonsContainer->Find("LeaderboardsButton");
+    }
 
     Wire(_settingsButton, [this] { SettingsClicked.Raise(); });
     Wire(_languageButton, [this] { LanguageButtonClicked.Raise(); });
@@ -95,6 +105,16 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
     Wire(_creativeMultiplayerSettingsButton,
          [this] { GameTypeSettingsClicked.Raise(GameTypeFilter::Creative, true, _friends); });
     Wire(_rewardedVideoButton, [this] { OnRewardedVideoButtonClicked(); });
+    Wire(_gpConnectButton, [] { GooglePlayController::Instance().Connect(); });
+    Wire(_gpDisconnectButton, [] { GooglePlayController::Instance().Disconnect(); });
+    Wire(_gpAchievementsButton, [] { GooglePlayController::Instance().AchievementsController().Show(); });
+    Wire(_gpLeaderbordButton, [] { GooglePlayController::Instance().LeaderboardController().Show(); });
+    GooglePlayController& gameServices = GooglePlayController::Instance();
+    _answers.push_back(
+        gameServices.OnConnect.Subscribe([this](bool signedIn) { ShowGameServicesButtons(signedIn); }));
+    // A player signed in on an earlier menu, whose account the online service has not taken yet, is
+    // still signed in.
+    ShowGameServicesButtons(gameServices.PlayerSigned() || gameServices.Connected());
     // The two roads are the two sides of one switch.
     if (auto* pub =
             _publicMultiplayerButton ? _publicMultiplayerButton->GetComponent<engine::ui::Toggle>() : nullptr)
@@ -138,6 +158,13 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
 }
 
 PlayWindow::~PlayWindow() = default;
+
+void PlayWindow::ShowGameServicesButtons(bool signedIn) {
+    for (const auto& [button, shown] :
+         {std::pair{_gpConnectButton, !signedIn}, std::pair{_gpDisconnectButton, signedIn},
+          std::pair{_gpAchievementsButton, signedIn}, std::pair{_gpLeaderbordButton, signedIn}})
+        if (button) button->SetActive(shown);
+}
 
 void PlayWindow::Show() {
     BaseWindow::Show();

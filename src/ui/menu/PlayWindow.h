@@ -76,6 +76,8 @@ class PlayWindow final : public BaseWindow {
     const std::vector<GameData>& FriendsWorlds() const { return _friendsWorldData; }
 
   private:
+    /// The sign-in button while signed out, the other three while signed in.
+    void ShowGameServicesButtons(bool signedIn);
     void ShowNotConnected();
     void OnRewardedVideoButtonClicked();
     void FindWorlds();
@@ -87,6 +89,10 @@ class PlayWindow final : public BaseWindow {
 
     engine::ui::Element* _settingsButton = nullptr;
     engine::ui::Element* _languageButton = nullptr;
+    engine::ui::Element* _gpAchievementsButton = nullptr;
+    engine::ui::Element* _gpLeaderbordButton = nullptr;
+    engine::ui::Element* _gpConnectButton = nullptr;
+    engine::ui::Element* _gpDisconnectButton = nullptr;
     engine::ui::Element* _creativeSingleplayerButton = nullptr;
     engine::ui::Element* _survivalSingleplayerButton = nullptr;
     engine::ui::Element* _creativeMultiplayerButton = nullptr;
@@ -99,6 +105,7 @@ class PlayWindow final : public BaseWindow {
     engine::ui::Element* _survivalMultiplayerSettingsButton = nullptr;
     engine::ui::Element* _singleplayerContainer = nullptr;
     engine::ui::Element* _multiplayerContainer = nullptr;
+    engine::ui::Element* _socialButtonsContainer = nullptr;  // the game-services buttons
     engine::ui::Element* _rewardedVideoButton = nullptr;
 
     bool _friends = false;

@@ -28,14 +28,35 @@ std::string Shown(std::string_view name) {
     return std::string(name);
 }
 
+void SetBannerText(engine::ui::Text* text, const std::string& value) {
+    if (text) text->SetText(value);
+}
+
+void ShowBannerPart(engine::ui::Element* element, bool shown) {
+    if (element) element->SetActive(shown);
+}
+
 }  // namespace
 
-WorldBanerView::WorldBanerView(engine::ui::Element& row) : _row(row) {
-    if (const engine::ui::Element* laidOut = _row.Find("Button")) _buttonEnd = laidOut->OffsetMax();
-    if (auto* button = FindPart<engine::ui::Button>(&_row, "Button"))
-        _buttons.push_back(button->Clicked.Subscribe([this] { OnWorldClick.Raise(_gameData); }));
-    if (auto* edit = FindPart<engine::ui::Button>(&_row, "EditWorld"))
-        _buttons.push_back(edit->Clicked.Subscribe([this] { OnEditWorldClick.Raise(_gameData); }));
+WorldBanerView::WorldBanerView(engine::ui::Element& row)
+    : _row(row),
+      _button(FindPart<engine::ui::Button>(&row, "Button")),
+      _editWorld(FindPart<engine::ui::Button>(&row, "EditWorld")),
+      _editWorldIcon(FindPart<engine::ui::Image>(&row, "EditWorld/Icon")),
+      _worldName(FindPart<engine::ui::Text>(&row, "WorldName")),
+      _worldType(FindPart<engine::ui::Text>(&row, "Kinds/WorldType")),
+      _gameType(FindPart<engine::ui::Text>(&row, "Kinds/GameType")),
+      _worldSize(FindPart<engine::ui::Text>(&row, "WorldSize")),
+      _lastTimePlayed(FindPart<engine::ui::Text>(&row, "LastTimePlayed")),
+      _onlineDescriptionText(FindPart<engine::ui::Text>(&row, "OnlineDescription")),
+      _onlineViewer(row.Find("OnlineViewer")),
+      _onlineCountText(FindPart<engine::ui::Text>(&row, "OnlineViewer/OnlineCount")) {
+    if (_button) {
+        _buttonEnd = _button->GetElement().OffsetMax();
+        _buttons.push_back(_button->Clicked.Subscribe([this] { OnWorldClick.Raise(_gameData); }));
+    }
+    if (_editWorld)
+        _buttons.push_back(_editWorld->Clicked.Subscribe([this] { OnEditWorldClick.Raise(_gameData); }));
 }
 
 void WorldBanerView::SetWorldData(const GameData& data) {
@@ -46,57 +67,57 @@ void WorldBanerView::SetWorldData(const GameData& data) {
 void WorldBanerView::InitBanner(const WorldData& world) {
     Clear();
     const std::string& name = world.WorldName;
-    SetLabel(&_row, "WorldName", Shown(std::string_view(name).substr(0, name.find('$'))));
-    SetLabel(&_row, "Kinds/WorldType",
-             UiText(world.WorldType == WorldType::Endless ? "EndlessButton" : "FlatButton"));
-    SetLabel(&_row, "Kinds/GameType",
-             UiText(world.GameType == GameType::Creative ? "CreativeButton" : "SurviveButton"));
+    SetBannerText(_worldName, Shown(std::string_view(name).substr(0, name.find('$'))));
+    SetBannerText(_worldType, UiText(world.WorldType == WorldType::Endless ? "EndlessButton" : "FlatButton"));
+    SetBannerText(_gameType,
+                  UiText(world.GameType == GameType::Creative ? "CreativeButton" : "SurviveButton"));
+    _ownerText.clear();
     if (world.IsMultiplayer) {
         _worldIdText = fmt::format("{}:{}", UiText("WorldId"), world.WorldId);
-        SetLabel(&_row, "OnlineDescription", _worldIdText);
+        SetBannerText(_onlineDescriptionText, _worldIdText);
         return;
     }
     _worldIdText.clear();
-    SetLabel(&_row, "WorldSize", fmt::format("{:.1f} MB", world.Size));
+    SetBannerText(_worldSize, fmt::format("{:.1f} MB", world.Size));
     if (world.LastTimePlayed != 0)
-        SetLabel(&_row, "LastTimePlayed",
-                 Helper::GetLastPlayingTime(world.LastTimePlayed, Helper::LocalTicksNow(), UiText));
-    SetLabel(&_row, "OnlineDescription", "");
+        SetBannerText(_lastTimePlayed,
+                      Helper::GetLastPlayingTime(world.LastTimePlayed, Helper::LocalTicksNow(), UiText));
+    SetBannerText(_onlineDescriptionText, "");
 }
 
 void WorldBanerView::Clear() {
-    for (const char* part : {"WorldName", "Kinds/WorldType", "Kinds/GameType", "WorldSize", "LastTimePlayed"})
-        SetLabel(&_row, part, "");
+    for (engine::ui::Text* text : {_worldName, _worldType, _gameType, _worldSize, _lastTimePlayed})
+        SetBannerText(text, "");
 }
 
 void WorldBanerView::DisableEditButton() {
-    if (engine::ui::Element* edit = _row.Find("EditWorld")) edit->SetActive(false);
+    if (_editWorld) _editWorld->GetElement().SetActive(false);
     // With no end button the whole row opens the world: no dead end is left where the button was.
-    if (engine::ui::Element* button = _row.Find("Button")) button->SetOffsetMax({0, _buttonEnd.y});
+    if (_button) _button->GetElement().SetOffsetMax({0, _buttonEnd.y});
 }
 
 void WorldBanerView::SetAsCannAdd() {
-    if (auto* icon = FindPart<engine::ui::Image>(&_row, "EditWorld/Icon")) icon->SetSprite("icon_add");
+    if (_editWorldIcon) _editWorldIcon->SetSprite(_addIcon);
 }
 
 void WorldBanerView::SetAsCanEdit() {
-    if (auto* icon = FindPart<engine::ui::Image>(&_row, "EditWorld/Icon")) icon->SetSprite("icon_edit");
+    if (_editWorldIcon) _editWorldIcon->SetSprite(_editIcon);
 }
 
 void WorldBanerView::SetAsCanShowInfo() {
-    if (auto* icon = FindPart<engine::ui::Image>(&_row, "EditWorld/Icon")) icon->SetSprite("icon_info");
+    if (_editWorldIcon) _editWorldIcon->SetSprite(_infoIcon);
 }
 
 void WorldBanerView::SetOnlineCount(std::int32_t online, std::int32_t maximum) {
-    if (engine::ui::Element* viewer = _row.Find("OnlineViewer")) viewer->SetActive(true);
-    SetLabel(&_row, "OnlineViewer/OnlineCount", fmt::format("{}/{}", online, maximum));
+    ShowBannerPart(_onlineViewer, true);
+    SetBannerText(_onlineCountText, fmt::format("{}/{}", online, maximum));
 }
 
 // The id shown is the one the row was filled with; `worldId` is the caller's and is not read.
 void WorldBanerView::SetOwner(std::int32_t /*worldId*/, const std::string& ownerName,
                               const std::string& publicKey) {
-    const std::string owner = fmt::format("{}-{}({})", UiText("Owner"), Shown(ownerName), Shown(publicKey));
-    SetLabel(&_row, "OnlineDescription", fmt::format("{}   {}", _worldIdText, owner));
+    _ownerText = fmt::format("{}-{}({})", UiText("Owner"), Shown(ownerName), Shown(publicKey));
+    SetBannerText(_onlineDescriptionText, fmt::format("{}   {}", _worldIdText, _ownerText));
 }
 
 void WorldBanerView::HookList(std::function<void(const GameData&)> click,
@@ -111,16 +132,16 @@ void WorldBanerView::UnhookList() {
 }
 
 void WorldBanerView::OnGetFromPool() {
-    if (engine::ui::Element* viewer = _row.Find("OnlineViewer")) viewer->SetActive(false);
-    if (engine::ui::Element* edit = _row.Find("EditWorld")) edit->SetActive(true);
-    if (engine::ui::Element* button = _row.Find("Button")) button->SetOffsetMax(_buttonEnd);
+    ShowBannerPart(_onlineViewer, false);
+    if (_editWorld) _editWorld->GetElement().SetActive(true);
+    if (_button) _button->GetElement().SetOffsetMax(_buttonEnd);
     SetAsCanEdit();
     _row.SetActive(true);
 }
 
 void WorldBanerView::OnPutToPool() {
     UnhookList();
-    _accesses.reset();
+    _worldDataAccess.reset();
     _row.SetActive(false);
 }
 

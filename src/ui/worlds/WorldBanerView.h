@@ -14,8 +14,11 @@
 #include <vector>
 
 namespace engine::ui {
+class Button;
 class Element;
-}
+class Image;
+class Text;
+}  // namespace engine::ui
 
 namespace vm {
 
@@ -48,8 +51,8 @@ class WorldBanerView {
     /// Players in the world now, of how many it takes.
     void SetOnlineCount(std::int32_t online, std::int32_t maximum);
     /// The online world's access list, handed on with the end button.
-    void SetWorldAccesses(WorldAccessList accesses) { _accesses = std::move(accesses); }
-    const WorldAccessList& WorldAccesses() const { return _accesses; }
+    void SetWorldAccesses(WorldAccessList accesses) { _worldDataAccess = std::move(accesses); }
+    const WorldAccessList& WorldAccesses() const { return _worldDataAccess; }
     /// Shows who owns an online world after its id.
     void SetOwner(std::int32_t worldId, const std::string& ownerName, const std::string& publicKey);
 
@@ -66,9 +69,18 @@ class WorldBanerView {
   private:
     engine::Connection _listClick, _listEdit;
     engine::ui::Element& _row;
+    engine::ui::Button* _button = nullptr;     // the whole row
+    engine::ui::Button* _editWorld = nullptr;  // the end button, with one of the three pictures
+    engine::ui::Image* _editWorldIcon = nullptr;
+    std::string _addIcon = "icon_add", _editIcon = "icon_edit", _infoIcon = "icon_info";
+    engine::ui::Text *_worldName = nullptr, *_worldType = nullptr, *_gameType = nullptr;
+    engine::ui::Text *_worldSize = nullptr, *_lastTimePlayed = nullptr;
+    engine::ui::Text* _onlineDescriptionText = nullptr;  // world id and owner
+    engine::ui::Element* _onlineViewer = nullptr;        // holds the player count
+    engine::ui::Text* _onlineCountText = nullptr;
     GameData _gameData;
-    std::string _worldIdText;
-    WorldAccessList _accesses;
+    std::string _worldIdText, _ownerText;  // the two parts of the online description
+    WorldAccessList _worldDataAccess;
     std::vector<engine::Connection> _buttons;
     glm::vec2 _buttonEnd{0};  // the row button's far corner as laid out, beside the end button
 };

@@ -35,7 +35,7 @@ engine::ui::Element* ListContent(engine::ui::Element* list) {
 
 WorldWindowBase::WorldWindowBase(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
     : BaseWindow(root),
-      _editWindow(editWindow),
+      _editWorldBaseWindow(editWindow),
       _pool(root && root->Parent() && root->Parent()->Parent() ? root->Parent()->Parent()->Find("WorldBanner")
                                                                : nullptr,
             ListContent(root)) {}
@@ -45,8 +45,8 @@ void WorldWindowBase::Show() {
     // One subscription at a time. One in place is kept rather than made anew: the menu reopens this
     // list from inside the edit window's deletion event, and a subscription replaced during that
     // event would miss the very deletion being announced.
-    if (_editWindow && !_deletedConnection.Connected()) {
-        _deletedConnection = _editWindow->WorldDeleted.Subscribe(
+    if (_editWorldBaseWindow && !_deletedConnection.Connected()) {
+        _deletedConnection = _editWorldBaseWindow->WorldDeleted.Subscribe(
             [this](const GameData& data, const WorldAccessList& accesses) { WorldDeleted(data, accesses); });
     }
 }
@@ -56,7 +56,7 @@ void WorldWindowBase::OnBackClicked() {
 }
 
 bool WorldWindowBase::IsEditWindowOpened() const {
-    return _editWindow && _editWindow->IsOpen();
+    return _editWorldBaseWindow && _editWorldBaseWindow->IsOpen();
 }
 
 WorldBanerView* WorldWindowBase::InitBanner(const GameData& data) {
@@ -79,7 +79,7 @@ void WorldWindowBase::Clear(std::map<std::string, WorldBanerView*>& rows) {
 }
 
 void WorldWindowBase::OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses) {
-    if (_editWindow) _editWindow->Init(data, accesses);
+    if (_editWorldBaseWindow) _editWorldBaseWindow->Init(data, accesses);
 }
 
 SingleplayerWorldWindow::SingleplayerWorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
@@ -150,24 +150,28 @@ WorldWindow::~WorldWindow() = default;
 WorldWindow::WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow,
                          EditWorldBaseWindow* onlineEditWindow)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr) {
-    _singleplayer = std::make_unique<SingleplayerWorldWindow>(
+    _singleplayerWorldWindow = std::make_unique<vm::SingleplayerWorldWindow>(
         root ? root->Find("Frame/SingleplayerWorldWindow") : nullptr, editWindow);
-    _multiplayer =
-        std::make_unique<MultiplayerWorldWindow>(root ? root->Find("Frame/MultiplayerWorldWindow") : nullptr,
-                                                 NetworkServiceLocator::I().JavaClient(), onlineEditWindow);
+    _multiplayerWorldWindow = std::make_unique<vm::MultiplayerWorldWindow>(
+        root ? root->Find("Frame/MultiplayerWorldWindow") : nullptr, NetworkServiceLocator::I().JavaClient(),
+        onlineEditWindow);
     if (!root) return;
-    Wire(root->Find("Frame/NewWorldButton"), [this] { OnNewWorldClick.Raise(_gameType, _isMultiplayer); });
-    _searchButton = root->Find("Frame/SearchWorldButton");
-    Wire(_searchButton, [this] { SearchWorldsClicked.Raise(); });
+    _newWorldButton = root->Find("Frame/NewWorldButton");
+    Wire(_newWorldButton, [this] { OnNewWorldClick.Raise(_gameType, _isMultiplayer); });
+    _searchWorldButton = root->Find("Frame/SearchWorldButton");
+    Wire(_searchWorldButton, [this] { SearchWorldsClicked.Raise(); });
     ShowSearchButton(false);
-    if (auto* single = FindPart<engine::ui::Toggle>(root, "Frame/Modes/SingleplayerModeToggle"))
-        _toggles.push_back(
-            single->ValueChanged.Subscribe([this](bool on) { OnSingleplayerModeSelected(on); }));
-    if (auto* multi = FindPart<engine::ui::Toggle>(root, "Frame/Modes/MultiplayerModeToggle"))
-        _toggles.push_back(multi->ValueChanged.Subscribe([this](bool on) { OnMultiplayerModeSelected(on); }));
+    _singleplayerModeToggle = FindPart<engine::ui::Toggle>(root, "Frame/Modes/SingleplayerModeToggle");
+    _multiplayerModeToggle = FindPart<engine::ui::Toggle>(root, "Frame/Modes/MultiplayerModeToggle");
+    if (_singleplayerModeToggle)
+        _toggles.push_back(_singleplayerModeToggle->ValueChanged.Subscribe(
+            [this](bool on) { OnSingleplayermodeSelected(on); }));
+    if (_multiplayerModeToggle)
+        _toggles.push_back(_multiplayerModeToggle->ValueChanged.Subscribe(
+            [this](bool on) { OnMultiplayermodeSelected(on); }));
     _toggles.push_back(BackClicked.Subscribe([this](BaseWindow&) {
-        _singleplayer->OnBackClicked();
-        _multiplayer->OnBackClicked();
+        _singleplayerWorldWindow->OnBackClicked();
+        _multiplayerWorldWindow->OnBackClicked();
     }));
 }
 
@@ -177,23 +181,21 @@ void WorldWindow::Show(GameTypeFilter filter, bool isMultiplayer, bool friends) 
     _gameType = filter;
     _isMultiplayer = isMultiplayer;
     _friends = friends;
-    if (auto* toggle =
-            FindPart<engine::ui::Toggle>(Root(), isMultiplayer ? "Frame/Modes/MultiplayerModeToggle"
-                                                               : "Frame/Modes/SingleplayerModeToggle"))
+    if (engine::ui::Toggle* toggle = isMultiplayer ? _multiplayerModeToggle : _singleplayerModeToggle)
         toggle->SetIsOnWithoutNotify(true);
     if (isMultiplayer) {
-        _singleplayer->Hide();
-        _multiplayer->Show(filter, friends);
+        _singleplayerWorldWindow->Hide();
+        _multiplayerWorldWindow->Show(filter, friends);
         ShowSearchButton(!friends);
     } else {
-        _multiplayer->Hide();
-        _singleplayer->Show(filter);
+        _multiplayerWorldWindow->Hide();
+        _singleplayerWorldWindow->Show(filter);
         ShowSearchButton(false);
     }
 }
 
 void WorldWindow::ShowSearchButton(bool on) {
-    if (_searchButton) _searchButton->SetActive(on);
+    if (_searchWorldButton) _searchWorldButton->SetActive(on);
 }
 
 void WorldWindow::Show() {
@@ -201,28 +203,29 @@ void WorldWindow::Show() {
 }
 
 void WorldWindow::Hide() {
-    if (_singleplayer->IsEditWindowOpened() || _multiplayer->IsEditWindowOpened()) return;
+    if (_singleplayerWorldWindow->IsEditWindowOpened() || _multiplayerWorldWindow->IsEditWindowOpened())
+        return;
     BaseWindow::Hide();
     OnHidden.Raise();
 }
 
-void WorldWindow::OnSingleplayerModeSelected(bool on) {
+void WorldWindow::OnSingleplayermodeSelected(bool on) {
     if (!on) {
-        _singleplayer->Hide();
+        _singleplayerWorldWindow->Hide();
         return;
     }
     _isMultiplayer = false;
     // The last listing again, without reading the disk.
-    if (!_singleplayer->IsOpen()) _singleplayer->WorldWindowBase::Show();
+    if (!_singleplayerWorldWindow->IsOpen()) _singleplayerWorldWindow->WorldWindowBase::Show();
     ShowSearchButton(false);
 }
 
-void WorldWindow::OnMultiplayerModeSelected(bool on) {
+void WorldWindow::OnMultiplayermodeSelected(bool on) {
     if (!on) {
-        _multiplayer->Hide();
+        _multiplayerWorldWindow->Hide();
         return;
     }
-    if (!_multiplayer->IsOpen()) _multiplayer->Show(_gameType, _friends);
+    if (!_multiplayerWorldWindow->IsOpen()) _multiplayerWorldWindow->Show(_gameType, _friends);
     _isMultiplayer = true;
     ShowSearchButton(true);  // also for friends' worlds
 }

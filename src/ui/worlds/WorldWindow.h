@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace engine::ui {
+class Toggle;
+}
+
 namespace vm {
 
 class EditWorldBaseWindow;
@@ -41,7 +45,7 @@ class WorldWindowBase : public BaseWindow {
     virtual void OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses = {});
     virtual void WorldDeleted(const GameData&, const WorldAccessList&) {}
 
-    EditWorldBaseWindow* _editWindow;
+    EditWorldBaseWindow* _editWorldBaseWindow;
     WorldBannerPool _pool;
 
   private:
@@ -87,8 +91,8 @@ class WorldWindow final : public BaseWindow {
     void Show() override;
     void Hide() override;
 
-    SingleplayerWorldWindow& Singleplayer() { return *_singleplayer; }
-    MultiplayerWorldWindow& Multiplayer() { return *_multiplayer; }
+    vm::SingleplayerWorldWindow& SingleplayerWorldWindow() { return *_singleplayerWorldWindow; }
+    vm::MultiplayerWorldWindow& MultiplayerWorldWindow() { return *_multiplayerWorldWindow; }
 
     engine::Event<GameTypeFilter, bool> OnNewWorldClick;
     /// The search for online worlds is wanted.
@@ -96,13 +100,16 @@ class WorldWindow final : public BaseWindow {
     engine::Event<> OnHidden;
 
   private:
-    void OnSingleplayerModeSelected(bool on);
-    void OnMultiplayerModeSelected(bool on);
+    void OnSingleplayermodeSelected(bool on);
+    void OnMultiplayermodeSelected(bool on);
     void ShowSearchButton(bool on);
 
-    std::unique_ptr<SingleplayerWorldWindow> _singleplayer;
-    std::unique_ptr<MultiplayerWorldWindow> _multiplayer;
-    engine::ui::Element* _searchButton = nullptr;
+    std::unique_ptr<vm::SingleplayerWorldWindow> _singleplayerWorldWindow;
+    std::unique_ptr<vm::MultiplayerWorldWindow> _multiplayerWorldWindow;
+    engine::ui::Element* _newWorldButton = nullptr;
+    engine::ui::Element* _searchWorldButton = nullptr;
+    engine::ui::Toggle* _singleplayerModeToggle = nullptr;
+    engine::ui::Toggle* _multiplayerModeToggle = nullptr;
     GameTypeFilter _gameType = GameTypeFilter::Survival;
     bool _isMultiplayer = false;
     bool _friends = false;

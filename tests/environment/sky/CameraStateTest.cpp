@@ -20,11 +20,11 @@ TEST(CameraStateTest, TheCameraIsInWaterBelowTheSurfaceOfItsCell) {
         return BlockData();
     });
     const World& world = fixture.world;
-    EXPECT_TRUE(EnvironmentManager::CameraState(world, {3, 60.9f, 3}, DimensionType::Upper).InWater);
-    EXPECT_TRUE(EnvironmentManager::CameraState(world, {3, 61.9f, 3}, DimensionType::Upper).InWater);
-    EXPECT_FALSE(EnvironmentManager::CameraState(world, {3, 62.2f, 3}, DimensionType::Upper).InWater);
-    EXPECT_FALSE(EnvironmentManager::CameraState(world, {3, 70, 3}, DimensionType::Upper).InWater);
-    EXPECT_FALSE(EnvironmentManager::CameraState(world, {3, 70, 3}, DimensionType::Upper).InNether);
+    EXPECT_TRUE(EnvironmentManager::CameraState(world, {3, 60.9f, 3}, DimensionType::Upper)._isInWater);
+    EXPECT_TRUE(EnvironmentManager::CameraState(world, {3, 61.9f, 3}, DimensionType::Upper)._isInWater);
+    EXPECT_FALSE(EnvironmentManager::CameraState(world, {3, 62.2f, 3}, DimensionType::Upper)._isInWater);
+    EXPECT_FALSE(EnvironmentManager::CameraState(world, {3, 70, 3}, DimensionType::Upper)._isInWater);
+    EXPECT_FALSE(EnvironmentManager::CameraState(world, {3, 70, 3}, DimensionType::Upper)._isInNether);
 }
 
 TEST(CameraStateTest, TheLowerWorldStaysTheLowerWorldAboveItsTopAndWhereNothingIsLoaded) {
@@ -33,10 +33,10 @@ TEST(CameraStateTest, TheLowerWorldStaysTheLowerWorldAboveItsTopAndWhereNothingI
     lower.SetIsBiomeInited(true);
     ASSERT_TRUE(fixture.world.Register(lower));
     const World& world = fixture.world;
-    EXPECT_TRUE(EnvironmentManager::CameraState(world, {70, 60, 5}, DimensionType::Nether).InNether);
-    EXPECT_TRUE(EnvironmentManager::CameraState(world, {70, 127, 5}, DimensionType::Nether).InNether);
-    EXPECT_TRUE(EnvironmentManager::CameraState(world, {700, 60, 5}, DimensionType::Nether).InNether);
-    EXPECT_FALSE(EnvironmentManager::CameraState(world, {5, 127, 5}, DimensionType::Upper).InNether);
+    EXPECT_TRUE(EnvironmentManager::CameraState(world, {70, 60, 5}, DimensionType::Nether)._isInNether);
+    EXPECT_TRUE(EnvironmentManager::CameraState(world, {70, 127, 5}, DimensionType::Nether)._isInNether);
+    EXPECT_TRUE(EnvironmentManager::CameraState(world, {700, 60, 5}, DimensionType::Nether)._isInNether);
+    EXPECT_FALSE(EnvironmentManager::CameraState(world, {5, 127, 5}, DimensionType::Upper)._isInNether);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(SkyPartsTest, TheSunAndMoonStandOppositeOnACircleThatFollowsTheRenderDistan
     sun.Processed(0);
     EXPECT_NEAR(sun.Offset().x, 224, 1e-2);  // on the horizon toward +x at the turn of the day
 
-    state.InWater = true;  // under water the bodies hide and stand still
+    state._isInWater = true;  // under water the bodies hide and stand still
     sun.UpdateLiquidState();
     sun.Processed(12000);
     EXPECT_FALSE(sun.IsShown());
@@ -73,12 +73,12 @@ TEST(SkyPartsTest, TheSkyBlendsThroughDuskAndItsStarsChangeOncePerState) {
 
     // Under water the colour still follows the hour but is not shown.
     const std::size_t shown = applied.size();
-    state.InWater = true;
+    state._isInWater = true;
     sky.OnNightHasStarted();
     EXPECT_EQ(applied.size(), shown);
     ExpectColor(sky.UpperWorldColor(), SkyController::NightColor);
-    state.InWater = false;
-    state.InNether = true;
+    state._isInWater = false;
+    state._isInNether = true;
     sky.UpdateSkyColor();
     ExpectColor(applied.back(), engine::Color(15 / 255.0f, 2 / 255.0f, 0, 1));
     EXPECT_TRUE(sky.StarsStopped());
@@ -122,10 +122,10 @@ TEST_F(CloudTest, EachCellInRangeGetsOneChanceOfAnEighthAndCloudsStayOnTheGrid) 
     EXPECT_EQ(clouds->Clouds().size(), count);
     clouds->OnPlayerMoved({1000, 70, 1000});
 
-    state.InNether = true;  // the lower world has no clouds, and coming back rolls every cell anew
+    state._isInNether = true;  // the lower world has no clouds, and coming back rolls every cell anew
     clouds->OnDimentionChanged();
     EXPECT_TRUE(clouds->Clouds().empty());
-    state.InNether = false;
+    state._isInNether = false;
     clouds->OnDimentionChanged();
     EXPECT_GT(clouds->Clouds().size(), 55u);
 }
@@ -152,7 +152,7 @@ TEST_F(CloudTest, TheWindTurnsOverTheDayAndTheDriftWrapsByWholeCells) {
     EXPECT_FLOAT_EQ(clouds->Offset().x, 16);
     EXPECT_EQ(clouds->Clouds()[0].X, xs[0]);
 
-    state.InWater = true;  // in water nothing drifts
+    state._isInWater = true;  // in water nothing drifts
     clouds->Processed(0);
     EXPECT_FLOAT_EQ(clouds->Offset().x, 16);
 }

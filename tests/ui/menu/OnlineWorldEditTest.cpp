@@ -122,7 +122,7 @@ class OnlineWorldEditTest : public testing::WindowTest {
     }
     std::vector<engine::ui::Element*> Rows() {
         std::vector<engine::ui::Element*> shown;
-        auto* scroll = FindPart<engine::ui::ScrollRect>(_worlds->Multiplayer().Root(), "Worlds");
+        auto* scroll = FindPart<engine::ui::ScrollRect>(_worlds->MultiplayerWorldWindow().Root(), "Worlds");
         for (const auto& row : scroll->Content()->Children())
             if (row->ActiveSelf() && !row->IsDestroyed()) shown.push_back(row.get());
         return shown;
@@ -157,10 +157,11 @@ class OnlineWorldEditTest : public testing::WindowTest {
     void OpenAccess(std::int32_t world) {
         _worlds->Show(GameTypeFilter::Both, true, false);
         ASSERT_TRUE(Pump([&] {
-            return std::any_of(_worlds->Multiplayer().Worlds.begin(), _worlds->Multiplayer().Worlds.end(),
+            return std::any_of(_worlds->MultiplayerWorldWindow().Worlds.begin(),
+                               _worlds->MultiplayerWorldWindow().Worlds.end(),
                                [&](const GameData& g) { return g.WorldData.WorldId == world; });
         }));
-        const auto& listed = _worlds->Multiplayer().Worlds;
+        const auto& listed = _worlds->MultiplayerWorldWindow().Worlds;
         for (std::size_t i = 0; i < listed.size(); ++i)
             if (listed[i].WorldData.WorldId == world) Tap(Rows()[i], "EditWorld");
         ASSERT_EQ(_edit.Data().WorldData.WorldId, world);
@@ -208,7 +209,8 @@ TEST_F(OnlineWorldEditTest, TheOwnerEditsFromTheRowSetsTheDifficultyAtTheService
     ASSERT_TRUE(Pump([&] { return ModeAtService(theirs, Me()) == AccessMode::Write; }));
 
     int opened = 0;
-    auto onOpened = _worlds->Multiplayer().EditWindowOpened.Subscribe([&](bool online) { opened += online; });
+    auto onOpened =
+        _worlds->MultiplayerWorldWindow().EditWindowOpened.Subscribe([&](bool online) { opened += online; });
     _worlds->Show(GameTypeFilter::Both, true, false);
     ASSERT_TRUE(Pump([&] { return Rows().size() == 2; }));
     std::vector<engine::ui::Element*> rows = Rows();
@@ -432,7 +434,7 @@ TEST_F(OnlineWorldEditTest, TheNearbyTabListsAdvertisedWorldsWhoseAddButtonAsksT
     const std::vector<InitWorldData> advert{*_service.World(theirs)};
     WorldHolder& nearby = NetworkServiceLocator::I().LanWorlds();
     _worlds->Show(GameTypeFilter::Both, true, false);
-    engine::ui::Element* tabs = _worlds->Multiplayer().Root()->Find("Tabs");
+    engine::ui::Element* tabs = _worlds->MultiplayerWorldWindow().Root()->Find("Tabs");
     ASSERT_TRUE(tabs->ActiveSelf());
     ASSERT_TRUE(Pump([&] { return Count("FindAllWorlds") == 1; }));
     nearby.LanWorldsUpdated.Raise(advert);
