@@ -150,20 +150,20 @@ void MainMenu::OnCreate() {
     }
 
     // The notification button belongs to the play window's corner; the other windows use that corner.
-    _connections.push_back(_playWindow->StateTriggered.Subscribe(
-        [this](BaseWindow& w) { _notificationManager->SetButtonState(w.IsOpen()); }));
+    _connections.push_back(
+        _playWindow->StateTriggered.Subscribe([this](BaseWindow& w) { ShowNotificationButton(w.IsOpen()); }));
 
     // Navigation: each handler hides the window it leaves and shows the next.
     _connections.push_back(_playWindow->SettingsClicked.Subscribe([this] {
         if (!_gameSettingsWindow) return;
         _playWindow->Hide();
         _gameSettingsWindow->Show();
-        _notificationManager->SetButtonState(false);
+        ShowNotificationButton(false);
     }));
     _connections.push_back(_playWindow->LanguageButtonClicked.Subscribe([this] {
         _playWindow->Hide();
         _languageWindow->Show();
-        _notificationManager->SetButtonState(false);
+        ShowNotificationButton(false);
     }));
     _connections.push_back(
         _playWindow->MultiplayerClicked.Subscribe([this](const std::function<void()>& join) {
@@ -288,7 +288,7 @@ void MainMenu::OnCreate() {
     host.previousWindow = [this] { return _previousActiveWindow; };
     host.playWindow = _playWindow.get();
     host.track = [this](BaseWindow& window) { Track(window, false); };
-    host.setNotificationButton = [this](bool shown) { _notificationManager->SetButtonState(shown); };
+    host.setNotificationButton = [this](bool shown) { ShowNotificationButton(shown); };
     host.load = [this](const char* file) { return Load(file); };
     host.stage = &GetStage();
     if (engine::Engine* owner = GetStage().GetEngine()) {
@@ -329,8 +329,23 @@ void MainMenu::Track(BaseWindow& window, bool backRow) {
         } else {
             _previousActiveWindow = &w;
         }
+        ApplyNotificationButton();
     }));
     if (backRow) _connections.push_back(window.BackClicked.Subscribe([this](BaseWindow& w) { OnBack(w); }));
+}
+
+void MainMenu::ShowNotificationButton(bool shown) {
+    _notificationButtonWanted = shown;
+    ApplyNotificationButton();
+}
+
+void MainMenu::ApplyNotificationButton() {
+    if (!_notificationManager) return;
+    // The play window and the world options leave the button's corner free; the world lists, the new
+    // world's form and the other taller windows have controls of their own there.
+    const bool cornerFree = _activeWindow == nullptr || _activeWindow == _playWindow.get() ||
+                            _activeWindow == _worldOptionsWindow.get();
+    _notificationManager->SetButtonState(_notificationButtonWanted && cornerFree);
 }
 
 void MainMenu::OnBack(BaseWindow& window) {
@@ -339,8 +354,7 @@ void MainMenu::OnBack(BaseWindow& window) {
         w == _gameSettingsWindow.get()) {
         w->Hide();
         _playWindow->Show();
-        if (w == _languageWindow.get() || w == _gameSettingsWindow.get())
-            _notificationManager->SetButtonState(true);
+        if (w == _languageWindow.get() || w == _gameSettingsWindow.get()) ShowNotificationButton(true);
     } else if (w == _addWorldWindow.get()) {
         w->Hide();
         _worldWindow->Show(GameTypeFilter::Both, true, false);

@@ -75,6 +75,10 @@ class MainMenu final : public engine::Component {
   private:
     engine::ui::Element* Load(const char* file);
     void Track(BaseWindow& window, bool backRow);
+    /// Shows or hides the notifications button as the menu's steps ask. A window that lays its own
+    /// controls in the button's corner keeps it hidden while it is the one open.
+    void ShowNotificationButton(bool shown);
+    void ApplyNotificationButton();
     void OnBack(BaseWindow& window);
     void OnBackKey();
     void FitBackground();
@@ -120,6 +124,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<MenuGameServices> _gameServices;
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
+    bool _notificationButtonWanted = true;
     bool _dialogMessageIsOpened = false;  // follows the dialog's state
     std::vector<engine::Connection> _connections;
     ComicsController* _comicsController =
