@@ -25,7 +25,11 @@ namespace vm {
 
 class Chunk;
 class DropableItem;
+class Item;
 class World;
+struct ItemData;
+struct PlayerData;
+struct EnchantmentTableRecords;
 
 /// The one entry through which the game saves and loads a world's chunks, and the schedule of the
 /// periodic save. The menu's registry makes it before any world is chosen; it is bound once to the
@@ -70,6 +74,11 @@ class SaveManager {
     /// else an endless survival world of `newSeed`. Main thread, before the world streams.
     HeaderRead OpenWorld(const std::string& worldName, std::int64_t newSeed,
                          const GameData* chosen = nullptr);
+    /// Reads the bound world's header files into `Game()`: the name is the one given; what the files
+    /// do not hold keeps its value. Main thread.
+    HeaderRead DeserializeWorld(const std::string& worldName) {
+        return _worldSerializer.Deserialize(WorldFolder(), worldName, _game);
+    }
     /// The header and player records of the world being played. Main thread.
     GameData& Game() { return _game; }
     /// Writes the header now, with the live tick when in a game.
@@ -109,6 +118,20 @@ class SaveManager {
     void SendChunk(const Chunk2i& pos, const std::string& playerId);
     /// Queues on the "lo" worker the trimming of the region cache around a chunk origin the player left.
     void UnloadRegions(Vector2i position);
+    /// A player's record as the header lists it, and the record from one (Throws DataError as the
+    /// player codec does). The header and the network code go through these. Any thread.
+    static nbt::Tag SerializePlayer(const PlayerData& data);
+    static PlayerData DeserializePlayer(const nbt::Tag& compound, bool multiplayer,
+                                        const std::string& localId);
+    /// The compound of a stack, as player and tile-entity records nest it; a record is first made a
+    /// stack, so both forms write the same compound. `DeserializeItem` is null for a compound without
+    /// the stack's properties, and throws DataError for a damaged one. Any thread.
+    static nbt::Tag SerializeItem(const Item& stack);
+    static nbt::Tag SerializeItem(const ItemData& data);
+    static std::shared_ptr<Item> DeserializeItem(const nbt::Tag& compound);
+    /// The enchanting offers a player was shown, as the player record keeps them. Any thread.
+    static nbt::Tag SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records);
+    static EnchantmentTableRecords DeserializeEnchantmentTableRecords(const nbt::Tag& compound);
     /// The NBT compound of a dropped item, and a new dropped item from one (DataError when it cannot be
     /// read), as NBT chunks keep them among their entities. Any thread.
     static nbt::Tag SerializeItemEntity(const DropableItem& item);
