@@ -118,8 +118,8 @@ ItemId BlockEntitySerializer::GetId(const Compound& compound) const {
 }
 
 const BlockEntitySerializer& SharedBlockEntitySerializer() {
-    static const BlockEntitySerializer serializer;
-    return serializer;
+    static const BlockEntitySerializer _blockEntitySerializer;
+    return _blockEntitySerializer;
 }
 
 nbt::Tag BedSerializer::Serialize(const TileRecordView& record) const {
