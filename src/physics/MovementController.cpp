@@ -194,18 +194,17 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     const BlockData& head = _blockHead;
     // Over the head, in full or shallower water, or at the feet only.
     if (BlockShapes::IsWater(head))
-        _inWaterState = head.Depth() <= SurroundingsController::FULL_WATER_DEPTH ? InLiquidState::Full
-                                                                                 : InLiquidState::High;
+        _inWater = head.Depth() <= SurroundingsController::FULL_WATER_DEPTH ? InLiquidState::Full
+                                                                            : InLiquidState::High;
     else
-        _inWaterState = BlockShapes::IsWater(feet) ? InLiquidState::Low : InLiquidState::None;
+        _inWater = BlockShapes::IsWater(feet) ? InLiquidState::Low : InLiquidState::None;
     // Over the head, or in the lower or the upper half of the feet cell.
     if (BlockShapes::IsLava(head))
-        _inLavaState = InLiquidState::Full;
+        _inLava = InLiquidState::Full;
     else if (BlockShapes::IsLava(feet))
-        _inLavaState =
-            body.Min.y < static_cast<float>(_feetCell.y) ? InLiquidState::High : InLiquidState::Low;
+        _inLava = body.Min.y < static_cast<float>(_feetCell.y) ? InLiquidState::High : InLiquidState::Low;
     else
-        _inLavaState = InLiquidState::None;
+        _inLava = InLiquidState::None;
     // The feet's current wins; a still feet cell lets the head's current through.
     _waterFlow = 0;
     if (BlockShapes::IsWater(feet)) _waterFlow = feet.AdditionalData();
