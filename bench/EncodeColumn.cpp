@@ -25,7 +25,7 @@ void DecodeColumn(benchmark::State& state) {
     const ChunkSerializer serializer(std::filesystem::temp_directory_path());
     const auto bytes = serializer.EncodeStore(land.Centre(), 1);
     Chunk& target = land.world.TakeChunk(land.Centre().WorldPos());
-    Measure(state, [&] { serializer.DecodeStore(bytes, target); });
+    Measure(state, [&] { serializer.LoadChunkData(bytes, target); });
     land.world.ReturnChunk(target);
 }
 

@@ -70,7 +70,7 @@ void MeshBuilder::CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSourc
     if (_renderOff.load()) {
         // Nothing is drawn, but the chunklet still learns that its mesh request has ended.
         MeshBuffer mesh = std::move(record.mesh_data);
-        OnComplete(record, std::move(mesh), false);
+        (this->*record.on_complete)(record, std::move(mesh), false);
     } else if (_useBuilderThread.load()) {
         Push(std::move(record));
     } else {
@@ -118,7 +118,7 @@ void MeshBuilder::CalculateChunkMeshData(MeshRecord& record) {
         return;
     }
     // Valid whenever meshing ran, empty or not: an empty mesh must replace the one drawn before.
-    OnComplete(record, std::move(mesh), true);
+    (this->*record.on_complete)(record, std::move(mesh), true);
 }
 
 void MeshBuilder::OnComplete(const MeshRecord& record, MeshBuffer mesh, bool data_valid) {

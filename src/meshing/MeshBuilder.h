@@ -104,6 +104,9 @@ class MeshBuilder {
         MeshBuffer mesh_data;
         int chunklet_idx = 0;
         std::uint32_t generation = 0;  // the chunk's pool generation when the job was asked for
+        /// How the finished buffer reaches the chunk: always the standard completion, kept with the job
+        /// so that no callback object is made per job.
+        void (MeshBuilder::*on_complete)(const MeshRecord&, MeshBuffer, bool) = &MeshBuilder::OnComplete;
     };
 
     /// True when the job's chunk went back to its pool, is being disposed or holds another column by now.

@@ -5,8 +5,12 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
+#include "gameplay/enchanting/EnchantmentTableSerializer.h"
+#include "gameplay/items/ItemNbt.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -79,7 +83,7 @@ HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t new
     // A write cut short by a crash leaves its temporary file; the files it was to replace are whole.
     if (const int removed = RemoveInterruptedWrites(WorldFolder()); removed > 0)
         engine::LogInfo("SaveManager: removed {} files of writes cut short", removed);
-    HeaderRead read = _worldSerializer.Deserialize(WorldFolder(), worldName, _game);
+    HeaderRead read = DeserializeWorld(worldName);
     if (read.status != HeaderRead::Status::Missing) return read;
     if (chosen) _game = *chosen;
     WorldData& world = _game.WorldData;
@@ -336,6 +340,37 @@ void SaveManager::QueuePass(World& world, std::int64_t tick) {
         if (!_saver.joinable()) _saver = std::thread([this] { SaverLoop(); });
     }
     _saverWake.notify_all();
+}
+
+nbt::Tag SaveManager::SerializePlayer(const PlayerData& data) {
+    return PlayerSerializer::Serialize(data);
+}
+
+PlayerData SaveManager::DeserializePlayer(const nbt::Tag& compound, bool multiplayer,
+                                          const std::string& localId) {
+    return PlayerSerializer::Deserialize(compound, multiplayer, localId);
+}
+
+nbt::Tag SaveManager::SerializeItem(const Item& stack) {
+    return ItemNbt::Write(stack);
+}
+
+nbt::Tag SaveManager::SerializeItem(const ItemData& data) {
+    // A record the catalogue cannot make again (a damaged or foreign one) is kept as the empty record.
+    if (ItemPtr item = DataMapper::Convert(data)) return SerializeItem(*item);
+    return SerializeItem(Item(-1, ItemId::Void, 0));
+}
+
+std::shared_ptr<Item> SaveManager::DeserializeItem(const nbt::Tag& compound) {
+    return ItemNbt::Read(compound);
+}
+
+nbt::Tag SaveManager::SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records) {
+    return EnchantmentTableSerializer::Serialize(records);
+}
+
+EnchantmentTableRecords SaveManager::DeserializeEnchantmentTableRecords(const nbt::Tag& compound) {
+    return EnchantmentTableSerializer::DeserializeEnchantmentTableRecords(compound);
 }
 
 nbt::Tag SaveManager::SerializeItemEntity(const DropableItem& item) {

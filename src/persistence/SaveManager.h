@@ -25,7 +25,11 @@ namespace vm {
 
 class Chunk;
 class DropableItem;
+class Item;
 class World;
+struct ItemData;
+struct PlayerData;
+struct EnchantmentTableRecords;
 
 /// The one entry through which the game saves and loads a world's chunks, and the schedule of the
 /// periodic save. The menu's registry makes it before any world is chosen; it is bound once to the
@@ -70,6 +74,11 @@ class SaveManager {
     /// else an endless survival world of `newSeed`. Main thread, before the world streams.
     HeaderRead OpenWorld(const std::string& worldName, std::int64_t newSeed,
                          const GameData* chosen = nullptr);
+    /// Reads the bound world's header files into `Game()`: the name is the one given; what the files
+    /// do not hold keeps its value. Main thread.
+    HeaderRead DeserializeWorld(const std::string& worldName) {
+        return _worldSerializer.Deserialize(WorldFolder(), worldName, _game);
+    }
     /// The header and player records of the world being played. Main thread.
     GameData& Game() { return _game; }
     /// Writes the header now, with the live tick when in a game.
@@ -109,12 +118,27 @@ class SaveManager {
     void SendChunk(const Chunk2i& pos, const std::string& playerId);
     /// Queues on the "lo" worker the trimming of the region cache around a chunk origin the player left.
     void UnloadRegions(Vector2i position);
+    /// A player's record as the header lists it, and the record from one (Throws DataError as the
+    /// player codec does). The header and the network code go through these. Any thread.
+    static nbt::Tag SerializePlayer(const PlayerData& data);
+    static PlayerData DeserializePlayer(const nbt::Tag& compound, bool multiplayer,
+                                        const std::string& localId);
+    /// The compound of a stack, as player and tile-entity records nest it; a record is first made a
+    /// stack, so both forms write the same compound. `DeserializeItem` is null for a compound without
+    /// the stack's properties, and throws DataError for a damaged one. Any thread.
+    static nbt::Tag SerializeItem(const Item& stack);
+    static nbt::Tag SerializeItem(const ItemData& data);
+    static std::shared_ptr<Item> DeserializeItem(const nbt::Tag& compound);
+    /// The enchanting offers a player was shown, as the player record keeps them. Any thread.
+    static nbt::Tag SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records);
+    static EnchantmentTableRecords DeserializeEnchantmentTableRecords(const nbt::Tag& compound);
     /// The NBT compound of a dropped item, and a new dropped item from one (DataError when it cannot be
     /// read), as NBT chunks keep them among their entities. Any thread.
     static nbt::Tag SerializeItemEntity(const DropableItem& item);
     static std::shared_ptr<DropableItem> DeserializeItemEntity(const nbt::Tag& compound);
     // The compounds of the creatures and other entities, one pair a kind; both bears share theirs.
-    // Each call makes its own codec, so any thread. Throw DataError as the kind's codec does.
+    // A kind's codec keeps the tags and the record of its last call, so each call makes its own and
+    // any thread may call. Throw DataError as the kind's codec does.
     static nbt::Tag SerializeZombie(const EntityData& record) { return ZombieSerializer{}.Serialize(record); }
     static EntityData DeserializeZombie(const nbt::Compound& compound) {
         return ZombieSerializer{}.Deserialize(compound);
@@ -214,42 +238,43 @@ class SaveManager {
         return HorseSerializer{}.Deserialize(compound);
     }
     // The compounds of the tile entities, made from and turned back into their binary records; one pair
-    // a kind. Any thread. Throw DataError as the kind's serializer does.
-    static nbt::Tag SerializeBed(const TileRecordView& record) { return BedSerializer{}.Serialize(record); }
+    // a kind, through the kind's one codec, which keeps no state. Any thread. Throw DataError as the
+    // kind's serializer does.
+    static nbt::Tag SerializeBed(const TileRecordView& record) { return _bedSerializer.Serialize(record); }
     static std::vector<std::uint8_t> DeserializeBed(const nbt::Compound& compound) {
-        return BedSerializer{}.Deserialize(compound);
+        return _bedSerializer.Deserialize(compound);
     }
-    static nbt::Tag SerializeDoor(const TileRecordView& record) { return DoorSerializer{}.Serialize(record); }
+    static nbt::Tag SerializeDoor(const TileRecordView& record) { return _doorSerializer.Serialize(record); }
     static std::vector<std::uint8_t> DeserializeDoor(const nbt::Compound& compound) {
-        return DoorSerializer{}.Deserialize(compound);
+        return _doorSerializer.Deserialize(compound);
     }
     static nbt::Tag SerializeChest(const TileRecordView& record) {
-        return ChestSerializer{}.Serialize(record);
+        return _chestSerializer.Serialize(record);
     }
     static std::vector<std::uint8_t> DeserializeChest(const nbt::Compound& compound) {
-        return ChestSerializer{}.Deserialize(compound);
+        return _chestSerializer.Deserialize(compound);
     }
     static nbt::Tag SerializeFurnace(const TileRecordView& record) {
-        return FurnaceSerializer{}.Serialize(record);
+        return _furnaceSerializer.Serialize(record);
     }
     static std::vector<std::uint8_t> DeserializeFurnace(const nbt::Compound& compound) {
-        return FurnaceSerializer{}.Deserialize(compound);
+        return _furnaceSerializer.Deserialize(compound);
     }
-    static nbt::Tag SerializeSign(const TileRecordView& record) { return SignSerializer{}.Serialize(record); }
+    static nbt::Tag SerializeSign(const TileRecordView& record) { return _signSerializer.Serialize(record); }
     static std::vector<std::uint8_t> DeserializeSign(const nbt::Compound& compound) {
-        return SignSerializer{}.Deserialize(compound);
+        return _signSerializer.Deserialize(compound);
     }
     static nbt::Tag SerializeItemFrame(const TileRecordView& record) {
-        return ItemFrameSerializer{}.Serialize(record);
+        return _itemFrameSerializer.Serialize(record);
     }
     static std::vector<std::uint8_t> DeserializeItemFrame(const nbt::Compound& compound) {
-        return ItemFrameSerializer{}.Deserialize(compound);
+        return _itemFrameSerializer.Deserialize(compound);
     }
     static nbt::Tag SerializeMobSpawner(const TileRecordView& record) {
-        return MobSpawnerSerializer{}.Serialize(record);
+        return _mobSpawnerSerializer.Serialize(record);
     }
     static std::vector<std::uint8_t> DeserializeMobSpawner(const nbt::Compound& compound) {
-        return MobSpawnerSerializer{}.Deserialize(compound);
+        return _mobSpawnerSerializer.Deserialize(compound);
     }
 
     /// Main thread, every tick: every kSavePeriodTicks hands the saver one periodic pass of the changed
@@ -266,6 +291,15 @@ class SaveManager {
     const SaveTrouble& Trouble() const { return _trouble; }
 
   private:
+    // The tile-entity codecs, in the order the record kinds are listed; their operations use no state.
+    inline static const ChestSerializer _chestSerializer{};
+    inline static const MobSpawnerSerializer _mobSpawnerSerializer{};
+    inline static const FurnaceSerializer _furnaceSerializer{};
+    inline static const DoorSerializer _doorSerializer{};
+    inline static const BedSerializer _bedSerializer{};
+    inline static const SignSerializer _signSerializer{};
+    inline static const ItemFrameSerializer _itemFrameSerializer{};
+
     struct Pass;
     void QueuePass(World& world, std::int64_t tick);
     /// The saver thread: waits for a pass, runs it, and again, until stopped.

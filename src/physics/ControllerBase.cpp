@@ -58,7 +58,11 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
     _boundsController = std::make_unique<BoundsController>(*_surroundings, _collisionDistanceMargin,
                                                            Box::Around(glm::vec3(0.0f), data.Size));
     _firstLanding = {};
+    _jumpSound = {};
+    _landingSound = {};
     _movementController = std::make_unique<MovementController>(world, data, isPlayer, effects);
+    _jumpSound = _movementController->JumpedEvent.Subscribe([this] { PlayJumpSound(); });
+    _landingSound = _movementController->Landed.Subscribe([this](float) { PlayLandingSound(); });
     _firstFall = true;
     _firstLanding = _movementController->IsGroundedStateChangedEvent.Subscribe([this](bool grounded) {
         if (!grounded || !_firstFall) return;

@@ -86,6 +86,11 @@ class ControllerBase {
   protected:
     /// The first landing after `FirstFall` was set.
     virtual void OnFirstGrounded() {}
+    /// Called by the owner once it has stored a step's written position (footsteps).
+    virtual void ProgressStepCycle() {}
+    /// A jump started, and a tracked fall ended on ground.
+    virtual void PlayJumpSound() {}
+    virtual void PlayLandingSound() {}
 
     /// Makes the body's surroundings controller, its bounds controller (over those surroundings, with the
     /// collision margin and the body's box) and its movement controller from `GetMovementBaseData`, in
@@ -93,7 +98,8 @@ class ControllerBase {
     void InitMovement(const World& world, bool isPlayer, const EffectManager* effects = nullptr);
     /// The write of a movement step's result `position` over the body's `current` one, both the point
     /// half a block over the soles: the height is held between 1 and 125 (x and z as they come) and
-    /// `OnMovingState` hears of the move, also when there was none. Returns the position to store.
+    /// `OnMovingState` hears of the move, also when there was none. Returns the position to store; the
+    /// owner stores it and then calls `ProgressStepCycle`.
     glm::vec3 WritePosition(const glm::vec3& current, glm::vec3 position);
 
     /// Scans the cells around the body whose box is `body`, turned by `rotation`, and reads the hazards
@@ -109,6 +115,8 @@ class ControllerBase {
   private:
     bool _firstFall = true;
     engine::Connection _firstLanding;
+    engine::Connection _jumpSound;
+    engine::Connection _landingSound;
 };
 
 }  // namespace vm

@@ -49,8 +49,8 @@ MovementController::MovementController(const World& world, MovementBaseData data
 
 float MovementController::VerticalSpeedInLiquid() const {
     if (!_isAbleToMove()) return 0;
-    if (_inWater) return _waterSpeed();
-    if (_inLava) return _lavaSpeed();
+    if (_isInWater()) return _waterSpeed();
+    if (_isInLava()) return _lavaSpeed();
     return 0;
 }
 
@@ -64,10 +64,10 @@ glm::vec2 MovementController::FlowPush() const {
 }
 
 float MovementController::GetFlowSpeedX() const {
-    if (!_inWater && !_inLava) return 0;
-    const float s = _inWater ? _flowingWaterSpeed() : _flowingLavaSpeed();
-    const float q = _inWater ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
-    switch (_inWater ? _waterFlow : _lavaFlow) {
+    if (!_isInWater() && !_isInLava()) return 0;
+    const float s = _isInWater() ? _flowingWaterSpeed() : _flowingLavaSpeed();
+    const float q = _isInWater() ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
+    switch (_isInWater() ? _waterFlow : _lavaFlow) {
         case kFlowEast:
             return s;
         case kFlowSouth | kFlowEast:
@@ -84,10 +84,10 @@ float MovementController::GetFlowSpeedX() const {
 }
 
 float MovementController::GetFlowSpeedZ() const {
-    if (!_inWater && !_inLava) return 0;
-    const float s = _inWater ? _flowingWaterSpeed() : _flowingLavaSpeed();
-    const float q = _inWater ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
-    switch (_inWater ? _waterFlow : _lavaFlow) {
+    if (!_isInWater() && !_isInLava()) return 0;
+    const float s = _isInWater() ? _flowingWaterSpeed() : _flowingLavaSpeed();
+    const float q = _isInWater() ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
+    switch (_isInWater() ? _waterFlow : _lavaFlow) {
         case kFlowNorth:
             return s;
         case kFlowNorth | kFlowEast:
@@ -128,8 +128,8 @@ float MovementController::Speed() const {
     if (_isEating) return _eatingSpeed();
     if (_isShooting) return _shootingSpeed();
     if (_sneakMode) return _sneakSpeed();
-    if (_inWater) return _waterSpeed();
-    if (_inLava) return _lavaSpeed();
+    if (_isInWater()) return _waterSpeed();
+    if (_isInLava()) return _lavaSpeed();
     if (_boatMode) return BoatSpeed();
     if (_isRunning) return _runSpeed() * _runSpeedUp;
     return _walkSpeed();
@@ -192,17 +192,27 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     const BlockData feet =
         _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Min.y + 0.3f, position.z)));
     const BlockData& head = _blockHead;
-    _inWater = BlockShapes::IsWater(feet) || BlockShapes::IsWater(head);
-    _inLava = BlockShapes::IsLava(feet) || BlockShapes::IsLava(head);
-    _headInWater = BlockShapes::IsWater(head);
-    _inWaterFull = _headInWater && head.Depth() <= SurroundingsController::FULL_WATER_DEPTH;
+    // Over the head, in full or shallower water, or at the feet only.
+    if (BlockShapes::IsWater(head))
+        _inWater = head.Depth() <= SurroundingsController::FULL_WATER_DEPTH ? InLiquidState::Full
+                                                                            : InLiquidState::High;
+    else
+        _inWater = BlockShapes::IsWater(feet) ? InLiquidState::Low : InLiquidState::None;
+    // Over the head, or in the lower or the upper half of the feet cell.
+    if (BlockShapes::IsLava(head))
+        _inLava = InLiquidState::Full;
+    else if (BlockShapes::IsLava(feet))
+        _inLava = body.Min.y < static_cast<float>(_feetCell.y) ? InLiquidState::High : InLiquidState::Low;
+    else
+        _inLava = InLiquidState::None;
     // The feet's current wins; a still feet cell lets the head's current through.
     _waterFlow = 0;
     if (BlockShapes::IsWater(feet)) _waterFlow = feet.AdditionalData();
     if (_waterFlow == 0 && BlockShapes::IsWater(head)) _waterFlow = head.AdditionalData();
     _lavaFlow = BlockShapes::IsLava(feet) ? feet.AdditionalData() : 0;
     const bool onLadder = _isAbleToClimb() && BlockShapes::IsClimbable(_blockFeet);
-    if (_inWater || _inLava || onLadder) _fallStartY = position.y;  // liquids and ladders break a fall
+    if (_isInWater() || _isInLava() || onLadder)
+        _fallStartY = position.y;  // liquids and ladders break a fall
 }
 
 glm::vec3 MovementController::LiftOutOfFilledFeet(glm::vec3 position) const {
@@ -221,8 +231,8 @@ float MovementController::GetGravitySpeed(float verticalMove, float seconds) con
     if (_isGrounded) return std::fmax(verticalMove, 0.0f);
     // A boat off the ground is lifted, not dropped: its speed is set afresh each frame.
     if (_boatMode) return _boatGravityMultiplier() * Gravity * seconds;
-    if (_inWater || _inLava) {
-        const float sinking = _inWater ? _sinkingWaterSpeed() : _sinkingLavaSpeed();
+    if (_isInWater() || _isInLava()) {
+        const float sinking = _isInWater() ? _sinkingWaterSpeed() : _sinkingLavaSpeed();
         if (verticalMove < -sinking) return -sinking;
         if (verticalMove > -sinking) return verticalMove - sinking * Gravity * seconds;
         return verticalMove;
@@ -265,7 +275,7 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
     glm::vec3 d = Normalised(direction) * Speed();
     ApplyGravity(seconds);
     TryClimb(d);
-    if (_inWater || _inLava) {
+    if (_isInWater() || _isInLava()) {
         UpdateInLiquidVerticalMovement(data, d);
         const glm::vec2 push = FlowPush();
         d.x += push.x;
@@ -284,7 +294,7 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
 glm::vec3 MovementController::GetDesiredBoatingMove(const MovementUpdateData& data, float seconds) {
     glm::vec3 d = Normalised(CalculateInputMove(data)) * Speed();
     ApplyGravity(seconds);
-    if (_inWater || _inLava) {
+    if (_isInWater() || _isInLava()) {
         const glm::vec2 push = FlowPush();
         d.x += push.x;
         d.z += push.y;
@@ -347,7 +357,7 @@ void MovementController::UpdateInLiquidVerticalMovement(const MovementUpdateData
         }
         // Under the surface a creature swims up; in shallow liquid it stands where the liquid runs
         // and bobs where it is still: up for 149 frames, down for 151.
-        const bool water = _inWater;
+        const bool water = _isInWater();
         auto isLiquid = [water](const BlockData& b) {
             return water ? BlockShapes::IsWater(b) : BlockShapes::IsLava(b);
         };
@@ -502,7 +512,7 @@ bool MovementController::IsAbleToAutoJump(const glm::vec3& from, const glm::vec3
     // Only an obstacle at foot level is stepped onto (its middle below the body's half-block mark over
     // its soles, with the clearance); in a liquid one up to 0.75 higher, from afloat.
     const float level = BodyBox(corrected).Min.y + 0.5f + StepClearance();
-    if (_inWater || _inLava) {
+    if (_isInWater() || _isInLava()) {
         if (!(obstacle.Centre().y - 0.75f < level)) return false;
     } else if (!(_isGrounded || _isClimbing) || !(obstacle.Centre().y < level)) {
         return false;

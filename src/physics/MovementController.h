@@ -4,6 +4,7 @@
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
 #include "physics/Box.h"
+#include "physics/DamageController.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -127,12 +128,12 @@ class MovementController {
     bool IsBoating() const { return _boatMode; }
     /// A boat's speed: fast on water, on ice or over air, slow on other ground.
     float BoatSpeed() const;
-    bool IsInWater() const { return _inWater; }
-    bool IsInLava() const { return _inLava; }
-    bool HeadInWater() const { return _headInWater; }
+    bool IsInWater() const { return _isInWater(); }
+    bool IsInLava() const { return _isInLava(); }
+    bool HeadInWater() const { return _inWaterState() >= InLiquidState::High; }
     /// The head is under water: its cell holds water no more than `SurroundingsController::FULL_WATER_DEPTH`
     /// below full. In shallower water at the head the body still breathes.
-    bool IsInWaterFull() const { return _inWaterFull; }
+    bool IsInWaterFull() const { return _inWaterState() == InLiquidState::Full; }
     float VerticalMove() const { return _verticalMove; }
     /// The current's push in blocks per second along x and z, zero out of liquid.
     glm::vec2 FlowPush() const;
@@ -251,6 +252,10 @@ class MovementController {
     float _collisionDistance() const { return _baseData.CollisionDistance; }
     /// A water current's push: the body's own, raised by worn underwater-speed enchantments.
     float _flowingWaterSpeed() const;
+    InLiquidState _inWaterState() const { return _inWater; }
+    InLiquidState _inLavaState() const { return _inLava; }
+    bool _isInWater() const { return _inWaterState() != InLiquidState::None; }
+    bool _isInLava() const { return _inLavaState() != InLiquidState::None; }
 
     const World& _world;
     MovementBaseData _baseData;
@@ -274,10 +279,9 @@ class MovementController {
 
     bool _isGrounded = false;
     bool _isClimbing = false;
-    bool _inWater = false;
-    bool _inLava = false;
-    bool _headInWater = false;
-    bool _inWaterFull = false;
+    // How deep the body stands in water and in lava, as the scan at the start of the step found them.
+    InLiquidState _inWater = InLiquidState::None;
+    InLiquidState _inLava = InLiquidState::None;
     float _verticalMove = 0;
     int _liquidMovementCounter = 0;  // leaving the liquid does not reset it
     bool _isFalling = false;

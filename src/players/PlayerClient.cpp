@@ -138,12 +138,6 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
                                        !falling && _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
         }));
     _movementHooks.push_back(_movementController->FallCancelled.Subscribe([this] { _damage.CancelFall(); }));
-    _movementHooks.push_back(_movementController->Landed.Subscribe([this](float) {
-        if (SoundManager* sounds = Sounds()) sounds->PlayGrounded();
-    }));
-    _movementHooks.push_back(_movementController->JumpedEvent.Subscribe([this] {
-        if (SoundManager* sounds = Sounds()) sounds->PlayJump();
-    }));
     // A vine is climbed only while it hangs from a block.
     _movementController->SetVineTrunkTest([this](const Vector3i& cell) {
         Chunk* chunk = _world.GetChunk(cell.x, cell.z);
@@ -956,11 +950,10 @@ void PlayerClient::OnFrame() {
         const glm::vec3 next = _movementController->Move(data, time.delta);
         // The write takes the point half a block over the soles; the body's centre stands this far above it.
         const glm::vec3 above(0, next.y - (_movementController->BodyBox(next).Min.y + 0.5f), 0);
+        _stepInput = data.Input;
         _position = WritePosition(_position - above, next - above) + above;
+        ProgressStepCycle();
     }
-    if (data.Input != glm::vec2(0) ||
-        (_movementController->IsClimbing() && !_movementController->IsGrounded()))
-        PlayFootStep();
     GetTransform().SetPosition(_position);
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
@@ -1009,6 +1002,20 @@ void PlayerClient::ShowSuffocation() {
         return;
     }
     _suffocation->ShowBlock(block, eye);
+}
+
+void PlayerClient::ProgressStepCycle() {
+    if (_stepInput != glm::vec2(0) ||
+        (_movementController->IsClimbing() && !_movementController->IsGrounded()))
+        PlayFootStep();
+}
+
+void PlayerClient::PlayJumpSound() {
+    if (SoundManager* sounds = Sounds()) sounds->PlayJump();
+}
+
+void PlayerClient::PlayLandingSound() {
+    if (SoundManager* sounds = Sounds()) sounds->PlayGrounded();
 }
 
 void PlayerClient::PlayFootStep() {

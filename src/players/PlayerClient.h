@@ -373,6 +373,10 @@ class PlayerClient : public engine::Component,
     void SaveWorldNow();
     /// A footstep of the block underfoot, at most one each 0.3 s, while walking or climbing.
     void PlayFootStep();
+    /// After each step of the body: a footstep while the stick is held, or while climbing off the ground.
+    void ProgressStepCycle() override;
+    void PlayJumpSound() override;
+    void PlayLandingSound() override;
     /// Shows the flight buttons while flying and marks the slot in hand.
     void UpdateControlsLayout();
 
@@ -413,6 +417,7 @@ class PlayerClient : public engine::Component,
     bool _worldLeft = false;
     double _now = 0;
     double _stepSoundLastTime = -1;
+    glm::vec2 _stepInput{0.0f};  // the stick's input of the step under way
     double _lastTimeShoted = -1000;
     std::int64_t _lastAtackTime = -1;  // the tick of the last blow, -1 before the first
     bool _playerCollider = false;      // the weather collider is on

@@ -5,6 +5,7 @@
 #include "gameplay/items/ItemNbt.h"
 #include "gameplay/items/ItemSet.h"
 #include "net/multiplayer/DataMapper.h"
+#include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,22 @@ TEST(PlayerSerializerTest, ARecordComesBackAsItWasWritten) {
     EXPECT_EQ(back.InventoryItems[1].BackpackId, 4);
     EXPECT_EQ(back.ArmorItems[3].ItemId, ItemId::Iron_Helmet);  // the helmet slot, whatever its list place
     EXPECT_EQ(back.ArmorItems[0].ItemId, ItemId::Void);
+}
+
+TEST(PlayerSerializerTest, AStackAndItsRecordWriteTheSameCompound) {
+    test::GameRecipes();
+    ItemPtr item = ItemSet::GetItemClone(ItemId::Stone_Pickaxe, 0);
+    item->SetBackpackId(4);
+    auto bytes = [](nbt::Tag tag) {
+        nbt::File file;
+        file.root = std::move(tag);
+        return nbt::Write(file);
+    };
+    EXPECT_EQ(bytes(SaveManager::SerializeItem(*item)),
+              bytes(SaveManager::SerializeItem(DataMapper::Convert(*item))));
+    const ItemPtr back = SaveManager::DeserializeItem(SaveManager::SerializeItem(*item));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ItemId(), ItemId::Stone_Pickaxe);
 }
 
 TEST(PlayerSerializerTest, MissingTagsReadAsDefaultsOrFailTheRecord) {

@@ -62,7 +62,11 @@ class WorldSerializerTest : public ::testing::Test {
 };
 
 TEST_F(WorldSerializerTest, TheFirstWriteMakesLevelOnlyAndLaterOnesTheBackupToo) {
+    EXPECT_FALSE(WorldSerializer::WorldExists(folder / "New"));
+    EXPECT_TRUE(fs::is_directory(folder / "New"));  // the world's folder is made for its header
+    EXPECT_FALSE(WorldSerializer::WorldExists(folder));
     ASSERT_TRUE(serializer.Serialize(folder, data, 48123));
+    EXPECT_TRUE(WorldSerializer::WorldExists(folder));
     EXPECT_TRUE(fs::exists(folder / "level"));
     EXPECT_FALSE(fs::exists(folder / "level_buff"));
 

@@ -126,7 +126,7 @@ void Header(const std::uint8_t* data, std::size_t size) {
 
 void Store(const std::uint8_t* data, std::size_t size) {
     WithChunk(Chunk2i(0, 0, DimensionType::Upper), [&](Chunk& chunk) {
-        Shared().serializer.DecodeStore({data, size}, chunk);
+        Shared().serializer.LoadChunkData({data, size}, chunk);
     });
 }
 

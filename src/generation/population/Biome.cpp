@@ -234,6 +234,11 @@ void Biome::Decorate(PopulationChunk& chunk) {
 void BiomeDecorator::Decorate(PopulationChunk& chunk) {
     const NoiseGenManager& noise = _manager.Noise();
     const Chunk2i pos = chunk.WorldPos();
+    if (_surfaceItemsGenerators[0] == nullptr) {
+        for (size_t i = 0; i < _surfaceItemsGenerators.size(); ++i)
+            _surfaceItemsGenerators[i] =
+                &_manager.Features().GetFeatureGenerator(static_cast<SurfaceDecorativeItems>(i));
+    }
     ResetDecorator();
     for (int x = 0; x < 16; ++x) {
         for (int z = 0; z < 16; ++z) {
@@ -252,7 +257,7 @@ void BiomeDecorator::GenerateItems(SurfaceDecorativeItems item, PopulationChunk&
     const auto i = static_cast<size_t>(item);
     const bool hit = rnd >= _surfaceItemsChance[1][i] && rnd < _surfaceItemsChance[2][i];
     if (!hit && !(guarantee && _surfaceGuarantee[i])) return;
-    const bool placed = _manager.Features().GetFeatureGenerator(item).GenerateFeature(chunk, {x, y, z});
+    const bool placed = _surfaceItemsGenerators[i]->GenerateFeature(chunk, {x, y, z});
     if (guarantee) _surfaceGuarantee[i] = !placed;
 }
 

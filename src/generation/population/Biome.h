@@ -11,6 +11,7 @@ class BiomeGeneratorManager;
 class PopulationChunk;
 class BiomeGeneratorBase;
 class SubBiomeGeneratorBase;
+class BaseFeatureGenerator;
 class WaterGenerator;
 class CaveGenerator;
 class LavaGenerator;
@@ -48,6 +49,9 @@ class BiomeDecorator {
     // Per feature: the chance per column, and the lower and upper bound of its interval.
     std::array<std::array<float, 28>, 3> _surfaceItemsChance{};
     std::array<bool, 28> _surfaceGuarantee{};
+    // The feature generator of each kind, taken from the manager's shared ones at the first decoration
+    // (the manager gets them only once population is set up).
+    std::array<const BaseFeatureGenerator*, 28> _surfaceItemsGenerators{};
 };
 
 /// Populates chunks of one pair of biome and sub-biome: base blocks, water, caves, lava, ores and surface

@@ -390,7 +390,7 @@ Vector3i PlayerNetworkBehaviour::SpawnFromSeed(std::int64_t seed) {
 bool PlayerNetworkBehaviour::NoOnePlaced(const GameData& game) const {
     for (const nbt::Tag& tag : game.PlayerRecords) {
         if (!PlayerSerializer::IsReadable(tag)) continue;
-        const PlayerData record = PlayerSerializer::Deserialize(tag, true, "");
+        const PlayerData record = SaveManager::DeserializePlayer(tag, true, "");
         if (record.PlayerId == _playerId) continue;
         if (record.SpawnPosition != Vector3i() || record.RespawnPosition != Vector3i()) return false;
     }

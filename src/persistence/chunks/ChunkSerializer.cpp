@@ -276,7 +276,7 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
     return encoder.CloseStore();
 }
 
-void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& chunk) const {
+void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& chunk) const {
     const store::StoreDecoder decoder(bytes);
     const Chunk2i pos = chunk.WorldPos();
     DecodedColumn column;
@@ -488,7 +488,7 @@ bool ChunkSerializer::LoadOwed(Chunk& chunk) {
         if (column.nbt) {
             RegisterTiles(chunk, chunk_nbt::Read(*column.nbt->AsCompound(), _dataVersion, chunk));
         } else {
-            DecodeStore(column.store, chunk);
+            LoadChunkData(column.store, chunk);
         }
     } catch (const DataError& error) {
         engine::LogError("!!! [ChunkSerializer] - the unsaved copy of {} does not load: {}",
@@ -630,7 +630,7 @@ bool ChunkSerializer::DeserializeReceived(Chunk& chunk, const std::vector<std::u
     }
     std::string storeError;
     try {
-        DecodeStore(bytes, chunk);
+        LoadChunkData(bytes, chunk);
         return true;
     } catch (const DataError& error) {
         storeError = error.what();
@@ -688,7 +688,7 @@ bool ChunkSerializer::Load(Chunk& chunk, const std::vector<std::uint8_t>* receiv
             return false;
         }
         try {
-            DecodeStore(*bytes, chunk);
+            LoadChunkData(*bytes, chunk);
             // With the store switched off, its next save moves it into the NBT form.
             if (!DebugPerf::IsCpp()) chunk.MarkAsChanged(true);
             return true;

@@ -132,7 +132,7 @@ class ChunkSerializer {
     std::vector<std::uint8_t> EncodeStore(const Chunk& chunk, std::int64_t tick) const;
     /// Fills the chunk from store bytes, all or nothing: every field is checked before the first
     /// cell is written. Throws DataError naming what is wrong.
-    void DecodeStore(std::span<const std::uint8_t> bytes, Chunk& chunk) const;
+    void LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& chunk) const;
 
     /// The weather, told of every fire cell of a column read from storage so that rain can put it out;
     /// none while the world has no weather.

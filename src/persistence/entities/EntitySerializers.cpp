@@ -230,16 +230,16 @@ EntityTagSequence BreedMobEntitySerializer::GetTags(const EntityData&) const {
 void BreedMobEntitySerializer::Deserialize(const Compound&, EntityData&) const {}
 
 const EntitySerializer& SharedEntitySerializer() {
-    static const EntitySerializer layer;
-    return layer;
+    static const EntitySerializer _entitySerializer;
+    return _entitySerializer;
 }
 const MobEntitySerializer& SharedMobEntitySerializer() {
-    static const MobEntitySerializer layer;
-    return layer;
+    static const MobEntitySerializer _mobEntitySerializer;
+    return _mobEntitySerializer;
 }
 const BreedMobEntitySerializer& SharedBreedMobEntitySerializer() {
-    static const BreedMobEntitySerializer layer;
-    return layer;
+    static const BreedMobEntitySerializer _breedMobEntitySerializer;
+    return _breedMobEntitySerializer;
 }
 
 nbt::Tag MakeEntityCompound(const EntityTagSequence& tags) {

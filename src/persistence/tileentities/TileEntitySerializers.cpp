@@ -2,9 +2,10 @@
 
 #include "core/io/ByteWriter.h"
 #include "engine/base/Log.h"
-#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/Item.h"
 #include "gameplay/items/ItemRecord.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "persistence/SaveManager.h"
 
 #include <fmt/format.h>
 
@@ -50,12 +51,12 @@ Tag String(const char* value) {
 Tag ItemList(const std::vector<ItemPtr>& items) {
     auto list = std::make_shared<nbt::List>();
     list->elementType = nbt::TagType::Compound;
-    for (const ItemPtr& item : items) list->items.push_back(ItemNbt::Write(*item));
+    for (const ItemPtr& item : items) list->items.push_back(SaveManager::SerializeItem(*item));
     return Tag{list};
 }
 
 ItemPtr ReadItem(const Tag& compound) {
-    ItemPtr item = ItemNbt::Read(compound);
+    ItemPtr item = SaveManager::DeserializeItem(compound);
     if (!item) throw DataError("tile entity item without properties");
     return item;
 }
@@ -117,8 +118,8 @@ ItemId BlockEntitySerializer::GetId(const Compound& compound) const {
 }
 
 const BlockEntitySerializer& SharedBlockEntitySerializer() {
-    static const BlockEntitySerializer serializer;
-    return serializer;
+    static const BlockEntitySerializer _blockEntitySerializer;
+    return _blockEntitySerializer;
 }
 
 nbt::Tag BedSerializer::Serialize(const TileRecordView& record) const {
@@ -251,7 +252,7 @@ nbt::Tag ItemFrameSerializer::Serialize(const TileRecordView& record) const {
     out.Set(LOCK, String(LOCK));
     if (record.x_count != 0) {
         out.Set(ITEM_ROTATION, Tag{static_cast<std::int8_t>(rotation)});
-        out.Set(ITEM, ItemNbt::Write(*ItemRecord::Read(record.payload)));
+        out.Set(ITEM, SaveManager::SerializeItem(*ItemRecord::Read(record.payload)));
     }
     return tag;
 }

@@ -2,9 +2,9 @@
 
 #include "core/io/ByteReader.h"
 #include "engine/base/Log.h"
-#include "gameplay/enchanting/EnchantmentTableSerializer.h"
-#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/Item.h"
 #include "net/multiplayer/DataMapper.h"
+#include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 
 namespace vm {
@@ -45,12 +45,6 @@ const nbt::List* List(const Compound& c, const char* name) {
     return list ? list->get() : nullptr;
 }
 
-Tag ItemCompound(const ItemData& data) {
-    // A record the catalogue cannot make again (a damaged or foreign one) is kept as the empty record.
-    if (ItemPtr item = DataMapper::Convert(data)) return ItemNbt::Write(*item);
-    return ItemNbt::Write(Item(-1, ItemId::Void, 0));
-}
-
 constexpr const char* kIdentityKey = "IdentityKey";
 
 std::string StoredId(const Compound& c) {
@@ -78,20 +72,20 @@ Tag PlayerSerializer::Serialize(const PlayerData& d) {
     c.Set("ArmorLevel", Tag{d.ArmorLevel});
     c.Set("OxygenLevel", Tag{d.OxygenLevel});
     std::vector<Tag> backpack;
-    for (const ItemData& item : d.InventoryItems) backpack.push_back(ItemCompound(item));
+    for (const ItemData& item : d.InventoryItems) backpack.push_back(SaveManager::SerializeItem(item));
     c.Set("Backpack", Tag::MakeCompoundList(std::move(backpack)));
     c.Set("Hotbar", Tag{std::vector<std::int32_t>(d.HotbarIds.begin(), d.HotbarIds.end())});
     c.Set("OnSelect", Tag{d.SelectedId});
     std::vector<Tag> armor;
     for (const ItemData& piece : d.ArmorItems) {
-        if (piece.ItemId != ItemId::Void) armor.push_back(ItemCompound(piece));
+        if (piece.ItemId != ItemId::Void) armor.push_back(SaveManager::SerializeItem(piece));
     }
     c.Set("Armor", Tag::MakeCompoundList(std::move(armor)));
     c.Set("TotalExperience", Tag{d.TotalExperience});
     c.Set("IsFlying", Tag{d.IsFlying});
     std::vector<Tag> offers;
     for (const EnchantmentTableRecords& r : d.EnchantmentTables)
-        offers.push_back(EnchantmentTableSerializer::Serialize(r));
+        offers.push_back(SaveManager::SerializeEnchantmentTableRecords(r));
     c.Set("Enchantments", Tag::MakeCompoundList(std::move(offers)));
     c.Set("DimType", Tag{static_cast<std::int32_t>(d.DimensionType)});
     c.Set("PortalX", Tag{d.PortalPosition.x});
@@ -132,7 +126,7 @@ PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, 
             // is kept.
             ItemPtr item;
             try {
-                item = ItemNbt::Read(element);
+                item = SaveManager::DeserializeItem(element);
             } catch (const DataError& error) {
                 engine::LogError("PlayerSerializer: a backpack stack is unreadable and left out: {}",
                                  error.what());
@@ -149,7 +143,7 @@ PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, 
             // A piece that cannot be worn is left out; the rest of the player is kept.
             ItemPtr item;
             try {
-                item = ItemNbt::Read(element);
+                item = SaveManager::DeserializeItem(element);
             } catch (const DataError& error) {
                 engine::LogError("PlayerSerializer: an armour piece is unreadable and left out: {}",
                                  error.what());
@@ -166,8 +160,7 @@ PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, 
         for (const Tag& element : list->items) {
             // A remembered set that cannot be read only means a fresh roll at the table.
             try {
-                d.EnchantmentTables.push_back(
-                    EnchantmentTableSerializer::DeserializeEnchantmentTableRecords(element));
+                d.EnchantmentTables.push_back(SaveManager::DeserializeEnchantmentTableRecords(element));
             } catch (const DataError& error) {
                 engine::LogWarning("PlayerSerializer: an enchanting record is skipped: {}", error.what());
             }
@@ -193,7 +186,7 @@ std::optional<PlayerData> PlayerSerializer::GetPlayerData(const GameData& game, 
                                                           bool multiplayer) {
     for (const Tag& record : game.PlayerRecords) {
         try {
-            PlayerData data = Deserialize(record, multiplayer, playerId);
+            PlayerData data = SaveManager::DeserializePlayer(record, multiplayer, playerId);
             if (!multiplayer || data.PlayerId == playerId) {
                 data.PlayerId = playerId;
                 return data;
@@ -208,7 +201,7 @@ std::optional<PlayerData> PlayerSerializer::GetPlayerData(const GameData& game, 
 void PlayerSerializer::SetPlayerData(GameData& game, PlayerData data, bool multiplayer,
                                      const std::string& localId) {
     if (!data.PlayerId || data.PlayerId->empty()) data.PlayerId = localId;
-    Tag written = Serialize(data);
+    Tag written = SaveManager::SerializePlayer(data);
     for (Tag& record : game.PlayerRecords) {
         const Compound* c = record.AsCompound();
         const std::string id = c ? StoredId(*c) : std::string();

@@ -331,6 +331,12 @@ bool SameBytes(const Tag& a, const Tag& b) {
 
 }  // namespace
 
+bool WorldSerializer::WorldExists(const std::filesystem::path& worldFolder) {
+    std::error_code ec;
+    std::filesystem::create_directories(worldFolder, ec);  // a failure shows in the write that follows
+    return Exists(worldFolder / PRIMARY);
+}
+
 FileWriteResult WorldSerializer::Serialize(const std::filesystem::path& worldFolder, const GameData& data,
                                            std::optional<std::int64_t> liveTick) {
     std::lock_guard lock(_writeLock);
@@ -377,7 +383,7 @@ FileWriteResult WorldSerializer::Serialize(const std::filesystem::path& worldFol
     }
 
     const std::vector<std::uint8_t> bytes = nbt::Write(ToNbt(written, tick, lastPlayed, wasCreative));
-    if (!Exists(primary)) {
+    if (!WorldExists(worldFolder)) {
         FileWriteResult result = WriteHeaderFile(primary, bytes);
         if (!result) engine::LogError("Cant save primary{}", result.error);
         return result;

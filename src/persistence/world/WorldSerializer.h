@@ -46,6 +46,9 @@ class WorldSerializer {
     HeaderRead Deserialize(const std::filesystem::path& worldFolder, const std::string& worldName,
                            GameData& data);
 
+    /// Whether the world has its header "level" yet; makes the world folder when it is missing.
+    static bool WorldExists(const std::filesystem::path& worldFolder);
+
     /// The NBT form; FromNbt throws DataError for a tag of the wrong type or a malformed list entry.
     static nbt::File ToNbt(const GameData& data, std::int64_t tick, std::int64_t lastPlayed,
                            bool wasCreative);

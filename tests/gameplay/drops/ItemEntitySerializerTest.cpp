@@ -158,7 +158,7 @@ TEST(ItemEntitySerializerTest, AChunkStoreKeepsItsItemsButNotItsEmptiedStacks) {
 
     test::WorldFixture other([](int, int, int) { return BlockDatas::AirBlock; }, 2);
     Chunk& loaded = other.world.TakeChunk(Chunk2i(0, 0, DimensionType::Upper));
-    serializer.DecodeStore(bytes, loaded);
+    serializer.LoadChunkData(bytes, loaded);
     const auto items = loaded.ChunkItems();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]->ItemId(), ItemId::Stone);
