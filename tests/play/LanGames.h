@@ -62,6 +62,10 @@ app::Options PlayerOptions(const LanPorts& ports);
 bool WaitInRealTime(PlayDriver& driver, const std::function<bool()>& condition, std::chrono::seconds limit);
 /// Some frames at that pace.
 void StepInRealTime(PlayDriver& driver, int frames);
+/// Steps at that pace until the condition holds, or until `frames` frames of this game and as long on
+/// the wall clock have passed: a bound that a slowed game and a slowed host each reach in their own
+/// time. Whether the condition held.
+bool WaitWithinFrames(PlayDriver& driver, const std::function<bool()>& condition, int frames);
 
 /// This game's own player, made from what the host sent; null before.
 vm::PlayerRemote* OwnPlayer();
