@@ -322,8 +322,8 @@ TEST_P(LanPassKillPlayTest, AHostKilledInsideASavePassKeepsThePlayersRecordWithT
             if (away) break;
         }
         ASSERT_TRUE(away);
-        ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return own.Movement().IsGrounded(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitWithinFrames(
+            driver, [&] { return own.Movement().IsGrounded(); }, 300));
         StepInRealTime(driver, 15);
         // The host's passes have stored the player's record, before any dig.
         ASSERT_TRUE(WaitInRealTime(
