@@ -111,7 +111,7 @@ void WalkUntil(PlayDriver& driver, const std::function<bool()>& condition) {
     const auto pad = driver.WidgetCenter("ForwardButton");
     ASSERT_TRUE(pad);
     const int walker = driver.Press(*pad);
-    const bool arrived = WaitInRealTime(driver, condition, std::chrono::seconds(20));
+    const bool arrived = WaitWithinFrames(driver, condition, 600);
     driver.Release(walker);
     ASSERT_TRUE(arrived) << "stuck at " << own.Position().x << " " << own.Position().y << " "
                          << own.Position().z;

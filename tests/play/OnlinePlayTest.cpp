@@ -867,8 +867,8 @@ TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithThe
             auto hook =
                 own.Builder().Dug.Subscribe([&](const vm::Vector3i& c, const vm::BlockData&) { dug = c; });
             const int finger = driver.Press(*at);
-            WaitInRealTime(
-                driver, [&] { return dug.has_value(); }, std::chrono::seconds(20));
+            WaitWithinFrames(
+                driver, [&] { return dug.has_value(); }, 600);
             driver.Release(finger);
         }
         driver.Screenshot("online-owner-dug");
