@@ -45,9 +45,8 @@ void Walk(PlayDriver& driver, int frames) {
     WaitInRealTime(
         driver, [&] { return left-- <= 0; }, std::chrono::seconds(60));
     driver.Release(finger);
-    WaitInRealTime(
-        driver, [&] { return OwnPlayer()->Movement().IsGrounded() || OwnPlayer()->IsInWater(); },
-        std::chrono::seconds(10));
+    WaitWithinFrames(
+        driver, [&] { return OwnPlayer()->Movement().IsGrounded() || OwnPlayer()->IsInWater(); }, 300);
 }
 
 /// Turns toward a cell and walks until it is a few blocks away.
@@ -62,11 +61,11 @@ void Approach(PlayDriver& driver, const vm::Vector3i& cell) {
     const auto pad = driver.WidgetCenter("ForwardButton");
     ASSERT_TRUE(pad);
     const int finger = driver.Press(*pad);
-    WaitInRealTime(
-        driver, [&] { return away() < 3.5f; }, std::chrono::seconds(15));
+    WaitWithinFrames(
+        driver, [&] { return away() < 3.5f; }, 450);
     driver.Release(finger);
-    WaitInRealTime(
-        driver, [&] { return own.Movement().IsGrounded() || own.IsInWater(); }, std::chrono::seconds(10));
+    WaitWithinFrames(
+        driver, [&] { return own.Movement().IsGrounded() || own.IsInWater(); }, 300);
 }
 
 /// A point of the screen with no widget on it where a resting finger would dig `cell` (or, without one,
@@ -162,16 +161,14 @@ VELLMARK_ROLE(LanBuildWatcher) {
                         auto hook = OwnPlayer()->Builder().Dug.Subscribe(
                             [&](const vm::Vector3i&, const vm::BlockData&) { ++dug; });
                         const int finger = driver.Press(*at);
-                        WaitInRealTime(
-                            driver, [&] { return dug > 0; }, std::chrono::seconds(10));
+                        WaitWithinFrames(
+                            driver, [&] { return dug > 0; }, 300);
                         driver.Release(finger);
                         std::cerr << (dug ? "dug " : "did not dig ") << Cell(c) << std::endl;
                     }
                     if (verb == "shot") {
                         driver.Aim(glm::vec3(c.x, c.y, c.z));
-                        int frames = 20;
-                        WaitInRealTime(
-                            driver, [&] { return frames-- <= 0; }, std::chrono::seconds(10));
+                        StepInRealTime(driver, 20);
                         driver.Screenshot(name);
                         std::cerr << "took " << name << std::endl;
                     }
@@ -273,8 +270,8 @@ TEST_F(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoin
         int digs = 0;
         auto hook = own.Builder().Dug.Subscribe([&](const vm::Vector3i&, const vm::BlockData&) { ++digs; });
         const int finger = driver.Press(*at);
-        ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return digs > 0; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitWithinFrames(
+            driver, [&] { return digs > 0; }, 300));
         driver.Release(finger);
         const auto dugAt = std::chrono::steady_clock::now();
         EXPECT_EQ(IdAt(dug), 0);
@@ -292,8 +289,8 @@ TEST_F(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoin
         auto placing = own.Builder().Placed.Subscribe(
             [&](const vm::Vector3i& cell, const vm::BlockData&) { placedAt = cell; });
         driver.Tap(*at);
-        ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return placedAt.has_value(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(WaitWithinFrames(
+            driver, [&] { return placedAt.has_value(); }, 300));
         const vm::Vector3i glass = *placedAt;
         const std::string glassId = std::to_string(static_cast<int>(vm::ItemId::Glass));
         second.Ask("watch " + Cell(glass));
@@ -316,8 +313,8 @@ TEST_F(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoin
         if (besideAt) {
             digs = 0;
             const int both = driver.Press(*besideAt);
-            WaitInRealTime(
-                driver, [&] { return digs > 0; }, std::chrono::seconds(10));
+            WaitWithinFrames(
+                driver, [&] { return digs > 0; }, 300);
             driver.Release(both);
         }
         // Whichever dig comes first, the other finds air there or digs what is left of it.
@@ -331,8 +328,8 @@ TEST_F(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoin
             std::chrono::seconds(30)))
             << second.Game().Output();
         EXPECT_TRUE(second.Said(driver, "holds " + Cell(beside) + " 0")) << second.Game().Output();
-        EXPECT_TRUE(WaitInRealTime(
-            driver, [&] { return IdAt(beside) == 0; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(WaitWithinFrames(
+            driver, [&] { return IdAt(beside) == 0; }, 300));
 
         // A blueprint of this player's own, placed twice: its bytes go to the host once, and both builds
         // stand everywhere.
@@ -353,9 +350,8 @@ TEST_F(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoin
             ASSERT_TRUE(own.BuildsOnHost(*mine, at, vm::BlueprintRotation::Degree0, true));
             EXPECT_TRUE(second.Said(driver, "holds " + Cell(at + vm::Vector3i(0, 1, 0)) + " " + bricks))
                 << second.Game().Output();
-            EXPECT_TRUE(WaitInRealTime(
-                driver, [&] { return IdAt(at + vm::Vector3i(0, 1, 0)) == std::stoi(bricks); },
-                std::chrono::seconds(10)));
+            EXPECT_TRUE(WaitWithinFrames(
+                driver, [&] { return IdAt(at + vm::Vector3i(0, 1, 0)) == std::stoi(bricks); }, 300));
         }
         const std::string hostLog = host.Output();
         std::size_t transfers = 0;
@@ -416,13 +412,13 @@ TEST_F(LanBuildPlayTest, ABedPickedFromTheCreativeBackpackGoesDownForTheBuilderA
         driver.Tap(bedView->GetElement().ScreenRect().Centre());
         StepInRealTime(driver, 2);
         driver.Engine().GetInput().BackPressed.Raise();
-        ASSERT_TRUE(WaitInRealTime(
+        ASSERT_TRUE(WaitWithinFrames(
             driver,
             [&] {
                 const vm::ItemPtr held = own.GetHotbar().GetSelected();
                 return held && held->ItemId() == vm::ItemId::Bed;
             },
-            std::chrono::seconds(10)));
+            300));
 
         // A tap on the flat ground ahead, where no grass or flower stands in either of the bed's cells: the
         // bed stands there, its head one cell the way the player looks, in this game and in the other
@@ -452,9 +448,8 @@ TEST_F(LanBuildPlayTest, ABedPickedFromTheCreativeBackpackGoesDownForTheBuilderA
         EXPECT_TRUE(second.Said(driver, "holds " + Cell(foot) + " " + bed, std::chrono::seconds(20)))
             << second.Game().Output() << host.Output();
         EXPECT_TRUE(second.Said(driver, "holds " + Cell(head) + " " + bed)) << second.Game().Output();
-        EXPECT_TRUE(WaitInRealTime(
-            driver, [&] { return IdAt(foot) == std::stoi(bed) && IdAt(head) == std::stoi(bed); },
-            std::chrono::seconds(10)));
+        EXPECT_TRUE(WaitWithinFrames(
+            driver, [&] { return IdAt(foot) == std::stoi(bed) && IdAt(head) == std::stoi(bed); }, 300));
         vm::World& world = *LiveWorld();
         EXPECT_EQ(world.GetBlock(foot).DecorId(), 0);
         EXPECT_EQ(world.GetBlock(head).DecorId(), 1);

@@ -244,14 +244,14 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
         const Reported there = ReportedOf(other.Game().Output(), id);
         EXPECT_TRUE(there.blinked) << "the other player's puppet blinked at the hit too\n"
                                    << other.Game().Output();
-        ASSERT_TRUE(WaitInRealTime(
+        ASSERT_TRUE(WaitWithinFrames(
             driver,
             [&] {
                 for (vm::EntityNetworkBehaviour* c : ShownCreatures())
                     if (c->NetworkId() == id) return false;
                 return true;
             },
-            std::chrono::seconds(10)));
+            300));
         driver.Screenshot("lan-creatures-gone");
     }
     host.reset();

@@ -169,6 +169,18 @@ void StepInRealTime(PlayDriver& driver, int frames) {
         driver, [&] { return frames-- <= 0; }, std::chrono::seconds(600));
 }
 
+bool WaitWithinFrames(PlayDriver& driver, const std::function<bool()>& condition, int frames) {
+    const auto wallEnd = std::chrono::steady_clock::now() + frames * std::chrono::milliseconds(33);
+    int looks = 0;
+    return WaitInRealTime(
+               driver,
+               [&] {
+                   return condition() || (++looks > frames && std::chrono::steady_clock::now() >= wallEnd);
+               },
+               std::chrono::seconds(600)) &&
+           condition();
+}
+
 vm::PlayerRemote* OwnPlayer() {
     auto& network = vm::NetworkServiceLocator::I();
     const auto* record = network.GetPlayerManager().GetNetPlayer(network.OwnPlayerId());

@@ -65,6 +65,10 @@ void StepInRealTime(PlayDriver& driver, int frames);
 /// Holds a finger in the middle of the screen until the aimed block is dug, at that pace: on a joined game
 /// the dig is the host's, which takes its time however cheap this game's frames are.
 bool DigAimedInRealTime(PlayDriver& driver, std::chrono::seconds limit = std::chrono::seconds(60));
+/// Steps at that pace until the condition holds, or until `frames` frames of this game and as long on
+/// the wall clock have passed: a bound that a slowed game and a slowed host each reach in their own
+/// time. Whether the condition held.
+bool WaitWithinFrames(PlayDriver& driver, const std::function<bool()>& condition, int frames);
 
 /// This game's own player, made from what the host sent; null before.
 vm::PlayerRemote* OwnPlayer();

@@ -111,13 +111,13 @@ void WalkUntil(PlayDriver& driver, const std::function<bool()>& condition) {
     const auto pad = driver.WidgetCenter("ForwardButton");
     ASSERT_TRUE(pad);
     const int walker = driver.Press(*pad);
-    const bool arrived = WaitInRealTime(driver, condition, std::chrono::seconds(20));
+    const bool arrived = WaitWithinFrames(driver, condition, 600);
     driver.Release(walker);
     ASSERT_TRUE(arrived) << "stuck at " << own.Position().x << " " << own.Position().y << " "
                          << own.Position().z;
     // On its feet, or swimming where the land gave way to water.
-    WaitInRealTime(
-        driver, [&] { return own.Movement().IsGrounded(); }, std::chrono::seconds(5));
+    WaitWithinFrames(
+        driver, [&] { return own.Movement().IsGrounded() || own.Movement().IsInWater(); }, 150);
     StepInRealTime(driver, 15);
 }
 
@@ -246,7 +246,7 @@ TEST(LanItemsPlayTest,
             LookAt(own, *OtherPlayer());
             driver.Step(1);
             driver.Tap({640, 400});
-            WaitInRealTime(driver, struck, std::chrono::seconds(2));
+            WaitWithinFrames(driver, struck, 60);
         }
         for (int tap = 0; tap < 3; ++tap) {
             LookAt(own, *OtherPlayer());
@@ -254,7 +254,9 @@ TEST(LanItemsPlayTest,
             driver.Tap({640, 400});
             StepInRealTime(driver, 10);
         }
-        EXPECT_TRUE(struck()) << "the other game never showed a blow\n" << other.Game().Output();
+        EXPECT_TRUE(WaitInRealTime(driver, struck, std::chrono::seconds(60)))
+            << "the other game never showed a blow\n"
+            << other.Game().Output();
         ASSERT_TRUE(driver.TapWidget("ChatButton"));
         StepInRealTime(driver, 2);
         ASSERT_TRUE(driver.TapWidget("Input"));

@@ -61,8 +61,8 @@ TEST(LanMotionPlayTest, EachPlayerSeesTheOtherWalkJumpAndTurnOnTheGroundAndTheCl
         const int walker = driver.Press(*pad);
         StepInRealTime(driver, 30);
         driver.Release(walker);
-        ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return own.Movement().IsGrounded(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitWithinFrames(
+            driver, [&] { return own.Movement().IsGrounded(); }, 300));
         StepInRealTime(driver, 10);
         ASSERT_GT(glm::distance(own.Position(), start), 2.0f);
         EXPECT_TRUE(watcher.WaitUntilSeen(driver, [](const Seen& s) { return s.body == 1; })) << "running";
@@ -77,13 +77,13 @@ TEST(LanMotionPlayTest, EachPlayerSeesTheOtherWalkJumpAndTurnOnTheGroundAndTheCl
         const int jumper = driver.Press(*driver.WidgetCenter("JumpButton"));
         StepInRealTime(driver, 3);
         driver.Release(jumper);
-        WaitInRealTime(
+        WaitWithinFrames(
             driver,
             [&] {
                 highest = std::max(highest, Feet(own));
                 return highest > ground + 0.5f && own.Movement().IsGrounded();
             },
-            std::chrono::seconds(10));
+            300);
         ASSERT_GT(highest, ground + 1.0f) << "the jump itself";
         EXPECT_TRUE(watcher.WaitUntilSeen(driver, [&](const Seen& s) { return s.feet > ground + 0.6f; }))
             << "up: " << watcher.Game().Output();
@@ -155,8 +155,8 @@ TEST(LanMotionPlayTest, EachPlayerSeesTheOtherWalkJumpAndTurnOnTheGroundAndTheCl
             expected = hostTick->Tick() + 1;
         });
         stage->SetTime(ahead);
-        ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return corrected >= 0; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitWithinFrames(
+            driver, [&] { return corrected >= 0; }, 300));
         EXPECT_EQ(corrected, expected);
         EXPECT_NE(corrected, ahead + 1);
         ticks.Disconnect();

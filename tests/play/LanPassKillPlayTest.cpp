@@ -325,8 +325,8 @@ TEST_P(LanPassKillPlayTest, AHostKilledInsideASavePassKeepsThePlayersRecordWithT
             if (away) break;
         }
         ASSERT_TRUE(away);
-        ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return own.Movement().IsGrounded(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitWithinFrames(
+            driver, [&] { return own.Movement().IsGrounded(); }, 300));
         StepInRealTime(driver, 15);
         // The host's passes have stored the player's record where it stands now, out of the spawn's
         // protection, before any dig: a kill brings back no record older than that one, and the digs of

@@ -50,8 +50,8 @@ TEST(LanReturnPlayTest, APlayerWhoRestartsItsGameComesBackToItsPlaceWithWhatTheH
         const int walker = driver.Press(*driver.WidgetCenter("ForwardButton"));
         StepInRealTime(driver, 40);
         driver.Release(walker);
-        ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return own.Movement().IsGrounded(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitWithinFrames(
+            driver, [&] { return own.Movement().IsGrounded(); }, 300));
         StepInRealTime(driver, 10);
         left = own.Position();
         ASSERT_GT(glm::distance(left, spawn), 3.0f);

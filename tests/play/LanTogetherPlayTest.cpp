@@ -1456,9 +1456,10 @@ class Player {
         const auto at = output.rfind("\nholds:");
         return at == std::string::npos ? Units{} : FromText(Between(output, at + 7, "\n"));
     }
-    /// Waits a while for its game to say its backpack holds that; what it says last.
+    /// Waits for its game to say its backpack holds that, as long as a slowed game and host may take;
+    /// what it says last.
     Units HoldsSoon(const Units& expected) {
-        vm::test::WaitFor([&] { return ToText(Holds()) == ToText(expected); }, std::chrono::seconds(15),
+        vm::test::WaitFor([&] { return ToText(Holds()) == ToText(expected); }, std::chrono::seconds(60),
                           std::chrono::milliseconds(100));
         return Holds();
     }
@@ -1500,10 +1501,11 @@ class Ledger {
     }
     void Made(ItemId kind, int units) { _change[static_cast<int>(kind)] += units; }
     /// Waits until the host keeps what the ledger says (the host settles a drop or a pick-up a few ticks
-    /// after the player's game has said so); fails after `step` with both when it never does.
+    /// after the player's game has said so, which a slowed host makes seconds); fails after `step` with
+    /// both when it never does.
     void Check(const std::string& step) {
         std::string wrong;
-        if (vm::test::WaitFor([&] { return (wrong = Wrong()).empty(); }, std::chrono::seconds(10),
+        if (vm::test::WaitFor([&] { return (wrong = Wrong()).empty(); }, std::chrono::seconds(60),
                               std::chrono::milliseconds(200)))
             return;
         ADD_FAILURE() << "after " << step << ": " << wrong;

@@ -867,8 +867,8 @@ TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithThe
             auto hook =
                 own.Builder().Dug.Subscribe([&](const vm::Vector3i& c, const vm::BlockData&) { dug = c; });
             const int finger = driver.Press(*at);
-            WaitInRealTime(
-                driver, [&] { return dug.has_value(); }, std::chrono::seconds(20));
+            WaitWithinFrames(
+                driver, [&] { return dug.has_value(); }, 600);
             driver.Release(finger);
         }
         driver.Screenshot("online-owner-dug");
@@ -1028,9 +1028,8 @@ TEST(OnlinePlayTest, ASharedLocalWorldIsListedOnlineAndItsServerServesTheWorldAs
         ASSERT_TRUE(TapWhenShown(driver, "SurvivalSingleplayerSettingsButton"));
         ASSERT_TRUE(TapWhenShown(driver, "MyWorldsButton"));
         ASSERT_TRUE(TapWhenShown(driver, "EditWorld"));
-        ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return driver.WidgetCenter("EditSingleplayerWorldWindow").has_value(); },
-            std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitWithinFrames(
+            driver, [&] { return driver.WidgetCenter("EditSingleplayerWorldWindow").has_value(); }, 300));
         const auto* canvas = dynamic_cast<const engine::ui::Canvas*>(driver.Engine().GetInput().Locator());
         ASSERT_NE(canvas, nullptr);
         engine::ui::Element* window = canvas->FindActive("EditSingleplayerWorldWindow");

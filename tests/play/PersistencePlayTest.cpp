@@ -15,6 +15,7 @@
 #include "persistence/nbt/Nbt.h"
 #include "persistence/world/WorldHelper.h"
 #include "players/PlayerClient.h"
+#include "support/WaitFor.h"
 #include "ui/menu/LoadingScreen.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -313,27 +314,31 @@ TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreami
     bool probing = false;
     std::atomic<long> owedWhenProbed{-1};
     double during = 0;
-    const auto limit = Clock::now() + std::chrono::seconds(300);
-    while (owed() > 0 && Clock::now() < limit) {
-        const auto start = Clock::now();
-        driver.Step();
-        const auto now = Clock::now();
-        if (!probing && owed() < total) {
-            // The pass has begun: a column creation queued now must not wait for the whole pass.
-            passStart = start;
-            probing = true;
-            ThreadProcessor::Instance().AddTask(
-                [&, queued = Clock::now()] {
-                    probeWait = std::chrono::duration<double>(Clock::now() - queued).count();
-                    owedWhenProbed = static_cast<long>(owed());
-                },
-                Priority::High);
-        }
-        // The frame in which the pass began counts too.
-        if (probing) during = std::max(during, std::chrono::duration<double>(now - start).count());
-    }
+    // Each look runs a frame until nothing is owed: no pause between them.
+    const bool finished = vm::test::WaitFor(
+        [&] {
+            if (owed() == 0) return true;
+            const auto start = Clock::now();
+            driver.Step();
+            const auto now = Clock::now();
+            if (!probing && owed() < total) {
+                // The pass has begun: a column creation queued now must not wait for the whole pass.
+                passStart = start;
+                probing = true;
+                ThreadProcessor::Instance().AddTask(
+                    [&, queued = Clock::now()] {
+                        probeWait = std::chrono::duration<double>(Clock::now() - queued).count();
+                        owedWhenProbed = static_cast<long>(owed());
+                    },
+                    Priority::High);
+            }
+            // The frame in which the pass began counts too.
+            if (probing) during = std::max(during, std::chrono::duration<double>(now - start).count());
+            return false;
+        },
+        std::chrono::seconds(300), std::chrono::microseconds(0));
     passEnd = Clock::now();
-    ASSERT_EQ(owed(), 0) << "the pass did not finish";
+    ASSERT_TRUE(finished) << owed() << " columns still owed: the pass did not finish";
     ASSERT_TRUE(driver.WaitUntil([&] { return probeWait.load() >= 0; }));
     const double pass = std::chrono::duration<double>(passEnd - passStart).count();
     std::printf(

@@ -50,12 +50,10 @@ class BedBuild : public test::HostedWorld, public ::testing::WithParamInterface<
         if (GetParam() == GameType::Creative) {
             a.Send("CmdSetItemInBackpack",
                    {rpc::MakeArg(DataMapper::Convert(*ItemSet::GetItemClone(ItemId::Bed, 0)))});
-            ASSERT_TRUE(Run(
-                [] {
-                    const ItemPtr& hand = Player(kA)->ItemInHand();
-                    return hand && hand->ItemId() == ItemId::Bed;
-                },
-                std::chrono::seconds(5)));
+            ASSERT_TRUE(RunWithin([] {
+                const ItemPtr& hand = Player(kA)->ItemInHand();
+                return hand && hand->ItemId() == ItemId::Bed;
+            }));
         } else {
             ItemPtr bed = ItemSet::GetItemClone(ItemId::Bed, 0);
             bed->SetStackCount(3);
@@ -101,8 +99,7 @@ TEST_P(BedBuild, AJoinedPlayersBedStandsOnTheHostWithBothHalvesTheWayThePlayerLo
         ASSERT_EQ(TheWorld().GetBlock(c.foot).GetItemId(), ItemId::Air);
         ASSERT_EQ(TheWorld().GetBlock(head).GetItemId(), ItemId::Air);
         TapBed(a, c.foot, c.look);
-        EXPECT_TRUE(Run([&] { return TheWorld().GetBlock(head).GetItemId() == ItemId::Bed; },
-                        std::chrono::seconds(5)));
+        EXPECT_TRUE(RunWithin([&] { return TheWorld().GetBlock(head).GetItemId() == ItemId::Bed; }));
         const BlockData footCell = TheWorld().GetBlock(c.foot), headCell = TheWorld().GetBlock(head);
         EXPECT_EQ(footCell.GetItemId(), ItemId::Bed);
         EXPECT_EQ(footCell.DecorId(), 0);
@@ -128,15 +125,14 @@ TEST_P(BedBuild, ABedWhoseHeadWouldGoIntoAnotherPlayersBodyIsRefusedAndStandsOnc
     auto refusals = rules->Refused.Subscribe(
         [&](const IPlayer&, std::string_view key, ItemId, std::uint8_t) { told.emplace_back(key); });
     TapBed(a, foot, Direction::North);
-    ASSERT_TRUE(Run([&] { return !told.empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(RunWithin([&] { return !told.empty(); }));
     EXPECT_EQ(told, std::vector<std::string>{"CanNotMurePlayer"});
     EXPECT_EQ(TheWorld().GetBlock(foot).GetItemId(), ItemId::Air);
     EXPECT_EQ(TheWorld().GetBlock(head).GetItemId(), ItemId::Air);
     MoveTo(b, {static_cast<float>(head.x), top + 1.4f, head.z + 3.0f});
     Echo();
     TapBed(a, foot, Direction::North);
-    EXPECT_TRUE(
-        Run([&] { return TheWorld().GetBlock(head).GetItemId() == ItemId::Bed; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(RunWithin([&] { return TheWorld().GetBlock(head).GetItemId() == ItemId::Bed; }));
     EXPECT_EQ(TheWorld().GetBlock(foot).GetItemId(), ItemId::Bed);
 }
 

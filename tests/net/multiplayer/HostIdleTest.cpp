@@ -22,11 +22,11 @@ class HostIdle : public test::HostedWorld {
 
     /// Host frames until A's inactivity clock has run past `seconds`.
     bool IdleFor(double seconds) {
-        return Run([&] { return Player(kA)->IdleSeconds() > seconds; }, std::chrono::seconds(20));
+        return Run([&] { return Player(kA)->IdleSeconds() > seconds; });
     }
     /// Host frames until A's inactivity clock has started again (it reads less than before).
     bool Restarted() {
-        return Run([&] { return Player(kA)->IdleSeconds() < 0.3; }, std::chrono::seconds(10));
+        return Run([&] { return Player(kA)->IdleSeconds() < 0.3; });
     }
     /// Host frames for about a second: A's clock stays held all along.
     bool HeldForASecond() {

@@ -179,6 +179,17 @@ class HostedWorld : public ::testing::Test {
             },
             limit, std::chrono::milliseconds(1));
     }
+    /// Game seconds a case may wait for the host without its players, who stand still, coming near the
+    /// time after which the host sends a player away.
+    static constexpr double kWellWithinIdleLimit = PlayerServer::DISCONNECT_TIME / 5;
+    /// Host frames until the condition holds, or until `gameSeconds` of the host's own clock have passed
+    /// (its frames' time, which its rules such as the idle limit count): a bound that a busy machine's
+    /// slow frames stretch along with what is waited for.
+    template <class Condition>
+    bool RunWithin(Condition condition, double gameSeconds = kWellWithinIdleLimit) {
+        const double until = engine.GetStage().Time().time + gameSeconds;
+        return Run([&] { return condition() || engine.GetStage().Time().time > until; }) && condition();
+    }
     /// Host frames, for a flood or a random play paced by the host's frames rather than by its answers.
     void Frames(int frames) {
         int n = 0;

@@ -681,8 +681,8 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
         EXPECT_TRUE(Run([&] { return Server().TickCount() >= from + 20; }));
         return std::chrono::duration<double>(test::ThreadProcessorTime() - spent).count();
     };
-    const double quietCost = tickCost();
     test::LogCapture log;
+    const double quietCost = tickCost();
     const Load before = Measure();
     const auto started = std::chrono::steady_clock::now();
     constexpr int kEach = 300, kStray = 3000;

@@ -407,9 +407,9 @@ TEST_F(PlayerItemsLoopback, TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDevi
     // diagonal apart, too far to merge.
     Drops().Drop({14.0f, ground.y - 0.4f, 14.0f}, Item(3, ItemId::Stone, 0));
     Drops().Drop({14.0f, ground.y - 0.4f, 14.0f}, Item(4, ItemId::Stone, 0));
-    // Bounded well below the host's idle limit, which its paced clock reaches here within ten seconds or
-    // so: the players would be sent away, and the column put away with both stacks.
-    ASSERT_TRUE(Run([&] { return Drops().ItemCount() == 1; }, std::chrono::seconds(5)))
+    // Bounded by the host's own clock well within its idle limit: past it the players would be sent
+    // away, and the column put away with both stacks.
+    ASSERT_TRUE(RunWithin([&] { return Drops().ItemCount() == 1; }))
         << Drops().ItemCount() << " stacks lie there: " << Scene();
     EXPECT_EQ(Drops().Items().front()->StackCount(), 7);
     std::int32_t kept = -1;
@@ -418,12 +418,10 @@ TEST_F(PlayerItemsLoopback, TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDevi
     ASSERT_NE(kept, -1) << "the stack left is a networked one";
     // Every device shows one stack, the host's, with the merged count.
     auto shownEverywhere = [&](int count) {
-        return Run(
-            [&] {
-                return ShownDrops(a) == std::map<std::int32_t, int>{{kept, count}} &&
-                       ShownDrops(b) == std::map<std::int32_t, int>{{kept, count}};
-            },
-            std::chrono::seconds(5));
+        return RunWithin([&] {
+            return ShownDrops(a) == std::map<std::int32_t, int>{{kept, count}} &&
+                   ShownDrops(b) == std::map<std::int32_t, int>{{kept, count}};
+        });
     };
     EXPECT_TRUE(shownEverywhere(7)) << "A shows " << Described(ShownDrops(a)) << "; B "
                                     << Described(ShownDrops(b));

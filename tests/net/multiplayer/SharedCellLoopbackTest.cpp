@@ -146,8 +146,8 @@ class SharedCellLoopback : public test::HostedWorld {
             return !heard.empty() && heard.back().ItemId == HostCell(cell);
         };
         auto same = [&] { return one.Cell(cell) == HostCell(cell) && two.Cell(cell) == HostCell(cell); };
-        // Bounded below the host's idle limit, which its paced clock reaches within ten seconds or so.
-        const bool met = Run([&] { return told(one) && told(two) && same(); }, std::chrono::seconds(5));
+        // Bounded by the host's own clock, well within its idle limit.
+        const bool met = RunWithin([&] { return told(one) && told(two) && same(); });
         Echo();
         one.Hear();
         two.Hear();

@@ -370,7 +370,7 @@ class TileEntityMessagesTest : public ::testing::Test {
 
     rpc::RpcServer& Server() const { return *dynamic_cast<rpc::RpcServer*>(host->manager->ServerRpc()); }
     bool Run(const std::function<bool()>& condition,
-             std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+             std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         return vm::test::WaitFor(
             [&] {
                 host->Frame();
