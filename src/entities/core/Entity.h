@@ -197,6 +197,10 @@ class Entity : public ControllerBase, public IEntity {
     void CheckChunk();
     /// Each movement write: walking while it moves sideways, falling while it only moves up or down.
     virtual void OnMovingStateChanged(bool moving, bool verticalMovement);
+    /// A body that only moves up or down is falling.
+    virtual void PlayFallAnimation() { PlayAnimation(AnimantionType::Fall); }
+    /// The body's feet went into a liquid or out of it: its view drops or keeps its shadow.
+    void RaiseInWaterStateChanged(bool inLiquid);
 
     EntityId _id;
     SpawnManagerBase* _manager = nullptr;
@@ -204,11 +208,11 @@ class Entity : public ControllerBase, public IEntity {
     EntityGo* _view = nullptr;
     glm::quat _lookRotation{1, 0, 0, 0};
     AnimantionType _animationType = AnimantionType::Idle;
-    int _attackTicksLeft = 0;  // the attack pose falls back to idle when it runs out
+    int _attackTask = 0;  // ticks until the attack pose falls back to idle
     bool _isVisible = false;
     bool _alwaysVisible = false;  // `IsAlwaysVisible` as it was at `Init`
     bool _isCached = false;
-    bool _lockMeshRenderers = false;
+    bool LockMeshRenderers = false;  // a blink owns the view's colour: light leaves it alone
     bool _isDummy = false;
     Vector3i _netPosition = Vector3i(0, -1, 0);
     glm::vec3 _netTrPosition{0, -1, 0};

@@ -213,7 +213,7 @@ void LivingCreature::StartBlink() {
 }
 
 void LivingCreature::ShowBlink(bool on) {
-    _lockMeshRenderers = on;
+    LockMeshRenderers = on;
     if (_view) _view->SetBlink(on);
 }
 
@@ -384,8 +384,8 @@ void LivingCreature::OnUpdate(float seconds) {
     if (!_moveInFrame && !IsDead()) MoveIdle();
     if (_view) {
         _view->SetTargetRotation(TrRotation());
-        _view->InWaterStateChanged(_movementController &&
-                                   (_movementController->IsInWater() || _movementController->IsInLava()));
+        RaiseInWaterStateChanged(_movementController &&
+                                 (_movementController->IsInWater() || _movementController->IsInLava()));
         SampleLight();
     }
 }
