@@ -398,7 +398,7 @@ int Blueprint::GetSolidBlocksCount() const {
 }
 
 int Blueprint::CalculateInstantPlacePrice(const Blueprint& placed, bool creative) {
-    return creative ? kInstantPlacePrice : kInstantPlacePrice + placed.GetSolidBlocksCount();
+    return creative ? _instantPlacePrice : _instantPlacePrice + placed.GetSolidBlocksCount();
 }
 
 bool Blueprint::NeedToBuy(const engine::SettingsStore& settings) const {
@@ -541,15 +541,15 @@ bool BlueprintCache::Add(const std::string& id, std::span<const std::uint8_t> by
 }
 
 const std::vector<std::filesystem::path>& BlueprintCache::BuiltIn() {
-    if (!_builtIn) {
-        _builtIn.emplace();
+    if (!_builtin) {
+        _builtin.emplace();
         std::error_code ec;
         if (!_builtInFolder.empty())
             for (const auto& entry : std::filesystem::directory_iterator(_builtInFolder, ec))
-                if (entry.path().extension() == ".bytes") _builtIn->push_back(entry.path());
-        std::sort(_builtIn->begin(), _builtIn->end());
+                if (entry.path().extension() == ".bytes") _builtin->push_back(entry.path());
+        std::sort(_builtin->begin(), _builtin->end());
     }
-    return *_builtIn;
+    return *_builtin;
 }
 
 bool BlueprintCache::Contains(const std::string& id) {
@@ -578,7 +578,7 @@ const Blueprint* BlueprintCache::TryGetValue(const std::string& id) {
 
 void BlueprintCache::Clear() {
     _cache.clear();
-    _sent.clear();
+    _sendedBlueprints.clear();
     _built.clear();
 }
 

@@ -53,7 +53,7 @@ CoinsController* Coins() {
 BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, engine::SettingsStore* settings,
                                    std::filesystem::path userFolder)
     : BaseWindow(root, root ? root->Find("Frame/CloseButton") : nullptr),
-      _hud(hud),
+      _playerHud(hud),
       _settings(settings),
       _folder(std::move(userFolder)) {
     if (root) {
@@ -61,11 +61,14 @@ BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, en
         if (auto* scroll = root->Find("Frame/List")
                                ? root->Find("Frame/List")->GetComponent<engine::ui::ScrollRect>()
                                : nullptr)
-            _container = scroll->Content();
+            _blueprintsContainer = scroll->Content();
         _coinsCount = root->Find("Frame/CoinsButton/Count");
+        _libraryToggle = ToggleAt(root, "Frame/Tabs/LibraryToggle");
+        _shopToggle = ToggleAt(root, "Frame/Tabs/ShopToggle");
     }
     SetShown(_template, false);
-    if (auto* column = _container ? _container->GetComponent<engine::ui::LinearLayout>() : nullptr) {
+    if (auto* column =
+            _blueprintsContainer ? _blueprintsContainer->GetComponent<engine::ui::LinearLayout>() : nullptr) {
         column->spacing = 12;
         column->Apply();
     }
@@ -108,10 +111,10 @@ void BlueprintsWindow::Show() {
         if (auto* text = _coinsCount->GetComponent<engine::ui::Text>())
             text->SetText(std::to_string(Coins() ? Coins()->Coins() : 0));
     }
-    for (const char* path : {"Frame/Tabs/ShopToggle", "Frame/Tabs/UserToggle"})
-        if (engine::ui::Toggle* toggle = ToggleAt(Root(), path)) toggle->SetIsOnWithoutNotify(false);
-    if (engine::ui::Toggle* library = ToggleAt(Root(), "Frame/Tabs/LibraryToggle"))
-        library->SetIsOnWithoutNotify(true);
+    if (_shopToggle) _shopToggle->SetIsOnWithoutNotify(false);
+    if (engine::ui::Toggle* user = ToggleAt(Root(), "Frame/Tabs/UserToggle"))
+        user->SetIsOnWithoutNotify(false);
+    if (_libraryToggle) _libraryToggle->SetIsOnWithoutNotify(true);
     SetState(WindowState::Library);
 }
 
@@ -119,7 +122,7 @@ void BlueprintsWindow::Hide() {
     ClearRows();
     UnloadBlueprints();
     BaseWindow::Hide();
-    _hud.HideToolbars(false);
+    _playerHud.HideToolbars(false);
 }
 
 void BlueprintsWindow::SetState(WindowState state) {
@@ -157,7 +160,7 @@ void BlueprintsWindow::ShowDialog(const char* key) const {
 }
 
 void BlueprintsWindow::OpenCreate() {
-    if (CountUserFiles(_folder) >= kMaxUserBlueprintCount) {
+    if (CountUserFiles(_folder) >= _maxUserBlueprintCount) {
         ShowDialog("BlueprintsTooMenuUserBlueprints");
         return;
     }
@@ -200,7 +203,7 @@ void BlueprintsWindow::ClearRows() {
 }
 
 void BlueprintsWindow::RefillBlueprints() {
-    SetShown(_container, false);
+    SetShown(_blueprintsContainer, false);
     ClearRows();
     std::vector<Entry> loaded = LoadBlueprints();
     UnloadBlueprints();
@@ -212,10 +215,10 @@ void BlueprintsWindow::RefillBlueprints() {
                             (_state == WindowState::Shop && needToBuy);
         if (listed) _blueprints.push_back(std::move(entry));
     }
-    if (_template && _container) {
+    if (_template && _blueprintsContainer) {
         for (std::size_t i = 0; i < _blueprints.size(); ++i) {
             Row row;
-            row.element = &_template->Clone(*_container);
+            row.element = &_template->Clone(*_blueprintsContainer);
             row.element->SetActive(true);
             const auto wire = [&](const char* path, std::function<void()> action) {
                 engine::ui::Element* part = row.element->Find(path);
@@ -231,7 +234,7 @@ void BlueprintsWindow::RefillBlueprints() {
             UpdateView(i);
         }
     }
-    SetShown(_container, true);
+    SetShown(_blueprintsContainer, true);
     if (auto* empty = Root() ? Root()->Find("Frame/Empty") : nullptr) SetShown(empty, _blueprints.empty());
 }
 
@@ -294,11 +297,11 @@ void BlueprintsWindow::Purchase(std::size_t index) {
     const std::string id = blueprint.Uid();
     // One answer is awaited at a time, and only the first one counts: the handler lets go of itself.
     _bought = coins.BlueprintBought.Subscribe(
-        [this, id](const std::string& bought) { OnBlueprintBought(id, bought); });
+        [this, id](const std::string& bought) { UpdateStateOnBlueprintBought(id, bought); });
     if (!coins.BuyBlueprint(id, blueprint.Price())) _bought.Disconnect();
 }
 
-void BlueprintsWindow::OnBlueprintBought(const std::string& id, const std::string& bought) {
+void BlueprintsWindow::UpdateStateOnBlueprintBought(const std::string& id, const std::string& bought) {
     _bought.Disconnect();
     if (bought != id) {
         engine::LogWarning("[Blueprint] - Incorrect Bought responce handler. my id {} handled {}", id,
