@@ -195,7 +195,7 @@ void BlueprintsWindow::UnloadBlueprints() {
 }
 
 void BlueprintsWindow::ClearRows() {
-    for (Row& row : _rows) {
+    for (BlueprintItem& row : _rows) {
         row.buttons.clear();
         if (row.element) row.element->Destroy();
     }
@@ -217,19 +217,28 @@ void BlueprintsWindow::RefillBlueprints() {
     }
     if (_template && _blueprintsContainer) {
         for (std::size_t i = 0; i < _blueprints.size(); ++i) {
-            Row row;
+            BlueprintItem row;
             row.element = &_template->Clone(*_blueprintsContainer);
             row.element->SetActive(true);
-            const auto wire = [&](const char* path, std::function<void()> action) {
-                engine::ui::Element* part = row.element->Find(path);
+            if ((row._bottomPanel = row.element->Find("Bottom"))) {
+                row._buildButton = row._bottomPanel->Find("BuildButton");
+                row._purchasePanel = row._bottomPanel->Find("PurchasePanel");
+                row._removeButton = row._bottomPanel->Find("RemoveButton");
+                row._removeConfirmPanel = row._bottomPanel->Find("RemoveConfirm");
+            }
+            if (engine::ui::Element* price = row._purchasePanel ? row._purchasePanel->Find("Price") : nullptr)
+                row._buyCoinsCount = price->GetComponent<engine::ui::Text>();
+            const auto wire = [&](engine::ui::Element* parent, const char* path,
+                                  std::function<void()> action) {
+                engine::ui::Element* part = parent ? (path ? parent->Find(path) : parent) : nullptr;
                 auto* button = part ? part->GetComponent<engine::ui::Button>() : nullptr;
                 if (button) row.buttons.push_back(button->Clicked.Subscribe(std::move(action)));
             };
-            wire("Bottom/BuildButton", [this, i] { BuildFree(i); });
-            wire("Bottom/PurchasePanel/BuyButton", [this, i] { Purchase(i); });
-            wire("Bottom/RemoveButton", [this, i] { Remove(i); });
-            wire("Bottom/RemoveConfirm/YesButton", [this, i] { RemoveConfirm(i); });
-            wire("Bottom/RemoveConfirm/NoButton", [this, i] { RemoveCancel(i); });
+            wire(row._buildButton, nullptr, [this, i] { BuildFree(i); });
+            wire(row._purchasePanel, "BuyButton", [this, i] { Purchase(i); });
+            wire(row._removeButton, nullptr, [this, i] { Remove(i); });
+            wire(row._removeConfirmPanel, "YesButton", [this, i] { RemoveConfirm(i); });
+            wire(row._removeConfirmPanel, "NoButton", [this, i] { RemoveCancel(i); });
             _rows.push_back(std::move(row));
             UpdateView(i);
         }
@@ -243,8 +252,10 @@ engine::ui::Element* BlueprintsWindow::RowOf(std::size_t index) const {
 }
 
 void BlueprintsWindow::UpdateView(std::size_t index) {
-    engine::ui::Element* row = RowOf(index);
-    if (!row || index >= _blueprints.size()) return;
+    if (index >= _rows.size() || index >= _blueprints.size()) return;
+    const BlueprintItem& item = _rows[index];
+    engine::ui::Element* row = item.element;
+    if (!row) return;
     const Entry& entry = _blueprints[index];
     const Blueprint& blueprint = entry.blueprint;
     const bool needToBuy = _settings ? blueprint.NeedToBuy(*_settings) : blueprint.Price() != 0;
@@ -255,14 +266,11 @@ void BlueprintsWindow::UpdateView(std::size_t index) {
         if (auto* image = icon->GetComponent<engine::ui::RawImage>()) image->SetTexture(entry.icon);
         SetShown(row->Find("Icon/NoPicture"), entry.icon == nullptr);
     }
-    if (auto* price = row->Find("Bottom/PurchasePanel/Price")) {
-        if (auto* text = price->GetComponent<engine::ui::Text>())
-            text->SetText(std::to_string(blueprint.Price()));
-    }
-    SetShown(row->Find("Bottom/PurchasePanel"), needToBuy);
-    SetShown(row->Find("Bottom/BuildButton"), !needToBuy);
-    SetShown(row->Find("Bottom/RemoveButton"), blueprint.IsUser());
-    SetShown(row->Find("Bottom/RemoveConfirm"), false);
+    if (item._buyCoinsCount) item._buyCoinsCount->SetText(std::to_string(blueprint.Price()));
+    SetShown(item._purchasePanel, needToBuy);
+    SetShown(item._buildButton, !needToBuy);
+    SetShown(item._removeButton, blueprint.IsUser());
+    SetShown(item._removeConfirmPanel, false);
 }
 
 void BlueprintsWindow::BuildFree(std::size_t index) {
@@ -314,11 +322,11 @@ void BlueprintsWindow::UpdateStateOnBlueprintBought(const std::string& id, const
 }
 
 void BlueprintsWindow::Remove(std::size_t index) {
-    engine::ui::Element* row = RowOf(index);
-    if (!row) return;
-    SetShown(row->Find("Bottom/RemoveButton"), false);
-    SetShown(row->Find("Bottom/BuildButton"), false);
-    SetShown(row->Find("Bottom/RemoveConfirm"), true);
+    if (index >= _rows.size()) return;
+    const BlueprintItem& item = _rows[index];
+    SetShown(item._removeButton, false);
+    SetShown(item._buildButton, false);
+    SetShown(item._removeConfirmPanel, true);
 }
 
 void BlueprintsWindow::RemoveConfirm(std::size_t index) {

@@ -17,6 +17,7 @@ class Texture;
 
 namespace engine::ui {
 class Element;
+class Text;
 class Toggle;
 }  // namespace engine::ui
 
@@ -79,8 +80,15 @@ class BlueprintsWindow final : public BaseWindow {
     void RemoveCancel(std::size_t index);
 
   private:
-    struct Row {
+    /// One row of the list, made from the row template, with the parts its blueprint's state shows.
+    struct BlueprintItem {
         engine::ui::Element* element = nullptr;
+        engine::ui::Element* _bottomPanel = nullptr;  // the build, purchase and remove controls
+        engine::ui::Element* _buildButton = nullptr;
+        engine::ui::Element* _purchasePanel = nullptr;
+        engine::ui::Text* _buyCoinsCount = nullptr;  // the price
+        engine::ui::Element* _removeButton = nullptr;
+        engine::ui::Element* _removeConfirmPanel = nullptr;
         std::vector<engine::Connection> buttons;
     };
     void RefillBlueprints();
@@ -104,7 +112,7 @@ class BlueprintsWindow final : public BaseWindow {
     engine::ui::Toggle* _shopToggle = nullptr;
     WindowState _state = WindowState::Library;
     std::vector<Entry> _blueprints;
-    std::vector<Row> _rows;
+    std::vector<BlueprintItem> _rows;
     std::vector<engine::Connection> _connections;
     engine::Connection _bought;  // the shop purchase awaiting its answer
 };
