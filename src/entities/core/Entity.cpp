@@ -156,8 +156,12 @@ void Entity::ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlaye
 void Entity::SetLight(std::uint8_t value) {
     if (LockMeshRenderers || _view == nullptr) return;
     // A tint given from outside replaces the view's own light for the rest of this life.
-    _view->SetLightSource(nullptr);
-    _view->SetTint(value);
+    try {
+        _view->SetLightSource(nullptr);
+        _view->SetTint(value);
+    } catch (const std::exception& e) {
+        engine::LogWarning("[Entity] SetLight Fail Set Light to Renderers: {}", e.what());
+    }
 }
 
 void Entity::PlayAnimation(AnimantionType type) {

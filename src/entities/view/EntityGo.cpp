@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <string>
 
@@ -193,6 +194,15 @@ void EntityGo::SetTint(std::uint8_t value) {
 }
 
 void EntityGo::SetLight() {
+    // A light that cannot be read leaves the tint as it was; the view goes on.
+    try {
+        ReadLight();
+    } catch (const std::exception& e) {
+        engine::LogWarning("[Entity] SetLight Fail Get Light Data: {}", e.what());
+    }
+}
+
+void EntityGo::ReadLight() {
     if (_world == nullptr) return;
     if (LightController::IsSimpleLight()) {
         // The sky alone, and only when it changed.

@@ -101,6 +101,8 @@ class EntityGo final : public engine::Component {
     void OnFrame() override;
 
   private:
+    /// The light sampling of `SetLight`.
+    void ReadLight();
     void ApplyTint();
     /// The shadow shows while the body is drawn, casts one and is out of any liquid; true when shown.
     bool ShadowSetActive();
