@@ -22,6 +22,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace vm {
 
@@ -663,9 +664,17 @@ Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* t
     }
     WriteCell(world, w, cell);
     ShowAdjucentBlocks(world, w);
-    if (tiles && id == ItemId::Chest)
-        if (auto chest = tiles->GetChestManager().GetChest(w))
-            tiles->GetChestManager().CheckNeighborChest(chest, w, false);
+    if (tiles && id == ItemId::Chest) {
+        if (auto chest = tiles->GetChestManager().GetChest(w)) {
+            // A pairing that fails leaves a single chest; the rest of the blueprint is built all the same.
+            try {
+                tiles->GetChestManager().CheckNeighborChest(chest, w, false);
+            } catch (const std::exception& e) {
+                engine::LogError("[Blueprint] - Build Chest: Neightbor Test Fail: {} ({})", w.ToString(),
+                                 e.what());
+            }
+        }
+    }
     // A built spawner shows its creature, which the ghost did not.
     if (tiles && id == ItemId::Monster_Spawner)
         if (auto spawner = tiles->GetMobSpawnerManager().GetMobSpawner(w); spawner && spawner->Spawner())
