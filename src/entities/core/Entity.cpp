@@ -55,8 +55,8 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     // Everything a previous life left behind is reset here, whatever the kind keeps of its own.
     _isCached = false;
     _isVisible = false;
-    _lockMeshRenderers = false;
-    _attackTicksLeft = 0;
+    LockMeshRenderers = false;
+    _attackTask = 0;
     _age = 0;
     _animationType = AnimantionType::Idle;
     _position = Vector3i::Undefined;
@@ -97,7 +97,15 @@ void Entity::OnMovingStateChanged(bool moving, bool verticalMovement) {
     if (wanted == _animationType ||
         (wanted == AnimantionType::Stop && _animationType == AnimantionType::Idle))
         return;
+    if (wanted == AnimantionType::Fall) {
+        PlayFallAnimation();
+        return;
+    }
     PlayAnimation(wanted);
+}
+
+void Entity::RaiseInWaterStateChanged(bool inLiquid) {
+    if (_view) _view->InWaterStateChanged(inLiquid);
 }
 
 void Entity::OnPutToPool() {
@@ -114,12 +122,13 @@ void Entity::OnPutToPool() {
             view->GetStage().Destroy(view->Object());
         }
     }
+    IsUsing = false;
 }
 
 void Entity::OnTick(std::int64_t /*tick*/) {
     if (_isCached) return;
     ++_age;
-    if (_attackTicksLeft > 0 && --_attackTicksLeft == 0 && _animationType == AnimantionType::Attack)
+    if (_attackTask > 0 && --_attackTask == 0 && _animationType == AnimantionType::Attack)
         PlayAnimation(AnimantionType::Idle);
     CheckVisibility();
     if (GetChunk() != nullptr) UpdateNearestPosition();
@@ -146,15 +155,19 @@ void Entity::OnBlockChanged(const std::vector<Vector3i>& cells) {
 void Entity::ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlayer*, ILivingCreature*) {}
 
 void Entity::SetLight(std::uint8_t value) {
-    if (_lockMeshRenderers || _view == nullptr) return;
+    if (LockMeshRenderers || _view == nullptr) return;
     // A tint given from outside replaces the view's own light for the rest of this life.
-    _view->SetLightSource(nullptr);
-    _view->SetTint(value);
+    try {
+        _view->SetLightSource(nullptr);
+        _view->SetTint(value);
+    } catch (const std::exception& e) {
+        engine::LogWarning("[Entity] SetLight Fail Set Light to Renderers: {}", e.what());
+    }
 }
 
 void Entity::PlayAnimation(AnimantionType type) {
     _animationType = type;
-    if (type == AnimantionType::Attack) _attackTicksLeft = 18;  // 0.9 s
+    if (type == AnimantionType::Attack) _attackTask = 18;  // 0.9 s
 }
 
 void Entity::SetPosition(const Vector3i& cell) {

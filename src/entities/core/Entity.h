@@ -147,6 +147,8 @@ class Entity : public ControllerBase, public IEntity {
     void OnPoolInitialize() {}
     virtual void OnBecameVisible();
     virtual void OnBecameInvisible();
+    /// Claimed by the network object that shows it; free again once the body is pooled.
+    bool IsUsing = false;
     /// Out of the registry and waiting to be freed.
     bool IsCached() const { return _isCached; }
     void SetIsCached(bool cached) { _isCached = cached; }
@@ -197,6 +199,10 @@ class Entity : public ControllerBase, public IEntity {
     void CheckChunk();
     /// Each movement write: walking while it moves sideways, falling while it only moves up or down.
     virtual void OnMovingStateChanged(bool moving, bool verticalMovement);
+    /// A body that only moves up or down is falling.
+    virtual void PlayFallAnimation() { PlayAnimation(AnimantionType::Fall); }
+    /// The body's feet went into a liquid or out of it: its view drops or keeps its shadow.
+    void RaiseInWaterStateChanged(bool inLiquid);
 
     EntityId _id;
     SpawnManagerBase* _manager = nullptr;
@@ -204,11 +210,11 @@ class Entity : public ControllerBase, public IEntity {
     EntityGo* _view = nullptr;
     glm::quat _lookRotation{1, 0, 0, 0};
     AnimantionType _animationType = AnimantionType::Idle;
-    int _attackTicksLeft = 0;  // the attack pose falls back to idle when it runs out
+    int _attackTask = 0;  // ticks until the attack pose falls back to idle
     bool _isVisible = false;
     bool _alwaysVisible = false;  // `IsAlwaysVisible` as it was at `Init`
     bool _isCached = false;
-    bool _lockMeshRenderers = false;
+    bool LockMeshRenderers = false;  // a blink owns the view's colour: light leaves it alone
     bool _isDummy = false;
     Vector3i _netPosition = Vector3i(0, -1, 0);
     glm::vec3 _netTrPosition{0, -1, 0};

@@ -120,7 +120,14 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
                 _damage->FallingStateChaged(falling, height, onHayBale);
             }));
         _fallHooks.push_back(_movementController->FallCancelled.Subscribe([this] { _damage->CancelFall(); }));
+        _fallHooks.push_back(_movementController->IsGroundedStateChangedEvent.Subscribe(
+            [this](bool grounded) { GroundedStateChanged(grounded); }));
     }
+}
+
+void LivingCreature::GroundedStateChanged(bool /*grounded*/) {
+    // Landing or leaving the ground: the block cell follows the cell the body stands in.
+    AllignToNearestPosition();
 }
 
 void LivingCreature::InitEntityGo() {
@@ -213,7 +220,7 @@ void LivingCreature::StartBlink() {
 }
 
 void LivingCreature::ShowBlink(bool on) {
-    _lockMeshRenderers = on;
+    LockMeshRenderers = on;
     if (_view) _view->SetBlink(on);
 }
 
@@ -384,8 +391,8 @@ void LivingCreature::OnUpdate(float seconds) {
     if (!_moveInFrame && !IsDead()) MoveIdle();
     if (_view) {
         _view->SetTargetRotation(TrRotation());
-        _view->InWaterStateChanged(_movementController &&
-                                   (_movementController->IsInWater() || _movementController->IsInLava()));
+        RaiseInWaterStateChanged(_movementController &&
+                                 (_movementController->IsInWater() || _movementController->IsInLava()));
         SampleLight();
     }
 }
@@ -435,10 +442,8 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     data.Input = input;
     data.VerticalInput = _verticalInput;
     const glm::vec3 before = TrPosition();
-    const bool wasGrounded = _movementController->IsGrounded();
     const glm::vec3 centre = _movementController->Move(data, _frameSeconds);
     SetTrPosition(WritePosition(before, BaseFromCentre(centre)));
-    (void)wasGrounded;
     if (TrPosition().y < 0) InvokeBeyondTheBoundaries();
 }
 

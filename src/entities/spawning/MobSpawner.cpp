@@ -26,8 +26,9 @@ float Distance(const Vector3i& a, const Vector3i& b) {
 
 }  // namespace
 
-MobSpawner::MobSpawner(World& world, SpawnManagerBase& manager, const Vector3i& worldPos, EntityId kind)
-    : _world(world), _manager(manager), _worldPos(worldPos), _kind(kind) {}
+MobSpawner::MobSpawner(World& world, SpawnManagerBase& manager, const Vector3i& worldPos,
+                       EntityId entityToSpawn)
+    : _world(world), _manager(manager), _worldPos(worldPos), _kind(entityToSpawn) {}
 
 MobSpawner::~MobSpawner() {
     CleanSpawner();

@@ -35,7 +35,7 @@ class MobSpawner {
     static constexpr Vector3i _rangeForSpawn{4, 1, 4};
 
     MobSpawner(World& world, SpawnManagerBase& manager, const Vector3i& worldPos,
-               EntityId kind = EntityId::NotSet);
+               EntityId entityToSpawn = EntityId::NotSet);
     ~MobSpawner();
     MobSpawner(const MobSpawner&) = delete;
     MobSpawner& operator=(const MobSpawner&) = delete;

@@ -36,7 +36,7 @@ void PrimedTNT::Fuse() {
     PlaySound(SoundType::Fuse);
     Propel(glm::vec3(0, 1, 0), 0.2f);
     // The flashing owns the colours: no light tints them while the fuse burns.
-    _lockMeshRenderers = true;
+    LockMeshRenderers = true;
     if (_view) _view->SetLightSource(nullptr);
 }
 
@@ -48,7 +48,7 @@ void PrimedTNT::OnTick(std::int64_t tick) {
     fuse = std::clamp((fuse & 0xFF) - 1, 0, MaxFuse);
     RaiseAdditionalDataChanged();
     if (fuse != 0) return;
-    _lockMeshRenderers = false;
+    LockMeshRenderers = false;
     const glm::vec3 at = TrPosition();
     RaiseDeathDisposedAction();
     _manager->DisposeEntity(*this, true);

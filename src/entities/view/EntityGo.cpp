@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <string>
 
@@ -77,7 +78,7 @@ EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const
 
 EntityGo::EntityGo(EntityId id, std::shared_ptr<engine::Material> body,
                    std::shared_ptr<engine::Material> wool)
-    : _id(id), _body(std::move(body)), _wool(std::move(wool)) {
+    : _id(id), EntityMaterial(std::move(body)), _wool(std::move(wool)) {
     ApplyTint();
 }
 
@@ -193,6 +194,15 @@ void EntityGo::SetTint(std::uint8_t value) {
 }
 
 void EntityGo::SetLight() {
+    // A light that cannot be read leaves the tint as it was; the view goes on.
+    try {
+        ReadLight();
+    } catch (const std::exception& e) {
+        engine::LogWarning("[Entity] SetLight Fail Get Light Data: {}", e.what());
+    }
+}
+
+void EntityGo::ReadLight() {
     if (_world == nullptr) return;
     if (LightController::IsSimpleLight()) {
         // The sky alone, and only when it changed.
@@ -230,7 +240,7 @@ void EntityGo::ApplyTint() {
     const float light = _tint / 255.0f;
     if (_flash) {
         const engine::Color flash(_flash->r, _flash->g, _flash->b, 1);
-        _body->SetColor(flash);
+        EntityMaterial->SetColor(flash);
         _wool->SetColor(flash);
         return;
     }
@@ -240,7 +250,7 @@ void EntityGo::ApplyTint() {
         const bool sheep = _id == EntityId::Sheep;
         const engine::Color bright = sheep ? engine::Color(1, 0, 0, 1) : engine::Color(1, 0.5f, 0.5f, 1);
         const engine::Color dark(0.3f, 0, 0, 1);
-        _body->SetColor(light > 0.5f ? bright : dark);
+        EntityMaterial->SetColor(light > 0.5f ? bright : dark);
         if (sheep) {
             _wool->SetColor(light * _woolColour.r > 0.5f ? engine::Color(1, 0, 0, 1)
                                                          : engine::Color(50 / 255.0f, 0, 0, 1));
@@ -250,12 +260,12 @@ void EntityGo::ApplyTint() {
         return;
     }
     if (_inLove) {
-        _body->SetColor(engine::Color(light, light * 0.7f, light * 0.8f, 1));
+        EntityMaterial->SetColor(engine::Color(light, light * 0.7f, light * 0.8f, 1));
         _wool->SetColor(engine::Color(light * _woolColour.r, light * _woolColour.g * 0.7f,
                                       light * _woolColour.b * 0.8f, 1));
         return;
     }
-    _body->SetColor(engine::Color(light, light, light, 1));
+    EntityMaterial->SetColor(engine::Color(light, light, light, 1));
     _wool->SetColor(engine::Color(light * _woolColour.r, light * _woolColour.g, light * _woolColour.b, 1));
 }
 
@@ -281,7 +291,7 @@ void EntityGo::SetFlash(std::optional<glm::vec3> colour) {
 }
 
 glm::vec4 EntityGo::BodyColour() const {
-    const engine::Color c = _body->GetColor();
+    const engine::Color c = EntityMaterial->GetColor();
     return {c.r, c.g, c.b, c.a};
 }
 

@@ -101,6 +101,8 @@ class EntityGo final : public engine::Component {
     void OnFrame() override;
 
   private:
+    /// The light sampling of `SetLight`.
+    void ReadLight();
     void ApplyTint();
     /// The shadow shows while the body is drawn, casts one and is out of any liquid; true when shown.
     bool ShadowSetActive();
@@ -115,8 +117,8 @@ class EntityGo final : public engine::Component {
     engine::SceneObject* _shadow = nullptr;  // a child of the view, made with it
     bool _castsShadow = false;               // this body's kind and the device draw one
     bool _inLiquid = false;
-    Shadow _shadowSize{0};  // how big the shadow is drawn
-    std::shared_ptr<engine::Material> _body;
+    Shadow _shadowSize{0};                             // how big the shadow is drawn
+    std::shared_ptr<engine::Material> EntityMaterial;  // shared by every part of the body
     std::shared_ptr<engine::Material> _wool;
     glm::vec3 _proxyPosition{0, -1, 0};
     glm::quat _proxyRotation{1, 0, 0, 0};

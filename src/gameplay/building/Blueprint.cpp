@@ -22,6 +22,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace vm {
 
@@ -398,7 +399,7 @@ int Blueprint::GetSolidBlocksCount() const {
 }
 
 int Blueprint::CalculateInstantPlacePrice(const Blueprint& placed, bool creative) {
-    return creative ? kInstantPlacePrice : kInstantPlacePrice + placed.GetSolidBlocksCount();
+    return creative ? _instantPlacePrice : _instantPlacePrice + placed.GetSolidBlocksCount();
 }
 
 bool Blueprint::NeedToBuy(const engine::SettingsStore& settings) const {
@@ -541,15 +542,15 @@ bool BlueprintCache::Add(const std::string& id, std::span<const std::uint8_t> by
 }
 
 const std::vector<std::filesystem::path>& BlueprintCache::BuiltIn() {
-    if (!_builtIn) {
-        _builtIn.emplace();
+    if (!_builtin) {
+        _builtin.emplace();
         std::error_code ec;
         if (!_builtInFolder.empty())
             for (const auto& entry : std::filesystem::directory_iterator(_builtInFolder, ec))
-                if (entry.path().extension() == ".bytes") _builtIn->push_back(entry.path());
-        std::sort(_builtIn->begin(), _builtIn->end());
+                if (entry.path().extension() == ".bytes") _builtin->push_back(entry.path());
+        std::sort(_builtin->begin(), _builtin->end());
     }
-    return *_builtIn;
+    return *_builtin;
 }
 
 bool BlueprintCache::Contains(const std::string& id) {
@@ -578,7 +579,7 @@ const Blueprint* BlueprintCache::TryGetValue(const std::string& id) {
 
 void BlueprintCache::Clear() {
     _cache.clear();
-    _sent.clear();
+    _sendedBlueprints.clear();
     _built.clear();
 }
 
@@ -663,9 +664,17 @@ Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* t
     }
     WriteCell(world, w, cell);
     ShowAdjucentBlocks(world, w);
-    if (tiles && id == ItemId::Chest)
-        if (auto chest = tiles->GetChestManager().GetChest(w))
-            tiles->GetChestManager().CheckNeighborChest(chest, w, false);
+    if (tiles && id == ItemId::Chest) {
+        if (auto chest = tiles->GetChestManager().GetChest(w)) {
+            // A pairing that fails leaves a single chest; the rest of the blueprint is built all the same.
+            try {
+                tiles->GetChestManager().CheckNeighborChest(chest, w, false);
+            } catch (const std::exception& e) {
+                engine::LogError("[Blueprint] - Build Chest: Neightbor Test Fail: {} ({})", w.ToString(),
+                                 e.what());
+            }
+        }
+    }
     // A built spawner shows its creature, which the ghost did not.
     if (tiles && id == ItemId::Monster_Spawner)
         if (auto spawner = tiles->GetMobSpawnerManager().GetMobSpawner(w); spawner && spawner->Spawner())

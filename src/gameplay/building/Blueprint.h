@@ -130,7 +130,7 @@ class Blueprint {
     /// The coins an instant build of `placed` costs: the base price in a creative world, the base price
     /// and one coin a solid cell in survival.
     static int CalculateInstantPlacePrice(const Blueprint& placed, bool creative);
-    static constexpr int kInstantPlacePrice = 50;
+    static constexpr int _instantPlacePrice = 50;
     /// A priced shop blueprint not bought yet on this device.
     bool NeedToBuy(const engine::SettingsStore& settings) const;
     /// Remembers that the shop blueprint was bought.
@@ -189,8 +189,8 @@ class BlueprintCache {
     bool Contains(const std::string& id);
     /// The kept blueprint, else the first built-in file whose name contains the id, loaded and kept.
     const Blueprint* TryGetValue(const std::string& id);
-    bool IsSent(const std::string& name) const { return _sent.contains(name); }
-    void AddSended(const std::string& name) { _sent.insert(name); }
+    bool IsSent(const std::string& name) const { return _sendedBlueprints.contains(name); }
+    void AddSended(const std::string& name) { _sendedBlueprints.insert(name); }
     /// A host remembers the builds it made, by a key of id, place and turn; a request for the blueprint
     /// of any other build is not answered.
     void AddBuilt(const std::string& key) { _built.insert(key); }
@@ -203,9 +203,9 @@ class BlueprintCache {
 
     std::filesystem::path _builtInFolder;
     std::map<std::string, Blueprint> _cache;
-    std::set<std::string> _sent;
+    std::set<std::string> _sendedBlueprints;
     std::set<std::string> _built;
-    std::optional<std::vector<std::filesystem::path>> _builtIn;
+    std::optional<std::vector<std::filesystem::path>> _builtin;
 };
 
 /// The user blueprints of a folder, each ".bp" file read on its own: a cut, oversized or lying file is

@@ -159,7 +159,7 @@ class BuildManagerBase : public IBuildManager {
     bool BuildLilyPad(const Vector3i& worldPos, std::optional<EvolvedBlocks>& updated);
 
     /// The fences and walls beside a gate that came or went rejoin.
-    void CheckFenceNearFenceGate(const Vector3i& gatePos, std::optional<EvolvedBlocks>& updated);
+    void CheckFenceNearFenceGate(const Vector3i& gateData, std::optional<EvolvedBlocks>& updated);
     /// A collider came or went: the fences, walls and gates beside it rejoin.
     void TryUpdateNeighbors(const Vector3i& worldPos, std::optional<EvolvedBlocks>& updated);
     /// The stairs beside a cell take their shape again (without spreading further).
@@ -184,7 +184,7 @@ class BuildManagerBase : public IBuildManager {
                                     Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
                                     std::optional<EvolvedBlocks>& updated);
     /// Panes and bars beside changed cells redraw their joins.
-    void OnBlockChanged(const std::vector<Vector3i>& positions);
+    void OnBlockChanged(const std::vector<Vector3i>& worldBlockPositions);
     bool WriteShaped(const Vector3i& cell, const BlockData& block, std::optional<EvolvedBlocks>& updated);
     bool BuildJoined(ItemId id, std::uint8_t decorId, const Vector3i& worldPos,
                      std::optional<EvolvedBlocks>& updated, bool (*joins)(const BlockData&, bool), bool fence,

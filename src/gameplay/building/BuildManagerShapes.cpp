@@ -84,17 +84,18 @@ std::optional<bool> BuildManagerBase::BuildShaped(const AABBRaycastResult& hit, 
                                                   Direction oppositeDirection, ItemId itemId,
                                                   std::uint8_t decorId,
                                                   std::optional<EvolvedBlocks>& updated) {
-    // Toward the block that was struck: its top face gives Down, its west face East.
-    const Direction support = BlockHelper::GetDirectionFromNormal(
-        glm::vec3(static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
-                  static_cast<float>(hit.Normal.z)),
-        true);
+    // Toward the block that was struck (its top face gives Down, its west face East), and the struck
+    // face's own direction.
+    const glm::vec3 normal(static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
+                           static_cast<float>(hit.Normal.z));
+    const Direction supportDir = BlockHelper::GetDirectionFromNormal(normal, true);
+    const Direction faceDir = BlockHelper::GetDirectionFromNormal(normal, false);
     const ItemId under = _world.GetBlock(target + Vector3i(0, -1, 0)).GetItemId();
     const ItemId current = _world.GetBlock(target).GetItemId();
     static constexpr Direction kSides[] = {Direction::South, Direction::East, Direction::North,
                                            Direction::West};
     if (IsStairs(itemId)) {
-        BuildStairs(target, oppositeDirection, itemId, hit.Normal.y < 0, true, updated);
+        BuildStairs(target, oppositeDirection, itemId, faceDir == Direction::Down, true, updated);
         return true;
     }
     if (BuildManagerBase::IsFenceWall(itemId))
@@ -112,7 +113,7 @@ std::optional<bool> BuildManagerBase::BuildShaped(const AABBRaycastResult& hit, 
     }
     switch (itemId) {
         case ItemId::Torch:
-            if (support != Direction::Up) return BuildTorch(target, support, updated);
+            if (supportDir != Direction::Up) return BuildTorch(target, supportDir, updated);
             for (const Direction side : kSides) {  // under a ceiling: the first wall that holds it
                 if (BuildTorch(target, side, updated)) return true;
             }
@@ -122,7 +123,7 @@ std::optional<bool> BuildManagerBase::BuildShaped(const AABBRaycastResult& hit, 
             const auto adhered = [&](Direction side) {
                 return BuildAdheredBlock(target, BlockData(itemId, 0, 1, side));
             };
-            if (support != Direction::Up && support != Direction::Down) return adhered(support);
+            if (supportDir != Direction::Up && supportDir != Direction::Down) return adhered(supportDir);
             for (const Direction side : kSides) {
                 if (adhered(side)) return true;
             }
@@ -130,7 +131,7 @@ std::optional<bool> BuildManagerBase::BuildShaped(const AABBRaycastResult& hit, 
         }
         case ItemId::Wooden_Trapdoor:
         case ItemId::Iron_Trapdoor:
-            return BuildTrapDoor(target, support, itemId, hit.Point.y >= static_cast<float>(target.y),
+            return BuildTrapDoor(target, supportDir, itemId, hit.Point.y >= static_cast<float>(target.y),
                                  updated);
         case ItemId::Lily_Pad:
             // A tap stopped at the water's surface names the cell above it: the pad floats there too.
@@ -397,11 +398,11 @@ bool BuildManagerBase::BuildLilyPad(const Vector3i& worldPos, std::optional<Evol
     return WriteShaped(worldPos + Vector3i(0, 1, 0), pad, updated);
 }
 
-void BuildManagerBase::CheckFenceNearFenceGate(const Vector3i& gatePos,
+void BuildManagerBase::CheckFenceNearFenceGate(const Vector3i& gateData,
                                                std::optional<EvolvedBlocks>& updated) {
     static constexpr Vector3i kGateSides[] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const Vector3i& offset : kGateSides) {
-        const Vector3i p = gatePos + offset;
+        const Vector3i p = gateData + offset;
         const BlockData n = _world.GetBlock(p);
         if (BuildManagerBase::IsFenceWall(n.GetItemId()))
             BuildFence(n.GetItemId(), n.DecorId(), p, BuildManagerBase::IsFence(n.GetItemId()), updated);
@@ -429,11 +430,11 @@ void BuildManagerBase::UpdateStairsNeighbours(const Vector3i& worldPos,
     }
 }
 
-void BuildManagerBase::OnBlockChanged(const std::vector<Vector3i>& positions) {
+void BuildManagerBase::OnBlockChanged(const std::vector<Vector3i>& worldBlockPositions) {
     // Panes and bars beside a changed cell redraw their joins; the rewrite itself is announced to no one,
     // so it cannot wake this handler again.
     std::optional<EvolvedBlocks> dropped;
-    for (const Vector3i& p : positions) {
+    for (const Vector3i& p : worldBlockPositions) {
         for (const Vector3i& offset : kAround) {
             const Vector3i n = p + offset;
             const BlockData cell = _world.GetBlock(n);

@@ -138,10 +138,10 @@ void CubeCursor::OnCreate() {
     _crack->Drawable().SetMesh(CrackCube());
     std::shared_ptr<engine::Texture> atlas;
     if (_world.DrawsChunklets()) atlas = _world.Materials().ChunkletMaterial(0, false)->MainTexture();
-    _crackMaterial = engine::Material::Create(engine::Shader::Find("Unlit"), atlas);
-    _crackMaterial->SetBlend(engine::BlendMode::Transparent);
-    _crackMaterial->SetTextureScale(glm::vec2(1.0f / kAtlasTiles));
-    _crack->Drawable().SetMaterials(_crackMaterial);
+    _breakCursorMaterial = engine::Material::Create(engine::Shader::Find("Unlit"), atlas);
+    _breakCursorMaterial->SetBlend(engine::BlendMode::Transparent);
+    _breakCursorMaterial->SetTextureScale(glm::vec2(1.0f / kAtlasTiles));
+    _crack->Drawable().SetMaterials(_breakCursorMaterial);
     _crack->SetEnabled(false);
     _outline->SetEnabled(false);
 }
@@ -169,7 +169,7 @@ void CubeCursor::OnEndOfFrame() {
     transform.SetLocalScale(size);
 
     if (stage != _shownStage && stage >= 0) {
-        _crackMaterial->SetTextureOffset(
+        _breakCursorMaterial->SetTextureOffset(
             glm::vec2(static_cast<float>(X + stage) / kAtlasTiles, static_cast<float>(Y) / kAtlasTiles));
     }
     _shownStage = stage;

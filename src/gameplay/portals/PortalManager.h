@@ -25,17 +25,17 @@ class PortalManager {
                   ExplosionManager* explosions = nullptr);
 
     void CreateNetherPortal(const Vector3i& blockWorldPos);
-    static bool PortalIsCreatedCondition(const BlockData& oldCell, const BlockData& newCell) {
-        return oldCell.GetItemId() != ItemId::Fire && newCell.GetItemId() == ItemId::Fire;
+    static bool PortalIsCreatedCondition(const BlockData& oldBlockData, const BlockData& newBlockData) {
+        return oldBlockData.GetItemId() != ItemId::Fire && newBlockData.GetItemId() == ItemId::Fire;
     }
-    static bool PortalIsRemovedCondition(const BlockData& oldCell, const BlockData& newCell) {
-        return oldCell.GetItemId() == ItemId::Portal && newCell.GetItemId() != ItemId::Portal;
+    static bool PortalIsRemovedCondition(const BlockData& oldBlockData, const BlockData& newBlockData) {
+        return oldBlockData.GetItemId() == ItemId::Portal && newBlockData.GetItemId() != ItemId::Portal;
     }
     void RemovePortal(const Vector3i& pos);
     /// The earliest known portal of the world less than 128 blocks away horizontally.
-    PortalResult Find(const Vector3i& desiredPortalPosition, DimensionType dimType) const;
+    PortalResult Find(const Vector3i& desizredPortalPosition, DimensionType dimType) const;
     /// A known portal near, or one built now in the column of the desired cell.
-    PortalResult FindOrCreatePortal(const Vector3i& desiredPortalPosition, DimensionType dimType);
+    PortalResult FindOrCreatePortal(const Vector3i& desizredPortalPosition, DimensionType dimType);
 
     /// The block-change reaction: a portal block that goes removes its portal; fire that appears
     /// next to obsidian lights the ring around it.

@@ -77,7 +77,7 @@ void Chest::MakeDuple(const std::shared_ptr<Chest>& neighbor) {
     _isDuple = true;
     if (IsPrimary()) return;
     for (std::size_t i = 0; i < _items.size(); ++i)
-        _items[i]->SetBackpackId(kSingleSize + static_cast<int>(i));
+        _items[i]->SetBackpackId(_singleSize + static_cast<int>(i));
 }
 
 void Chest::MakeSingle() {
@@ -117,7 +117,7 @@ void Chest::AddItem(const ItemPtr& item, int backpackId, bool addToHotbar) {
     // reaches the network.
     if (_interactPlayer != nullptr && IsHost())
         TileEntityMessages::TellChestAdd(*this, *item, backpackId, addToHotbar);
-    if (!IsPrimary() && backpackId >= 0 && backpackId < kSingleSize) backpackId += kSingleSize;
+    if (!IsPrimary() && backpackId >= 0 && backpackId < _singleSize) backpackId += _singleSize;
     {
         std::lock_guard lock(StateLock());
         Backpack::AddItem(item, backpackId, true);
@@ -254,7 +254,7 @@ void Chest::CheckItem(Backpack& backpack, const Item& item, int count) {
     std::shared_ptr<Chest> self = shared_from_this();
     std::shared_ptr<Chest> primary = IsPrimary() ? self : other;
     std::shared_ptr<Chest> secondary = IsPrimary() ? other : self;
-    std::shared_ptr<Chest> half = item.BackpackId() < kSingleSize ? primary : secondary;
+    std::shared_ptr<Chest> half = item.BackpackId() < _singleSize ? primary : secondary;
     if (!half) return;
     const ItemPtr held = half->ContainsItem(&item);
     if (!held || held->StackCount() < count) return;

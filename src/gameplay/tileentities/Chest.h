@@ -19,13 +19,13 @@ namespace vm {
 /// the receiver has room for. Main thread; the chunk writer reads the items under `StateLock`.
 class Chest final : public Backpack, public ITileEntity, public std::enable_shared_from_this<Chest> {
   public:
-    static constexpr int kSingleSize = 16;
+    static constexpr int _singleSize = 16;
 
     Chest(const Vector3i& worldPos, Direction face, IPlayer* localPlayer);
 
     // Backpack.
-    int Size() const override { return kSingleSize; }
-    int MinBackpackId() const override { return IsPrimary() ? 0 : kSingleSize; }
+    int Size() const override { return _singleSize; }
+    int MinBackpackId() const override { return IsPrimary() ? 0 : _singleSize; }
     void AddItem(const ItemPtr& item, int backpackId, bool addToHotbar) override;
     void RemoveItem(const Item& item, int count, bool considedId, bool considerDecorId) override;
     using Backpack::RemoveItem;

@@ -596,7 +596,7 @@ void TileEntityManager::DeserializeTileEntity(ItemId id, std::uint32_t count, By
                         const bool taken =
                             std::any_of(chest->GetItems().begin(), chest->GetItems().end(),
                                         [&](const ItemPtr& s) { return s->BackpackId() == slot; });
-                        if (slot < 0 || slot >= 2 * Chest::kSingleSize || taken) {
+                        if (slot < 0 || slot >= 2 * Chest::_singleSize || taken) {
                             if (const int free = chest->GetFreeId(); free >= 0) slot = free;
                         }
                         chest->Backpack::AddItem(item, slot, false);

@@ -22,7 +22,7 @@ namespace vm {
 
 struct TileEntityViews::SignView {
     std::weak_ptr<Sign> sign;
-    std::unique_ptr<SignGO> go;
+    std::unique_ptr<SignGO> _signGo;
 };
 
 struct TileEntityViews::FrameView {
@@ -122,7 +122,7 @@ void TileEntityViews::OnFrame() {
     _world = services ? services->World() : nullptr;
     if (_world == nullptr) return;
     TintSigns();
-    for (auto& [cell, view] : _signs) view->go->Refresh();
+    for (auto& [cell, view] : _signs) view->_signGo->Refresh();
 }
 
 void TileEntityViews::OnDestroy() {
@@ -132,7 +132,7 @@ void TileEntityViews::OnDestroy() {
 }
 
 void TileEntityViews::DropSignViews() {
-    for (auto& [cell, view] : _signs) PutSignGO(std::move(view->go));
+    for (auto& [cell, view] : _signs) PutSignGO(std::move(view->_signGo));
     _signs.clear();
 }
 
@@ -169,7 +169,7 @@ void TileEntityViews::FollowSigns() {
     for (auto it = _signs.begin(); it != _signs.end();) {
         auto found = live.find(it->first);
         if (found == live.end() || it->second->sign.lock() != found->second) {
-            PutSignGO(std::move(it->second->go));
+            PutSignGO(std::move(it->second->_signGo));
             it = _signs.erase(it);
         } else {
             ++it;
@@ -186,7 +186,7 @@ void TileEntityViews::FollowSigns() {
 void TileEntityViews::SetSignGo(const Vector3i& cell, const std::shared_ptr<Sign>& sign, PoolManager& pools) {
     auto view = std::make_unique<SignView>();
     view->sign = sign;
-    view->go = pools.GetSignGO();
+    view->_signGo = pools.GetSignGO();
     const Direction face = _world->GetBlock(cell).FaceDirection();
     const glm::vec3 at = glm::vec3(cell.x, cell.y, cell.z) + SignOffset(sign->Id(), face);
     glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
@@ -194,20 +194,20 @@ void TileEntityViews::SetSignGo(const Vector3i& cell, const std::shared_ptr<Sign
     m = glm::rotate(m, glm::radians(GetSignRotation(face).y + GetSignTextRotation(face).y),
                     glm::vec3(0, 1, 0));
     m = glm::scale(m, glm::vec3(kTextScale));
-    view->go->Init(m, sign->Text());
+    view->_signGo->Init(m, sign->Text());
     _signs.emplace(cell, std::move(view));
 }
 
 void TileEntityViews::TintSigns() {
     if (_world == nullptr) return;
     for (auto& [cell, view] : _signs) {
-        if (!view->go->IsDrawn()) continue;
+        if (!view->_signGo->IsDrawn()) continue;
         // The board's own cell is dark inside; the light around it is what falls on the text.
         std::uint8_t light = DrawnLight(*_world, cell);
         for (const Vector3i& step : {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, 1),
                                      Vector3i(0, 0, -1), Vector3i(0, 1, 0)})
             light = std::max(light, DrawnLight(*_world, cell + step));
-        view->go->SetLight(light);
+        view->_signGo->SetLight(light);
     }
 }
 
@@ -268,7 +268,7 @@ void TileEntityViews::UpdateRotation(FrameView& view, int turn) {
 
 std::string TileEntityViews::SignTextAt(const Vector3i& cell) const {
     auto found = _signs.find(cell);
-    return found == _signs.end() ? std::string() : found->second->go->Text();
+    return found == _signs.end() ? std::string() : found->second->_signGo->Text();
 }
 
 float TileEntityViews::FrameTurnAt(const Vector3i& cell) const {

@@ -308,7 +308,7 @@ void TileEntityMessages::CmdGetItemOutOfChest(TileEntityPeer& peer, const Vector
     if (backpack == nullptr || count < 1 || count > kMaxMoveCount) return;
     auto primary = PrimaryHeldBy(side, pos);
     if (!primary || !MayWorkIn(side, pos)) return;
-    const int slots = primary->IsDuple() ? 2 * Chest::kSingleSize : Chest::kSingleSize;
+    const int slots = primary->IsDuple() ? 2 * Chest::_singleSize : Chest::_singleSize;
     if (item.BackpackId < 0 || item.BackpackId >= slots) return;
     const ItemPtr probe = Probe(item);
     if (!probe) return;

@@ -106,22 +106,22 @@ bool IsSpace(char c) {
 }  // namespace
 
 BlueprintHUD::BlueprintHUD(engine::ui::Element* root, PlayerHUD& hud) : _root(root), _hud(hud) {
-    _move = Part("Move");
-    _moveSides = Part("Move/Sides");
-    _fly = Part("Fly");
-    _place = Part("PlacePanel");
-    _make = Part("MakePanel");
-    _snapshot = Part("SnapshotPanel");
-    _snapshotTitle = Part("SnapshotPanel/Title");
-    _snapshotSetName = Part("SnapshotPanel/SetName");
+    _cameraHudMove = Part("Move");
+    _cameraHudMoveSides = Part("Move/Sides");
+    _cameraHudFly = Part("Fly");
+    _cameraHudPlace = Part("PlacePanel");
+    _cameraHudMake = Part("MakePanel");
+    _cameraHudSnapshot = Part("SnapshotPanel");
+    _cameraHudSnapshot_title = Part("SnapshotPanel/Title");
+    _cameraHudSnapshot_setName = Part("SnapshotPanel/SetName");
     if (auto* field = Part("SnapshotPanel/SetName/NameField"))
-        _nameField = field->GetComponent<engine::ui::InputField>();
+        _cameraHudSnapshot_text = field->GetComponent<engine::ui::InputField>();
     if (auto* error = Part("SnapshotPanel/SetName/Error"))
-        _errorText = error->GetComponent<engine::ui::Text>();
+        _cameraHudSnapshot_errortext = error->GetComponent<engine::ui::Text>();
     if (auto* picture = Part("SnapshotPanel/Frame/Picture"))
-        _picture = picture->GetComponent<engine::ui::RawImage>();
+        _cameraHudSnapshotRenderTarget = picture->GetComponent<engine::ui::RawImage>();
     if (auto* price = Part("PlacePanel/Buttons/InstantButton/Price"))
-        _instantPrice = price->GetComponent<engine::ui::Text>();
+        _instantPlaceCoinsCount = price->GetComponent<engine::ui::Text>();
 
     Wire("MakePanel/Sizes/Height/HeightPlus", &BlueprintHUD::SizeUp);
     Wire("MakePanel/Sizes/Height/HeightMinus", &BlueprintHUD::SizeDown);
@@ -144,8 +144,9 @@ BlueprintHUD::BlueprintHUD(engine::ui::Element* root, PlayerHUD& hud) : _root(ro
     HidePanels();
     // A shown error follows the language like the rest of the panel.
     _connections.push_back(LocalizationController::Instance().LanguageChanged.Subscribe([this] {
-        if (_errorText && !_errorKey.empty())
-            _errorText->SetText(LocalizationController::Instance().GetDescription(_errorKey));
+        if (_cameraHudSnapshot_errortext && !_errorKey.empty())
+            _cameraHudSnapshot_errortext->SetText(
+                LocalizationController::Instance().GetDescription(_errorKey));
     }));
 }
 
@@ -193,7 +194,7 @@ void BlueprintHUD::OnStateChanged(BlueprintCamera::CameraMode mode, bool on) {
 }
 
 bool BlueprintHUD::IsOpen() const {
-    return Shown(_place) || Shown(_make) || Shown(_snapshot);
+    return Shown(_cameraHudPlace) || Shown(_cameraHudMake) || Shown(_cameraHudSnapshot);
 }
 
 void BlueprintHUD::Close() {
@@ -210,40 +211,40 @@ void BlueprintHUD::Show() {
 
 void BlueprintHUD::ResetCamHud() {
     // The stick and the raise and lower buttons sit where the player's own pads are, for either hand.
-    CopyRectTransformAnchoring(_hud.MovementButtons(), _move);
-    CopyRectTransformAnchoring(_hud.JumpButtons(), _fly);
+    CopyRectTransformAnchoring(_hud.MovementButtons(), _cameraHudMove);
+    CopyRectTransformAnchoring(_hud.JumpButtons(), _cameraHudFly);
     // The view is the camera's, not the body's: no aim mark over it.
     _hud.EnableAim(false);
     HidePanels();
 }
 
 void BlueprintHUD::HidePanels() {
-    SetShown(_fly, false);
-    SetShown(_move, false);
-    SetShown(_moveSides, true);
-    SetShown(_place, false);
-    SetShown(_make, false);
-    SetShown(_snapshot, false);
+    SetShown(_cameraHudFly, false);
+    SetShown(_cameraHudMove, false);
+    SetShown(_cameraHudMoveSides, true);
+    SetShown(_cameraHudPlace, false);
+    SetShown(_cameraHudMake, false);
+    SetShown(_cameraHudSnapshot, false);
 }
 
 void BlueprintHUD::EnableCamHudMake() {
     ResetCamHud();
     GameAnalyticsController::Instance().SendBlueprintEnterCreateMode();
     _hud.HideToolbars(true);
-    SetShown(_move, true);
-    SetShown(_make, true);
-    SetShown(_fly, true);
+    SetShown(_cameraHudMove, true);
+    SetShown(_cameraHudMake, true);
+    SetShown(_cameraHudFly, true);
 }
 
 void BlueprintHUD::EnableCamHudPlace() {
     ResetCamHud();
     GameAnalyticsController::Instance().SendBlueprintEnterPlaceMode();
     _hud.HideToolbars(true);
-    SetShown(_move, true);
-    SetShown(_place, true);
-    if (_instantPrice && _camera && _camera->PlacedBlueprint()) {
+    SetShown(_cameraHudMove, true);
+    SetShown(_cameraHudPlace, true);
+    if (_instantPlaceCoinsCount && _camera && _camera->PlacedBlueprint()) {
         const bool creative = _hud.IsCreative();
-        _instantPrice->SetText(
+        _instantPlaceCoinsCount->SetText(
             std::to_string(Blueprint::CalculateInstantPlacePrice(*_camera->PlacedBlueprint(), creative)));
     }
 }
@@ -252,28 +253,30 @@ void BlueprintHUD::EnableCamHudSnapshot() {
     ResetCamHud();
     GameAnalyticsController::Instance().SendBlueprintOpenSnapshot();
     _hud.HideToolbars(true);
-    SetShown(_move, true);
-    SetShown(_moveSides, false);
-    SetShown(_snapshot, true);
-    SetShown(_snapshotTitle, true);
-    SetShown(_snapshotSetName, false);
-    if (_picture && _camera) _picture->SetTexture(_camera->RenderTarget());
+    SetShown(_cameraHudMove, true);
+    SetShown(_cameraHudMoveSides, false);
+    SetShown(_cameraHudSnapshot, true);
+    SetShown(_cameraHudSnapshot_title, true);
+    SetShown(_cameraHudSnapshot_setName, false);
+    if (_cameraHudSnapshotRenderTarget && _camera)
+        _cameraHudSnapshotRenderTarget->SetTexture(_camera->RenderTarget());
 }
 
 void BlueprintHUD::EnableCamHudSetName() {
     ResetCamHud();
     GameAnalyticsController::Instance().SendBlueprintOpenSetName();
-    SetShown(_snapshotTitle, false);
-    SetShown(_snapshotSetName, true);
-    if (_errorText) SetShown(&_errorText->GetElement(), false);
-    if (_nameField) _nameField->SetTextWithoutNotify("");
-    SetShown(_snapshot, true);
-    if (_picture && _camera) _picture->SetTexture(_camera->RenderTarget());
+    SetShown(_cameraHudSnapshot_title, false);
+    SetShown(_cameraHudSnapshot_setName, true);
+    if (_cameraHudSnapshot_errortext) SetShown(&_cameraHudSnapshot_errortext->GetElement(), false);
+    if (_cameraHudSnapshot_text) _cameraHudSnapshot_text->SetTextWithoutNotify("");
+    SetShown(_cameraHudSnapshot, true);
+    if (_cameraHudSnapshotRenderTarget && _camera)
+        _cameraHudSnapshotRenderTarget->SetTexture(_camera->RenderTarget());
 }
 
 void BlueprintHUD::DisableCamHud() {
     ResetCamHud();
-    if (_picture) _picture->SetTexture(nullptr);
+    if (_cameraHudSnapshotRenderTarget) _cameraHudSnapshotRenderTarget->SetTexture(nullptr);
     _hud.EnableMoveButtons();
     _hud.HideToolbars(false);
     _hud.EnableAim(true);
@@ -308,19 +311,20 @@ void BlueprintHUD::Rotate() {
 }
 
 void BlueprintHUD::ShowError(std::string_view key) {
-    if (!_errorText) return;
+    if (!_cameraHudSnapshot_errortext) return;
     _errorKey = key;
-    _errorText->SetText(LocalizationController::Instance().GetDescription(key));
-    SetShown(&_errorText->GetElement(), true);
+    _cameraHudSnapshot_errortext->SetText(LocalizationController::Instance().GetDescription(key));
+    SetShown(&_cameraHudSnapshot_errortext->GetElement(), true);
 }
 
 void BlueprintHUD::Do() {
     if (!_camera) return;
-    if (!(Shown(_snapshot) && Shown(_snapshotSetName))) {
+    if (!(Shown(_cameraHudSnapshot) && Shown(_cameraHudSnapshot_setName))) {
         _camera->Do();
         return;
     }
-    const std::string name = Trim(_nameField ? _nameField->GetText() : std::string());
+    const std::string name =
+        Trim(_cameraHudSnapshot_text ? _cameraHudSnapshot_text->GetText() : std::string());
     if (!IsCorrectBlueprintName(name)) {
         GameAnalyticsController::Instance().SendBlueprintEnterIncorrectName();
         ShowError("BlueprintsSetBlueprintNameError");
@@ -330,7 +334,7 @@ void BlueprintHUD::Do() {
         ShowError("BlueprintsNameCollision");
         return;
     }
-    if (_errorText) SetShown(&_errorText->GetElement(), false);
+    if (_cameraHudSnapshot_errortext) SetShown(&_cameraHudSnapshot_errortext->GetElement(), false);
     _camera->FinishMake(name);
 }
 
@@ -356,13 +360,13 @@ void BlueprintHUD::InstantPlace() {
 
 void BlueprintHUD::Esc() {
     GameAnalyticsController& analytics = GameAnalyticsController::Instance();
-    if (Shown(_place))
+    if (Shown(_cameraHudPlace))
         analytics.SendBlueprintCancelPlaceMode();
-    else if (Shown(_make))
+    else if (Shown(_cameraHudMake))
         analytics.SendBlueprintCancelCreateMode();
-    else if (Shown(_snapshot) && !Shown(_snapshotSetName))
+    else if (Shown(_cameraHudSnapshot) && !Shown(_cameraHudSnapshot_setName))
         analytics.SendBlueprintCancelSnapshot();
-    else if (Shown(_snapshot))
+    else if (Shown(_cameraHudSnapshot))
         analytics.SendBlueprintCancelSetName();
     if (_camera) _camera->Disable();
 }

@@ -60,8 +60,8 @@ class BlueprintHUD {
     static std::string Trim(std::string_view text);
 
     engine::ui::Element* Root() const { return _root; }
-    engine::ui::InputField* NameField() const { return _nameField; }
-    engine::ui::Text* ErrorText() const { return _errorText; }
+    engine::ui::InputField* NameField() const { return _cameraHudSnapshot_text; }
+    engine::ui::Text* ErrorText() const { return _cameraHudSnapshot_errortext; }
 
   private:
     void ResetCamHud();
@@ -79,18 +79,18 @@ class BlueprintHUD {
     engine::ui::Element* _root;
     PlayerHUD& _hud;
     BlueprintCamera* _camera = nullptr;
-    engine::ui::Element* _move = nullptr;
-    engine::ui::Element* _moveSides = nullptr;
-    engine::ui::Element* _fly = nullptr;
-    engine::ui::Element* _place = nullptr;
-    engine::ui::Element* _make = nullptr;
-    engine::ui::Element* _snapshot = nullptr;
-    engine::ui::Element* _snapshotTitle = nullptr;
-    engine::ui::Element* _snapshotSetName = nullptr;
-    engine::ui::InputField* _nameField = nullptr;
-    engine::ui::Text* _errorText = nullptr;
-    engine::ui::RawImage* _picture = nullptr;
-    engine::ui::Text* _instantPrice = nullptr;
+    engine::ui::Element* _cameraHudMove = nullptr;
+    engine::ui::Element* _cameraHudMoveSides = nullptr;
+    engine::ui::Element* _cameraHudFly = nullptr;
+    engine::ui::Element* _cameraHudPlace = nullptr;
+    engine::ui::Element* _cameraHudMake = nullptr;
+    engine::ui::Element* _cameraHudSnapshot = nullptr;
+    engine::ui::Element* _cameraHudSnapshot_title = nullptr;
+    engine::ui::Element* _cameraHudSnapshot_setName = nullptr;
+    engine::ui::InputField* _cameraHudSnapshot_text = nullptr;
+    engine::ui::Text* _cameraHudSnapshot_errortext = nullptr;
+    engine::ui::RawImage* _cameraHudSnapshotRenderTarget = nullptr;
+    engine::ui::Text* _instantPlaceCoinsCount = nullptr;
     std::string _errorKey;  // the text key of the error line last shown
     std::vector<engine::Connection> _connections;
 };

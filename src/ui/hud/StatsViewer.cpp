@@ -37,6 +37,11 @@ glm::vec3 SampleTrack(const engine::AnimationClip* clip, const char* part, bool 
     return engine::Sample(scale ? track->scale : track->position, time, fallback);
 }
 
+/// A bar's fill for a value out of its maximum.
+float StatsViewerShare(int current, int max) {
+    return max > 0 ? static_cast<float>(current) / static_cast<float>(max) : 0;
+}
+
 }  // namespace
 
 StatsViewer::StatsViewer(engine::ui::Canvas& canvas, PlayerStats& stats, bool survival)
@@ -65,39 +70,28 @@ void StatsViewer::OnCreate() {
             }
         }
     }
-    _root = LoadMenuLayout(_canvas, "stats.json");
-    if (_root == nullptr) return;
+    _statsGroup = LoadMenuLayout(_canvas, "stats.json");
+    if (_statsGroup == nullptr) return;
     if (!_survival) {
-        _root->SetActive(false);
+        _statsGroup->SetActive(false);
         return;
     }
-    for (int i = 0; i < 4; ++i) {
-        Bar& bar = _bars[i];
-        bar.container = _root->Find(kBars[i].path);
-        if (bar.container == nullptr) continue;
-        bar.sprite = kBars[i].sprite;
-        bar.divider = bar.container->Find("Divider");
-        bar.icon = bar.container->Find("Icon");
-        if (engine::ui::Element* fill = bar.container->Find("Fill")) {
-            bar.fill = fill->GetComponent<engine::ui::Image>();
-            if (bar.fill) {
-                bar.fill->SetColor(kBars[i].fill);
-                bar.fill->SetType(engine::ui::ImageType::Filled);
-                bar.fill->SetFillMethod(engine::ui::FillMethod::Vertical);
-            }
-        }
-        if (bar.icon) {
-            if (auto* image = bar.icon->GetComponent<engine::ui::Image>()) image->SetSprite(bar.sprite);
+    _healthContainer = BindBar(Health, _healthbar, _healthDivider);
+    _hungerContainer = BindBar(Hunger, _hungerbar, _hungerDivider);
+    _armorContainer = BindBar(Armor, _armorBar, _armorDivider);
+    _oxygenContainer = BindBar(Oxygen, _oxygenbar, _oxygenDivider);
+    if (_healthContainer) _healthAnimator.icon = _healthContainer->Find("Icon");
+    if (_hungerContainer) _hungerAnimator.icon = _hungerContainer->Find("Icon");
+    if (_oxygenContainer) _oxygenAnimator.icon = _oxygenContainer->Find("Icon");
+    _experienceContainer = _statsGroup->Find("Experience");
+    if (engine::ui::Element* fill = _experienceContainer ? _experienceContainer->Find("Fill") : nullptr) {
+        _experiencebar = fill->GetComponent<engine::ui::Image>();
+        if (_experiencebar) {
+            _experiencebar->SetType(engine::ui::ImageType::Filled);
+            _experiencebar->SetFillMethod(engine::ui::FillMethod::Horizontal);
         }
     }
-    if (engine::ui::Element* fill = _root->Find("Experience/Fill")) {
-        _experience = fill->GetComponent<engine::ui::Image>();
-        if (_experience) {
-            _experience->SetType(engine::ui::ImageType::Filled);
-            _experience->SetFillMethod(engine::ui::FillMethod::Horizontal);
-        }
-    }
-    _level = _root->Find("Level");
+    _levelText = _statsGroup->Find("Level");
 
     _connections.push_back(_stats.OnHealthChange.Subscribe([this](int c, int m) { OnHealthChange(c, m); }));
     _connections.push_back(_stats.OnHungerChange.Subscribe([this](int c, int m) { OnHungerChange(c, m); }));
@@ -115,104 +109,144 @@ void StatsViewer::OnCreate() {
     OnLevelChange(_stats.Level());
 }
 
+engine::ui::Element* StatsViewer::BindBar(int index, engine::ui::Image*& bar, engine::ui::Element*& divider) {
+    const BarLook& look = kBars[index];
+    engine::ui::Element* container = _statsGroup->Find(look.path);
+    if (container == nullptr) return nullptr;
+    divider = container->Find("Divider");
+    if (engine::ui::Element* fill = container->Find("Fill")) {
+        bar = fill->GetComponent<engine::ui::Image>();
+        if (bar) {
+            bar->SetColor(look.fill);
+            bar->SetType(engine::ui::ImageType::Filled);
+            bar->SetFillMethod(engine::ui::FillMethod::Vertical);
+        }
+    }
+    if (engine::ui::Element* icon = container->Find("Icon")) {
+        if (auto* image = icon->GetComponent<engine::ui::Image>()) image->SetSprite(look.sprite);
+    }
+    return container;
+}
+
 void StatsViewer::OnDestroy() {
     _connections.clear();
-    if (_root) _root->Destroy();
-    _root = nullptr;
+    if (_statsGroup) _statsGroup->Destroy();
+    _statsGroup = nullptr;
 }
 
 void StatsViewer::SetShown(bool shown) {
-    if (_root) _root->SetActive(shown && _survival);
+    if (_statsGroup) _statsGroup->SetActive(shown && _survival);
 }
 
-void StatsViewer::FillBar(Bar& bar, float value) {
-    if (bar.fill) bar.fill->SetFillAmount(value);
-    if (bar.divider) {
-        const glm::vec2 at = bar.divider->AnchoredPosition();
-        // The divider rides the top of the fill, which hangs 2 units below the back's top.
-        bar.divider->SetAnchoredPosition({at.x, 104.0f - 79.0f + 2.0f + value * kDividerTravel});
+const StatsViewer::BarAnimator* StatsViewer::AnimatorOf(int bar) const {
+    switch (bar) {
+        case Health:
+            return &_healthAnimator;
+        case Hunger:
+            return &_hungerAnimator;
+        case Oxygen:
+            return &_oxygenAnimator;
+        default:
+            return nullptr;
     }
 }
 
-void StatsViewer::FireDamage(Bar& bar) {
-    bar.hurt = 0;
-    ++bar.triggers;
+bool StatsViewer::IsLimit(int bar) const {
+    const BarAnimator* animator = AnimatorOf(bar);
+    return animator != nullptr && animator->limit;
 }
 
-void StatsViewer::ShakeOrPulse(Bar& bar, int current) {
+int StatsViewer::DamageTriggers(int bar) const {
+    const BarAnimator* animator = AnimatorOf(bar);
+    return animator != nullptr ? animator->triggers : 0;
+}
+
+void StatsViewer::FillBar(engine::ui::Image* bar, engine::ui::Element* divider, float value) {
+    if (bar) bar->SetFillAmount(value);
+    if (divider) {
+        const glm::vec2 at = divider->AnchoredPosition();
+        // The divider rides the top of the fill, which hangs 2 units below the back's top.
+        divider->SetAnchoredPosition({at.x, 104.0f - 79.0f + 2.0f + value * kDividerTravel});
+    }
+}
+
+void StatsViewer::FireDamage(BarAnimator& animator) {
+    animator.hurt = 0;
+    ++animator.triggers;
+}
+
+void StatsViewer::ShakeOrPulse(BarAnimator& animator, int current) {
     if (static_cast<float>(current) > LIMIT_VALUE) {
-        SetLimit(bar, false);
-        FireDamage(bar);
+        SetLimit(animator, false);
+        FireDamage(animator);
     } else {
-        SetLimit(bar, true);
+        SetLimit(animator, true);
     }
 }
 
 void StatsViewer::OnHealthChange(int current, int max) {
-    Bar& bar = _bars[Health];
-    FillBar(bar, max > 0 ? static_cast<float>(current) / static_cast<float>(max) : 0);
-    // The values shown start at 0, so the first showing of a healthy bar shakes it once.
-    if (static_cast<float>(current) <= LIMIT_VALUE || (current != bar.current && bar.current != max)) {
-        ShakeOrPulse(bar, current);
+    FillBar(_healthbar, _healthDivider, StatsViewerShare(current, max));
+    if (static_cast<float>(current) <= LIMIT_VALUE || (current != _currentHealth && _currentHealth != max)) {
+        ShakeOrPulse(_healthAnimator, current);
         if (current == 0) {
-            SetLimit(_bars[Oxygen], false);
-            SetLimit(_bars[Hunger], false);
-            SetLimit(bar, false);
+            SetLimit(_oxygenAnimator, false);
+            SetLimit(_hungerAnimator, false);
+            SetLimit(_healthAnimator, false);
         }
     }
-    bar.current = current;
-    bar.max = max;
+    _currentHealth = current;
+    _maxHealth = max;
 }
 
 void StatsViewer::OnHungerChange(int current, int max) {
-    Bar& bar = _bars[Hunger];
-    FillBar(bar, max > 0 ? static_cast<float>(current) / static_cast<float>(max) : 0);
-    if (static_cast<float>(current) <= LIMIT_VALUE || (current != bar.current && bar.current != max)) {
-        ShakeOrPulse(bar, current);
+    FillBar(_hungerbar, _hungerDivider, StatsViewerShare(current, max));
+    if (static_cast<float>(current) <= LIMIT_VALUE || (current != _currentHunger && _currentHunger != max)) {
+        ShakeOrPulse(_hungerAnimator, current);
     }
-    bar.current = current;
-    bar.max = max;
+    _currentHunger = current;
+    _maxHunger = max;
 }
 
 void StatsViewer::OnArmorChange(int current, int max) {
-    Bar& bar = _bars[Armor];
-    if (bar.container) bar.container->SetActive(current > 0);
-    FillBar(bar, max > 0 ? static_cast<float>(current) / static_cast<float>(max) : 0);
+    if (_armorContainer) _armorContainer->SetActive(current > 0);
+    FillBar(_armorBar, _armorDivider, StatsViewerShare(current, max));
 }
 
 void StatsViewer::OnOxygenChange(int current, int max) {
-    Bar& bar = _bars[Oxygen];
-    if (bar.container) bar.container->SetActive(current < max);
-    FillBar(bar, max > 0 ? static_cast<float>(current) / static_cast<float>(max) : 0);
-    if (bar.container && bar.container->ActiveInHierarchy() && current != bar.current && bar.current != max) {
-        ShakeOrPulse(bar, current);
+    if (_oxygenContainer) _oxygenContainer->SetActive(current < max);
+    FillBar(_oxygenbar, _oxygenDivider, StatsViewerShare(current, max));
+    if (_oxygenContainer && _oxygenContainer->ActiveInHierarchy() && current != _currentOxygen &&
+        _currentOxygen != max) {
+        ShakeOrPulse(_oxygenAnimator, current);
     }
-    bar.current = current;
-    bar.max = max;
+    _currentOxygen = current;
+    _maxOxygen = max;
 }
 
 void StatsViewer::OnExperienceChange(float current, float needed) {
-    if (_experience) _experience->SetFillAmount(needed > 0 ? current / needed : 0);
+    if (_experiencebar) _experiencebar->SetFillAmount(needed > 0 ? current / needed : 0);
 }
 
 void StatsViewer::OnLevelChange(int level) {
-    if (_level == nullptr) return;
-    if (auto* text = _level->GetComponent<engine::ui::Text>())
+    if (_levelText == nullptr) return;
+    if (auto* text = _levelText->GetComponent<engine::ui::Text>())
         text->SetText(level == 0 ? "" : std::to_string(level));
 }
 
 void StatsViewer::OnRestore() {
-    FillBar(_bars[Health], 1);
-    FillBar(_bars[Hunger], 1);
+    FillBar(_healthbar, _healthDivider, 1);
+    FillBar(_hungerbar, _hungerDivider, 1);
 }
 
 void StatsViewer::OnFrame() {
-    if (_root == nullptr || !_root->ActiveInHierarchy()) return;
+    if (_statsGroup == nullptr || !_statsGroup->ActiveInHierarchy()) return;
     const float seconds = GetStage().Time().delta;
-    for (Bar& bar : _bars) Animate(bar, seconds);
+    Animate(_healthAnimator, seconds);
+    Animate(_hungerAnimator, seconds);
+    Animate(_oxygenAnimator, seconds);
 }
 
-void StatsViewer::Animate(Bar& bar, float seconds) {
+void StatsViewer::Animate(BarAnimator& bar, float seconds) {
     if (bar.icon == nullptr) return;
     glm::vec3 scale(1.0f);
     glm::vec3 offset(0.0f);

@@ -3,7 +3,6 @@
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -39,13 +38,14 @@ class StatsViewer final : public engine::Component {
     StatsViewer(engine::ui::Canvas& canvas, PlayerStats& stats, bool survival);
     StatsViewer(const StatsViewer&) = delete;  // it holds subscriptions to one player's statistics
 
-    engine::ui::Element* Root() const { return _root; }
+    engine::ui::Element* Root() const { return _statsGroup; }
     /// Opens or closes the bars (the inventory closes them); nothing in creative.
     void SetShown(bool shown);
 
     /// Whether a bar pulses, and whether its last change shook it; for the bars' animation and tests.
-    bool IsLimit(int bar) const { return _bars[bar].limit; }
-    int DamageTriggers(int bar) const { return _bars[bar].triggers; }
+    /// The armour bar has no animation.
+    bool IsLimit(int bar) const;
+    int DamageTriggers(int bar) const;
 
     enum BarIndex { Health = 0, Hunger = 1, Armor = 2, Oxygen = 3 };
 
@@ -55,21 +55,19 @@ class StatsViewer final : public engine::Component {
     void OnDestroy() override;
 
   private:
-    struct Bar {
-        engine::ui::Element* container = nullptr;
-        engine::ui::Image* fill = nullptr;
-        engine::ui::Element* divider = nullptr;
+    /// What a bar's animator keeps: the "Limit" bool that pulses its icon, the shake a "Damage" trigger
+    /// starts, and the icon it moves.
+    struct BarAnimator {
         engine::ui::Element* icon = nullptr;
-        const char* sprite = "";
         bool limit = false;
         float hurt = -1;   // seconds into the shake, or below 0 while still
         float pulse = 0;   // seconds into the pulse
         int triggers = 0;  // shakes started, for tests
-        int current = 0;
-        int max = 0;
     };
 
-    void FillBar(Bar& bar, float value);
+    /// Finds a bar's container, fill and divider in the layout, colours its fill and draws its icon.
+    engine::ui::Element* BindBar(int index, engine::ui::Image*& bar, engine::ui::Element*& divider);
+    void FillBar(engine::ui::Image* bar, engine::ui::Element* divider, float value);
     void OnHealthChange(int current, int max);
     void OnHungerChange(int current, int max);
     void OnArmorChange(int current, int max);
@@ -77,19 +75,42 @@ class StatsViewer final : public engine::Component {
     void OnExperienceChange(float current, float needed);
     void OnLevelChange(int level);
     void OnRestore();
-    void SetLimit(Bar& bar, bool limit) { bar.limit = limit; }
-    void FireDamage(Bar& bar);
+    void SetLimit(BarAnimator& animator, bool limit) { animator.limit = limit; }
+    void FireDamage(BarAnimator& animator);
     /// A changed value shakes the bar; at the limit or below it, the bar pulses instead.
-    void ShakeOrPulse(Bar& bar, int current);
-    void Animate(Bar& bar, float seconds);
+    void ShakeOrPulse(BarAnimator& animator, int current);
+    void Animate(BarAnimator& animator, float seconds);
+    const BarAnimator* AnimatorOf(int bar) const;
 
     engine::ui::Canvas& _canvas;
     PlayerStats& _stats;
     bool _survival;
-    engine::ui::Element* _root = nullptr;
-    engine::ui::Image* _experience = nullptr;
-    engine::ui::Element* _level = nullptr;
-    std::array<Bar, 4> _bars;
+    engine::ui::Element* _statsGroup = nullptr;
+    engine::ui::Element* _healthContainer = nullptr;
+    engine::ui::Element* _hungerContainer = nullptr;
+    engine::ui::Element* _armorContainer = nullptr;
+    engine::ui::Element* _oxygenContainer = nullptr;
+    engine::ui::Element* _experienceContainer = nullptr;
+    BarAnimator _healthAnimator;
+    BarAnimator _hungerAnimator;
+    BarAnimator _oxygenAnimator;
+    engine::ui::Image* _healthbar = nullptr;
+    engine::ui::Image* _hungerbar = nullptr;
+    engine::ui::Image* _armorBar = nullptr;
+    engine::ui::Image* _oxygenbar = nullptr;
+    engine::ui::Image* _experiencebar = nullptr;
+    engine::ui::Element* _healthDivider = nullptr;
+    engine::ui::Element* _hungerDivider = nullptr;
+    engine::ui::Element* _armorDivider = nullptr;
+    engine::ui::Element* _oxygenDivider = nullptr;
+    engine::ui::Element* _levelText = nullptr;
+    // The values last shown; they start at 0, so the first showing of a healthy bar shakes it once.
+    int _currentHealth = 0;
+    int _maxHealth = 0;
+    int _currentHunger = 0;
+    int _maxHunger = 0;
+    int _currentOxygen = 0;
+    int _maxOxygen = 0;
     std::shared_ptr<const engine::AnimatorController> _animation;
     const engine::AnimationClip* _warning = nullptr;
     const engine::AnimationClip* _hurt = nullptr;

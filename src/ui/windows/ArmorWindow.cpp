@@ -178,10 +178,10 @@ void ArmorWindow::SetPlayerImage() {
     if (!engine) return;
     if (!_pictureCamera) {
         const engine::LayerMask layer = engine::LayerBit(static_cast<int>(LayerType::Portrait));
-        _pictureTarget = engine::Texture::CreateRenderTarget("ArmourPicture", kPictureSize.x, kPictureSize.y);
+        _rt = engine::Texture::CreateRenderTarget("ArmourPicture", kPictureSize.x, kPictureSize.y);
         _pictureCamera = std::make_unique<engine::Camera>(engine->GetRenderScene());
         _pictureCamera->SetEnabled(false);
-        _pictureCamera->SetTarget(_pictureTarget);
+        _pictureCamera->SetTarget(_rt);
         _pictureCamera->SetCullingMask(layer);
         _pictureCamera->SetClear(engine::ClearMode::Color);
         _pictureCamera->SetBackground(engine::Color(0, 0, 0, 0));
@@ -196,7 +196,7 @@ void ArmorWindow::SetPlayerImage() {
     _pictureCamera->SetPose(stand.TransformPoint(glm::vec3(0, kPictureEyeHeight, kPictureDistance)),
                             stand.Rotation() * glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
     _pictureCamera->RenderOnce();
-    picture->SetTexture(_pictureTarget);
+    picture->SetTexture(_rt);
 }
 
 void ArmorWindow::PosePicture(const std::string& look) {

@@ -98,7 +98,7 @@ class ArmorWindow {
     std::array<engine::SceneObject*, 4> _picturePieces{};
     std::array<std::string, 4> _pictureArmour;
     std::unique_ptr<engine::Camera> _pictureCamera;
-    std::shared_ptr<engine::Texture> _pictureTarget;
+    std::shared_ptr<engine::Texture> _rt;  // what the picture camera draws into, made on first use
     PlayerClient* _player = nullptr;
     bool _shown = false;
     std::vector<engine::Connection> _whileShown;

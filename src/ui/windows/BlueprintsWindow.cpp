@@ -53,7 +53,7 @@ CoinsController* Coins() {
 BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, engine::SettingsStore* settings,
                                    std::filesystem::path userFolder)
     : BaseWindow(root, root ? root->Find("Frame/CloseButton") : nullptr),
-      _hud(hud),
+      _playerHud(hud),
       _settings(settings),
       _folder(std::move(userFolder)) {
     if (root) {
@@ -61,11 +61,14 @@ BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, en
         if (auto* scroll = root->Find("Frame/List")
                                ? root->Find("Frame/List")->GetComponent<engine::ui::ScrollRect>()
                                : nullptr)
-            _container = scroll->Content();
+            _blueprintsContainer = scroll->Content();
         _coinsCount = root->Find("Frame/CoinsButton/Count");
+        _libraryToggle = ToggleAt(root, "Frame/Tabs/LibraryToggle");
+        _shopToggle = ToggleAt(root, "Frame/Tabs/ShopToggle");
     }
     SetShown(_template, false);
-    if (auto* column = _container ? _container->GetComponent<engine::ui::LinearLayout>() : nullptr) {
+    if (auto* column =
+            _blueprintsContainer ? _blueprintsContainer->GetComponent<engine::ui::LinearLayout>() : nullptr) {
         column->spacing = 12;
         column->Apply();
     }
@@ -108,10 +111,10 @@ void BlueprintsWindow::Show() {
         if (auto* text = _coinsCount->GetComponent<engine::ui::Text>())
             text->SetText(std::to_string(Coins() ? Coins()->Coins() : 0));
     }
-    for (const char* path : {"Frame/Tabs/ShopToggle", "Frame/Tabs/UserToggle"})
-        if (engine::ui::Toggle* toggle = ToggleAt(Root(), path)) toggle->SetIsOnWithoutNotify(false);
-    if (engine::ui::Toggle* library = ToggleAt(Root(), "Frame/Tabs/LibraryToggle"))
-        library->SetIsOnWithoutNotify(true);
+    if (_shopToggle) _shopToggle->SetIsOnWithoutNotify(false);
+    if (engine::ui::Toggle* user = ToggleAt(Root(), "Frame/Tabs/UserToggle"))
+        user->SetIsOnWithoutNotify(false);
+    if (_libraryToggle) _libraryToggle->SetIsOnWithoutNotify(true);
     SetState(WindowState::Library);
 }
 
@@ -119,7 +122,7 @@ void BlueprintsWindow::Hide() {
     ClearRows();
     UnloadBlueprints();
     BaseWindow::Hide();
-    _hud.HideToolbars(false);
+    _playerHud.HideToolbars(false);
 }
 
 void BlueprintsWindow::SetState(WindowState state) {
@@ -157,7 +160,7 @@ void BlueprintsWindow::ShowDialog(const char* key) const {
 }
 
 void BlueprintsWindow::OpenCreate() {
-    if (CountUserFiles(_folder) >= kMaxUserBlueprintCount) {
+    if (CountUserFiles(_folder) >= _maxUserBlueprintCount) {
         ShowDialog("BlueprintsTooMenuUserBlueprints");
         return;
     }
@@ -192,7 +195,7 @@ void BlueprintsWindow::UnloadBlueprints() {
 }
 
 void BlueprintsWindow::ClearRows() {
-    for (Row& row : _rows) {
+    for (BlueprintItem& row : _rows) {
         row.buttons.clear();
         if (row.element) row.element->Destroy();
     }
@@ -200,7 +203,7 @@ void BlueprintsWindow::ClearRows() {
 }
 
 void BlueprintsWindow::RefillBlueprints() {
-    SetShown(_container, false);
+    SetShown(_blueprintsContainer, false);
     ClearRows();
     std::vector<Entry> loaded = LoadBlueprints();
     UnloadBlueprints();
@@ -212,26 +215,35 @@ void BlueprintsWindow::RefillBlueprints() {
                             (_state == WindowState::Shop && needToBuy);
         if (listed) _blueprints.push_back(std::move(entry));
     }
-    if (_template && _container) {
+    if (_template && _blueprintsContainer) {
         for (std::size_t i = 0; i < _blueprints.size(); ++i) {
-            Row row;
-            row.element = &_template->Clone(*_container);
+            BlueprintItem row;
+            row.element = &_template->Clone(*_blueprintsContainer);
             row.element->SetActive(true);
-            const auto wire = [&](const char* path, std::function<void()> action) {
-                engine::ui::Element* part = row.element->Find(path);
+            if ((row._bottomPanel = row.element->Find("Bottom"))) {
+                row._buildButton = row._bottomPanel->Find("BuildButton");
+                row._purchasePanel = row._bottomPanel->Find("PurchasePanel");
+                row._removeButton = row._bottomPanel->Find("RemoveButton");
+                row._removeConfirmPanel = row._bottomPanel->Find("RemoveConfirm");
+            }
+            if (engine::ui::Element* price = row._purchasePanel ? row._purchasePanel->Find("Price") : nullptr)
+                row._buyCoinsCount = price->GetComponent<engine::ui::Text>();
+            const auto wire = [&](engine::ui::Element* parent, const char* path,
+                                  std::function<void()> action) {
+                engine::ui::Element* part = parent ? (path ? parent->Find(path) : parent) : nullptr;
                 auto* button = part ? part->GetComponent<engine::ui::Button>() : nullptr;
                 if (button) row.buttons.push_back(button->Clicked.Subscribe(std::move(action)));
             };
-            wire("Bottom/BuildButton", [this, i] { BuildFree(i); });
-            wire("Bottom/PurchasePanel/BuyButton", [this, i] { Purchase(i); });
-            wire("Bottom/RemoveButton", [this, i] { Remove(i); });
-            wire("Bottom/RemoveConfirm/YesButton", [this, i] { RemoveConfirm(i); });
-            wire("Bottom/RemoveConfirm/NoButton", [this, i] { RemoveCancel(i); });
+            wire(row._buildButton, nullptr, [this, i] { BuildFree(i); });
+            wire(row._purchasePanel, "BuyButton", [this, i] { Purchase(i); });
+            wire(row._removeButton, nullptr, [this, i] { Remove(i); });
+            wire(row._removeConfirmPanel, "YesButton", [this, i] { RemoveConfirm(i); });
+            wire(row._removeConfirmPanel, "NoButton", [this, i] { RemoveCancel(i); });
             _rows.push_back(std::move(row));
             UpdateView(i);
         }
     }
-    SetShown(_container, true);
+    SetShown(_blueprintsContainer, true);
     if (auto* empty = Root() ? Root()->Find("Frame/Empty") : nullptr) SetShown(empty, _blueprints.empty());
 }
 
@@ -240,8 +252,10 @@ engine::ui::Element* BlueprintsWindow::RowOf(std::size_t index) const {
 }
 
 void BlueprintsWindow::UpdateView(std::size_t index) {
-    engine::ui::Element* row = RowOf(index);
-    if (!row || index >= _blueprints.size()) return;
+    if (index >= _rows.size() || index >= _blueprints.size()) return;
+    const BlueprintItem& item = _rows[index];
+    engine::ui::Element* row = item.element;
+    if (!row) return;
     const Entry& entry = _blueprints[index];
     const Blueprint& blueprint = entry.blueprint;
     const bool needToBuy = _settings ? blueprint.NeedToBuy(*_settings) : blueprint.Price() != 0;
@@ -252,14 +266,11 @@ void BlueprintsWindow::UpdateView(std::size_t index) {
         if (auto* image = icon->GetComponent<engine::ui::RawImage>()) image->SetTexture(entry.icon);
         SetShown(row->Find("Icon/NoPicture"), entry.icon == nullptr);
     }
-    if (auto* price = row->Find("Bottom/PurchasePanel/Price")) {
-        if (auto* text = price->GetComponent<engine::ui::Text>())
-            text->SetText(std::to_string(blueprint.Price()));
-    }
-    SetShown(row->Find("Bottom/PurchasePanel"), needToBuy);
-    SetShown(row->Find("Bottom/BuildButton"), !needToBuy);
-    SetShown(row->Find("Bottom/RemoveButton"), blueprint.IsUser());
-    SetShown(row->Find("Bottom/RemoveConfirm"), false);
+    if (item._buyCoinsCount) item._buyCoinsCount->SetText(std::to_string(blueprint.Price()));
+    SetShown(item._purchasePanel, needToBuy);
+    SetShown(item._buildButton, !needToBuy);
+    SetShown(item._removeButton, blueprint.IsUser());
+    SetShown(item._removeConfirmPanel, false);
 }
 
 void BlueprintsWindow::BuildFree(std::size_t index) {
@@ -294,11 +305,11 @@ void BlueprintsWindow::Purchase(std::size_t index) {
     const std::string id = blueprint.Uid();
     // One answer is awaited at a time, and only the first one counts: the handler lets go of itself.
     _bought = coins.BlueprintBought.Subscribe(
-        [this, id](const std::string& bought) { OnBlueprintBought(id, bought); });
+        [this, id](const std::string& bought) { UpdateStateOnBlueprintBought(id, bought); });
     if (!coins.BuyBlueprint(id, blueprint.Price())) _bought.Disconnect();
 }
 
-void BlueprintsWindow::OnBlueprintBought(const std::string& id, const std::string& bought) {
+void BlueprintsWindow::UpdateStateOnBlueprintBought(const std::string& id, const std::string& bought) {
     _bought.Disconnect();
     if (bought != id) {
         engine::LogWarning("[Blueprint] - Incorrect Bought responce handler. my id {} handled {}", id,
@@ -311,11 +322,11 @@ void BlueprintsWindow::OnBlueprintBought(const std::string& id, const std::strin
 }
 
 void BlueprintsWindow::Remove(std::size_t index) {
-    engine::ui::Element* row = RowOf(index);
-    if (!row) return;
-    SetShown(row->Find("Bottom/RemoveButton"), false);
-    SetShown(row->Find("Bottom/BuildButton"), false);
-    SetShown(row->Find("Bottom/RemoveConfirm"), true);
+    if (index >= _rows.size()) return;
+    const BlueprintItem& item = _rows[index];
+    SetShown(item._removeButton, false);
+    SetShown(item._buildButton, false);
+    SetShown(item._removeConfirmPanel, true);
 }
 
 void BlueprintsWindow::RemoveConfirm(std::size_t index) {

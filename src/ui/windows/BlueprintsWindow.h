@@ -17,7 +17,9 @@ class Texture;
 
 namespace engine::ui {
 class Element;
-}
+class Text;
+class Toggle;
+}  // namespace engine::ui
 
 namespace vm {
 
@@ -31,7 +33,7 @@ class PlayerHUD;
 /// in-game HUD over one element of its tree; main thread only.
 class BlueprintsWindow final : public BaseWindow {
   public:
-    static constexpr int kMaxUserBlueprintCount = 20;
+    static constexpr int _maxUserBlueprintCount = 20;
     enum class WindowState { Shop = 0, Library = 1, UserLibrary = 2 };
 
     /// A blueprint as a row shows it.
@@ -78,8 +80,15 @@ class BlueprintsWindow final : public BaseWindow {
     void RemoveCancel(std::size_t index);
 
   private:
-    struct Row {
+    /// One row of the list, made from the row template, with the parts its blueprint's state shows.
+    struct BlueprintItem {
         engine::ui::Element* element = nullptr;
+        engine::ui::Element* _bottomPanel = nullptr;  // the build, purchase and remove controls
+        engine::ui::Element* _buildButton = nullptr;
+        engine::ui::Element* _purchasePanel = nullptr;
+        engine::ui::Text* _buyCoinsCount = nullptr;  // the price
+        engine::ui::Element* _removeButton = nullptr;
+        engine::ui::Element* _removeConfirmPanel = nullptr;
         std::vector<engine::Connection> buttons;
     };
     void RefillBlueprints();
@@ -89,19 +98,21 @@ class BlueprintsWindow final : public BaseWindow {
     void MigrateStoredPurchases();
     void ShowDialog(const char* key) const;
     /// The coin service's answer to a shop purchase of `id`; any answer ends the wait.
-    void OnBlueprintBought(const std::string& id, const std::string& bought);
+    void UpdateStateOnBlueprintBought(const std::string& id, const std::string& bought);
 
-    PlayerHUD& _hud;
+    PlayerHUD& _playerHud;
     engine::SettingsStore* _settings;
     std::filesystem::path _folder;
     BlueprintCamera* _camera = nullptr;
     BuiltInSource _builtIn;
     engine::ui::Element* _template = nullptr;
-    engine::ui::Element* _container = nullptr;
+    engine::ui::Element* _blueprintsContainer = nullptr;
     engine::ui::Element* _coinsCount = nullptr;
+    engine::ui::Toggle* _libraryToggle = nullptr;  // the category toggles; the user library's is beside them
+    engine::ui::Toggle* _shopToggle = nullptr;
     WindowState _state = WindowState::Library;
     std::vector<Entry> _blueprints;
-    std::vector<Row> _rows;
+    std::vector<BlueprintItem> _rows;
     std::vector<engine::Connection> _connections;
     engine::Connection _bought;  // the shop purchase awaiting its answer
 };

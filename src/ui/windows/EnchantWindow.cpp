@@ -172,17 +172,26 @@ void EnchantWindow::Show(std::shared_ptr<EnchantmentTable> table, PlayerClient& 
     }
 }
 
+std::vector<ItemPtr> EnchantWindow::GetSources() const {
+    std::vector<ItemPtr> sources;
+    for (const ItemPtr& item : _player->Backpack().GetItems())
+        if (item->ItemProperties().Enchantment().Enchantments.empty() &&
+            EnchantSet::IsEnchantmentSource(*item))
+            sources.push_back(item);
+    return sources;
+}
+
+std::vector<ItemPtr> EnchantWindow::GetSacrifice() const {
+    std::vector<ItemPtr> fuel;
+    for (const ItemPtr& item : _player->Backpack().GetItems())
+        if (EnchantSet::IsEnchantmentFuel(*item)) fuel.push_back(item);
+    return fuel;
+}
+
 void EnchantWindow::ShowGrid() {
     if (!_player || !_currentSelected) return;
-    std::vector<ItemPtr> shown;
-    for (const ItemPtr& item : _player->Backpack().GetItems()) {
-        const bool wanted = _currentSelected == _targetSlot
-                                ? item->ItemProperties().Enchantment().Enchantments.empty() &&
-                                      EnchantSet::IsEnchantmentSource(*item)
-                                : EnchantSet::IsEnchantmentFuel(*item);
-        if (wanted) shown.push_back(item);
-    }
-    _enchantViewer->Show(_player, _player->Backpack(), shown);
+    _enchantViewer->Show(_player, _player->Backpack(),
+                         _currentSelected == _targetSlot ? GetSources() : GetSacrifice());
 }
 
 void EnchantWindow::ShowSlots() {

@@ -97,6 +97,10 @@ class EnchantWindow final : public BaseWindow {
     void UpdateEnchantItems();
     void UpdateResult();
     void ShowGrid();
+    /// The backpack's candidates for the item slot: what can be enchanted and is not yet.
+    std::vector<ItemPtr> GetSources() const;
+    /// The backpack's candidates for the resource slot.
+    std::vector<ItemPtr> GetSacrifice() const;
     /// The slots show what lies on the table.
     void ShowSlots();
     static void ShowDescription(engine::ui::Text* text, const ItemPtr& item);

@@ -304,7 +304,7 @@ TEST(TileEntityRecordsTest, AChestsStacksComeBackToTheirSlotsAndStraySlotsTakeFr
     auto a = w.tiles.GetChest(first), b = w.tiles.GetChest(second);
     ASSERT_TRUE(a && b && b->IsDuple());
     ASSERT_EQ(b->GetItems().size(), 1u);
-    EXPECT_GE(b->GetItems()[0]->BackpackId(), Chest::kSingleSize);
+    EXPECT_GE(b->GetItems()[0]->BackpackId(), Chest::_singleSize);
     EXPECT_EQ(a->GetItems()[0]->BackpackId(), 2);
 }
 

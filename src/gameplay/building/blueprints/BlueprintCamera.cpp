@@ -45,8 +45,6 @@ namespace vm {
 
 namespace {
 
-BlueprintCamera* g_current = nullptr;
-
 bool IsSolid(const BlockData& cell) {
     const ItemId id = cell.GetItemId();
     return id != ItemId::Air && id != ItemId::Void && cell.GetBlock().IsCollider();
@@ -72,7 +70,7 @@ StageEvents* Ticks() {
 BlueprintCamera::BlueprintCamera(PlayerClient& player, World& world, engine::RenderScene* scene,
                                  engine::Renderer* renderer, GameSettings* settings,
                                  std::filesystem::path folder)
-    : _player(player),
+    : _playerClient(player),
       _world(world),
       _scene(scene),
       _renderer(renderer),
@@ -83,21 +81,21 @@ BlueprintCamera::BlueprintCamera(PlayerClient& player, World& world, engine::Ren
 }
 
 BlueprintCamera::~BlueprintCamera() {
-    if (g_current == this) g_current = nullptr;
+    if (_ref == this) _ref = nullptr;
 }
 
 BlueprintCamera* BlueprintCamera::Current() {
-    return g_current;
+    return _ref;
 }
 
 int BlueprintCamera::GetMaxCameraOffset(int renderDistance) {
     const int h = (renderDistance - 1) / 2;
     if (h < 2) return 7;
-    return std::max(16 * (h - 1), 23);
+    return std::max(16 * (h - 1), _maxGlobalCameraOffset);
 }
 
 void BlueprintCamera::OnCreate() {
-    g_current = this;
+    _ref = this;
     const int distance = _settings ? _settings->RenderDistance() : 7;
     _maxCameraOffset = GetMaxCameraOffset(distance);
     _maxCamY = static_cast<float>(_maxCameraOffset);
@@ -121,13 +119,13 @@ void BlueprintCamera::OnCreate() {
 
 void BlueprintCamera::OnDestroy() {
     if (_active) Disable();
-    if (g_current == this) g_current = nullptr;
+    if (_ref == this) _ref = nullptr;
     _connections.clear();
 }
 
 BlueprintMarker::Surroundings BlueprintCamera::Surroundings() const {
     BlueprintMarker::Surroundings around;
-    const Vector3i feet = _player.CurrentPosWorld();
+    const Vector3i feet = _playerClient.CurrentPosWorld();
     around.PlayerChunk = Vector3i(feet.x & ~15, 0, feet.z & ~15);
     const int distance = _settings ? _settings->RenderDistance() : 7;
     around.SideSize = (distance - 1) / 2;
@@ -135,15 +133,15 @@ BlueprintMarker::Surroundings BlueprintCamera::Surroundings() const {
 }
 
 void BlueprintCamera::SetMode(CameraMode mode) {
-    _mode = mode;
+    _cameraMode = mode;
     StateChanged.Raise(mode, true);
 }
 
 void BlueprintCamera::EnableCore(CameraMode mode) {
-    _mode = mode;
+    _cameraMode = mode;
     // The view starts where the player looked from, turned to look down on the region.
-    _angles = {std::clamp(270.0f - _player.Pitch(), 225.0f, 359.0f), _player.Yaw(), 0.0f};
-    _playerPos = _player.Position();
+    _angles = {std::clamp(270.0f - _playerClient.Pitch(), 225.0f, 359.0f), _playerClient.Yaw(), 0.0f};
+    _playerPos = _playerClient.Position();
     _rig = _playerPos;
     _targetY = _rig.y;
     _anchorY = 5;
@@ -152,9 +150,9 @@ void BlueprintCamera::EnableCore(CameraMode mode) {
     _marker.ResetRotation();
     if (!_active) {
         _active = true;
-        if (CameraController* main = _player.CameraController())
+        if (CameraController* main = _playerClient.CameraController())
             main->SetFreeView([this](glm::vec3& p, glm::quat& r) { return ViewPose(p, r); });
-        _player.EnableBlueprintCamera();
+        _playerClient.EnableBlueprintCamera();
         ActiveStateChanged.Raise(true);
     }
 }
@@ -163,14 +161,14 @@ void BlueprintCamera::StartMake() {
     _bp.reset();
     _dayTime = std::numeric_limits<std::int64_t>::max();
     EnableCore(CameraMode::Make);
-    _marker.Init(_player.Position(), {1, 1, 1}, false, Surroundings());
+    _marker.Init(_playerClient.Position(), {1, 1, 1}, false, Surroundings());
     SetMode(CameraMode::Make);
 }
 
 void BlueprintCamera::StartPlace(Blueprint blueprint) {
     _bp = std::move(blueprint);
     EnableCore(CameraMode::Place);
-    _marker.Init(_player.Position(), _bp->Size(), true, Surroundings());
+    _marker.Init(_playerClient.Position(), _bp->Size(), true, Surroundings());
     SetMode(CameraMode::Place);
 }
 
@@ -181,21 +179,21 @@ void BlueprintCamera::Disable() {
     _active = false;
     _cameraOpen = true;
     ShowView();
-    if (CameraController* main = _player.CameraController()) main->SetFreeView({});
-    _player.DisableBlueprintCamera();
+    if (CameraController* main = _playerClient.CameraController()) main->SetFreeView({});
+    _playerClient.DisableBlueprintCamera();
     if (_dayTime != std::numeric_limits<std::int64_t>::max()) {
         if (StageEvents* ticks = Ticks()) ticks->SetTime(_dayTime);
         _dayTime = std::numeric_limits<std::int64_t>::max();
     }
     _targetCamera.reset();
     _target.reset();
-    StateChanged.Raise(_mode, false);
+    StateChanged.Raise(_cameraMode, false);
     ActiveStateChanged.Raise(false);
 }
 
 void BlueprintCamera::DoCore(bool instant) {
     if (!_active) return;
-    switch (_mode) {
+    switch (_cameraMode) {
         case CameraMode::Make: {
             if (!_marker.Valid()) return;
             const glm::vec3 centre = _marker.Position();
@@ -212,7 +210,7 @@ void BlueprintCamera::DoCore(bool instant) {
                 _target = engine::Texture::CreateRenderTarget("BlueprintSnapshot", kIconSize, kIconSize);
                 _targetCamera = std::make_unique<engine::Camera>(*_scene);
                 _targetCamera->SetTarget(_target);
-                if (CameraController* main = _player.CameraController()) {
+                if (CameraController* main = _playerClient.CameraController()) {
                     const engine::Camera& view = main->View();
                     _targetCamera->SetFieldOfView(view.FieldOfView());
                     _targetCamera->SetClipPlanes(view.Near(), view.Far());
@@ -293,7 +291,7 @@ bool BlueprintCamera::PlaceBlueprint(bool instant) {
     vm::CoinsController* service = services ? services->CoinsController() : nullptr;
     if (service == nullptr) return false;
     CoinsController& coins = *service;
-    if (!coins.CanBuyProduct(Blueprint::CalculateInstantPlacePrice(*_bp, _player.IsCreative()))) {
+    if (!coins.CanBuyProduct(Blueprint::CalculateInstantPlacePrice(*_bp, _playerClient.IsCreative()))) {
         coins.ShowCoinPurchasePanel();
         return false;
     }
@@ -340,16 +338,16 @@ void BlueprintCamera::BuildBlueprint(const Blueprint& blueprint, World& world, c
 
 void BlueprintCamera::FinishPlace() {
     if (!_bp) return;
-    if (!_player.IsCanWrite()) {
-        if (PlayerHUD* hud = _player.WorldLeft() ? nullptr : GetStage().FindByType<PlayerHUD>())
+    if (!_playerClient.IsCanWrite()) {
+        if (PlayerHUD* hud = _playerClient.WorldLeft() ? nullptr : GetStage().FindByType<PlayerHUD>())
             hud->ShowAlert(nullptr, LocalizationController::Instance().GetDescription("CanNotEdit"));
         return;
     }
     const Vector3i start = _marker.StartCell();
     const BlueprintRotation rotation = _marker.Rotation();
     // A device on a host sends the blueprint there; the host builds it for everyone.
-    if (_player.BuildsOnHost(*_bp, start, rotation, false)) return;
-    const std::vector<Vector3i> players{_player.CurrentPosWorld()};
+    if (_playerClient.BuildsOnHost(*_bp, start, rotation, false)) return;
+    const std::vector<Vector3i> players{_playerClient.CurrentPosWorld()};
     BuildBlueprint(*_bp, _world, start, rotation, false, players);
 }
 
@@ -359,8 +357,8 @@ void BlueprintCamera::FinishInstantPlace() {
     _pendingInstant.reset();
     if (!pending) return;
     try {
-        if (!_player.BuildsOnHost(pending->blueprint, pending->start, pending->rotation, true)) {
-            const std::vector<Vector3i> players{_player.CurrentPosWorld()};
+        if (!_playerClient.BuildsOnHost(pending->blueprint, pending->start, pending->rotation, true)) {
+            const std::vector<Vector3i> players{_playerClient.CurrentPosWorld()};
             BuildBlueprint(pending->blueprint, _world, pending->start, pending->rotation, true, players);
         }
         // The buyer's builders' board counts each block of the bought build, as it counts blocks laid
@@ -371,7 +369,7 @@ void BlueprintCamera::FinishInstantPlace() {
     } catch (const std::exception& e) {
         engine::LogError("[BlueprintCamera] - the instant build failed: {}", e.what());
     }
-    if (_active && _mode == CameraMode::Place) Disable();
+    if (_active && _cameraMode == CameraMode::Place) Disable();
 }
 
 void BlueprintCamera::VerticalMove(int dir) {
@@ -383,11 +381,11 @@ void BlueprintCamera::VerticalMove(int dir) {
 }
 
 void BlueprintCamera::CameraControls::OnLook(glm::vec2 dir) {
-    _owner.Look(dir * _owner._player.LookSensitivity());
+    _owner.Look(dir * _owner._playerClient.LookSensitivity());
 }
 
 void BlueprintCamera::Look(glm::vec2 turn) {
-    if (!_active || _mode == CameraMode::SetName) return;
+    if (!_active || _cameraMode == CameraMode::SetName) return;
     const glm::vec2 d = turn * _sensitivity;
     _angles.x = std::clamp(_angles.x - d.y, 225.0f, 359.0f);
     _angles.y = std::fmod(_angles.y + d.x + 360.0f, 360.0f);
@@ -441,7 +439,7 @@ void BlueprintCamera::UpdateSelections() {
         arrow.SetActive(false);
         _arrows.push_back(&arrow);
     }
-    const glm::vec3 viewer = _player.Position();
+    const glm::vec3 viewer = _playerClient.Position();
     for (std::size_t i = 0; i < _selections.size(); ++i) {
         engine::SceneObject& box = _selections[i]->Object();
         const bool shown = i < sites.size() && !sites[i]->IsCached() && !sites[i]->Finished();
@@ -459,12 +457,12 @@ void BlueprintCamera::UpdateSelections() {
 }
 
 void BlueprintCamera::OnFrame() {
-    if (_player.WorldLeft()) return;
+    if (_playerClient.WorldLeft()) return;
     UpdateSelections();
     if (!_active) return;
     const float dt = GetStage().Time().delta;
     StageEvents* ticks = Ticks();
-    switch (_mode) {
+    switch (_cameraMode) {
         case CameraMode::Snapshot:
             ZoomCamera(dt);
             if (ticks) ticks->SetTime(kSnapshotTick);
@@ -485,7 +483,7 @@ void BlueprintCamera::OnFrame() {
 
 void BlueprintCamera::ShowView() {
     // A view buried in blocks draws nothing, rather than the insides of the ground.
-    CameraController* main = _player.CameraController();
+    CameraController* main = _playerClient.CameraController();
     if (!main) return;
     engine::Camera& view = main->View();
     const bool hide = _active && !_cameraOpen;
@@ -496,7 +494,8 @@ void BlueprintCamera::ShowView() {
         view.SetEnabled(true);
         _viewHidden = false;
     }
-    if (_targetCamera && _active && _mode == CameraMode::Snapshot) _targetCamera->SetEnabled(_cameraOpen);
+    if (_targetCamera && _active && _cameraMode == CameraMode::Snapshot)
+        _targetCamera->SetEnabled(_cameraOpen);
 }
 
 void BlueprintCamera::UpdateTargetCamera() {
@@ -505,7 +504,7 @@ void BlueprintCamera::UpdateTargetCamera() {
     glm::quat rotation;
     if (!ViewPose(position, rotation)) return;
     _targetCamera->SetPose(position, rotation);
-    if (CameraController* main = _player.CameraController())
+    if (CameraController* main = _playerClient.CameraController())
         _targetCamera->SetBackground(main->View().Background());
 }
 
@@ -640,7 +639,7 @@ void BlueprintCamera::RecomputeMaxY() {
 
 void BlueprintCamera::UpdateOutline() {
     if (!_outline) return;
-    const bool shown = _active && (_mode == CameraMode::Make || _mode == CameraMode::Place);
+    const bool shown = _active && (_cameraMode == CameraMode::Make || _cameraMode == CameraMode::Place);
     engine::SceneObject& box = _outline->Object();
     if (box.ActiveSelf() != shown) box.SetActive(shown);
     if (!shown) return;

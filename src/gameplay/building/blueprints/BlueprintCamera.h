@@ -49,6 +49,8 @@ class BlueprintCamera final : public engine::Component {
     static constexpr float kMoveSpeed = 5.0f;  // blocks a second at full stick
     static constexpr float kSmoothTime = 0.3f;
     static constexpr std::int64_t kSnapshotTick = 300;
+    /// How far the rig may move from the player, in blocks, before the render distance narrows it.
+    static constexpr int _maxGlobalCameraOffset = 23;
 
     /// `folder` is where user blueprints are kept; `renderer` reads the icon back (none draws none).
     BlueprintCamera(PlayerClient& player, World& world, engine::RenderScene* scene,
@@ -75,7 +77,7 @@ class BlueprintCamera final : public engine::Component {
     void Look(glm::vec2 turn);
 
     bool IsActive() const { return _active; }
-    CameraMode Mode() const { return _mode; }
+    CameraMode Mode() const { return _cameraMode; }
     BlueprintMarker& Marker() { return _marker; }
     const BlueprintMarker& Marker() const { return _marker; }
     BlueprintMarker::Surroundings Surroundings() const;
@@ -167,7 +169,8 @@ class BlueprintCamera final : public engine::Component {
     void UpdateTargetCamera();
     void UpdateSelections();
 
-    PlayerClient& _player;
+    static inline BlueprintCamera* _ref = nullptr;  // the camera of the current world, if any
+    PlayerClient& _playerClient;
     World& _world;
     engine::RenderScene* _scene;
     engine::Renderer* _renderer;
@@ -175,13 +178,13 @@ class BlueprintCamera final : public engine::Component {
     std::filesystem::path _folder;
     BlueprintMarker _marker;
     bool _active = false;
-    CameraMode _mode = CameraMode::Make;
+    CameraMode _cameraMode = CameraMode::Make;
     std::optional<Blueprint> _bp;
     std::optional<PendingInstantBuild> _pendingInstant;
     float _sensitivity = 1.0f;
     CameraControls _controls{*this};
     glm::vec2 _dir{0.0f};  // the move pad, as the touch input last sent it
-    int _maxCameraOffset = 23;
+    int _maxCameraOffset = _maxGlobalCameraOffset;
     glm::vec3 _playerPos{0.0f};
     glm::vec3 _rig{0.0f};
     glm::vec3 _angles{315, 0, 0};

@@ -17,28 +17,21 @@
 
 namespace vm {
 
-namespace {
-
-std::vector<BlueprintEntity*>& Active() {
-    static std::vector<BlueprintEntity*> entities = [] {
-        std::vector<BlueprintEntity*> list;
-        list.reserve(10);
-        return list;
-    }();
-    return entities;
-}
-
-}  // namespace
+std::vector<BlueprintEntity*> BlueprintEntity::_activeEntities = [] {
+    std::vector<BlueprintEntity*> list;
+    list.reserve(10);
+    return list;
+}();
 
 BlueprintEntity::BlueprintEntity() : Entity(EntityId::Blueprint) {}
 
 BlueprintEntity::~BlueprintEntity() {
-    auto& list = Active();
+    auto& list = _activeEntities;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 const std::vector<BlueprintEntity*>& BlueprintEntity::ActiveEntities() {
-    return Active();
+    return _activeEntities;
 }
 
 EntityData BlueprintEntity::Record(const Vector3i& corner, const Vector3i& size, const std::string& uid) {
@@ -70,7 +63,7 @@ std::optional<AABBRaycastResult> BlueprintEntity::AABBGetFirstBlueprintSelection
     if (length < 1e-5f) return std::nullopt;
     const glm::vec3 direction = rawDirection / length;
     std::optional<AABBRaycastResult> best;
-    for (BlueprintEntity* site : Active()) {
+    for (BlueprintEntity* site : _activeEntities) {
         if (site->IsCached() || site->_finished) continue;
         auto hit = HitCell(site->WorldSelectionPos(), origin, direction);
         if (hit && hit->Distance <= distance && (!best || hit->Distance <= best->Distance)) best = hit;
@@ -86,7 +79,7 @@ BlueprintEntity* BlueprintEntity::AABBGetFirstBlueprintSelectionHitEntity(const 
     const glm::vec3 direction = rawDirection / length;
     BlueprintEntity* first = nullptr;
     float nearest = std::numeric_limits<float>::max();
-    for (BlueprintEntity* site : Active()) {
+    for (BlueprintEntity* site : _activeEntities) {
         if (site->IsCached() || site->_finished) continue;
         auto hit = HitCell(site->WorldSelectionPos(), origin, direction);
         if (hit && hit->Distance <= distance && hit->Distance < nearest) {
@@ -111,7 +104,8 @@ void BlueprintEntity::Init(Chunk& chunk, const EntityData& record, bool loaded) 
     _finished = false;
     _arrow = false;
     _uid = record.StrData() ? *record.StrData() : std::string();
-    if (std::find(Active().begin(), Active().end(), this) == Active().end()) Active().push_back(this);
+    if (std::find(_activeEntities.begin(), _activeEntities.end(), this) == _activeEntities.end())
+        _activeEntities.push_back(this);
     const auto& stored = record.AdditionalData();
     const std::int32_t size = stored && !stored->empty() ? (*stored)[0] : Pack({1, 1, 1});
     SetAdditionalData({size, -1});
@@ -124,7 +118,7 @@ void BlueprintEntity::Init(Chunk& chunk, const EntityData& record, bool loaded) 
         return;
     }
     // The arrow is for the builder's eyes: a host shows nothing.
-    if (FindNextBlock() && !NetworkRole().IsServer()) _arrow = true;
+    if (FindNextBlock() && !NetworkRole().IsServer()) AddArrow();
 }
 
 void BlueprintEntity::OnTick(std::int64_t tick) {
@@ -202,7 +196,7 @@ void BlueprintEntity::SetSelectionPos(const Vector3i& v) {
 
 void BlueprintEntity::Leave() {
     _finished = true;
-    auto& list = Active();
+    auto& list = _activeEntities;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 

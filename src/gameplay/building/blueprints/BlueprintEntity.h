@@ -71,9 +71,13 @@ class BlueprintEntity final : public Entity {
     bool FindNextBlock();
     void CheckSelectionPosition();
     void SetSelectionPos(const Vector3i& v);
+    /// A new site points at its first cell until that cell is built (`FindNextBlock` takes it away).
+    void AddArrow() { _arrow = true; }
     void DoOnFinishActions();
     /// Out of the live list, before the registry lets it go.
     void Leave();
+
+    static std::vector<BlueprintEntity*> _activeEntities;  // every live site, for the ray test
 
     std::string _uid;
     Vector3i _size;
