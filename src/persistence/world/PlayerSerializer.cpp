@@ -3,7 +3,7 @@
 #include "core/io/ByteReader.h"
 #include "engine/base/Log.h"
 #include "gameplay/enchanting/EnchantmentTableSerializer.h"
-#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "net/multiplayer/DataMapper.h"
 #include "persistence/world/GameData.h"
 
@@ -47,8 +47,8 @@ const nbt::List* List(const Compound& c, const char* name) {
 
 Tag ItemCompound(const ItemData& data) {
     // A record the catalogue cannot make again (a damaged or foreign one) is kept as the empty record.
-    if (ItemPtr item = DataMapper::Convert(data)) return ItemNbt::Write(*item);
-    return ItemNbt::Write(Item(-1, ItemId::Void, 0));
+    if (ItemPtr item = DataMapper::Convert(data)) return ItemSerializer::Serialize(*item);
+    return ItemSerializer::Serialize(Item(-1, ItemId::Void, 0));
 }
 
 constexpr const char* kIdentityKey = "IdentityKey";
@@ -132,7 +132,7 @@ PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, 
             // is kept.
             ItemPtr item;
             try {
-                item = ItemNbt::Read(element);
+                item = ItemSerializer::Deserialize(element);
             } catch (const DataError& error) {
                 engine::LogError("PlayerSerializer: a backpack stack is unreadable and left out: {}",
                                  error.what());
@@ -149,7 +149,7 @@ PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, 
             // A piece that cannot be worn is left out; the rest of the player is kept.
             ItemPtr item;
             try {
-                item = ItemNbt::Read(element);
+                item = ItemSerializer::Deserialize(element);
             } catch (const DataError& error) {
                 engine::LogError("PlayerSerializer: an armour piece is unreadable and left out: {}",
                                  error.what());
