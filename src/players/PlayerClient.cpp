@@ -217,7 +217,7 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
     _isEatingInProgress = false;
     // The body stops as it falls: the pad, the buttons and sneaking let go.
     if (_touch) {
-        _touch->ReleaseFingers();
+        _touch->ResetFingers();
         _touch->ResetInput();
     }
     _scriptedControls = ControlState{};
@@ -290,7 +290,7 @@ void PlayerClient::OnTick(std::int64_t tick) {
     // The header save copies the stored players on ticks that are multiples of its period.
     if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _spawned) SavePlayer();
     if (!_spawned) return;
-    UpdateWorldPosition();
+    UpdateCurrentPosition();
     ReportPlayTime(tick);
     if (!IsDead()) _damage.OnTick(tick, _position.y, _movementController->IsClimbing(), !IsCreative());
     Stats().OnTick(tick);
