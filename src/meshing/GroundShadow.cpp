@@ -42,19 +42,19 @@ GroundShadow MakeGroundShadow(const std::string& name, std::uint8_t alpha) {
 
 void Shadow::Reset() {
     _size = 0;
-    _velocity = 0;
+    _scaleVelocity = 0;
     _floorKnown = false;
 }
 
 float Shadow::UpdateCore(float rise, int floor, float seconds) {
-    if (_floorKnown && floor < _lastFloor) {
+    if (_floorKnown && floor < _lastShadowPos) {
         _size = 0;
-        _velocity = 0;
+        _scaleVelocity = 0;
     }
-    _lastFloor = floor;
+    _lastShadowPos = floor;
     _floorKnown = true;
-    const float target = std::clamp(_scale * ((1.0f - rise) * 1.2f - 0.2f), 0.0f, _scale);
-    _size = MathHelper::SmoothDamp(_size, target, _velocity, kFollowSeconds, seconds);
+    _scaleTarget = std::clamp(_scale * ((1.0f - rise) * 1.2f - 0.2f), 0.0f, _scale);
+    _size = MathHelper::SmoothDamp(_size, _scaleTarget, _scaleVelocity, kFollowSeconds, seconds);
     return _size;
 }
 

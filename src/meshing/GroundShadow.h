@@ -43,9 +43,10 @@ class Shadow {
 
   private:
     float _scale;
+    float _scaleTarget = 0;
     float _size = 0;
-    float _velocity = 0;
-    int _lastFloor = 0;
+    float _scaleVelocity = 0;
+    int _lastShadowPos = 0;
     bool _floorKnown = false;
 };
 

@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
 #include "gameplay/enchanting/EnchantmentTableSerializer.h"
-#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -352,7 +352,7 @@ PlayerData SaveManager::DeserializePlayer(const nbt::Tag& compound, bool multipl
 }
 
 nbt::Tag SaveManager::SerializeItem(const Item& stack) {
-    return ItemNbt::Write(stack);
+    return ItemSerializer::Serialize(stack);
 }
 
 nbt::Tag SaveManager::SerializeItem(const ItemData& data) {
@@ -362,7 +362,7 @@ nbt::Tag SaveManager::SerializeItem(const ItemData& data) {
 }
 
 std::shared_ptr<Item> SaveManager::DeserializeItem(const nbt::Tag& compound) {
-    return ItemNbt::Read(compound);
+    return ItemSerializer::Deserialize(compound);
 }
 
 nbt::Tag SaveManager::SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records) {

@@ -54,7 +54,7 @@ float BotInputController::AvgSpeed() const {
     return static_cast<float>(glm::distance(_framePositions.front(), _framePositions.back()) / seconds);
 }
 
-void BotInputController::Update(std::optional<glm::vec3> player, double now, bool paused) {
+void BotInputController::MoveByAI(std::optional<glm::vec3> player, double now, bool paused) {
     switch (_state) {
         case BotState::Default:
             if (player && player->y < kUnplacedHeight) _state = BotState::PlayerInited;
@@ -198,7 +198,7 @@ void BotInput::OnFrame() {
     }
     std::optional<glm::vec3> position;
     if (player->IsSpawned() && !player->WorldLeft() && !player->IsDead()) position = player->Position();
-    _bot->Update(position, GetStage().Time().time, IsPauseBot);
+    _bot->MoveByAI(position, GetStage().Time().time, IsPauseBot);
 }
 
 }  // namespace vm

@@ -50,7 +50,7 @@ class BotInputController final : public IInputController {
 
     /// One frame: `player` is the watched player's position, none while there is no player in the
     /// world; `now` the engine time in seconds; `paused` holds the forward flight.
-    void Update(std::optional<glm::vec3> player, double now, bool paused = false);
+    void MoveByAI(std::optional<glm::vec3> player, double now, bool paused = false);
     /// Stops every motion and sneaking, as when the source lets go of the player.
     void ResetInput() override;
     /// Switches flying on or off at once; only in a creative world.

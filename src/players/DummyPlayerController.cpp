@@ -21,7 +21,7 @@ DummyPlayerController::~DummyPlayerController() = default;
 
 void DummyPlayerController::OnUpdate(double now) {
     SetLight(now);
-    _player.UpdateWorldPosition();
+    _player.UpdateCurrentPosition();
 }
 
 void DummyPlayerController::BlinkOnHit(double now) {

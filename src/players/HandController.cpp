@@ -83,9 +83,9 @@ void HandController::OnCreate() {
     _material = engine::Material::Create(engine::Shader::Find("Item"), look ? look : arm.texture);
     _material->SetCull(engine::CullMode::Back);
     arm.model->Build(GetStage(), *_arm, _scene, _material);
-    if (arm.controller) _animator = &_arm->AddComponent<engine::Animator>(arm.controller);
+    if (arm.controller) _handAnimator = &_arm->AddComponent<engine::Animator>(arm.controller);
     if (engine::SceneObject* holder = _arm->FindChild("Root/Arm/Hand/hand_holder"))
-        _held =
+        _handItem =
             std::make_unique<HeldItemModel>(GetStage(), _scene, *holder, HeldItemModel::Holder::FirstPerson);
     if (engine::SceneObject* holder = _arm->FindChild("Root/Arm/Hand/hand_holder")) {
         _bow = &GetStage().CreateObject("Bow", holder);
@@ -160,7 +160,7 @@ void HandController::CreateFire() {
 }
 
 void HandController::Shooting(bool shoot) {
-    if (_bowInHand && shoot != _isShooting) {
+    if (_isBowInHand && shoot != _isShooting) {
         if (_arrow) _arrow->SetActive(shoot);
         if (_bowAnimator) _bowAnimator->SetBool("IsShooting", shoot);
     }
@@ -172,8 +172,8 @@ bool HandController::IsArrowShown() const {
 }
 
 void HandController::ShowBow(bool shown) {
-    if (shown == _bowInHand) return;
-    _bowInHand = shown;
+    if (shown == _isBowInHand) return;
+    _isBowInHand = shown;
     if (_bow == nullptr) return;
     _bow->SetActive(shown);
     // A bow taken up is slack until the next draw; one put away takes its arrow with it.
@@ -205,9 +205,9 @@ void HandController::OnEndOfFrame() {
     const bool firstPerson =
         view != nullptr && view->GetCamType() == CamType::FPC && !view->IsFreeView() && !_player.IsDead();
     const bool fire = firstPerson && _player.IsSpawned() && _player.IsBurning();
-    if (enabled != _enabled || !_placed) {
+    if (enabled != _isHandEnable || !_placed) {
         _placed = true;
-        _enabled = enabled;
+        _isHandEnable = enabled;
         _arm->SetActive(enabled);
     }
     ShowFire(fire);
@@ -228,26 +228,26 @@ void HandController::OnEndOfFrame() {
     _camera.SetPose(eye, look);
     if (!enabled) return;
 
-    if (_held) {
+    if (_handItem) {
         const ItemPtr& item = _player.ItemInHand();
         const bool bow = _bow != nullptr && item && item->ItemId() == ItemId::Bow;
         ShowBow(bow);
-        _held->SetItem(bow ? nullptr : item);
-        const MeshType kind = _held->Kind();
+        _handItem->SetItem(bow ? nullptr : item);
+        const MeshType kind = _handItem->Kind();
         // A block, a flat item or the bow fills the hand; a tool is held by the arm in sight.
-        ShowArm(!bow && (_held->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
+        ShowArm(!bow && (_handItem->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
         const std::uint8_t light =
             BodyLight(_player.GetWorld(), _player.CurrentPosWorld() + Vector3i(0, 1, 0));
-        _held->SetLight(light);
+        _handItem->SetLight(light);
         const float level = 0.12f + 0.88f * (light / 255.0f);
         _material->SetColor(engine::Color(level, level, level, 1));
         if (_bowMaterial) _bowMaterial->SetColor(engine::Color(level, level, level, 1));
     }
-    if (_animator) {
+    if (_handAnimator) {
         const bool eating = _player.IsEating();
-        _animator->SetBool(ANIMATOR_EAT, eating);
-        _animator->SetBool(ANIMATOR_DIG, !eating && _player.Builder().IsDigging());
-        if (_attack) _animator->SetTrigger(ANIMATOR_ATTACK);
+        _handAnimator->SetBool(ANIMATOR_EAT, eating);
+        _handAnimator->SetBool(ANIMATOR_DIG, !eating && _player.Builder().IsDigging());
+        if (_attack) _handAnimator->SetTrigger(ANIMATOR_ATTACK);
     }
     _attack = false;
 }

@@ -46,7 +46,7 @@ class HandController final : public engine::Component {
     HandController(const HandController&) = delete;
 
     /// The arm (and its item) is in use: first-person view, a living player.
-    bool IsEnable() const { return _enabled; }
+    bool IsEnable() const { return _isHandEnable; }
     /// The arm's skin shows: not while a block or a flat item fills the hand.
     bool IsArmShown() const { return _armShown; }
     /// The arm's material, which carries the sleeve of the worn look; none without the arm's model.
@@ -58,13 +58,13 @@ class HandController final : public engine::Component {
     /// The bow is drawn (true) or let go; an arrow lies on the string only while it is drawn and
     /// only while the bow is in hand.
     void Shooting(bool shoot);
-    bool IsBowInHand() const { return _bowInHand; }
+    bool IsBowInHand() const { return _isBowInHand; }
     /// The arrow on the drawn bow is in sight.
     bool IsArrowShown() const;
     /// The flames at the bottom of the view are shown.
     bool IsFireShown() const { return _fireShown; }
-    HeldItemModel* HeldItem() { return _held.get(); }
-    engine::Animator* ArmAnimator() const { return _animator; }
+    HeldItemModel* HeldItem() { return _handItem.get(); }
+    engine::Animator* ArmAnimator() const { return _handAnimator; }
     const engine::Camera& View() const { return _camera; }
 
   protected:
@@ -86,19 +86,19 @@ class HandController final : public engine::Component {
     std::filesystem::path _models;
     bool _woman;
     engine::SceneObject* _arm = nullptr;
-    engine::Animator* _animator = nullptr;
+    engine::Animator* _handAnimator = nullptr;
     std::shared_ptr<engine::Material> _material;
-    std::unique_ptr<HeldItemModel> _held;
+    std::unique_ptr<HeldItemModel> _handItem;
     engine::SceneObject* _bow = nullptr;
     engine::SceneObject* _arrow = nullptr;
     engine::Animator* _bowAnimator = nullptr;
     std::shared_ptr<engine::Material> _bowMaterial;
     engine::SceneObject* _fire = nullptr;
     std::shared_ptr<engine::Material> _fireMaterial;
-    bool _bowInHand = false;
+    bool _isBowInHand = false;
     bool _isShooting = false;
     bool _fireShown = false;
-    bool _enabled = false;
+    bool _isHandEnable = false;
     bool _placed = false;  // shown or hidden once at least
     bool _armShown = true;
     bool _attack = false;

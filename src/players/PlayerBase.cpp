@@ -278,7 +278,7 @@ void PlayerBase::OnDeath(DamageType /*causeOfDeath*/) {
     OnBodyDeath();
 }
 
-void PlayerBase::UpdateWorldPosition() {
+void PlayerBase::UpdateCurrentPosition() {
     const Vector3i cell = CurrentPosWorld();
     if (_currentWorldPos == cell) return;
     const Vector3i old = _currentWorldPos.value_or(cell);
@@ -382,11 +382,11 @@ void PlayerBase::OnItemBroken(const ItemPtr& item) {
     TakeItemInHand(nullptr);
 }
 
-void PlayerBase::UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed) {
+void PlayerBase::UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWichUsed) {
     const ItemPtr held = _itemInHand;
     if (!held) return;
     if (!build) {
-        held->Use(itemAction, onWhichUsed, _gameType, SharedRandom());
+        held->Use(itemAction, onWichUsed, _gameType, SharedRandom());
         return;
     }
     const bool poured = held->ItemId() == ItemId::Water_Bucket || held->ItemId() == ItemId::Lava_Bucket;

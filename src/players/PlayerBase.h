@@ -190,7 +190,7 @@ class PlayerBase : public IPlayer {
 
     /// Once a tick: the block cell the player stands in, raised through `OnPlayerWorldPosChange` and
     /// the event hub's player move when it changed.
-    void UpdateWorldPosition();
+    void UpdateCurrentPosition();
     /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
     void ThrowItem(const Item& item, int count);
     /// (old cell, new cell) of the player's feet.

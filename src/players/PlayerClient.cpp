@@ -211,7 +211,7 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
     _isEatingInProgress = false;
     // The body stops as it falls: the pad, the buttons and sneaking let go.
     if (_touch) {
-        _touch->ReleaseFingers();
+        _touch->ResetFingers();
         _touch->ResetInput();
     }
     _scriptedControls = ControlState{};
@@ -228,7 +228,7 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
 }
 
 engine::Camera* PlayerClient::Camera() const {
-    return _camera ? &_camera->View() : nullptr;
+    return _cameraController ? &_cameraController->View() : nullptr;
 }
 
 IInputController* PlayerClient::InputController() const {
@@ -236,7 +236,7 @@ IInputController* PlayerClient::InputController() const {
 }
 
 engine::Transform* PlayerClient::CameraTr() const {
-    return _camera ? &_camera->GetTransform() : nullptr;
+    return _cameraController ? &_cameraController->GetTransform() : nullptr;
 }
 
 vm::EnvironmentManager* PlayerClient::EnvironmentManager() const {
@@ -284,7 +284,7 @@ void PlayerClient::OnTick(std::int64_t tick) {
     // The header save copies the stored players on ticks that are multiples of its period.
     if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _spawned) SavePlayer();
     if (!_spawned) return;
-    UpdateWorldPosition();
+    UpdateCurrentPosition();
     ReportPlayTime(tick);
     if (!IsDead()) _damage.OnTick(tick, _position.y, _movementController->IsClimbing(), !IsCreative());
     Stats().OnTick(tick);
@@ -384,11 +384,13 @@ void PlayerClient::OnCreate() {
             .CreateObject("ParticleController", &Object())
             .AddComponent<ParticleController>(
                 engine->GetRenderScene(), _world, *_builder,
-                [this]() -> const engine::Camera* { return _camera ? &_camera->View() : nullptr; },
+                [this]() -> const engine::Camera* {
+                    return _cameraController ? &_cameraController->View() : nullptr;
+                },
                 [this] { return BodyLight(_world, CurrentPosWorld() + Vector3i(0, 1, 0)); }, _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
-        _camera = &rig.AddComponent<vm::CameraController>(*this, view);
+        _cameraController = &rig.AddComponent<vm::CameraController>(*this, view);
         rig.AddComponent<engine::AudioListener>(engine->GetAudio());  // the world is heard from the eye
         // The blueprint camera, which borrows this rig's view while a region is captured or placed.
         Blueprint::SetSettingsStore(engine->GetSettings());
@@ -398,8 +400,8 @@ void PlayerClient::OnCreate() {
                                                                &engine->GetRenderer(), _settings,
                                                                Blueprint::BlueprintsDir());
         const int distance = _settings ? _settings->RenderDistance() : 7;
-        _camera->SetFarClip(FarClip(distance));
-        _camera->OnFieldOfViewChanged(_settings ? _settings->FieldOfView() : 60.0f);
+        _cameraController->SetFarClip(FarClip(distance));
+        _cameraController->OnFieldOfViewChanged(_settings ? _settings->FieldOfView() : 60.0f);
         // The body seen from outside, standing at the feet, and the arm the first-person view shows.
         const auto models = engine->GetResources().Root() / "models";
         const int gender = _settings ? _settings->Gender() : 1;
@@ -414,14 +416,14 @@ void PlayerClient::OnCreate() {
                  .CreateObject("Hand", &Object())
                  .AddComponent<HandController>(*this, engine->GetRenderScene(), view.View(), models, gender);
         if (_settings) {
-            _camera->SetCamType(vm::CameraController::GetCamType(_settings->CamType()));
-            _camera->SetBobbing(_settings->Bobbing());
+            _cameraController->SetCamType(vm::CameraController::GetCamType(_settings->CamType()));
+            _cameraController->SetBobbing(_settings->Bobbing());
             _connections.push_back(_settings->OnCamTypeChange.Subscribe(
-                [this](int mode) { _camera->SetCamType(vm::CameraController::GetCamType(mode)); }));
-            _connections.push_back(
-                _settings->OnBobbingChanged.Subscribe([this](bool on) { _camera->SetBobbing(on); }));
+                [this](int mode) { _cameraController->SetCamType(vm::CameraController::GetCamType(mode)); }));
+            _connections.push_back(_settings->OnBobbingChanged.Subscribe(
+                [this](bool on) { _cameraController->SetBobbing(on); }));
             _connections.push_back(_settings->OnFieldOfViewChange.Subscribe(
-                [this](float degrees) { _camera->OnFieldOfViewChanged(degrees); }));
+                [this](float degrees) { _cameraController->OnFieldOfViewChanged(degrees); }));
             _connections.push_back(_settings->OnAutoJumpChange.Subscribe([this](bool on) {
                 SetAutoJumpAbility(on);
                 OnAutoJumpChanged(on);
@@ -588,7 +590,7 @@ void PlayerClient::UpdateControlsLayout() {
 }
 
 void PlayerClient::OnRenderDistanceChanged(int prev, int curr) {
-    if (_camera) _camera->SetFarClip(FarClip(curr));
+    if (_cameraController) _cameraController->SetFarClip(FarClip(curr));
     ChangeWorldSize(prev, curr);
 }
 
@@ -1040,10 +1042,10 @@ ViewRay PlayerClient::GetCameraRay(glm::vec2 point) const {
                            glm::angleAxis(glm::radians(-_pitch), glm::vec3(1, 0, 0));
     ray.Direction = look * glm::vec3(0, 0, 1);
     engine::Engine* engine = GetStage().GetEngine();
-    if (_camera == nullptr || engine == nullptr) return ray;
+    if (_cameraController == nullptr || engine == nullptr) return ray;
     const glm::ivec2 screen = engine->GetInput().ScreenSize();
     if (screen.x <= 0 || screen.y <= 0) return ray;
-    const engine::Camera& camera = _camera->View();
+    const engine::Camera& camera = _cameraController->View();
     const float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
     const glm::mat4 inverse = glm::inverse(camera.ProjectionMatrix(aspect) * camera.ViewMatrix());
     const glm::vec2 ndc = point / glm::vec2(screen) * 2.0f - 1.0f;
@@ -1053,7 +1055,7 @@ ViewRay PlayerClient::GetCameraRay(glm::vec2 point) const {
     farPoint /= farPoint.w;
     ray.Origin = camera.Position();
     ray.Direction = glm::normalize(glm::vec3(farPoint - nearPoint));
-    ray.ThirdPerson = _camera->GetCamType() != CamType::FPC;
+    ray.ThirdPerson = _cameraController->GetCamType() != CamType::FPC;
     ray.Facing = Forward();  // the way the body faces, level
     // Taps stop at the surface of water and lava; under it they reach through, unless a bucket is held
     // to fill.

@@ -205,7 +205,7 @@ class PlayerClient : public engine::Component,
     /// once it has sent one, its commands replace the pad and buttons.
     IControllable& ScriptedInput() { return *this; }
     /// The camera rig; none without an engine.
-    vm::CameraController* CameraController() const { return _camera; }
+    vm::CameraController* CameraController() const { return _cameraController; }
 
     // IPlayerClient.
     engine::Transform& Tr() const override { return GetTransform(); }
@@ -387,7 +387,7 @@ class PlayerClient : public engine::Component,
     ControlState _scriptedControls;
     bool _scripted = false;     // a source steering by commands has taken the controls
     float _sensitivity = 0.5f;  // degrees per pixel of a look drag
-    vm::CameraController* _camera = nullptr;
+    vm::CameraController* _cameraController = nullptr;
     PlayerGo* _avatar = nullptr;  // components of child objects, which go with this one
     HandController* _hand = nullptr;
     std::unique_ptr<SuffocationVisualizer> _suffocation;  // when the world is drawn

@@ -44,7 +44,7 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
     _gender = SkinDatas::CheckedGender(gender).value_or(SkinDatas::kMan);
     SetCanWrite(canWrite);
     Record().PlayerId = id;
-    _sync = std::make_unique<SyncTransform>(GetTransform(), [this] { UpdateWorldPosition(); });
+    _sync = std::make_unique<SyncTransform>(GetTransform(), [this] { UpdateCurrentPosition(); });
     _sync->ResetSync();
     BuildBody();
     // Services that follow every player of the game hear of this one too. The hub holds players

@@ -47,9 +47,13 @@ void PlayerServer::Init(const std::string& id, const std::string& nickName, int 
     // The record was read when the model was made; reading it again would give a returning player
     // every stack twice.
     _positionChangedTime = Now();
-    _connections.push_back(
-        OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i) { _positionChangedTime = Now(); }));
+    _connections.push_back(OnPlayerWorldPosChange.Subscribe(
+        [this](Vector3i from, Vector3i to) { OnPlayerWorldPosChanged(from, to); }));
     RaiseOnPlayerInited();
+}
+
+void PlayerServer::OnPlayerWorldPosChanged(Vector3i /*from*/, Vector3i /*to*/) {
+    _positionChangedTime = Now();
 }
 
 double PlayerServer::Now() const {

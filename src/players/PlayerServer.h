@@ -139,6 +139,8 @@ class PlayerServer final : public engine::Component, public PlayerBase {
 
   private:
     void OnTick(std::int64_t tick);
+    /// The player reached another block: the idle check counts from now.
+    void OnPlayerWorldPosChanged(Vector3i from, Vector3i to);
     /// This player's networked copy on the host; none once it has left.
     INetworkBehaviour* Networked() const;
     double Now() const;

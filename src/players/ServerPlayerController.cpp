@@ -59,7 +59,7 @@ void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
 
 void ServerPlayerController::OnUpdate() {
     if (_isDead) return;
-    _player.UpdateWorldPosition();
+    _player.UpdateCurrentPosition();
 }
 
 void ServerPlayerController::OnDeath() {

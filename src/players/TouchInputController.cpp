@@ -73,10 +73,10 @@ void TouchInputController::OnUpdate(double now) {
     _now = now;
     if (!_input.PrimaryPressedThisFrame()) return;
     // Quick presses in a row count up; a slow one starts the count again.
-    _clickCounter = now - _clickTime < kDebugClickInterval ? _clickCounter + 1 : 0;
-    _clickTime = now;
-    if (_clickCounter > kDebugClicks) {
-        _clickCounter = 0;
+    clickCounter = now - clickTime < kDebugClickInterval ? clickCounter + 1 : 0;
+    clickTime = now;
+    if (clickCounter > kDebugClicks) {
+        clickCounter = 0;
         Receiver().OnDebugClicked();
     }
 }
@@ -106,14 +106,8 @@ float TouchInputController::LookThreshold() const {
 }
 
 void TouchInputController::SetEnable(bool enable) {
-    if (!enable) ReleaseFingers();
+    if (!enable) ResetFingers();
     _enabled = enable;
-}
-
-void TouchInputController::ReleaseFingers() {
-    ResetWorldFingers(glm::vec2(0));
-    _buttonFingers.clear();
-    UpdateControls();
 }
 
 void TouchInputController::OnDown(int finger, glm::vec2 at) {
@@ -122,32 +116,41 @@ void TouchInputController::OnDown(int finger, glm::vec2 at) {
     if (!names.empty()) {
         // The topmost widget takes the finger; one that is not a control (a slot, a menu) is the interface's.
         if (!IsControlButton(names.front())) return;
-        const std::string& button = names.front();
-        _buttonFingers[finger] = button;
-        const bool twice = DoublePress(button);
-        const bool creative = _isCreative && _isCreative();
-        // Flight is for creative worlds: the jump button twice takes off, which ends sneaking, and the
-        // fly button twice lands.
-        if (button == "JumpButton" && twice && creative) {
-            _isFly = true;
-            Receiver().OnFly(true);
-            CancelSneakingMode();
-        }
-        if (button == "FlyButton" && twice && creative) {
-            _isFly = false;
-            Receiver().OnFly(false);
-        }
-        if (button == "SneakingButton" && twice) {
-            _isSneaking = !_isSneaking;
-            Receiver().OnSneaking(_isSneaking);
-        }
-        UpdateControls();
+        DoMoveAction(finger, names.front());
         return;
     }
     // Only the first finger on the world digs and taps; another one may still take the look.
-    if (_digFinger >= 0) return;
-    _digFinger = finger;
+    if (_digFingerId >= 0) return;
+    _digFingerId = finger;
     Receiver().OnShowCursor(at, true);
+}
+
+// A finger came down on one of the control buttons: it holds the button, and a double press of the
+// jump, fly or sneak button switches flight or sneaking.
+void TouchInputController::DoMoveAction(int finger, const std::string& button) {
+    _buttonFingers[finger] = button;
+    const bool twice = DoublePress(button);
+    const bool creative = _isCreative && _isCreative();
+    // Flight is for creative worlds: the jump button twice takes off, which ends sneaking, and the
+    // fly button twice lands.
+    if (button == "JumpButton" && twice && creative) {
+        _isFly = true;
+        Receiver().OnFly(true);
+        CancelSneakingMode();
+    }
+    if (button == "FlyButton" && twice && creative) {
+        _isFly = false;
+        Receiver().OnFly(false);
+    }
+    if (button == "SneakingButton" && twice) {
+        _isSneaking = !_isSneaking;
+        Receiver().OnSneaking(_isSneaking);
+    }
+    UpdateControls();
+}
+
+bool TouchInputController::CanAct(glm::vec2 at) const {
+    return _input.WidgetsAt(at).empty();
 }
 
 void TouchInputController::OnUp(int finger, glm::vec2 at, float held) {
@@ -162,17 +165,17 @@ void TouchInputController::OnUp(int finger, glm::vec2 at, float held) {
         // tap, but a held bow still looses.
         Receiver().OnBuildBlock(at, held);
     }
-    ResetWorldFingers(at);
+    ResetFingers(at, finger);
 }
 
 void TouchInputController::OnDragBegin(int finger, glm::vec2 at) {
-    if (!_enabled || _lookFinger >= 0 || _buttonFingers.count(finger) != 0) return;
-    if (!_input.WidgetsAt(at).empty()) return;
-    _lookFinger = finger;
+    if (!_enabled || _lookFingerId >= 0 || _buttonFingers.count(finger) != 0) return;
+    if (!CanAct(at)) return;
+    _lookFingerId = finger;
 }
 
 void TouchInputController::OnDrag(int finger, glm::vec2 at, glm::vec2 step) {
-    if (!_enabled || finger != _lookFinger) return;
+    if (!_enabled || finger != _lookFingerId) return;
     const float threshold = LookThreshold();
     const bool far = std::abs(step.x) > threshold || std::abs(step.y) > threshold;
     if (!_isLooking && !_isDigging) {
@@ -191,17 +194,24 @@ void TouchInputController::OnDrag(int finger, glm::vec2 at, glm::vec2 step) {
 void TouchInputController::OnStationary(int finger, glm::vec2 at, float seconds) {
     if (!_enabled || !IsWorldFinger(finger)) return;
     _holdDuration = seconds;
-    if (finger != _digFinger) return;
+    if (finger != _digFingerId) return;
     // A finger that turned the view first only looks; one that rested first digs.
     if (seconds > kHoldDelay && !_isLooking && !_isDigging) _isDigging = true;
     if (_isDigging) Receiver().OnDigBlock(at, seconds);
 }
 
-void TouchInputController::ResetWorldFingers(glm::vec2 at) {
-    if (_digFinger >= 0 || _lookFinger >= 0) Receiver().OnShowCursor(at, false);
-    _digFinger = _lookFinger = -1;
-    _isLooking = _isDigging = false;
-    _holdDuration = 0;
+void TouchInputController::ResetFingers(glm::vec2 at, int finger) {
+    const bool all = finger < 0;
+    if (all || IsWorldFinger(finger)) {
+        if (_digFingerId >= 0 || _lookFingerId >= 0) Receiver().OnShowCursor(at, false);
+        _digFingerId = _lookFingerId = -1;
+        _isLooking = _isDigging = false;
+        _holdDuration = 0;
+    }
+    if (all) {
+        _buttonFingers.clear();
+        UpdateControls();
+    }
 }
 
 void TouchInputController::UpdateControls() {

@@ -59,20 +59,23 @@ class TouchInputController final : public IInputController {
     void ResetInput() override;
     /// In a creative world flying starts or ends as asked; elsewhere nothing.
     void Fly(bool fly) override;
-    /// Every finger lets go of its role: the pad stops, the buttons let go, the cursor hides.
-    void ReleaseFingers();
+    /// `finger` lets go of its role, or with -1 every finger: a world finger hides the cursor at `at`,
+    /// and all of them together also stop the pad and let the buttons go.
+    void ResetFingers(glm::vec2 at = glm::vec2(0), int finger = -1);
     /// Drag steps of at most this many pixels do not start a look: more on a denser screen.
     float LookThreshold() const;
     bool IsSneaking() const { return _isSneaking; }
 
   private:
     void OnDown(int finger, glm::vec2 at);
+    void DoMoveAction(int finger, const std::string& button);
+    /// Only where no interface element lies may a finger dig, build or look.
+    bool CanAct(glm::vec2 at) const;
     void OnUp(int finger, glm::vec2 at, float held);
     void OnDragBegin(int finger, glm::vec2 at);
     void OnDrag(int finger, glm::vec2 at, glm::vec2 step);
     void OnStationary(int finger, glm::vec2 at, float seconds);
-    void ResetWorldFingers(glm::vec2 at);
-    bool IsWorldFinger(int finger) const { return finger == _digFinger || finger == _lookFinger; }
+    bool IsWorldFinger(int finger) const { return finger == _digFingerId || finger == _lookFingerId; }
     /// The pad and buttons held now; what changed goes to the receiver.
     void UpdateControls();
     bool DoublePress(const std::string& button);
@@ -88,11 +91,11 @@ class TouchInputController final : public IInputController {
     bool _enabled = true;
     bool _isFly = false;
     bool _isSneaking = false;
-    int _clickCounter = 0;
-    double _clickTime = 0;
+    int clickCounter = 0;
+    double clickTime = 0;
     std::map<int, std::string> _buttonFingers;  // finger -> button it rests on
-    int _digFinger = -1;
-    int _lookFinger = -1;
+    int _digFingerId = -1;
+    int _lookFingerId = -1;
     bool _isLooking = false;
     bool _isDigging = false;
     float _holdDuration = 0;  // of the latest rest of the dig or look finger, seconds

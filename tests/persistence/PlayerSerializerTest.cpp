@@ -2,7 +2,7 @@
 
 #include "core/io/ByteReader.h"
 #include "gameplay/crafting/CraftingTestSupport.h"
-#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "gameplay/items/ItemSet.h"
 #include "net/multiplayer/DataMapper.h"
 #include "persistence/SaveManager.h"

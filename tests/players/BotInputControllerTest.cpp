@@ -54,7 +54,7 @@ struct Bot {
     double now = 0;
     void Frame(std::optional<glm::vec3> at, bool paused = false) {
         now += 1.0 / 30;
-        bot.Update(at, now, paused);
+        bot.MoveByAI(at, now, paused);
     }
 };
 

@@ -10,8 +10,7 @@
 #include "entities/core/EntityData.h"
 #include "entities/core/EntityNbt.h"
 #include "gameplay/crafting/CraftManager.h"
-#include "gameplay/items/ItemNbt.h"
-#include "gameplay/items/ItemRecord.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "gameplay/tileentities/TileEntityNbt.h"
@@ -190,7 +189,7 @@ void ItemRecords(const std::uint8_t* data, std::size_t size) {
     BuildCatalogue();
     ByteReader in({data, size});
     try {
-        while (!in.AtEnd()) (void)ItemRecord::Read(in);
+        while (!in.AtEnd()) (void)ItemSerializer::Deserialize_U(in);
     } catch (const DataError&) {
     }
 }
@@ -200,7 +199,7 @@ void ItemCompounds(const std::uint8_t* data, std::size_t size) {
     try {
         const nbt::File file = nbt::Read({data, size});
         for (const auto& [key, tag] : file.root.AsCompound()->entries) {
-            if (tag.AsCompound() != nullptr) (void)ItemNbt::Read(tag);
+            if (tag.AsCompound() != nullptr) (void)ItemSerializer::Deserialize(tag);
         }
     } catch (const DataError&) {
     }
@@ -372,7 +371,7 @@ std::vector<ItemPtr> SampleItems() {
 
 std::vector<Bytes> ItemRecordSeeds() {
     ByteWriter out;
-    for (const auto& item : SampleItems()) ItemRecord::Write(out, *item);
+    for (const auto& item : SampleItems()) ItemSerializer::Serialize_U(out, *item);
     return {out.Take()};
 }
 
@@ -407,12 +406,12 @@ std::vector<Bytes> TileRecordSeeds() {
     };
     const auto items = SampleItems();
     ByteWriter chest;
-    for (const auto& item : items) ItemRecord::Write(chest, *item);
+    for (const auto& item : items) ItemSerializer::Serialize_U(chest, *item);
     ByteWriter furnace;
     furnace.I32(120);
     furnace.I32(40);
     furnace.I64(9000);
-    ItemRecord::Write(furnace, *items[1]);
+    ItemSerializer::Serialize_U(furnace, *items[1]);
     ByteWriter sign;
     sign.U32(0);
     const std::string text = "Grüße";
@@ -420,7 +419,7 @@ std::vector<Bytes> TileRecordSeeds() {
     ByteWriter frame;
     frame.U32(0);
     frame.U8(3);
-    ItemRecord::Write(frame, *items[0]);
+    ItemSerializer::Serialize_U(frame, *items[0]);
     return {record(ItemId::Chest, static_cast<std::uint32_t>(items.size()), chest.Data()),
             record(ItemId::Furnace, 1, furnace.Data()),
             record(ItemId::Standing_Sign, static_cast<std::uint32_t>(text.size()), sign.Data()),
@@ -453,7 +452,7 @@ std::vector<Bytes> ItemCompoundSeeds() {
     file.rootName = "Items";
     int n = 0;
     for (const auto& item : SampleItems())
-        file.root.AsCompound()->Set("i" + std::to_string(n++), ItemNbt::Write(*item));
+        file.root.AsCompound()->Set("i" + std::to_string(n++), ItemSerializer::Serialize(*item));
     return {nbt::Write(file)};
 }
 

@@ -2,8 +2,7 @@
 
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
-#include "gameplay/items/ItemNbt.h"
-#include "gameplay/items/ItemRecord.h"
+#include "gameplay/items/ItemSerializer.h"
 
 #include <fmt/format.h>
 
@@ -74,7 +73,7 @@ DropableItemCfg DropableItemCfg::Read(ByteReader& in) {
 
 std::size_t ItemEntitySerializer::Serialize_U(ByteWriter& out, const DropableItem& item) {
     ByteWriter record;
-    ItemRecord::Write(record, item);
+    ItemSerializer::Serialize_U(record, item);
     DropableItemCfg::Of(item).Write(record);
     if (record.Data().size() > kMaxRecordBytes)
         throw DataError(
@@ -88,7 +87,7 @@ DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t
         throw DataError(
             fmt::format("dropped item record of {} bytes exceeds {}", record.size(), kMaxRecordBytes));
     ByteReader in(record);
-    const ItemPtr stack = ItemRecord::Read(in);
+    const ItemPtr stack = ItemSerializer::Deserialize_U(in);
     const DropableItemCfg cfg = DropableItemCfg::Read(in);
     const bool onGround = cfg.on_ground != 0;  // any non-zero byte rests on the ground
     if (!in.AtEnd())
@@ -108,7 +107,7 @@ nbt::Tag ItemEntitySerializer::Serialize(const DropableItem& item) {
     out.Set("Rotation", DoubleList(item.ItemRotation()));
     out.Set("MeshRotation", DoubleList(item.ItemMeshRotation()));
     out.Set("OnGround", nbt::Tag{static_cast<std::int8_t>(item.OnGround() ? 1 : 0)});
-    out.Set("Item", ItemNbt::Write(item));
+    out.Set("Item", ItemSerializer::Serialize(item));
     return tag;
 }
 
@@ -125,7 +124,7 @@ DropableItemPtr ItemEntitySerializer::Deserialize(const nbt::Tag& itemData) {
     if (ageValue == nullptr) throw DataError("dropped item without \"Age\"");
     const nbt::Tag* item = in->Find("Item");
     if (item == nullptr || item->AsCompound() == nullptr) throw DataError("dropped item without \"Item\"");
-    const ItemPtr stack = ItemNbt::Read(*item);
+    const ItemPtr stack = ItemSerializer::Deserialize(*item);
     if (!stack) throw DataError("dropped item whose \"Item\" has no properties");
     const glm::vec3 pos = ReadVector(*in, "Pos");
     const glm::vec3 rotation = ReadVector(*in, "Rotation");

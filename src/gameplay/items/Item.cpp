@@ -9,12 +9,12 @@ namespace vm {
 Item::Item() : _properties(std::make_unique<vm::ItemProperties>()) {}
 
 Item::Item(int stackCount, vm::ItemId itemId, std::uint8_t decorId, bool isBlock,
-           std::unique_ptr<vm::ItemProperties> properties, int burningTime, int maxStackCount, int experience,
+           std::unique_ptr<vm::ItemProperties> properties, int burningTime, int maxStackCount, int experinece,
            int height, int width, std::optional<std::string> itemName)
     : _isBlock(isBlock),
       _itemId(itemId),
       _maxStackCount(maxStackCount),
-      _experienceCount(experience),
+      _experienceCount(experinece),
       _itemName(std::move(itemName)),
       _properties(properties ? std::move(properties) : std::make_unique<vm::ItemProperties>()),
       _decorId(decorId),
@@ -53,8 +53,8 @@ void Item::ChangeDurability(int delta) {
     NotifyDurability();
 }
 
-void Item::Use(ItemAction action, const BlockData* onWhichUsed, GameType gameType, RandomManager& random) {
-    _properties->Use(action, onWhichUsed, gameType, random);
+void Item::Use(ItemAction action, const BlockData* onWichUsed, GameType gameType, RandomManager& random) {
+    _properties->Use(action, onWichUsed, gameType, random);
 }
 
 void Item::OnRecieveHit(RandomManager& random) {

@@ -1,4 +1,4 @@
-#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/ItemSerializer.h"
 
 #include "core/io/ByteReader.h"
 #include "gameplay/items/ItemSet.h"
@@ -107,7 +107,7 @@ E Named(const nbt::Compound& compound, const std::string& name) {
 
 }  // namespace
 
-nbt::Tag ItemNbt::Write(const Item& stack) {
+nbt::Tag ItemSerializer::Serialize(const Item& stack) {
     const auto& definition = ItemSet::GetItem(stack.ItemId(), stack.DecorId());
     // A kind with no definition is written from the stack itself rather than failing the record around it.
     const Item& constants = definition ? *definition : stack;
@@ -127,8 +127,8 @@ nbt::Tag ItemNbt::Write(const Item& stack) {
     return tag;
 }
 
-ItemPtr ItemNbt::Read(const nbt::Tag& compoundTag) {
-    const auto* compound = compoundTag.AsCompound();
+ItemPtr ItemSerializer::Deserialize(const nbt::Tag& file) {
+    const auto* compound = file.AsCompound();
     if (!compound) throw DataError("item record is no compound");
     const auto& in = *compound;
     const int count = static_cast<std::uint8_t>(Get<std::int8_t>(in, "Count"));

@@ -92,8 +92,8 @@ int WeaponWear(WeaponType weapon, ItemAction action, const BlockData* cell, Item
 }  // namespace
 
 // Every use writes the durability, a wear of 0 too, so that views of the item hear of each use.
-void ToolProperties::Use(ItemAction action, const BlockData* onWhichUsed) {
-    SetDurability(Durability() - static_cast<float>(ToolWear(ToolType, action, onWhichUsed, ItemMaterial)));
+void ToolProperties::Use(ItemAction action, const BlockData* onWichUsed) {
+    SetDurability(Durability() - static_cast<float>(ToolWear(ToolType, action, onWichUsed, ItemMaterial)));
 }
 
 WeaponProperties::WeaponProperties(float durability, float maxDurability, float damage, float maxDamage,
@@ -108,9 +108,9 @@ WeaponProperties WeaponProperties::Clone() const {
     return WeaponProperties(Durability(), MaxDurability, Damage, MaxDamage, WeaponType, ItemMaterial);
 }
 
-void WeaponProperties::Use(ItemAction action, const BlockData* onWhichUsed) {
+void WeaponProperties::Use(ItemAction action, const BlockData* onWichUsed) {
     SetDurability(Durability() -
-                  static_cast<float>(WeaponWear(WeaponType, action, onWhichUsed, ItemMaterial)));
+                  static_cast<float>(WeaponWear(WeaponType, action, onWichUsed, ItemMaterial)));
 }
 
 ArmorProperties::ArmorProperties(float durability, float maxDurability, int defense, vm::ArmorType armorType,
@@ -209,15 +209,15 @@ ItemMaterial ItemProperties::ItemMaterial() const {
     return vm::ItemMaterial::None;
 }
 
-void ItemProperties::Use(ItemAction action, const BlockData* onWhichUsed, GameType gameType,
+void ItemProperties::Use(ItemAction action, const BlockData* onWichUsed, GameType gameType,
                          RandomManager& random) {
     if (gameType == GameType::Creative) return;
     if (_tool.ToolType != ToolType::None) {
         // An Unbreaking tool is spared as often as its chance says; others draw nothing and always wear.
         if (_tool.UnbreakingChance <= 0 || random.NextFloat() > _tool.UnbreakingChance)
-            _tool.Use(action, onWhichUsed);
+            _tool.Use(action, onWichUsed);
     } else if (_weapon.WeaponType != WeaponType::None) {
-        if (random.NextFloat() > _weapon.UnbreakingChance) _weapon.Use(action, onWhichUsed);
+        if (random.NextFloat() > _weapon.UnbreakingChance) _weapon.Use(action, onWichUsed);
     }
 }
 

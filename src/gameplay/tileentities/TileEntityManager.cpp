@@ -4,7 +4,7 @@
 #include "core/io/ByteWriter.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
-#include "gameplay/items/ItemRecord.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
@@ -424,7 +424,7 @@ constexpr std::size_t kHeaderBytes = 18;
 constexpr std::size_t kMaxItemsInRecord = 64;
 
 ItemPtr ReadItem(ByteReader& in) {
-    return ItemRecord::Read(in);
+    return ItemSerializer::Deserialize_U(in);
 }
 
 }  // namespace
@@ -473,7 +473,7 @@ std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chu
         for (int i = 0; i < 4; ++i) {
             if (!slots[i]) continue;
             mask |= 1u << i;
-            ItemRecord::Write(payload, *slots[i]);
+            ItemSerializer::Serialize_U(payload, *slots[i]);
         }
         records.push_back(Record(ItemId::Furnace, f->WorldPos(), mask, payload.Data()));
     }
@@ -482,7 +482,7 @@ std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chu
         if (!c) continue;
         std::lock_guard lock(c->StateLock());
         ByteWriter payload;
-        for (const ItemPtr& item : c->GetItems()) ItemRecord::Write(payload, *item);
+        for (const ItemPtr& item : c->GetItems()) ItemSerializer::Serialize_U(payload, *item);
         records.push_back(Record(ItemId::Chest, c->WorldPos(),
                                  static_cast<std::uint32_t>(c->GetItems().size()), payload.Data()));
     }
@@ -507,7 +507,7 @@ std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chu
         ByteWriter payload;
         payload.U32(0);
         payload.U8(static_cast<std::uint8_t>(f->ItemRotation()));
-        if (item) ItemRecord::Write(payload, *item);
+        if (item) ItemSerializer::Serialize_U(payload, *item);
         records.push_back(Record(ItemId::Item_Frame, f->WorldPos(), item ? 1 : 0, payload.Data(), true));
     }
     for (const auto& e : _craftingTables.EntitiesOnChunk(origin))

@@ -3,7 +3,7 @@
 #include "core/io/ByteWriter.h"
 #include "engine/base/Log.h"
 #include "gameplay/items/Item.h"
-#include "gameplay/items/ItemRecord.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/SaveManager.h"
 
@@ -143,7 +143,8 @@ std::vector<std::uint8_t> DoorSerializer::Deserialize(const Compound& compound) 
 nbt::Tag ChestSerializer::Serialize(const TileRecordView& record) const {
     if (record.x_count > kMaxItems) throw DataError("chest record with too many items");
     std::vector<ItemPtr> items;
-    for (std::uint32_t i = 0; i < record.x_count; ++i) items.push_back(ItemRecord::Read(record.payload));
+    for (std::uint32_t i = 0; i < record.x_count; ++i)
+        items.push_back(ItemSerializer::Deserialize_U(record.payload));
     Tag tag = Tag::MakeCompound();
     Base(tag, record.id, record.pos, NAME).Set(ITEMS, ItemList(items));
     return tag;
@@ -154,7 +155,7 @@ std::vector<std::uint8_t> ChestSerializer::Deserialize(const Compound& compound)
     if (const auto* items = MaybeItems(compound, ITEMS)) {
         for (const Tag& item : *items) {
             if (ItemPtr stack = ReadItemOrSkip(item, compound)) {
-                ItemRecord::Write(payload, *stack);
+                ItemSerializer::Serialize_U(payload, *stack);
                 ++count;
             }
         }
@@ -169,7 +170,7 @@ nbt::Tag FurnaceSerializer::Serialize(const TileRecordView& record) const {
     std::vector<ItemPtr> items;
     for (std::uint32_t slot = 0; slot < kFurnaceSlots; ++slot) {
         if ((record.x_count & (1u << slot)) == 0) continue;
-        ItemPtr item = ItemRecord::Read(record.payload);
+        ItemPtr item = ItemSerializer::Deserialize_U(record.payload);
         item->SetBackpackId(static_cast<int>(slot));
         items.push_back(std::move(item));
     }
@@ -202,7 +203,7 @@ std::vector<std::uint8_t> FurnaceSerializer::Deserialize(const Compound& compoun
     for (std::uint32_t slot = 0; slot < kFurnaceSlots; ++slot) {
         if (!slots[slot]) continue;
         mask |= 1u << slot;
-        ItemRecord::Write(payload, *slots[slot]);
+        ItemSerializer::Serialize_U(payload, *slots[slot]);
     }
     return Record(ItemId::Furnace, compound, mask, payload.Data());
 }
@@ -252,7 +253,7 @@ nbt::Tag ItemFrameSerializer::Serialize(const TileRecordView& record) const {
     out.Set(LOCK, String(LOCK));
     if (record.x_count != 0) {
         out.Set(ITEM_ROTATION, Tag{static_cast<std::int8_t>(rotation)});
-        out.Set(ITEM, SaveManager::SerializeItem(*ItemRecord::Read(record.payload)));
+        out.Set(ITEM, SaveManager::SerializeItem(*ItemSerializer::Deserialize_U(record.payload)));
     }
     return tag;
 }
@@ -266,7 +267,7 @@ std::vector<std::uint8_t> ItemFrameSerializer::Deserialize(const Compound& compo
         if (item) rotation = static_cast<std::uint8_t>(NeedTileTag<std::int8_t>(compound, ITEM_ROTATION));
     }
     payload.U8(rotation);
-    if (item) ItemRecord::Write(payload, *item);
+    if (item) ItemSerializer::Serialize_U(payload, *item);
     return Record(ItemId::Item_Frame, compound, item ? 1 : 0, payload.Data(), true);
 }
 

@@ -12,7 +12,7 @@ struct GameData;
 
 /// A player's saved record as the unnamed compound the world header lists under "Players": spawn,
 /// respawn and portal cells, look, the four stat levels, experience, flying, world, backpack, hotbar,
-/// armour and enchanting offers. Items are the item compounds of `ItemNbt`. Keeps no state; any
+/// armour and enchanting offers. Items are the item compounds of `ItemSerializer`. Keeps no state; any
 /// thread, on a record nobody changes meanwhile.
 class PlayerSerializer {
   public:

@@ -4,7 +4,7 @@
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "engine/base/Log.h"
-#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "gameplay/items/ItemSet.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "world/WorldFixture.h"

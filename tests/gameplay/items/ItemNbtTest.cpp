@@ -1,4 +1,4 @@
-#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/ItemSerializer.h"
 
 #include "core/io/ByteReader.h"
 #include "gameplay/crafting/CraftingTestSupport.h"
@@ -16,9 +16,9 @@ class ItemNbtTest : public ::testing::Test {
 // Through the bytes of a file, as a save would take it.
 ItemPtr ThroughFile(const Item& stack) {
     nbt::File file;
-    file.root.AsCompound()->Set("Item", ItemNbt::Write(stack));
+    file.root.AsCompound()->Set("Item", ItemSerializer::Serialize(stack));
     const auto read = nbt::Read(nbt::Write(file));
-    return ItemNbt::Read(*read.root.AsCompound()->Find("Item"));
+    return ItemSerializer::Deserialize(*read.root.AsCompound()->Find("Item"));
 }
 
 TEST_F(ItemNbtTest, EveryDefinedItemSurvivesTheCompound) {
@@ -66,7 +66,7 @@ TEST_F(ItemNbtTest, KeepsNamesEnchantmentsAndExperience) {
 }
 
 TEST_F(ItemNbtTest, ADamagedCompoundIsRefused) {
-    const auto good = ItemNbt::Write(*ItemSet::GetItemClone(ItemId::Iron_Pickaxe, 0));
+    const auto good = ItemSerializer::Serialize(*ItemSet::GetItemClone(ItemId::Iron_Pickaxe, 0));
     auto without = [&](const std::string& name) {
         auto copy = nbt::Tag::MakeCompound();
         for (const auto& [key, value] : good.AsCompound()->entries) {
@@ -74,16 +74,16 @@ TEST_F(ItemNbtTest, ADamagedCompoundIsRefused) {
         }
         return copy;
     };
-    EXPECT_THROW(ItemNbt::Read(without("Count")), DataError);
-    EXPECT_THROW(ItemNbt::Read(without("Id")), DataError);
-    EXPECT_EQ(ItemNbt::Read(without("Properties")), nullptr);
+    EXPECT_THROW(ItemSerializer::Deserialize(without("Count")), DataError);
+    EXPECT_THROW(ItemSerializer::Deserialize(without("Id")), DataError);
+    EXPECT_EQ(ItemSerializer::Deserialize(without("Properties")), nullptr);
 
     auto badName = without("Id");
     badName.AsCompound()->Set("Id", nbt::Tag{std::string("Unobtainium")});
-    EXPECT_THROW(ItemNbt::Read(badName), DataError);
+    EXPECT_THROW(ItemSerializer::Deserialize(badName), DataError);
     auto badType = without("Count");
     badType.AsCompound()->Set("Count", nbt::Tag{std::string("many")});
-    EXPECT_THROW(ItemNbt::Read(badType), DataError);
+    EXPECT_THROW(ItemSerializer::Deserialize(badType), DataError);
 }
 
 }  // namespace

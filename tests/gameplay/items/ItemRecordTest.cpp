@@ -1,10 +1,12 @@
-#include "gameplay/items/ItemRecord.h"
+#include "gameplay/items/ItemSerializer.h"
 
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "gameplay/crafting/CraftingTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vm {
 namespace {
@@ -16,14 +18,14 @@ class ItemRecordTest : public ::testing::Test {
 
 std::vector<std::uint8_t> Record(const Item& item, std::size_t* length = nullptr) {
     ByteWriter out;
-    const std::size_t written = ItemRecord::Write(out, item);
+    const std::size_t written = ItemSerializer::Serialize_U(out, item);
     if (length) *length = written;
     return out.Take();
 }
 
 ItemPtr ReadBack(const std::vector<std::uint8_t>& bytes) {
     ByteReader in(bytes);
-    auto item = ItemRecord::Read(in);
+    auto item = ItemSerializer::Deserialize_U(in);
     EXPECT_TRUE(in.AtEnd());
     return item;
 }
@@ -89,11 +91,11 @@ TEST_F(ItemRecordTest, LengthsNamesAndEnchantmentsAreKept) {
 
     // Records follow one another with nothing between them.
     ByteWriter out;
-    ItemRecord::Write(out, *sword);
-    ItemRecord::Write(out, *planks);
+    ItemSerializer::Serialize_U(out, *sword);
+    ItemSerializer::Serialize_U(out, *planks);
     ByteReader in(out.Data());
-    EXPECT_EQ(ItemRecord::Read(in)->ItemId(), ItemId::Iron_Sword);
-    EXPECT_EQ(ItemRecord::Read(in)->ItemId(), ItemId::Wooden_Planks);
+    EXPECT_EQ(ItemSerializer::Deserialize_U(in)->ItemId(), ItemId::Iron_Sword);
+    EXPECT_EQ(ItemSerializer::Deserialize_U(in)->ItemId(), ItemId::Wooden_Planks);
     EXPECT_TRUE(in.AtEnd());
 }
 
@@ -102,7 +104,7 @@ TEST_F(ItemRecordTest, ACutOrLyingRecordIsRefused) {
     for (std::size_t cut : {0u, 20u, 35u, 36u, 41u, 50u, 70u}) {
         std::vector<std::uint8_t> shorter(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
         ByteReader in(shorter);
-        EXPECT_THROW(ItemRecord::Read(in), DataError) << cut;
+        EXPECT_THROW(ItemSerializer::Deserialize_U(in), DataError) << cut;
     }
     struct Lie {
         std::size_t Offset;
@@ -120,8 +122,18 @@ TEST_F(ItemRecordTest, ACutOrLyingRecordIsRefused) {
         auto damaged = bytes;
         damaged[lie.Offset] = lie.Value;
         ByteReader in(damaged);
-        EXPECT_THROW(ItemRecord::Read(in), DataError) << lie.What;
+        EXPECT_THROW(ItemSerializer::Deserialize_U(in), DataError) << lie.What;
     }
+}
+
+TEST(ItemSerializerByteOrder, StoresBigEndianAtAnyOffset) {
+    std::uint8_t bytes[7] = {};
+    ItemSerializer::SerializeInt(bytes + 1, -2);
+    ItemSerializer::SerializeShort(bytes + 5, 0x1ABCD);  // only the low 16 bits are kept
+    const std::uint8_t expected[7] = {0, 0xFF, 0xFF, 0xFF, 0xFE, 0xAB, 0xCD};
+    EXPECT_TRUE(std::equal(std::begin(bytes), std::end(bytes), std::begin(expected)));
+    EXPECT_EQ(ItemSerializer::DeserializeInt(bytes + 1), -2);
+    EXPECT_EQ(ItemSerializer::DeserializeShort(bytes + 5), 0xABCD);  // unsigned, not narrowed
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "engine/base/Log.h"
-#include "gameplay/items/ItemRecord.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "gameplay/tileentities/TileEntityNbt.h"
 
 #include <gtest/gtest.h>
@@ -111,8 +111,8 @@ TEST(TileEntityRecordsTest, EveryKindsCompoundCarriesItsTagsAndGivesBackTheSameR
         {"Chest",
          TileRecord(ItemId::Chest, at, 2,
                     [&](ByteWriter& out) {
-                        ItemRecord::Write(out, *sword);
-                        ItemRecord::Write(out, *Stack(ItemId::Cobblestone, 64, 5));
+                        ItemSerializer::Serialize_U(out, *sword);
+                        ItemSerializer::Serialize_U(out, *Stack(ItemId::Cobblestone, 64, 5));
                     }),
          {"Chest", "Items"}},
         {"Furnace",
@@ -121,9 +121,9 @@ TEST(TileEntityRecordsTest, EveryKindsCompoundCarriesItsTagsAndGivesBackTheSameR
                         out.I32(900);
                         out.I32(120);
                         out.I64(4321);
-                        ItemRecord::Write(out, *Stack(ItemId::Iron_Ore, 5, 0));
-                        ItemRecord::Write(out, *Stack(ItemId::Coal, 2, 1));
-                        ItemRecord::Write(out, *Stack(ItemId::Iron_Ingot, 3, 2));
+                        ItemSerializer::Serialize_U(out, *Stack(ItemId::Iron_Ore, 5, 0));
+                        ItemSerializer::Serialize_U(out, *Stack(ItemId::Coal, 2, 1));
+                        ItemSerializer::Serialize_U(out, *Stack(ItemId::Iron_Ingot, 3, 2));
                     }),
          {"Furnace", "Lock", "Items", "BurnTime", "CookTime", "CookTimeTotal"}},
         {"Furnace",
@@ -132,7 +132,7 @@ TEST(TileEntityRecordsTest, EveryKindsCompoundCarriesItsTagsAndGivesBackTheSameR
                         out.I32(0);
                         out.I32(0);
                         out.I64(77);
-                        ItemRecord::Write(out, *Stack(ItemId::Stone, 9, 2));
+                        ItemSerializer::Serialize_U(out, *Stack(ItemId::Stone, 9, 2));
                     }),
          {"Furnace", "Lock", "Items", "BurnTime", "CookTime", "CookTimeTotal"}},
         {"Monster_Spawner",
@@ -167,7 +167,7 @@ TEST(TileEntityRecordsTest, EveryKindsCompoundCarriesItsTagsAndGivesBackTheSameR
              [&](ByteWriter& out) {
                  out.U32(0);
                  out.U8(5);
-                 ItemRecord::Write(out, *sword);
+                 ItemSerializer::Serialize_U(out, *sword);
              },
              true),
          {"ItemFrame", "Lock", "ItemRotation", "Item"}},
@@ -219,7 +219,7 @@ TEST(TileEntityRecordsTest, EveryKindsCompoundCarriesItsTagsAndGivesBackTheSameR
     ByteReader in(*kept);
     in.Skip(14);
     EXPECT_EQ(in.U32(), 1u);
-    EXPECT_EQ(ItemRecord::Read(in)->ItemId(), ItemId::Cobblestone);
+    EXPECT_EQ(ItemSerializer::Deserialize_U(in)->ItemId(), ItemId::Cobblestone);
 
     for (const char* id : {"Crafting_Table", "Enchantment_Table", "Stone"}) {
         auto compound = *TileEntityNbt::FromRecord(TileRecord(ItemId::Bed, at, 0));
@@ -250,9 +250,9 @@ TEST(TileEntityRecordsTest, AChestWhoseRecordIsCutKeepsTheStacksBeforeTheCut) {
     const Vector3i at{3, test::kGround + 1, 3};
     w.Put(at, BlockData(ItemId::Chest, 0, Direction::South));
     auto record = TileRecord(ItemId::Chest, at, 3, [](ByteWriter& out) {
-        ItemRecord::Write(out, *Stack(ItemId::Diamond, 3, 0));
-        ItemRecord::Write(out, *Stack(ItemId::Coal, 9, 1));
-        ItemRecord::Write(out, *Stack(ItemId::Dirt, 1, 2));
+        ItemSerializer::Serialize_U(out, *Stack(ItemId::Diamond, 3, 0));
+        ItemSerializer::Serialize_U(out, *Stack(ItemId::Coal, 9, 1));
+        ItemSerializer::Serialize_U(out, *Stack(ItemId::Dirt, 1, 2));
     });
     ASSERT_GT(record.size(), 10u);
     record.erase(record.end() - 10, record.end());
@@ -273,10 +273,10 @@ TEST(TileEntityRecordsTest, AChestsStacksComeBackToTheirSlotsAndStraySlotsTakeFr
     const Vector3i at{3, test::kGround + 1, 3};
     w.Put(at, BlockData(ItemId::Chest, 0, Direction::South));
     const auto record = TileRecord(ItemId::Chest, at, 4, [](ByteWriter& out) {
-        ItemRecord::Write(out, *Stack(ItemId::Diamond, 3, 7));
-        ItemRecord::Write(out, *Stack(ItemId::Coal, 9, 7));   // a slot already taken
-        ItemRecord::Write(out, *Stack(ItemId::Dirt, 1, 40));  // outside this chest
-        ItemRecord::Write(out, *Stack(ItemId::Diamond, 2, 3));
+        ItemSerializer::Serialize_U(out, *Stack(ItemId::Diamond, 3, 7));
+        ItemSerializer::Serialize_U(out, *Stack(ItemId::Coal, 9, 7));   // a slot already taken
+        ItemSerializer::Serialize_U(out, *Stack(ItemId::Dirt, 1, 40));  // outside this chest
+        ItemSerializer::Serialize_U(out, *Stack(ItemId::Diamond, 2, 3));
     });
     w.tiles.SetTileEntityData_U(chunk, record);
     w.RunQueue();
@@ -295,10 +295,10 @@ TEST(TileEntityRecordsTest, AChestsStacksComeBackToTheirSlotsAndStraySlotsTakeFr
     w.Put(first, BlockData(ItemId::Chest, 1, Direction::South));
     w.Put(second, BlockData(ItemId::Chest, 2, Direction::South));
     w.tiles.SetTileEntityData_U(chunk, TileRecord(ItemId::Chest, second, 1, [](ByteWriter& out) {
-                                    ItemRecord::Write(out, *Stack(ItemId::Coal, 4, 17));
+                                    ItemSerializer::Serialize_U(out, *Stack(ItemId::Coal, 4, 17));
                                 }));
     w.tiles.SetTileEntityData_U(chunk, TileRecord(ItemId::Chest, first, 1, [](ByteWriter& out) {
-                                    ItemRecord::Write(out, *Stack(ItemId::Dirt, 4, 2));
+                                    ItemSerializer::Serialize_U(out, *Stack(ItemId::Dirt, 4, 2));
                                 }));
     w.RunQueue();
     auto a = w.tiles.GetChest(first), b = w.tiles.GetChest(second);
