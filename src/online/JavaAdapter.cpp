@@ -3,6 +3,9 @@
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Routine.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/VMarkNetworkManager.h"
 #include "online/Encryption.h"
 #include "online/socket/PipeSocketBase.h"
 #include "online/socket/SocketBase.h"
@@ -184,12 +187,25 @@ void JavaAdapter::Update(float now) {
     }
     if (_retryAt && now >= *_retryAt) {
         _retryAt.reset();
-        Queue(
-            [this] {
-                if (!IsConnected()) Connect();
-            },
-            static_cast<int>(Priority::Low));
+        RetryConnect();
     }
+}
+
+void JavaAdapter::RetryConnect() {
+    Queue(
+        [this] {
+            if (!IsConnected()) Connect();
+        },
+        static_cast<int>(Priority::Low));
+}
+
+engine::Routine JavaAdapter::ConnectCoroutine() {
+    // The root outlives this link; the token tells whether the link is still there after the wait.
+    const std::weak_ptr<Token> token = _token;
+    co_await engine::Seconds{RetryDelay};
+    const auto alive = token.lock();
+    if (!alive || alive->dead) co_return;
+    RetryConnect();
 }
 
 void JavaAdapter::OnSocketOpened() {
@@ -214,7 +230,12 @@ void JavaAdapter::OnSocketClosed() {
         [this] {
             _now = ThreadProcessor::Instance().CurrentTime();
             Disconected.Raise();
-            _retryAt = _now + RetryDelay;
+            // A link with no network root in the scene (a tool, or a test without the game's objects)
+            // keeps its own timer, which Update runs.
+            NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+            if (root == nullptr || OrvikRoot::Instance() == nullptr ||
+                !root->StartEndlessCoroutine(ConnectCoroutine()))
+                _retryAt = _now + RetryDelay;
         },
         static_cast<int>(Priority::MainThread));
 }

@@ -142,6 +142,10 @@ class JavaAdapter {
     void OnBinaryMessageRecieved(const std::vector<std::uint8_t>& bytes);
     void OnSocketOpened();
     void OnSocketClosed();
+    /// The retry after a close: waits RetryDelay, then connects on the "lo" worker unless connected by
+    /// then. Runs on the network root, which outlasts scene changes.
+    engine::Routine ConnectCoroutine();
+    void RetryConnect();
     void ProcessMessage(const online_json::Json& message);
     /// Runs `task` on a queue if this adapter still lives by then.
     void Queue(std::function<void()> task, int priority);
