@@ -10,12 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
-namespace vm {
+namespace vm::EncryptionLib {
 namespace {
-
-std::span<const std::uint8_t> Bytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
@@ -70,6 +66,18 @@ void RunPieces(bool encrypt, const std::array<std::uint8_t, 32>& key, std::span<
 
 }  // namespace
 
+std::vector<std::uint8_t> Encryption::SimpleSerializer(std::string_view data) {
+    return {data.begin(), data.end()};
+}
+
+std::vector<std::uint8_t> Encryption::SimpleSerializer(std::span<const std::uint8_t> data) {
+    return {data.begin(), data.end()};
+}
+
+std::vector<std::uint8_t> Encryption::SimpleDeserializer(std::span<const std::uint8_t> data) {
+    return {data.begin(), data.end()};
+}
+
 std::array<std::uint8_t, 32> Encryption::GetDigest(std::span<const std::uint8_t> input) {
     std::array<std::uint8_t, 32> digest{};
     SHA256(input.data(), input.size(), digest.data());
@@ -79,20 +87,25 @@ std::array<std::uint8_t, 32> Encryption::GetDigest(std::span<const std::uint8_t>
 std::string Encryption::GetDigestAsString(std::string_view input) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
-    for (const std::uint8_t byte : GetDigest(Bytes(input))) {
+    for (const std::uint8_t byte : GetDigest(SimpleSerializer(input))) {
         text += kHex[byte >> 4];
         text += kHex[byte & 15];
     }
     return text;
 }
 
-std::vector<std::uint8_t> Encryption::Encrypt(std::string_view typeName,
-                                              std::span<const std::uint8_t> payload, std::string_view pass) {
+std::vector<std::uint8_t> Encryption::Encrypt(std::string_view typeName, std::span<const std::uint8_t> obj,
+                                              std::string_view pass) {
+    return Seal(typeName, SimpleSerializer(obj), pass);
+}
+
+std::vector<std::uint8_t> Encryption::Seal(std::string_view typeName, std::span<const std::uint8_t> payload,
+                                           std::string_view pass) {
     try {
         std::vector<std::uint8_t> plain;
         plain.reserve(kDigestLength + payload.size());
         const auto digest =
-            GetDigest(Bytes(std::string(typeName) + std::string(Constants::DigestTypeMapSalt)));
+            GetDigest(SimpleSerializer(std::string(typeName) + std::string(Constants::DigestTypeMapSalt)));
         plain.insert(plain.end(), digest.begin(), digest.end());
         plain.insert(plain.end(), payload.begin(), payload.end());
         std::vector<std::uint8_t> block(kIvLength);
@@ -102,12 +115,20 @@ std::vector<std::uint8_t> Encryption::Encrypt(std::string_view typeName,
         RunPieces(true, KeyOf(pass, iv), iv, plain, kPlainPiece, block);
         return block;
     } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("Got ex while encrypting:\n") + e.what());
+        throw std::runtime_error(std::string(kEncryptFailure) + e.what());
     }
 }
 
-std::optional<std::vector<std::uint8_t>> Encryption::Decrypt(std::span<const std::uint8_t> block,
+std::optional<std::vector<std::uint8_t>> Encryption::Decrypt(std::span<const std::uint8_t> rawData,
                                                              std::string_view pass) {
+    auto raw = DecryptInternal(rawData, pass);
+    if (!raw) return std::nullopt;
+    return SimpleDeserializer(raw->Bytes);
+}
+
+std::optional<Encryption::RawBytesData> Encryption::DecryptInternal(std::span<const std::uint8_t> rawData,
+                                                                    std::string_view pass) {
+    const std::span<const std::uint8_t> block = rawData;
     try {
         if (block.size() < kIvLength) throw std::runtime_error("block shorter than its IV");
         const auto iv = block.first(kIvLength);
@@ -115,11 +136,11 @@ std::optional<std::vector<std::uint8_t>> Encryption::Decrypt(std::span<const std
         RunPieces(false, KeyOf(pass, iv), iv, block.subspan(kIvLength), kCipherPiece, plain);
         if (plain.size() < kDigestLength) throw std::runtime_error("plain text shorter than its digest");
         plain.erase(plain.begin(), plain.begin() + kDigestLength);
-        return plain;
+        return RawBytesData(std::move(plain));
     } catch (const std::exception& e) {
         engine::LogWarning("A service block does not open: {}", e.what());
         return std::nullopt;
     }
 }
 
-}  // namespace vm
+}  // namespace vm::EncryptionLib

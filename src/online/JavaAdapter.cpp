@@ -3,6 +3,9 @@
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Routine.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/VMarkNetworkManager.h"
 #include "online/Encryption.h"
 #include "online/socket/PipeSocketBase.h"
 #include "online/socket/SocketBase.h"
@@ -47,10 +50,10 @@ void JavaAdapter::Queue(std::function<void()> task, int priority) {
         static_cast<Priority>(priority));
 }
 
-std::shared_ptr<ISocketBase> JavaAdapter::MakeAdapter() const {
-    if (_isPureSocket) return std::make_shared<TCPSocketBase>(_ip, _port);
+std::shared_ptr<ISocketBase> JavaAdapter::SocketSelector(bool ext, bool pureSocket) const {
+    if (pureSocket) return std::make_shared<TCPSocketBase>(_ip, _port);
     if (_isPipe) return std::make_shared<PipeSocketBase>();
-    if (!_ports.empty() && !_uuid.empty()) return std::make_shared<SocketBase>(_url, _ports, _uuid);
+    if (ext) return std::make_shared<SocketBase>(_url, _ports, _uuid);
     return std::make_shared<SocketBase>(_url);
 }
 
@@ -88,7 +91,7 @@ void JavaAdapter::Init(const std::string& url, bool pipe, EncryptionMode encrypt
     _ports.clear();
     _uuid.clear();
     _encryptionMode = pipe ? EncryptionMode::None : encryptionMode;
-    Install(MakeAdapter());
+    Install(SocketSelector(false, false));
 }
 
 void JavaAdapter::Init(const std::string& url, const std::vector<int>& ports, const std::string& uuid,
@@ -99,7 +102,7 @@ void JavaAdapter::Init(const std::string& url, const std::vector<int>& ports, co
     _isPipe = pipe;
     _isPureSocket = false;
     _encryptionMode = EncryptionMode::None;  // a world server's link always speaks plain text
-    Install(MakeAdapter());
+    Install(SocketSelector(true, false));
 }
 
 void JavaAdapter::Init(const std::string& ip, int port, EncryptionMode encryptionMode) {
@@ -107,7 +110,7 @@ void JavaAdapter::Init(const std::string& ip, int port, EncryptionMode encryptio
     _ip = ip;
     _port = port;
     _encryptionMode = _isPipe ? EncryptionMode::None : encryptionMode;
-    Install(MakeAdapter());
+    Install(SocketSelector(false, true));
 }
 
 bool JavaAdapter::IsConnected() const {
@@ -151,7 +154,7 @@ void JavaAdapter::Reconnect() {
         Connect();
         return;
     }
-    Install(MakeAdapter());
+    Install(SocketSelector(!_ports.empty() && !_uuid.empty(), _isPureSocket));
     Connect();
 }
 
@@ -166,30 +169,43 @@ void JavaAdapter::Update(float now) {
         else
             Connect();
     }
-    if (_nextPing && now >= *_nextPing) {
-        if (IsConnected()) SendText(online_json::Write(BaseData{Actions::Ping, {}, {}}));
-        *_nextPing += DELAY;
-        if (*_nextPing <= now) *_nextPing = now + DELAY;
+    if (_pingTask && now >= *_pingTask) {
+        if (IsConnected()) SendText(SerializerToString(BaseData{Actions::Ping, {}, {}}));
+        *_pingTask += DELAY;
+        if (*_pingTask <= now) *_pingTask = now + DELAY;
     }
-    if (_nextCheck && now >= *_nextCheck) {
-        *_nextCheck += DELAY;
-        if (*_nextCheck <= now) *_nextCheck = now + DELAY;
+    if (_checkTask && now >= *_checkTask) {
+        *_checkTask += DELAY;
+        if (*_checkTask <= now) *_checkTask = now + DELAY;
         if (now - LastMessageReceivedTime > Timeout && IsConnected()) {
             engine::LogWarning("The online service has been silent for {:.0f} s; connecting anew",
                                now - LastMessageReceivedTime);
-            _nextPing.reset();
-            _nextCheck.reset();
+            _pingTask.reset();
+            _checkTask.reset();
             Queue([this] { Reconnect(); }, static_cast<int>(Priority::Low));
         }
     }
     if (_retryAt && now >= *_retryAt) {
         _retryAt.reset();
-        Queue(
-            [this] {
-                if (!IsConnected()) Connect();
-            },
-            static_cast<int>(Priority::Low));
+        RetryConnect();
     }
+}
+
+void JavaAdapter::RetryConnect() {
+    Queue(
+        [this] {
+            if (!IsConnected()) Connect();
+        },
+        static_cast<int>(Priority::Low));
+}
+
+engine::Routine JavaAdapter::ConnectCoroutine() {
+    // The root outlives this link; the token tells whether the link is still there after the wait.
+    const std::weak_ptr<Token> token = _token;
+    co_await engine::Seconds{RetryDelay};
+    const auto alive = token.lock();
+    if (!alive || alive->dead) co_return;
+    RetryConnect();
 }
 
 void JavaAdapter::OnSocketOpened() {
@@ -199,9 +215,9 @@ void JavaAdapter::OnSocketOpened() {
             _now = ThreadProcessor::Instance().CurrentTime();
             // A fresh ping at once and a fresh silence check, in place of any running.
             LastMessageReceivedTime = _now;
-            _nextCheck = _now + DELAY;
-            if (IsConnected()) SendText(online_json::Write(BaseData{Actions::Ping, {}, {}}));
-            _nextPing = _now + DELAY;
+            _checkTask = _now + DELAY;
+            if (IsConnected()) SendText(SerializerToString(BaseData{Actions::Ping, {}, {}}));
+            _pingTask = _now + DELAY;
             OnConnect.Raise();
             HandleSocketOpened();
         },
@@ -214,7 +230,12 @@ void JavaAdapter::OnSocketClosed() {
         [this] {
             _now = ThreadProcessor::Instance().CurrentTime();
             Disconected.Raise();
-            _retryAt = _now + RetryDelay;
+            // A link with no network root in the scene (a tool, or a test without the game's objects)
+            // keeps its own timer, which Update runs.
+            NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+            if (root == nullptr || OrvikRoot::Instance() == nullptr ||
+                !root->StartEndlessCoroutine(ConnectCoroutine()))
+                _retryAt = _now + RetryDelay;
         },
         static_cast<int>(Priority::MainThread));
 }
@@ -222,7 +243,7 @@ void JavaAdapter::OnSocketClosed() {
 void JavaAdapter::OnTextMessageRecieved(const std::string& text) {
     LastMessageReceivedTime = ThreadProcessor::Instance().CurrentTime();
     if (_encryptionMode != EncryptionMode::None) return;
-    const auto parsed = online_json::Parse(text);
+    const auto parsed = DeserializerFromString(text);
     if (!parsed || !parsed->is_object()) {
         if (!parsed) engine::LogWarning("A message from the online service is not JSON; dropped");
         return;
@@ -236,19 +257,43 @@ void JavaAdapter::OnBinaryMessageRecieved(const std::vector<std::uint8_t>& bytes
         HandleBinaryMessage(bytes);
         return;
     }
-    const auto payload = Encryption::Decrypt(bytes, _passPhrase);
-    if (!payload) {
+    const auto message = TryDecrypt(bytes);
+    if (!message) {
         engine::LogError("Decryption failed where it was required");
         return;
     }
-    const auto parsed =
-        online_json::Parse(std::string_view(reinterpret_cast<const char*>(payload->data()), payload->size()));
-    if (parsed && parsed->is_object()) ProcessMessage(*parsed);
+    if (message->is_object()) ProcessMessage(*message);
+}
+
+std::optional<online_json::Json> JavaAdapter::DeserializerFromString(std::string_view text) const {
+    return online_json::Parse(text);
+}
+
+std::vector<std::uint8_t> JavaAdapter::Serializer(const std::string& obj) {
+    return {obj.begin(), obj.end()};
+}
+
+std::optional<online_json::Json> JavaAdapter::Deserializer(std::span<const std::uint8_t> bytes) const {
+    return DeserializerFromString(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool JavaAdapter::Encrypt(std::string_view typeName, const std::string& inData, std::string_view pass,
+                          std::vector<std::uint8_t>& outData) {
+    outData = Encryption::Encrypt(typeName, inData, pass, &JavaAdapter::Serializer);
+    return true;
+}
+
+std::optional<online_json::Json> JavaAdapter::TryDecrypt(std::span<const std::uint8_t> data) {
+    auto message = Encryption::Decrypt(
+        data, _passPhrase, [this](std::span<const std::uint8_t> payload) { return Deserializer(payload); });
+    if (!message || !*message) return std::nullopt;
+    return std::move(**message);
 }
 
 void JavaAdapter::ProcessMessage(const online_json::Json& message) {
     try {
-        const BaseData head = online_json::ReadHead(message);
+        const auto head = Cast<BaseData>(message);
         if (!head.Error || *head.Error == Error::None) {
             HandleAction(head.Action, message);
             return;
@@ -264,7 +309,7 @@ void JavaAdapter::ProcessMessage(const online_json::Json& message) {
 }
 
 void JavaAdapter::SendMessage(const BaseData& head) {
-    SendJson("BaseData", online_json::Write(head));
+    SendJson("BaseData", SerializerToString(head));
 }
 
 void JavaAdapter::SendJson(std::string_view typeName, const std::string& json) {
@@ -313,9 +358,9 @@ void JavaAdapter::SendFrame(std::string_view typeName, const std::string& json) 
         adapter->SendMessage(std::string_view(json));
         return;
     }
-    const auto block = Encryption::Encrypt(
-        typeName, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()), _passPhrase);
-    adapter->SendMessage(std::span<const std::uint8_t>(block));
+    std::vector<std::uint8_t> block;
+    if (Encrypt(typeName, json, _passPhrase, block))
+        adapter->SendMessage(std::span<const std::uint8_t>(block));
 }
 
 }  // namespace vm

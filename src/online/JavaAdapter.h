@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vm {
@@ -77,7 +78,7 @@ class JavaAdapter {
     void SendMessage(const BaseData& head);
     template <class Record>
     void SendMessage(Actions action, const Record& record) {
-        SendJson(Record::kTypeName, online_json::Write(action, record));
+        SendJson(Record::kTypeName, SerializerToString(action, record));
     }
     /// A message already written as text: plain, it is the frame; sealed, it travels as a JSON string.
     void SendText(const std::string& text);
@@ -96,6 +97,31 @@ class JavaAdapter {
     /// online_json::ReadError drops the message with a log line.
     virtual void HandleAction(Actions action, const online_json::Json& message) = 0;
 
+    /// A received message as the record `T`; throws online_json::ReadError when it does not read so.
+    template <class T>
+    T Cast(const online_json::Json& obj) const {
+        if constexpr (std::is_same_v<T, BaseData>)
+            return online_json::ReadHead(obj);
+        else
+            return online_json::Read<T>(obj);
+    }
+    /// Seals a message's text into the block of one binary frame.
+    virtual bool Encrypt(std::string_view typeName, const std::string& inData, std::string_view pass,
+                         std::vector<std::uint8_t>& outData);
+    /// The message in a sealed block, or none when it does not open or read.
+    virtual std::optional<online_json::Json> TryDecrypt(std::span<const std::uint8_t> data);
+    /// The JSON text of a message: the envelope alone, or the envelope with a record.
+    std::string SerializerToString(const BaseData& head) const { return online_json::Write(head); }
+    template <class Record>
+    std::string SerializerToString(Actions action, const Record& record) const {
+        return online_json::Write(action, record);
+    }
+    /// The JSON value of a received text; none when it is not JSON.
+    virtual std::optional<online_json::Json> DeserializerFromString(std::string_view text) const;
+    /// A message's JSON text as the bytes of a block's payload, and back.
+    static std::vector<std::uint8_t> Serializer(const std::string& obj);
+    std::optional<online_json::Json> Deserializer(std::span<const std::uint8_t> bytes) const;
+
     bool _isAuthorized = false;
 
   private:
@@ -103,7 +129,9 @@ class JavaAdapter {
     struct Bound;
 
     void Install(std::shared_ptr<ISocketBase> adapter);
-    std::shared_ptr<ISocketBase> MakeAdapter() const;
+    /// A new adapter: raw TCP for `pureSocket`, else the pipe or the WebSocket, with the server's ports
+    /// and instance id for `ext`.
+    std::shared_ptr<ISocketBase> SocketSelector(bool ext, bool pureSocket) const;
     std::shared_ptr<ISocketBase> Adapter() const;
     /// The adapter when it is open; null, with a log line, while it reconnects or is closed.
     std::shared_ptr<ISocketBase> OpenAdapter() const;
@@ -114,6 +142,10 @@ class JavaAdapter {
     void OnBinaryMessageRecieved(const std::vector<std::uint8_t>& bytes);
     void OnSocketOpened();
     void OnSocketClosed();
+    /// The retry after a close: waits RetryDelay, then connects on the "lo" worker unless connected by
+    /// then. Runs on the network root, which outlasts scene changes.
+    engine::Routine ConnectCoroutine();
+    void RetryConnect();
     void ProcessMessage(const online_json::Json& message);
     /// Runs `task` on a queue if this adapter still lives by then.
     void Queue(std::function<void()> task, int priority);
@@ -136,8 +168,9 @@ class JavaAdapter {
     // Main thread only.
     float _now = 0;
     float LastMessageReceivedTime = 0;
-    std::optional<float> _nextPing;
-    std::optional<float> _nextCheck;
+    // The ping routine and the silence check, by the time of their next turn; none when stopped.
+    std::optional<float> _pingTask;
+    std::optional<float> _checkTask;
     std::optional<float> _retryAt;
     std::optional<bool> _pendingConnect;  // on the worker?
 };

@@ -17,7 +17,6 @@ namespace vm {
 namespace {
 
 using online_json::Json;
-using online_json::Read;
 
 void ShowDialog(std::string_view element) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
@@ -30,8 +29,8 @@ JavaPlayer PlayerWithKey(const std::string& publicKey) {
     return player;
 }
 
-std::vector<InitWorldData> WorldsOf(const Json& message) {
-    return Read<FindWorldsData>(message).WorldsData.value_or(std::vector<InitWorldData>{});
+std::vector<InitWorldData> WorldsOf(const FindWorldsData& found) {
+    return found.WorldsData.value_or(std::vector<InitWorldData>{});
 }
 
 }  // namespace
@@ -242,7 +241,7 @@ void JavaAdapterClient::SendRequestPermission(std::int32_t worldId, bool local, 
     permissions.AccessMode = accessMode;
     _accessAskedFor = worldId;
     // Handed over as text, like the ping: sealed, it travels as a JSON string.
-    SendText(online_json::Write(Actions::RequestPermission, permissions));
+    SendText(SerializerToString(Actions::RequestPermission, permissions));
 }
 
 void JavaAdapterClient::SearchPlayers(const std::string& query) {
@@ -454,14 +453,14 @@ void JavaAdapterClient::SendGetAvailableItemsRequest(std::int32_t shopVersion) {
 void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
     switch (action) {
         case Actions::Registration: {
-            const auto auth = Read<AuthData>(message);
+            const auto auth = Cast<AuthData>(message);
             StoreIdentity(auth);
             _isAuthorized = true;
             OnPlayerRegister.Raise(auth.PublicKey, auth.PrivateKey);
             break;
         }
         case Actions::Authorization: {
-            const auto auth = Read<AuthData>(message);
+            const auto auth = Cast<AuthData>(message);
             StoreIdentity(auth);
             _isAuthorized = true;
             OnPlayerAuthorization.Raise(auth.PublicKey, auth.PrivateKey);
@@ -469,7 +468,7 @@ void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
         }
         case Actions::AuthorizationUpdate: {
             // Linking a store account: only a forced answer changes the identity; any other asks first.
-            const auto auth = Read<AuthData>(message);
+            const auto auth = Cast<AuthData>(message);
             if (!auth.Forced) {
                 AskHowToLink(auth);
                 break;
@@ -483,16 +482,16 @@ void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
             _isWorldCreated = true;
             break;
         case Actions::FindAllWorlds:
-            OnAllWorldsFind.Raise(WorldsOf(message));
+            OnAllWorldsFind.Raise(WorldsOf(Cast<FindWorldsData>(message)));
             break;
         case Actions::Game:
-            OnGame(Read<ServerGameData>(message));
+            OnGame(Cast<ServerGameData>(message));
             break;
         case Actions::ServerReady:
             OnServerInitialize.Raise();
             break;
         case Actions::DeleteWorld: {
-            const auto deleted = Read<DeleteWorldData>(message);
+            const auto deleted = Cast<DeleteWorldData>(message);
             if (_identity && deleted.PublicKey == _identity->PlayerPublicKey()) break;
             NotificationData notification;
             notification.NotificationAction = NotificationAction::WorldDeleted;
@@ -512,46 +511,46 @@ void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
         case Actions::ChangePermission:
         case Actions::AddPermission:
         case Actions::RemovePermission: {
-            const auto permissions = Read<PermissionsData>(message);
+            const auto permissions = Cast<PermissionsData>(message);
             OnPermissionsChanged.Raise(action, permissions.WorldId, permissions.Player.value_or(JavaPlayer{}),
                                        permissions.AccessMode);
             break;
         }
         case Actions::SearchPlayer:
             OnSearchPlayerResultReceived.Raise(
-                Read<SearchData>(message).Players.value_or(std::vector<JavaPlayer>{}));
+                Cast<SearchData>(message).Players.value_or(std::vector<JavaPlayer>{}));
             break;
         case Actions::Rename:
-            if (_identity) _identity->SetNickName(Read<AuthData>(message).Name);
+            if (_identity) _identity->SetNickName(Cast<AuthData>(message).Name);
             break;
         case Actions::Notification:
-            Notify(Read<NotificationData>(message));
+            Notify(Cast<NotificationData>(message));
             break;
         case Actions::RequestPermission:
-            if (Read<PermissionsData>(message).AccessMode == AccessMode::Request)
+            if (Cast<PermissionsData>(message).AccessMode == AccessMode::Request)
                 ShowDialog("RequestPermissionToWorld");
             break;
         case Actions::FindWorldsByName:
-            OnNameWorldsFind.Raise(WorldsOf(message));
+            OnNameWorldsFind.Raise(WorldsOf(Cast<FindWorldsData>(message)));
             break;
         case Actions::FindWorldById:
-            OnIdWorldsFind.Raise(WorldsOf(message));
+            OnIdWorldsFind.Raise(WorldsOf(Cast<FindWorldsData>(message)));
             break;
         case Actions::Notify:
             SendWorldRequest();
             break;
         case Actions::News:
-            OnNewsReceive.Raise(Read<NewsData>(message));
+            OnNewsReceive.Raise(Cast<NewsData>(message));
             break;
         case Actions::CheckMultiplayerVersion:
             // Only an answer with no error member at all passes; "None" spelt out does not.
             CheckMultiplayerVersionReceived.Raise(!message.contains("Error"));
             break;
         case Actions::GetNickName:
-            NickNameReceived.Raise(Read<NickNameData>(message));
+            NickNameReceived.Raise(Cast<NickNameData>(message));
             break;
         case Actions::AddFriend: {
-            const auto friends = Read<FriendsData>(message);
+            const auto friends = Cast<FriendsData>(message);
             FriendAdded.Raise();
             FriendsListReceived.Raise(friends);
             break;
@@ -559,46 +558,46 @@ void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
         case Actions::RemoveFriend:
         case Actions::GetFriends:
         case Actions::AproveFriendRequest:
-            FriendsListReceived.Raise(Read<FriendsData>(message));
+            FriendsListReceived.Raise(Cast<FriendsData>(message));
             break;
         case Actions::GetWorldsWithFriends:
-            WorldsWithFriendFound.Raise(WorldsOf(message));
+            WorldsWithFriendFound.Raise(WorldsOf(Cast<FindWorldsData>(message)));
             break;
         case Actions::GetFriendInfo:
-            FriendInfoReceived.Raise(Read<FriendData>(message));
+            FriendInfoReceived.Raise(Cast<FriendData>(message));
             break;
         case Actions::CoinsAmount:
-            OnCoinsAmountReceived.Raise(Read<CoinsData>(message));
+            OnCoinsAmountReceived.Raise(Cast<CoinsData>(message));
             break;
         case Actions::BuyProduct:
-            OnProductBought.Raise(Read<PurchaseData>(message));
+            OnProductBought.Raise(Cast<PurchaseData>(message));
             break;
         case Actions::BuyBlueprint:
-            OnBlueprintBought.Raise(Read<PurchaseBlueprintData>(message));
+            OnBlueprintBought.Raise(Cast<PurchaseBlueprintData>(message));
             break;
         case Actions::BuyBlueprintInstantBuild:
-            OnBlueprintInstantBuildBought.Raise(Read<PurchaseBlueprintData>(message));
+            OnBlueprintInstantBuildBought.Raise(Cast<PurchaseBlueprintData>(message));
             break;
         case Actions::RequestDailyReward2:
-            OnDailyRewardReceived.Raise(Read<DailyRewardData>(message));
+            OnDailyRewardReceived.Raise(Cast<DailyRewardData>(message));
             break;
         case Actions::ClaimDailyReward:
             OnDailyRewardClaimed.Raise();
             break;
         case Actions::GetAvailableSkins:
-            OnGetAvailableSkins.Raise(Read<AvailableProductData>(message));
+            OnGetAvailableSkins.Raise(Cast<AvailableProductData>(message));
             break;
         case Actions::GetAvailableItems:
-            OnGetAvailableItems.Raise(Read<AvailableProductData>(message));
+            OnGetAvailableItems.Raise(Cast<AvailableProductData>(message));
             break;
         case Actions::GetAdvertisingProvider:
-            OnGetAdvertisingData.Raise(Read<AdvertisingData>(message));
+            OnGetAdvertisingData.Raise(Cast<AdvertisingData>(message));
             break;
         case Actions::RequestCoinsForVideoAds:
             OnCoinsForVideoAds.Raise();
             break;
         case Actions::GetPromo:
-            PromoDataReceived.Raise(Read<NewPromoData>(message).PromoDatas);
+            PromoDataReceived.Raise(Cast<NewPromoData>(message).PromoDatas);
             break;
         default:
             break;

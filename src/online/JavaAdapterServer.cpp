@@ -35,11 +35,11 @@ void JavaAdapterServer::HandleSocketOpened() {
 void JavaAdapterServer::SendSocketOpened() {
     OpenData open;
     open.WorldId = _worldId;
-    SendText(online_json::Write(Actions::ServerStarted, open));
+    SendText(SerializerToString(Actions::ServerStarted, open));
 }
 
 void JavaAdapterServer::SendServerReady() {
-    SendText(online_json::Write(BaseData{Actions::ServerReady, {}, {}}));
+    SendText(SerializerToString(BaseData{Actions::ServerReady, {}, {}}));
 }
 
 void JavaAdapterServer::SendOnlineStatus() {
@@ -47,26 +47,26 @@ void JavaAdapterServer::SendOnlineStatus() {
     online.PublicKeys.emplace();
     for (const NetPlayer& player : _players.GetNetPlayers()) online.PublicKeys->push_back(player.Id);
     online.PlayersOnline = static_cast<std::uint32_t>(online.PublicKeys->size());
-    SendText(online_json::Write(Actions::Server, online));
+    SendText(SerializerToString(Actions::Server, online));
 }
 
 void JavaAdapterServer::SendShutdown() {
-    SendText(online_json::Write(BaseData{Actions::Shutdown, {}, {}}));
+    SendText(SerializerToString(BaseData{Actions::Shutdown, {}, {}}));
 }
 
 void JavaAdapterServer::SendPostgreData(const std::string& data) {
     PostgreAdapterData record;
     record.Data = data;
-    SendText(online_json::Write(Actions::PostgreData, record));
+    SendText(SerializerToString(Actions::PostgreData, record));
 }
 
 void JavaAdapterServer::HandleAction(Actions action, const online_json::Json& message) {
     switch (action) {
         case Actions::CreateNewWorld:
-            Create(online_json::Read<InitWorldData>(message));
+            Create(Cast<InitWorldData>(message));
             break;
         case Actions::LoadWorld:
-            Load(online_json::Read<InitWorldData>(message));
+            Load(Cast<InitWorldData>(message));
             break;
         case Actions::Server:
             SendOnlineStatus();
@@ -75,7 +75,7 @@ void JavaAdapterServer::HandleAction(Actions action, const online_json::Json& me
             Kill();
             break;
         case Actions::UpdateData:
-            UpdateData(online_json::Read<InitWorldData>(message));
+            UpdateData(Cast<InitWorldData>(message));
             break;
         default:
             break;
@@ -165,6 +165,11 @@ void JavaAdapterServer::Kill() {
         saves->SaveNow(*world, NetworkServiceLocator::I().HostTick().value_or(0));
     }
     // Shutdown is reported once the last player has gone, with or without a world.
+    WaitPlayersDisconnects();
+}
+
+void JavaAdapterServer::WaitPlayersDisconnects() {
+    // Tick looks at the player registry every 0.1 s from now on, the first time at once.
     _waitingForPlayers = true;
     _nextLook.reset();
 }

@@ -43,6 +43,8 @@ class JavaAdapterServer final : public JavaAdapter {
     void Create(const InitWorldData& order);
     void Load(const InitWorldData& order);
     void Kill();
+    /// Starts watching the player registry; once it is empty, the log is written and Shutdown sent.
+    void WaitPlayersDisconnects();
     void UpdateData(const InitWorldData& order);
     /// Points the world's event log at the file named after the world id.
     void MoveLog(const std::string& worldName);

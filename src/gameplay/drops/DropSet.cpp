@@ -2,16 +2,15 @@
 
 #include "core/RandomManager.h"
 #include "core/services/ServiceLocator.h"
-#include "gameplay/drops/DropSetTables.h"
 #include "gameplay/items/EffectManager.h"
 #include "persistence/SaveManager.h"
 #include "players/IPlayer.h"
 
+#include <mutex>
+
 namespace vm {
 
 namespace {
-
-using T = LootTable;
 
 bool HoldsShears(const IPlayer* player) {
     if (player == nullptr) return false;
@@ -32,7 +31,8 @@ EffectManager EffectsOf(const IPlayer* player) {
 }
 
 /// Variant 7 is ripe for crops, stems, carrots, potatoes and beetroot.
-T ByGrowth(std::uint8_t decorId, std::uint8_t ripe, T fullyGrown, T immature) {
+const LootData& ByGrowth(std::uint8_t decorId, std::uint8_t ripe, const LootData& fullyGrown,
+                         const LootData& immature) {
     return decorId == ripe ? fullyGrown : immature;
 }
 
@@ -63,7 +63,9 @@ LootItem OneOf(ItemId id, std::uint8_t variant, bool isBlock) {
 
 DropSet::DropSet(RandomManager* random, GameTypeSource gameType)
     : _random(random), _gameType(std::move(gameType)) {
-    BuildOwnLootTables(_tables, Random());
+    static std::once_flag shared;
+    std::call_once(shared, &DropSet::BuildSharedTables);
+    BuildOwnTables(Random());
 }
 
 RandomManager& DropSet::Random() const {
@@ -80,12 +82,6 @@ GameType DropSet::CurrentGameType() const {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     vm::SaveManager* saves = services ? services->SaveManager() : nullptr;
     return saves ? saves->Game().WorldData.GameType : GameType::Survival;
-}
-
-const LootData& DropSet::Table(LootTable table) const {
-    const auto index = static_cast<std::size_t>(table);
-    if (index < kOwnCount) return _tables[index];
-    return SharedLootTables().at(index - kOwnCount);
 }
 
 std::vector<ItemPtr> DropSet::Itself(ItemId itemId, std::uint8_t decorId, bool isBlock) const {
@@ -119,109 +115,109 @@ std::vector<ItemPtr> DropSet::GetDrop(ItemId itemId, std::uint8_t decorId, bool 
         case ItemId::Packed_Ice:
             return {};
         case ItemId::Stone:
-            return decorId == 0 ? Roll(T::Stone, player) : Itself(itemId, decorId, isBlock);
+            return decorId == 0 ? Roll(_stone, player) : Itself(itemId, decorId, isBlock);
         case ItemId::Grass_Block:
-            return Roll(T::Dirt, player);
+            return Roll(_dirt, player);
         case ItemId::Gravel:
-            return Roll(T::Gravel, player);
+            return Roll(_gravel, player);
         case ItemId::Coal_Ore:
-            return Roll(T::CoalOre, player);
+            return Roll(_coalOre, player);
         case ItemId::Leaves: {
-            constexpr T kLeaves[] = {T::OakLeaves,    T::SpruceLeaves, T::BirchLeaves,
-                                     T::JungleLeaves, T::AcaciaLeaves, T::DarkOakLeaves};
-            if (HoldsShears(player) || decorId >= std::size(kLeaves)) return Itself(itemId, decorId, isBlock);
-            return Roll(kLeaves[decorId], player);
+            const LootData* const leaves[] = {&_oakLeaves,    &_spruceLeaves, &_birchLeaves,
+                                              &_jungleLeaves, &_acaciaLeaves, &_darkOakLeaves};
+            if (HoldsShears(player) || decorId >= std::size(leaves)) return Itself(itemId, decorId, isBlock);
+            return Roll(*leaves[decorId], player);
         }
         case ItemId::Lapis_Lazuli_Ore:
-            return Roll(T::LapisLazuliOre, player);
+            return Roll(_lapisLazuliOre, player);
         case ItemId::Bed:
-            return Roll(T::Bed, player);
+            return Roll(_bed, player);
         case ItemId::Shrub:
-            if (HoldsNonShears(player)) return Roll(T::ShrubSeeds, player);
+            if (HoldsNonShears(player)) return Roll(_shrubSeeds, player);
             return Itself(itemId, decorId == 4 ? 1 : decorId, isBlock);
         case ItemId::Dead_Bush:
-            return HoldsNonShears(player) ? Roll(T::DeadBush, player) : Itself(itemId, decorId, isBlock);
+            return HoldsNonShears(player) ? Roll(_deadBush, player) : Itself(itemId, decorId, isBlock);
         case ItemId::Brown_Mushroom:
-            return Roll(T::BrownMushroom, player);
+            return Roll(_brownMushroom, player);
         case ItemId::Red_Mushroom:
-            return Roll(T::RedMushroom, player);
+            return Roll(_redMushroom, player);
         case ItemId::Bookshelf:
-            return Roll(T::Bookshelf, player);
+            return Roll(_bookshelf, player);
         case ItemId::Torch:
-            return Roll(T::Torch, player);
+            return Roll(_torch, player);
         case ItemId::Monster_Spawner:
-            return Roll(T::MonsterSpawner, player);
+            return Roll(_monsterSpawner, player);
         case ItemId::Chest:
-            return decorId <= 2 ? Roll(T::Chest, player) : Itself(itemId, decorId, isBlock);
+            return decorId <= 2 ? Roll(_chest, player) : Itself(itemId, decorId, isBlock);
         case ItemId::Diamond_Ore:
-            return Roll(T::DiamondOre, player);
+            return Roll(_diamondOre, player);
         case ItemId::Crops:
-            return Roll(ByGrowth(decorId, 7, T::CropsFullyGrown, T::CropsImmature), player);
+            return Roll(ByGrowth(decorId, 7, _cropsFullyGrown, _cropsImmature), player);
         case ItemId::Farmland:
-            return Roll(T::Farmland, player);
+            return Roll(_farmland, player);
         case ItemId::Furnace:
         case ItemId::Burning_Furnace:
-            return Roll(T::Furnace, player);
+            return Roll(_furnace, player);
         case ItemId::Standing_Sign:
         case ItemId::Wall_Sign:
         case ItemId::Sign_item:
-            return Roll(T::SignItem, player);
+            return Roll(_signItem, player);
         case ItemId::Wooden_door:
-            return decorId <= 7 ? Roll(T::WoodenDoor, player) : Itself(itemId, decorId, isBlock);
+            return decorId <= 7 ? Roll(_woodenDoor, player) : Itself(itemId, decorId, isBlock);
         case ItemId::Iron_Door:
-            return decorId <= 7 ? Roll(T::IronDoor, player) : Itself(itemId, decorId, isBlock);
+            return decorId <= 7 ? Roll(_ironDoor, player) : Itself(itemId, decorId, isBlock);
         case ItemId::Snow:
         case ItemId::Snow_Block:
-            return Roll(T::SnowBlock, player);
+            return Roll(_snowBlock, player);
         case ItemId::Clay_Block:
-            return Roll(T::Clay, player);
+            return Roll(_clay, player);
         case ItemId::Oak_Fence: {
-            constexpr T kFences[] = {T::OakFence,    T::SpruceFence, T::BirchFence,
-                                     T::JungleFence, T::AcaciaFence, T::DarkOakFence};
-            return Roll(decorId < std::size(kFences) ? kFences[decorId] : T::OakFence, player);
+            const LootData* const fences[] = {&_oakFence,    &_spruceFence, &_birchFence,
+                                              &_jungleFence, &_acaciaFence, &_darkOakFence};
+            return Roll(decorId < std::size(fences) ? *fences[decorId] : _oakFence, player);
         }
         case ItemId::Pumpkin:
-            return Roll(T::PumpkinDrop, player);
+            return Roll(_pumpkinDrop, player);
         case ItemId::Glowstone:
-            return Roll(T::Glowstone, player);
+            return Roll(_glowstone, player);
         case ItemId::Iron_Bars:
-            return Roll(T::IronBars, player);
+            return Roll(_ironBars, player);
         case ItemId::Melon_block:
-            return Roll(T::MelonBlock, player);
+            return Roll(_melonBlock, player);
         case ItemId::Pumpkin_Stem:
-            return Roll(ByGrowth(decorId, 7, T::PumpkinStemDrop, T::PumpkinStemDropImmature), player);
+            return Roll(ByGrowth(decorId, 7, _pumpkinStemDrop, _pumpkinStemDropImmature), player);
         case ItemId::Melon_Stem:
-            return Roll(ByGrowth(decorId, 7, T::MelonStemDrop, T::MelonStemDropImmature), player);
+            return Roll(ByGrowth(decorId, 7, _melonStemDrop, _melonStemDropImmature), player);
         case ItemId::Vines:
-            return HoldsShears(player) ? Roll(T::Vines, player) : std::vector<ItemPtr>{};
+            return HoldsShears(player) ? Roll(_vines, player) : std::vector<ItemPtr>{};
         case ItemId::Lily_Pad:
-            return Roll(T::LilyPad, player);
+            return Roll(_lilyPad, player);
         case ItemId::Nether_Wart:
-            return Roll(ByGrowth(decorId, 3, T::NetherWartFullyGrown, T::NetherWartImmature), player);
+            return Roll(ByGrowth(decorId, 3, _netherWartFullyGrown, _netherWartImmature), player);
         case ItemId::Enchantment_Table:
-            return Roll(T::ETable, player);
+            return Roll(_etable, player);
         case ItemId::Cocoa:
-            return Roll(ByGrowth(decorId, 2, T::CocoaFullyGrown, T::CocoaImmature), player);
+            return Roll(ByGrowth(decorId, 2, _cocoaFullyGrown, _cocoaImmature), player);
         case ItemId::Emerald_Ore:
-            return Roll(T::EmeraldOre, player);
+            return Roll(_emeraldOre, player);
         case ItemId::Flower_Pot_Block:
             return FlowerPot(decorId, additionalData, player);
         case ItemId::Carrot_Block:
-            return Roll(ByGrowth(decorId, 7, T::CarrotsFullyGrown, T::CarrotsImmature), player);
+            return Roll(ByGrowth(decorId, 7, _carrotsFullyGrown, _carrotsImmature), player);
         case ItemId::Potato_Block:
-            return Roll(ByGrowth(decorId, 7, T::PotatoesFullyGrown, T::PotatoesImmature), player);
+            return Roll(ByGrowth(decorId, 7, _potatoessFullyGrown, _potatoesImmature), player);
         case ItemId::Nether_Quartz_Ore:
-            return Roll(T::NetherQuartzOre, player);
+            return Roll(_netherQuartzOre, player);
         case ItemId::Item_Frame:
-            return Roll(T::ItemFrame, player);
+            return Roll(_itemFrame, player);
         case ItemId::Beetroot_Block:
-            return Roll(ByGrowth(decorId, 7, T::BeetrootFullyGrown, T::BeetrootImmature), player);
+            return Roll(ByGrowth(decorId, 7, _beetrootFullyGrown, _beetrootImmature), player);
         case ItemId::Painting:
-            return Roll(T::Painting, player);
+            return Roll(_painting, player);
         case ItemId::Melon:
-            return Roll(T::Melon, player);
+            return Roll(_melon, player);
         case ItemId::Golden_Carrot:
-            return Roll(T::GoldenCarrot, player);
+            return Roll(_goldenCarrot, player);
         default:
             return Itself(itemId, decorId, isBlock);
     }
@@ -229,46 +225,46 @@ std::vector<ItemPtr> DropSet::GetDrop(ItemId itemId, std::uint8_t decorId, bool 
 
 std::vector<ItemPtr> DropSet::GetDrop(EntityId entityId, const IPlayer* player, std::uint8_t decorId,
                                       bool isBurning) const {
-    auto Roll = [this](LootTable table, const IPlayer* who) { return GetLoot(Table(table), who, true); };
+    auto Roll = [this](const LootData& table, const IPlayer* who) { return GetLoot(table, who, true); };
     switch (entityId) {
         case EntityId::Zombie:
-            return Roll(T::Zombie, player);
+            return Roll(_zombie, player);
         case EntityId::Pig:
-            return Roll(isBurning ? T::BurningPig : T::Pig, player);
+            return Roll(isBurning ? _burningPig : _pig, player);
         case EntityId::Chicken:
-            return Roll(isBurning ? T::BurningChicken : T::Chicken, player);
+            return Roll(isBurning ? _burningChicken : _chicken, player);
         case EntityId::Cow:
-            return Roll(isBurning ? T::BurningCow : T::Cow, player);
+            return Roll(isBurning ? _burningCow : _cow, player);
         case EntityId::Rabbit:
-            return Roll(isBurning ? T::BurningRabbit : T::Rabbit, player);
+            return Roll(isBurning ? _burningRabbit : _rabbit, player);
         case EntityId::Sheep: {
             LootData wool;
             wool.LootItems.push_back(OneOf(ItemId::Wool, decorId, true));
             return GetLoot(wool, player, true);
         }
         case EntityId::Spider:
-            return Roll(T::Spider, player);
+            return Roll(_spider, player);
         case EntityId::Skeleton:
-            return Roll(T::Skeleton, player);
+            return Roll(_skeleton, player);
         case EntityId::Creeper:
-            return Roll(T::Creeper, player);
+            return Roll(_creeper, player);
         case EntityId::Lion:
-            return Roll(isBurning ? T::BurningLion : T::Lion, player);
+            return Roll(isBurning ? _burningLion : _lion, player);
         case EntityId::Scorpion:
-            return Roll(T::Scorpion, player);
+            return Roll(_scorpion, player);
         case EntityId::PolarBear:
-            return Roll(isBurning ? T::BurningBear : T::PolarBear, player);
+            return Roll(isBurning ? _burningBear : _polarBear, player);
         case EntityId::GrizzlyBear:
-            return Roll(isBurning ? T::BurningBear : T::GrizzlyBear, player);
+            return Roll(isBurning ? _burningBear : _grizzlyBear, player);
         case EntityId::PeacefulFish:
         case EntityId::AggressiveFish:
-            return Roll(T::Fish, player);
+            return Roll(_fish, player);
         case EntityId::Mummy:
-            return Roll(T::Mummy, player);
+            return Roll(_mummy, player);
         case EntityId::BlackSkeleton:
-            return Roll(T::BlackSkeleton, player);
+            return Roll(_blackSkeleton, player);
         case EntityId::Mantis:
-            return Roll(T::Mantis, player);
+            return Roll(_mantis, player);
         default:
             return {};
     }

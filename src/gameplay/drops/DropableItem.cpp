@@ -71,7 +71,7 @@ DropableItem::DropableItem(glm::vec3 pos, glm::vec3 rot, glm::vec3 meshRot, bool
                            std::int16_t age)
     : DropableItem(pos, item, age) {
     _rotation = rot;
-    _meshRotation = meshRot;
+    _mesh_rotation = meshRot;
     _onGround = onGround;
 }
 
@@ -133,7 +133,7 @@ void DropableItem::SetItemRotation(glm::vec3 rotation) {
 
 void DropableItem::SetItemMeshRotation(glm::vec3 rotation) {
     std::lock_guard lock(StateLock());
-    _meshRotation = rotation;
+    _mesh_rotation = rotation;
 }
 
 void DropableItem::SetOnGround(bool onGround) {
@@ -160,7 +160,7 @@ void DropableItem::Drop(bool randomPos) {
     }
     if (go != nullptr) {
         go->Object().GetTransform().SetLocalRotation(FromEuler(_rotation));
-        go->MeshTr().SetLocalRotation(FromEuler(_meshRotation));
+        go->MeshTr().SetLocalRotation(FromEuler(_mesh_rotation));
         if (ItemId() == ItemId::Arrow && !_onGround) go->MeshTr().SetLocalScale(glm::vec3(0.75f));
         go->Init(_position, *this, _onGround, false);
     }

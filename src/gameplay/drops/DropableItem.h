@@ -54,7 +54,7 @@ class DropableItem : public Item, public std::enable_shared_from_this<DropableIt
     std::int16_t Age() const { return _age; }
     glm::vec3 ItemPosition() const { return _position; }
     glm::vec3 ItemRotation() const { return _rotation; }
-    glm::vec3 ItemMeshRotation() const { return _meshRotation; }
+    glm::vec3 ItemMeshRotation() const { return _mesh_rotation; }
     glm::vec3 ItemMeshScale() const { return _meshScale; }
     void SetItemMeshScale(glm::vec3 scale) { _meshScale = scale; }
     bool OnGround() const { return _onGround; }
@@ -107,7 +107,7 @@ class DropableItem : public Item, public std::enable_shared_from_this<DropableIt
     std::int16_t _age = 0;
     glm::vec3 _position{0.0f};
     glm::vec3 _rotation{0.0f};
-    glm::vec3 _meshRotation{0.0f};
+    glm::vec3 _mesh_rotation{0.0f};
     glm::vec3 _meshScale{1.0f};
     bool _onGround = true;
     Chunk* _chunk = nullptr;

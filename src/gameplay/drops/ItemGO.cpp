@@ -100,10 +100,12 @@ void ItemGOUpdater::OnFrame() {
 }
 
 void ItemGO::OnCreate() {
-    _meshObject = Object().FindChild("Mesh");
-    if (_meshObject == nullptr) _meshObject = &GetStage().CreateObject("Mesh", &Object());
-    _meshObject->GetTransform().SetLocalScale(glm::vec3(0.25f));
+    engine::SceneObject* mesh = Object().FindChild("Mesh");
+    if (mesh == nullptr) mesh = &GetStage().CreateObject("Mesh", &Object());
+    _meshTr = &mesh->GetTransform();
+    _meshTr->SetLocalScale(glm::vec3(0.25f));
     if (engine::RenderScene* scene = Context().Scene) {
+        _blockMaterial = Context().BlockMaterial;
         _meshRenderer = std::make_unique<engine::Renderable>(*scene);
         _meshRenderer->SetEnabled(false);
         _shadow = std::make_unique<engine::Renderable>(*scene);
@@ -114,8 +116,8 @@ void ItemGO::OnCreate() {
 }
 
 engine::Transform& ItemGO::MeshTr() {
-    if (_meshObject == nullptr) OnCreate();
-    return _meshObject->GetTransform();
+    if (_meshTr == nullptr) OnCreate();
+    return *_meshTr;
 }
 
 void ItemGO::OnGetFromPool() {
@@ -173,7 +175,7 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
     if (_meshRenderer) {
         _meshRenderer->SetMesh(mesh.Mesh);
         if (mesh.Kind == MeshType::Block) {
-            _meshRenderer->SetMaterials(context.BlockMaterial);
+            _meshRenderer->SetMaterials(_blockMaterial);
         } else if (mesh.Material) {
             auto own = mesh.Material->Clone();
             own->SetShader(engine::Shader::Find("HandItemOpaqueTPS"));
@@ -188,14 +190,7 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
     _initFrame = GetStage().Time().frame;
     _lastLightLevel = 255;
     UpdateLightBySurround();
-    // The light of a new chunk may arrive a frame late; look once more then.
-    struct Later {
-        static engine::Routine Run(ItemGO* self) {
-            co_await engine::NextFrame{};
-            self->UpdateLightBySurround();
-        }
-    };
-    StartRoutine(Later::Run(this));
+    StartRoutine(UpdateItemLightNextFrame());
     ShowShadow(!forItemFrame && !context.LowPerformance);
     DisableShadowInWater();
     if (mesh.Kind == MeshType::Tool) {
@@ -207,6 +202,11 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
     _rotate = rotate;
     if (rotate) MeshTr().SetLocalPosition({0, kRestHeight, 0});
     _spin = 0;
+}
+
+engine::Routine ItemGO::UpdateItemLightNextFrame() {
+    co_await engine::NextFrame{};
+    UpdateLightBySurround();
 }
 
 std::shared_ptr<engine::Mesh> ItemGO::ShownMesh() const {
@@ -226,7 +226,7 @@ engine::Routine ItemGO::MoveToCor(glm::vec3 target, std::function<void()> onPosi
                                   std::function<void()> onMoveFinish) {
     const std::uint64_t id = _moveId;
     engine::Transform& tr = Object().GetTransform();
-    const Vector3i previous = Utils::ToV3i(tr.Position());
+    _previousBlockPos = Utils::ToV3i(tr.Position());
     auto squared = [&] {
         const glm::vec3 d = tr.Position() - target;
         return glm::dot(d, d);
@@ -238,7 +238,8 @@ engine::Routine ItemGO::MoveToCor(glm::vec3 target, std::function<void()> onPosi
         const glm::vec3 to = target - from;
         const float length = std::sqrt(glm::dot(to, to));
         tr.SetPosition(length <= step ? target : from + to / length * step);
-        if (Utils::ToV3i(tr.Position()) != previous && onPositionChange) {
+        _currentBlockPos = Utils::ToV3i(tr.Position());
+        if (_currentBlockPos != _previousBlockPos && onPositionChange) {
             onPositionChange();
             if (_moveId != id) co_return;
         }

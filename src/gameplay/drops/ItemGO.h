@@ -97,6 +97,8 @@ class ItemGO final : public engine::Component {
     engine::Routine MoveToCor(glm::vec3 target, std::function<void()> onPositionChange,
                               std::function<void()> onMoveFinish);
     void RaisePositionChanged() { OnPositionChanged.Raise(); }
+    /// The light of a new chunk may arrive a frame late: the surround pass once more, one frame on.
+    engine::Routine UpdateItemLightNextFrame();
     void UpdateLightBySurround();
     void UpdateLight();
     void SetTint(std::uint8_t level);
@@ -104,8 +106,9 @@ class ItemGO final : public engine::Component {
     void ShowShadow(bool show);
     void PlaceShadow();
 
-    engine::SceneObject* _meshObject = nullptr;
     std::unique_ptr<engine::Renderable> _meshRenderer;
+    engine::Transform* _meshTr = nullptr;              // of the mesh child
+    std::shared_ptr<engine::Material> _blockMaterial;  // what block meshes are drawn with
     std::unique_ptr<engine::Renderable> _shadow;
     bool _shadowShown = false;
     Shadow _shadowSize{0.5f};  // how big the blob is drawn
@@ -113,6 +116,8 @@ class ItemGO final : public engine::Component {
     bool _moving = false;
     std::uint64_t _initFrame = 0;
     std::uint64_t _moveId = 0;
+    Vector3i _previousBlockPos;  // the cell a glide started in
+    Vector3i _currentBlockPos;   // the cell after its latest step
     Vector3i _lastPos{0, -1000, 0};
     Vector3i _lastLocalPos;
     int _dataIndex = -1;

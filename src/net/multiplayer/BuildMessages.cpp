@@ -46,16 +46,17 @@ void JournalRefusal(const NetBuildResult& result) {
 
 std::span<const rpc::NetworkMethodInfo> BuildMessages::ServerCommands() {
     static constexpr rpc::NetworkMethodInfo kCommands[] = {
-        rpc::MakeNetworkMethod<&BuildMessages::CmdBuild>("CmdBuild", true),
-        rpc::MakeNetworkMethod<&BuildMessages::CmdDig>("CmdDig", true),
-        rpc::MakeNetworkMethod<&BuildMessages::CmdUse>("CmdUse", true),
+        rpc::MakeNetworkMethod<&BuildMessages::CmdBuild>("CmdBuild", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&BuildMessages::CmdDig>("CmdDig", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&BuildMessages::CmdUse>("CmdUse", rpc::OrvikServerCmdAttribute(true)),
     };
     return kCommands;
 }
 
 std::span<const rpc::NetworkMethodInfo> BuildMessages::ClientRpcs() {
     static constexpr rpc::NetworkMethodInfo kRpcs[] = {
-        rpc::MakeNetworkMethod<&BuildMessages::RpcBuildResult>("RpcBuildResult", true),
+        rpc::MakeNetworkMethod<&BuildMessages::RpcBuildResult>("RpcBuildResult",
+                                                               rpc::OrvikClientRpcAttribute(true)),
     };
     return kRpcs;
 }

@@ -94,19 +94,19 @@ std::string Minutes(float seconds) {
 
 std::span<const rpc::NetworkMethodInfo> ChatMessages::ServerCommands() {
     static constexpr rpc::NetworkMethodInfo kCommands[] = {
-        rpc::MakeNetworkMethod<&M::CmdChatMessage>("CmdChatMessage", true),
-        rpc::MakeNetworkMethod<&M::CmdEnableLogSend>("CmdEnableLogSend", true),
+        rpc::MakeNetworkMethod<&M::CmdChatMessage>("CmdChatMessage", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&M::CmdEnableLogSend>("CmdEnableLogSend", rpc::OrvikServerCmdAttribute(true)),
     };
     return kCommands;
 }
 
 std::span<const rpc::NetworkMethodInfo> ChatMessages::ClientRpcs() {
     static constexpr rpc::NetworkMethodInfo kRpcs[] = {
-        rpc::MakeNetworkMethod<&M::RpcChatMessage>("RpcChatMessage", true),
-        rpc::MakeNetworkMethod<&M::RpcSystemMessage>("RpcSystemMessage", true),
-        rpc::MakeNetworkMethod<&M::RpcAlert>("RpcAlert", true),
-        rpc::MakeNetworkMethod<&M::RpcLeaveReason>("RpcLeaveReason", true),
-        rpc::MakeNetworkMethod<&M::RpcServerLog>("RpcServerLog", true),
+        rpc::MakeNetworkMethod<&M::RpcChatMessage>("RpcChatMessage", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&M::RpcSystemMessage>("RpcSystemMessage", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&M::RpcAlert>("RpcAlert", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&M::RpcLeaveReason>("RpcLeaveReason", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&M::RpcServerLog>("RpcServerLog", rpc::OrvikClientRpcAttribute(true)),
     };
     return kRpcs;
 }

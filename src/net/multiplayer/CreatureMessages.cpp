@@ -35,14 +35,14 @@ std::optional<HeldItem> HandOf(const ItemPtr& stack) {
 
 std::span<const rpc::NetworkMethodInfo> CreatureMessages::ServerCommands() {
     static constexpr rpc::NetworkMethodInfo kCommands[] = {
-        rpc::MakeNetworkMethod<&CreatureMessages::CmdHit>("CmdHit", true),
+        rpc::MakeNetworkMethod<&CreatureMessages::CmdHit>("CmdHit", rpc::OrvikServerCmdAttribute(true)),
     };
     return kCommands;
 }
 
 std::span<const rpc::NetworkMethodInfo> CreatureMessages::ClientRpcs() {
     static constexpr rpc::NetworkMethodInfo kRpcs[] = {
-        rpc::MakeNetworkMethod<&CreatureMessages::RpcHit>("RpcHit", true),
+        rpc::MakeNetworkMethod<&CreatureMessages::RpcHit>("RpcHit", rpc::OrvikClientRpcAttribute(true)),
     };
     return kRpcs;
 }

@@ -17,16 +17,20 @@ namespace vm {
 
 std::span<const rpc::NetworkMethodInfo> DamageMessages::ServerCommands() {
     static constexpr rpc::NetworkMethodInfo kCommands[] = {
-        rpc::MakeNetworkMethod<&DamageMessages::CmdFallingDamage>("CmdFallingDamage", true),
-        rpc::MakeNetworkMethod<&DamageMessages::CmdHitPlayer>("CmdHitPlayer", true),
+        rpc::MakeNetworkMethod<&DamageMessages::CmdFallingDamage>("CmdFallingDamage",
+                                                                  rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&DamageMessages::CmdHitPlayer>("CmdHitPlayer",
+                                                              rpc::OrvikServerCmdAttribute(true)),
     };
     return kCommands;
 }
 
 std::span<const rpc::NetworkMethodInfo> DamageMessages::ClientRpcs() {
     static constexpr rpc::NetworkMethodInfo kRpcs[] = {
-        rpc::MakeNetworkMethod<&DamageMessages::RpcReceiveDamage>("RpcReceiveDamage", true),
-        rpc::MakeNetworkMethod<&DamageMessages::RpcPlayerDead>("RpcPlayerDead", true),
+        rpc::MakeNetworkMethod<&DamageMessages::RpcReceiveDamage>("RpcReceiveDamage",
+                                                                  rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&DamageMessages::RpcPlayerDead>("RpcPlayerDead",
+                                                               rpc::OrvikClientRpcAttribute(true)),
     };
     return kRpcs;
 }

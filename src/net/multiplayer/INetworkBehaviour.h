@@ -36,9 +36,9 @@ class INetworkBehaviour {
     /// The local player picked a hotbar slot ("CmdSelectHotbarSlot").
     virtual void SendCommandSelectHotbarSlot(int slot) = 0;
     /// The local player came back after dying, at that place ("CmdResurect").
-    virtual void SendCmdResurect(const glm::vec3& position) = 0;
+    virtual void SendCmdResurect(const glm::vec3& trPos) = 0;
     /// The local player tapped: the block it used, or the face it builds against ("CmdBuild").
-    virtual void SendCommandBuild(const NetBuildData& /*build*/, const NetUseData& /*use*/) {}
+    virtual void SendCommandBuild(const NetBuildData& /*buildData*/, const NetUseData& /*useData*/) {}
     /// The local player dug a cell out ("CmdDig").
     virtual void SendCommandDig(const NetDigData& /*dig*/) {}
     /// The local player used a block ("CmdUse").
@@ -74,7 +74,7 @@ class INetworkBehaviour {
     virtual void SendCommandChatMessage(const std::string& /*message*/) {}
     /// On the host: a notice that only this player's device shows, as a chat line or a dialog
     /// ("RpcSystemMessage"); `kind` is a `ServerMessageType`.
-    virtual void SendRpcSystemMessage(const rpc::NetObjects& /*parameters*/, std::uint8_t /*kind*/) {}
+    virtual void SendRpcSystemMessage(const rpc::NetObjects& /*prms*/, std::uint8_t /*messageType*/) {}
     /// On the host: this player's alert line shows the interface text named ("RpcAlert").
     virtual void SendRpcAlert(const std::string& /*element*/) {}
     /// The local player's view distance changed: the host's window for it follows ("CmdWorldSizeChange").

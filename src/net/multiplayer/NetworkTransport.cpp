@@ -13,9 +13,9 @@ void NetworkTransport::SendPlayerReady() const {
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandReady();
 }
 
-void NetworkTransport::SendDigToBuildManager(const NetDigData& dig) const {
+void NetworkTransport::SendDigToBuildManager(const NetDigData& digData) const {
     if (!_isMultiplayer) return;
-    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandDig(dig);
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandDig(digData);
 }
 
 void NetworkTransport::SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) const {
@@ -75,9 +75,10 @@ void NetworkTransport::SendSignText(const Vector3i& pos, std::string_view text) 
         player->SendSignText(pos, std::string(text));
 }
 
-void NetworkTransport::SendShootToBuildManager(const NetShootData& shot) const {
+void NetworkTransport::SendShootToBuildManager(const NetShootData& shootData) const {
     if (!_isMultiplayer) return;
-    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandShoot(shot);
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandShoot(shootData);
 }
 
 void NetworkTransport::SendSetItemInBackpack(const Item* item) const {

@@ -27,7 +27,7 @@ class NetworkTransport {
     /// The local player's world is ready ("CmdReady").
     void SendPlayerReady() const;
     /// The local player dug a cell out ("CmdDig").
-    void SendDigToBuildManager(const NetDigData& dig) const;
+    void SendDigToBuildManager(const NetDigData& digData) const;
     /// The local player tapped a block: what it used or built against ("CmdBuild").
     void SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) const;
     /// Only the use record travels, never the block object ("CmdUse"). Nothing calls it: a tap
@@ -35,7 +35,7 @@ class NetworkTransport {
     void SendUseToBuildManager(const NetUseData& use) const;
     void SendEatToBuildManager() const;
     /// The local player shot or threw ("CmdShoot").
-    void SendShootToBuildManager(const NetShootData& shot) const;
+    void SendShootToBuildManager(const NetShootData& shootData) const;
     /// Does nothing in either mode: the host decides when sleep ends.
     void SendCancelSleep(bool /*manual*/) const {}
     /// The local player's view distance changed ("CmdWorldSizeChange").

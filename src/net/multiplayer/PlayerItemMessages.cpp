@@ -76,14 +76,18 @@ ItemPtr WornPiece(PlayerBase& player, const ItemData& record) {
 std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ItemCommands() {
     using B = PlayerNetworkBehaviour;
     static constexpr rpc::NetworkMethodInfo kCommands[] = {
-        rpc::MakeNetworkMethod<&B::CmdShoot>("CmdShoot", true),
-        rpc::MakeNetworkMethod<&B::CmdSetItemInBackpack>("CmdSetItemInBackpack", true),
-        rpc::MakeNetworkMethod<&B::CmdHotbarHoldFinished>("CmdHotbarHoldFinished", true),
-        rpc::MakeNetworkMethod<&B::CmdSetItemInHotbar>("CmdSetItemInHotbar", true),
-        rpc::MakeNetworkMethod<&B::CmdRemoveItemInHotbar>("CmdRemoveItemInHotbar", true),
-        rpc::MakeNetworkMethod<&B::CmdSetArmor>("CmdSetArmor", true),
-        rpc::MakeNetworkMethod<&B::CmdCraftItem>("CmdCraftItem", true),
-        rpc::MakeNetworkMethod<&B::CmdItemBought>("CmdItemBought", true),
+        rpc::MakeNetworkMethod<&B::CmdShoot>("CmdShoot", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdSetItemInBackpack>("CmdSetItemInBackpack",
+                                                         rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdHotbarHoldFinished>("CmdHotbarHoldFinished",
+                                                          rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdSetItemInHotbar>("CmdSetItemInHotbar",
+                                                       rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdRemoveItemInHotbar>("CmdRemoveItemInHotbar",
+                                                          rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdSetArmor>("CmdSetArmor", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdCraftItem>("CmdCraftItem", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdItemBought>("CmdItemBought", rpc::OrvikServerCmdAttribute(true)),
     };
     return kCommands;
 }
@@ -91,20 +95,29 @@ std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ItemCommands() {
 std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ItemRpcs() {
     using B = PlayerNetworkBehaviour;
     static constexpr rpc::NetworkMethodInfo kRpcs[] = {
-        rpc::MakeNetworkMethod<&B::RpcTakeItemInHand>("RpcTakeItemInHand", true),
-        rpc::MakeNetworkMethod<&B::RpcShoot>("RpcShoot", true),
-        rpc::MakeNetworkMethod<&B::RpcPickUpItem>("RpcPickUpItem", true),
-        rpc::MakeNetworkMethod<&B::RpcAddItemToBackpack>("RpcAddItemToBackpack", true),
-        rpc::MakeNetworkMethod<&B::RpcUpdateItemInBackpack>("RpcUpdateItemInBackpack", true),
-        rpc::MakeNetworkMethod<&B::RpcRemoveItemFromBackpack>("RpcRemoveItemFromBackpack", true),
-        rpc::MakeNetworkMethod<&B::RpcSetItemInHotbar>("RpcSetItemInHotbar", true),
-        rpc::MakeNetworkMethod<&B::RpcRemoveItemInHotbar>("RpcRemoveItemInHotbar", true),
-        rpc::MakeNetworkMethod<&B::RpcSetArmor>("RpcSetArmor", true),
-        rpc::MakeNetworkMethod<&B::RpcChangeDurability>("RpcChangeDurability", true),
-        rpc::MakeNetworkMethod<&B::RpcCraftResult>("RpcCraftResult", true),
-        rpc::MakeNetworkMethod<&B::RpcInitDropItem>("RpcInitDropItem", true),
-        rpc::MakeNetworkMethod<&B::RpcReinitDropItem>("RpcReinitDropItem", true),
-        rpc::MakeNetworkMethod<&B::RpcDisposeDropItem>("RpcDisposeDropItem", true),
+        rpc::MakeNetworkMethod<&B::RpcTakeItemInHand>("RpcTakeItemInHand",
+                                                      rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcShoot>("RpcShoot", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcPickUpItem>("RpcPickUpItem", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcAddItemToBackpack>("RpcAddItemToBackpack",
+                                                         rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcUpdateItemInBackpack>("RpcUpdateItemInBackpack",
+                                                            rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcRemoveItemFromBackpack>("RpcRemoveItemFromBackpack",
+                                                              rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcSetItemInHotbar>("RpcSetItemInHotbar",
+                                                       rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcRemoveItemInHotbar>("RpcRemoveItemInHotbar",
+                                                          rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcSetArmor>("RpcSetArmor", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcChangeDurability>("RpcChangeDurability",
+                                                        rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcCraftResult>("RpcCraftResult", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcInitDropItem>("RpcInitDropItem", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcReinitDropItem>("RpcReinitDropItem",
+                                                      rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcDisposeDropItem>("RpcDisposeDropItem",
+                                                       rpc::OrvikClientRpcAttribute(true)),
     };
     return kRpcs;
 }

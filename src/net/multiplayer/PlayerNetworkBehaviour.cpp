@@ -99,15 +99,19 @@ std::span<const rpc::OrvikSyncVarAttribute> PlayerNetworkBehaviour::SyncVars() c
 std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ServerCommands() const {
     using B = PlayerNetworkBehaviour;
     static constexpr rpc::NetworkMethodInfo kCommands[] = {
-        rpc::MakeNetworkMethod<&B::CmdConnectPlayer>("CmdConnectPlayer", true),
-        rpc::MakeNetworkMethod<&B::CmdReady>("CmdReady", true),
-        rpc::MakeNetworkMethod<&B::CmdGetDummyInfo>("CmdGetDummyInfo", true),
-        rpc::MakeNetworkMethod<&B::CmdEat>("CmdEat", true),
-        rpc::MakeNetworkMethod<&B::CmdSelectHotbarSlot>("CmdSelectHotbarSlot", true),
-        rpc::MakeNetworkMethod<&B::CmdResurect>("CmdResurect", true),
-        rpc::MakeNetworkMethod<&B::CmdWorldSizeChange>("CmdWorldSizeChange", false),
-        rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
-        rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
+        rpc::MakeNetworkMethod<&B::CmdConnectPlayer>("CmdConnectPlayer", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdReady>("CmdReady", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdGetDummyInfo>("CmdGetDummyInfo", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdEat>("CmdEat", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdSelectHotbarSlot>("CmdSelectHotbarSlot",
+                                                        rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdResurect>("CmdResurect", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&B::CmdWorldSizeChange>("CmdWorldSizeChange",
+                                                       rpc::OrvikServerCmdAttribute(false)),
+        rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform",
+                                                       rpc::OrvikServerCmdAttribute(false)),
+        rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates",
+                                                          rpc::OrvikServerCmdAttribute(true)),
     };
     static const std::vector<rpc::NetworkMethodInfo> kAll =
         rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(),
@@ -120,13 +124,17 @@ std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ServerCommands()
 std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ClientRpcs() const {
     using B = PlayerNetworkBehaviour;
     static constexpr rpc::NetworkMethodInfo kRpcs[] = {
-        rpc::MakeNetworkMethod<&B::RpcConnectPlayer>("RpcConnectPlayer", true),
-        rpc::MakeNetworkMethod<&B::RpcInitDummy>("RpcInitDummy", true),
-        rpc::MakeNetworkMethod<&B::RpcDestroyChunk>(ChunkTransfer::kDestroyChunk, false),
-        rpc::MakeNetworkMethod<&B::RpcResurect>("RpcResurect", true),
-        rpc::MakeNetworkMethod<&B::RpcChangePermissions>("RpcChangePermissions", false),
-        rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
-        rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
+        rpc::MakeNetworkMethod<&B::RpcConnectPlayer>("RpcConnectPlayer", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcInitDummy>("RpcInitDummy", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcDestroyChunk>(ChunkTransfer::kDestroyChunk,
+                                                    rpc::OrvikClientRpcAttribute(false)),
+        rpc::MakeNetworkMethod<&B::RpcResurect>("RpcResurect", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&B::RpcChangePermissions>("RpcChangePermissions",
+                                                         rpc::OrvikClientRpcAttribute(false)),
+        rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform",
+                                                       rpc::OrvikClientRpcAttribute(false)),
+        rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates",
+                                                          rpc::OrvikClientRpcAttribute(true)),
     };
     static const std::vector<rpc::NetworkMethodInfo> kAll = rpc::JoinTables(
         {kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs(),
@@ -614,13 +622,13 @@ void PlayerNetworkBehaviour::SendCommandSelectHotbarSlot(int slot) {
                         {rpc::MakeArg(static_cast<std::int32_t>(slot))});
 }
 
-void PlayerNetworkBehaviour::SendCmdResurect(const glm::vec3& position) {
+void PlayerNetworkBehaviour::SendCmdResurect(const glm::vec3& trPos) {
     SendReliableMessage("CmdResurect", rpc::NetworkTarget::Server, Priority::Low,
-                        {rpc::MakeArg(DataMapper::Convert(position))});
+                        {rpc::MakeArg(DataMapper::Convert(trPos))});
 }
 
-void PlayerNetworkBehaviour::SendCommandBuild(const NetBuildData& build, const NetUseData& use) {
-    BuildMessages::SendCommandBuild(*this, build, use);
+void PlayerNetworkBehaviour::SendCommandBuild(const NetBuildData& buildData, const NetUseData& useData) {
+    BuildMessages::SendCommandBuild(*this, buildData, useData);
 }
 
 void PlayerNetworkBehaviour::SendCommandDig(const NetDigData& dig) {
@@ -872,8 +880,8 @@ void PlayerNetworkBehaviour::SendCommandChatMessage(const std::string& message) 
     ChatMessages::SendCommandChatMessage(*this, message);
 }
 
-void PlayerNetworkBehaviour::SendRpcSystemMessage(const rpc::NetObjects& parameters, std::uint8_t kind) {
-    ChatMessages::SendRpcSystemMessage(*this, parameters, static_cast<ServerMessageType>(kind));
+void PlayerNetworkBehaviour::SendRpcSystemMessage(const rpc::NetObjects& prms, std::uint8_t messageType) {
+    ChatMessages::SendRpcSystemMessage(*this, prms, static_cast<ServerMessageType>(messageType));
 }
 
 void PlayerNetworkBehaviour::SendRpcAlert(const std::string& element) {

@@ -83,8 +83,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void SendCommandReady() override;
     void SendCommandEat() override;
     void SendCommandSelectHotbarSlot(int slot) override;
-    void SendCmdResurect(const glm::vec3& position) override;
-    void SendCommandBuild(const NetBuildData& build, const NetUseData& use) override;
+    void SendCmdResurect(const glm::vec3& trPos) override;
+    void SendCommandBuild(const NetBuildData& buildData, const NetUseData& useData) override;
     void SendCommandDig(const NetDigData& dig) override;
     void SendBlueprint(const SendBlueprintData& blueprint) override;
     void BuildBlueprint(const BuildBlueprintData& build) override;
@@ -126,7 +126,7 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void SendCommandPlayExplosion(const ExplosionData& explosion) override;
     void SendDimensionTypeChanged(DimensionType) override {}
     void SendCommandChatMessage(const std::string& message) override;
-    void SendRpcSystemMessage(const rpc::NetObjects& parameters, std::uint8_t kind) override;
+    void SendRpcSystemMessage(const rpc::NetObjects& prms, std::uint8_t messageType) override;
     void SendRpcAlert(const std::string& element) override;
     void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override;
     void SendDestroyChunk(const Vector2i& pos) override;

@@ -8,7 +8,8 @@ namespace vm {
 std::span<const rpc::NetworkMethodInfo> ServerNetworkBehaviour::ClientRpcs() const {
     using B = ServerNetworkBehaviour;
     static constexpr rpc::NetworkMethodInfo kRpcs[] = {
-        rpc::MakeNetworkMethod<&B::RpcTestServerNetworkBehaviour>("RpcTestServerNetworkBehaviour", false),
+        rpc::MakeNetworkMethod<&B::RpcTestServerNetworkBehaviour>("RpcTestServerNetworkBehaviour",
+                                                                  rpc::OrvikClientRpcAttribute(false)),
     };
     return kRpcs;
 }

@@ -74,18 +74,24 @@ bool BuildHere(const BuildBlueprintData& build) {
 
 std::span<const rpc::NetworkMethodInfo> SharedWorldMessages::ServerCommands() {
     static constexpr rpc::NetworkMethodInfo kCommands[] = {
-        rpc::MakeNetworkMethod<&SharedWorldMessages::CmdTransferBlueprint>("CmdTransferBlueprint", true),
-        rpc::MakeNetworkMethod<&SharedWorldMessages::CmdBuildBlueprint>("CmdBuildBlueprint", true),
-        rpc::MakeNetworkMethod<&SharedWorldMessages::CmdRequestBlueprint>("CmdRequestBlueprint", true),
+        rpc::MakeNetworkMethod<&SharedWorldMessages::CmdTransferBlueprint>(
+            "CmdTransferBlueprint", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&SharedWorldMessages::CmdBuildBlueprint>("CmdBuildBlueprint",
+                                                                        rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&SharedWorldMessages::CmdRequestBlueprint>("CmdRequestBlueprint",
+                                                                          rpc::OrvikServerCmdAttribute(true)),
     };
     return kCommands;
 }
 
 std::span<const rpc::NetworkMethodInfo> SharedWorldMessages::ClientRpcs() {
     static constexpr rpc::NetworkMethodInfo kRpcs[] = {
-        rpc::MakeNetworkMethod<&SharedWorldMessages::RpcWorldChanges>("RpcWorldChanges", true),
-        rpc::MakeNetworkMethod<&SharedWorldMessages::RpcTransferBlueprint>("RpcTransferBlueprint", true),
-        rpc::MakeNetworkMethod<&SharedWorldMessages::RpcBuildBlueprint>("RpcBuildBlueprint", true),
+        rpc::MakeNetworkMethod<&SharedWorldMessages::RpcWorldChanges>("RpcWorldChanges",
+                                                                      rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&SharedWorldMessages::RpcTransferBlueprint>(
+            "RpcTransferBlueprint", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&SharedWorldMessages::RpcBuildBlueprint>("RpcBuildBlueprint",
+                                                                        rpc::OrvikClientRpcAttribute(true)),
     };
     return kRpcs;
 }

@@ -35,18 +35,20 @@ void ForEachPlayer(F&& f) {
 
 std::span<const rpc::NetworkMethodInfo> WorldEventMessages::ServerCommands() {
     static constexpr rpc::NetworkMethodInfo kCommands[] = {
-        rpc::MakeNetworkMethod<&M::CmdWeatherStatus>("CmdWeatherStatus", true),
-        rpc::MakeNetworkMethod<&M::CmdChangeNickName>("CmdChangeNickName", true),
+        rpc::MakeNetworkMethod<&M::CmdWeatherStatus>("CmdWeatherStatus", rpc::OrvikServerCmdAttribute(true)),
+        rpc::MakeNetworkMethod<&M::CmdChangeNickName>("CmdChangeNickName",
+                                                      rpc::OrvikServerCmdAttribute(true)),
     };
     return kCommands;
 }
 
 std::span<const rpc::NetworkMethodInfo> WorldEventMessages::ClientRpcs() {
     static constexpr rpc::NetworkMethodInfo kRpcs[] = {
-        rpc::MakeNetworkMethod<&M::RpcEnableWeather>("RpcEnableWeather", true),
-        rpc::MakeNetworkMethod<&M::RpcShowLighting>("RpcShowLighting", true),
-        rpc::MakeNetworkMethod<&M::RpcExplosion>("RpcExplosion", true),
-        rpc::MakeNetworkMethod<&M::RpcChangeNickName>("RpcChangeNickName", true),
+        rpc::MakeNetworkMethod<&M::RpcEnableWeather>("RpcEnableWeather", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&M::RpcShowLighting>("RpcShowLighting", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&M::RpcExplosion>("RpcExplosion", rpc::OrvikClientRpcAttribute(true)),
+        rpc::MakeNetworkMethod<&M::RpcChangeNickName>("RpcChangeNickName",
+                                                      rpc::OrvikClientRpcAttribute(true)),
     };
     return kRpcs;
 }

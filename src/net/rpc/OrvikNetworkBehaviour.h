@@ -94,11 +94,33 @@ struct MethodTraits<void (*)(C&, A...)> {
 
 }  // namespace detail
 
-/// A table row for method `Method` of a behaviour class, under `name`. `Method` may also be a
-/// function taking the receiving object first, for a family of messages kept in a file of its own.
+/// The mark of a command, a method the host's copy runs for a client: whether it waits for the
+/// main-thread step or runs on the receiving thread.
+struct OrvikServerCmdAttribute {
+    constexpr explicit OrvikServerCmdAttribute(bool isRequireMainThread)
+        : IsRequireMainThread(isRequireMainThread) {}
+    bool IsRequireMainThread;
+};
+
+/// The mark of a call, a method the clients' copies run for the host; as the command's.
+struct OrvikClientRpcAttribute {
+    constexpr explicit OrvikClientRpcAttribute(bool isRequireMainThread)
+        : IsRequireMainThread(isRequireMainThread) {}
+    bool IsRequireMainThread;
+};
+
+/// A row of a command table for method `Method` of a behaviour class, under `name`. `Method` may also
+/// be a function taking the receiving object first, for a family of messages kept in a file of its own.
 template <auto Method>
-constexpr NetworkMethodInfo MakeNetworkMethod(std::string_view name, bool isRequireMainThread) {
-    return {name, isRequireMainThread, &detail::MethodTraits<decltype(Method)>::template Invoke<Method>};
+constexpr NetworkMethodInfo MakeNetworkMethod(std::string_view name, OrvikServerCmdAttribute attribute) {
+    return {name, attribute.IsRequireMainThread,
+            &detail::MethodTraits<decltype(Method)>::template Invoke<Method>};
+}
+/// A row of a call table, in the same way.
+template <auto Method>
+constexpr NetworkMethodInfo MakeNetworkMethod(std::string_view name, OrvikClientRpcAttribute attribute) {
+    return {name, attribute.IsRequireMainThread,
+            &detail::MethodTraits<decltype(Method)>::template Invoke<Method>};
 }
 
 /// One table made of several, in order: a class's own rows, then its message families'. Built once

@@ -215,6 +215,7 @@ struct TcpServerCore {
     enum class State { Idle, Listening, Stopped } state = State::Idle;  // owner's thread
     std::atomic<int> port{0};
     std::atomic<ConnectionId> lastId{1};
+    tcp::endpoint _localEndPoint;  // the address and port Start bound; owner's thread
     ProviderQueue<ServerEvent> queue;
 
     std::mutex mutex;  // guards sessions, ending and the count by address; a leaf
@@ -264,11 +265,11 @@ struct TcpServerCore {
         try {
             if (listenPort < 0 || listenPort > 65535)
                 throw std::out_of_range("Not a port: " + std::to_string(listenPort));
-            const tcp::endpoint endpoint(asio::ip::make_address_v4(address),
-                                         static_cast<std::uint16_t>(listenPort));
-            acceptor.open(endpoint.protocol());
+            _localEndPoint =
+                tcp::endpoint(asio::ip::make_address_v4(address), static_cast<std::uint16_t>(listenPort));
+            acceptor.open(_localEndPoint.protocol());
             acceptor.set_option(tcp::acceptor::reuse_address(true));
-            acceptor.bind(endpoint);
+            acceptor.bind(_localEndPoint);
             acceptor.listen(MaximumLengthOfPendingConeections);
             port = acceptor.local_endpoint().port();
         } catch (const std::exception& error) {
@@ -633,6 +634,7 @@ struct TcpClientCore {
     bool connected = false;
     std::uint64_t attempt = 0;  // completions of an older attempt are dropped
     std::shared_ptr<TcpSession> session;
+    tcp::endpoint _remoteEndPoint;  // the server's, set by Connect
     ConnectionId lastId = 1;
 
     bool Connected() const {
@@ -645,14 +647,15 @@ struct TcpClientCore {
         const asio::ip::address address = asio::ip::make_address(std::string(ip), error);
         if (error) throw std::invalid_argument("Not an IP address: " + std::string(ip));
         if (port < 0 || port > 65535) throw std::invalid_argument("Not a port: " + std::to_string(port));
-        const tcp::endpoint endpoint(address, static_cast<std::uint16_t>(port));
-
         std::shared_ptr<TcpSession> s;
         std::uint64_t a = 0;
+        tcp::endpoint endpoint;
         {
             std::lock_guard lock(mutex);
             if (connecting || connected) return;
             connecting = true;
+            _remoteEndPoint = tcp::endpoint(address, static_cast<std::uint16_t>(port));
+            endpoint = _remoteEndPoint;
             a = ++attempt;
             s = std::make_shared<TcpSession>(tcp::socket(io), typed);
             session = s;
@@ -996,7 +999,7 @@ struct TcpServer2Core {
     std::shared_ptr<TcpListenerActive> listener;  // made on the owner's thread; accepts on the io thread
     std::atomic<int> port{0};
     std::atomic<bool> listening{false};  // what the io thread reads of the listener
-    ConnectionId lastId = 0;             // io thread
+    ConnectionId _lastConnectionId = 0;  // io thread
     OwnerQueue queue;
 
     std::mutex mutex;  // guards connections; a leaf
@@ -1056,7 +1059,7 @@ struct TcpServer2Core {
                 ids.push_back(id);
             }
             connections.clear();
-            lastId = 0;
+            _lastConnectionId = 0;
             closed.set_value(std::move(ids));
         });
         std::vector<ConnectionId> ids = closed.get_future().get();
@@ -1144,7 +1147,7 @@ struct TcpServer2Core {
             connection->lost = false;
             connection->reader.Reset();
         } else {
-            connection = std::make_shared<ClientConnection2>(io, ++lastId);
+            connection = std::make_shared<ClientConnection2>(io, ++_lastConnectionId);
             std::lock_guard lock(mutex);
             connections.emplace(connection->id, connection);
         }

@@ -15,7 +15,7 @@ void ISocketBase::SocketOnOpen() {
         Priority::High);
 }
 
-void ISocketBase::SocketOnClose() {
+void ISocketBase::SocketOnClose(const SocketClosure& /*closure*/) {
     _isConnected.store(false, std::memory_order_release);
     ThreadProcessor::Instance().AddTask(
         [self = weak_from_this()] {
@@ -24,9 +24,9 @@ void ISocketBase::SocketOnClose() {
         Priority::High);
 }
 
-void ISocketBase::SocketOnError(std::string message) {
+void ISocketBase::SocketOnError(SocketFailure failure) {
     ThreadProcessor::Instance().AddTask(
-        [self = weak_from_this(), message = std::move(message)] {
+        [self = weak_from_this(), message = std::move(failure.Message)] {
             if (auto adapter = self.lock()) adapter->OnSocketError.Raise(message);
         },
         Priority::High);

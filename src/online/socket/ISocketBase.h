@@ -23,6 +23,16 @@ struct SocketMessage {
     std::vector<std::uint8_t> Bytes;
 };
 
+/// Why a transport failed: the failure's message text.
+struct SocketFailure {
+    std::string Message;
+};
+
+/// How a link closed: a close status as a WebSocket gives it (1000 normal closure, 1006 abnormal).
+struct SocketClosure {
+    int Code = 1000;
+};
+
 /// The one contract every link to the online service keeps, whatever carries it (a WebSocket, a raw
 /// TCP stream, the process's standard input and output). An adapter keeps the connected flag, turns
 /// its transport's reports into the five events and moves them off the transport's threads: open,
@@ -60,8 +70,9 @@ class ISocketBase : public std::enable_shared_from_this<ISocketBase> {
     // The transport's reports. The flag changes first, on the reporting thread, then the event is
     // queued, so a handler already sees the new state.
     void SocketOnOpen();
-    void SocketOnClose();
-    void SocketOnError(std::string message);
+    /// The status is not looked at: every close is reported alike.
+    void SocketOnClose(const SocketClosure& closure);
+    void SocketOnError(SocketFailure failure);
     void SocketOnMessage(SocketMessage message);
 
     std::atomic<bool> _isConnected{false};

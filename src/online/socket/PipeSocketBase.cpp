@@ -141,7 +141,7 @@ PipeSocketBase::PipeSocketBase(int inputFd, std::function<void(std::string_view)
         message.Bytes.assign(line.begin(), line.end());
         SocketOnMessage(std::move(message));
     };
-    handlers.OnClose = [this] { SocketOnClose(); };
+    handlers.OnClose = [this] { SocketOnClose(SocketClosure{1000}); };
     _pipe = std::make_unique<Pipe>(inputFd, std::move(writeLine), std::move(handlers));
 }
 

@@ -133,19 +133,19 @@ struct SocketBase::Client {
             limits.handshake_timeout = std::chrono::seconds(1);
             closing->ws.set_option(limits);
             closing->ws.async_close(websocket::close_code::normal, [this, closing, &done](beast::error_code) {
-                End(closing);
+                End(closing, SocketClosure{1000});
                 done.set_value();
             });
         });
         if (finished.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
             asio::post(context, [this] {
-                if (session) End(session);
+                if (session) End(session, SocketClosure{1000});
             });
         }
         Stop();
         if (owner.IsConnected()) {
             silenced = false;
-            owner.SocketOnClose();
+            owner.SocketOnClose(SocketClosure{1000});
             silenced = true;
         }
     }
@@ -167,17 +167,20 @@ struct SocketBase::Client {
             co_await s->ws.async_handshake(address.host + ":" + address.port, address.path,
                                            asio::use_awaitable);
         } catch (const boost::system::system_error& e) {
-            Report([&] { owner.SocketOnError(e.code().message()); });
-            End(s);
+            Report([&] { owner.SocketOnError(SocketFailure{e.code().message()}); });
+            End(s, SocketClosure{1006});
             co_return;
         }
         s->open = true;
         Report([&] { owner.SocketOnOpen(); });
         beast::flat_buffer buffer;
+        // A close frame from the service carries its status; any other end is abnormal.
+        SocketClosure closure{1006};
         for (;;) {
             beast::error_code error;
             co_await s->ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, error));
             if (error) {
+                if (error == websocket::error::closed) closure.Code = static_cast<int>(s->ws.reason().code);
                 if (error == websocket::error::message_too_big)
                     engine::LogError("A message from the service is over the limit of {} bytes",
                                      kMaxServiceMessageBytes);
@@ -191,7 +194,7 @@ struct SocketBase::Client {
             buffer.consume(buffer.size());
             Report([&] { owner.SocketOnMessage(std::move(message)); });
         }
-        End(s);
+        End(s, closure);
     }
 
     void Write(const std::shared_ptr<Session>& s) {
@@ -200,7 +203,7 @@ struct SocketBase::Client {
         s->ws.binary(front.binary);
         s->ws.async_write(asio::buffer(front.bytes), [this, s](beast::error_code error, std::size_t) {
             s->outgoing.pop_front();
-            if (error) Report([&] { owner.SocketOnError(error.message()); });
+            if (error) Report([&] { owner.SocketOnError(SocketFailure{error.message()}); });
             if (s->open && !s->outgoing.empty())
                 Write(s);
             else
@@ -209,12 +212,12 @@ struct SocketBase::Client {
     }
 
     /// The session's one close report.
-    void End(const std::shared_ptr<Session>& s) {
+    void End(const std::shared_ptr<Session>& s, const SocketClosure& closure) {
         s->open = false;
         if (s->ended) return;
         s->ended = true;
         s->outgoing.clear();
-        Report([&] { owner.SocketOnClose(); });
+        Report([&] { owner.SocketOnClose(closure); });
     }
 
     template <class F>

@@ -55,14 +55,14 @@ bool TCPFrameReader::ReadMessage(std::span<const std::uint8_t> bytes,
                            " bytes is over the limit of " + std::to_string(kMaxServiceMessageBytes);
                 return false;
             }
-            _needToRead = static_cast<std::size_t>(length);
+            needToRead = static_cast<std::size_t>(length);
             _stream.clear();
         }
-        const std::size_t take = std::min(bytes.size(), _needToRead);
+        const std::size_t take = std::min(bytes.size(), needToRead);
         _stream.insert(_stream.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
-        _needToRead -= take;
+        needToRead -= take;
         bytes = bytes.subspan(take);
-        if (_needToRead == 0) {
+        if (needToRead == 0) {
             SocketMessage message;
             message.Opcode = _opcode;
             message.Bytes.assign(_stream.begin(), _stream.end());
@@ -76,11 +76,11 @@ bool TCPFrameReader::ReadMessage(std::span<const std::uint8_t> bytes,
 
 struct TCPSocket::Impl {
     Handlers handlers;
-    tcp::endpoint endPoint;
+    tcp::endpoint _endPoint;
     asio::io_context context;
     tcp::socket socket{context};
     std::thread listener;
-    std::thread sender;
+    std::thread _sender;
     /// Held through a connect and through a stop, so that the two never overlap.
     std::mutex lifecycle;
     std::mutex mutex;
@@ -91,7 +91,7 @@ struct TCPSocket::Impl {
     bool connected = false;
 
     void ReportEnd(int status) {
-        if (!endReported.exchange(true)) handlers.OnClose(status);
+        if (!endReported.exchange(true)) handlers.OnClose(SocketClosure{status});
     }
 
     void Read() {
@@ -99,17 +99,17 @@ struct TCPSocket::Impl {
         TCPFrameReader reader;
         for (;;) {
             boost::system::error_code error;
-            const std::size_t received = socket.read_some(asio::buffer(buffer), error);
+            const std::size_t receivedLength = socket.read_some(asio::buffer(buffer), error);
             {
                 std::lock_guard lock(mutex);
                 if (stopping) return;
             }
             if (error) {
-                if (error != asio::error::eof) handlers.OnError(error.message());
+                if (error != asio::error::eof) handlers.OnError(SocketFailure{error.message()});
                 break;
             }
-            if (!reader.ReadMessage(std::span(buffer.data(), received), handlers.OnMessage)) {
-                handlers.OnError(reader.Failure());
+            if (!reader.ReadMessage(std::span(buffer.data(), receivedLength), handlers.OnMessage)) {
+                handlers.OnError(SocketFailure{reader.Failure()});
                 break;
             }
         }
@@ -128,7 +128,7 @@ struct TCPSocket::Impl {
             }
             boost::system::error_code error;
             asio::write(socket, asio::buffer(frame), error);
-            if (error) handlers.OnError(error.message());
+            if (error) handlers.OnError(SocketFailure{error.message()});
         }
     }
 
@@ -152,7 +152,7 @@ struct TCPSocket::Impl {
         // Wakes a reader blocked in its receive; the socket object itself is left to this thread.
         if (socket.is_open()) ::shutdown(socket.native_handle(), SHUT_RDWR);
         if (listener.joinable()) listener.join();
-        if (sender.joinable()) sender.join();
+        if (_sender.joinable()) _sender.join();
         boost::system::error_code ignored;
         socket.close(ignored);
         return true;
@@ -164,7 +164,7 @@ TCPSocket::TCPSocket(const std::string& ip, int port, Handlers handlers) : _impl
     const auto address = asio::ip::make_address(ip, error);
     if (error) throw std::invalid_argument("not an IP address: " + ip);
     if (port <= 0 || port > 65535) throw std::invalid_argument("not a port: " + std::to_string(port));
-    _impl->endPoint = tcp::endpoint(address, static_cast<unsigned short>(port));
+    _impl->_endPoint = tcp::endpoint(address, static_cast<unsigned short>(port));
     _impl->handlers = std::move(handlers);
 }
 
@@ -181,15 +181,15 @@ void TCPSocket::Connect() {
         if (impl.stopping || impl.connected) return;
     }
     boost::system::error_code error;
-    if (!impl.endPoint.address().is_v4()) {
+    if (!impl._endPoint.address().is_v4()) {
         error = asio::error::address_family_not_supported;
     } else {
-        impl.socket.connect(impl.endPoint, error);
+        impl.socket.connect(impl._endPoint, error);
     }
     if (error) {
         boost::system::error_code ignored;
         impl.socket.close(ignored);
-        impl.handlers.OnError(error.message());
+        impl.handlers.OnError(SocketFailure{error.message()});
         impl.ReportEnd(1006);
         return;
     }
@@ -199,7 +199,7 @@ void TCPSocket::Connect() {
     }
     impl.handlers.OnOpen();
     impl.listener = std::thread([&impl] { impl.Read(); });
-    impl.sender = std::thread([&impl] { impl.Write(); });
+    impl._sender = std::thread([&impl] { impl.Write(); });
 }
 
 void TCPSocket::Send(std::string_view text) {

@@ -24,10 +24,10 @@ class TCPSocket {
 
     struct Handlers {
         std::function<void()> OnOpen;
-        std::function<void(std::string)> OnError;
+        std::function<void(SocketFailure)> OnError;
         std::function<void(SocketMessage)> OnMessage;
         /// The status: 1000 for a close of our own, 1006 for a lost or refused link.
-        std::function<void(int)> OnClose;
+        std::function<void(SocketClosure)> OnClose;
     };
 
     /// Throws std::invalid_argument when `ip` is not an IP address in text form.
@@ -66,7 +66,7 @@ class TCPFrameReader {
   private:
     std::uint8_t _header[TCPSocket::HEADER_LENGTH] = {};
     std::size_t _headerHave = 0;
-    std::size_t _needToRead = 0;
+    std::size_t needToRead = 0;  // payload bytes of the current frame still missing
     int _opcode = SocketMessage::kText;
     std::vector<std::uint8_t> _stream;
     std::string _failure;

@@ -31,9 +31,9 @@ TCPSocketBase::~TCPSocketBase() {
 std::shared_ptr<TCPSocket> TCPSocketBase::MakeSocket() {
     TCPSocket::Handlers handlers;
     handlers.OnOpen = [this] { SocketOnOpen(); };
-    handlers.OnError = [this](std::string message) { SocketOnError(std::move(message)); };
+    handlers.OnError = [this](SocketFailure failure) { SocketOnError(std::move(failure)); };
     handlers.OnMessage = [this](SocketMessage message) { SocketOnMessage(std::move(message)); };
-    handlers.OnClose = [this](int) { SocketOnClose(); };
+    handlers.OnClose = [this](const SocketClosure& closure) { SocketOnClose(closure); };
     return std::make_shared<TCPSocket>(_ip, _port, std::move(handlers));
 }
 
@@ -44,7 +44,7 @@ std::shared_ptr<TCPSocket> TCPSocketBase::Current() {
 
 void TCPSocketBase::OpenConnection() {
     if (!_valid) {
-        SocketOnError("no socket for " + _ip);
+        SocketOnError(SocketFailure{"no socket for " + _ip});
         return;
     }
     std::shared_ptr<TCPSocket> fresh = MakeSocket();

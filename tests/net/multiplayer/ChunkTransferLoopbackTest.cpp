@@ -66,7 +66,8 @@ class ChunkPlayer : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour 
   protected:
     std::span<const rpc::NetworkMethodInfo> ClientRpcs() const override {
         static constexpr rpc::NetworkMethodInfo kRpcs[] = {
-            rpc::MakeNetworkMethod<&ChunkPlayer::RpcDestroyChunk>(ChunkTransfer::kDestroyChunk, false),
+            rpc::MakeNetworkMethod<&ChunkPlayer::RpcDestroyChunk>(ChunkTransfer::kDestroyChunk,
+                                                                  rpc::OrvikClientRpcAttribute(false)),
         };
         return kRpcs;
     }

@@ -212,13 +212,14 @@ class Counter : public OrvikNetworkBehaviour {
   protected:
     std::span<const NetworkMethodInfo> ServerCommands() const override {
         static constexpr NetworkMethodInfo kCommands[] = {
-            MakeNetworkMethod<&Counter::CmdAdd>("CmdAdd", false),
-            MakeNetworkMethod<&Counter::CmdPlace>("CmdPlace", true),
+            MakeNetworkMethod<&Counter::CmdAdd>("CmdAdd", OrvikServerCmdAttribute(false)),
+            MakeNetworkMethod<&Counter::CmdPlace>("CmdPlace", OrvikServerCmdAttribute(true)),
         };
         return kCommands;
     }
     std::span<const NetworkMethodInfo> ClientRpcs() const override {
-        static constexpr NetworkMethodInfo kRpcs[] = {MakeNetworkMethod<&Counter::RpcSlow>("RpcSlow", true)};
+        static constexpr NetworkMethodInfo kRpcs[] = {
+            MakeNetworkMethod<&Counter::RpcSlow>("RpcSlow", OrvikClientRpcAttribute(true))};
         return kRpcs;
     }
 };

@@ -41,15 +41,15 @@ class TestPlayer : public OrvikNetworkBehaviour {
   protected:
     std::span<const NetworkMethodInfo> ServerCommands() const override {
         static constexpr NetworkMethodInfo kCommands[] = {
-            MakeNetworkMethod<&TestPlayer::CmdSay>("CmdSay", true),
-            MakeNetworkMethod<&TestPlayer::CmdMove>("CmdMove", false),
+            MakeNetworkMethod<&TestPlayer::CmdSay>("CmdSay", OrvikServerCmdAttribute(true)),
+            MakeNetworkMethod<&TestPlayer::CmdMove>("CmdMove", OrvikServerCmdAttribute(false)),
         };
         return kCommands;
     }
     std::span<const NetworkMethodInfo> ClientRpcs() const override {
         static constexpr NetworkMethodInfo kRpcs[] = {
-            MakeNetworkMethod<&TestPlayer::RpcHeard>("RpcHeard", true),
-            MakeNetworkMethod<&TestPlayer::RpcMoved>("RpcMoved", false),
+            MakeNetworkMethod<&TestPlayer::RpcHeard>("RpcHeard", OrvikClientRpcAttribute(true)),
+            MakeNetworkMethod<&TestPlayer::RpcMoved>("RpcMoved", OrvikClientRpcAttribute(false)),
         };
         return kRpcs;
     }
