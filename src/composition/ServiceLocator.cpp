@@ -146,6 +146,10 @@ void ServiceLocatorInstance::OnQuitRequested() {
     UnloadComponents(false, [&stage] { stage.Quit(); });
 }
 
+vm::IPoolManager* ServiceLocatorInstance::PoolManager() const {
+    return _poolManager.get();
+}
+
 vm::SaveManager* ServiceLocatorInstance::SaveManager() const {
     return _saveManager && _saveManager->HasWorld() ? _saveManager.get() : nullptr;
 }

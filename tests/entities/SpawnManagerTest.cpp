@@ -111,7 +111,7 @@ TEST(SpawnManagerTest, ADisposedBodyStartsTheNextLifeOfItsKindWhole) {
     pools.InitEntityCache(EntityId::Pig, EntityPrefab{});
     EntityServices services = f.manager.Services();
     services.TakeBody = [&](EntityId kind) { return pools.GetEntity(kind); };
-    services.ReturnBody = [&](std::unique_ptr<Entity> body) { pools.PutEntity(std::move(body)); };
+    services.ReturnBody = [&](std::unique_ptr<Entity> body) { pools.Put(std::move(body)); };
     f.manager.SetServices(services);
 
     auto* zombie = f.Spawn<LivingCreature>(EntityId::Zombie, 3, 3);
