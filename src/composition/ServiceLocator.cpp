@@ -228,7 +228,7 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
             _sounds = engine::ComponentRef<vm::SoundManager>(&sounds);
         }
     }
-    if (!_dialogs) _dialogs = menuComponents.Dialogs;
+    if (!_dialogs) _dialogs = menuComponents.DialogManager;
 
     _isMenuComponentsRegistered = true;
     ServiceLocatorInjectedMenu.Raise(*this, EventArgsGameObject{});
