@@ -301,7 +301,7 @@ void Application::RegisterScenes() {
         components.StreamingAssetsPath = engine::ExecutableDirectory() / "assets";
         components.ApplicationDataPath = _dataDir;
         components.Settings = _engine->GetSettings();
-        components.Dialogs = _dialogs.get();
+        components.DialogManager = _dialogs.get();
         components.Loading = &vm::LoadingScreenController::On(_interface->GetCanvas());
         s.CreateObject("Menu").AddComponent<vm::MenuInitializer>(components);
         s.CreateObject("MainMenu").AddComponent<vm::MainMenu>(_interface->GetCanvas());

@@ -94,20 +94,43 @@ void PoolManager::InitEntityCache(EntityId kind, const EntityPrefab& prefab) {
     _entityPools[kind] = std::move(bodies);
 }
 
+// A kind's get gives none where its pool is not built (nothing drawn, a world of a tool).
 std::unique_ptr<ChunkletGO> PoolManager::GetChunkletGo() {
-    return Get<ChunkletGO>();
+    return Find<ChunkletGO>() ? Get<ChunkletGO>() : nullptr;
+}
+
+void PoolManager::Put(std::unique_ptr<ChunkletGO> go) {
+    Put<ChunkletGO>(std::move(go));
 }
 
 std::unique_ptr<SignGO> PoolManager::GetSignGO() {
-    return Get<SignGO>();
+    return Find<SignGO>() ? Get<SignGO>() : nullptr;
+}
+
+void PoolManager::Put(std::unique_ptr<SignGO> go) {
+    Put<SignGO>(std::move(go));
 }
 
 std::unique_ptr<FallingGO> PoolManager::GetFallingGo() {
-    return Get<FallingGO>();
+    return Find<FallingGO>() ? Get<FallingGO>() : nullptr;
+}
+
+void PoolManager::Put(std::unique_ptr<FallingGO> go) {
+    if (go && !Find<FallingGO>()) {
+        // A fall is handed back from inside its own landing event: with no pool to keep it, it is freed
+        // once that raise is over.
+        _threads.AddTask([dead = std::shared_ptr<FallingGO>(std::move(go))] {}, Priority::MainThread);
+        return;
+    }
+    Put<FallingGO>(std::move(go));
 }
 
 ItemGO* PoolManager::GetItemGO() {
     return GetScene<ItemGO>();
+}
+
+void PoolManager::Put(ItemGO* go) {
+    Put<ItemGO>(go);
 }
 
 bool PoolManager::HasEntityPools(EntityId kind) const {
@@ -132,18 +155,12 @@ std::unique_ptr<Entity> PoolManager::GetEntity(EntityId kind) {
     return pool ? pool->Get() : nullptr;
 }
 
-void PoolManager::PutEntity(std::unique_ptr<Entity> body) {
+void PoolManager::Put(std::unique_ptr<Entity> body) {
     if (!body) return;
-    std::weak_ptr<ObjectPool<Entity>> pool = FindEntityPool(body->Id());
-    auto held = std::make_shared<std::unique_ptr<Entity>>(std::move(body));
-    auto put = [pool, held] {
-        if (auto alive = pool.lock()) alive->Put(std::move(*held));
-    };
-    if (_threads.IsMainThread()) {
-        put();
-    } else {
-        _threads.AddTask(put, Priority::MainThread);
-    }
+    auto pool = FindEntityPool(body->Id());
+    if (!pool) return;
+    // Bodies belong to the main thread with the rest of the creatures.
+    ThreadSafePut(std::move(pool), std::move(body), true, "Entity");
 }
 
 EntityGo* PoolManager::GetEntityGo(EntityId kind) {
@@ -151,24 +168,20 @@ EntityGo* PoolManager::GetEntityGo(EntityId kind) {
     return pool ? pool->Get() : nullptr;
 }
 
-void PoolManager::PutEntityGo(EntityGo* view) {
+void PoolManager::Put(EntityGo* view) {
     if (view == nullptr) return;
-    std::weak_ptr<SceneObjectPool<EntityGo>> pool = FindEntityGoPool(view->Id());
-    engine::ComponentRef<EntityGo> ref(view);
-    engine::Stage* stage = &view->GetStage();
-    auto put = [pool, ref, stage] {
-        EntityGo* alive = ref.Get(*stage);
-        if (alive == nullptr) return;
-        if (auto views = pool.lock()) {
-            views->Put(alive);
-        } else {
-            stage->Destroy(alive->Object());
-        }
+    if (auto views = FindEntityGoPool(view->Id())) {
+        ThreadSafePut(std::move(views), view, "EntityGo");
+        return;
+    }
+    // A kind without a pool of views: the view goes with its scene object.
+    auto destroy = [ref = engine::ComponentRef<EntityGo>(view), stage = &view->GetStage()] {
+        if (EntityGo* alive = ref.Get(*stage)) stage->Destroy(alive->Object());
     };
     if (_threads.IsMainThread()) {
-        put();
+        destroy();
     } else {
-        _threads.AddTask(put, Priority::MainThread);
+        _threads.AddTask(destroy, Priority::MainThread);
     }
 }
 

@@ -146,6 +146,10 @@ void ServiceLocatorInstance::OnQuitRequested() {
     UnloadComponents(false, [&stage] { stage.Quit(); });
 }
 
+vm::IPoolManager* ServiceLocatorInstance::PoolManager() const {
+    return _poolManager.get();
+}
+
 vm::SaveManager* ServiceLocatorInstance::SaveManager() const {
     return _saveManager && _saveManager->HasWorld() ? _saveManager.get() : nullptr;
 }
@@ -224,7 +228,7 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
             _sounds = engine::ComponentRef<vm::SoundManager>(&sounds);
         }
     }
-    if (!_dialogs) _dialogs = menuComponents.Dialogs;
+    if (!_dialogs) _dialogs = menuComponents.DialogManager;
 
     _isMenuComponentsRegistered = true;
     ServiceLocatorInjectedMenu.Raise(*this, EventArgsGameObject{});

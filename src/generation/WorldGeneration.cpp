@@ -227,7 +227,7 @@ std::vector<Chunk*> WorldGeneration::Populate(Chunk& chunk) {
         }
     const auto choice = _biomes->ChooseBiomes(pos, height, temperature, humidity);
     for (int x = 0; x < 16; ++x)
-        for (int z = 0; z < 16; ++z) chunk.SetBiome(x, z, static_cast<uint8_t>(choice.columns[x * 16 + z]));
+        for (int z = 0; z < 16; ++z) chunk.SetBiomes(x, z, static_cast<uint8_t>(choice.columns[x * 16 + z]));
     ChunkPopulationTarget target(chunk, {_tileEntities.load(), _random.load()});
     Biome& biome = _biomes->GetBiome(choice.biome, choice.subBiome);
     if (!biome.Generate(target)) {

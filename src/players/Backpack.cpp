@@ -256,10 +256,10 @@ bool Backpack::CanRepairTool(const Item& outItem) const {
 
 namespace Helper {
 
-int CanSwapCount(const Item& item, const Backpack& receiver) {
-    const int freeSlots = std::max(0, receiver.Size() - static_cast<int>(receiver.GetItems().size()));
+int CanSwapCount(const Item& item, const Backpack& reciever) {
+    const int freeSlots = std::max(0, reciever.Size() - static_cast<int>(reciever.GetItems().size()));
     long long room = static_cast<long long>(item.MaxStackCount()) * freeSlots;
-    for (const ItemPtr& stack : receiver.GetItems()) {
+    for (const ItemPtr& stack : reciever.GetItems()) {
         // Only stacks that AddItem would top up count, so a differently named stack gives no room.
         if (Backpack::Stacks(*stack, item) && stack->StackCount() < stack->MaxStackCount())
             room += stack->MaxStackCount() - stack->StackCount();

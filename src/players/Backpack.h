@@ -116,7 +116,7 @@ class IPlayer;
 namespace Helper {
 /// How many units of `item` the receiver can take: free slots times the item's maximum stack, plus
 /// the room left in stacks it would top up; at most the item's count.
-int CanSwapCount(const Item& item, const Backpack& receiver);
+int CanSwapCount(const Item& item, const Backpack& reciever);
 /// How many of `item1` the stack `item2` can take: 0 for another kind or variant, else its room, at
 /// most the count of `item1`.
 int CanStackCount(const Item& item1, const Item& item2);

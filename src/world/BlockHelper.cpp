@@ -320,7 +320,10 @@ Direction GetMinus90Direction(Direction direction) {
     }
 }
 
-Direction GetDirectionToBlock(const Vector3i& from, const Vector3i& to, bool withY) {
+Direction GetDirectionToBlock(const Vector3i& fromBlockWorldPos, const Vector3i& toBlockWorldPos,
+                              bool withY) {
+    const Vector3i& from = fromBlockWorldPos;
+    const Vector3i& to = toBlockWorldPos;
     if (to.x < from.x) return Direction::West;
     if (to.x > from.x) return Direction::East;
     if (to.z > from.z) return Direction::North;
@@ -358,8 +361,8 @@ int AddDirectionToByte(int data, Direction direction) {
 int AddDirectionToByte(int data, ExtendedDirection direction) {
     return data | SideBit(direction);
 }
-int AddDirectionToByte(int data, const Vector3i& from, const Vector3i& to) {
-    return data | SideBit(from, to);
+int AddDirectionToByte(int currentData, const Vector3i& from, const Vector3i& to) {
+    return currentData | SideBit(from, to);
 }
 int RemoveDirectionFromByte(int data, Direction direction) {
     return data & ~SideBit(direction);

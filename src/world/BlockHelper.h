@@ -97,7 +97,7 @@ Direction GetOppositeDirection(Direction direction);
 /// A quarter turn from south through west.
 Direction GetPlus90Direction(Direction direction);
 Direction GetMinus90Direction(Direction direction);
-Direction GetDirectionToBlock(const Vector3i& from, const Vector3i& to, bool withY);
+Direction GetDirectionToBlock(const Vector3i& fromBlockWorldPos, const Vector3i& toBlockWorldPos, bool withY);
 /// The horizontal axis direction of a vector; a tie goes to z.
 Direction GetDirectionFromVector(const glm::vec3& v);
 /// The face a normal points out of (or into, with `inverse`); South when it matches none.
@@ -106,7 +106,7 @@ Direction GetDirectionFromNormal(const glm::vec3& normal, bool inverse);
 // Side bits: West 1, North 2, East 4, South 8.
 int AddDirectionToByte(int data, Direction direction);
 int AddDirectionToByte(int data, ExtendedDirection direction);
-int AddDirectionToByte(int data, const Vector3i& from, const Vector3i& to);
+int AddDirectionToByte(int currentData, const Vector3i& from, const Vector3i& to);
 int RemoveDirectionFromByte(int data, Direction direction);
 int RemoveDirectionFromByte(int data, ExtendedDirection direction);
 int RemoveDirectionFromByte(int data, const Vector3i& from, const Vector3i& to);

@@ -127,7 +127,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     uint8_t GetBiome(int x, int z) const {
         return _biomes[ColumnIndex(x, z)].load(std::memory_order_relaxed);
     }
-    void SetBiome(int x, int z, uint8_t id) {
+    void SetBiomes(int x, int z, uint8_t id) {
         _biomes[ColumnIndex(x, z)].store(id, std::memory_order_relaxed);
     }
     /// The population job the column was made with; a restored column has that of its commonest biome

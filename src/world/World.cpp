@@ -331,7 +331,7 @@ void World::RequestChunkMesh(Chunk& chunk, bool onlyLight) {
     builder->CalculateMesh(chunk.MeshSource(), Chunk::CHUNKLET_COUNT - 1, onlyLight);
 }
 
-void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* materials, PoolManager* pools) {
+void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* materials, IPoolManager* pools) {
     if (scene != _scene || (pools != nullptr && pools != _pools)) {
         // The renderers belong to the old scene: every chunklet lets go of its one first.
         std::vector<std::shared_ptr<Chunk>> chunks;
@@ -357,8 +357,9 @@ void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* material
 }
 
 ChunkletGO* World::TakeChunkletGO() {
-    if (_scene == nullptr || _pools == nullptr || !_pools->Find<ChunkletGO>()) return nullptr;
+    if (_scene == nullptr || _pools == nullptr) return nullptr;
     std::unique_ptr<ChunkletGO> go = _pools->GetChunkletGo();
+    if (!go) return nullptr;
     ChunkletGO* held = go.get();
     _chunkletGOs.emplace(held, std::move(go));
     return held;

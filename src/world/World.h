@@ -35,6 +35,7 @@ namespace vm {
 
 class Chunk;
 class ChunkletGO;
+class IPoolManager;
 class PoolManager;
 class EventManager;
 class MeshBuilder;
@@ -217,7 +218,8 @@ class World final : public IWorld {
     // Drawing, main thread only. Without a scene (a server that draws nothing) mesh results are counted
     // but not drawn. The chunklet renderers come from the game's pools when given (they build theirs
     // for this scene), else from a pool of the world's own.
-    void SetRenderer(engine::RenderScene* scene, const WorldObjects* materials, PoolManager* pools = nullptr);
+    void SetRenderer(engine::RenderScene* scene, const WorldObjects* materials,
+                     IPoolManager* pools = nullptr);
     bool DrawsChunklets() const { return _scene != nullptr && _materials != nullptr; }
     engine::RenderScene* Scene() const { return _scene; }
     const WorldObjects& Materials() const { return *_materials; }
@@ -290,7 +292,7 @@ class World final : public IWorld {
     std::atomic<gen::WorldGeneration*> _generation{nullptr};
     engine::RenderScene* _scene = nullptr;
     const WorldObjects* _materials = nullptr;
-    PoolManager* _pools = nullptr;           // where chunklet renderers come from
+    IPoolManager* _pools = nullptr;          // where chunklet renderers come from
     std::unique_ptr<PoolManager> _ownPools;  // when the game gave none
     std::map<const ChunkletGO*, std::unique_ptr<ChunkletGO>> _chunkletGOs;  // in use by chunklets
 };

@@ -8,7 +8,9 @@
 #include "entities/view/EntityGo.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/tileentities/SignGO.h"
+#include "simulation/explosions/FallingGO.h"
 #include "world/World.h"
+#include "world/render/ChunkletGO.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,7 @@ TEST_F(GamePoolsTest, SignTextsAndItemObjectsComeBackFromTheirPoolsHidden) {
     ASSERT_NE(item->Object().Parent(), nullptr);
     EXPECT_EQ(item->Object().Parent()->Name(), "DroppableItemsContainer");
     EXPECT_FALSE(item->IsCached);
-    pools.PutScene(item);
+    pools.Put(item);
     EXPECT_TRUE(item->IsCached);
     EXPECT_FALSE(item->Object().ActiveSelf());
     EXPECT_EQ(pools.GetItemGO(), item);
@@ -69,7 +71,7 @@ TEST_F(GamePoolsTest, CreatureBodiesAndViewsComeBackForTheirOwnKindOnly) {
     ASSERT_NE(zombie, nullptr);
     EXPECT_EQ(zombie->Id(), EntityId::Zombie);
     Entity* body = zombie.get();
-    pools.PutEntity(std::move(zombie));
+    pools.Put(std::move(zombie));
     EXPECT_TRUE(body->IsCached());
     std::unique_ptr<Entity> pig = pools.GetEntity(EntityId::Pig);
     EXPECT_NE(pig.get(), body);
@@ -81,7 +83,7 @@ TEST_F(GamePoolsTest, CreatureBodiesAndViewsComeBackForTheirOwnKindOnly) {
     EXPECT_EQ(view->Object().Parent()->Name(), "EntitiesContainer");
     view->SetTint(40);
     view->Object().SetName("Entity ZombieInSpawner");
-    pools.PutEntityGo(view);
+    pools.Put(view);
     EXPECT_TRUE(view->IsCached);
     EXPECT_FALSE(view->Object().ActiveSelf());
     EntityGo* pigView = pools.GetEntityGo(EntityId::Pig);
@@ -96,6 +98,16 @@ TEST_F(GamePoolsTest, CreatureBodiesAndViewsComeBackForTheirOwnKindOnly) {
     pools.ClearPools();
     EXPECT_FALSE(pools.HasEntityPools(EntityId::Zombie));
     EXPECT_EQ(pools.Find<SignGO>()->Count(), 0u);
+}
+
+TEST(GamePools, AWorldWithoutItsPoolsGetsNoObjects) {
+    ThreadProcessor threads;
+    PoolManager manager{threads};
+    IPoolManager& pools = manager;
+    EXPECT_EQ(pools.GetChunkletGo(), nullptr);
+    EXPECT_EQ(pools.GetSignGO(), nullptr);
+    EXPECT_EQ(pools.GetFallingGo(), nullptr);
+    EXPECT_EQ(pools.GetItemGO(), nullptr);
 }
 
 }  // namespace

@@ -555,7 +555,8 @@ TEST_F(SceneLifecycle, CreatureTemplatesAreFiledOneAFrameOnceTheRegistryHasItsPo
     EXPECT_EQ(prefabs.Find(EntityId::Pig)->model, nullptr);  // unreadable: filed without a model
     EXPECT_EQ(prefabs.Find(EntityId::Zombie), nullptr);      // no files
     // Each filed kind got its creature pools on the way; a kind without files has none.
-    PoolManager* pools = ServiceLocator::Instance()->PoolManager();
+    auto* pools = dynamic_cast<PoolManager*>(ServiceLocator::Instance()->PoolManager());
+    ASSERT_NE(pools, nullptr);
     EXPECT_TRUE(pools->HasEntityPools(EntityId::Pig));
     EXPECT_TRUE(pools->HasEntityPools(EntityId::Cow));
     EXPECT_FALSE(pools->HasEntityPools(EntityId::Zombie));

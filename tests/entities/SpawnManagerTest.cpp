@@ -111,7 +111,7 @@ TEST(SpawnManagerTest, ADisposedBodyStartsTheNextLifeOfItsKindWhole) {
     pools.InitEntityCache(EntityId::Pig, EntityPrefab{});
     EntityServices services = f.manager.Services();
     services.TakeBody = [&](EntityId kind) { return pools.GetEntity(kind); };
-    services.ReturnBody = [&](std::unique_ptr<Entity> body) { pools.PutEntity(std::move(body)); };
+    services.ReturnBody = [&](std::unique_ptr<Entity> body) { pools.Put(std::move(body)); };
     f.manager.SetServices(services);
 
     auto* zombie = f.Spawn<LivingCreature>(EntityId::Zombie, 3, 3);
@@ -277,7 +277,7 @@ TEST(SpawnManagerTest, DesertsGiveOnlyLionsAndScorpionsAndNoneNearAPlayer) {
     for (Chunk* chunk : f.land.world.GetAllChunks()) {
         for (int x = 0; x < 16; ++x) {
             for (int z = 0; z < 16; ++z)
-                chunk->SetBiome(x, z, static_cast<std::uint8_t>(gen::BiomeId::Desert));
+                chunk->SetBiomes(x, z, static_cast<std::uint8_t>(gen::BiomeId::Desert));
         }
     }
     f.player.position = {0.5f, 12, 0.5f};
@@ -304,7 +304,7 @@ TEST(SpawnManagerTest, ASnowyTaigaGivesOnlyPolarBearsChickensAndPigsWhereAPlainT
             chunk->SetBiome(&biome);
             for (int x = 0; x < 16; ++x) {
                 for (int z = 0; z < 16; ++z)
-                    chunk->SetBiome(x, z, static_cast<std::uint8_t>(gen::BiomeId::Taiga));
+                    chunk->SetBiomes(x, z, static_cast<std::uint8_t>(gen::BiomeId::Taiga));
             }
         }
         for (int round = 0; round < 60; ++round) {

@@ -50,7 +50,7 @@ TEST_F(ChunkSerializerTest, AnEditedColumnComesBackWhole) {
     chunk.SetBlock(3, 40, 5, Torch(), true);
     chunk.SetBlock(4, 41, 5, ghost, true);
     chunk.SetBlock(0, 0, 0, BlockDatas::AirBlock, true);
-    chunk.SetBiome(2, 9, 7);
+    chunk.SetBiomes(2, 9, 7);
     chunk.SetWaterHeight(33);
     chunk.SetBiomeInitedCounter(5);
     chunk.SetHasVillage(1);

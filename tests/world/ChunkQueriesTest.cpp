@@ -82,17 +82,17 @@ TEST(ChunkQueriesTest, ARestoredChunkTakesTheBiomeOfItsCommonestIdTheFirstMetOnA
     w.world.SetGeneration(generation.get());
     Chunk& c = w.At(0, 0);
     // Half the columns say 3, half say 1; 3 comes first in column order.
-    for (int i = 0; i < Chunk::COLUMNS_COUNT; ++i) c.SetBiome(i >> 4, i & 15, i % 2 == 0 ? 3 : 1);
+    for (int i = 0; i < Chunk::COLUMNS_COUNT; ++i) c.SetBiomes(i >> 4, i & 15, i % 2 == 0 ? 3 : 1);
     c.ChooseRestoredBiome();
     EXPECT_TRUE(c.IsBiomeInited());
     ASSERT_NE(c.Biome(), nullptr);
     EXPECT_EQ(c.Biome(), w.world.GetBiome(3, 0));
     EXPECT_NE(c.Biome(), w.world.GetBiome(1, 0));
-    c.SetBiome(0, 0, 1);  // now 1 has one more
+    c.SetBiomes(0, 0, 1);  // now 1 has one more
     c.ChooseRestoredBiome();
     EXPECT_EQ(c.Biome(), w.world.GetBiome(1, 0));
     // A byte no biome has, as a damaged store may hold, gives no biome object rather than a failure.
-    for (int i = 0; i < Chunk::COLUMNS_COUNT; ++i) c.SetBiome(i >> 4, i & 15, 200);
+    for (int i = 0; i < Chunk::COLUMNS_COUNT; ++i) c.SetBiomes(i >> 4, i & 15, 200);
     c.ChooseRestoredBiome();
     EXPECT_EQ(c.Biome(), nullptr);
     w.world.SetGeneration(nullptr);

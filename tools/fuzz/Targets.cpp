@@ -65,7 +65,7 @@ struct Columns {
             chunk.SetLight(i, y > 60 ? 15 : 0, (i % 61 == 0) ? 14 : 0);
         }
         for (int c = 0; c < Chunk::COLUMNS_COUNT; ++c)
-            chunk.SetBiome(c >> 4, c & 15, static_cast<std::uint8_t>(c % 13));
+            chunk.SetBiomes(c >> 4, c & 15, static_cast<std::uint8_t>(c % 13));
         chunk.SetWaterHeight(62);
         return chunk;
     }

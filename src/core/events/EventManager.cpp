@@ -7,7 +7,7 @@ namespace vm {
 engine::Connection PlayerRegisteredEvent::Subscribe(Handler handler) {
     std::lock_guard lock(_state->mutex);
     auto slot = std::make_shared<Slot>(Slot{++_state->nextId, std::move(handler)});
-    _state->playerRegistered.push_back(slot);
+    _state->_playerRegistered.push_back(slot);
     engine::Connection connection(_state, slot->id);
     _state->Deliver();
     return connection;
@@ -15,13 +15,13 @@ engine::Connection PlayerRegisteredEvent::Subscribe(Handler handler) {
 
 void PlayerRegisteredEvent::Raise(const std::shared_ptr<IPlayer>& player) {
     std::lock_guard lock(_state->mutex);
-    _state->playersToSend.push_back(player);
+    _state->_playersToSend.push_back(player);
     _state->Deliver();
 }
 
 void PlayerRegisteredEvent::State::Remove(std::uint64_t id) {
     std::lock_guard lock(mutex);
-    for (auto* list : {&playerRegistered, &oldPlayerRegistered}) {
+    for (auto* list : {&_playerRegistered, &_oldPlayerRegistered}) {
         for (auto& slot : *list) {
             if (slot->id == id) slot->alive = false;
         }
@@ -40,11 +40,11 @@ void PlayerRegisteredEvent::State::Deliver() {
     } reset{delivering};
 
     for (;;) {
-        if (!oldPlayerRegistered.empty() && !playersToSend.empty()) {
-            auto player = playersToSend.front();
-            playersToSend.pop_front();
-            playersSent.push_back(player);
-            auto served = oldPlayerRegistered;  // read afresh for every player
+        if (!_oldPlayerRegistered.empty() && !_playersToSend.empty()) {
+            auto player = _playersToSend.front();
+            _playersToSend.pop_front();
+            _playersSent.push_back(player);
+            auto served = _oldPlayerRegistered;  // read afresh for every player
             if (auto alive = player.lock()) {
                 for (auto& slot : served) {
                     if (slot->alive) slot->handler(alive);
@@ -52,21 +52,21 @@ void PlayerRegisteredEvent::State::Deliver() {
             }
             continue;
         }
-        if (!playerRegistered.empty()) {
-            for (auto& player : playersToSend) playersSent.push_back(player);
-            playersToSend.clear();
-            auto fresh = std::move(playerRegistered);
-            playerRegistered.clear();
-            // Index loop: a handler may register players, which then wait in playersToSend.
-            for (std::size_t i = 0; i < playersSent.size(); ++i) {
-                auto alive = playersSent[i].lock();
+        if (!_playerRegistered.empty()) {
+            for (auto& player : _playersToSend) _playersSent.push_back(player);
+            _playersToSend.clear();
+            auto fresh = std::move(_playerRegistered);
+            _playerRegistered.clear();
+            // Index loop: a handler may register players, which then wait in _playersToSend.
+            for (std::size_t i = 0; i < _playersSent.size(); ++i) {
+                auto alive = _playersSent[i].lock();
                 if (!alive) continue;
                 for (auto& slot : fresh) {
                     if (slot->alive) slot->handler(alive);
                 }
             }
             for (auto& slot : fresh) {
-                if (slot->alive) oldPlayerRegistered.push_back(slot);
+                if (slot->alive) _oldPlayerRegistered.push_back(slot);
             }
             continue;
         }

@@ -39,10 +39,10 @@ class PlayerRegisteredEvent {
     struct State final : engine::detail::EventSlots {
         std::recursive_mutex mutex;
         std::deque<std::weak_ptr<IPlayer>>
-            playersToSend;  // registered, not yet delivered to served subscribers
-        std::vector<std::weak_ptr<IPlayer>> playersSent;
-        std::vector<std::shared_ptr<Slot>> playerRegistered;     // new subscribers
-        std::vector<std::shared_ptr<Slot>> oldPlayerRegistered;  // served subscribers
+            _playersToSend;  // registered, not yet delivered to served subscribers
+        std::vector<std::weak_ptr<IPlayer>> _playersSent;
+        std::vector<std::shared_ptr<Slot>> _playerRegistered;     // new subscribers
+        std::vector<std::shared_ptr<Slot>> _oldPlayerRegistered;  // served subscribers
         std::uint64_t nextId = 0;
         bool delivering = false;
 

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/ItemId.h"
+#include "core/helpers/ISortElement.h"
 #include "core/math/Vector3i.h"
 #include "core/types/DamageType.h"
 
 #include <glm/vec3.hpp>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,6 +86,15 @@ std::vector<T>& ShellSort(std::vector<T>& data, Less less) {
         }
     }
     return data;
+}
+
+/// Sorts elements that order themselves (`ISortElement`) ascending.
+template <class T>
+std::vector<std::unique_ptr<T>>& ShellSort(std::vector<std::unique_ptr<T>>& data) {
+    static_assert(std::derived_from<T, ISortElement<T>>, "the elements order themselves");
+    return ShellSort(data, [](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
+        return a->CheckIfLessThen(*b);
+    });
 }
 
 /// The ratio x : y as w : n with the smallest whole n (1920 x 1080 gives 16 : 9).

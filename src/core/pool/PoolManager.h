@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pool/IPoolManager.h"
 #include "core/pool/ObjectPool.h"
 #include "core/pool/SceneObjectPool.h"
 #include "core/threading/ThreadProcessor.h"
@@ -16,28 +17,7 @@
 #include <typeindex>
 #include <vector>
 
-namespace engine {
-class RenderScene;
-class Stage;
-}  // namespace engine
-
 namespace vm {
-
-enum class EntityId : std::int32_t;
-class ChunkletGO;
-class Entity;
-class EntityGo;
-class FallingGO;
-class ItemGO;
-class SignGO;
-class World;
-struct EntityPrefab;
-
-/// How many chunk columns and chunklet renderers a world needs ahead of play.
-struct RenderCapacities {
-    int chunklets = 0;  // R: eight chunklet renderers and mesh buffers per chunk of the view
-    int chunks = 0;     // C
-};
 
 /// R and C from the render distance D (the side of the square of columns around a player): a
 /// player's device needs D x D x 8 and D x D + 2D; a host that renders keeps room for the largest
@@ -50,45 +30,35 @@ enum class PoolReturn { Worker, MainThread };
 
 /// Owns one pool per pooled kind and hands objects out and back. One per registry: made with the
 /// menu registration, filled for the world when the world scene starts, cleared when it is left.
-/// Gets may come from any thread for plain kinds; a put never touches the cache at once, so it
-/// never blocks its caller. Each kind is one Build line in InitializeMenu or InitializeGame.
-class PoolManager {
+/// Gets may come from any thread for plain kinds; every put goes through ThreadSafePut, so a put from
+/// a worker never waits on a cache. Each kind is one Build line in InitializeMenu or InitializeGame; the
+/// generic Build, Get, Put and Find serve the kinds as the tools and checks make them.
+class PoolManager final : public IPoolManager {
   public:
     explicit PoolManager(ThreadProcessor& threads = ThreadProcessor::Instance()) : _threads(threads) {}
 
-    void InitializeMenu();
-    /// Builds the world's pools with the capacities of this device: the chunklet renderers and sign
-    /// texts of `scene` (none drawn when it is null), the item objects of `stage` (their template and
-    /// container are made here) and the falling blocks of `world`. Main thread.
+    void InitializeMenu() override;
     void InitializeGame(const RenderCapacities& capacities, World& world, engine::Stage& stage,
-                        engine::RenderScene* scene);
-    /// Builds the two pools of one creature kind as its template is filed: views made from `prefab`
-    /// under the creatures' container (only where the world is drawn) and bodies of the kind's class.
-    /// A kind the world may not hold gets none. Replaces the kind's earlier pools. Main thread.
-    void InitEntityCache(EntityId kind, const EntityPrefab& prefab);
-    /// A body of the kind from its pool, to be attached and initialised; null when the kind has none.
-    std::unique_ptr<Entity> GetEntity(EntityId kind);
-    /// Hands a disposed body back to its kind's pool (freed when the kind has none). It reaches the
-    /// cache on the main thread, which owns the bodies.
-    void PutEntity(std::unique_ptr<Entity> body);
-    /// A view of the kind; null when the kind has no view pool or nothing is drawn. Main thread.
-    EntityGo* GetEntityGo(EntityId kind);
-    /// Hands a view back to its kind's pool (destroyed when the kind has none); on the main thread.
-    void PutEntityGo(EntityGo* view);
+                        engine::RenderScene* scene) override;
+    void InitEntityCache(EntityId kind, const EntityPrefab& prefab) override;
+
+    std::unique_ptr<ChunkletGO> GetChunkletGo() override;
+    void Put(std::unique_ptr<ChunkletGO> go) override;
+    std::unique_ptr<SignGO> GetSignGO() override;
+    void Put(std::unique_ptr<SignGO> go) override;
+    std::unique_ptr<FallingGO> GetFallingGo() override;
+    void Put(std::unique_ptr<FallingGO> go) override;
+    ItemGO* GetItemGO() override;
+    void Put(ItemGO* go) override;
+    EntityGo* GetEntityGo(EntityId kind) override;
+    void Put(EntityGo* view) override;
+    std::unique_ptr<Entity> GetEntity(EntityId kind) override;
+    void Put(std::unique_ptr<Entity> body) override;
     bool HasEntityPools(EntityId kind) const;
 
-    // The get of each pooled kind of the world under its own name; each goes back through Put (PutScene
-    // for the item objects). Main thread, as they are drawn.
-    std::unique_ptr<ChunkletGO> GetChunkletGo();
-    std::unique_ptr<SignGO> GetSignGO();
-    std::unique_ptr<FallingGO> GetFallingGo();
-    /// Null when the world's item objects are not built.
-    ItemGO* GetItemGO();
-
-    /// Empties every cache in build order and drops the creature pools; nothing is told.
-    void ClearPools();
-    /// Lets the chunklet renderer pool keep free objects for `players` players (host).
-    void ResizePoolsByFactor(int players);
+    void ClearPools() override;
+    void ResizePoolsByFactor(int players) override;
+    Counts CountsForDebugging() const override;
 
     template <class T>
     std::unique_ptr<T> Get() {
@@ -102,22 +72,8 @@ class PoolManager {
     void Put(std::unique_ptr<T> object) {
         auto entry = FindEntry(typeid(T));
         if (!entry || !object) return;
-        std::weak_ptr<ObjectPool<T>> pool = std::static_pointer_cast<ObjectPool<T>>(entry->pool);
-        auto held = std::make_shared<std::unique_ptr<T>>(std::move(object));
-        auto put = [pool, held, name = entry->name] {
-            auto alive = pool.lock();
-            if (!alive) return;
-            if (!alive->Put(std::move(*held))) {
-                engine::LogInfo("Object {} removed from pool due to max size overflow", name);
-            }
-        };
-        if (entry->route == PoolReturn::Worker) {
-            _threads.AddTask(put, Priority::Low);
-        } else if (_threads.IsMainThread()) {
-            put();
-        } else {
-            _threads.AddTask(put, Priority::MainThread);
-        }
+        ThreadSafePut(std::static_pointer_cast<ObjectPool<T>>(entry->pool), std::move(object),
+                      entry->route == PoolReturn::MainThread, entry->name);
     }
 
     template <class T>
@@ -154,13 +110,60 @@ class PoolManager {
     /// Hands a scene object back: at once on the main thread, else on the main thread's next turn (and
     /// not at all if the object is gone by then).
     template <class T>
-    void PutScene(T* object) {
+    void Put(T* object) {
         auto entry = FindEntry(typeid(SceneObjectPool<T>));
         if (!entry || !object) return;
-        std::weak_ptr<SceneObjectPool<T>> pool = std::static_pointer_cast<SceneObjectPool<T>>(entry->pool);
-        auto put = [pool, name = entry->name](T* target) {
+        ThreadSafePut(std::static_pointer_cast<SceneObjectPool<T>>(entry->pool), object, entry->name);
+    }
+
+    /// Names the pool whose kept objects grow with the number of players (chunklet renderers).
+    template <class T>
+    void ScaleWithPlayers() {
+        std::unique_lock lock(_poolsMutex);
+        _factorPool = typeid(T);
+    }
+
+    std::size_t PoolCount() const {
+        std::shared_lock lock(_poolsMutex);
+        return _pools.size();
+    }
+
+  private:
+    /// The one way back into a pool. A plain object (`isMain` false) is put on the "lo" worker; one
+    /// that must reach its cache on the main thread is put at once there and queued for it from any
+    /// other thread. Either way the cache is changed later than the call when the caller is a worker.
+    template <class T>
+    void ThreadSafePut(std::shared_ptr<ObjectPool<T>> target, std::unique_ptr<T> object, bool isMain,
+                       std::string name) {
+        std::weak_ptr<ObjectPool<T>> pool = target;
+        auto held = std::make_shared<std::unique_ptr<T>>(std::move(object));
+        auto put = [pool, held, name = std::move(name)] {
             auto alive = pool.lock();
-            if (alive && !alive->Put(target)) {
+            if (!alive) return;
+            if (!alive->Put(std::move(*held))) {
+                engine::LogInfo("Object {} removed from pool due to max size overflow", name);
+            }
+        };
+        if (!isMain) {
+            _threads.AddTask(put, Priority::Low);
+        } else if (_threads.IsMainThread()) {
+            put();
+        } else {
+            _threads.AddTask(put, Priority::MainThread);
+        }
+    }
+
+    /// A scene object lives on the main thread, so its return always goes there; one destroyed by
+    /// its scene before the queue reaches it is forgotten, and one whose pool is gone by then (the
+    /// creature pools go when the world is left) goes with its scene object.
+    template <class T>
+    void ThreadSafePut(std::shared_ptr<SceneObjectPool<T>> target, T* object, std::string name) {
+        std::weak_ptr<SceneObjectPool<T>> pool = target;
+        auto put = [pool, name = std::move(name)](T* alive) {
+            auto views = pool.lock();
+            if (!views) {
+                alive->GetStage().Destroy(alive->Object());
+            } else if (!views->Put(alive)) {
                 engine::LogInfo("Object {} removed from pool due to max size overflow", name);
             }
         };
@@ -177,27 +180,6 @@ class PoolManager {
             Priority::MainThread);
     }
 
-    /// Names the pool whose kept objects grow with the number of players (chunklet renderers).
-    template <class T>
-    void ScaleWithPlayers() {
-        std::unique_lock lock(_poolsMutex);
-        _factorPool = typeid(T);
-    }
-
-    /// How many objects wait in each pool, for a developer's view; read without the pools' own locks,
-    /// so a count may be a frame old. This game keeps no pools of biomes, columns or item viewers.
-    struct Counts {
-        std::size_t biomes = 0, chunks = 0, itemViewers = 0, chunkletGos = 0, itemGos = 0, fallingGos = 0;
-        std::size_t entityPools = 0, entityGoPools = 0;  // pools, one a creature kind
-    };
-    Counts CountsForDebugging() const;
-
-    std::size_t PoolCount() const {
-        std::shared_lock lock(_poolsMutex);
-        return _pools.size();
-    }
-
-  private:
     struct Entry {
         std::type_index type;
         std::string name;

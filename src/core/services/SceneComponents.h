@@ -30,7 +30,7 @@ struct MenuComponents {
     engine::SettingsStore* Settings = nullptr;
     /// The dialog and the loading screen, which live for the process on the interface; absent with no
     /// interface.
-    DialogMessageHandler* Dialogs = nullptr;
+    DialogMessageHandler* DialogManager = nullptr;
     ILoadingScreen* Loading = nullptr;
 };
 

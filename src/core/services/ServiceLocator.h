@@ -32,6 +32,7 @@ class LavaFlowController;
 class LightController;
 class MushroomController;
 class WaterFlowController;
+class IPoolManager;
 class ItemMeshBuilder;
 class MeshBuilder;
 class PoolManager;
@@ -98,7 +99,7 @@ class ServiceLocatorInstance {
     // Menu services.
     vm::GameSettings* GameSettings() const { return _gameSettings.get(); }
     vm::RandomManager* RandomManager() const { return _randomManager.get(); }
-    vm::PoolManager* PoolManager() const { return _poolManager.get(); }
+    vm::IPoolManager* PoolManager() const;
     /// The player's coins and purchases; made anew on every menu registration.
     vm::CoinsController* CoinsController() const { return _coins.get(); }
     /// The builder of the villages the world map marks; made anew on every menu registration, and

@@ -27,11 +27,11 @@ namespace vm::dev {
 
 // --- Pools ------------------------------------------------------------------------------------------
 
-std::vector<std::string> PoolDebuger::Read(const PoolManager* pools) {
+std::vector<std::string> PoolDebuger::Read(const IPoolManager* pools) {
     auto line = [](const char* label, std::size_t count) {
         return fmt::format("{} pool count {}", label, count);
     };
-    const PoolManager::Counts counts = pools ? pools->CountsForDebugging() : PoolManager::Counts{};
+    const IPoolManager::Counts counts = pools ? pools->CountsForDebugging() : IPoolManager::Counts{};
     return {line("Biome", counts.biomes),
             line("Chunk", counts.chunks),
             line("Item viewer", counts.itemViewers),
@@ -42,7 +42,7 @@ std::vector<std::string> PoolDebuger::Read(const PoolManager* pools) {
             line("Entity go", counts.entityGoPools)};
 }
 
-void PoolDebuger::Count(const PoolManager* pools) {
+void PoolDebuger::Count(const IPoolManager* pools) {
     if (++counter % kRefreshFrames != 0) return;
     std::vector<std::string> lines = Read(pools);
     _biome = std::move(lines[0]);

@@ -25,7 +25,7 @@ class Mesh;
 
 namespace vm {
 class Chunk;
-class PoolManager;
+class IPoolManager;
 class XRaySettings;
 }  // namespace vm
 
@@ -49,11 +49,11 @@ class PoolDebuger final : public engine::Component {
     PoolDebuger(const PoolDebuger&) = delete;
 
     /// One frame: counts it and, on every 50th, reads the pools afresh. Until then the lines are empty.
-    void Count(const PoolManager* pools);
+    void Count(const IPoolManager* pools);
     /// The eight written lines, in their order.
     std::vector<std::string> Lines() const;
     /// The eight lines of `pools` now, in their order.
-    static std::vector<std::string> Read(const PoolManager* pools);
+    static std::vector<std::string> Read(const IPoolManager* pools);
 
   protected:
     void OnFrame() override;

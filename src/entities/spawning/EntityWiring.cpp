@@ -40,7 +40,7 @@ namespace vm {
 namespace {
 
 /// The pools of the registry in place now: the spawn manager may outlive the one that made it.
-PoolManager* GamePools() {
+IPoolManager* GamePools() {
     ServiceLocatorInstance* registry = ServiceLocator::Instance();
     return registry ? registry->PoolManager() : nullptr;
 }
@@ -202,13 +202,13 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         // Views come from the kinds' pools, made as the templates are filed; a kind without one is not
         // drawn.
         services.MakeView = [](EntityId kind) -> EntityGo* {
-            PoolManager* pools = GamePools();
+            IPoolManager* pools = GamePools();
             return pools ? pools->GetEntityGo(kind) : nullptr;
         };
         services.ReleaseView = [&stage](EntityGo* view) {
             if (view == nullptr) return;
-            if (PoolManager* pools = GamePools()) {
-                pools->PutEntityGo(view);
+            if (IPoolManager* pools = GamePools()) {
+                pools->Put(view);
             } else {
                 stage.Destroy(view->Object());
             }
@@ -228,11 +228,11 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
     }
     // Bodies are kept by kind between lives; a kind whose pools are not built yet gets a new body.
     services.TakeBody = [](EntityId kind) -> std::unique_ptr<Entity> {
-        PoolManager* pools = GamePools();
+        IPoolManager* pools = GamePools();
         return pools ? pools->GetEntity(kind) : nullptr;
     };
     services.ReturnBody = [](std::unique_ptr<Entity> body) {
-        if (PoolManager* pools = GamePools()) pools->PutEntity(std::move(body));
+        if (IPoolManager* pools = GamePools()) pools->Put(std::move(body));
     };
     manager->SetServices(std::move(services));
     manager->Connect(stageEvents, dayNight);

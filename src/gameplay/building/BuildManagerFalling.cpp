@@ -24,11 +24,10 @@ namespace {
 
 /// The game's pool of falling blocks when this is the game's world; none for a world of its own (tools
 /// and checks), whose falls make their objects.
-PoolManager* FallingPool(const World& world) {
+IPoolManager* FallingPool(const World& world) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services == nullptr || services->World() != &world) return nullptr;
-    PoolManager* pools = services->PoolManager();
-    return pools != nullptr && pools->Find<FallingGO>() ? pools : nullptr;
+    return services->PoolManager();
 }
 
 /// A cell one step beside a chunk, read through the chunk's links: the chunk holding it (none when that
@@ -189,9 +188,9 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
             if (kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None))
                 DropLoot(w, b.GetItemId(), b.DecorId(), true, kind.SilkTouch(), b.AdditionalData());
         } else {
-            PoolManager* pools = FallingPool(_world);
-            std::unique_ptr<FallingGO> go =
-                pools ? pools->GetFallingGo() : std::make_unique<FallingGO>(_world);
+            IPoolManager* pools = FallingPool(_world);
+            std::unique_ptr<FallingGO> go = pools ? pools->GetFallingGo() : nullptr;
+            if (!go) go = std::make_unique<FallingGO>(_world);
             FallingGO* raw = go.get();
             if (raw->Init(w, b, stage)) {
                 _fallingObjects.push_back(std::move(go));
@@ -223,7 +222,7 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
         std::unique_ptr<FallingGO> held = std::move(*it);
         _fallingObjects.erase(it);
         held->LandingHandler.Disconnect();
-        if (PoolManager* pools = FallingPool(_world)) {
+        if (IPoolManager* pools = FallingPool(_world)) {
             // The pool keeps every returned fall, so the object outlives this raise.
             pools->Put(std::move(held));
         } else {

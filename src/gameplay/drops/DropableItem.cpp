@@ -115,7 +115,7 @@ void DropableItem::SetItemGO(ItemGO* itemGO) {
 ItemGO* DropableItem::TakeItemGO() {
     if (ItemGO* held = GetItemGO()) return held;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    PoolManager* pools = services ? services->PoolManager() : nullptr;
+    IPoolManager* pools = services ? services->PoolManager() : nullptr;
     ItemGO* go = pools ? pools->GetItemGO() : nullptr;
     SetItemGO(go);
     return go;

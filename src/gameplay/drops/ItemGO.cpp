@@ -151,8 +151,8 @@ void ItemGO::OnDestroy() {
 
 void ItemGO::Dispose() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (PoolManager* pools = services ? services->PoolManager() : nullptr) {
-        pools->PutScene(this);
+    if (IPoolManager* pools = services ? services->PoolManager() : nullptr) {
+        pools->Put(this);
     } else {
         GetStage().Destroy(Object());
     }

@@ -138,8 +138,8 @@ void TileEntityViews::DropSignViews() {
 
 void TileEntityViews::PutSignGO(std::unique_ptr<SignGO> go) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    PoolManager* pools = services ? services->PoolManager() : nullptr;
-    if (pools != nullptr && pools->Find<SignGO>()) pools->Put(std::move(go));
+    IPoolManager* pools = services ? services->PoolManager() : nullptr;
+    if (pools != nullptr) pools->Put(std::move(go));
 }
 
 void TileEntityViews::Follow() {
@@ -176,17 +176,19 @@ void TileEntityViews::FollowSigns() {
         }
     }
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    PoolManager* pools = services ? services->PoolManager() : nullptr;
-    if (pools == nullptr || !pools->Find<SignGO>()) return;
+    IPoolManager* pools = services ? services->PoolManager() : nullptr;
+    if (pools == nullptr) return;
     for (const auto& [cell, sign] : live) {
         if (!_signs.contains(cell)) SetSignGo(cell, sign, *pools);
     }
 }
 
-void TileEntityViews::SetSignGo(const Vector3i& cell, const std::shared_ptr<Sign>& sign, PoolManager& pools) {
+void TileEntityViews::SetSignGo(const Vector3i& cell, const std::shared_ptr<Sign>& sign,
+                                IPoolManager& pools) {
     auto view = std::make_unique<SignView>();
     view->sign = sign;
     view->_signGo = pools.GetSignGO();
+    if (!view->_signGo) return;  // no sign texts where nothing is drawn
     const Direction face = _world->GetBlock(cell).FaceDirection();
     const glm::vec3 at = glm::vec3(cell.x, cell.y, cell.z) + SignOffset(sign->Id(), face);
     glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
@@ -237,7 +239,7 @@ void TileEntityViews::FollowFrames() {
         }
     }
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    PoolManager* pools = services ? services->PoolManager() : nullptr;
+    IPoolManager* pools = services ? services->PoolManager() : nullptr;
     for (const auto& [cell, frame] : live) {
         auto existing = _frames.find(cell);
         if (existing == _frames.end()) existing = _frames.emplace(cell, SetItemGo(cell, frame, pools)).first;
@@ -246,7 +248,7 @@ void TileEntityViews::FollowFrames() {
 }
 
 std::unique_ptr<TileEntityViews::FrameView> TileEntityViews::SetItemGo(
-    const Vector3i& cell, const std::shared_ptr<ItemFrame>& frame, PoolManager* pools) {
+    const Vector3i& cell, const std::shared_ptr<ItemFrame>& frame, IPoolManager* pools) {
     auto view = std::make_unique<FrameView>();
     view->frame = frame;
     view->item = frame->GetItem();

@@ -15,7 +15,7 @@
 namespace vm {
 
 class Item;
-class PoolManager;
+class IPoolManager;
 class ItemFrame;
 class Sign;
 class SignGO;
@@ -74,7 +74,7 @@ class TileEntityViews final : public engine::Component {
     struct FrameView;
     void FollowSigns();
     /// Takes a text view from the pool for a sign with its text and puts it on the board.
-    void SetSignGo(const Vector3i& cell, const std::shared_ptr<Sign>& sign, PoolManager& pools);
+    void SetSignGo(const Vector3i& cell, const std::shared_ptr<Sign>& sign, IPoolManager& pools);
     void FollowFrames();
     void TintSigns();
     void DropSignViews();
@@ -83,7 +83,7 @@ class TileEntityViews final : public engine::Component {
     void DropFrameView(FrameView& view);
     /// Takes an item view from the pool for a frame's item and hangs it in the frame.
     std::unique_ptr<FrameView> SetItemGo(const Vector3i& cell, const std::shared_ptr<ItemFrame>& frame,
-                                         PoolManager* pools);
+                                         IPoolManager* pools);
     /// Turns the framed item to the frame's rotation when it changed; nothing without a view.
     void UpdateRotation(FrameView& view, int turn);
 

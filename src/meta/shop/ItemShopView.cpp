@@ -193,7 +193,7 @@ void ItemShopView::AddItem(const ShopItemData& data) {
 }
 
 void ItemShopView::Sort() {
-    Helper::ShellSort(_shopItemViewers, [](const auto& a, const auto& b) { return a->CheckIfLessThen(*b); });
+    Helper::ShellSort(_shopItemViewers);
     for (std::size_t i = 0; i < _shopItemViewers.size(); ++i)
         if (engine::ui::Element* row = _shopItemViewers[i]->Root()) row->SetSiblingIndex(static_cast<int>(i));
 }

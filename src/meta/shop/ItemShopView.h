@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Enum.h"
+#include "core/helpers/ISortElement.h"
 #include "engine/base/Event.h"
 #include "online/ServiceRecords.h"
 #include "ui/windows/BaseWindow.h"
@@ -53,7 +54,7 @@ class ShopItemViewer {
 };
 
 /// One entry of the shop's list: its slot and whether it is the chosen one.
-class SelectedShopItemViewer {
+class SelectedShopItemViewer final : public ISortElement<SelectedShopItemViewer> {
   public:
     SelectedShopItemViewer(engine::ui::Element* root, ItemViewer& view);
     ShopItemViewer& Viewer() { return _shopItemViewer; }
@@ -63,7 +64,7 @@ class SelectedShopItemViewer {
     void RaiseItemSelected() { OnViewerSelected.Raise(_shopItemViewer); }
     void ClearViewerSelected() { OnViewerSelected.Clear(); }
     /// Same material: the cheaper first; else by material.
-    bool CheckIfLessThen(const SelectedShopItemViewer& other) const;
+    bool CheckIfLessThen(const SelectedShopItemViewer& other) const override;
     void Dispose(ItemViewerPool& pool);
 
     engine::Event<ShopItemViewer&> OnViewerSelected;

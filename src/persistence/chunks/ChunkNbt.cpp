@@ -424,7 +424,7 @@ TileRecords Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk,
         chunk.SetBlock(i, BlockData::FromWord(cells[k]), false);
     }
     for (int i = 0; i < Chunk::COLUMNS_COUNT; ++i)
-        chunk.SetBiome(i >> 4, i & 15, static_cast<std::uint8_t>(biomes[static_cast<std::size_t>(i)]));
+        chunk.SetBiomes(i >> 4, i & 15, static_cast<std::uint8_t>(biomes[static_cast<std::size_t>(i)]));
     chunk.SetWaterHeight(waterHeight);
     chunk.LightProcessor().SetIsLightPopulated(lightPopulated);
     chunk.RestoreItems(std::move(entities.items));

@@ -362,7 +362,7 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
     chunk.LoadStoredColumn(column.cells, column.blockLight);
     for (int i = 0; i < Chunk::COLUMNS_COUNT; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        chunk.SetBiome(i >> 4, i & 15, column.biomes[k]);
+        chunk.SetBiomes(i >> 4, i & 15, column.biomes[k]);
         chunk.SetHeight(i >> 4, i & 15, column.heights[k], false);
     }
     chunk.SetWaterHeight(column.waterHeight);

@@ -163,7 +163,7 @@ struct Area {
 
     void MarkWritten(int x, int z) { written[(x + 16) >> 4][(z + 16) >> 4].set(((x & 15) << 4) | (z & 15)); }
 
-    void SetLight(Chunk& c, int x, int y, int z, uint8_t value) {
+    void SetLightData(Chunk& c, int x, int y, int z, uint8_t value) {
         c.LightProcessor().SetLightDataInner(CellIndex(x, y, z), value);
         MarkWritten(x, z);
     }
@@ -183,7 +183,7 @@ struct Area {
         uint8_t value = old;
         if (sky) value &= 0x0F;
         if (block) value &= 0xF0;
-        if (value != old) SetLight(*c, x, y, z, value);
+        if (value != old) SetLightData(*c, x, y, z, value);
     }
 
     // Clears the light of a chunk's listed columns and scans them, one layer at a time from the top so
@@ -454,7 +454,7 @@ struct Area {
                     if (level > 0) {
                         const int index = CellIndex(x, y, z);
                         const uint8_t light = c->LightProcessor().Working(index);
-                        SetLight(*c, x, y, z, static_cast<uint8_t>((light & 0xF0) | level));
+                        SetLightData(*c, x, y, z, static_cast<uint8_t>((light & 0xF0) | level));
                         Append(x, y, z);
                     }
                 }
@@ -496,27 +496,32 @@ struct Area {
                 // Beyond reach, or a missing cell: writes to missing cells are dropped.
                 const SpreadColumn& to = grid[from + side.grid];
                 if (to.processor == nullptr) continue;
-                const int layer = y << 8;
-                const BlockLightProperties& t = rows[to.kinds[layer].load(std::memory_order_relaxed)];
-                int block = (t.blockReduction > 0 || t.transparentForLight)
-                                ? srcBlock - t.blockReduction - blockCost
-                                : 0;
-                if (block < t.lightLevel) block = t.lightLevel;
-                const int sky =
-                    (t.skyReduction > 0 || t.transparentForLight) ? srcSky - t.skyReduction - skyCost : 0;
-                const uint8_t cur = to.light[layer].load(std::memory_order_relaxed);
-                uint8_t next = cur;
-                if (block >= 1 && LightData::GetBlockLight(cur) < block)
-                    next = static_cast<uint8_t>((next & 0xF0) | block);
-                if (sky >= 1 && LightData::GetSkyLight(cur) < sky)
-                    next = static_cast<uint8_t>((next & 0x0F) | (sky << 4));
-                if (next == cur) continue;
-                to.processor->SetLightDataInner(to.column + layer, next);
-                to.written->set(static_cast<size_t>(to.column));
-                entries.push_back(packed + side.packed);
+                if (Compute(to, y << 8, srcSky, srcBlock, rows, skyCost, blockCost))
+                    entries.push_back(packed + side.packed);
             }
         }
         return !Stopped();
+    }
+
+    // One step of the spread into the cell `layer` cells up the column `to`: the cell keeps whichever of
+    // its sky and block light the step makes brighter. Whether it got brighter, and so spreads on.
+    static bool Compute(const SpreadColumn& to, int layer, int srcSky, int srcBlock,
+                        const BlockLightTable& rows, int skyCost, int blockCost) {
+        const BlockLightProperties& t = rows[to.kinds[layer].load(std::memory_order_relaxed)];
+        int block =
+            (t.blockReduction > 0 || t.transparentForLight) ? srcBlock - t.blockReduction - blockCost : 0;
+        if (block < t.lightLevel) block = t.lightLevel;
+        const int sky = (t.skyReduction > 0 || t.transparentForLight) ? srcSky - t.skyReduction - skyCost : 0;
+        const uint8_t cur = to.light[layer].load(std::memory_order_relaxed);
+        uint8_t next = cur;
+        if (block >= 1 && LightData::GetBlockLight(cur) < block)
+            next = static_cast<uint8_t>((next & 0xF0) | block);
+        if (sky >= 1 && LightData::GetSkyLight(cur) < sky)
+            next = static_cast<uint8_t>((next & 0x0F) | (sky << 4));
+        if (next == cur) return false;
+        to.processor->SetLightDataInner(to.column + layer, next);
+        to.written->set(static_cast<size_t>(to.column));
+        return true;
     }
 
     // Copies the working light of every chunk whose light changed into its published copy and marks the

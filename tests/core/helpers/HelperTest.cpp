@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 namespace vm {
@@ -41,6 +42,17 @@ TEST(HelperSort, UsesTheGapSequenceAndSortsAscending) {
     std::vector<int> values{5, -1, 9, 3, 3, 0, 12, 7, 2, 8, 1, 4, 6};
     Helper::ShellSort(values, [](int a, int b) { return a < b; });
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    // Elements that order themselves sort by their own comparison.
+    struct Ranked final : ISortElement<Ranked> {
+        explicit Ranked(int r) : rank(r) {}
+        bool CheckIfLessThen(const Ranked& other) const override { return rank > other.rank; }
+        int rank;
+    };
+    std::vector<std::unique_ptr<Ranked>> ranked;
+    for (int r : {2, 7, 1, 9, 4}) ranked.push_back(std::make_unique<Ranked>(r));
+    Helper::ShellSort(ranked);
+    EXPECT_EQ(ranked.front()->rank, 9);
+    EXPECT_EQ(ranked.back()->rank, 1);
     auto ratio = Helper::GetAspectRatio(1920, 1080);
     EXPECT_FLOAT_EQ(ratio.first, 16);
     EXPECT_EQ(ratio.second, 9);

@@ -65,7 +65,7 @@ TEST(SceneObjectPool, ThePoolManagerHandsSceneObjectsBackOnTheMainThread) {
     pools.BuildScene<Row>("ItemViewers", stage, prefab.Id(), engine::ObjectId{}, 0, 10, true);
     Row* row = pools.GetScene<Row>();
     ASSERT_NE(row, nullptr);
-    std::thread worker([&] { pools.PutScene(row); });
+    std::thread worker([&] { pools.Put(row); });
     worker.join();
     threads.RunMainThreadQueue(0);
     EXPECT_EQ(pools.GetScene<Row>(), row);  // back in the cache, handed out again

@@ -362,7 +362,7 @@ TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
     const int y = test::kGround + 1;
     Chunk& chunk = w.fixture.At(0, 0);
     for (int x = 0; x < 16; ++x)
-        for (int z = 0; z < 16; ++z) chunk.SetBiome(x, z, static_cast<uint8_t>(gen::BiomeId::Desert));
+        for (int z = 0; z < 16; ++z) chunk.SetBiomes(x, z, static_cast<uint8_t>(gen::BiomeId::Desert));
     const Vector3i p{2, y + 1, 2};
     w.Put({3, y, 2}, BlockData(ItemId::Shrub, 0));
     w.Put({4, y, 3}, BlockData(ItemId::Stone, 0));

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+class RenderScene;
+class Stage;
+}  // namespace engine
+
+namespace vm {
+
+enum class EntityId : std::int32_t;
+class ChunkletGO;
+class Entity;
+class EntityGo;
+class FallingGO;
+class ItemGO;
+class SignGO;
+class World;
+struct EntityPrefab;
+
+/// How many chunk columns and chunklet renderers a world needs ahead of play.
+struct RenderCapacities {
+    int chunklets = 0;  // R: eight chunklet renderers and mesh buffers per chunk of the view
+    int chunks = 0;     // C
+};
+
+/// The pool service as the game reaches it through the registry: one get and one put for each pooled
+/// kind, and the set-up and clearing of the pools as the scenes come and go. A get gives none when its
+/// kind's pool is not built here (a world of a tool, a host that draws nothing). A put never touches
+/// the cache at once, so it never blocks its caller: plain objects travel through the "lo" worker,
+/// scene objects through the main-thread queue. Gets of scene objects are made on the main thread.
+class IPoolManager {
+  public:
+    virtual ~IPoolManager() = default;
+
+    virtual void InitializeMenu() = 0;
+    /// Builds the world's pools with the capacities of this device: the chunklet renderers and sign
+    /// texts of `scene` (none drawn when it is null), the item objects of `stage` and the falling
+    /// blocks of `world`. Main thread.
+    virtual void InitializeGame(const RenderCapacities& capacities, World& world, engine::Stage& stage,
+                                engine::RenderScene* scene) = 0;
+
+    virtual std::unique_ptr<ChunkletGO> GetChunkletGo() = 0;
+    virtual void Put(std::unique_ptr<ChunkletGO> go) = 0;
+    virtual std::unique_ptr<SignGO> GetSignGO() = 0;
+    virtual void Put(std::unique_ptr<SignGO> go) = 0;
+    virtual std::unique_ptr<FallingGO> GetFallingGo() = 0;
+    virtual void Put(std::unique_ptr<FallingGO> go) = 0;
+    virtual ItemGO* GetItemGO() = 0;
+    virtual void Put(ItemGO* go) = 0;
+    /// A view of the kind; none when the kind has no view pool or nothing is drawn. Main thread.
+    virtual EntityGo* GetEntityGo(EntityId kind) = 0;
+    /// Hands a view back to its kind's pool (destroyed when the kind has none); on the main thread.
+    virtual void Put(EntityGo* view) = 0;
+    /// A body of the kind from its pool, to be attached and initialised; none when the kind has none.
+    virtual std::unique_ptr<Entity> GetEntity(EntityId kind) = 0;
+    /// Hands a disposed body back to its kind's pool (freed when the kind has none). It reaches the
+    /// cache on the main thread, which owns the bodies.
+    virtual void Put(std::unique_ptr<Entity> body) = 0;
+
+    /// Builds the two pools of one creature kind as its template is filed: views made from `prefab`
+    /// under the creatures' container (only where the world is drawn) and bodies of the kind's class.
+    /// A kind the world may not hold gets none. Replaces the kind's earlier pools. Main thread.
+    virtual void InitEntityCache(EntityId kind, const EntityPrefab& prefab) = 0;
+    /// Empties every cache in build order and drops the creature pools; nothing is told.
+    virtual void ClearPools() = 0;
+    /// Lets the chunklet renderer pool keep free objects for `players` players (host).
+    virtual void ResizePoolsByFactor(int players) = 0;
+
+    /// How many objects wait in each pool, for a developer's view; read without the pools' own locks,
+    /// so a count may be a frame old. This game keeps no pools of biomes, columns or item viewers.
+    struct Counts {
+        std::size_t biomes = 0, chunks = 0, itemViewers = 0, chunkletGos = 0, itemGos = 0, fallingGos = 0;
+        std::size_t entityPools = 0, entityGoPools = 0;  // pools, one a creature kind
+    };
+    virtual Counts CountsForDebugging() const = 0;
+};
+
+}  // namespace vm
