@@ -31,7 +31,8 @@ namespace {
 
 /// Frames measured once every position travels, unless "--set frames=N" says otherwise.
 constexpr int kMeasuredFrames = 300;
-/// How long the scene waits for the client to join and to hold every object with its place.
+/// How long the scene waits for the client to join, and then for the next object to arrive or take
+/// its place: a slowed machine carries them later, a stalled link not at all.
 constexpr auto kMaxWait = std::chrono::seconds(90);
 
 struct Figures {
@@ -138,6 +139,11 @@ class NetLoadTest final : public engine::Component {
         }
         constexpr int kAll = TestOrvikSyncVarNetManager::SyncVarObjectsCount;
         if (_host->Spawned() < kAll || Replicas() < kAll || Placed() < kAll) {
+            const int progress = _host->Spawned() + Replicas() + Placed();
+            if (progress > _progress) {
+                _progress = progress;
+                _deadline = now + kMaxWait;
+            }
             if (now > _deadline)
                 GiveUp(fmt::format("the client holds {} of {} objects, {} with a place; missing: {}",
                                    Replicas(), _host->Spawned(), Placed(), Missing()));
@@ -266,6 +272,7 @@ class NetLoadTest final : public engine::Component {
     TestSyncVarLoader* _loader = nullptr;
     std::uint64_t _clientFrame = 0;
     std::chrono::steady_clock::time_point _deadline{};
+    int _progress = 0;  // objects spawned, copied and placed so far, summed
     bool _measuring = false;
     int _pace = 0;
     std::vector<double> _times;
