@@ -474,10 +474,7 @@ TEST_F(SceneLifecycle, EachMenuVisitsSaveManagerIsBoundToTheWorldChosenThenAndSa
 
 TEST(SaveManagerBinding, AManagerWithoutAWorldWritesNothingAndTakesOneWorldOnce) {
     test::TempFolder folder("vellmark-binding");
-    // On the heap: the thread checker cannot see a stack object's locks go, and would take a later
-    // case's locks at the same place for these.
-    auto held = std::make_unique<SaveManager>();
-    SaveManager& saves = *held;
+    SaveManager saves;
     EXPECT_FALSE(saves.HasWorld());
     EXPECT_TRUE(saves.WorldFolder().empty());
     EXPECT_FALSE(saves.SerializeWorld(std::nullopt)) << "no header is written without a world";
