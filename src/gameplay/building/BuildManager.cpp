@@ -222,7 +222,7 @@ void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const 
                                                        PickFilter::Collider);
         if (far && !NeverDug(_world.GetBlock(far->Cell).GetItemId()) &&
             !(ray.ThirdPerson && IsBack(*far, ray, player)))
-            Refuse(player, "DigTooFar", far->Cell);
+            Refuse(player, "DigTooFar", far->Cell, now);
         return;
     }
     if (_digBlockPos && *_digBlockPos == hit->Cell) return;  // the dig in progress goes on
@@ -233,11 +233,11 @@ void BuildManager::ProcessDig(const AABBRaycastResult& hit, const IPlayer& playe
                               double now) {
     // Refused digs never start a crack: the player learns why at once, not when it would have ended.
     if (!_world.CanChangeBlock(hit.Cell)) {
-        Refuse(player, "CanNotDig", hit.Cell);
+        Refuse(player, "CanNotDig", hit.Cell, now);
         return;
     }
     if (!player.IsCanWrite()) {
-        Refuse(player, "CanNotEdit", hit.Cell);
+        Refuse(player, "CanNotEdit", hit.Cell, now);
         return;
     }
     const BlockData cell = _world.GetBlock(hit.Cell);
@@ -306,9 +306,14 @@ void BuildManager::ProcessShowCursor(const ViewRay& ray, const IPlayer& player, 
     _refused.reset();  // the finger lifted: the next hold is told again
 }
 
-void BuildManager::Refuse(const IPlayer& player, const char* key, const Vector3i& cell) {
-    if (_refused && _refused->first == key && _refused->second == cell) return;
+void BuildManager::Refuse(const IPlayer& player, const char* key, const Vector3i& cell, double now) {
+    // A finger that rests on past the notice's time is told again: the reason never fades while the
+    // dig it refuses is still being asked for.
+    if (_refused && _refused->first == key && _refused->second == cell &&
+        now - _refusedAt < kRefusalRepeatSeconds)
+        return;
     _refused.emplace(key, cell);
+    _refusedAt = now;
     if (BuildManagerBase* rules = Rules()) rules->Refused.Raise(player, key, ItemId::Air, 0);
 }
 

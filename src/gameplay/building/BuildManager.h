@@ -66,6 +66,9 @@ class BuildManager {
     static constexpr int kCrackStages = 9;
     /// Seconds after a finished dig before the next may start.
     static constexpr double DIG_DELAY = 0.01;
+    /// Seconds between two tellings of one refusal while the finger stays on the refused block: as long
+    /// as the HUD keeps a notice up, so that the reason stays in sight for the whole hold.
+    static constexpr double kRefusalRepeatSeconds = 2.0;
 
     /// Changes blocks by `rules`, or, without, by the registry's general build manager of the game.
     explicit BuildManager(const World& world, BuildManagerBase* rules = nullptr);
@@ -147,8 +150,9 @@ class BuildManager {
     void ProcessDig(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held, double now);
     void FinishDig(const IPlayer& player, double now);
     void HideCursor();
-    /// Tells the player why the aimed block is not dug, unless it was told for that block already.
-    void Refuse(const IPlayer& player, const char* key, const Vector3i& cell);
+    /// Tells the player why the aimed block is not dug, unless it was told for that block in this hold
+    /// less than `kRefusalRepeatSeconds` ago.
+    void Refuse(const IPlayer& player, const char* key, const Vector3i& cell, double now);
 
     const World& _world;
     BuildManagerBase* _rules;
@@ -165,6 +169,7 @@ class BuildManager {
     double _lastDigTime = -1;
     bool _lastWasGhost = false;
     std::optional<std::pair<std::string, Vector3i>> _refused;  // the last refusal of this hold
+    double _refusedAt = 0;                                     // when it was told
 };
 
 }  // namespace vm

@@ -127,7 +127,7 @@ TEST(BuildManagerTest, ACrackRunningWhenTheAimMovesToBedrockFinishesOnItsOwnCell
     EXPECT_EQ(f.fixture.world.GetBlock(bedrock).GetItemId(), ItemId::Bedrock);
 }
 
-TEST(BuildManagerTest, ADigThatCannotStartRunsNoCrackAndTellsWhyOnceEachHold) {
+TEST(BuildManagerTest, ADigThatCannotStartRunsNoCrackAndTellsWhyForAsLongAsTheFingerRests) {
     struct Case {
         const char* name;
         Vector3i cell;
@@ -163,10 +163,14 @@ TEST(BuildManagerTest, ADigThatCannotStartRunsNoCrackAndTellsWhyOnceEachHold) {
         EXPECT_EQ(highest >= 0, c.refusal == nullptr) << "a refused dig shows no crack";
         EXPECT_EQ(refusals, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
         if (!c.refusal) continue;
-        // The finger lifts and rests again: the player is told again.
+        // The finger rests on past the notice's two seconds: the reason is told again, and no crack runs.
+        hold(30);
+        EXPECT_EQ(refusals, std::vector<std::string>(2, c.refusal));
+        EXPECT_EQ(highest, -1);
+        // The finger lifts and rests again: the player is told again at once.
         f.builder.ProcessShowCursor(f.At(c.cell), f.player, false);
         hold(3);
-        EXPECT_EQ(refusals, std::vector<std::string>(2, c.refusal));
+        EXPECT_EQ(refusals, std::vector<std::string>(3, c.refusal));
     }
 }
 
