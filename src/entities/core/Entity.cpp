@@ -122,7 +122,6 @@ void Entity::OnPutToPool() {
             view->GetStage().Destroy(view->Object());
         }
     }
-    IsUsing = false;
 }
 
 void Entity::OnTick(std::int64_t /*tick*/) {

@@ -147,8 +147,6 @@ class Entity : public ControllerBase, public IEntity {
     void OnPoolInitialize() {}
     virtual void OnBecameVisible();
     virtual void OnBecameInvisible();
-    /// Claimed by the network object that shows it; free again once the body is pooled.
-    bool IsUsing = false;
     /// Out of the registry and waiting to be freed.
     bool IsCached() const { return _isCached; }
     void SetIsCached(bool cached) { _isCached = cached; }

@@ -210,10 +210,6 @@ void EntityNetworkBehaviour::OnLoaded(vm::Entity* entity) {
         entity->Manager().DisposeEntity(*entity, true);
         return;
     }
-    // A body another object has claimed, or one already back in its pool, is not taken: the next frame
-    // asks again.
-    if (entity->IsUsing || entity->IsCached()) return;
-    entity->IsUsing = true;
     Link(*entity);
     if (IsServer()) OnInited();
 }
