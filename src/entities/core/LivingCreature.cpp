@@ -120,14 +120,7 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
                 _damage->FallingStateChaged(falling, height, onHayBale);
             }));
         _fallHooks.push_back(_movementController->FallCancelled.Subscribe([this] { _damage->CancelFall(); }));
-        _fallHooks.push_back(_movementController->IsGroundedStateChangedEvent.Subscribe(
-            [this](bool grounded) { GroundedStateChanged(grounded); }));
     }
-}
-
-void LivingCreature::GroundedStateChanged(bool /*grounded*/) {
-    // Landing or leaving the ground: the block cell follows the cell the body stands in.
-    AllignToNearestPosition();
 }
 
 void LivingCreature::InitEntityGo() {
@@ -442,8 +435,10 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     data.Input = input;
     data.VerticalInput = _verticalInput;
     const glm::vec3 before = TrPosition();
+    const bool wasGrounded = _movementController->IsGrounded();
     const glm::vec3 centre = _movementController->Move(data, _frameSeconds);
     SetTrPosition(WritePosition(before, BaseFromCentre(centre)));
+    (void)wasGrounded;
     if (TrPosition().y < 0) InvokeBeyondTheBoundaries();
 }
 

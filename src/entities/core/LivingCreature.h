@@ -124,8 +124,6 @@ class LivingCreature : public Entity, public ILivingCreature {
                                ILivingCreature* attacker, IPlayer* player);
     void StartDeath();
     void OnNearestPositionChanged(const Vector3i& cell) override;
-    /// The body landed or left the ground.
-    virtual void GroundedStateChanged(bool grounded);
     void MovementStep(glm::vec2 input, bool run);
     /// Whether entering or leaving water makes the creature head for the shore.
     virtual bool LeavesWater() const { return true; }
