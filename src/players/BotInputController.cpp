@@ -27,23 +27,8 @@ BotInputController::BotInputController(IControllable& controllee, RandomManager&
 }
 
 IControllable& BotInputController::Receiver() const {
-    // Commands sent with no receiver set are dropped.
-    struct Nobody final : IControllable {
-        void OnMove(glm::vec2) override {}
-        void OnLook(glm::vec2) override {}
-        void OnJump(bool) override {}
-        void OnVertical(int) override {}
-        void OnFly(bool) override {}
-        void OnSneaking(bool) override {}
-        void OnJumpIntoTheBoat(bool) override {}
-        void OnBuildBlock(glm::vec2, float) override {}
-        void OnDigBlock(glm::vec2, float) override {}
-        void OnShowCursor(glm::vec2, bool) override {}
-        void OnPointerUp() override {}
-        void OnDebugClicked() override {}
-    };
-    static Nobody nobody;
-    return _controllee ? *_controllee : nobody;
+    // Commands sent while no receiver is set are dropped.
+    return _controllee ? *_controllee : IgnoredControls::Nobody();
 }
 
 float BotInputController::AvgSpeed() const {

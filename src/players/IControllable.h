@@ -38,4 +38,28 @@ class IControllable {
     virtual void OnDebugClicked() = 0;
 };
 
+/// A receiver that lets every command go: what a source steers while it has nobody, and the base of a
+/// receiver that takes only some commands.
+class IgnoredControls : public IControllable {
+  public:
+    void OnMove(glm::vec2) override {}
+    void OnLook(glm::vec2) override {}
+    void OnJump(bool) override {}
+    void OnVertical(int) override {}
+    void OnFly(bool) override {}
+    void OnSneaking(bool) override {}
+    void OnJumpIntoTheBoat(bool) override {}
+    void OnBuildBlock(glm::vec2, float) override {}
+    void OnDigBlock(glm::vec2, float) override {}
+    void OnShowCursor(glm::vec2, bool) override {}
+    void OnPointerUp() override {}
+    void OnDebugClicked() override {}
+
+    /// The one receiver of a source that steers nobody.
+    static IgnoredControls& Nobody() {
+        static IgnoredControls nobody;
+        return nobody;
+    }
+};
+
 }  // namespace vm

@@ -24,8 +24,9 @@ class World;
 /// decides about the body: the hazards of the cells it stands in (fire, lava, cactus, magma, a
 /// solid head cell), breathing under water and the damage over time, once a tick from the moment the
 /// world stands, and the cell it stands in, once a frame. Dead, it does nothing until it comes back.
-/// Owned by its host-side player; main thread only.
-class ServerPlayerController final : public ControllerBase, public IControllable {
+/// Owned by its host-side player; main thread only. As a receiver of commands it takes none: the device
+/// steers.
+class ServerPlayerController final : public ControllerBase, public IgnoredControls {
   public:
     ServerPlayerController(PlayerServer& player, World& world, const EffectManager* effects,
                            DamageController::Impact impact);
@@ -50,20 +51,6 @@ class ServerPlayerController final : public ControllerBase, public IControllable
     const MovementController& Body() const { return *_movementController; }
     DamageController& Damage() { return _damage; }
     const DamageController& Damage() const { return _damage; }
-
-    // IControllable: the device steers; nothing here moves the body.
-    void OnMove(glm::vec2) override {}
-    void OnLook(glm::vec2) override {}
-    void OnJump(bool) override {}
-    void OnVertical(int) override {}
-    void OnFly(bool) override {}
-    void OnSneaking(bool) override {}
-    void OnJumpIntoTheBoat(bool) override {}
-    void OnBuildBlock(glm::vec2, float) override {}
-    void OnDigBlock(glm::vec2, float) override {}
-    void OnShowCursor(glm::vec2, bool) override {}
-    void OnPointerUp() override {}
-    void OnDebugClicked() override {}
 
   private:
     /// The box at the player's place and the cells around it, then the hazards they hold.

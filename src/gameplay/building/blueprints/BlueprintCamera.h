@@ -103,21 +103,11 @@ class BlueprintCamera final : public engine::Component {
 
     /// The receiver of the touch input while the camera is on: the move pad flies the rig and look
     /// drags turn it; nothing else the fingers do reaches the world.
-    class CameraControls final : public IControllable {
+    class CameraControls final : public IgnoredControls {
       public:
         explicit CameraControls(BlueprintCamera& owner) : _owner(owner) {}
         void OnMove(glm::vec2 dir) override { _owner._dir = dir; }
         void OnLook(glm::vec2 dir) override;
-        void OnJump(bool) override {}
-        void OnVertical(int) override {}
-        void OnFly(bool) override {}
-        void OnSneaking(bool) override {}
-        void OnJumpIntoTheBoat(bool) override {}
-        void OnBuildBlock(glm::vec2, float) override {}
-        void OnDigBlock(glm::vec2, float) override {}
-        void OnShowCursor(glm::vec2, bool) override {}
-        void OnPointerUp() override {}
-        void OnDebugClicked() override {}
 
       private:
         BlueprintCamera& _owner;
