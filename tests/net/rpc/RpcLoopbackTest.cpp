@@ -77,23 +77,24 @@ TEST_P(RpcLoopbackTest, LinkedClientsReceiveOneEmptyUnreliableBatchEveryTickAndN
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> lastTickEnded;
     int overdue = 0;
-    ASSERT_TRUE(vm::test::WaitFor([&] {
-        const std::uint64_t was = host.Server().TickCount();
-        const Clock::time_point began = Clock::now();
-        host.Frame();
-        const Clock::time_point ended = Clock::now();
-        if (host.Server().TickCount() > was) {
-            lastTickEnded = ended;
-        } else if (lastTickEnded &&
-                   began - *lastTickEnded >= std::chrono::milliseconds(RpcServer::MinUpdateTimeout)) {
-            ++overdue;
-        }
-        game->Frame();
-        first->Poll();
-        second->Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return host.Server().TickCount() >= before + 20;
-    }));
+    ASSERT_TRUE(vm::test::WaitFor(
+        [&] {
+            const std::uint64_t was = host.Server().TickCount();
+            const Clock::time_point began = Clock::now();
+            host.Frame();
+            const Clock::time_point ended = Clock::now();
+            if (host.Server().TickCount() > was) {
+                lastTickEnded = ended;
+            } else if (lastTickEnded &&
+                       began - *lastTickEnded >= std::chrono::milliseconds(RpcServer::MinUpdateTimeout)) {
+                ++overdue;
+            }
+            game->Frame();
+            first->Poll();
+            second->Poll();
+            return host.Server().TickCount() >= before + 20;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(1)));
     const std::uint64_t ticks = host.Server().TickCount() - before;
     const double elapsedMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
