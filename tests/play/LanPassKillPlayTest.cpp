@@ -13,6 +13,7 @@
 #include "blocks/Block.h"
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/drops/DropManager.h"
 #include "meta/rateus/RateUsController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/StorageSwitches.h"
@@ -197,7 +198,11 @@ class LanPassKillPlayTest : public ::testing::TestWithParam<int> {
         StepInRealTime(driver, 10);
         own.SetLook(own.Yaw(), -90);
         Vector3i dug;
-        auto watch = own.Builder().Dug.Subscribe([&](const Vector3i& cell, const BlockData&) { dug = cell; });
+        BlockData dugBlock;
+        auto watch = own.Builder().Dug.Subscribe([&](const Vector3i& cell, const BlockData& block) {
+            dug = cell;
+            dugBlock = block;
+        });
         // A plant the player stands in is what a look straight down meets first: it goes first, and
         // counts among the digs, as what it yields may reach the backpack.
         const ItemId standsIn = LiveWorld()->GetBlock(feet).GetItemId();
@@ -216,13 +221,19 @@ class LanPassKillPlayTest : public ::testing::TestWithParam<int> {
             << "dug " << dug.x << " " << dug.y << " " << dug.z << " from " << feet.x << " " << feet.y << " "
             << feet.z << ", standing in " << ToString(standsIn);
         digs.push_back(dug);
+        // Deep enough, the cell is stone, which yields nothing to a bare hand: then the host's word is the
+        // cell staying open under the player, who falls into it.
+        const bool yields = DropManagerBase::MayDrop(dugBlock, &own);
         ASSERT_TRUE(WaitInRealTime(
             driver,
             [&] {
-                return Units(own) > held && own.CurrentPosWorld().y < feet.y && own.Movement().IsGrounded();
+                return (Units(own) > held || !yields) && !SolidIn(*LiveWorld(), dug) &&
+                       own.CurrentPosWorld().y < feet.y && own.Movement().IsGrounded();
             },
             std::chrono::seconds(60)))
-            << "holds " << Units(own) << ", stands at " << own.CurrentPosWorld().y << "; " << host.Output();
+            << "holds " << Units(own) << " (" << held << " before), stands at " << own.CurrentPosWorld().y
+            << " from " << feet.y << ", dug " << ToString(dugBlock.GetItemId())
+            << (yields ? "" : " (no yield)") << "; " << host.Output();
 
         std::random_device seed;
         std::mt19937 random(seed());
