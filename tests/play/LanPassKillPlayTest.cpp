@@ -308,8 +308,9 @@ TEST_P(LanPassKillPlayTest, AHostKilledInsideASavePassKeepsThePlayersRecordWithT
         id = NetworkServiceLocator::I().OwnPlayerId();
         ASSERT_NO_FATAL_FAILURE(NoRating(driver));
         OpenHostWorlds(driver, true);
-        // A survival world, where a dug block yields itself, of a seed whose land is clear for the walk.
-        ASSERT_NO_FATAL_FAILURE(CreateHostWorld(driver, false, true, "20240611")) << host->Output();
+        // A survival world, where a dug block yields itself, of a seed whose land is clear for the walk;
+        // peaceful, so that no bear by the walk's end kills the player before its record is stored.
+        ASSERT_NO_FATAL_FAILURE(CreateHostWorld(driver, false, true, "20240611", true)) << host->Output();
         world = HostWorld(hostData.Path());
         ASSERT_FALSE(world.empty());
         PlayerRemote& own = *OwnPlayer();
