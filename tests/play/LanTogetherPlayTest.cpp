@@ -21,6 +21,7 @@
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/Furnace.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/ChatMessages.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkEntityManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -1096,9 +1097,22 @@ VELLMARK_ROLE(TogetherPlayer) {
                 }
             }
         };
+        // A player who stands still for five minutes is sent away by the host, and on a slowed machine
+        // the others' work may keep this one waiting that long: like a player waiting for friends, it
+        // says so in the chat now and then, which counts as being there.
+        auto lastSign = std::chrono::steady_clock::now();
+        const auto stillHere = [&] {
+            if (std::chrono::steady_clock::now() - lastSign < std::chrono::seconds(90)) return;
+            lastSign = std::chrono::steady_clock::now();
+            auto& network = vm::NetworkServiceLocator::I();
+            const vm::NetPlayer* own = network.GetPlayerManager().GetNetPlayer(network.OwnPlayerId());
+            if (auto* self = own ? dynamic_cast<vm::PlayerNetworkBehaviour*>(own->NetworkPlayer) : nullptr)
+                vm::ChatMessages::SendCommandChatMessage(*self, "still here");
+        };
         WaitInRealTime(
             driver,
             [&] {
+                if (driver.Stage().SceneIndex() == 1) stillHere();
                 if (driver.WidgetCenter("DisconnectMenuButton")) {
                     std::cerr << "disconnected" << std::endl;
                     driver.TapWidget("DisconnectMenuButton");
@@ -1108,6 +1122,7 @@ VELLMARK_ROLE(TogetherPlayer) {
                 // Waiting for the next request, it is not a creature's easy prey either.
                 if (driver.Stage().SceneIndex() == 1) hands.Guard();
                 for (const std::string& request : requests.New()) {
+                    lastSign = std::chrono::steady_clock::now();
                     std::istringstream asked(request);
                     std::string number, verb;
                     asked >> number >> verb;
