@@ -628,16 +628,17 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _tileEntities->GetMobSpawnerManager().SetSpawnManager(_spawnManager.get());
     RegisterDrops(stageEvents);
     // A framed item or another tile entity that flowing water washes away lets go of what it held.
-    _worldHooks.push_back(_eventManager->NonSolidBlockDestroyedByWater.Subscribe(
-        [this](Vector3i at, const BlockData& old, bool drop) {
-            _world->QueueOnMainThread([this, at, old, drop] {
-                // Something of the same kind built there since keeps its place.
-                if (!_tileEntities || _world->GetBlock(at).GetItemId() == old.GetItemId()) return;
-                const std::vector<ItemPtr> contents = _tileEntities->UnregisterAndTakeContents(old, at);
-                if (!drop || !_dropManager) return;
-                for (const ItemPtr& item : contents) _dropManager->DropItem(at, item);
-            });
-        }));
+    auto OnNonSolidBlockDestroyedByWater = [this](Vector3i at, const BlockData& old, bool drop) {
+        _world->QueueOnMainThread([this, at, old, drop] {
+            // Something of the same kind built there since keeps its place.
+            if (!_tileEntities || _world->GetBlock(at).GetItemId() == old.GetItemId()) return;
+            const std::vector<ItemPtr> contents = _tileEntities->UnregisterAndTakeContents(old, at);
+            if (!drop || !_dropManager) return;
+            for (const ItemPtr& item : contents) _dropManager->DropItem(at, item);
+        });
+    };
+    _worldHooks.push_back(
+        _eventManager->NonSolidBlockDestroyedByWater.Subscribe(std::move(OnNonSolidBlockDestroyedByWater)));
     ConnectExplosions(network.IsRenderOff());
     // Hostile creatures near a bed keep its sleeper awake.
     _tileEntities->GetBedManager().SetHostileQuery([this](const Vector3i& around) {

@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "world/render/WorldObjects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,7 @@ GroundShadow MakeGroundShadow(const std::string& name, std::uint8_t alpha) {
             image.At(x, y) = {40, 26, 52, static_cast<std::uint8_t>(std::min(1.0f, edge * 1.6f) * alpha)};
         }
     }
-    made.material = engine::Material::Create(engine::Shader::Find("Unlit"),
+    made.material = engine::Material::Create(WorldObjects::Shaders().ShadowCircle,
                                              engine::Texture::Create(name, std::move(image)));
     made.material->SetBlend(engine::BlendMode::Transparent);
     made.mesh = std::make_shared<engine::Mesh>(name);

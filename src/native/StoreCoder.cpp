@@ -155,7 +155,7 @@ StoreDecoder::StoreDecoder(std::span<const std::uint8_t> file) {
     }
 }
 
-std::vector<StoreEntry> StoreDecoder::Entries(std::uint8_t type) const {
+std::vector<StoreEntry> StoreDecoder::DecodeData(std::uint8_t type) const {
     std::vector<StoreEntry> found;
     for (const StoreEntry& e : _entries) {
         if (e.type == type) found.push_back(e);
@@ -164,7 +164,7 @@ std::vector<StoreEntry> StoreDecoder::Entries(std::uint8_t type) const {
 }
 
 StoreEntry StoreDecoder::Single(std::uint8_t type, EntryForm form) const {
-    const auto found = Entries(type);
+    const auto found = DecodeData(type);
     if (found.size() != 1 || found.front().form != form)
         throw DataError(fmt::format("chunk store has {} entries of type {}, wanted one", found.size(), type));
     return found.front();

@@ -62,7 +62,7 @@ class StoreDecoder {
     explicit StoreDecoder(std::span<const std::uint8_t> file);
 
     /// The entries of one type in the order they were written.
-    std::vector<StoreEntry> Entries(std::uint8_t type) const;
+    std::vector<StoreEntry> DecodeData(std::uint8_t type) const;
     /// The single entry of a type in the given form; throws DataError when missing or of another form.
     StoreEntry Single(std::uint8_t type, EntryForm form) const;
     std::vector<std::uint8_t> Values(std::uint8_t type, std::size_t expectedCount) const;

@@ -7,6 +7,7 @@
 #include "gameplay/drops/ItemEntitySerializer.h"
 #include "gameplay/enchanting/EnchantmentTableSerializer.h"
 #include "gameplay/items/ItemSerializer.h"
+#include "generation/worldmap/WorldMapFile.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -340,6 +341,15 @@ void SaveManager::QueuePass(World& world, std::int64_t tick) {
         if (!_saver.joinable()) _saver = std::thread([this] { SaverLoop(); });
     }
     _saverWake.notify_all();
+}
+
+gen::LoadedWorldMap SaveManager::DeserializeSphericalWorld(const gen::WorldMapSource& source, int64_t seed) {
+    return gen::ReadWorldMap(source, seed);
+}
+
+void SaveManager::SerializeSphericalWorld(const gen::WorldMapSource& source, gen::TileGrid& tiles,
+                                          int32_t dataVersion) {
+    gen::KeepGeneratedMap(source, tiles, dataVersion);
 }
 
 nbt::Tag SaveManager::SerializePlayer(const PlayerData& data) {

@@ -21,6 +21,12 @@
 #include <thread>
 #include <vector>
 
+namespace vm::gen {
+class TileGrid;
+struct LoadedWorldMap;
+struct WorldMapSource;
+}  // namespace vm::gen
+
 namespace vm {
 
 class Chunk;
@@ -118,6 +124,12 @@ class SaveManager {
     void SendChunk(const Chunk2i& pos, const std::string& playerId);
     /// Queues on the "lo" worker the trimming of the region cache around a chunk origin the player left.
     void UnloadRegions(Vector2i position);
+    /// The world map of an endless world as its folder keeps it ("sw_data.gz"), else the built-in map its
+    /// seed chooses, which then becomes the folder's copy; `tiles` is null when neither reads. Any thread.
+    static gen::LoadedWorldMap DeserializeSphericalWorld(const gen::WorldMapSource& source, int64_t seed);
+    /// Keeps a newly made world map as the folder's copy, unless it has one already. Any thread.
+    static void SerializeSphericalWorld(const gen::WorldMapSource& source, gen::TileGrid& tiles,
+                                        int32_t dataVersion);
     /// A player's record as the header lists it, and the record from one (Throws DataError as the
     /// player codec does). The header and the network code go through these. Any thread.
     static nbt::Tag SerializePlayer(const PlayerData& data);

@@ -104,7 +104,7 @@ void HandController::CreateBow() {
     _bow->GetTransform().SetLocalPosition(kBowPosition);
     _bow->GetTransform().SetLocalEulerAngles(kBowEuler);
     _bow->GetTransform().SetLocalScale(glm::vec3(kBowScale));
-    _bowMaterial = engine::Material::Create(engine::Shader::Find("HandItemOpaque"), bow.texture);
+    _bowMaterial = engine::Material::Create(WorldObjects::Shaders().HandItemOpaque, bow.texture);
     _bowMaterial->SetCull(engine::CullMode::Off);
     bow.model->Build(GetStage(), *_bow, _scene, _bowMaterial);
     if (bow.controller) _bowAnimator = &_bow->AddComponent<engine::Animator>(bow.controller);
@@ -146,7 +146,7 @@ void HandController::CreateFire() {
     mesh->SetSubMeshCount(1);
     mesh->SetIndices(0, indices);
     mesh->RecalculateNormals();
-    _fireMaterial = engine::Material::Create(engine::Shader::Find("FireSelf"),
+    _fireMaterial = engine::Material::Create(WorldObjects::Shaders().FireSelf,
                                              world.Materials().ChunkletMaterial(0, false)->MainTexture());
     _fireMaterial->SetBlend(engine::BlendMode::Cutout);
     _fireMaterial->SetCutoff(0.5f);

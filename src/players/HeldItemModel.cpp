@@ -10,6 +10,7 @@
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/items/ItemProperties.h"
 #include "gameplay/items/ItemSet.h"
+#include "world/render/WorldObjects.h"
 
 namespace vm {
 
@@ -87,7 +88,7 @@ void HeldItemModel::SetItem(const ItemPtr& item) {
         _material = context.BlockMaterial ? context.BlockMaterial->Clone() : nullptr;
     } else if (mesh.Material) {
         _material = mesh.Material->Clone();
-        _material->SetShader(engine::Shader::Find("HandItemOpaqueTPS"));
+        _material->SetShader(WorldObjects::Shaders().HandItemOpaqueTPS);
         _material->SetBlend(engine::BlendMode::Cutout);  // the icon's empty pixels are cut away
         _material->SetCutoff(0.5f);
     } else {

@@ -12,7 +12,7 @@
 #include "generation/noise/SimpleModules.h"
 #include "generation/noise/XmlChain.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 TEST(NoiseHashes, LatticeHashesGiveTheKnownBytes) {
     EXPECT_EQ(HashCoordinates(0, 0, 0), 215u);
@@ -178,9 +178,9 @@ TEST(NoiseModules, ClimateModuleFlattensHotDryLand) {
     EXPECT_DOUBLE_EQ(ImplicitGradient().Get(0.4, 0.8), 0.6);
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 TEST(CellularNoise, FindsFourSortedDistancesAndCachesTheLastQuery) {
     auto generator = std::make_shared<CellularGenerator>();
@@ -232,4 +232,4 @@ TEST(ModuleChains, BuildGraphsFromXmlAndRefuseWhatTheyCannotBuild) {
     EXPECT_THROW(ImplicitXmlChain::FromString("<m><module"), std::invalid_argument);
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

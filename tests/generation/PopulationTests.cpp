@@ -585,7 +585,7 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
 
 }  // namespace vm::gen
 
-namespace vm::gen {
+namespace vm::gen::SphericalWorld::Morrowgen {
 
 TEST(DensityGenerator, BuildsStoneWaterAndAirTheSameForOneSeed) {
     DensityChunkGenerator a(42), b(42);
@@ -605,7 +605,7 @@ TEST(DensityGenerator, BuildsStoneWaterAndAirTheSameForOneSeed) {
     EXPECT_EQ(seen.size() - seen.count(ItemId::Flowing_Water) - seen.count(ItemId::Flowing_Lava), 2u);
 }
 
-}  // namespace vm::gen
+}  // namespace vm::gen::SphericalWorld::Morrowgen
 
 namespace vm::gen {
 

@@ -29,7 +29,7 @@ TEST(StoreCoderTest, EveryEntryFormComesBackInOrder) {
     const auto file = SampleStore();
     const StoreDecoder decoder(file);
 
-    const auto blobs = decoder.Entries(7);
+    const auto blobs = decoder.DecodeData(7);
     ASSERT_EQ(blobs.size(), 2u);
     EXPECT_EQ(std::vector<std::uint8_t>(blobs[0].bytes.begin(), blobs[0].bytes.end()),
               (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
@@ -47,7 +47,7 @@ TEST(StoreCoderTest, EveryEntryFormComesBackInOrder) {
     const auto cells = decoder.Cells(3);
     for (std::size_t i : {0u, 1u, 4095u, 32767u})
         EXPECT_EQ(cells[i], (i * 0x0102030405ull) & 0xFFFFFFFFFFFFull);
-    EXPECT_TRUE(decoder.Entries(5).empty());
+    EXPECT_TRUE(decoder.DecodeData(5).empty());
     EXPECT_THROW(decoder.Single(5, EntryForm::Blob), DataError);
 }
 

@@ -25,6 +25,7 @@
 #include "world/World.h"
 #include "world/light/DrawnLight.h"
 #include "world/light/LightController.h"
+#include "world/render/WorldObjects.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -178,7 +179,7 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
             _meshRenderer->SetMaterials(_blockMaterial);
         } else if (mesh.Material) {
             auto own = mesh.Material->Clone();
-            own->SetShader(engine::Shader::Find("HandItemOpaqueTPS"));
+            own->SetShader(WorldObjects::Shaders().HandItemOpaqueTPS);
             // The icon's empty pixels are cut away, not drawn dark.
             own->SetBlend(engine::BlendMode::Cutout);
             own->SetCutoff(0.5f);

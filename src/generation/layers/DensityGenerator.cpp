@@ -5,7 +5,7 @@
 
 #include "blocks/BlockDatas.h"
 
-namespace vm::gen {
+namespace vm::gen::SphericalWorld::Morrowgen {
 
 namespace {
 
@@ -368,4 +368,4 @@ void RavineCarver::AddTunnel(int32_t seed, int chunkX, int chunkZ, std::vector<B
     }
 }
 
-}  // namespace vm::gen
+}  // namespace vm::gen::SphericalWorld::Morrowgen

@@ -7,7 +7,8 @@
 #include "blocks/BlockData.h"
 #include "generation/SeededRandom.h"
 
-namespace vm::gen {
+/// The alternative terrain generator of the spherical world, kept beside the one the game plays.
+namespace vm::gen::SphericalWorld::Morrowgen {
 
 /// Improved lattice gradient noise with its own permutation and offsets, drawn from a random source.
 class ImprovedGradientNoise {
@@ -114,4 +115,4 @@ class DensityChunkGenerator {
     RavineCarver _ravines;
 };
 
-}  // namespace vm::gen
+}  // namespace vm::gen::SphericalWorld::Morrowgen

@@ -11,7 +11,7 @@ namespace {
 struct Permutation {
     uint8_t perm[512];
     Permutation() {
-        for (int i = 0; i < 512; ++i) perm[i] = noise::kReferencePermutation[i & 255];
+        for (int i = 0; i < 512; ++i) perm[i] = Quarnwick::Velmoral::kReferencePermutation[i & 255];
     }
 };
 const Permutation kPerm;
@@ -52,7 +52,7 @@ float SeededSimplex::GenerateSharp(float x, float y, float z, int32_t seed) {
     const float x0 = x - (static_cast<float>(i) - t);
     const float y0 = y - (static_cast<float>(j) - t);
     const float z0 = z - (static_cast<float>(k) - t);
-    const auto [i1, j1, k1, i2, j2, k2] = noise::SimplexCornerSteps(x0, y0, z0);
+    const auto [i1, j1, k1, i2, j2, k2] = Quarnwick::Velmoral::SimplexCornerSteps(x0, y0, z0);
     const float off[4][3] = {{x0, y0, z0},
                              {(x0 - i1) + G3, (y0 - j1) + G3, (z0 - k1) + G3},
                              {(x0 - i2) + G3x2, (y0 - j2) + G3x2, (z0 - k2) + G3x2},

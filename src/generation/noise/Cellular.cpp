@@ -4,7 +4,7 @@
 
 #include "generation/noise/Noise.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 namespace {
 
@@ -107,4 +107,4 @@ double ImplicitCellular::Evaluate(const double* p, int n) {
            Coefficients[3] * c.F[3];
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

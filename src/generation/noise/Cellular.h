@@ -4,7 +4,7 @@
 
 #include "generation/noise/Module.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 /// Worley-style noise: one feature point per lattice cell; a query reports the four smallest squared
 /// distances to nearby points (ascending) and a value of each point's cell. Pure; any thread.
@@ -62,4 +62,4 @@ class ImplicitCellular : public ImplicitModuleBase {
     std::shared_ptr<CellularGenerator> _generator;
 };
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

@@ -6,7 +6,7 @@
 
 #include "generation/SeededRandom.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 void ImplicitCombiner::AddSource(ModulePtr module) {
     if (std::find(_sources.begin(), _sources.end(), module) == _sources.end())
@@ -113,4 +113,4 @@ double ImplicitVMark::Evaluate(const double* p, int n) {
     return a + Correct(GetNormalizedNoise(b, h, m));
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

@@ -5,21 +5,21 @@
 
 #include "generation/noise/Module.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 enum class CombinerType : int32_t { Add = 0, Multiply = 1, Max = 2, Min = 3, Average = 4 };
 
 /// Merges any number of sources; each module is held once, in the order added.
 class ImplicitCombiner : public ImplicitModuleBase {
   public:
-    explicit ImplicitCombiner(::vm::gen::noise::CombinerType type) : CombinerType(type) {}
+    explicit ImplicitCombiner(::vm::gen::Quarnwick::Velmoral::CombinerType type) : CombinerType(type) {}
     void AddSource(ModulePtr module);
     void RemoveSource(const ModulePtr& module);
     void ClearSources() { _sources.clear(); }
     double Evaluate(const double* p, int n) override;
 
     /// The rule; the next evaluation uses a new one.
-    ::vm::gen::noise::CombinerType CombinerType;
+    ::vm::gen::Quarnwick::Velmoral::CombinerType CombinerType;
 
   private:
     std::vector<ModulePtr> _sources;
@@ -68,4 +68,4 @@ class ImplicitVMark : public ImplicitModuleBase {
     ModulePtr Source1, Source2, Heat, Moisture;
 };
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

@@ -6,7 +6,7 @@
 #include "core/helpers/Helper.h"
 #include "generation/SeededRandom.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -261,4 +261,4 @@ double ImplicitFractal::Evaluate(const double* p, int n) {
     return Utilities::Clamp(v, -1.0, 1.0);
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

@@ -5,7 +5,7 @@
 #include "generation/noise/Module.h"
 #include "generation/noise/Noise.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 enum class FractalType : int32_t {
     FractionalBrownianMotion = 0,
@@ -43,7 +43,7 @@ class ImplicitBasisFunction : public ImplicitModuleBase {
     Noise3DDelegate noise3D = nullptr;
     Noise4DDelegate noise4D = nullptr;
     Noise6DDelegate noise6D = nullptr;
-    noise::InterpolationDelegate interpolator = nullptr;
+    Velmoral::InterpolationDelegate interpolator = nullptr;
     double rotationMatrix[3][3] = {};
     double cos2D = 1, sin2D = 0;
 };
@@ -86,4 +86,4 @@ class ImplicitFractal : public ImplicitModuleBase {
     int32_t _octaves = 8;
 };
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

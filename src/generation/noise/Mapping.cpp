@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 namespace {
 
@@ -148,4 +148,4 @@ void Mapping::Map3D(MappingMode mode, Grid3& g, ImplicitModuleBase& m, const Map
             }
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

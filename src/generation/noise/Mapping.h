@@ -3,7 +3,7 @@
 
 #include "generation/noise/Module.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 enum class MappingMode : int32_t {
     SeamlessNone = 0,
@@ -48,4 +48,4 @@ struct Mapping {
     static void Map3D(MappingMode mode, Grid3& grid, ImplicitModuleBase& module, const MappingRanges& ranges);
 };
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

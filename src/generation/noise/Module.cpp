@@ -4,7 +4,7 @@
 
 #include "generation/noise/SimpleModules.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 double ImplicitModuleBase::Get(double x, double y) {
     const double p[2] = {x, y};
@@ -33,4 +33,4 @@ double EvaluateInput(const ModulePtr& module, const double* p, int n) {
     return module->Evaluate(p, n);
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

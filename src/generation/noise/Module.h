@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 /// The base of every noise module: a function of 2, 3, 4 or 6 coordinates. A module's inputs are
 /// modules too, so a recipe is a small acyclic graph shared by whoever holds its root (shared_ptr).
@@ -45,4 +45,4 @@ class ModuleArg {
 /// Evaluates a parameter module; a missing one stops the evaluation with an error.
 double EvaluateInput(const ModulePtr& module, const double* p, int n);
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

@@ -7,7 +7,7 @@
 
 #include "generation/noise/NoiseLookupTable.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 namespace {
 
@@ -636,4 +636,4 @@ double Utilities::QuinticBlend(double t) {
     return t * t * t * ((6 * t - 15) * t + 10);
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

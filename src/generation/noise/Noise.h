@@ -4,7 +4,7 @@
 /// Stateless noise primitives: lattice hashes, value, gradient and white noise, simplex noise and the
 /// interpolation curves, in 2, 3, 4 and 6 dimensions over doubles. Pure functions over read-only tables;
 /// any thread may call them. The exact hashes decide which terrain a seed yields, so they never change.
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 inline constexpr uint32_t FNV_32_INIT = 2166136261u;
 inline constexpr uint32_t FNV_32_PRIME = 16777619u;
@@ -186,7 +186,7 @@ class FastSimplexNoise {
   public:
     static double Get(double x, double y, double z, double w);
     /// The lattice flooring of the noise library.
-    static int32_t FastFloor(double t) { return noise::FastFloor(t); }
+    static int32_t FastFloor(double t) { return Velmoral::FastFloor(t); }
     static double dot(const int* g, double x, double y, double z, double w) {
         return g[0] * x + g[1] * y + g[2] * z + g[3] * w;
     }
@@ -204,4 +204,4 @@ double Gain(double g, double t);
 double QuinticBlend(double t);
 }  // namespace Utilities
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 const std::array<uint8_t, 256> kReferencePermutation = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,
@@ -91,4 +91,4 @@ const NoiseLookupTable& NoiseLookupTable::Get() {
     return tables;
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

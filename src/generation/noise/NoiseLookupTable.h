@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 /// Fixed lookup tables of the lattice noises, indexed by a hashed byte. Built once on first use,
 /// read-only afterwards, safe to read from any thread.
@@ -36,4 +36,4 @@ constexpr SimplexSteps SimplexCornerSteps(T x0, T y0, T z0) {
     return {0, 1, 0, 1, 1, 0};
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

@@ -2,7 +2,7 @@
 
 #include "generation/noise/Noise.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 double ImplicitBias::Evaluate(const double* p, int n) {
     const double b = EvaluateInput(BiasInput, p, n);
@@ -164,4 +164,4 @@ double ImplicitCache::Evaluate(const double* p, int n) {
     return c.Value;
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

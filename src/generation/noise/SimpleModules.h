@@ -6,7 +6,7 @@
 
 /// Modules whose value is a short formula of their inputs. Inputs are public module handles, so any
 /// parameter can later be replaced by a varying module; a change takes effect at the next evaluation.
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 class ImplicitConstant : public ImplicitModuleBase {
   public:
@@ -243,4 +243,4 @@ class ImplicitCache : public ImplicitModuleBase {
     std::array<Cache, 4> _caches{};
 };
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

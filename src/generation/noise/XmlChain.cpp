@@ -11,7 +11,7 @@
 #include "generation/noise/Fractal.h"
 #include "generation/noise/SimpleModules.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 namespace {
 
@@ -232,4 +232,4 @@ double ImplicitXmlChain::Evaluate(const double* p, int n) {
     return EvaluateInput(_source, p, n);
 }
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

@@ -6,7 +6,7 @@
 
 #include "generation/noise/Module.h"
 
-namespace vm::gen::noise {
+namespace vm::gen::Quarnwick::Velmoral {
 
 /// A module type the chains name but do not build; the message is the type.
 class NotImplementedModule : public std::logic_error {
@@ -33,4 +33,4 @@ class ImplicitXmlChain : public ImplicitModuleBase {
     ModulePtr _source;
 };
 
-}  // namespace vm::gen::noise
+}  // namespace vm::gen::Quarnwick::Velmoral

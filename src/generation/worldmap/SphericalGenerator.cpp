@@ -14,7 +14,7 @@
 
 namespace vm::gen {
 
-using namespace noise;
+using namespace Quarnwick::Velmoral;
 
 namespace {
 

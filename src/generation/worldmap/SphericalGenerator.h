@@ -126,7 +126,7 @@ class SphericalGenerator {
     const int32_t TerrainOctaves;
 
     /// Samples a module over the torus that the map wraps on.
-    static MapData GetData(noise::ImplicitModuleBase& module);
+    static MapData GetData(Quarnwick::Velmoral::ImplicitModuleBase& module);
     /// Shapes one height value by one pixel of the terrain picture: red raises it, blue lowers it,
     /// green replaces the noise by the colour.
     static void SetCorrection(MapData& map, const RgbImage& data, int x, int y);
@@ -139,12 +139,12 @@ class SphericalGenerator {
     /// Accepted rivers, in the order of acceptance, and the groups of rivers that share tiles.
     std::vector<River*> Rivers;
     std::vector<RiverGroup> RiverGroups;
-    noise::ModulePtr HeightMap, HeatMap, MoistureMap;
+    Quarnwick::Velmoral::ModulePtr HeightMap, HeatMap, MoistureMap;
 
   private:
-    noise::ModulePtr GetHeatNoise();
-    noise::ModulePtr GetMoistureNoise();
-    noise::ModulePtr Corrected(noise::ModulePtr source, double low, double high);
+    Quarnwick::Velmoral::ModulePtr GetHeatNoise();
+    Quarnwick::Velmoral::ModulePtr GetMoistureNoise();
+    Quarnwick::Velmoral::ModulePtr Corrected(Quarnwick::Velmoral::ModulePtr source, double low, double high);
 
     void FloodFill(Tile* tile, TileGroup& group, std::vector<Tile*>& stack);
 

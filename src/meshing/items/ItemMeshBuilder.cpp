@@ -11,6 +11,7 @@
 #include "engine/render/Texture.h"
 #include "meshing/BlockMeshTable.h"
 #include "meshing/MeshData.h"
+#include "world/render/WorldObjects.h"
 
 namespace vm {
 
@@ -149,7 +150,7 @@ ItemMesh ItemMeshBuilder::GetSpriteMesh(const PixelSprite& sprite, glm::vec3 sca
 
 std::shared_ptr<engine::Material> ItemMeshBuilder::GenerateMaterial(const PixelSprite& sprite,
                                                                     const engine::Shader*& shader) {
-    if (shader == nullptr) shader = engine::Shader::Find("Unlit");
+    if (shader == nullptr) shader = WorldObjects::Shaders().UnlitColoredTextured;
     auto material = engine::Material::Create(shader, sprite.GpuTexture);
     material->SetColor(engine::Color(0, 1, 1, 1));
     return material;

@@ -314,7 +314,7 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
     column.cells = decoder.Cells(kTypeCells);
     chunk_nbt::SettleThinIce(column.cells);
 
-    const auto light = decoder.Entries(kTypeLight);
+    const auto light = decoder.DecodeData(kTypeLight);
     if (light.size() != 2)
         throw DataError(fmt::format("chunk store has {} light streams, wanted 2", light.size()));
     for (const auto& stream : light) {
@@ -324,7 +324,7 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
     column.blockLight.assign(light[0].bytes.begin(), light[0].bytes.end());
     column.skyLight.assign(light[1].bytes.begin(), light[1].bytes.end());
     // An entity record that cannot be right is left out; the column and its other records still load.
-    for (const auto& entry : decoder.Entries(kTypeEntity)) {
+    for (const auto& entry : decoder.DecodeData(kTypeEntity)) {
         if (entry.form != store::EntryForm::Blob || entry.bytes.size() < 18 ||
             entry.bytes.size() > kMaxEntityRecordBytes) {
             engine::LogError("ChunkSerializer: an entity record of {} bytes in {} is skipped",
@@ -336,7 +336,7 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
 
     // A damaged or unknown dropped item is left out; the rest of the column still loads.
     std::vector<std::shared_ptr<DropableItem>> items;
-    for (const auto& entry : decoder.Entries(kTypeItem)) {
+    for (const auto& entry : decoder.DecodeData(kTypeItem)) {
         if (entry.form != store::EntryForm::Blob) {
             engine::LogError("!!! [ChunkSerializer] - {}: a dropped item that is no record is skipped",
                              pos.ToString());
@@ -374,7 +374,7 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
     chunk.ReplaceEntityRecords(std::move(column.entities));
     // Tile entities come back once their cells are in place: several rebuild from them.
     if (ITileEntityRecords* tiles = _tileEntities.load()) {
-        for (const auto& entry : decoder.Entries(kTypeTileEntity)) {
+        for (const auto& entry : decoder.DecodeData(kTypeTileEntity)) {
             if (entry.form == store::EntryForm::Blob) {
                 tiles->SetTileEntityData_U(chunk, entry.bytes);
             } else {

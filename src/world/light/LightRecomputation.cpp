@@ -587,18 +587,18 @@ struct Area {
             if (x == 15 && z == 0) corners[2] |= read;
             if (x == 0 && z == 0) corners[3] |= read;
         }
-        MarkChunklets(&c, own);
+        AddChunkletForUpdate(&c, own);
         for (const Vector3i& cell : lit) c.GetWorld().RaiseMushroomLit(c, cell);
         using L = Chunk::Link;
         constexpr L kSides[4] = {L::Right, L::Left, L::Forward, L::Back};
         constexpr L kCorners[4] = {L::ForwardRight, L::ForwardLeft, L::BackRight, L::BackLeft};
         for (int n = 0; n < 4; ++n) {
-            if (sides[n] != 0) MarkChunklets(c.LiveLink(kSides[n]), sides[n]);
-            if (corners[n] != 0) MarkChunklets(c.LiveLink(kCorners[n]), corners[n]);
+            if (sides[n] != 0) AddChunkletForUpdate(c.LiveLink(kSides[n]), sides[n]);
+            if (corners[n] != 0) AddChunkletForUpdate(c.LiveLink(kCorners[n]), corners[n]);
         }
     }
 
-    static void MarkChunklets(Chunk* c, uint8_t mask) {
+    static void AddChunkletForUpdate(Chunk* c, uint8_t mask) {
         if (c == nullptr) return;
         for (int k = 0; k < Chunk::CHUNKLET_COUNT; ++k) {
             if (mask & (1u << k)) c->GetChunklet(k).SetChunkletDirty();

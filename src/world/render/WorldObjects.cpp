@@ -42,6 +42,21 @@ static_assert(WorldObjects::SubMeshCount == MeshData::SubMeshCount);
 
 }  // namespace
 
+const WorldObjects::ShaderBox& WorldObjects::Shaders() {
+    using engine::Shader;
+    static const ShaderBox shaders{
+        Shader::Find("Unlit"),
+        Shader::Find("HandItem"),
+        Shader::Find("HandItemTPS"),
+        Shader::Find("HandItemOpaque"),
+        Shader::Find("HandItemOpaqueTPS"),
+        Shader::Find("FireSelf"),
+        Shader::Find("Unlit"),
+        Shader::Find("Unlit"),
+    };
+    return shaders;
+}
+
 WorldObjects::WorldObjects(const std::filesystem::path& textures) {
     const engine::Shader* shader = engine::Shader::Find("Block");
     std::array<std::shared_ptr<engine::Texture>, SubMeshCount> loaded;

@@ -6,7 +6,8 @@
 
 namespace engine {
 class Material;
-}
+class Shader;
+}  // namespace engine
 
 namespace vm {
 
@@ -24,6 +25,20 @@ class WorldObjects {
         std::shared_ptr<engine::Material> HighMaterial;
         std::shared_ptr<engine::Material> LowMaterial;
     };
+
+    /// The shaders that world objects are drawn with, by the role each plays.
+    struct ShaderBox {
+        const engine::Shader* UnlitColoredTextured;  // texel x tint: item meshes
+        const engine::Shader* HandItem;
+        const engine::Shader* HandItemTPS;
+        const engine::Shader* HandItemOpaque;     // the bow in the hand
+        const engine::Shader* HandItemOpaqueTPS;  // held and dropped block items seen from outside
+        const engine::Shader* FireSelf;           // the flames over a burning player's view
+        const engine::Shader* ShadowFast;
+        const engine::Shader* ShadowCircle;  // the round shadow under bodies and items
+    };
+    /// The one shader set, the same for every registry and scene; any thread.
+    static const ShaderBox& Shaders();
 
     /// Loads the textures from the game's texture folder (blocks.png, water.png, lava.png, fire.png,
     /// paintings.png). A texture that cannot be read is logged and its sub-mesh drawn untextured.
