@@ -586,7 +586,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         });
     }
     // A new world starts with no blueprint received and none sent.
-    _blueprints = std::make_unique<vm::BlueprintCache>(_streamingAssetsPath / kBlueprintAssetsFolder);
+    _blueprints = std::make_unique<vm::BlueprintCache>(_streamingAssetsPath / vm::Blueprint::CacheDir);
     // The journal of changed cells that keeps every device's world the host's.
     if (network.IsMultiplayer()) {
         _worldChanges = std::make_unique<vm::WorldChangeManager>(

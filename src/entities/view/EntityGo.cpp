@@ -58,12 +58,10 @@ EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const
     // The model stands on the cell's floor, half a block below the base point.
     auto& model = stage.CreateObject("Model", &object);
     model.GetTransform().SetLocalPosition({0, -0.5f, 0});
+    view._entityObject = &model;
     if (assets.model) {
         assets.model->Build(stage, model, scene, body);
-        if (auto* woolPart = model.FindChild("Root/Body/Wool")) {
-            if (auto* renderer = woolPart->GetComponent<engine::MeshRenderer>())
-                renderer->Drawable().SetMaterials(wool);
-        }
+        view.InitWoolMeshRenderer();
     }
     if (assets.controller) model.AddComponent<engine::Animator>(assets.controller);
     // The shadow belongs to the view's object tree, so it is drawn and released with the view.
@@ -269,8 +267,19 @@ void EntityGo::ApplyTint() {
     _wool->SetColor(engine::Color(light * _woolColour.r, light * _woolColour.g, light * _woolColour.b, 1));
 }
 
+void EntityGo::InitWoolMeshRenderer() {
+    _woolMeshRenderer.clear();
+    if (_entityObject == nullptr) return;
+    if (auto* woolPart = _entityObject->FindChild("Root/Body/Wool")) {
+        if (auto* renderer = woolPart->GetComponent<engine::MeshRenderer>()) {
+            renderer->Drawable().SetMaterials(_wool);
+            _woolMeshRenderer.push_back(renderer);
+        }
+    }
+}
+
 void EntityGo::SetWoolShown(bool shown) {
-    if (auto* wool = Object().FindChild("Model/Root/Body/Wool")) wool->SetActive(shown);
+    for (engine::MeshRenderer* wool : _woolMeshRenderer) wool->Object().SetActive(shown);
 }
 
 void EntityGo::SetInLove(bool inLove) {
@@ -302,11 +311,11 @@ glm::vec4 EntityGo::WoolColour() const {
 
 void EntityGo::SetShown(bool shown) {
     _shown = shown;
-    if (auto* model = Object().FindChild("Model")) model->SetActive(shown);
+    if (_entityObject != nullptr) _entityObject->SetActive(shown);
 }
 
 void EntityGo::SetRunning(bool running) {
-    if (auto* model = Object().FindChild("Model")) {
+    if (auto* model = _entityObject) {
         if (auto* animator = model->GetComponent<engine::Animator>()) {
             animator->SetBool("IsDead", false);
             animator->SetBool("IsRunning", running);
@@ -315,7 +324,7 @@ void EntityGo::SetRunning(bool running) {
 }
 
 void EntityGo::SetDead(bool dead) {
-    if (auto* model = Object().FindChild("Model")) {
+    if (auto* model = _entityObject) {
         if (auto* animator = model->GetComponent<engine::Animator>()) {
             animator->SetBool("IsRunning", false);
             animator->SetBool("IsDead", dead);
@@ -324,7 +333,7 @@ void EntityGo::SetDead(bool dead) {
 }
 
 void EntityGo::TriggerAttack() {
-    if (auto* model = Object().FindChild("Model")) {
+    if (auto* model = _entityObject) {
         if (auto* animator = model->GetComponent<engine::Animator>()) animator->SetTrigger("Attack");
     }
 }

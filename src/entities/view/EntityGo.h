@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -104,6 +105,8 @@ class EntityGo final : public engine::Component {
     /// The light sampling of `SetLight`.
     void ReadLight();
     void ApplyTint();
+    /// Finds the sheep's wool parts of the model and paints them with the wool's own material.
+    void InitWoolMeshRenderer();
     /// The shadow shows while the body is drawn, casts one and is out of any liquid; true when shown.
     bool ShadowSetActive();
     void PlaceShadow(float seconds);
@@ -120,6 +123,8 @@ class EntityGo final : public engine::Component {
     Shadow _shadowSize{0};                             // how big the shadow is drawn
     std::shared_ptr<engine::Material> EntityMaterial;  // shared by every part of the body
     std::shared_ptr<engine::Material> _wool;
+    engine::SceneObject* _entityObject = nullptr;          // the model, a child of the view
+    std::vector<engine::MeshRenderer*> _woolMeshRenderer;  // the model's wool parts, a sheep's only
     glm::vec3 _proxyPosition{0, -1, 0};
     glm::quat _proxyRotation{1, 0, 0, 0};
     glm::vec3 _woolColour{1, 1, 1};

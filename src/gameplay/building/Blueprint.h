@@ -35,6 +35,9 @@ class Blueprint {
   public:
     /// The largest ".bp" file read or received: far beyond any box a player can select.
     static constexpr std::size_t kMaxFileBytes = 16u << 20;
+    /// The folder of the built-in blueprints inside the assets: the ".bytes" files the blueprint cache
+    /// looks up by id, their pictures, and the list that names and prices them.
+    static constexpr const char* CacheDir = "blueprints";
 
     Blueprint() = default;
 

@@ -12,7 +12,7 @@ namespace vm {
 namespace {
 
 std::string InFolder(const std::string& file) {
-    return std::string(kBlueprintAssetsFolder) + "/" + file;
+    return std::string(Blueprint::CacheDir) + "/" + file;
 }
 
 // A file name inside the folder, nothing that climbs out of it or into another.

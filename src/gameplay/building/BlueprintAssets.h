@@ -19,10 +19,6 @@ struct BlueprintAsset {
     std::string iconPath;
 };
 
-/// The folder of the built-in blueprints inside the assets: the ".bytes" files the blueprint cache looks
-/// up by id, their pictures, and the list that names and prices them.
-inline constexpr const char* kBlueprintAssetsFolder = "blueprints";
-
 /// Reads the built-in blueprints listed in "blueprints/blueprints.json", in ascending order of shop id.
 /// An entry whose file is missing or unreadable, or that is not whole, is logged and skipped; the
 /// others still list. Main thread (it reads files; the list is small).

@@ -295,8 +295,7 @@ NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit) {
     static RandomManager fallback;
     const Direction towardWall = BlockHelper::GetDirectionToBlock(target, hit.Cell, true);
     std::optional<EvolvedBlocks> updated;
-    if (!PaintingController::Build(_world, target, towardWall, shared ? *shared : fallback, updated))
-        return result;
+    if (!_paintingController.Build(target, towardWall, shared ? *shared : fallback, updated)) return result;
     _world.RaiseUpdatedBlockEvents(updated);
     return {true, target, _world.GetBlock(target)};
 }
@@ -413,7 +412,7 @@ bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old
             UpdateStairsNeighbours(cell, updated);
         _world.RaiseUpdatedBlockEvents(updated);
     } else if (id == ItemId::Painting) {
-        PaintingController::Remove(_world, cell, old);  // every part of the picture goes with this one
+        _paintingController.Remove(cell, old);  // every part of the picture goes with this one
     } else if (setAir && _world.GetBlock(cell).GetItemId() != ItemId::Air &&
                !Write(cell, BlockDatas::AirBlock)) {
         // (Removing a bed or a door took both halves away already.)

@@ -6,6 +6,7 @@
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
 #include "gameplay/building/IBuildManager.h"
+#include "gameplay/building/PaintingController.h"
 #include "gameplay/items/Item.h"
 
 #include <glm/vec3.hpp>
@@ -167,6 +168,9 @@ class BuildManagerBase : public IBuildManager {
     /// Whether a pane or iron bars beside this cell joins it.
     static bool ChangesPane(const BlockData& block);
     static bool IsStairs(ItemId id);
+    /// Whether stairs with this additional data sit in the half that `up` names: the upper half's shapes
+    /// are 5 and above.
+    static bool IsStairsCompatible(bool up, std::uint8_t additionalData);
     /// The fences and the cobblestone wall; the same three join as panes do (`IsFenceWallPane`).
     static bool IsFenceWall(ItemId id);
     static bool IsFenceWallPane(ItemId id) { return IsFenceWall(id); }
@@ -242,6 +246,7 @@ class BuildManagerBase : public IBuildManager {
     DropManagerBase* Drops() const;
 
     World& _world;
+    PaintingController _paintingController{_world};  // hangs and takes down the pictures
     DropManagerBase* _drops = nullptr;
     std::function<bool(const Vector3i&)> _playerBodies;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // tasks queued for later check it

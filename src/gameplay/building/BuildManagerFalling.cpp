@@ -241,7 +241,7 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
     const Vector3i local{worldPos.x & 15, worldPos.y, worldPos.z & 15};
     // A block landing in a picture's cell takes the whole picture down, so no part of it is left hanging.
     if (const BlockData landing = chunk->GetBlock(local); landing.GetItemId() == ItemId::Painting)
-        PaintingController::Remove(_world, worldPos, landing);
+        _paintingController.Remove(worldPos, landing);
     const BlockData under = _world.GetBlock(worldPos + Vector3i(0, -1, 0));
     if (under.GetItemId() == ItemId::Anvil) {
         _world.QueueOnMainThread([this, alive = std::weak_ptr<bool>(_alive), worldPos, block] {
@@ -338,7 +338,7 @@ void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
         }
         case ItemId::Painting:
             // The whole picture comes down with the part that lost its wall; it drops once.
-            PaintingController::Remove(_world, w, cell);
+            _paintingController.Remove(w, cell);
             DropLoot(w, id, 0, false, false, 0);
             return;
         case ItemId::Vines: {

@@ -142,6 +142,10 @@ std::optional<bool> BuildManagerBase::BuildShaped(const AABBRaycastResult& hit, 
     }
 }
 
+bool BuildManagerBase::IsStairsCompatible(bool up, std::uint8_t additionalData) {
+    return up ? additionalData > 4 : additionalData < 5;
+}
+
 bool BuildManagerBase::IsStairs(ItemId id) {
     switch (id) {
         case ItemId::Oak_Wood_Stairs:
@@ -343,7 +347,7 @@ bool BuildManagerBase::BuildStairs(const Vector3i& worldPos, Direction faceDirec
     const Direction f = Turn(faceDirection, 0);
     const Direction back = Turn(f, 2), left = Turn(f, 1), right = Turn(f, 3);
     const auto matching = [up](const BlockData& cell) {
-        return IsStairsCell(cell) && (up ? cell.AdditionalData() > 4 : cell.AdditionalData() < 5);
+        return IsStairsCell(cell) && IsStairsCompatible(up, cell.AdditionalData());
     };
     const BlockData behind = _world.GetBlock(worldPos + DirectionOffset(back));
     const BlockData ahead = _world.GetBlock(worldPos + DirectionOffset(f));

@@ -127,11 +127,11 @@ void CubeCursor::OnCreate() {
     auto outline = std::make_shared<engine::Mesh>("CursorOutline");
     engine::BuildBoxOutlineMesh(*outline, glm::vec3(-0.5f), glm::vec3(0.5f), 0.012f,
                                 engine::Color32{24, 20, 30, 220});
-    auto lineMaterial = engine::Material::Create(engine::Shader::Find("Line"));
-    lineMaterial->SetCull(engine::CullMode::Off);
+    _cubeCursorMaterial = engine::Material::Create(engine::Shader::Find("Line"));
+    _cubeCursorMaterial->SetCull(engine::CullMode::Off);
     _outline = &Object().AddComponent<engine::MeshRenderer>(_scene);
     _outline->Drawable().SetMesh(outline);
-    _outline->Drawable().SetMaterials(lineMaterial);
+    _outline->Drawable().SetMaterials(_cubeCursorMaterial);
 
     engine::SceneObject& crackObject = GetStage().CreateObject("Crack", &Object());
     _crack = &crackObject.AddComponent<engine::MeshRenderer>(_scene);

@@ -52,6 +52,7 @@ class CubeCursor final : public engine::Component {
     const bool& _worldLeft;
     engine::MeshRenderer* _outline = nullptr;
     engine::MeshRenderer* _crack = nullptr;
+    std::shared_ptr<engine::Material> _cubeCursorMaterial;  // the plain outline
     std::shared_ptr<engine::Material> _breakCursorMaterial;
     int _shownStage = -2;
 };

@@ -10,9 +10,12 @@
 
 #include <vector>
 
-namespace vm::PaintingController {
+namespace vm {
 
 namespace {
+namespace paintings {
+
+using Extent = PaintingController::Extent;
 
 struct Size {
     Extent extent;
@@ -59,9 +62,10 @@ bool IsWall(const World& world, const Vector3i& cell) {
     return IsCollider(world, cell) && !RefusesPictures(world.GetBlock(cell).GetItemId());
 }
 
+}  // namespace paintings
 }  // namespace
 
-Vector3i GetPaintingPartPosition(Direction face, const Vector3i& start, int h, int v) {
+Vector3i PaintingController::GetPaintingPartPosition(Direction face, const Vector3i& start, int h, int v) {
     switch (face) {
         case Direction::South:
             return start + Vector3i(h, v, 0);
@@ -76,15 +80,18 @@ Vector3i GetPaintingPartPosition(Direction face, const Vector3i& start, int h, i
     }
 }
 
-Extent GetSize(std::uint8_t picture) {
-    for (const Size& size : kSizes) {
+PaintingController::Extent PaintingController::GetSize(std::uint8_t picture) {
+    for (const paintings::Size& size : paintings::kSizes) {
         if (picture >= size.first && picture < size.first + size.count) return size.extent;
     }
     return {0, 0};
 }
 
-std::optional<Extent> GetPaintingSize(const World& world, Direction face, const Vector3i& cell,
-                                      std::uint8_t& paintingNumber, RandomManager& random) {
+std::optional<PaintingController::Extent> PaintingController::GetPaintingSize(const World& world,
+                                                                              Direction face,
+                                                                              const Vector3i& cell,
+                                                                              std::uint8_t& paintingNumber,
+                                                                              RandomManager& random) {
     paintingNumber = 0;
     const Vector3i back = BlockHelper::GetVectorFromDirection(BlockHelper::GetOppositeDirection(face));
     std::vector<Extent> candidates;
@@ -94,7 +101,8 @@ std::optional<Extent> GetPaintingSize(const World& world, Direction face, const 
         while (h < limit) {
             const Vector3i p = GetPaintingPartPosition(face, cell, h, v);
             if (p.y < 0 || p.y >= Chunk::SIZE_Y) break;
-            if (world.GetBlock(p).GetItemId() != ItemId::Air || !IsCollider(world, p + back)) break;
+            if (world.GetBlock(p).GetItemId() != ItemId::Air || !paintings::IsCollider(world, p + back))
+                break;
             if (IsPaintingSize({h, v})) candidates.push_back({h, v});
             ++h;
         }
@@ -109,28 +117,29 @@ std::optional<Extent> GetPaintingSize(const World& world, Direction face, const 
     return chosen;
 }
 
-std::uint8_t GetPaintingNumber(Extent extent, RandomManager& random) {
-    const Size* size = SizeOf(extent);
+std::uint8_t PaintingController::GetPaintingNumber(Extent extent, RandomManager& random) {
+    const paintings::Size* size = paintings::SizeOf(extent);
     if (size == nullptr) return 0;
     const auto picture = static_cast<std::uint8_t>(size->first + random.Next(size->count));
     return picture;
 }
 
-bool Build(World& world, const Vector3i& dataPosition, Direction buildDirection, RandomManager& random,
-           std::optional<EvolvedBlocks>& updated) {
+bool PaintingController::Build(const Vector3i& dataPosition, Direction buildDirection, RandomManager& random,
+                               std::optional<EvolvedBlocks>& updated) {
     if (buildDirection != Direction::South && buildDirection != Direction::East &&
         buildDirection != Direction::North && buildDirection != Direction::West)
         return false;
-    if (!IsWall(world, dataPosition + BlockHelper::GetVectorFromDirection(buildDirection))) return false;
+    if (!paintings::IsWall(_world, dataPosition + BlockHelper::GetVectorFromDirection(buildDirection)))
+        return false;
     const Direction face = BlockHelper::GetOppositeDirection(buildDirection);
     std::uint8_t picture = 0;
-    const auto extent = GetPaintingSize(world, face, dataPosition, picture, random);
+    const auto extent = GetPaintingSize(_world, face, dataPosition, picture, random);
     if (!extent) return false;
     const int height = extent->v + 1;
     for (int h = 0; h <= extent->h; ++h) {
         for (int v = 0; v < height; ++v) {
             const Vector3i p = GetPaintingPartPosition(face, dataPosition, h, v);
-            Chunk* chunk = world.GetChunk(p.x, p.z);
+            Chunk* chunk = _world.GetChunk(p.x, p.z);
             if (chunk == nullptr || chunk->IsCached()) continue;  // every part was seen free above
             const BlockData part(ItemId::Painting, picture, face, 1, 1, buildDirection,
                                  static_cast<std::uint8_t>(h * height + v));
@@ -143,30 +152,30 @@ bool Build(World& world, const Vector3i& dataPosition, Direction buildDirection,
     return true;
 }
 
-Vector3i GetPaintingStartPosition(Direction face, const Vector3i& current, int h, int v) {
+Vector3i PaintingController::GetPaintingStartPosition(Direction face, const Vector3i& current, int h, int v) {
     return current - GetPaintingPartPosition(face, Vector3i::Zero, h, v);
 }
 
-bool IsPaintingSize(Extent extent) {
-    return SizeOf(extent) != nullptr;
+bool PaintingController::IsPaintingSize(Extent extent) {
+    return paintings::SizeOf(extent) != nullptr;
 }
 
-void RemovePaintingPart(World& world, const Vector3i& cell, const BlockData& current) {
+void PaintingController::RemovePaintingPart(const Vector3i& cell, const BlockData& current) {
     if (cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
-    Chunk* chunk = world.GetChunk(cell.x, cell.z);
+    Chunk* chunk = _world.GetChunk(cell.x, cell.z);
     if (chunk == nullptr || chunk->IsCached()) return;
     const Vector3i local = BlockHelper::WorldToBlockArrayPos(cell);
     const BlockData old = chunk->GetBlock(local);
     // Only this picture's own cells go: a block that stands where a part would be stays.
     if (old.GetItemId() != ItemId::Painting || old.DecorId() != current.DecorId()) return;
     chunk->SetBlock(local, BlockDatas::AirBlock, true, false);
-    world.RiseOnBlockChanged(*chunk, {cell}, {old}, {BlockDatas::AirBlock});
+    _world.RiseOnBlockChanged(*chunk, {cell}, {old}, {BlockDatas::AirBlock});
 }
 
-void Remove(World& world, const Vector3i& dataPosition, const BlockData& currentBlock) {
+void PaintingController::Remove(const Vector3i& dataPosition, const BlockData& currentBlock) {
     // A picture of one cell is just this cell, whatever part number it carries.
     if (currentBlock.DecorId() < 3) {
-        RemovePaintingPart(world, dataPosition, currentBlock);
+        RemovePaintingPart(dataPosition, currentBlock);
         return;
     }
     const Extent extent = GetSize(currentBlock.DecorId());
@@ -176,7 +185,7 @@ void Remove(World& world, const Vector3i& dataPosition, const BlockData& current
     const Vector3i start = GetPaintingStartPosition(face, dataPosition, part / height, part % height);
     for (int v = 0; v < height; ++v)
         for (int h = 0; h <= extent.h; ++h)
-            RemovePaintingPart(world, GetPaintingPartPosition(face, start, h, v), currentBlock);
+            RemovePaintingPart(GetPaintingPartPosition(face, start, h, v), currentBlock);
 }
 
-}  // namespace vm::PaintingController
+}  // namespace vm

@@ -17,42 +17,47 @@ struct EvolvedBlocks;
 /// Paintings: a picture hangs on a wall over one to sixteen cells, each holding a painting cell that
 /// names the picture (its variant, 0 to 15) and the part of it (additional data, counted along the
 /// wall first: part = h x height + v). Placing fills the largest free rectangles of wall with one of
-/// the pictures that fit; digging or unhanging any part takes the whole picture away. Keeps no state;
-/// main thread only.
-namespace PaintingController {
+/// the pictures that fit; digging or unhanging any part takes the whole picture away. Keeps no state
+/// but the world it hangs pictures in; main thread only.
+class PaintingController {
+  public:
+    /// Pictures come in seven sizes, (width - 1, height - 1) in cells.
+    struct Extent {
+        int h = 0;
+        int v = 0;
+        friend bool operator==(Extent, Extent) = default;
+    };
 
-/// Pictures come in seven sizes, (width - 1, height - 1) in cells.
-struct Extent {
-    int h = 0;
-    int v = 0;
-    friend bool operator==(Extent, Extent) = default;
+    explicit PaintingController(World& world) : _world(world) {}
+
+    /// Hangs a picture in the empty cell `dataPosition` on the wall in direction `buildDirection`; false
+    /// when the wall does not take one (a floor or ceiling, a container, a plant, no solid block behind).
+    /// Every written cell is recorded into `updated`, whose events the caller raises.
+    bool Build(const Vector3i& dataPosition, Direction buildDirection, RandomManager& random,
+               std::optional<EvolvedBlocks>& updated);
+    /// Takes away the whole picture that the painting cell `currentBlock` at `dataPosition` is part of.
+    /// Only painting cells are cleared, and only in loaded columns.
+    void Remove(const Vector3i& dataPosition, const BlockData& currentBlock);
+    /// Clears one part of the picture `current` belongs to, announcing it.
+    void RemovePaintingPart(const Vector3i& cell, const BlockData& current);
+
+    /// The cell of part (h, v) of a picture that starts at `start` and faces `face`.
+    static Vector3i GetPaintingPartPosition(Direction face, const Vector3i& start, int h, int v);
+    /// The start cell of a picture whose part (h, v) lies at `current`.
+    static Vector3i GetPaintingStartPosition(Direction face, const Vector3i& current, int h, int v);
+    /// Whether a picture comes in this extent.
+    static bool IsPaintingSize(Extent extent);
+    /// The extent of a picture number; (0, 0) for numbers outside 0..15.
+    static Extent GetSize(std::uint8_t picture);
+    /// One of the extents that fit around `cell` on the wall behind it, drawn evenly, and a picture of
+    /// that extent; none when nothing fits.
+    static std::optional<Extent> GetPaintingSize(const World& world, Direction face, const Vector3i& cell,
+                                                 std::uint8_t& paintingNumber, RandomManager& random);
+    /// A picture number of the extent, drawn evenly among that extent's pictures; 0 for another extent.
+    static std::uint8_t GetPaintingNumber(Extent extent, RandomManager& random);
+
+  private:
+    World& _world;
 };
 
-/// Hangs a picture in the empty cell `dataPosition` on the wall in direction `buildDirection`; false when
-/// the wall does not take one (a floor or ceiling, a container, a plant, no solid block behind). Every
-/// written cell is recorded into `updated`, whose events the caller raises.
-bool Build(World& world, const Vector3i& dataPosition, Direction buildDirection, RandomManager& random,
-           std::optional<EvolvedBlocks>& updated);
-/// Takes away the whole picture that the painting cell `currentBlock` at `dataPosition` is part of. Only
-/// painting cells are cleared, and only in loaded columns.
-void Remove(World& world, const Vector3i& dataPosition, const BlockData& currentBlock);
-
-/// The cell of part (h, v) of a picture that starts at `start` and faces `face`.
-Vector3i GetPaintingPartPosition(Direction face, const Vector3i& start, int h, int v);
-/// The start cell of a picture whose part (h, v) lies at `current`.
-Vector3i GetPaintingStartPosition(Direction face, const Vector3i& current, int h, int v);
-/// Whether a picture comes in this extent.
-bool IsPaintingSize(Extent extent);
-/// Clears one part of the picture `current` belongs to, announcing it.
-void RemovePaintingPart(World& world, const Vector3i& cell, const BlockData& current);
-/// The extent of a picture number; (0, 0) for numbers outside 0..15.
-Extent GetSize(std::uint8_t picture);
-/// One of the extents that fit around `cell` on the wall behind it, drawn evenly, and a picture of that
-/// extent; none when nothing fits.
-std::optional<Extent> GetPaintingSize(const World& world, Direction face, const Vector3i& cell,
-                                      std::uint8_t& paintingNumber, RandomManager& random);
-/// A picture number of the extent, drawn evenly among that extent's pictures; 0 for another extent.
-std::uint8_t GetPaintingNumber(Extent extent, RandomManager& random);
-
-}  // namespace PaintingController
 }  // namespace vm

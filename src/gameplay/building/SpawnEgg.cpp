@@ -22,17 +22,17 @@ EntityId SpawnEgg::GetEntityId(std::uint8_t decorId) {
     return decorId < std::size(kHatchlings) ? kHatchlings[decorId] : EntityId::Chicken;
 }
 
-void SpawnEgg::EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId, const Vector3i& cell,
-                        std::function<void()> hatched) {
+void SpawnEgg::EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId,
+                        const Vector3i& worldPosition, std::function<void()> callback) {
     // A joined device leaves the hatching to its host.
     if (NetworkServiceLocator::I().IsMultiplayer() && !NetworkServiceLocator::I().IsServer()) return;
     EntityData record;
     record.SetId(GetEntityId(decorId));
-    record.SetPos(cell);
+    record.SetPos(worldPosition);
     record.SetRotation(0);
-    Chunk* chunk = world.GetChunk(cell.x, cell.z);
+    Chunk* chunk = world.GetChunk(worldPosition.x, worldPosition.z);
     if (chunk == nullptr || chunk->IsCached()) return;
-    spawns.SpawnEntityByPlayer(*chunk, record, std::move(hatched));
+    spawns.SpawnEntityByPlayer(*chunk, record, std::move(callback));
 }
 
 }  // namespace vm

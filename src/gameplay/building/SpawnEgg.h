@@ -19,11 +19,11 @@ class SpawnEgg {
 
     /// The creature of an egg variant; variants past the twelve known ones hatch chickens.
     static EntityId GetEntityId(std::uint8_t decorId);
-    /// Asks the spawn manager for the creature at the cell; `hatched` runs once it stands there.
+    /// Asks the spawn manager for the creature at the cell; `callback` runs once it stands there.
     /// Nothing happens in a column that is not loaded, when the manager finds no room, or on a joined
     /// device, whose host hatches it.
-    static void EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId, const Vector3i& cell,
-                         std::function<void()> hatched);
+    static void EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId,
+                         const Vector3i& worldPosition, std::function<void()> callback);
 };
 
 }  // namespace vm

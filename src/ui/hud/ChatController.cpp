@@ -79,6 +79,9 @@ void ChatPlayerInfo::Hide() {
 ChatOnlinePlayers::ChatOnlinePlayers(engine::ui::Element* rowTemplate, engine::ui::Element* grid)
     : _chatPlayerInfo(rowTemplate), _grid(grid) {
     if (_chatPlayerInfo) _chatPlayerInfo->SetActive(false);
+    // The grid is the content of the list's scroll view, under its viewport.
+    if (_grid && _grid->Parent() && _grid->Parent()->Parent())
+        _scrollbar = _grid->Parent()->Parent()->GetComponent<engine::ui::ScrollRect>();
 }
 
 ChatOnlinePlayers::~ChatOnlinePlayers() = default;
@@ -93,10 +96,7 @@ void ChatOnlinePlayers::UpdateOnlinePlayersInfo(const std::vector<NetPlayer>& pl
             _viewers[i]->Hide();
         }
     }
-    if (auto* scroll = _grid && _grid->Parent() && _grid->Parent()->Parent()
-                           ? _grid->Parent()->Parent()->GetComponent<engine::ui::ScrollRect>()
-                           : nullptr)
-        scroll->SetVerticalNormalizedPosition(1);
+    if (_scrollbar) _scrollbar->SetVerticalNormalizedPosition(1);  // back to the first row
 }
 
 // ---- ChatController ----

@@ -17,6 +17,7 @@ class Component;
 namespace engine::ui {
 class Element;
 class InputField;
+class ScrollRect;
 class Text;
 class Toggle;
 }  // namespace engine::ui
@@ -74,6 +75,7 @@ class ChatOnlinePlayers {
   private:
     engine::ui::Element* _chatPlayerInfo;
     engine::ui::Element* _grid;
+    engine::ui::ScrollRect* _scrollbar = nullptr;  // the list's scroll view, none without one
     std::vector<std::unique_ptr<ChatPlayerInfo>> _viewers;
 };
 

@@ -25,7 +25,7 @@ TEST(BlueprintAssetsTest, TheTwelveBuiltInsListInShopOrderWithNamePriceAndPictur
         EXPECT_TRUE(resources.Exists(all[i].iconPath));
     }
     // A peer that is told to build a built-in by id finds the same cells in the same folder.
-    BlueprintCache cache(resources.Root() / kBlueprintAssetsFolder);
+    BlueprintCache cache(resources.Root() / Blueprint::CacheDir);
     const Blueprint* byId = cache.TryGetValue("Building_07");
     ASSERT_NE(byId, nullptr);
     EXPECT_EQ(byId->Save(), all[6].blueprint.Save());

@@ -135,9 +135,9 @@ TEST(FallingBlocksTest, SandLandingInAPicturesCellTakesTheWholePictureDown) {
     };
     for (int trial = 0; trial < 100 && pictureCells() < 2; ++trial) {
         if (pictureCells() > 0)
-            PaintingController::Remove(f.fixture.world, start, f.fixture.world.GetBlock(start));
+            PaintingController(f.fixture.world).Remove(start, f.fixture.world.GetBlock(start));
         std::optional<EvolvedBlocks> updated;
-        ASSERT_TRUE(PaintingController::Build(f.fixture.world, start, Direction::North, random, updated));
+        ASSERT_TRUE(PaintingController(f.fixture.world).Build(start, Direction::North, random, updated));
         f.fixture.world.RaiseUpdatedBlockEvents(updated);
     }
     ASSERT_GE(pictureCells(), 2);

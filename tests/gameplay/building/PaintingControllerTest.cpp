@@ -39,7 +39,7 @@ struct Wall {
 /// Hangs a picture and announces its cells as the building rules do.
 bool Hang(Wall& wall, const Vector3i& cell, Direction towardWall) {
     std::optional<EvolvedBlocks> updated;
-    if (!PaintingController::Build(wall.fixture.world, cell, towardWall, wall.random, updated)) return false;
+    if (!PaintingController(wall.fixture.world).Build(cell, towardWall, wall.random, updated)) return false;
     wall.fixture.world.RaiseUpdatedBlockEvents(updated);
     return true;
 }
@@ -112,7 +112,7 @@ TEST(PaintingControllerTest, APictureIsAnnouncedOnceForItsColumnWithAllItsCells)
     const Vector3i start(0, 10, kWallZ - 1);
     for (int trial = 0; trial < 100 && wall.Count() < 2; ++trial) {
         if (wall.Count() > 0)
-            PaintingController::Remove(wall.fixture.world, start, wall.fixture.world.GetBlock(start));
+            PaintingController(wall.fixture.world).Remove(start, wall.fixture.world.GetBlock(start));
         wall.fixture.threads.RunMainThreadQueue(0.0);
         announced.clear();
         ASSERT_TRUE(Hang(wall, start, Direction::North));
@@ -138,7 +138,7 @@ TEST(PaintingControllerTest, TheOnlyFreeCellGivesASmallPictureAndRemovingAPartTa
     wall.fixture.Write(lone.x, lone.y, lone.z,
                        BlockData(ItemId::Painting, small.DecorId(), small.FaceDirection(), 1, 1,
                                  small.OverlayDirection(), 5));
-    PaintingController::Remove(wall.fixture.world, lone, wall.fixture.world.GetBlock(lone));
+    PaintingController(wall.fixture.world).Remove(lone, wall.fixture.world.GetBlock(lone));
     EXPECT_EQ(wall.Count(), 0);
 
     // Hang pictures until a 4 x 3 one appears, then break a middle part of it.
@@ -148,7 +148,7 @@ TEST(PaintingControllerTest, TheOnlyFreeCellGivesASmallPictureAndRemovingAPartTa
         ASSERT_TRUE(Hang(open, start, Direction::North));
         const BlockData first = open.fixture.world.GetBlock(start);
         if (PaintingController::GetSize(first.DecorId()) != PaintingController::Extent{3, 2}) {
-            PaintingController::Remove(open.fixture.world, start, first);
+            PaintingController(open.fixture.world).Remove(start, first);
             ASSERT_EQ(open.Count(), 0);
             continue;
         }
@@ -160,7 +160,7 @@ TEST(PaintingControllerTest, TheOnlyFreeCellGivesASmallPictureAndRemovingAPartTa
         EXPECT_EQ(part.AdditionalData(), 1 * 3 + 1);
         // A block that stands where a part would be is no part of the picture, and stays.
         open.fixture.Write(7, 10, kWallZ - 1, test::Stone());
-        PaintingController::Remove(open.fixture.world, middle, part);
+        PaintingController(open.fixture.world).Remove(middle, part);
         EXPECT_EQ(open.Count(), 0);
         EXPECT_EQ(open.At(7, 10), ItemId::Stone);
         return;

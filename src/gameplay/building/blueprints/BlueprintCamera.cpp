@@ -151,7 +151,7 @@ void BlueprintCamera::EnableCore(CameraMode mode) {
     if (!_active) {
         _active = true;
         if (CameraController* main = _playerClient.CameraController())
-            main->SetFreeView([this](glm::vec3& p, glm::quat& r) { return ViewPose(p, r); });
+            main->SetFreeView([this](glm::vec3& p, glm::quat& r) { return CameraTransform(p, r); });
         _playerClient.EnableBlueprintCamera();
         ActiveStateChanged.Raise(true);
     }
@@ -403,7 +403,7 @@ glm::vec3 BlueprintCamera::AnchorPosition() const {
     return _rig + Up() * _anchorY;
 }
 
-bool BlueprintCamera::ViewPose(glm::vec3& position, glm::quat& rotation) const {
+bool BlueprintCamera::CameraTransform(glm::vec3& position, glm::quat& rotation) const {
     if (!_active) return false;
     position = AnchorPosition();
     rotation = LookRotation(_angles.y, 270.0f - _angles.x);
@@ -502,7 +502,7 @@ void BlueprintCamera::UpdateTargetCamera() {
     if (!_targetCamera || !_targetCamera->Enabled()) return;
     glm::vec3 position;
     glm::quat rotation;
-    if (!ViewPose(position, rotation)) return;
+    if (!CameraTransform(position, rotation)) return;
     _targetCamera->SetPose(position, rotation);
     if (CameraController* main = _playerClient.CameraController())
         _targetCamera->SetBackground(main->View().Background());

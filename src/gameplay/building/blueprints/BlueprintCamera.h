@@ -86,8 +86,8 @@ class BlueprintCamera final : public engine::Component {
     /// The snapshot's picture while it is framed or named.
     const std::shared_ptr<engine::Texture>& RenderTarget() const { return _target; }
     const std::filesystem::path& Folder() const { return _folder; }
-    /// The view's pose this frame; false while off.
-    bool ViewPose(glm::vec3& position, glm::quat& rotation) const;
+    /// Where the camera's anchor puts the view this frame, above the rig; false while off.
+    bool CameraTransform(glm::vec3& position, glm::quat& rotation) const;
     glm::vec3 RigPosition() const { return _rig; }
     /// The rig's Euler angles in degrees: pitch (225 looking up to 359 looking down), yaw, roll.
     glm::vec3 RigAngles() const { return _angles; }
