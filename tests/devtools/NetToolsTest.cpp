@@ -46,7 +46,7 @@ TEST(TestSerializer, BothEncodersGiveTheSampleBackAndAreTimed) {
 
 TEST(Maper, AppendsOneSourceLinePerRowAndRefusesRowsOutsideTheTable) {
     test::TempFolder folder("maper");
-    const auto& table = TileMap::Native().TileMapArray();
+    const auto& table = TileMap::Native().tile_map_array_new_32();
     ASSERT_GE(table.size(), 24u);
     Maper stone(folder.Path(), "Stone", 1);
     ASSERT_TRUE(stone.Convert());

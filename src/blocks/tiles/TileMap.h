@@ -45,7 +45,7 @@ class TileMap {
 
     const std::vector<std::uint16_t>& RemapTable() const { return _remap; }
     /// Atlas columns and rows, one byte each, `kRowEntries` a row.
-    const std::vector<std::uint8_t>& TileMapArray() const { return _tiles; }
+    const std::vector<std::uint8_t>& tile_map_array_new_32() const { return _tiles; }
     /// The same in texture units (entry times the tile size).
     const std::vector<float>& TileCoords() const { return _coords; }
     /// The number of registered pairs that lost their entry to a later pair.

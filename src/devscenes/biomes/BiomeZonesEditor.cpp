@@ -57,7 +57,7 @@ bool BiomeZonesEditor::GenerateMap() {
         const std::vector<std::uint8_t> packed = GZipHelper::ReadFile(file, kMaxMapBytes);
         const std::vector<std::uint8_t> bytes = GZipHelper::Decompress(packed, kMaxMapBytes);
         std::string why;
-        auto tiles = gen::SphericalWorldSerializer::DeserializeForEditorTools(bytes, &why);
+        auto tiles = _sphericalWorldSerializer.DeserializeForEditorTools(bytes, &why);
         if (!tiles) {
             engine::LogError("biome zones: {} is not a readable map: {}", file.string(), why);
             return false;

@@ -3,6 +3,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Component.h"
 #include "generation/population/BiomeMap.h"
+#include "generation/worldmap/WorldMapFile.h"
 
 #include <array>
 #include <cstdint>
@@ -79,6 +80,7 @@ class BiomeZonesEditor final : public engine::Component {
     gen::RgbImage _biomeMapImage;
     std::array<std::uint8_t, TempCount * HumCount> _biomeMap{};
     std::unique_ptr<gen::BiomeMapLoader> _biomeMapLoader;
+    gen::SphericalWorldSerializer _sphericalWorldSerializer;  // the world map reader
     std::unique_ptr<gen::TileGrid> _tiles;
     std::array<std::optional<engine::Image>, 4> _pictures;
     std::array<bool, 4> _shown{true, true, true, true};

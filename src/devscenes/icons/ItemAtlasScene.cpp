@@ -114,9 +114,14 @@ class ItemAtlasGenerator final : public engine::Component {
         _panel->RemoveBusy();
     }
 
-    /// Renders one icon and writes it; false when the file could not be written.
+    /// Builds and renders the models of one kind and variant, then writes the icon; false when the
+    /// file could not be written.
     bool Generate(ItemId id, std::uint8_t decor) {
-        const engine::Image icon = ItemIcons::RenderIcon(id, decor, _blockAtlas, _side);
+        return TakeShot(id, decor, ItemIcons::RenderIcon(id, decor, _blockAtlas, _side));
+    }
+
+    /// Writes the rendered icon of one kind and variant; false when the file could not be written.
+    bool TakeShot(ItemId id, std::uint8_t decor, const engine::Image& icon) {
         const std::filesystem::path file =
             _out / (std::to_string(static_cast<int>(id)) + "_" + std::to_string(decor) + ".png");
         std::error_code ignored;

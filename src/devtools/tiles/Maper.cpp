@@ -13,7 +13,7 @@
 namespace vm::devtools {
 
 std::string Maper::Line() const {
-    const std::vector<std::uint8_t>& table = TileMap::Native().TileMapArray();
+    const std::vector<std::uint8_t>& table = TileMap::Native().tile_map_array_new_32();
     const long long start = static_cast<long long>(_order) * TileMap::kRowEntries;
     if (_order < 0 || start + TileMap::kRowEntries > static_cast<long long>(table.size()))
         throw std::out_of_range("tile look " + std::to_string(_order));

@@ -71,31 +71,32 @@ DropableItemCfg DropableItemCfg::Read(ByteReader& in) {
     return cfg;
 }
 
-std::size_t ItemEntitySerializer::Serialize_U(ByteWriter& out, const DropableItem& item) {
+std::size_t ItemEntitySerializer::Serialize_U(ByteWriter& buf_ptr, const DropableItem& item) {
     ByteWriter record;
     ItemSerializer::Serialize_U(record, item);
     DropableItemCfg::Of(item).Write(record);
     if (record.Data().size() > kMaxRecordBytes)
         throw DataError(
             fmt::format("dropped item record of {} bytes exceeds {}", record.Data().size(), kMaxRecordBytes));
-    out.Bytes(record.Data());
+    buf_ptr.Bytes(record.Data());
     return record.Data().size();
 }
 
-DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t> record) {
-    if (record.size() > kMaxRecordBytes)
+DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t> buf_ptr) {
+    if (buf_ptr.size() > kMaxRecordBytes)
         throw DataError(
-            fmt::format("dropped item record of {} bytes exceeds {}", record.size(), kMaxRecordBytes));
-    ByteReader in(record);
+            fmt::format("dropped item record of {} bytes exceeds {}", buf_ptr.size(), kMaxRecordBytes));
+    ByteReader in(buf_ptr);
     const ItemPtr stack = ItemSerializer::Deserialize_U(in);
-    const DropableItemCfg cfg = DropableItemCfg::Read(in);
-    const bool onGround = cfg.on_ground != 0;  // any non-zero byte rests on the ground
+    const DropableItemCfg d_cfg = DropableItemCfg::Read(in);
+    const bool onGround = d_cfg.on_ground != 0;  // any non-zero byte rests on the ground
     if (!in.AtEnd())
         throw DataError(fmt::format("dropped item record has {} bytes too many", in.Remaining()));
     if (!stack || !IsKnownItemId(stack->ItemId())) return nullptr;
-    return std::make_shared<DropableItem>(
-        glm::vec3(cfg.pos_x, cfg.pos_y, cfg.pos_z), glm::vec3(cfg.rot_x, cfg.rot_y, cfg.rot_z),
-        glm::vec3(cfg.mrot_x, cfg.mrot_y, cfg.mrot_z), onGround, *stack, cfg.age);
+    auto d_item = std::make_shared<DropableItem>(
+        glm::vec3(d_cfg.pos_x, d_cfg.pos_y, d_cfg.pos_z), glm::vec3(d_cfg.rot_x, d_cfg.rot_y, d_cfg.rot_z),
+        glm::vec3(d_cfg.mrot_x, d_cfg.mrot_y, d_cfg.mrot_z), onGround, *stack, d_cfg.age);
+    return d_item;
 }
 
 nbt::Tag ItemEntitySerializer::Serialize(const DropableItem& item) {

@@ -39,10 +39,10 @@ class ItemEntitySerializer {
 
     /// Appends the packed record; returns its length. Throws DataError, having written nothing, for a
     /// stack whose record would not fit kMaxRecordBytes (a very long name, very many enchantments).
-    static std::size_t Serialize_U(ByteWriter& out, const DropableItem& item);
+    static std::size_t Serialize_U(ByteWriter& buf_ptr, const DropableItem& item);
     /// Reads one packed record. Null for a record of an item kind this game does not know; throws
     /// DataError for a record that is cut short, too long or whose lengths disagree.
-    static DropableItemPtr Deserialize_U(std::span<const std::uint8_t> record);
+    static DropableItemPtr Deserialize_U(std::span<const std::uint8_t> buf_ptr);
 
     static nbt::Tag Serialize(const DropableItem& item);
     /// Throws DataError for a compound without "Id", "Age" or "Item", an "Id" that names no item

@@ -103,8 +103,7 @@ DailyRewardWindow::DailyRewardWindow(engine::ui::Element* root, JavaAdapterClien
         _tileTemplate = root->Find("Frame/TileTemplate");
         if (_tileTemplate) _tileTemplate->SetActive(false);
         _flight = root->Find("Flight");
-        engine::ui::Element* coin = root->Find("FlyingCoin");
-        if (coin && _flight) _pool = std::make_unique<FlyingCoinPool>(coin, _flight, FLYING_COINS_AMOUNT);
+        InitFLyingCoins(root->Find("FlyingCoin"));
         _claimReward = root->Find("Frame/ClaimReward");
         _coinsAmount = TextAt(root, "Frame/ClaimReward/CoinsAmount");
         _nexReward = root->Find("Frame/NextReward");
@@ -116,6 +115,11 @@ DailyRewardWindow::DailyRewardWindow(engine::ui::Element* root, JavaAdapterClien
     }
     if (_client)
         _connections.push_back(_client->OnDailyRewardClaimed.Subscribe([this] { OnDailyRewardClaimed(); }));
+}
+
+void DailyRewardWindow::InitFLyingCoins(engine::ui::Element* coinTemplate) {
+    if (coinTemplate && _flight)
+        _pool = std::make_unique<FlyingCoinPool>(coinTemplate, _flight, FLYING_COINS_AMOUNT);
 }
 
 DailyRewardWindow::~DailyRewardWindow() {

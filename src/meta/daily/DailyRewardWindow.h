@@ -95,6 +95,8 @@ class DailyRewardWindow final : public BaseWindow {
     int CoinsLanded() const { return _coinsCount; }
 
   private:
+    /// Makes the flying-coin pool from the coin template, under the flight container.
+    void InitFLyingCoins(engine::ui::Element* coinTemplate);
     void FillTiles(std::size_t today);
     void OnDailyRewardClaimed();
     void ReleaseCoins();

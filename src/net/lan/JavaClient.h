@@ -16,7 +16,9 @@
 
 namespace vm {
 
+inline namespace TransportLayer {
 class ISocketClient;
+}
 struct WorldData;
 
 /// The client of a local-network host's world service: the multiplayer menu lists, creates and

@@ -16,7 +16,9 @@
 
 namespace vm {
 
+inline namespace TransportLayer {
 class ISocketServer;
+}
 struct WorldData;
 
 /// The local world service of a local-network host: on a TCP port (9201 unless the command line says

@@ -39,7 +39,7 @@ void VMarkNetworkManager::OnClientJoinRefused(std::string_view reason) {
 }
 
 rpc::OrvikNetworkBehaviour* VMarkNetworkManager::AddPlayer(engine::SceneObject& object) {
-    return &object.AddComponent<PlayerNetworkBehaviour>();
+    return &object.AddComponent<PlayerType>();
 }
 
 rpc::OrvikNetworkBehaviour* VMarkNetworkManager::AddServerBehaviour(engine::SceneObject& object) {

@@ -3,7 +3,10 @@
 #include "engine/scene/Component.h"
 #include "net/multiplayer/INetRoot.h"
 #include "net/multiplayer/NetRoot.h"
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkManager.h"
+
+#include <type_traits>
 
 namespace vm {
 
@@ -12,7 +15,12 @@ namespace vm {
 /// the way back to the menu. It lives on the network root's object, kept across scenes. Main thread.
 class VMarkNetworkManager final : public rpc::OrvikNetworkManager, public INetworkManager {
   public:
-    bool IsPlayerTypeInstalled() const override { return true; }
+    /// The class of every networked player, on the host and on each device.
+    using PlayerType = PlayerNetworkBehaviour;
+
+    bool IsPlayerTypeInstalled() const override {
+        return std::is_base_of_v<rpc::OrvikNetworkBehaviour, PlayerType>;
+    }
     /// On a local-network host a player's id is the one of the running world's records, or of none:
     /// the key its record is bound to must be the one proven. On a server of the online service the
     /// service vouches for the id with the ticket it handed the player for this server.
@@ -22,7 +30,7 @@ class VMarkNetworkManager final : public rpc::OrvikNetworkManager, public INetwo
     static std::span<const rpc::SpawnableType> GameSpawnableTypes();
 
   protected:
-    /// Every player, on the host and on each device, is a networked player.
+    /// Every player, on the host and on each device, is a `PlayerType`.
     rpc::OrvikNetworkBehaviour* AddPlayer(engine::SceneObject& object) override;
     /// The host's own behaviour, on the host and as a replica on every client.
     rpc::OrvikNetworkBehaviour* AddServerBehaviour(engine::SceneObject& object) override;

@@ -18,8 +18,10 @@
 #include <vector>
 
 namespace vm {
+inline namespace TransportLayer {
 enum class ClientDisconnectReason : std::int32_t;
 }
+}  // namespace vm
 
 namespace vm::rpc {
 

@@ -151,9 +151,9 @@ std::optional<std::vector<Bytes>> OrvikNetworkSpawnableObject::GetDirtyData() {
     std::vector<Bytes> data;
     data.reserve(1 + std::popcount(mask));
     try {
-        data.push_back(CustomSerializer::Serialize(NetArg(static_cast<std::int32_t>(mask))));
+        data.push_back(_serializer.Serialize(NetArg(static_cast<std::int32_t>(mask))));
         for (std::size_t i = 0; i < _properties.size(); ++i) {
-            if (mask & (std::uint32_t(1) << i)) data.push_back(CustomSerializer::Serialize(_values[i]));
+            if (mask & (std::uint32_t(1) << i)) data.push_back(_serializer.Serialize(_values[i]));
         }
     } catch (const std::exception& error) {
         engine::LogError("{}, {}", error.what(), Diagnostics::CurrentStack());
@@ -169,7 +169,7 @@ void OrvikNetworkSpawnableObject::SetDirtyData(std::span<const Bytes> data) {
     std::int64_t flags = -1;
     try {
         if (data.empty()) throw DataError("sync record without its mask");
-        const NetArg maskArg = CustomSerializer::Deserialize(data[0]);
+        const NetArg maskArg = _serializer.Deserialize(data[0]);
         const auto* mask = ArgAs<std::int32_t>(maskArg);
         if (!mask) throw DataError("sync mask is not an int");
         flags = *mask;  // logged as the signed mask it travels as
@@ -177,7 +177,7 @@ void OrvikNetworkSpawnableObject::SetDirtyData(std::span<const Bytes> data) {
         for (std::size_t i = 0; i < _properties.size() && i < 32; ++i) {
             if (!(static_cast<std::uint32_t>(flags) & (std::uint32_t(1) << i))) continue;
             if (block >= data.size()) throw DataError("sync record with fewer values than its mask");
-            if (!_properties[i]->set(*this, CustomSerializer::Deserialize(data[block++])))
+            if (!_properties[i]->set(*this, _serializer.Deserialize(data[block++])))
                 throw DataError(std::string("sync value of another type for ") +
                                 std::string(_properties[i]->name));
         }

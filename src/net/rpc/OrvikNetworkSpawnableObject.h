@@ -2,6 +2,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectId.h"
+#include "net/rpc/CustomSerializer.h"
 #include "net/rpc/NetArg.h"
 
 #include <atomic>
@@ -130,6 +131,7 @@ class OrvikNetworkSpawnableObject : public engine::Component {
     std::uint32_t ForceAllMask();
     std::uint32_t GetDirtyMask();
 
+    CustomSerializer _serializer;                           // the codec of the sync-variable blocks
     std::vector<const OrvikSyncVarAttribute*> _properties;  // ascending name order
     std::vector<NetArg> _values;                            // the last collected value of each
     std::uint32_t _forceAllMask = 0;

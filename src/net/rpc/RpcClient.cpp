@@ -99,7 +99,7 @@ void RpcClient::Update() {
 void RpcClient::OnCommand(const std::vector<std::uint8_t>& bytes) {
     ++_receivedMessagesCount;
     try {
-        OrvikPacket packet = CustomSerializer::DeserializeOrvikPacket(bytes);
+        OrvikPacket packet = _serializer.DeserializeOrvikPacket(bytes);
         const std::string_view command = packet.Command;
         if (command == RpcCommands::RpcSetConnectionId) {
             const auto id = ParseId(packet.UserId);
@@ -136,7 +136,7 @@ void RpcClient::OnCommand(const std::vector<std::uint8_t>& bytes) {
             // that names copies it never makes must not make each message cost the whole wait list.
             for (const auto& block : packet.Data) {
                 if (block.empty()) continue;
-                _serverResponceBuff.HandleMessage(CustomSerializer::DeserializeOrvikPacket(block));
+                _serverResponceBuff.HandleMessage(_serializer.DeserializeOrvikPacket(block));
             }
         }
     } catch (const std::exception& error) {
@@ -148,7 +148,7 @@ void RpcClient::OnCommand(const std::vector<std::uint8_t>& bytes) {
 void RpcClient::OnChunk(const std::vector<std::uint8_t>& bytes) {
     ++_receivedBigMessagesCount;
     try {
-        NetChunkData record = CustomSerializer::DeserializeNetChunkData(bytes);
+        NetChunkData record = _serializer.DeserializeNetChunkData(bytes);
         if (record.ChunkPos == kChunkGreetingPos) {
             const auto id = ParseId(record.PlayerId);
             if (!id || !_connecting) return;
@@ -190,7 +190,7 @@ void RpcClient::JoinCheck() {
         {OrvikSerializer::SerializeNetData(PlayerObject{_connection, local->NetworkId(), false}),
          join_proof::Prove(_secret, join_proof::kGamePurpose, _connection.UserId, _challenge),
          Bytes(_ticket.begin(), _ticket.end())}};
-    _rpcReceiver->SendMessage(CustomSerializer::SerializeOrvikPacket(handshake));
+    _rpcReceiver->SendMessage(_serializer.SerializeOrvikPacket(handshake));
     PlayerConnected.Raise(_connection);
 }
 
@@ -256,7 +256,7 @@ void RpcClient::SyncServerObjectVars(const OrvikPacket& packet) {
         return;
     }
     if (packet.Data.empty()) return;
-    const NetArg list = CustomSerializer::Deserialize(packet.Data[0]);
+    const NetArg list = _serializer.Deserialize(packet.Data[0]);
     const auto* records = ArgAs<std::vector<SyncVarData>>(list);
     if (!records) throw DataError("sync packet without a record list");
     for (const auto& record : *records) _syncVarDataBuff.HandleMessage(record);
@@ -265,7 +265,7 @@ void RpcClient::SyncServerObjectVars(const OrvikPacket& packet) {
 void RpcClient::RunHostMessage(OrvikNetworkBehaviour& behaviour, OrvikPacket& packet) {
     NetArgs args;
     args.reserve(packet.Data.size());
-    for (const auto& block : packet.Data) args.push_back(CustomSerializer::Deserialize(block));
+    for (const auto& block : packet.Data) args.push_back(_serializer.Deserialize(block));
     behaviour.ExecuteClientRpc(packet.Command, std::move(args));
 }
 
@@ -280,8 +280,8 @@ void RpcClient::SendMessage(MessageDeliveryType delivery, OrvikNetworkBehaviour&
     try {
         OrvikPacket packet{std::string(command), behaviour.Connection().UserId, {}};
         packet.Data.reserve(args.size());
-        for (const auto& arg : args) packet.Data.push_back(CustomSerializer::Serialize(arg));
-        _rpcReceiver->SendMessage(CustomSerializer::SerializeOrvikPacket(packet), delivery);
+        for (const auto& arg : args) packet.Data.push_back(_serializer.Serialize(arg));
+        _rpcReceiver->SendMessage(_serializer.SerializeOrvikPacket(packet), delivery);
     } catch (const std::exception& error) {
         const auto& state = NetworkStateText();
         engine::LogError("{} ({}), {}", error.what(), state ? state() : std::string(),

@@ -2,6 +2,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/ObjectId.h"
+#include "net/rpc/CustomSerializer.h"
 #include "net/rpc/IRpcClient.h"
 #include "net/rpc/JoinProof.h"
 #include "net/rpc/OrvikMessageBuffer.h"
@@ -96,6 +97,7 @@ class RpcClient final : public IRpcClient {
     std::string _ticket;
     std::string _ip;
     std::vector<int> _ports;
+    CustomSerializer _serializer;  // the packet and argument codec
     std::unique_ptr<ISocketClient> _rpcReceiver;
     std::unique_ptr<ISocketClient> _chunkSender;
     std::vector<engine::Connection> _subscriptions;

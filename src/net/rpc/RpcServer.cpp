@@ -137,7 +137,7 @@ void RpcServer::OnConnected(int channel, ConnectionId id) {
             NetChunkData greeting;
             greeting.PlayerId = std::to_string(id);
             greeting.ChunkPos = kChunkGreetingPos;
-            _chunkSender->SendMessage(id, CustomSerializer::SerializeNetChunkData(greeting));
+            _chunkSender->SendMessage(id, _serializer.SerializeNetChunkData(greeting));
         } else {
             engine::LogInfo("Send main: {}", id);
             _greetedRpc[id] = std::chrono::steady_clock::now() + kLinkLimit;
@@ -145,7 +145,7 @@ void RpcServer::OnConnected(int channel, ConnectionId id) {
             Bytes& challenge = _challenges[id] = join_proof::NewChallenge();
             OrvikPacket greeting{
                 std::string(RpcCommands::RpcSetConnectionId), std::to_string(id), {challenge}};
-            _rpcReceiver->SendMessage(id, CustomSerializer::SerializeOrvikPacket(greeting));
+            _rpcReceiver->SendMessage(id, _serializer.SerializeOrvikPacket(greeting));
         }
     } catch (const std::exception& error) {
         LogFailure("Greeting", error);
@@ -154,7 +154,7 @@ void RpcServer::OnConnected(int channel, ConnectionId id) {
 
 void RpcServer::OnReceived(ConnectionId from, const std::vector<std::uint8_t>& bytes) {
     try {
-        OrvikPacket packet = CustomSerializer::DeserializeOrvikPacket(bytes);
+        OrvikPacket packet = _serializer.DeserializeOrvikPacket(bytes);
         if (packet.Command == RpcCommands::ServerEstablishConnection) {
             LinkPlayer(packet, from);
             return;
@@ -216,7 +216,7 @@ void RpcServer::Dispatch(OrvikNetworkBehaviour& behaviour, Request& request) {
     }
     NetArgs args;
     args.reserve(packet.Data.size());
-    for (const auto& block : packet.Data) args.push_back(CustomSerializer::Deserialize(block));
+    for (const auto& block : packet.Data) args.push_back(_serializer.Deserialize(block));
     behaviour.ExecuteServerCmd(packet.Command, std::move(args));
 }
 
@@ -263,7 +263,7 @@ void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
         engine::LogWarning("ServerEstablishConnection ignored from {}: {}", from, refusal);
         if (!told.empty()) {
             OrvikPacket answer{std::string(RpcCommands::RpcJoinRefused), std::string(told), {}};
-            _rpcReceiver->SendMessage(from, CustomSerializer::SerializeOrvikPacket(answer));
+            _rpcReceiver->SendMessage(from, _serializer.SerializeOrvikPacket(answer));
         }
         return;
     }
@@ -301,8 +301,7 @@ void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
                              connection.UserId,
                              {OrvikSerializer::SerializeNetData(
                                  SpawnableObject{object->NetworkId(), std::string(object->TypeName())})}};
-        _rpcReceiver->SendMessage(connection.RpcConnectionId,
-                                  CustomSerializer::SerializeOrvikPacket(announce));
+        _rpcReceiver->SendMessage(connection.RpcConnectionId, _serializer.SerializeOrvikPacket(announce));
     }
     ClientConnected.Raise(behaviour->Connection());
     _clientRequestsBuff.TryProcessMessageFromBuffer();
@@ -397,7 +396,7 @@ void RpcServer::SendData(OrvikNetworkBehaviour& behaviour, const NetChunkData& d
     if (!InClients(behaviour)) return;
     const auto& c = behaviour.Connection();
     if (!c.Connected() || c.ChunkReceiverConnectionId == kUnlinkedConnectionId) return;
-    _chunkSender->SendMessage(c.ChunkReceiverConnectionId, CustomSerializer::SerializeNetChunkData(data));
+    _chunkSender->SendMessage(c.ChunkReceiverConnectionId, _serializer.SerializeNetChunkData(data));
 }
 
 void RpcServer::RegisterServerObject(OrvikNetworkSpawnableObject& object) {
@@ -408,7 +407,7 @@ void RpcServer::RegisterServerObject(OrvikNetworkSpawnableObject& object) {
         OrvikPacket packet{
             std::string(RpcCommands::RpcCreateServerObject), client->Connection().UserId, {announce}};
         _rpcReceiver->SendMessage(client->Connection().RpcConnectionId,
-                                  CustomSerializer::SerializeOrvikPacket(packet));
+                                  _serializer.SerializeOrvikPacket(packet));
     }
 }
 
@@ -419,7 +418,7 @@ void RpcServer::DestroyServerObject(OrvikNetworkSpawnableObject& object) {
         OrvikPacket packet{
             std::string(RpcCommands::RpcDestroyServerObject), client->Connection().UserId, {id}};
         _rpcReceiver->SendMessage(client->Connection().RpcConnectionId,
-                                  CustomSerializer::SerializeOrvikPacket(packet));
+                                  _serializer.SerializeOrvikPacket(packet));
     }
 }
 
@@ -427,7 +426,7 @@ void RpcServer::SendImmediate(OrvikNetworkBehaviour& behaviour, std::string_view
                               const Bytes& argument) {
     if (!InClients(behaviour)) return;
     OrvikPacket packet{std::string(command), behaviour.Connection().UserId, {argument}};
-    SendToLinked(CustomSerializer::SerializeOrvikPacket(packet), MessageDeliveryType::Reliable);
+    SendToLinked(_serializer.SerializeOrvikPacket(packet), MessageDeliveryType::Reliable);
 }
 
 void RpcServer::SendToLinked(const Bytes& packet, MessageDeliveryType delivery) {
@@ -440,8 +439,8 @@ Bytes RpcServer::InnerPacket(const NetworkMessage& message) const {
     if (!behaviour || !InClients(*behaviour)) return {};
     OrvikPacket packet{message.Command, behaviour->Connection().UserId, {}};
     packet.Data.reserve(message.Params.size());
-    for (const auto& arg : message.Params) packet.Data.push_back(CustomSerializer::Serialize(arg));
-    return CustomSerializer::SerializeOrvikPacket(packet);
+    for (const auto& arg : message.Params) packet.Data.push_back(_serializer.Serialize(arg));
+    return _serializer.SerializeOrvikPacket(packet);
 }
 
 void RpcServer::Tick() {
@@ -460,7 +459,7 @@ void RpcServer::Tick() {
         OrvikPacket packet{std::string(command), std::string(RpcCommands::BatchUserId), {}};
         packet.Data.reserve(messages.size());
         for (const auto& message : messages) packet.Data.push_back(InnerPacket(message));
-        SendToLinked(CustomSerializer::SerializeOrvikPacket(packet), delivery);
+        SendToLinked(_serializer.SerializeOrvikPacket(packet), delivery);
     };
     try {
         if (!_reliableQueue.empty())
@@ -483,12 +482,12 @@ void RpcServer::Tick() {
         }
     }
     if (changes.empty()) return;
-    const Bytes list = CustomSerializer::Serialize(NetArg(std::move(changes)));
+    const Bytes list = _serializer.Serialize(NetArg(std::move(changes)));
     for (auto* client : LinkedClients()) {
         OrvikPacket packet{
             std::string(RpcCommands::RpcSyncServerObjectVars), client->Connection().UserId, {list}};
         _rpcReceiver->SendMessage(client->Connection().RpcConnectionId,
-                                  CustomSerializer::SerializeOrvikPacket(packet),
+                                  _serializer.SerializeOrvikPacket(packet),
                                   MessageDeliveryType::ReliableOrdered);
     }
 }

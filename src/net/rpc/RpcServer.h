@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/ObjectId.h"
+#include "net/rpc/CustomSerializer.h"
 #include "net/rpc/IRpcServer.h"
 #include "net/rpc/OrvikMessageBuffer.h"
 #include "net/transport/SocketProviders.h"
@@ -110,6 +111,7 @@ class RpcServer final : public IRpcServer {
     void Park(Request request);
 
     OrvikNetworkManager& _manager;
+    CustomSerializer _serializer;  // the packet and argument codec
     std::vector<int> _ports;
     std::unique_ptr<ISocketServer> _rpcReceiver;
     std::unique_ptr<ISocketServer> _chunkSender;

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace vm {
+inline namespace TransportLayer {
 namespace {
 
 /// A reassembly buffer above this is given back once its frame is done, so that one large message
@@ -124,4 +125,5 @@ bool NetworkPackerExt::Deserialize(std::span<const std::uint8_t> bytes, std::vec
     return intact;
 }
 
+}  // namespace TransportLayer
 }  // namespace vm

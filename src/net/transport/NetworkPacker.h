@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace vm {
+inline namespace TransportLayer {
 
 /// The TCP frame: a message as one stretch of a byte stream, and the reassembly of a stream back into
 /// messages. A frame is the payload length (signed 32-bit little-endian, payload only), the payload
@@ -99,4 +100,5 @@ class NetworkPackerExt {
     NetworkPacker _packer{5};
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -9,6 +9,7 @@
 #include <utility>
 
 namespace vm {
+inline namespace TransportLayer {
 
 /// What a provider's threads hand to its owner: events in the order they happened, taken on the
 /// owner's thread. Any thread may push.
@@ -100,4 +101,5 @@ struct ClientEvent {
     }
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

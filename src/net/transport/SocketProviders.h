@@ -9,9 +9,10 @@
 #include <vector>
 
 namespace vm {
+inline namespace TransportLayer {
 
-/// The bottom of the network stack: whole messages (byte arrays) between one server and its clients,
-/// over TCP or reliable UDP. The RPC layer and the local world service see it only through
+/// The transport layer, the bottom of the network stack: whole messages (byte arrays) between one server and
+/// its clients, over TCP or reliable UDP. The RPC layer and the local world service see it only through
 /// `ISocketServer` and `ISocketClient`, so they work unchanged over either kind.
 ///
 /// Threads: a provider's own threads only move bytes and connection events into its queue. The owner
@@ -124,4 +125,5 @@ struct TransportLayerProviderFactory {
     static std::unique_ptr<ISocketClient> GetSocketClientProvider(TransportLayerProviderType kind);
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

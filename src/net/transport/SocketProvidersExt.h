@@ -7,6 +7,7 @@
 #include <string_view>
 
 namespace vm {
+inline namespace TransportLayer {
 
 /// What the extended TCP providers add to the socket provider interfaces: text messages with an
 /// action number (1 to 255, travelling as UTF-16 little-endian) beside binary ones. Threads as for
@@ -35,4 +36,5 @@ class ISocketClientExt {
     engine::Event<const std::vector<std::uint8_t>&> BinaryMessageReceived;
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

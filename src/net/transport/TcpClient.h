@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace vm {
+inline namespace TransportLayer {
 
 struct TcpClientCore;
 
@@ -36,4 +37,5 @@ class TcpClient final : public ISocketClient {
     std::unique_ptr<TcpClientCore> _core;
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace vm {
+inline namespace TransportLayer {
 
 struct TcpClient2Core;
 
@@ -44,4 +45,5 @@ class TcpClient2 final : public ISocketClient {
     std::unique_ptr<TcpClient2Core> _core;
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -7,6 +7,7 @@
 #include <memory>
 
 namespace vm {
+inline namespace TransportLayer {
 
 struct TcpClientCore;
 
@@ -36,4 +37,5 @@ class TcpClientExt final : public ISocketClient, public ISocketClientExt {
     std::unique_ptr<TcpClientCore> _core;
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

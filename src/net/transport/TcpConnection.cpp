@@ -4,6 +4,7 @@
 #include <utility>
 
 namespace vm {
+inline namespace TransportLayer {
 namespace {
 
 template <typename Message>
@@ -38,4 +39,5 @@ TcpMessage TcpConnectionExt::ExtractData() {
     return TakeOldest(_messages);
 }
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace vm {
+inline namespace TransportLayer {
 
 /// The record of one open TCP connection: its frame reader, the complete messages its receives have
 /// brought and not yet handed on, and the buffer every receive fills. A receive completion hands the
@@ -71,4 +72,5 @@ class TcpConnectionExt {
     std::deque<TcpMessage> _messages;
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -10,6 +10,7 @@
 #include <string_view>
 
 namespace vm {
+inline namespace TransportLayer {
 
 struct TcpServerCore;
 
@@ -60,4 +61,5 @@ class TcpServer final : public ISocketServer {
     std::unique_ptr<TcpServerCore> _core;
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

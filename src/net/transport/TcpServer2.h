@@ -7,6 +7,7 @@
 #include <string_view>
 
 namespace vm {
+inline namespace TransportLayer {
 
 struct TcpServer2Core;
 
@@ -52,4 +53,5 @@ class TcpServer2 final : public ISocketServer {
     std::unique_ptr<TcpServer2Core> _core;
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -6,6 +6,7 @@
 #include <string_view>
 
 namespace vm {
+inline namespace TransportLayer {
 
 struct TcpServerCore;
 
@@ -41,4 +42,5 @@ class TcpServerExt final : public ISocketServer, public ISocketServerExt {
     std::unique_ptr<TcpServerCore> _core;
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -37,6 +37,7 @@
 #include <variant>
 
 namespace vm {
+inline namespace TransportLayer {
 namespace {
 
 namespace asio = boost::asio;
@@ -1002,13 +1003,13 @@ struct TcpServer2Core {
     ConnectionId _lastConnectionId = 0;  // io thread
     OwnerQueue queue;
 
-    std::mutex mutex;  // guards connections; a leaf
-    std::unordered_map<ConnectionId, std::shared_ptr<ClientConnection2>> connections;
+    std::mutex mutex;  // guards _connectionIds; a leaf
+    std::unordered_map<ConnectionId, std::shared_ptr<ClientConnection2>> _connectionIds;
 
     std::shared_ptr<ClientConnection2> Find(ConnectionId id) {
         std::lock_guard lock(mutex);
-        auto it = connections.find(id);
-        return it == connections.end() ? nullptr : it->second;
+        auto it = _connectionIds.find(id);
+        return it == _connectionIds.end() ? nullptr : it->second;
     }
 
     void Push(std::function<void()> raise) { queue.Push(std::move(raise)); }
@@ -1051,14 +1052,14 @@ struct TcpServer2Core {
             listener->Stop();
             std::vector<ConnectionId> ids;
             std::lock_guard lock(mutex);
-            for (auto& [id, connection] : connections) {
+            for (auto& [id, connection] : _connectionIds) {
                 connection->ended = true;
                 connection->timer.cancel();
                 connection->waiting.clear();
                 if (connection->session) Close(*connection->session);
                 ids.push_back(id);
             }
-            connections.clear();
+            _connectionIds.clear();
             _lastConnectionId = 0;
             closed.set_value(std::move(ids));
         });
@@ -1108,7 +1109,7 @@ struct TcpServer2Core {
     void Imitate(std::optional<ConnectionId> only) {
         asio::post(io, [this, only] {
             std::lock_guard lock(mutex);
-            for (auto& [id, connection] : connections)
+            for (auto& [id, connection] : _connectionIds)
                 if ((!only || *only == id) && connection->session) Close(*connection->session);
         });
     }
@@ -1149,7 +1150,7 @@ struct TcpServer2Core {
         } else {
             connection = std::make_shared<ClientConnection2>(io, ++_lastConnectionId);
             std::lock_guard lock(mutex);
-            connections.emplace(connection->id, connection);
+            _connectionIds.emplace(connection->id, connection);
         }
         connection->session = session;
         session->SetId(connection->id);
@@ -1206,7 +1207,7 @@ struct TcpServer2Core {
         if (connection->session) Close(*connection->session);
         {
             std::lock_guard lock(mutex);
-            connections.erase(connection->id);
+            _connectionIds.erase(connection->id);
         }
         Push([this, id = connection->id] { owner.ClientDisconnected.Raise(id); });
     }
@@ -1523,4 +1524,5 @@ void TcpClient2::ImitateDisconnection() {
     _core->Imitate();
 }
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace vm {
+inline namespace TransportLayer {
 namespace {
 
 [[noreturn]] void UnknownKind(TransportLayerProviderType kind) {
@@ -38,4 +39,5 @@ std::unique_ptr<ISocketClient> TransportLayerProviderFactory::GetSocketClientPro
     UnknownKind(kind);
 }
 
+}  // namespace TransportLayer
 }  // namespace vm

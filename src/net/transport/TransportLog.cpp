@@ -8,6 +8,7 @@
 #include <string>
 
 namespace vm {
+inline namespace TransportLayer {
 
 void PrintException(std::string_view message, std::string_view origin) {
     std::string stack = Diagnostics::CurrentStack(1);
@@ -28,4 +29,5 @@ void IgnoreBrokenPipeSignal() {
     (void)ignored;
 }
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -4,6 +4,7 @@
 #include <string_view>
 
 namespace vm {
+inline namespace TransportLayer {
 
 /// The one line a provider writes for a failure in its background work, which is never raised to its
 /// owner: the failure's message, ", ", the current stack (frames joined on one line), " , " and where
@@ -15,4 +16,5 @@ void PrintException(std::string_view message, std::string_view origin);
 /// Idempotent; the providers call it before they open sockets.
 void IgnoreBrokenPipeSignal();
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -10,6 +10,7 @@
 #include <string_view>
 
 namespace vm {
+inline namespace TransportLayer {
 
 /// The reliable-UDP client provider. It is connected once the server has accepted its application
 /// identifier; an attempt that the server refuses (told why in the log), that the library gives up,
@@ -43,4 +44,5 @@ class UdpClient final : public ISocketClient {
     std::unique_ptr<Impl> _impl;
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -10,6 +10,7 @@
 #include <string_view>
 
 namespace vm {
+inline namespace TransportLayer {
 
 /// The reliable-UDP server provider. A peer is announced (`ClientConnected`) only once it has shown
 /// this game's application identifier; a peer with another identifier, a server already holding
@@ -81,4 +82,5 @@ class UdpServer final : public ISocketServer {
     std::unique_ptr<Impl> _impl;
 };
 
+}  // namespace TransportLayer
 }  // namespace vm

@@ -27,6 +27,7 @@
 #include <unordered_set>
 
 namespace vm {
+inline namespace TransportLayer {
 
 namespace {
 
@@ -889,4 +890,5 @@ void UdpClient::Poll() {
     });
 }
 
+}  // namespace TransportLayer
 }  // namespace vm

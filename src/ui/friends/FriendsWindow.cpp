@@ -331,7 +331,7 @@ void FriendInfoWindow::OnFriendInfoReceived(const FriendData& data) {
 
 void FriendInfoWindow::InitBanner(const InitWorldData& world) {
     if (!_pool || !_worldsGrid) return;
-    WorldBanerView* row = _pool->Get();
+    WorldBanerView* row = _pool->GetWorldBanner();
     if (!row) return;
     row->SetWorldData(DataMapper::Convert(world));
     row->HookList([this](const GameData& game) { OnOfflineWorldClicked(game); }, [](const GameData&) {});

@@ -105,7 +105,7 @@ void AddWorldWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
 }
 
 WorldBanerView* AddWorldWindow::InitBanner(const GameData& data) {
-    WorldBanerView* row = _pool.Get();
+    WorldBanerView* row = _pool.GetWorldBanner();
     if (!row) return nullptr;
     row->SetWorldData(data);
     row->HookList([this](const GameData& world) { OnWorldClicked(world); },

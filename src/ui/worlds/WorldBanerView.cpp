@@ -150,7 +150,7 @@ WorldBannerPool::WorldBannerPool(engine::ui::Element* rowTemplate, engine::ui::E
     if (_template) _template->SetActive(false);
 }
 
-WorldBanerView* WorldBannerPool::Get() {
+WorldBanerView* WorldBannerPool::GetWorldBanner() {
     if (!_template || !_container) return nullptr;
     WorldBanerView* row = nullptr;
     if (!_idle.empty()) {

@@ -91,7 +91,7 @@ class WorldBannerPool {
     /// `rowTemplate` stays hidden; rows are made under `container`.
     WorldBannerPool(engine::ui::Element* rowTemplate, engine::ui::Element* container);
     /// A row shown at the end of the container, or null without a template.
-    WorldBanerView* Get();
+    WorldBanerView* GetWorldBanner();
     /// Hides the row and keeps it for the next listing.
     void Put(WorldBanerView* row);
 

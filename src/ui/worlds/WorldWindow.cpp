@@ -60,7 +60,7 @@ bool WorldWindowBase::IsEditWindowOpened() const {
 }
 
 WorldBanerView* WorldWindowBase::InitBanner(const GameData& data) {
-    WorldBanerView* row = _pool.Get();
+    WorldBanerView* row = _pool.GetWorldBanner();
     if (!row) return nullptr;
     row->SetWorldData(data);
     return row;

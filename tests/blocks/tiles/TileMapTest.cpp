@@ -32,8 +32,8 @@ TEST(TileMapTest, RowsShowTheSameTilesAsTheManagedTable) {
             (pair.id == ItemId::Wooden_Trapdoor || pair.id == ItemId::Iron_Trapdoor) ? pair.decorId : 0;
         const TileFaces& faces = TileSet::GetTiles(pair.id, pair.decorId, add);
         for (int face = 0; face < 6; ++face) {
-            EXPECT_EQ(map.TileMapArray()[row * 12 + face * 2], faces[face].X);
-            EXPECT_EQ(map.TileMapArray()[row * 12 + face * 2 + 1], faces[face].Y);
+            EXPECT_EQ(map.tile_map_array_new_32()[row * 12 + face * 2], faces[face].X);
+            EXPECT_EQ(map.tile_map_array_new_32()[row * 12 + face * 2 + 1], faces[face].Y);
         }
     }
     // An unregistered pair reads the default row.
@@ -44,20 +44,20 @@ TEST(TileMapTest, RowsShowTheSameTilesAsTheManagedTable) {
     const int bedFoot = static_cast<int>(BlockLook::BedFoot);
     EXPECT_FLOAT_EQ(map.TileCoords()[bedFoot * 12 + 4], 0.96875f);
     const int water = static_cast<int>(BlockLook::FlowingWater);
-    for (int e = 0; e < 12; ++e) EXPECT_EQ(map.TileMapArray()[water * 12 + e], 0);
+    for (int e = 0; e < 12; ++e) EXPECT_EQ(map.tile_map_array_new_32()[water * 12 + e], 0);
 }
 
 TEST(TileMapTest, PaintingRowsAndConflicts) {
     TileMap map(&SpreadIndex);
     const int first = TileMap::FirstPaintingRow();
     EXPECT_EQ(TileMap::RowCount() - first, 89);
-    EXPECT_EQ(map.TileMapArray()[first * 12], 0);
-    EXPECT_EQ(map.TileMapArray()[first * 12 + 1], 30);
-    EXPECT_EQ(map.TileMapArray()[first * 12 + 2], 30);
+    EXPECT_EQ(map.tile_map_array_new_32()[first * 12], 0);
+    EXPECT_EQ(map.tile_map_array_new_32()[first * 12 + 1], 30);
+    EXPECT_EQ(map.tile_map_array_new_32()[first * 12 + 2], 30);
     const int picture11 = map.RemapTable()[SpreadIndex(255, 11)];
-    EXPECT_EQ(map.TileMapArray()[picture11 * 12], 6);
-    EXPECT_EQ(map.TileMapArray()[picture11 * 12 + 1], 16);
-    EXPECT_EQ(map.TileMapArray()[(picture11 + 1) * 12 + 1], 18);
+    EXPECT_EQ(map.tile_map_array_new_32()[picture11 * 12], 6);
+    EXPECT_EQ(map.tile_map_array_new_32()[picture11 * 12 + 1], 16);
+    EXPECT_EQ(map.tile_map_array_new_32()[(picture11 + 1) * 12 + 1], 18);
 
     TileMap clashing(&CollidingIndex);
     EXPECT_EQ(clashing.ConflictCount(), 1);

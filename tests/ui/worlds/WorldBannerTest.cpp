@@ -20,7 +20,7 @@ TEST_F(WorldBannerTest, ARowWithoutItsEndButtonOpensItsWorldFromEdgeToEdge) {
     engine::ui::Element* root = LoadMenuLayout(canvas, "world_window.json");
     ASSERT_NE(root, nullptr);
     WorldBannerPool pool(root->Find("WorldBanner"), root->Find("Frame"));
-    WorldBanerView* row = pool.Get();
+    WorldBanerView* row = pool.GetWorldBanner();
     ASSERT_NE(row, nullptr);
     engine::ui::Element* button = row->Element().Find("Button");
     ASSERT_NE(button, nullptr);
@@ -32,7 +32,7 @@ TEST_F(WorldBannerTest, ARowWithoutItsEndButtonOpensItsWorldFromEdgeToEdge) {
     EXPECT_EQ(button->OffsetMax().x, 0);
 
     pool.Put(row);
-    WorldBanerView* again = pool.Get();
+    WorldBanerView* again = pool.GetWorldBanner();
     ASSERT_EQ(again, row) << "the idle row is reused";
     EXPECT_TRUE(row->Element().Find("EditWorld")->ActiveSelf());
     EXPECT_EQ(button->OffsetMax().x, laidOut);
@@ -44,7 +44,7 @@ TEST_F(WorldBannerTest, ANameLongerThanAWorldsMayBeIsCutShortInItsRow) {
     engine::ui::Element* root = LoadMenuLayout(canvas, "world_window.json");
     ASSERT_NE(root, nullptr);
     WorldBannerPool pool(root->Find("WorldBanner"), root->Find("Frame"));
-    WorldBanerView* row = pool.Get();
+    WorldBanerView* row = pool.GetWorldBanner();
     ASSERT_NE(row, nullptr);
     auto* label = row->Element().Find("WorldName")->GetComponent<engine::ui::Text>();
     ASSERT_NE(label, nullptr);
