@@ -43,7 +43,7 @@ double HeapInUseMegabytes() {
 }
 
 double CachedCaveWorms() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     gen::WorldGeneration* generation = world ? world->Generation() : nullptr;
     return generation ? static_cast<double>(generation->Biomes().GetCaveGenerator().CachedWorms()) : 0;
@@ -106,7 +106,7 @@ double BenchGame::Enter() {
 }
 
 bool BenchGame::Leave() {
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     if (services == nullptr) return false;
     bool left = false;
     engine::Stage& stage = _app->GetStage();
@@ -138,7 +138,7 @@ void BenchGame::Settle() {
     }
 }
 
-ServiceLocatorInstance* BenchGame::Services() const {
+IServiceLocator* BenchGame::Services() const {
     return ServiceLocator::Instance();
 }
 

@@ -8,7 +8,7 @@
 
 namespace vm {
 class PlayerClient;
-class ServiceLocatorInstance;
+class IServiceLocator;
 class SpawnManagerBase;
 }  // namespace vm
 
@@ -51,7 +51,7 @@ class BenchGame {
     /// and meshing around the player are done.
     void Settle();
 
-    ServiceLocatorInstance* Services() const;
+    IServiceLocator* Services() const;
     SpawnManagerBase* Creatures() const;
     PlayerClient* Player() const;
     engine::Engine& Engine() { return _app->GetEngine(); }

@@ -211,7 +211,7 @@ Application::Application(const Options& options, engine::Backends backends)
     _interface = std::make_unique<engine::ui::InterfaceHost>(
         *_engine, (_engine->GetResources().Root() / "ui").string());
     _interface->GetCanvas().GetHooks().playClick = [] {
-        vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+        vm::IServiceLocator* services = vm::ServiceLocator::Instance();
         if (vm::SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayButtonClick();
     };
     vm::SetLayoutDirectory((_engine->GetResources().Root() / "ui" / "layouts").string());
@@ -367,7 +367,7 @@ void Application::Start() {
     if (_devWorldScene) {
         // A world of the scene's own, kept in the data folder so a second run finds what the first left.
         _engine->GetStage().LoadSceneNow("menu");
-        if (vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance()) {
+        if (vm::IServiceLocator* services = vm::ServiceLocator::Instance()) {
             vm::WorldData& world = services->GameData().WorldData;
             world.WorldName = "dev-" + _devScene;
             world.WorldType = _devWorldType;

@@ -36,7 +36,7 @@ template <class State>
 engine::Routine LoadTemplates(std::weak_ptr<State> state, std::filesystem::path models) {
     for (;;) {
         if (state.expired()) co_return;
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (services != nullptr && services->PoolManager() != nullptr) break;
         co_await engine::NextFrame{};
     }
@@ -44,7 +44,7 @@ engine::Routine LoadTemplates(std::weak_ptr<State> state, std::filesystem::path 
     co_await engine::NextFrame{};
     for (auto& [kind, prefab] : read) {
         auto alive = state.lock();
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (!alive || services == nullptr || services->PoolManager() == nullptr) co_return;
         const EntityPrefab& filed = alive->prefabs[kind] = std::move(prefab);
         // The kind's creatures can be pooled from the frame its template is filed.

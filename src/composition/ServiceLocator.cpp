@@ -103,7 +103,7 @@ std::mutex ServiceLocator::_lock;
 std::unique_ptr<ServiceLocatorInstance> ServiceLocator::_owner;
 std::atomic<ServiceLocatorInstance*> ServiceLocator::_instance{nullptr};
 
-ServiceLocatorInstance& ServiceLocator::CreateServiceLocatorMenu(engine::Stage& stage) {
+IServiceLocator& ServiceLocator::CreateServiceLocatorMenu(engine::Stage& stage) {
     if (auto* current = Instance()) return *current;
     std::lock_guard lock(_lock);
     _owner = std::make_unique<ServiceLocatorInstance>(stage);
@@ -111,7 +111,7 @@ ServiceLocatorInstance& ServiceLocator::CreateServiceLocatorMenu(engine::Stage& 
     return *_owner;
 }
 
-ServiceLocatorInstance& ServiceLocator::CreateServiceLocatorGame(engine::Stage& stage) {
+IServiceLocator& ServiceLocator::CreateServiceLocatorGame(engine::Stage& stage) {
     return CreateServiceLocatorMenu(stage);
 }
 
@@ -232,6 +232,10 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 
     _isMenuComponentsRegistered = true;
     ServiceLocatorInjectedMenu.Raise(*this, EventArgsGameObject{});
+    InitCraftRecipe();
+}
+
+void ServiceLocatorInstance::InitCraftRecipe() {
     // The recipe ids are registration indexes, so the tables are filled in one fixed order; the item
     // catalogue takes its tools, weapons and armour from their outputs, so it follows them.
     _craftManager = vm::CraftManager::CreateWithAllRecipes();

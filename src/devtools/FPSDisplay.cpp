@@ -25,7 +25,7 @@ void FPSDisplay::OnFrame() {
 }
 
 void FPSDisplay::Begin() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services || !services->StageEvents() || !services->GameSettings()) return;
     _started = true;
     _settings = services->GameSettings();
@@ -58,7 +58,7 @@ void FPSDisplay::Begin() {
 }
 
 void FPSDisplay::Register() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     StageEvents* stage = services ? services->StageEvents() : nullptr;
     _update.Disconnect();  // exactly one registration, however often it is switched on
     if (!stage) return;

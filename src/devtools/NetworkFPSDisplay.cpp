@@ -60,7 +60,7 @@ void NetworkFPSDisplay::OnCreate() {
         _clicked = button.Clicked.Subscribe([this] { Switch(); });
     }
     Resize();
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     // Only a device joined to a host has network queues to show.
     _injected = services->ServiceLocatorInjectedGame.Subscribe([this] {

@@ -19,7 +19,7 @@ namespace {
 using online_json::Json;
 
 void ShowDialog(std::string_view element) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (auto* dialog = services ? services->DialogMessageHandler() : nullptr) dialog->ShowElement(element);
 }
 
@@ -98,7 +98,7 @@ void JavaAdapterClient::AskHowToLink(const AuthData& answer) {
             "ignored");
         return;
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr;
     if (!dialog) return;
     const LocalizationController& texts = LocalizationController::Instance();
@@ -350,7 +350,7 @@ void JavaAdapterClient::SendGetAdvertisingProvider() {
     if (!Check(Offline::Stop)) return;
     CloneData clone;
     clone.GameType = Constants::CLONE;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (vm::GameSettings* settings = services ? services->GameSettings() : nullptr)
         clone.Performance = static_cast<std::int32_t>(settings->Performance());
     SendMessage(Actions::GetAdvertisingProvider, clone);

@@ -11,7 +11,7 @@
 namespace vm {
 
 GameType CurrentWorldGameType() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return GameType::Survival;
     if (SaveManager* saves = services->SaveManager()) return saves->Game().WorldData.GameType;
     // A joined device keeps no world of its own: its host's header came with the join.

@@ -20,7 +20,7 @@ BotInputController::BotInputController(IControllable& controllee, RandomManager&
     : _controllee(&controllee), _random(random), _creativeWorld(std::move(creativeWorld)) {
     if (!_creativeWorld) {
         _creativeWorld = [] {
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             return services && services->GameData().WorldData.GameType == GameType::Creative;
         };
     }

@@ -56,12 +56,12 @@ bool CarriesEnchantment(const Item& item, EnchantmentType type) {
 
 /// The game's sound service, when a world with one is being played.
 SoundManager* Sounds() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->Sounds() : nullptr;
 }
 
 RandomManager& SharedRandom() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services && services->RandomManager()) return *services->RandomManager();
     static RandomManager fallback = RandomManager::WithSeed(1);
     return fallback;
@@ -284,7 +284,7 @@ void PlayerBase::UpdateCurrentPosition() {
     const Vector3i old = _currentWorldPos.value_or(cell);
     _currentWorldPos = cell;
     OnPlayerWorldPosChange.Raise(old, cell);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services && services->EventManager()) services->EventManager()->RaisePlayerMovedEvent(*this, cell);
 }
 
@@ -313,7 +313,7 @@ void PlayerBase::ThrowItems(const std::vector<ItemPtr>& items) {
 }
 
 void PlayerBase::DropAt(const Vector3i& cell, const ItemPtr& item) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (DropManagerBase* drops = services ? services->DropManager() : nullptr) {
         drops->DropItem(cell, item);
         return;
@@ -323,7 +323,7 @@ void PlayerBase::DropAt(const Vector3i& cell, const ItemPtr& item) {
 }
 
 ExplosionManager* PlayerBase::Explosions() const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->ExplosionManager() : nullptr;
 }
 
@@ -571,7 +571,7 @@ bool KeepsStoredIds(const GameData& game) {
 bool PlayerBase::MaySpawnHigh() {
     const NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     if (network.IsMultiplayer() && network.IsServer()) return false;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     return saves != nullptr && !saves->Game().WorldData.IsMultiplayer && !saves->Game().WorldData.IsNew;
 }
@@ -581,7 +581,7 @@ std::string PlayerBase::LocalPlayerId() {
 }
 
 std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr) return std::nullopt;
     return PlayerSerializer::GetPlayerData(saves->Game(), playerId, KeepsStoredIds(saves->Game()));
@@ -589,7 +589,7 @@ std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) 
 
 void PlayerBase::SavePlayer() {
     WritePlayerData();
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) {
         engine::LogError("ServiceLocator.Instance is null!");
         return;

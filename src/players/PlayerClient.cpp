@@ -143,7 +143,7 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
         Chunk* chunk = _world.GetChunk(cell.x, cell.z);
         if (chunk == nullptr) return false;
         const Vector2i origin = chunk->Origin();
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         BuildManagerBase* rules = services ? services->GeneralBuildManager() : nullptr;
         return rules != nullptr &&
                rules->VinesHasTrunk(chunk, Vector3i(cell.x - origin.x, cell.y, cell.z - origin.z), false,
@@ -181,7 +181,7 @@ void PlayerClient::Resurrect() {
         _spawnColumn = record.SpawnPosition;
         _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
     }
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->EventManager())
+    if (IServiceLocator* services = ServiceLocator::Instance(); services && services->EventManager())
         services->EventManager()->RaiseWorldTypeChanged(*this, DimensionType::Upper);
     // A joined player's host brings its copy back at the same place.
     if (!RunsGameRules()) {
@@ -352,7 +352,7 @@ void PlayerClient::OnCreate() {
             _settings->OnInversionYChange.Subscribe([this](bool on) { _inversionY = on; }));
     }
 
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services != nullptr) {
         _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnGameEjected(); }));
         if (StageEvents* ticks = services->StageEvents()) {
@@ -629,7 +629,7 @@ void PlayerClient::OnDestroy() {
 }
 
 void PlayerClient::OnStart() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     PlayerData& record = Record();
     const bool newWorld = record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i();
@@ -668,7 +668,7 @@ void PlayerClient::OnStart() {
 }
 
 void PlayerClient::FollowStreaming() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     if (!_streaming || generator == nullptr) return;
     const Vector3i cell = Utils::ToV3i(_position);
@@ -695,7 +695,7 @@ void PlayerClient::ChangeWorldSize(int prev, int curr) {
     }
     if (prev == curr) return;
     GameAnalyticsController::Instance().SendWorldSize(curr);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     IGenerator* generator = services ? services->Generator() : nullptr;
     // Before the player stands, or while a portal passage rebuilds, the window is asked for at the new
     // size anyway.
@@ -740,7 +740,7 @@ void PlayerClient::FollowWorldResize() {
 }
 
 void PlayerClient::ReportPlayTime(std::int64_t tick) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (_playerInGameInterval == 0) {
         // A minute of ticks: 1200 at the clock's 0.05 s.
         const float interval =
@@ -773,7 +773,7 @@ StreamingView PlayerClient::ViewAt(const Vector2i& column) const {
 
 void PlayerClient::OnNetherPortalEntered() {
     if (IsEnteringPortal() || !_spawned || IsDead()) return;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     if (generator == nullptr) return;
     PlayerBase::OnNetherPortalEntered();
@@ -786,7 +786,7 @@ void PlayerClient::OnNetherPortalEntered() {
 }
 
 void PlayerClient::DestroyWorld() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     _spawned = false;
     _spawnColumn = Record().SpawnPosition;
@@ -811,7 +811,7 @@ void PlayerClient::DestroyWorld() {
 }
 
 bool PlayerClient::ContinueRebuild() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     if (generator == nullptr) {
         _rebuild = false;
@@ -844,7 +844,7 @@ bool PlayerClient::ArriveThroughPortal() {
                 return false;
         }
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     PlayerData& record = Record();
     Vector3i arrival = record.SpawnPosition;
     if (vm::PortalManager* portals = services ? services->PortalManager() : nullptr) {
@@ -896,7 +896,7 @@ bool PlayerClient::TrySpawn() {
         record.SpawnPosition = record.RespawnPosition = Vector3i(column.x, feet, column.z);
         _spawnColumn = record.SpawnPosition;
         // The place found is the world's spawn point from now on, where a new player starts.
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (SaveManager* saves = services ? services->SaveManager() : nullptr)
             saves->Game().WorldData.WorldSpawnPosition = record.SpawnPosition;
     }
@@ -957,7 +957,7 @@ void PlayerClient::OnFrame() {
         ProgressStepCycle();
     }
     GetTransform().SetPosition(_position);
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
+    if (IServiceLocator* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
         _breathController.BreathInWater(Stats(), _movementController->IsInWaterFull(), tick,
                                         Effects().UnderwaterBreathingTime());
@@ -982,12 +982,12 @@ void PlayerClient::OnFrame() {
 }
 
 SoundManager* PlayerClient::Sounds() const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services && !_worldLeft ? services->Sounds() : nullptr;
 }
 
 void PlayerClient::SaveWorldNow() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr || _worldLeft) return;
     services->SettleForSave();
@@ -1025,7 +1025,7 @@ void PlayerClient::PlayFootStep() {
         _movementController->IsFlying())
         return;
     if (_stepSoundLastTime >= 0 && _now - _stepSoundLastTime < kStepInterval) return;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     SoundManager* sounds = services ? services->Sounds() : nullptr;
     if (!sounds) return;
     const Vector3i cell = CurrentPosWorld();
@@ -1094,7 +1094,7 @@ void PlayerClient::Tap(glm::vec2 at) {
 }
 
 bool PlayerClient::HitCreature(const ViewRay& ray, const HeldItem& held) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
     if (creatures == nullptr) return false;
     // From a camera behind or before the head the reach grows by the camera's distance from it.
@@ -1127,7 +1127,7 @@ bool PlayerClient::HitCreature(const ViewRay& ray, const HeldItem& held) {
     if (AABBHelper::AABBGetFirstColliderHit(_world, ray.Origin, ray.Direction, distance)) return false;
     Swing();
     // Blows come at most once each cooldown; a tap in between only swings the arm.
-    ServiceLocatorInstance* clock = ServiceLocator::Instance();
+    IServiceLocator* clock = ServiceLocator::Instance();
     const std::int64_t tick = clock && clock->StageEvents() ? clock->StageEvents()->Time() : 0;
     if (_lastAtackTime >= 0 && tick - _lastAtackTime < kAttackCooldownTicks) return true;
     _lastAtackTime = tick;
@@ -1226,7 +1226,7 @@ void PlayerClient::ShootFromBow(float holdDuration, glm::vec3 damageDirection) {
     const int charge = BowCharge(holdDuration);
     int damage = charge;
     if (charge == BowMaxDamage) {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         RandomManager* random = services ? services->RandomManager() : nullptr;
         if (random != nullptr && random->Next(100) <= BowCritDamage) damage = BowCritDamage;
     }
@@ -1294,7 +1294,7 @@ void PlayerClient::GetOffMount() {
 }
 
 ILivingCreature* PlayerClient::PlayerController() const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
     return creatures ? &creatures->LocalPlayerBody() : nullptr;
 }

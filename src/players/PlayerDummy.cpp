@@ -49,7 +49,7 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
     BuildBody();
     // Services that follow every player of the game hear of this one too. The hub holds players
     // weakly; this component stays owned by its scene object.
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (EventManager* events = services ? services->EventManager() : nullptr)
         events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
     MakeNickNameLabel();

@@ -135,7 +135,7 @@ void PlayerGo::OnCreate() {
 }
 
 void PlayerGo::ExplodeForPortal() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     ExplosionManager* explosions = services ? services->ExplosionManager() : nullptr;
     World* world = services ? services->World() : nullptr;
     if (!explosions || !world) return;

@@ -133,7 +133,7 @@ bool PlayerRemote::IsCanWrite() const {
     const NetRoot* root = network.GetNetRoot();
     if (root == nullptr || !root->IsOrlo()) return _isCanWrite;
     _permissionRequsted = true;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return _isCanWrite;
     if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("RequestWritePermission");
     network.JavaAdapterClient().SendRequestPermission(services->GameData().WorldData.WorldId, false,
@@ -144,7 +144,7 @@ bool PlayerRemote::IsCanWrite() const {
 bool PlayerRemote::BuildsOnHost(const Blueprint& blueprint, const Vector3i& start, BlueprintRotation rotation,
                                 bool instant) {
     INetworkBehaviour* network = NetworkServiceLocator::I().LocalPlayer();
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     BlueprintCache* cache = services ? services->Blueprints() : nullptr;
     if (network == nullptr) return true;  // nothing is built here without the host
     const std::string id = blueprint.NetworkId(_id);

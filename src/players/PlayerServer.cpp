@@ -67,7 +67,7 @@ void PlayerServer::OnCreate() {
         engine::LogInfo("Player {} lost {} health to {}: {} left", _id, damage, ToString(type),
                         Stats().Health());
     }));
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     if (StageEvents* ticks = services->StageEvents()) {
         _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
@@ -121,7 +121,7 @@ void PlayerServer::SetIsReady(bool ready) {
     if (_isReady == ready) return;
     _isReady = ready;
     if (!ready) return;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (EventManager* events = services ? services->EventManager() : nullptr) {
         // The hub holds players weakly; this component stays owned by its scene object.
         events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
@@ -224,7 +224,7 @@ void PlayerServer::OnDeath(DamageType causeOfDeath) {
 }
 
 void PlayerServer::OnNetherPortalEntered() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (vm::PortalManager* portals = services ? services->PortalManager() : nullptr)
         portals->RemovePortal(CurrentPosWorld());
 }

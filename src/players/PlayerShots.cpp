@@ -55,7 +55,7 @@ void PlayerBase::ShootFromBow(glm::vec3 shootPos, float speed, glm::vec3 angle, 
     const EffectManager& effects = Effects();
     if (!IsCreative() && !effects.InfinityEnabled()) Backpack().RemoveItem(*projectile, 1, false, false);
     if (ItemInHand()) UseItemInHand(false, ItemAction::Firing, &BlockDatas::AirBlock);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayBowShoot();
     const float dealt = BowShotDamage(damage, effects.BowDamage());
     KeepShot(projectile->OnFlyFinish.Subscribe(

@@ -50,7 +50,7 @@ void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
     // The bounds box goes to the place and heading the device reported before the cells are read.
     HazardScan scan = ControllerBase::UpdateSurroundBlocks(
         box, glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0)));
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (const WeatherController* weather = services ? services->WeatherController() : nullptr)
         scan.underRain = weather->IsBlockUnderRain(_player.CurrentPosWorld());
     _damage.UpdateHazards(scan, tick, !_player.IsCreative());

@@ -17,7 +17,7 @@ namespace vm {
 namespace {
 
 DialogMessageHandler* Dialogs() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->DialogMessageHandler() : nullptr;
 }
 
@@ -61,7 +61,7 @@ CoinsController::~CoinsController() {
     Detach();
 }
 
-void CoinsController::AttachRegistry(ServiceLocatorInstance& services) {
+void CoinsController::AttachRegistry(IServiceLocator& services) {
     _subscriptions.push_back(
         services.ServiceLocatorInjectedGame.Subscribe([this] { OnServiceLocatorInjectedGame(); }));
     _subscriptions.push_back(
@@ -180,7 +180,7 @@ void CoinsController::DeliverItem(const ShopItemData& bought) {
     item->SetStackCount(std::min(bought.Count, item->MaxStackCount()));
     NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     auto* player = dynamic_cast<PlayerBase*>(network.GetPlayerManager().GetPlayer("").get());
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayItemPurchased();
     if (network.IsMultiplayer()) {
         // The host keeps every player's backpack: it applies the same rule for this player.

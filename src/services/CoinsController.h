@@ -16,7 +16,7 @@ class SettingsStore;
 namespace vm {
 
 class JavaAdapterClient;
-class ServiceLocatorInstance;
+class IServiceLocator;
 struct BaseData;
 
 /// The window the coin panel goes back to when it closes.
@@ -49,7 +49,7 @@ class CoinsController {
 
     /// Follows the registry: the balance is asked for once the world's services exist; leaving the
     /// world detaches the wallet from the service.
-    void AttachRegistry(ServiceLocatorInstance& services);
+    void AttachRegistry(IServiceLocator& services);
 
     /// The balance as last reported; the stored one until the service answers. Never -1.
     int Coins();

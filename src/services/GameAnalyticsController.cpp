@@ -365,7 +365,7 @@ void GameAnalyticsController::SendClickFriendWorld(bool online) {
 // ---- Blueprints
 
 std::string GameAnalyticsController::GameTypeStr() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return "SP_" + std::string(vm::ToString(GameType::Survival));
     const WorldData& world = services->GameData().WorldData;
     if (world.IsMultiplayer) return "MP_";
@@ -488,7 +488,7 @@ void GameAnalyticsController::SetEndTime() {
     _gaTimeManager->SetDestroyTime();
 }
 void GameAnalyticsController::SetStartGameTime() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     vm::GameSettings* settings = services ? services->GameSettings() : nullptr;
     _gaTimeManager->SetStartGameTime(settings ? settings->Difficulty() : LevelDifficulty::Normal);
 }

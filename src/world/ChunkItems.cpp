@@ -56,7 +56,7 @@ void Chunk::RestoreItems(std::vector<std::shared_ptr<DropableItem>> items) {
     const uint32_t generation = Generation();
     _world.QueueOnMainThread([this, generation, items = std::move(items)] {
         if (IsCached() || Generation() != generation) return;
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         DropManagerBase* drops = services ? services->DropManager() : nullptr;
         if (drops == nullptr) return;
         for (const auto& item : items) {

@@ -163,7 +163,7 @@ TEST_F(SceneLifecycle, TheMenuRegistersItsServicesAndStartsTheWorkers) {
     EXPECT_EQ(services->StreamingAssetsPath(), "/tmp/assets");
     EXPECT_TRUE(ThreadProcessor::Instance().IsRunning());
     auto late = services->ServiceLocatorInjectedMenu.Subscribe(
-        [&](ServiceLocatorInstance& sender, EventArgsGameObject) { injected = &sender == services; });
+        [&](IServiceLocator& sender, EventArgsGameObject) { injected = &sender == services; });
     EXPECT_TRUE(injected);
     EXPECT_EQ(services->StageEvents(), nullptr);
 }
@@ -262,7 +262,7 @@ TEST_F(SceneLifecycle, AnotherPlayerShownOnAJoinedDeviceIsHeardByTheServicesThat
     engine.GetStage().LoadSceneNow("menu");
     NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
     EnterWorld();
-    ServiceLocatorInstance& services = *ServiceLocator::Instance();
+    IServiceLocator& services = *ServiceLocator::Instance();
     std::vector<std::string> heard;
     auto hook = services.EventManager()->PlayerRegistered.Subscribe(
         [&](const std::shared_ptr<IPlayer>& player) { heard.push_back(player->PlayerId()); });
@@ -279,7 +279,7 @@ TEST_F(SceneLifecycle, AnotherPlayersBodyIsNotDrawnWhileThisCameraIsInsideIt) {
     engine.GetStage().LoadSceneNow("menu");
     NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
     EnterWorld();
-    ServiceLocatorInstance& services = *ServiceLocator::Instance();
+    IServiceLocator& services = *ServiceLocator::Instance();
     engine::Stage& stage = engine.GetStage();
     engine::SceneObject* rig = stage.FindByName("MainCamera");
     if (rig == nullptr) rig = &stage.CreateObject("MainCamera");
@@ -309,7 +309,7 @@ TEST_F(SceneLifecycle, AnotherPlayerAsleepIsDrawnLyingInItsBedWithItsNameOverIt)
     engine.GetStage().LoadSceneNow("menu");
     NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
     EnterWorld();
-    ServiceLocatorInstance& services = *ServiceLocator::Instance();
+    IServiceLocator& services = *ServiceLocator::Instance();
     engine::Stage& stage = engine.GetStage();
     BedManager& beds = services.TileEntityManager()->GetBedManager();
     const Vector3i foot{8, 5, 8};
@@ -387,7 +387,7 @@ TEST_F(SceneLifecycle, AJoinedPlayerComesBackWithinTheWorldsHeightAndAPlayerAlon
         PlayerData joinRecord;
         if (joined) {
             // As the join makes it, once the host's answer has come.
-            ServiceLocatorInstance& services = *ServiceLocator::Instance();
+            IServiceLocator& services = *ServiceLocator::Instance();
             own = &engine.GetStage().CreateObject("Player").AddComponent<PlayerRemote>(
                 *services.World(), services.GameSettings(), joinRecord);
         }
@@ -521,7 +521,7 @@ TEST_F(SceneLifecycle, RegisteringTheMenuAgainRenewsOnlyTheCoinsTheVillagesAndTh
     auto& fresh = ServiceLocator::CreateServiceLocatorMenu(engine.GetStage());
     int injected = 0;
     auto connection =
-        fresh.ServiceLocatorInjectedMenu.Subscribe([&](ServiceLocatorInstance& sender, EventArgsGameObject) {
+        fresh.ServiceLocatorInjectedMenu.Subscribe([&](IServiceLocator& sender, EventArgsGameObject) {
             ++injected;
             EXPECT_NE(sender.PoolManager(), nullptr);
             EXPECT_EQ(sender.GameData().WorldData.WorldType, WorldType::Editor);

@@ -43,7 +43,7 @@ bool FullScreenAdvert() {
 }
 
 vm::StageEvents* Relay() {
-    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    vm::IServiceLocator* services = vm::ServiceLocator::Instance();
     return services ? services->StageEvents() : nullptr;
 }
 

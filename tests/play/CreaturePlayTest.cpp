@@ -34,7 +34,7 @@ constexpr EntityId kKinds[] = {
     EntityId::Scorpion, EntityId::Pig,      EntityId::Cow,   EntityId::Chicken,       EntityId::Sheep};
 
 SpawnManagerBase* Creatures() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->SpawnManager() : nullptr;
 }
 
@@ -243,7 +243,7 @@ TEST(CreaturePlayTest, AtNightHostilesSpawnFarFromThePlayerAndAZombieHuntsAndHur
     PlayDriver driver;
     PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     ASSERT_NE(services->StageEvents(), nullptr);
     services->StageEvents()->SetTime(13000);
     SpawnManagerBase* creatures = Creatures();
@@ -370,7 +370,7 @@ TEST(CreaturePlayTest, ThreeDaysOfWalkingAndFightingKeepTheCountersEqualToTheLiv
     PlayDriver driver({480, 300});
     PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     StageEvents* stage = services->StageEvents();
     ASSERT_NE(stage, nullptr);
     if (GameSettings* settings = services->GameSettings()) settings->SetDifficulty(LevelDifficulty::Normal);

@@ -220,8 +220,7 @@ std::map<std::pair<ItemId, int>, int> Totals(vm::PlayerClient& player, const vm:
         if (item) totals[{item->ItemId(), item->DecorId()}] += item->StackCount();
     };
     for (const vm::ItemPtr& item : player.GetBackpack().GetItems()) count(item);
-    if (vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
-        services && services->DropManager()) {
+    if (vm::IServiceLocator* services = vm::ServiceLocator::Instance(); services && services->DropManager()) {
         for (const vm::DropableItemPtr& dropped : services->DropManager()->Items()) {
             if (dropped) totals[{dropped->ItemId(), dropped->DecorId()}] += dropped->StackCount();
         }

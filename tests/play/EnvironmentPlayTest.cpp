@@ -85,7 +85,7 @@ class EnvironmentPlayTest : public ::testing::Test {
     PlayDriver driver;
     vm::PlayerClient* player = nullptr;
     vm::EnvironmentManager* sky = nullptr;
-    vm::ServiceLocatorInstance* services = nullptr;
+    vm::IServiceLocator* services = nullptr;
 };
 
 TEST_F(EnvironmentPlayTest, TheSkyTurnsFromDawnThroughNoonAndDuskToAStarryNight) {

@@ -96,12 +96,12 @@ class JournalWriter {
 };
 
 World* LiveWorld() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->World() : nullptr;
 }
 
 std::int64_t LiveTick() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     StageEvents* stage = services ? services->StageEvents() : nullptr;
     return stage ? stage->Time() : -1;
 }

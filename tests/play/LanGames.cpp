@@ -227,7 +227,7 @@ bool StandsInTheWorld(PlayDriver& driver) {
 std::string JoinState(PlayDriver& driver) {
     std::ostringstream out;
     out << "scene " << driver.Stage().SceneIndex();
-    const vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    const vm::IServiceLocator* services = vm::ServiceLocator::Instance();
     const auto* loading =
         services ? dynamic_cast<const vm::LoadingScreenController*>(services->LoadingScreen()) : nullptr;
     if (loading == nullptr)

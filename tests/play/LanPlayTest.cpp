@@ -174,7 +174,7 @@ TEST(LanPlayTest, APlayerMakesAWorldOnTheHostFromTheMenuAndEntersItWhenTheHostRu
         ASSERT_TRUE(
             driver.WaitUntil([&] { return OpenWindowText(driver, "Frame/WrongWorldName") == refusal; },
                              std::chrono::seconds(30)));
-        vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+        vm::IServiceLocator* services = vm::ServiceLocator::Instance();
         ASSERT_TRUE(services && services->LoadingScreen());
         EXPECT_FALSE(services->LoadingScreen()->IsShown());
         EXPECT_EQ(driver.Stage().SceneIndex(), 0);

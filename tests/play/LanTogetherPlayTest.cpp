@@ -128,7 +128,7 @@ struct Kept {
 
 Kept HostUnits(const std::vector<std::string>& players) {
     Kept kept;
-    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    vm::IServiceLocator* services = vm::ServiceLocator::Instance();
     if (services == nullptr || services->SaveManager() == nullptr) return kept;
     auto add = [&](const vm::Item* stack) {
         if (stack != nullptr && stack->StackCount() > 0)
@@ -226,7 +226,7 @@ class HostCreatures {
 /// A creature of a kind that hunts players, put on the top of the ground at a column by the host's own
 /// spawning; false when the column is not there.
 bool Summon(vm::EntityId kind, int x, int z) {
-    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    vm::IServiceLocator* services = vm::ServiceLocator::Instance();
     vm::SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     vm::World* world = services ? services->World() : nullptr;
     vm::Chunk* chunk = world ? world->GetChunk(x, z) : nullptr;
@@ -272,7 +272,7 @@ VELLMARK_ROLE(TogetherHost) {
                 std::istringstream asked(request);
                 std::string verb, tag;
                 asked >> verb >> tag;
-                vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+                vm::IServiceLocator* services = vm::ServiceLocator::Instance();
                 vm::StageEvents* clock = services ? services->StageEvents() : nullptr;
                 if (verb == "night" && clock != nullptr) {
                     // The evening comes at once: the clock goes on to the next nightfall.
@@ -1009,7 +1009,7 @@ class Hands {
   private:
     /// The nearest live creature of a hunting kind within `within` of a place; null for none.
     static vm::LivingCreature* NearestHunter(const glm::vec3& around, float within) {
-        vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+        vm::IServiceLocator* services = vm::ServiceLocator::Instance();
         vm::SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
         if (creatures == nullptr) return nullptr;
         vm::LivingCreature* nearest = nullptr;
@@ -1265,7 +1265,7 @@ VELLMARK_ROLE(TogetherPlayer) {
                         WithinFrames(
                             driver,
                             [&] {
-                                vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+                                vm::IServiceLocator* services = vm::ServiceLocator::Instance();
                                 if (services == nullptr || services->DropManager() == nullptr) return false;
                                 for (const vm::DropableItemPtr& item : services->DropManager()->Items())
                                     if (item->ItemId() == static_cast<ItemId>(kind) &&

@@ -41,7 +41,7 @@ using namespace vm;
 constexpr Vector3i kCell{3, 120, 5};  // high in the air of the column, where no terrain reaches
 
 World* LiveWorld() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->World() : nullptr;
 }
 
@@ -95,7 +95,7 @@ std::int64_t LongTag(const nbt::File& file, const char* name) {
 }
 
 std::int64_t LiveTick() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     StageEvents* stage = services ? services->StageEvents() : nullptr;
     return stage ? stage->Time() : -1;
 }

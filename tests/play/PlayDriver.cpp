@@ -194,7 +194,7 @@ vm::PlayerClient* PlayDriver::WaitForPlayer(std::chrono::seconds limit) {
             if (Stage().SceneName() != "world" || WidgetCenter("LoadingScreen")) return false;
             vm::PlayerClient* player = Player();
             vm::PlayerHUD* hud = Hud();
-            vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+            vm::IServiceLocator* services = vm::ServiceLocator::Instance();
             if (!player || !hud || !hud->IsInitialized() || !player->IsSpawned() ||
                 !player->Movement().IsGrounded() || !services || !services->World() ||
                 !services->TileEntityManager() || !services->SpawnManager() ||
@@ -217,7 +217,7 @@ vm::PlayerClient* PlayDriver::WaitForPlayer(std::chrono::seconds limit) {
 }
 
 bool PlayDriver::LeaveWorld(std::chrono::seconds limit) {
-    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    vm::IServiceLocator* services = vm::ServiceLocator::Instance();
     if (!services || Stage().SceneName() != "world") return false;
     bool left = false;
     services->UnloadComponents(false, [&] {
@@ -332,17 +332,17 @@ std::optional<std::filesystem::path> PlayDriver::Screenshot(std::string_view nam
 }
 
 vm::World* LiveWorld() {
-    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    vm::IServiceLocator* services = vm::ServiceLocator::Instance();
     return services ? services->World() : nullptr;
 }
 
 vm::TileEntityManager* Tiles() {
-    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    vm::IServiceLocator* services = vm::ServiceLocator::Instance();
     return services ? services->TileEntityManager() : nullptr;
 }
 
 vm::SpawnManagerBase* Creatures() {
-    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    vm::IServiceLocator* services = vm::ServiceLocator::Instance();
     return services ? services->SpawnManager() : nullptr;
 }
 

@@ -30,7 +30,7 @@ constexpr Vector3i kFirstCell{3, 120, 5};  // high in the air of the column, whe
 constexpr Vector3i kSecondCell{4, 121, 5};
 
 World* LiveWorld() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->World() : nullptr;
 }
 

@@ -28,7 +28,7 @@ namespace {
 using namespace vm;
 
 SpawnManagerBase* Creatures() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->SpawnManager() : nullptr;
 }
 

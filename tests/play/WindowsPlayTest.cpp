@@ -477,7 +477,7 @@ TEST(WindowsRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
 
 /// Writes a cell as a player's edit would and registers the tile entity its block carries.
 void PlaceCell(const vm::Vector3i& p, const vm::BlockData& cell) {
-    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    vm::IServiceLocator* services = vm::ServiceLocator::Instance();
     vm::World* world = services->World();
     vm::Chunk* chunk = world->GetChunk(p.x, p.z);
     ASSERT_NE(chunk, nullptr);

@@ -611,7 +611,8 @@ using TileFaces = std::array<Tile, 6>;
     X(Cloud, Cloud, Cloud, Cloud, Cloud, Cloud, Cloud)                                                       \
     X(NetherWart0, NetherWart0, NetherWart0, NetherWart0, NetherWart0, NetherWart0, NetherWart0)             \
     X(NetherWart1, NetherWart1, NetherWart1, NetherWart1, NetherWart1, NetherWart1, NetherWart1)             \
-    X(NetherWart2, NetherWart2, NetherWart2, NetherWart2, NetherWart2, NetherWart2, NetherWart2)
+    X(NetherWart2, NetherWart1, NetherWart1, NetherWart1, NetherWart1, NetherWart1, NetherWart1)             \
+    X(NetherWart3, NetherWart2, NetherWart2, NetherWart2, NetherWart2, NetherWart2, NetherWart2)
 
 enum class BlockLook : std::uint16_t {
 #define VM_BLOCK_LOOK_ENUM_(name, s, e, n, w, u, d) name,

@@ -111,10 +111,11 @@ TileMap::TileMap(TileIndexFn tileIndex) : _remap(kRemapSize, 0), _tiles(RowCount
         written[index] = true;
         _remap[index] = pair.row;
     }
-    if (_conflicts > 0) {
-        engine::LogError("TileMap conflict detected: {} of {} pairs share a tile index", _conflicts,
-                         RegisteredPairs().size());
-    }
+    // Every pair owns an entry of its own unless the index function gave two of them one index; the
+    // log names how many entries are left.
+    std::size_t filled = 0;
+    for (std::uint16_t entry : _remap) filled += entry != 0 ? 1 : 0;
+    if (filled != RegisteredPairs().size()) engine::LogError("TileMap conflict detected: {}", filled);
 }
 
 }  // namespace vm

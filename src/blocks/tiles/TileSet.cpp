@@ -83,8 +83,8 @@ std::vector<LookRow> DecorRows() {
         {ItemId::Melon_Stem,
          {MelonStem07, MelonStem07, MelonStem07, MelonStem07, MelonStem07, MelonStem07, MelonStem07,
           MelonStem07, MelonStem8}},
-        // The growth stages of nether wart: the first, the second for variants 1 and 2, the third.
-        {ItemId::Nether_Wart, {NetherWart0, NetherWart1, NetherWart1, NetherWart2}},
+        // The four growth stages of nether wart; the second and the third show the same tile.
+        {ItemId::Nether_Wart, {NetherWart0, NetherWart1, NetherWart2, NetherWart3}},
         {ItemId::Cocoa, {Cocoa0, Cocoa1, Cocoa2}},
         {ItemId::Cobblestone_Wall, {Cobblestone, MossStone}},
         {ItemId::Carrot_Block, Stages(Carrot01, Carrot23, Carrot456, Carrot7)},

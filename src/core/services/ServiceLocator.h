@@ -60,123 +60,185 @@ class VillageGenerator;
 class WorldGeneration;
 }  // namespace gen
 
-/// The registry through which every game service is reached, and the composition root that makes
-/// them in a fixed order: the menu part when the menu scene starts, the game part when the world
-/// scene starts, and all of it dropped by one of the three exits. It owns what it makes; services
-/// live until it is dropped. Made, filled and dropped on the main thread; workers may read the
-/// services while it is current and must expect it to be gone after an exit.
-class ServiceLocatorInstance {
+/// The registry through which every game service is reached: the services of the menu part, made
+/// when the menu scene starts, and of the game part, made when the world scene starts, and the three
+/// exits that drop it all. Read on the main thread and by workers while it is current; a worker must
+/// expect it to be gone after an exit.
+class IServiceLocator {
   public:
-    explicit ServiceLocatorInstance(engine::Stage& stage);
-    ~ServiceLocatorInstance();
-    ServiceLocatorInstance(const ServiceLocatorInstance&) = delete;
-    ServiceLocatorInstance& operator=(const ServiceLocatorInstance&) = delete;
+    virtual ~IServiceLocator() = default;
 
     /// The end of menu registration; a late subscriber is called at once.
-    OneShotEvent<ServiceLocatorInstance&, EventArgsGameObject> ServiceLocatorInjectedMenu;
+    OneShotEvent<IServiceLocator&, EventArgsGameObject> ServiceLocatorInjectedMenu;
     /// The end of game registration, once every game service exists; late subscribers at once.
     OneShotEvent<> ServiceLocatorInjectedGame;
     /// Raised once per exit, just before the registry is dropped.
     engine::Event<> ServiceLocatorEjectedGame;
 
-    void RegisterMenuComponents(bool mock, const MenuComponents& menuComponents, bool isEditor);
-    void RegisterGameComponents(const GameComponents& gameComponents);
+    virtual void RegisterMenuComponents(bool mock, const MenuComponents& menuComponents, bool isEditor) = 0;
+    virtual void RegisterGameComponents(const GameComponents& gameComponents) = 0;
     /// Leaves the world with saving (the in-game quit, also after death). `onComplete` runs once the
     /// registry has been dropped, after the workers went idle.
-    void UnloadComponents(bool death, std::function<void()> onComplete);
+    virtual void UnloadComponents(bool death, std::function<void()> onComplete) = 0;
     /// Leaves without saving when the network layer drops the local player.
-    void UnloadComponentsWithoutSave(bool death, std::function<void()> onComplete);
+    virtual void UnloadComponentsWithoutSave(bool death, std::function<void()> onComplete) = 0;
     /// Leaves without saving from the loading screen's exit and retry buttons.
-    void UnloadComponentsWithoutSaveByUser(bool death, std::function<void()> onComplete);
+    virtual void UnloadComponentsWithoutSaveByUser(bool death, std::function<void()> onComplete) = 0;
     /// Makes the world generators; a joined client calls it when the host confirms the connection.
-    void InitializeGenerator();
+    virtual void InitializeGenerator() = 0;
 
-    bool IsExitInProgress() const { return _isExitInProgress; }
-    const std::filesystem::path& StreamingAssetsPath() const { return _streamingAssetsPath; }
-    const std::filesystem::path& ApplicationDataPath() const { return _applicationDataPath; }
-    engine::Stage& GetStage() const { return _stage; }
+    virtual bool IsExitInProgress() const = 0;
+    virtual const std::filesystem::path& StreamingAssetsPath() const = 0;
+    virtual const std::filesystem::path& ApplicationDataPath() const = 0;
+    virtual engine::Stage& GetStage() const = 0;
 
     // Menu services.
-    vm::GameSettings* GameSettings() const { return _gameSettings.get(); }
-    vm::RandomManager* RandomManager() const { return _randomManager.get(); }
-    vm::IPoolManager* PoolManager() const;
+    virtual vm::GameSettings* GameSettings() const = 0;
+    virtual vm::RandomManager* RandomManager() const = 0;
+    virtual vm::IPoolManager* PoolManager() const = 0;
     /// The player's coins and purchases; made anew on every menu registration.
-    vm::CoinsController* CoinsController() const { return _coins.get(); }
+    virtual vm::CoinsController* CoinsController() const = 0;
     /// The builder of the villages the world map marks; made anew on every menu registration, and
     /// used by the population of whichever world is played.
-    gen::VillageGenerator* VillageGenerator() const { return _villageGenerator.get(); }
+    virtual gen::VillageGenerator* VillageGenerator() const = 0;
     /// The crafting recipes and smelting pairs, registered in their fixed order.
-    vm::CraftManager* CraftManager() const { return _craftManager.get(); }
+    virtual vm::CraftManager* CraftManager() const = 0;
     /// The world being entered or played: the menu's windows make it the chosen or new world before
     /// they hand it on, and the world scene plays the world it holds. Lives with the registry.
-    vm::GameData& GameData() const { return *_gameData; }
+    virtual vm::GameData& GameData() const = 0;
     /// The one message dialog and the loading screen; both outlive the registry. None without an
     /// interface.
-    vm::DialogMessageHandler* DialogMessageHandler() const { return _dialogs; }
-    ILoadingScreen* LoadingScreen() const { return _loadingScreen; }
+    virtual vm::DialogMessageHandler* DialogMessageHandler() const = 0;
+    virtual ILoadingScreen* LoadingScreen() const = 0;
     /// The flat sounds of the game; it lives across the menu and the world and goes with this registry.
-    vm::SoundManager* Sounds() const { return _sounds.Get(_stage); }
+    virtual vm::SoundManager* Sounds() const = 0;
     // Game services.
-    const GameComponents& GetGameComponents() const { return _gameComponents; }
+    virtual const GameComponents& GetGameComponents() const = 0;
     /// The tick relay, while the world scene holds it.
-    vm::StageEvents* StageEvents() const { return _stageEvents.Get(_stage); }
-    vm::EventManager* EventManager() const { return _eventManager.get(); }
-    vm::World* World() const { return _world.get(); }
+    virtual vm::StageEvents* StageEvents() const = 0;
+    virtual vm::EventManager* EventManager() const = 0;
+    virtual vm::World* World() const = 0;
     /// The chunk streamer, once the world's generation exists (single player and host).
-    vm::GeneratorBase* Generator() const { return _generator.get(); }
+    virtual vm::GeneratorBase* Generator() const = 0;
     /// Chunk saving and loading of the world being played: none before the world scene binds one, and
     /// none for a world that is not kept (no save folder, a corrupted world, a joined client, whose
     /// host keeps it).
-    vm::SaveManager* SaveManager() const;
+    virtual vm::SaveManager* SaveManager() const = 0;
     /// The world's noise layers and map, its population services and its feature generators, made by
     /// `InitializeGenerator`; none before it (a joined client until its host confirms the connection).
-    gen::NoiseGenManager* NoiseGenManager() const { return _noiseGen.get(); }
-    gen::BiomeGeneratorManager* BiomeManager() const { return _biomeManager.get(); }
-    gen::FeatureGeneratorManager* FeatureGenManager() const { return _featureGen.get(); }
+    virtual gen::NoiseGenManager* NoiseGenManager() const = 0;
+    virtual gen::BiomeGeneratorManager* BiomeManager() const = 0;
+    virtual gen::FeatureGeneratorManager* FeatureGenManager() const = 0;
     /// The terrain of the world over the three managers above, as the chunk workers ask for it.
-    gen::WorldGeneration* Generation() const { return _generation.get(); }
-    vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
+    virtual gen::WorldGeneration* Generation() const = 0;
+    virtual vm::SpriteManager* SpriteManager() const = 0;
     /// The creature templates, filed over the first frames of a world that is drawn.
-    vm::PrefabManager* PrefabManager() const { return _prefabManager.get(); }
-    vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
-    vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
+    virtual vm::PrefabManager* PrefabManager() const = 0;
+    virtual vm::ItemMeshBuilder* ItemMeshBuilder() const = 0;
+    virtual vm::DayNightTimeManager* DayNightTime() const = 0;
     /// The registries of chests, furnaces, beds, doors, signs, frames and crafting tables.
-    vm::TileEntityManager* TileEntityManager() const { return _tileEntities.get(); }
+    virtual vm::TileEntityManager* TileEntityManager() const = 0;
     /// The portals between the two worlds, kept in the world header.
-    vm::PortalManager* PortalManager() const { return _portals.get(); }
-    vm::MushroomController* MushroomController() const { return _mushroomController.get(); }
+    virtual vm::PortalManager* PortalManager() const = 0;
+    virtual vm::MushroomController* MushroomController() const = 0;
     /// The explosion controllers and the fuse lengths of TNT and creepers.
-    vm::ExplosionManager* ExplosionManager() const { return _explosionManager.get(); }
+    virtual vm::ExplosionManager* ExplosionManager() const = 0;
     /// The random block ticks, once the world is built (single player and host).
-    vm::EvolutionManager* EvolutionManager() const { return _evolutionManager.get(); }
+    virtual vm::EvolutionManager* EvolutionManager() const = 0;
     /// The liquid controllers of the world's current build; none on a joined client.
-    vm::WaterFlowController* WaterFlow() const { return _waterFlow.get(); }
-    vm::LavaFlowController* LavaFlow() const { return _lavaFlow.get(); }
+    virtual vm::WaterFlowController* WaterFlow() const = 0;
+    virtual vm::LavaFlowController* LavaFlow() const = 0;
     /// Runs water and then lava to rest, in single player only, so that a world saved as a whole (left,
     /// left dead, or taken down for a portal passage or a respawn far off) holds its liquids still: the
     /// moving front is not stored and would stay half spread.
-    void SettleLiquids();
+    virtual void SettleLiquids() = 0;
     /// Lands every block in mid-fall and settles the liquids as above: what a world is brought to
     /// before it is saved whole, by leaving it or by a host's stop.
-    void SettleForSave();
+    virtual void SettleForSave() = 0;
     /// The watch list of fires that rain puts out (single player and host).
-    vm::FireExtinguishController* FireExtinguish() const { return _fireExtinguish; }
+    virtual vm::FireExtinguishController* FireExtinguish() const = 0;
     /// The dropped items of the game, in the variant of the network role.
-    vm::DropManagerBase* DropManager() const { return _dropManager.get(); }
+    virtual vm::DropManagerBase* DropManager() const = 0;
     /// The weather schedule, its lightning and the rain's shelter test.
-    vm::WeatherController* WeatherController() const { return _weatherController.get(); }
+    virtual vm::WeatherController* WeatherController() const = 0;
     /// The rules of placing and digging blocks, for every player of the game.
-    vm::BuildManagerBase* GeneralBuildManager() const { return _buildManager.get(); }
+    virtual vm::BuildManagerBase* GeneralBuildManager() const = 0;
     /// The blueprints other players sent and the built-in ones, by id, for the world being played.
-    vm::BlueprintCache* Blueprints() const { return _blueprints.get(); }
+    virtual vm::BlueprintCache* Blueprints() const = 0;
     /// The journal of changed cells of a multiplayer game; none in single player.
-    vm::WorldChangeManager* WorldChangeManager() const { return _worldChanges.get(); }
+    virtual vm::WorldChangeManager* WorldChangeManager() const = 0;
     /// The entity registry: every creature and primed TNT of the world being played.
-    vm::SpawnManagerBase* SpawnManager() const { return _spawnManager.get(); }
+    virtual vm::SpawnManagerBase* SpawnManager() const = 0;
     /// The signal network of torches, leaves and wooden doors. It follows no block changes in play.
-    vm::RedstoneManager* RedstoneManager() const { return _redstone.get(); }
+    virtual vm::RedstoneManager* RedstoneManager() const = 0;
+};
+
+/// The registry through which every game service is reached, and the composition root that makes
+/// them in a fixed order: the menu part when the menu scene starts, the game part when the world
+/// scene starts, and all of it dropped by one of the three exits. It owns what it makes; services
+/// live until it is dropped. Made, filled and dropped on the main thread; workers may read the
+/// services while it is current and must expect it to be gone after an exit.
+class ServiceLocatorInstance final : public IServiceLocator {
+  public:
+    explicit ServiceLocatorInstance(engine::Stage& stage);
+    ~ServiceLocatorInstance() override;
+    ServiceLocatorInstance(const ServiceLocatorInstance&) = delete;
+    ServiceLocatorInstance& operator=(const ServiceLocatorInstance&) = delete;
+    void RegisterMenuComponents(bool mock, const MenuComponents& menuComponents, bool isEditor) override;
+    void RegisterGameComponents(const GameComponents& gameComponents) override;
+    void UnloadComponents(bool death, std::function<void()> onComplete) override;
+    void UnloadComponentsWithoutSave(bool death, std::function<void()> onComplete) override;
+    void UnloadComponentsWithoutSaveByUser(bool death, std::function<void()> onComplete) override;
+    void InitializeGenerator() override;
+    bool IsExitInProgress() const override { return _isExitInProgress; }
+    const std::filesystem::path& StreamingAssetsPath() const override { return _streamingAssetsPath; }
+    const std::filesystem::path& ApplicationDataPath() const override { return _applicationDataPath; }
+    engine::Stage& GetStage() const override { return _stage; }
+    vm::GameSettings* GameSettings() const override { return _gameSettings.get(); }
+    vm::RandomManager* RandomManager() const override { return _randomManager.get(); }
+    vm::IPoolManager* PoolManager() const override;
+    vm::CoinsController* CoinsController() const override { return _coins.get(); }
+    gen::VillageGenerator* VillageGenerator() const override { return _villageGenerator.get(); }
+    vm::CraftManager* CraftManager() const override { return _craftManager.get(); }
+    vm::GameData& GameData() const override { return *_gameData; }
+    vm::DialogMessageHandler* DialogMessageHandler() const override { return _dialogs; }
+    ILoadingScreen* LoadingScreen() const override { return _loadingScreen; }
+    vm::SoundManager* Sounds() const override { return _sounds.Get(_stage); }
+    const GameComponents& GetGameComponents() const override { return _gameComponents; }
+    vm::StageEvents* StageEvents() const override { return _stageEvents.Get(_stage); }
+    vm::EventManager* EventManager() const override { return _eventManager.get(); }
+    vm::World* World() const override { return _world.get(); }
+    vm::GeneratorBase* Generator() const override { return _generator.get(); }
+    vm::SaveManager* SaveManager() const override;
+    gen::NoiseGenManager* NoiseGenManager() const override { return _noiseGen.get(); }
+    gen::BiomeGeneratorManager* BiomeManager() const override { return _biomeManager.get(); }
+    gen::FeatureGeneratorManager* FeatureGenManager() const override { return _featureGen.get(); }
+    gen::WorldGeneration* Generation() const override { return _generation.get(); }
+    vm::SpriteManager* SpriteManager() const override { return _spriteManager.get(); }
+    vm::PrefabManager* PrefabManager() const override { return _prefabManager.get(); }
+    vm::ItemMeshBuilder* ItemMeshBuilder() const override { return _itemMeshBuilder.get(); }
+    vm::DayNightTimeManager* DayNightTime() const override { return _dayNightTime.get(); }
+    vm::TileEntityManager* TileEntityManager() const override { return _tileEntities.get(); }
+    vm::PortalManager* PortalManager() const override { return _portals.get(); }
+    vm::MushroomController* MushroomController() const override { return _mushroomController.get(); }
+    vm::ExplosionManager* ExplosionManager() const override { return _explosionManager.get(); }
+    vm::EvolutionManager* EvolutionManager() const override { return _evolutionManager.get(); }
+    vm::WaterFlowController* WaterFlow() const override { return _waterFlow.get(); }
+    vm::LavaFlowController* LavaFlow() const override { return _lavaFlow.get(); }
+    void SettleLiquids() override;
+    void SettleForSave() override;
+    vm::FireExtinguishController* FireExtinguish() const override { return _fireExtinguish; }
+    vm::DropManagerBase* DropManager() const override { return _dropManager.get(); }
+    vm::WeatherController* WeatherController() const override { return _weatherController.get(); }
+    vm::BuildManagerBase* GeneralBuildManager() const override { return _buildManager.get(); }
+    vm::BlueprintCache* Blueprints() const override { return _blueprints.get(); }
+    vm::WorldChangeManager* WorldChangeManager() const override { return _worldChanges.get(); }
+    vm::SpawnManagerBase* SpawnManager() const override { return _spawnManager.get(); }
+    vm::RedstoneManager* RedstoneManager() const override { return _redstone.get(); }
 
   private:
+    /// Fills the recipe tables (tools, armour, weapons, crafting, furnace) and the item catalogue.
+    void InitCraftRecipe();
     void RegisterDrops(vm::StageEvents& stageEvents);
     /// Joins the explosions to primed TNT, creatures, tile entities and their smoke and sound.
     void ConnectExplosions(bool renderOff);
@@ -268,10 +330,10 @@ class ServiceLocatorInstance {
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.
 class ServiceLocator {
   public:
-    static ServiceLocatorInstance* Instance() { return _instance.load(std::memory_order_acquire); }
+    static IServiceLocator* Instance() { return _instance.load(std::memory_order_acquire); }
     /// Both make a registry when none is current (one per scene entry; the same operation).
-    static ServiceLocatorInstance& CreateServiceLocatorMenu(engine::Stage& stage);
-    static ServiceLocatorInstance& CreateServiceLocatorGame(engine::Stage& stage);
+    static IServiceLocator& CreateServiceLocatorMenu(engine::Stage& stage);
+    static IServiceLocator& CreateServiceLocatorGame(engine::Stage& stage);
     /// Drops the current registry and every service it holds.
     static void Drop();
 

@@ -34,7 +34,7 @@ namespace {
 /// Waits until the game's registry holds a built world, then makes the tool once.
 class WorldTool final : public engine::Component {
   public:
-    using Setup = std::function<void(ServiceLocatorInstance&, engine::SceneObject&)>;
+    using Setup = std::function<void(IServiceLocator&, engine::SceneObject&)>;
     /// `atOrigin`: the tool works on the columns around the world's origin, so the player is taken there
     /// first and the tool is made once that column stands.
     WorldTool(DevPanel& panel, Setup setup, bool atOrigin)
@@ -49,7 +49,7 @@ class WorldTool final : public engine::Component {
             if (!_released) _panel->RemoveBusy(), _released = true;
             return;
         }
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (!services || !services->World()) return;
         if (!_stood && !Stands(*services->World())) return;
         _stood = true;  // the player may be taken elsewhere from here on
@@ -139,7 +139,7 @@ void BuildLiquidChecker(DevSceneContext& context) {
                                              context.options.IntValue("overwrite", 0) != 0);
     AddWorldTool(
         context, "LiquidChecker",
-        [panel, snapshots](ServiceLocatorInstance& s, engine::SceneObject& at) {
+        [panel, snapshots](IServiceLocator& s, engine::SceneObject& at) {
             at.AddComponent<LiquidCommands>(*panel,
                                             std::make_unique<devtools::LiquidChecker>(*s.World(), snapshots));
         },
@@ -174,7 +174,7 @@ void BuildGeneratorTester(DevSceneContext& context) {
     const Vector2i column{context.options.IntValue("x", 0) & ~15, context.options.IntValue("z", 0) & ~15};
     AddWorldTool(
         context, "GeneratorTester",
-        [=](ServiceLocatorInstance& s, engine::SceneObject& at) {
+        [=](IServiceLocator& s, engine::SceneObject& at) {
             at.AddComponent<GeneratorCommands>(*panel, *s.World(), snapshots, column);
         },
         column == Vector2i{0, 0});
@@ -203,7 +203,7 @@ void BuildTestBlocks(DevSceneContext& context) {
     DevPanel* panel = &context.panel;
     AddWorldTool(
         context, "TestBlocksController",
-        [panel](ServiceLocatorInstance& s, engine::SceneObject& at) {
+        [panel](IServiceLocator& s, engine::SceneObject& at) {
             auto& blocks =
                 at.AddComponent<devtools::TestBlocksController>(*s.World(), s.GameData().WorldData.WorldType);
             at.AddComponent<BlocksPanel>(*panel, blocks);
@@ -234,7 +234,7 @@ class SpriteView final : public engine::Component {
 
 void BuildSpriteTest(DevSceneContext& context) {
     DevPanel* panel = &context.panel;
-    AddWorldTool(context, "TestSpriteManager", [panel](ServiceLocatorInstance& s, engine::SceneObject& at) {
+    AddWorldTool(context, "TestSpriteManager", [panel](IServiceLocator& s, engine::SceneObject& at) {
         if (!s.SpriteManager()) return;
         auto& test = at.AddComponent<devtools::TestSpriteManager>(*s.SpriteManager());
         at.AddComponent<SpriteView>(*panel, test);
@@ -291,31 +291,30 @@ class ExporterPanel final : public engine::Component {
 void BuildExporter(DevSceneContext& context) {
     DevPanel* panel = &context.panel;
     const DevSceneOptions options = context.options;
-    AddWorldTool(
-        context, "ExporterBlockData", [panel, options](ServiceLocatorInstance& s, engine::SceneObject& at) {
-            devtools::ExporterBlockData::Services services{s.World(), s.VillageGenerator(),
-                                                           s.NoiseGenManager(), s.TileEntityManager()};
-            auto& exporter = at.AddComponent<devtools::ExporterBlockData>(
-                services, engine::ExecutableDirectory() / "assets", OutFolder(options),
-                options.IntValue("overwrite", 0) != 0);
-            exporter.LinkToPlayerPos = options.IntValue("follow", 1) != 0;
-            if (options.values.count("start")) {
-                // "x,y,z": the start typed in advance, for a run from the command line.
-                const std::string v = options.Value("start");
-                const size_t a = v.find(','), b = v.find(',', a + 1);
-                if (a != std::string::npos && b != std::string::npos)
-                    exporter._startPos = {v.substr(0, a), v.substr(a + 1, b - a - 1), v.substr(b + 1)};
-            }
-            if (options.values.count("offset")) {
-                const std::string v = options.Value("offset");
-                const size_t a = v.find(','), b = v.find(',', a + 1);
-                if (a != std::string::npos && b != std::string::npos)
-                    exporter._offsetPos = {v.substr(0, a), v.substr(a + 1, b - a - 1), v.substr(b + 1)};
-            }
-            if (options.values.count("index")) exporter.SetIndexText(options.Value("index"));
-            if (s.EventManager()) exporter.SetRef(*s.EventManager());
-            at.AddComponent<ExporterPanel>(*panel, exporter);
-        });
+    AddWorldTool(context, "ExporterBlockData", [panel, options](IServiceLocator& s, engine::SceneObject& at) {
+        devtools::ExporterBlockData::Services services{s.World(), s.VillageGenerator(), s.NoiseGenManager(),
+                                                       s.TileEntityManager()};
+        auto& exporter = at.AddComponent<devtools::ExporterBlockData>(
+            services, engine::ExecutableDirectory() / "assets", OutFolder(options),
+            options.IntValue("overwrite", 0) != 0);
+        exporter.LinkToPlayerPos = options.IntValue("follow", 1) != 0;
+        if (options.values.count("start")) {
+            // "x,y,z": the start typed in advance, for a run from the command line.
+            const std::string v = options.Value("start");
+            const size_t a = v.find(','), b = v.find(',', a + 1);
+            if (a != std::string::npos && b != std::string::npos)
+                exporter._startPos = {v.substr(0, a), v.substr(a + 1, b - a - 1), v.substr(b + 1)};
+        }
+        if (options.values.count("offset")) {
+            const std::string v = options.Value("offset");
+            const size_t a = v.find(','), b = v.find(',', a + 1);
+            if (a != std::string::npos && b != std::string::npos)
+                exporter._offsetPos = {v.substr(0, a), v.substr(a + 1, b - a - 1), v.substr(b + 1)};
+        }
+        if (options.values.count("index")) exporter.SetIndexText(options.Value("index"));
+        if (s.EventManager()) exporter.SetRef(*s.EventManager());
+        at.AddComponent<ExporterPanel>(*panel, exporter);
+    });
 }
 
 // The tree scene: blocks placed by hand are recorded into the chosen part of the tree.
@@ -345,10 +344,10 @@ class TreeScenePanel final : public engine::Component {
 class TreeSceneLand final : public engine::Component {
   protected:
     void OnCreate() override {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (!services) return;
         _injected = services->ServiceLocatorInjectedGame.Subscribe([] {
-            ServiceLocatorInstance* now = ServiceLocator::Instance();
+            IServiceLocator* now = ServiceLocator::Instance();
             if (now && now->Generator())
                 now->Generator()->SetMapSource([](const Chunk2i& pos) {
                     return devtools::TreeSceneGenerator::ColumnMaps(pos.Pos.x, pos.Pos.z);
@@ -367,7 +366,7 @@ void BuildTreeScene(DevSceneContext& context) {
     context.stage.CreateObject("TreeSceneLand").AddComponent<TreeSceneLand>();
     AddWorldTool(
         context, "TreeSceneGenerator",
-        [panel](ServiceLocatorInstance& s, engine::SceneObject& at) {
+        [panel](IServiceLocator& s, engine::SceneObject& at) {
             auto& scene = at.AddComponent<devtools::TreeSceneGenerator>(*s.World());
             at.AddComponent<TreeScenePanel>(*panel, scene);
         },

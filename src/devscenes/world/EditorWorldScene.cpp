@@ -49,7 +49,7 @@ class EditorWorldEntry final : public engine::Component {
             if (_panel->Command("PrintPathfindDebugInfo")) LeePathfinder::PrintPathfindDebugInfo();
             return;
         }
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (!services || !services->World()) return;
         // Ready once the columns round the player have their floor (stone two cells up).
         const auto chunks = services->World()->GetAllChunks();

@@ -60,7 +60,7 @@ std::vector<std::string> PoolDebuger::Lines() const {
 }
 
 void PoolDebuger::OnFrame() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     Count(services ? services->PoolManager() : nullptr);
     if (!_panel) return;
     int y = 130;
@@ -119,7 +119,7 @@ int CheckMissingScripts::CheckMissingToolMaterials(
 }
 
 void CheckMissingScripts::OnStart() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     const ItemMeshBuilder* items = services ? services->ItemMeshBuilder() : nullptr;
     if (items) CheckMissingToolMaterials(items->Tools().ToolMaterials);
 }
@@ -185,7 +185,7 @@ std::string TestSceneEditorSaver::Dump(const CellMap& blocks) {
 }
 
 void TestSceneEditorSaver::SaveWorld() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services || !services->World() || services->GameData().WorldData.WorldType != WorldType::Editor)
         return;
     _blocks = Collect(services->World()->GetAllChunks());
@@ -324,7 +324,7 @@ std::string XRayPanel::State() const {
 }
 
 void XRayPanel::Rebuild() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services || !services->World()) return;
     for (Chunk* chunk : services->World()->GetAllChunks()) {
         if (chunk->IsLiveForMeshing() && chunk->RenderedCount() > 0) chunk->RebuildDirtyChunklets(0xFF);

@@ -41,7 +41,7 @@ namespace {
 
 /// The pools of the registry in place now: the spawn manager may outlive the one that made it.
 IPoolManager* GamePools() {
-    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    IServiceLocator* registry = ServiceLocator::Instance();
     return registry ? registry->PoolManager() : nullptr;
 }
 
@@ -137,7 +137,7 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
     EntityServices services;
     // Loot, stacks and orbs go to the game's drop manager, found when they fall.
     auto drops = []() -> DropManagerBase* {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         return services ? services->DropManager() : nullptr;
     };
     services.DropLoot = [drops](EntityId kind, Vector3i cell, std::uint8_t decor, bool burning) {
@@ -158,7 +158,7 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
     };
     // Primed TNT and creepers go off through the game's explosion controllers.
     services.Explode = [find](glm::vec3 at, float power, bool flaming, const std::string& causerId) {
-        ServiceLocatorInstance* registry = ServiceLocator::Instance();
+        IServiceLocator* registry = ServiceLocator::Instance();
         ExplosionManager* explosions = registry ? registry->ExplosionManager() : nullptr;
         if (explosions == nullptr) {
             engine::LogWarning("SpawnManager: no explosion controller for a blast of {} at {} {} {}", power,
@@ -192,7 +192,7 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         engine->GetAudio().Mixer().Play(std::move(clip), voice);
     };
     services.PlaySound = [playAt](const Entity& body, SoundType sound) {
-        ServiceLocatorInstance* registry = ServiceLocator::Instance();
+        IServiceLocator* registry = ServiceLocator::Instance();
         SoundManager* sounds = registry ? registry->Sounds() : nullptr;
         if (sounds == nullptr) return;
         playAt(body,

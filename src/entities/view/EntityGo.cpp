@@ -89,7 +89,7 @@ void EntityGo::BindShadow(EntityId kind, float boxX, float boxZ) {
         case EntityId::Blueprint:
             break;
         default: {
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             GameSettings* settings = services ? services->GameSettings() : nullptr;
             _castsShadow =
                 _shadow != nullptr && !(settings && settings->Performance() == DevicePerformance::Low);

@@ -126,7 +126,7 @@ engine::Camera* EnvironmentManager::SkyCamera() const {
 
 void EnvironmentManager::OnFrame() {
     if (!_started) {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (!services || !services->DayNightTime()) return;
         PlayerClient* player = GetStage().FindByType<PlayerClient>();
         if (!player || !player->CameraController() || player->WorldLeft()) return;
@@ -165,7 +165,7 @@ float EnvironmentManager::UnderwaterVisionDistance() const {
 }
 
 void EnvironmentManager::Begin(PlayerClient& player) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     DayNightTimeManager* clock = services->DayNightTime();
     _started = true;
     _player = &player;
@@ -186,11 +186,11 @@ void EnvironmentManager::Begin(PlayerClient& player) {
     CloudController::Context clouds;
     clouds.random = services->RandomManager();
     clouds.raining = [] {
-        ServiceLocatorInstance* s = ServiceLocator::Instance();
+        IServiceLocator* s = ServiceLocator::Instance();
         return s && s->WeatherController() && s->WeatherController()->WeatherType() == WeatherType::Rain;
     };
     clouds.night = [] {
-        ServiceLocatorInstance* s = ServiceLocator::Instance();
+        IServiceLocator* s = ServiceLocator::Instance();
         return s && s->DayNightTime() && s->DayNightTime()->IsNight();
     };
     clouds.borderSize = [settings] {
@@ -344,7 +344,7 @@ EnvironmentState EnvironmentManager::CameraState(const World& world, const glm::
 }
 
 void EnvironmentManager::CheckColoring(const glm::vec3& camera) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services || !services->World()) return;
     const EnvironmentState now = CameraState(
         *services->World(), camera, _player ? _player->Record().DimensionType : DimensionType::Upper);
@@ -371,7 +371,7 @@ void EnvironmentManager::SetInNether(bool value) {
     if (_sky) {
         // The sky takes the hour back from the clock on its way out of the lower world.
         if (!value) {
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             if (DayNightTimeManager* clock = services ? services->DayNightTime() : nullptr) {
                 switch (clock->State()) {
                     case DayNightInterval::Day:

@@ -44,7 +44,7 @@ namespace vm {
 namespace {
 
 SoundManager* Sounds() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->Sounds() : nullptr;
 }
 
@@ -59,7 +59,7 @@ glm::vec3 Forward(const PlayerClient& player) {
 }
 
 std::shared_ptr<engine::Texture> LoadTexture(const char* relative) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     engine::Engine* owner = services ? services->GetStage().GetEngine() : nullptr;
     if (!owner) return nullptr;
     const auto path = owner->GetResources().Resolve(relative);
@@ -67,7 +67,7 @@ std::shared_ptr<engine::Texture> LoadTexture(const char* relative) {
 }
 
 engine::RenderScene* Scene() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     engine::Engine* owner = services ? services->GetStage().GetEngine() : nullptr;
     return owner ? &owner->GetRenderScene() : nullptr;
 }
@@ -135,7 +135,7 @@ void Precipitation::UpdatePosition(const Vector3i& cell) {
 }
 
 void Precipitation::Show(const Vector3i& cell) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     GameSettings* settings = services ? services->GameSettings() : nullptr;
     SetRenderDistance(settings ? settings->RenderDistance() : 7);
     UpdatePosition(cell);
@@ -175,7 +175,7 @@ void Precipitation::SetExclusion(std::optional<std::pair<glm::vec3, glm::vec3>> 
 // ---- Rain and snow ----
 
 Chunk* PrecipitationController::GetChunkForPrecipitate(bool linkToPlayer, const Vector3i& playerCell) const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     if (!world) return nullptr;
     if (linkToPlayer) return world->GetChunk(playerCell.x, playerCell.z);
@@ -189,7 +189,7 @@ bool PrecipitationController::CanPrecipitate(const Chunk*) const {
 }
 
 int PrecipitationController::GetTemperature(const Chunk& chunk) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     const gen::NoiseGenManager* noise = services ? services->NoiseGenManager() : nullptr;
     if (!noise) return 50;
     const Vector2i origin = chunk.Origin();
@@ -529,7 +529,7 @@ void LightningController::SetFire(const Vector3i& p) {
     const BlockData upper = _world.GetBlock(above);
     if (cell.IsBlueprint() || upper.IsBlueprint()) return;
     if (!CanSetSire(cell.GetItemId(), upper.GetItemId())) return;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (cell.GetItemId() == ItemId::TNT) {
         if (ExplosionManager* explosions = services ? services->ExplosionManager() : nullptr)
             explosions->IgniteTNT(p, nullptr);
@@ -557,7 +557,7 @@ void LightningController::SetFire(const Vector3i& p) {
 }
 
 Vector3i LightningController::GetEntityToHit(const PlayerClient* player) const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     if (player == nullptr || spawns == nullptr) return Vector3i(0, 0, 0);
     const Vector3i at = player->CurrentPosWorld();
@@ -621,7 +621,7 @@ WeatherViewController::WeatherViewController(PlayerClient& player, EnvironmentMa
     _snowController = std::make_unique<SnowController>(
         std::make_unique<Precipitation>(PrecipitationData::Snow(), scene, LoadTexture("textures/snow.png")));
     _bolt = std::make_unique<Lightning>(scene, LoadTexture("textures/flash.png"));
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     if (world) {
         _lightning = std::make_unique<LightningController>(
@@ -648,7 +648,7 @@ WeatherViewController::~WeatherViewController() = default;
 
 void WeatherViewController::Connect() {
     if (_connected) return;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     WeatherController* weather = services ? services->WeatherController() : nullptr;
     StageEvents* stage = services ? services->StageEvents() : nullptr;
     if (!weather || !stage) return;
@@ -741,7 +741,7 @@ void WeatherViewController::OnLightning(LightningType type, const Vector3i& cell
 }
 
 void WeatherViewController::UpdateViewer() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     WeatherController* weather = services ? services->WeatherController() : nullptr;
     _viewer.SetShown(weather && weather->IsWeatherAllowed() && _player.IsCreative() &&
                      !NetworkServiceLocator::I().IsMultiplayer() && !_environment.IsInNether());
@@ -782,7 +782,7 @@ void WeatherViewController::OnTick(std::int64_t tick) {
 }
 
 bool WeatherViewController::IsUnderSky(const Vector3i& q) const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     if (!world) return true;
     for (int i = 1; i <= 128; ++i) {
@@ -792,7 +792,7 @@ bool WeatherViewController::IsUnderSky(const Vector3i& q) const {
 }
 
 Vector3i WeatherViewController::HighestOpenCell(const Vector3i& q) const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     if (!world || IsUnderSky(q)) return Vector3i(0, 0, 0);
     for (int i = 0; i < 128; ++i) {
@@ -808,7 +808,7 @@ WeatherCollisionType WeatherViewController::CheckWeatherCollisions(Vector3i& siz
     size = Vector3i(0, 0, 0);
     if (_weatherType != WeatherType::Rain && _weatherType != WeatherType::Snow)
         return WeatherCollisionType::None;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     if (!world) return WeatherCollisionType::None;
     const Vector3i p = _player.CurrentPosWorld();

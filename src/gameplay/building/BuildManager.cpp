@@ -34,7 +34,7 @@ bool NeverDug(ItemId id) {
 
 /// The game's sounds, while a registry holds them.
 SoundManager* Sounds() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->Sounds() : nullptr;
 }
 
@@ -44,7 +44,7 @@ BuildManager::BuildManager(const World& world, BuildManagerBase* rules) : _world
 
 BuildManagerBase* BuildManager::Rules() const {
     if (_rules != nullptr) return _rules;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->GeneralBuildManager() : nullptr;
 }
 

@@ -178,7 +178,7 @@ NetBuildResult BuildManagerBase::BuildInternal(const AABBRaycastResult& hit, con
     if (itemId == ItemId::Snow) {
         const Chunk* chunk = _world.GetChunk(target.x, target.z);
         if (chunk != nullptr && chunk->WorldPos().Dimension == DimensionType::Nether) {
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayPoorWater();
             return {true, target, BlockData()};
         }
@@ -272,7 +272,7 @@ NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& playe
         if (!Write(cell, liquid)) return result;
         result.Block = liquid;
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     // A plant, a snow layer or a fire the liquid took the place of is washed away without loot.
     if (here != ItemId::Air && here != ItemId::Flowing_Water && here != ItemId::Flowing_Lava)
         if (EventManager* events = services ? services->EventManager() : nullptr)
@@ -290,7 +290,7 @@ NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit) {
     const Vector3i target = hit.Adjacent();
     NetBuildResult result{false, target, _world.GetBlock(target)};
     if (target.y < 0 || target.y > kHighestBuildY || result.Block.GetItemId() != ItemId::Air) return result;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     RandomManager* shared = services ? services->RandomManager() : nullptr;
     static RandomManager fallback;
     const Direction towardWall = BlockHelper::GetDirectionToBlock(target, hit.Cell, true);
@@ -301,7 +301,7 @@ NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit) {
 }
 
 void BuildManagerBase::HatchEgg(const Vector3i& cell, const IPlayer& player, std::uint8_t decorId) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     if (spawns == nullptr || cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
     if (!IsReplaceable(_world.GetBlock(cell))) return;
@@ -333,7 +333,7 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         id == ItemId::Flowing_Lava || id == ItemId::Portal) {
         return false;
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     // Bedrock stays, in creative too.
     if (id == ItemId::Bedrock) {
         const GameType gameType = services ? services->GameData().WorldData.GameType : GameType::Survival;
@@ -372,7 +372,7 @@ bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old
     if (Chunk* column = _world.GetChunk(cell.x, cell.z); column == nullptr || column->IsCached())
         return false;
     const ItemId id = old.GetItemId();
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = TileEntities();
     // What a chest, furnace or frame held drops with the block's own loot.
     std::vector<ItemPtr> contents;

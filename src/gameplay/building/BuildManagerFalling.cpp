@@ -25,7 +25,7 @@ namespace {
 /// The game's pool of falling blocks when this is the game's world; none for a world of its own (tools
 /// and checks), whose falls make their objects.
 IPoolManager* FallingPool(const World& world) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr || services->World() != &world) return nullptr;
     return services->PoolManager();
 }
@@ -80,7 +80,7 @@ BuildManagerBase::BuildManagerBase(World& world) : _world(world) {
 
 DropManagerBase* BuildManagerBase::Drops() const {
     if (_drops != nullptr) return _drops;
-    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    IServiceLocator* registry = ServiceLocator::Instance();
     return registry != nullptr ? registry->DropManager() : nullptr;
 }
 
@@ -179,7 +179,7 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
         const ItemId id = b.GetItemId();
         if (id == ItemId::Anvil || id == ItemId::Standing_Sign || id == ItemId::Wall_Sign ||
             id == ItemId::Item_Frame) {
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             if (TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr)
                 tiles->UnregisterTileEntity(b, w);
         }
@@ -263,7 +263,7 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
 
 void BuildManagerBase::WearLandedAnvil(const Vector3i& oldWp, const Vector3i& worldPos,
                                        const BlockData& block) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     if (tiles == nullptr) return;
     tiles->RegisterTileEntity(ItemId::Anvil, worldPos, block);
@@ -327,7 +327,7 @@ void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
         case ItemId::Item_Frame: {
             // A sign's text and a frame's item go with their entity; the frame lets its item fall too.
             std::vector<ItemPtr> contents;
-            ServiceLocatorInstance* registry = ServiceLocator::Instance();
+            IServiceLocator* registry = ServiceLocator::Instance();
             if (TileEntityManager* tiles = registry ? registry->TileEntityManager() : nullptr)
                 contents = tiles->UnregisterAndTakeContents(cell, w);
             RemoveCell(chunk, pos, cell);

@@ -93,7 +93,7 @@ bool BuildManagerBase::PlacementRefused(ItemId id, std::uint8_t decorId, const B
                    !IsAny(below, {ItemId::Sand, ItemId::Hardened_Clay, ItemId::Stained_Clay, ItemId::Dirt});
         case ItemId::Brown_Mushroom:
         case ItemId::Red_Mushroom: {
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             const MushroomController* mushrooms = services ? services->MushroomController() : nullptr;
             const Chunk* chunk = _world.GetChunk(target.x, target.z);
             if (mushrooms == nullptr || chunk == nullptr)
@@ -222,7 +222,7 @@ BlockData BuildManagerBase::PlacedCell(ItemId id, std::uint8_t decorId, Directio
             // A spawner of any kind of creature but the one that blows up.
             std::vector<EntityId> kinds = SpawnManagerBase::GetAllowedMobs();
             std::erase(kinds, EntityId::Creeper);
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             RandomManager* shared = services ? services->RandomManager() : nullptr;
             static RandomManager fallback;
             RandomManager& random = shared ? *shared : fallback;

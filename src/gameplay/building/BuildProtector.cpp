@@ -15,7 +15,7 @@ namespace {
 constexpr float kBucketCooldown = 300.0f;
 
 GameType PlayedGameType() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->GameData().WorldData.GameType : GameType::Survival;
 }
 

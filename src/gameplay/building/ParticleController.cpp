@@ -80,7 +80,7 @@ void ParticleController::PlayHit(const Vector3i& cell, const BlockData& block, s
 void ParticleController::PlayDig(const Vector3i& cell, const BlockData& block, std::uint8_t actualLight) {
     if (!_blockDig) return;
     Aim(*_blockDig, cell, block, actualLight);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     RandomManager* random = services ? services->RandomManager() : nullptr;
     _blockDig->Emit(random ? random->Next(1, 3) : 1);  // one or two pieces of the block
 }

@@ -33,7 +33,7 @@ BaseProjectile::CreatureSource& Creatures() {
 }
 
 World* GameWorld() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->World() : nullptr;
 }
 
@@ -57,7 +57,7 @@ constexpr double kDegrees = 57.295780181884766;
 /// joined player names none, and its body is the one the creatures' registry keeps for it.
 ILivingCreature* PlayerBodyOf(IPlayer& player) {
     if (ILivingCreature* body = player.PlayerController()) return body;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
     return creatures ? creatures->BodyOf(player) : nullptr;
 }
@@ -228,7 +228,7 @@ bool BaseProjectile::HitSomething(glm::vec3 position) {
         return true;
     }
     const Box cellBox = Box::Around(Utils::ToV3(c), glm::vec3(1.0f));
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->DropManager()) {
+    if (IServiceLocator* services = ServiceLocator::Instance(); services && services->DropManager()) {
         for (IPlayer* player : services->DropManager()->Players()) {
             ILivingCreature* body = PlayerBodyOf(*player);
             if (body == nullptr || !Touches(player->BodyBox(), cellBox)) continue;

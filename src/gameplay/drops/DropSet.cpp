@@ -70,7 +70,7 @@ DropSet::DropSet(RandomManager* random, GameTypeSource gameType)
 
 RandomManager& DropSet::Random() const {
     if (_random != nullptr) return *_random;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services != nullptr && services->RandomManager() != nullptr) return *services->RandomManager();
     // A world scene started without the menu (tools, tests) still rolls its loot.
     static vm::RandomManager fallback;
@@ -79,7 +79,7 @@ RandomManager& DropSet::Random() const {
 
 GameType DropSet::CurrentGameType() const {
     if (_gameType) return _gameType();
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     vm::SaveManager* saves = services ? services->SaveManager() : nullptr;
     return saves ? saves->Game().WorldData.GameType : GameType::Survival;
 }

@@ -33,7 +33,7 @@ std::unique_ptr<ItemProperties> CopyOf(const ItemProperties& properties) {
 
 /// A uniform offset in [-0.5, 0.5], from one generator for all drops.
 float RandomOffset() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services != nullptr && services->RandomManager() != nullptr)
         return services->RandomManager()->NextFloat() - 0.5f;
     static std::minstd_rand fallback(12345);
@@ -41,7 +41,7 @@ float RandomOffset() {
 }
 
 DropManagerBase* Manager() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->DropManager() : nullptr;
 }
 
@@ -82,7 +82,7 @@ Vector3i DropableItem::Cell() const {
 }
 
 Chunk* DropableItem::ChunkAt(const Vector3i& cell) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     if (world == nullptr) return nullptr;
     Chunk* chunk = world->GetChunk(BlockHelper::WorldToChunkPosition(cell));
@@ -101,7 +101,7 @@ void DropableItem::SetChunk(Chunk* chunk) {
 
 ItemGO* DropableItem::GetItemGO() const {
     if (!_itemGO) return nullptr;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return nullptr;
     engine::SceneObject* object = services->GetStage().Resolve(_itemGO);
     ItemGO* go = object ? object->GetComponent<ItemGO>() : nullptr;
@@ -114,7 +114,7 @@ void DropableItem::SetItemGO(ItemGO* itemGO) {
 
 ItemGO* DropableItem::TakeItemGO() {
     if (ItemGO* held = GetItemGO()) return held;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     IPoolManager* pools = services ? services->PoolManager() : nullptr;
     ItemGO* go = pools ? pools->GetItemGO() : nullptr;
     SetItemGO(go);

@@ -151,7 +151,7 @@ void ItemGO::OnDestroy() {
 }
 
 void ItemGO::Dispose() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (IPoolManager* pools = services ? services->PoolManager() : nullptr) {
         pools->Put(this);
     } else {

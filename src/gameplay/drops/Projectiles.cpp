@@ -64,7 +64,7 @@ void Arrow::Stay(bool reachDestination, const Vector3i& blockWorldPos) {
         chunk->AddItem(shared_from_this());
     }
     OnFlyFinish.Raise(nullptr, blockWorldPos);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (DropManagerBase* drops = services ? services->DropManager() : nullptr)
         drops->RegisterExistingItem(shared_from_this(), false);
 }
@@ -110,7 +110,7 @@ void Egg::SpawnChicken() {
     const Vector3i cell = Utils::ToV3i(DestinationPos() - LastDirrection());
     Chunk* chunk = ChunkAt(cell);
     if (chunk == nullptr) return;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     RandomManager* random = services ? services->RandomManager() : nullptr;
     if (random == nullptr) return;
     const int attempts = HatchAttempts(random->NextFloat());

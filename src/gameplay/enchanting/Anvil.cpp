@@ -211,7 +211,7 @@ void Anvil::Use() {
 }
 
 void Anvil::DropItems() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     DropManagerBase* drops = services ? services->DropManager() : nullptr;
     const std::optional<Vector3i> place = _world ? Helper::GetDropPosition(*_world, _worldPos) : std::nullopt;
     const Vector3i at = place.value_or(_worldPos + Vector3i(0, 1, 0));

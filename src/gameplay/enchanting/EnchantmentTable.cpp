@@ -347,7 +347,7 @@ void EnchantmentTable::Init(const ItemPtr& sourceItem, const ItemPtr& supplyItem
 }
 
 void EnchantmentTable::DropItems() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     DropManagerBase* drops = services ? services->DropManager() : nullptr;
     const std::optional<Vector3i> place = _world ? Helper::GetDropPosition(*_world, _worldPos) : std::nullopt;
     const Vector3i at = place.value_or(_worldPos + Vector3i(0, 1, 0));

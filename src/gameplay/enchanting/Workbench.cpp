@@ -15,7 +15,7 @@ PlayerBase* Workbench::Holder() const {
 
 RandomManager& Workbench::Random() const {
     if (_random) return *_random;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services && services->RandomManager()) return *services->RandomManager();
     // Outside a game (a tool, a test without one) the draws still come from a generator of their own.
     static RandomManager fallback = RandomManager::WithSeed(7);

@@ -45,7 +45,7 @@ void BlockUse::WriteCell(IWorld& world, const Vector3i& pos, const BlockData& ce
 }
 
 void BlockUse::SetServices(BlockUseContext& context) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     context.TileEntities = services->TileEntityManager();
     context.Portals = services->PortalManager();
@@ -150,7 +150,7 @@ bool BlockUse::UseBed(const BlockUseContext& c, const Vector3i& pos) {
         const DimensionType dimension = DimensionAt(c.GameWorld, pos);
         c.TileEntities->SleepInBed(c.Player, pos, fail, dimension);
         // In the lower world the bed is gone in a flaming blast, set off by the one who lay down.
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (ExplosionManager* explosions = services ? services->ExplosionManager() : nullptr;
             explosions != nullptr && dimension != DimensionType::Upper)
             explosions->ActivateController().Explosion(Utils::ToV3(pos), 5, true, &c.Player);
@@ -194,7 +194,7 @@ bool BlockUse::UseTrapdoor(const BlockUseContext& c, const Vector3i& pos) {
     const bool open = state == 1 || state == 3;
     // A cell of an unknown state is put right, opened low with the closed decor, without a sound.
     const bool known = old.AdditionalData() < 4;
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && known) {
+    if (IServiceLocator* services = ServiceLocator::Instance(); services && known) {
         if (SoundManager* sounds = services->Sounds())
             open ? sounds->PlayDoorOpen() : sounds->PlayDoorClose();
     }

@@ -55,7 +55,7 @@ bool PlantAbove(const BlockUseContext& c, const Vector3i& soil, const BlockData&
 }
 
 SoundManager* Sounds() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->Sounds() : nullptr;
 }
 

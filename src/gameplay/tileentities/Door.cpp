@@ -69,7 +69,7 @@ bool Door::TryOpenCloseDoor() {
         WriteHalves(*_world, _worldPos, _above, DoorCell(_itemId, variant, _doorFacing),
                     DoorCell(_itemId, static_cast<std::uint8_t>(variant + kUpper), _doorFacing), false);
     }
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance()) {
+    if (IServiceLocator* services = ServiceLocator::Instance()) {
         if (SoundManager* sounds = services->Sounds())
             closed ? sounds->PlayDoorClose() : sounds->PlayDoorOpen();
     }

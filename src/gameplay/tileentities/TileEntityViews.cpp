@@ -118,7 +118,7 @@ void TileEntityViews::OnFrame() {
         Follow();
     }
     // The world may have gone since the last walk: it is asked for again before its light is read.
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     _world = services ? services->World() : nullptr;
     if (_world == nullptr) return;
     TintSigns();
@@ -137,14 +137,14 @@ void TileEntityViews::DropSignViews() {
 }
 
 void TileEntityViews::PutSignGO(std::unique_ptr<SignGO> go) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     IPoolManager* pools = services ? services->PoolManager() : nullptr;
     if (pools != nullptr) pools->Put(std::move(go));
 }
 
 void TileEntityViews::Follow() {
     // The registry may go before this scene object: every walk asks for it again.
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     _world = services ? services->World() : nullptr;
     _tiles = services ? services->TileEntityManager() : nullptr;
     if (_world == nullptr || _tiles == nullptr) {
@@ -175,7 +175,7 @@ void TileEntityViews::FollowSigns() {
             ++it;
         }
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     IPoolManager* pools = services ? services->PoolManager() : nullptr;
     if (pools == nullptr) return;
     for (const auto& [cell, sign] : live) {
@@ -238,7 +238,7 @@ void TileEntityViews::FollowFrames() {
             ++it;
         }
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     IPoolManager* pools = services ? services->PoolManager() : nullptr;
     for (const auto& [cell, frame] : live) {
         auto existing = _frames.find(cell);

@@ -147,7 +147,7 @@ std::unique_ptr<IAdvertising> AdvertisingController::MakeNetwork(AdvertisingType
         Schedule(seconds, std::move(work));
     };
     host.screenHeight = [] {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         engine::Engine* engine = services ? services->GetStage().GetEngine() : nullptr;
         return engine ? engine->GetWindow().Size().y : 0;
     };
@@ -302,7 +302,7 @@ void AdvertisingController::OnRewardVideoWatched() {
     try {
         if (connected) {
             OnRewardVideoWatch.Raise();
-        } else if (ServiceLocatorInstance* services = ServiceLocator::Instance()) {
+        } else if (IServiceLocator* services = ServiceLocator::Instance()) {
             if (DialogMessageHandler* dialogs = services->DialogMessageHandler())
                 dialogs->ShowElement("NotConnectedMessage");
         }
@@ -329,7 +329,7 @@ void AdvertisingController::CountAdShown() {
 }
 
 void AdvertisingController::PauseRelay(bool pause) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (vm::StageEvents* relay = services ? services->StageEvents() : nullptr) relay->Pause(pause);
 }
 

@@ -37,7 +37,7 @@ void DesktopBilling::RetrieveProducts() {
 void DesktopBilling::Purchase(const std::string& sku) {
     engine::LogInfo("[Billing] - {} cannot be bought: no store account on this device", sku);
     // The store's own screen says so; the game shows nothing of its own for a failed purchase.
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (auto* dialogs = services ? services->DialogMessageHandler() : nullptr)
         dialogs->ShowElement("StoreUnavailable");
     ProductPurchased.Raise(BillingResult{false, kBillingUnavailable, "Store unavailable"},

@@ -18,7 +18,7 @@
 namespace vm {
 
 CoinsController* CoinsHud::Coins() const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->CoinsController() : nullptr;
 }
 
@@ -33,7 +33,7 @@ CoinsHud::CoinsHud(PlayerHUD& hud, std::function<engine::ui::Element*(const char
     // The balance shows twice: on the HUD and in the shop's title row; either opens the coin panel.
     auto connected = [&client] {
         if (client.IsConnected()) return true;
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (auto* dialogs = services ? services->DialogMessageHandler() : nullptr)
             dialogs->ShowElement("NotConnectedMessage");
         return false;
@@ -63,7 +63,7 @@ CoinsHud::CoinsHud(PlayerHUD& hud, std::function<engine::ui::Element*(const char
     _connections.push_back(_buyCoinsPanel->BackClicked.Subscribe([this](BaseWindow&) { OnPanelBack(); }));
     // The wallet goes with the registry when the world is left, which may come in the middle of a tap
     // whose windows still close afterwards: from then on the buttons hold no wallet.
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance())
+    if (IServiceLocator* services = ServiceLocator::Instance())
         _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] {
             _buyCoinsButton->ForgetCoins();
             _shopCoinsButton->ForgetCoins();

@@ -30,7 +30,7 @@ void SetDailyRewardText(engine::ui::Text* text, const std::string& value) {
 }
 
 void ShowDialog(std::string_view key) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (auto* dialogs = services ? services->DialogMessageHandler() : nullptr) dialogs->ShowElement(key);
 }
 
@@ -188,7 +188,7 @@ void DailyRewardWindow::OnClaimButtonClicked() {
 
 void DailyRewardWindow::OnDailyRewardClaimed() {
     if (Connected()) {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayClaimReward();
         _client->SendRequestForCoinsData();
         _client->SendRequestDailyReward();

@@ -71,7 +71,7 @@ const char* KeyOf(LeaderboardId id) {
 }  // namespace
 
 bool CurrentWorldWasCreative() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services && services->GameData().WorldData.WasCreative;
 }
 

@@ -27,7 +27,7 @@ MenuPromotions::MenuPromotions(engine::Stage& stage, engine::ui::Canvas& canvas,
         [this] {
             if (PromoController* promo = Controller()) promo->PromoClosed();
         });
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services && !services->ApplicationDataPath().empty()) {
         auto& object = stage.CreateObject("PromoController");
         auto& controller = object.AddComponent<PromoController>(

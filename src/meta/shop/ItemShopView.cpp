@@ -23,7 +23,7 @@ namespace vm {
 namespace {
 
 void ShowDialog(std::string_view key) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (auto* dialogs = services ? services->DialogMessageHandler() : nullptr) dialogs->ShowElement(key);
 }
 

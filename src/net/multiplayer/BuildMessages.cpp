@@ -20,17 +20,17 @@ namespace vm {
 
 namespace {
 
-ServiceLocatorInstance* Services() {
+IServiceLocator* Services() {
     return ServiceLocator::Instance();
 }
 
 BuildManagerServer* HostRules() {
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     return services ? dynamic_cast<BuildManagerServer*>(services->GeneralBuildManager()) : nullptr;
 }
 
 WorldChangeManager* Journal() {
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     return services ? services->WorldChangeManager() : nullptr;
 }
 
@@ -122,7 +122,7 @@ void BuildMessages::CmdDig(PlayerNetworkBehaviour& self, const NetDigData& dig) 
 void BuildMessages::CmdUse(PlayerNetworkBehaviour& self, const NetUseData& use) {
     PlayerServer* player = self.ServerPlayer();
     BuildManagerServer* rules = HostRules();
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     World* world = services ? services->World() : nullptr;
     if (player == nullptr || rules == nullptr || world == nullptr || !IsFinite(use.Normal)) return;
     player->MarkActive();
@@ -135,7 +135,7 @@ void BuildMessages::CmdUse(PlayerNetworkBehaviour& self, const NetUseData& use) 
 // --- On the devices -----------------------------------------------------------------------------------
 
 void BuildMessages::RpcBuildResult(PlayerNetworkBehaviour&, const NetBuildResultData& result) {
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     World* world = services ? services->World() : nullptr;
     if (world == nullptr || result.WorldPos.y < 0 || result.WorldPos.y >= Chunk::SIZE_Y) return;
     Chunk* chunk = world->GetChunk(result.WorldPos.x, result.WorldPos.z);

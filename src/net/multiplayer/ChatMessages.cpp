@@ -201,7 +201,7 @@ void ChatMessages::RpcSystemMessage(PlayerNetworkBehaviour& self, const rpc::Net
     if (!message) return;
     switch (static_cast<ServerMessageType>(kind)) {
         case ServerMessageType::Dialog: {
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             if (DialogMessageHandler* dialogs = services ? services->DialogMessageHandler() : nullptr)
                 dialogs->Show(*message);
             break;

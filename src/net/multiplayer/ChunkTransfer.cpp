@@ -72,7 +72,7 @@ bool ChunkTransfer::DestroyChunk(const Vector2i& pos, IGenerator& generator) {
 
 void ChunkTransfer::OnChunkRecord(rpc::OrvikNetworkBehaviour& self, rpc::NetChunkData record) {
     if (!self.IsLocalPlayer()) return;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     IGenerator* generator = services ? services->Generator() : nullptr;
     if (generator == nullptr) return;
     // A column from the host is the join moving, however long the columns take to be drawn: a slow host
@@ -83,7 +83,7 @@ void ChunkTransfer::OnChunkRecord(rpc::OrvikNetworkBehaviour& self, rpc::NetChun
 
 void ChunkTransfer::OnDestroyChunk(rpc::OrvikNetworkBehaviour& self, const Vector2i& pos) {
     if (!self.IsLocalPlayer()) return;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     IGenerator* generator = services ? services->Generator() : nullptr;
     if (generator == nullptr) return;
     DestroyChunk(pos, *generator);

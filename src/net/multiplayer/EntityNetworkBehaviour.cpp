@@ -22,13 +22,13 @@ namespace vm {
 namespace {
 
 SpawnManagerBase* Spawner() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->SpawnManager() : nullptr;
 }
 
 /// The world once it stands, with the creature registry and its templates ready; none before.
 World* ReadyWorld() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     SpawnManagerBase* spawner = services ? services->SpawnManager() : nullptr;
     if (world == nullptr || !world->WorldBuilded() || spawner == nullptr || !spawner->TemplatesLoaded())

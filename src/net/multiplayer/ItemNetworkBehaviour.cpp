@@ -37,7 +37,7 @@ INetworkBehaviour* Announcer() {
 }
 
 DropManagerRemote* RemoteDrops() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? dynamic_cast<DropManagerRemote*>(services->DropManager()) : nullptr;
 }
 
@@ -189,7 +189,7 @@ void ItemNetworkBehaviour::OnFrame() {
         if (_item) _position = _item->ItemPosition();
         return;
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     const World* world = services ? services->World() : nullptr;
     if (world == nullptr || !world->WorldBuilded() || !_shownItem) return;
     if (_chunkPos == Vector2i(0, 0)) _chunkPos = ChunkOf(_position);

@@ -117,7 +117,7 @@ bool NetRoot::LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAc
 
 bool NetRoot::IsCanWrite(const std::string& playerId) const {
     if (!IsOrlo()) return true;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services && services->GameData().WorldData.WorldAccessLevel == WorldAccessLevel::BadWorld)
         return true;
     for (const WorldDataAccess& access : _accesses) {
@@ -159,7 +159,7 @@ void NetRoot::UpdatePermissions(std::vector<WorldDataAccess> accesses) {
 }
 
 void NetRoot::UpdateDifficulty(LevelDifficulty difficulty) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     services->GameData().WorldData.LevelDifficulty = difficulty;
     if (GameSettings* settings = services->GameSettings()) settings->SetDifficulty(difficulty);

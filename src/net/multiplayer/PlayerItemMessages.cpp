@@ -42,12 +42,12 @@ ItemData RecordOf(const Item* item) {
     return DataMapper::Convert(item);
 }
 
-ServiceLocatorInstance* Services() {
+IServiceLocator* Services() {
     return ServiceLocator::Instance();
 }
 
 SoundManager* Sounds() {
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     return services ? services->Sounds() : nullptr;
 }
 
@@ -490,7 +490,7 @@ void PlayerNetworkBehaviour::RpcChangeDurability(ItemId itemId, float durability
 
 void PlayerNetworkBehaviour::CmdCraftItem(std::int32_t recipeId) {
     PlayerServer* player = ServerPlayer();
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     CraftManager* crafts = services ? services->CraftManager() : nullptr;
     if (!IsServer() || player == nullptr || crafts == nullptr) return;
     player->MarkActive();
@@ -507,7 +507,7 @@ void PlayerNetworkBehaviour::CmdCraftItem(std::int32_t recipeId) {
 }
 
 void PlayerNetworkBehaviour::RpcCraftResult(std::int32_t recipeId, bool success) {
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     CraftManager* crafts = services ? services->CraftManager() : nullptr;
     if (IsServer() || !IsLocalPlayer() || crafts == nullptr) return;
     crafts->RaiseOnCraftResult(recipeId, success);
@@ -541,7 +541,7 @@ rpc::NetArgs DropDescription(std::int32_t networkId, const DropableItem& item) {
 }
 
 DropManagerRemote* RemoteDrops() {
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     return services ? dynamic_cast<DropManagerRemote*>(services->DropManager()) : nullptr;
 }
 

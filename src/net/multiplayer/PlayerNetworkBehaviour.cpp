@@ -69,7 +69,7 @@ ItemData VoidItem() {
     return ItemData::Undefined();
 }
 
-ServiceLocatorInstance* Services() {
+IServiceLocator* Services() {
     return ServiceLocator::Instance();
 }
 
@@ -178,7 +178,7 @@ void PlayerNetworkBehaviour::OnStart() {
         NetLoadWorldData request;
         _playerId = network.OwnPlayerId();
         request.PlayerData = std::make_shared<PlayerData>(NewPlayerRecord(_playerId));
-        ServiceLocatorInstance* services = Services();
+        IServiceLocator* services = Services();
         if (GameSettings* settings = services ? services->GameSettings() : nullptr) {
             request.Settings.RenderDistance = settings->RenderDistance();
             request.Settings.Gender = settings->Gender();
@@ -242,12 +242,12 @@ void PlayerNetworkBehaviour::OnDestroy() {
     if (const NetPlayer* record = players.GetNetPlayer(_playerId); record && record->NetworkPlayer == this)
         players.RemovePlayer(_playerId);
     if (RemotePlayer() != nullptr) {
-        ServiceLocatorInstance* services = Services();
+        IServiceLocator* services = Services();
         if (vm::TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr)
             tiles->GetChestManager().SetLocalPlayer(nullptr);
     }
     // No bed or sleeper list on this device keeps a player who is gone.
-    if (ServiceLocatorInstance* services = Services()) {
+    if (IServiceLocator* services = Services()) {
         if (vm::TileEntityManager* tiles = services->TileEntityManager())
             tiles->GetBedManager().ForgetPlayer(player);
     }
@@ -300,7 +300,7 @@ void PlayerNetworkBehaviour::InitPlayer() {
 }
 
 void PlayerNetworkBehaviour::InitLocalPlayer() {
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     if (services == nullptr || services->World() == nullptr || _initialized || !_netWorldData.PlayerData)
         return;
     const PlayerSettings& settings = _netWorldData.Settings;
@@ -328,7 +328,7 @@ void PlayerNetworkBehaviour::InitLocalPlayer() {
 
 void PlayerNetworkBehaviour::InitServerPlayer() {
     auto& network = NetworkServiceLocator::I();
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     if (!network.IsServer() || services == nullptr || services->World() == nullptr || _initialized ||
         !_netWorldData.PlayerData)
         return;
@@ -364,7 +364,7 @@ void PlayerNetworkBehaviour::OnNickNameChanged(const std::string& nickName) {
 }
 
 void PlayerNetworkBehaviour::InitDummyPlayer() {
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     if (NetworkServiceLocator::I().IsServer() || IsLocalPlayer() || services == nullptr ||
         services->World() == nullptr || _initialized || !_netWorldData.PlayerData)
         return;
@@ -407,7 +407,7 @@ bool PlayerNetworkBehaviour::NoOnePlaced(const GameData& game) const {
 
 int PlayerNetworkBehaviour::BedrockHeight(WorldType type, int x, int z) {
     if (type == WorldType::Flat || type == WorldType::Editor) return 1;
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     const gen::NoiseGenManager* noise = services ? services->NoiseGenManager() : nullptr;
     return noise ? noise->Terrain().GetBedrockHeight(x, z) : 1;
 }
@@ -418,7 +418,7 @@ void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
         engine::LogWarning("CmdConnectPlayer: player {} has joined already", Connection().UserId);
         return;
     }
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr) {
         engine::LogError("CmdConnectPlayer: no world runs here");
@@ -471,7 +471,7 @@ void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
 }
 
 void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr || _initialized) return;
     WorldData& world = saves->Game().WorldData;
@@ -547,7 +547,7 @@ void PlayerNetworkBehaviour::RpcConnectPlayer(const NetLoadWorldData& data,
         return;
     }
     // An answer that arrives after the world was left finds the menu's registry, which holds no world.
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     if (services == nullptr || services->World() == nullptr) return;
     _netWorldData = data;
     _netWorldData.PlayerData = std::make_shared<PlayerData>(*data.PlayerData);
@@ -580,7 +580,7 @@ void PlayerNetworkBehaviour::RpcInitDummy(const NetLoadWorldData& data, const st
         return;
     }
     // An answer that arrives after the world was left finds the menu's registry, which holds no world.
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     if (services == nullptr || services->World() == nullptr) return;
     _netWorldData = data;
     _netWorldData.PlayerData = std::make_shared<PlayerData>(*data.PlayerData);
@@ -699,7 +699,7 @@ void PlayerNetworkBehaviour::CmdWorldSizeChange(const ChangeWorldSizeData& chang
     _netWorldData.Settings.RenderDistance = size;
     if (PlayerServer* player = ServerPlayer()) player->ChangeWorldSize(player->WorldSize(), size);
     // Natural spawning waits until the new window has loaded round every player.
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     if (SpawnManagerBase* spawner = services ? services->SpawnManager() : nullptr) spawner->OnWorldChanged();
 }
 
@@ -716,7 +716,7 @@ void PlayerNetworkBehaviour::RpcResurect(const Vector3f& position) {
 
 void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {
     IPlayer* player = GamePlayer();
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     vm::TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     if (player == nullptr || tiles == nullptr) return;
     // A player who leaves in bed leaves the host's night too.
@@ -843,7 +843,7 @@ void PlayerNetworkBehaviour::SendRpcUpdateItemInItemFrame(const Vector3i& frameP
 
 TileEntitySide PlayerNetworkBehaviour::TileSide() const {
     TileEntitySide side;
-    ServiceLocatorInstance* services = Services();
+    IServiceLocator* services = Services();
     if (services == nullptr) return side;
     side.Tiles = services->TileEntityManager();
     side.GameWorld = services->World();

@@ -16,7 +16,7 @@ namespace vm {
 namespace {
 
 BlueprintCache* Cache() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->Blueprints() : nullptr;
 }
 
@@ -47,7 +47,7 @@ std::string BuildKey(const BuildBlueprintData& b) {
 /// Whether a kept blueprint's box lies clear of the ground the world protects; a blueprint this peer
 /// does not have yet covers nothing here.
 bool MayLayHere(const BuildBlueprintData& build) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     BlueprintCache* cache = Cache();
     const World* world = services ? services->World() : nullptr;
     const Blueprint* blueprint = cache && world ? cache->TryGetValue(*build.BlueprintId) : nullptr;
@@ -57,7 +57,7 @@ bool MayLayHere(const BuildBlueprintData& build) {
 
 /// Builds a kept blueprint into this peer's world; false when this peer does not have it.
 bool BuildHere(const BuildBlueprintData& build) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     BlueprintCache* cache = Cache();
     World* world = services ? services->World() : nullptr;
     const Blueprint* blueprint = cache && world ? cache->TryGetValue(*build.BlueprintId) : nullptr;
@@ -112,7 +112,7 @@ void SharedWorldMessages::SendWorldChanges(PlayerNetworkBehaviour& self, const N
 }
 
 void SharedWorldMessages::RpcWorldChanges(PlayerNetworkBehaviour&, const NetWorldChanges& batch) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (WorldChangeManager* journal = services ? services->WorldChangeManager() : nullptr)
         journal->UpdateWorld(batch);
 }

@@ -27,7 +27,7 @@ std::string_view VMarkNetworkManager::IdentityRefusal(std::string_view userId, s
     if (root->IsOrlo())
         return rpc::join_proof::TicketHolds(root->JoinKey(), userId, ticket) ? std::string_view()
                                                                              : rpc::JoinRefusals::NoProof;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr) return {};  // checked again when the player asks for its record
     const auto bound = PlayerSerializer::IdentityKey(saves->Game(), std::string(userId));

@@ -19,7 +19,7 @@ namespace {
 using M = WorldEventMessages;
 
 WeatherController* Weather() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->WeatherController() : nullptr;
 }
 
@@ -130,7 +130,7 @@ void WorldEventMessages::RpcExplosion(PlayerNetworkBehaviour& self, const Explos
     if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z) ||
         !std::isfinite(explosion.ExplosionPower) || explosion.ExplosionPower <= 0)
         return;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (ExplosionManager* explosions = services ? services->ExplosionManager() : nullptr)
         explosions->PlayExplosionEffect(at, explosion.ExplosionPower);
 }

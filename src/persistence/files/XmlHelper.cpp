@@ -13,7 +13,7 @@ std::string XmlHelper::ResourceName(std::string_view filename) {
 
 pugi::xml_document XmlHelper::Parse(std::string_view filename) {
     const std::string missing = "No file " + std::string(filename) + " at this address!";
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) throw std::runtime_error(missing);
     const engine::Resources resources(services->StreamingAssetsPath());
     // Resources refuse any path that would leave the built-in folder.

@@ -156,7 +156,7 @@ GameData& WorldHelper::CreateRandomWorld(GameData& data, GameType gameType, bool
     if (name.empty() || IsWorldExist(name) || world_names::IsReserved(name))
         name = FreeNumberedName(texts.GetDescription("MyWorld"));
 
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     WorldData& world = data.WorldData;
     world.IsMultiplayer = isMultiplayer;
     world.Time = kNewWorldTime;

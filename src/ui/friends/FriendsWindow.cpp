@@ -27,7 +27,7 @@ namespace vm {
 
 namespace {
 DialogMessageHandler* Dialogs() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->DialogMessageHandler() : nullptr;
 }
 
@@ -351,7 +351,7 @@ void FriendInfoWindow::OnOfflineWorldClicked(const GameData& data) {
 }
 
 void FriendInfoWindow::OnWorldClicked(const GameData& data) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return;
     const GameData chosen = data;  // the row may be reused before this returns
     services->GameData() = chosen;

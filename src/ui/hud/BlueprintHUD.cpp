@@ -28,7 +28,7 @@ bool Shown(const engine::ui::Element* element) {
 }
 
 void ShowDialog(std::string_view key) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (DialogMessageHandler* dialogs = services ? services->DialogMessageHandler() : nullptr)
         dialogs->ShowElement(key);
 }
@@ -349,7 +349,7 @@ void BlueprintHUD::InstantPlace() {
         return;
     }
     const int price = Blueprint::CalculateInstantPlacePrice(*_camera->PlacedBlueprint(), _hud.IsCreative());
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     CoinsController* coins = services ? services->CoinsController() : nullptr;
     if (coins == nullptr) return;
     if (coins->CanBuyProduct(price))

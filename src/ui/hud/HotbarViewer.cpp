@@ -123,7 +123,7 @@ void HotbarViewer::FollowHolds() {
 }
 
 void HotbarViewer::ShowSlots() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     const SpriteManager* icons = services ? services->SpriteManager() : nullptr;
     for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
         engine::ui::Element* element = SlotElement(slot);

@@ -122,7 +122,7 @@ void PlayerHUD::LoadWindows() {
     _disconnectPanel = LoadWindow("disconnect_panel.json");
     if (auto* button = FindPart<engine::ui::Button>(_disconnectPanel, "DisconnectMenuButton")) {
         _connections.push_back(button->Clicked.Subscribe([] {
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             if (services == nullptr) return;
             engine::Stage& stage = services->GetStage();
             // The host kept the world; nothing here is saved.
@@ -210,7 +210,7 @@ void PlayerHUD::LoadNotifications() {
     // The game menu dims and covers the HUD behind it, the button too.
     if (engine::ui::Element* menu = _root->Find("InGameMenu"); menu && menu->Parent() == root->Parent())
         root->SetSiblingIndex(menu->SiblingIndex());
-    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    IServiceLocator* registry = ServiceLocator::Instance();
     // The HUD's layout says where the button stands for the right hand, clear of the move pad.
     if (engine::ui::Element* place = _root->Find("NotificationsPlace")) {
         if (engine::ui::Element* button = root->Find("ButtonContainer")) {
@@ -235,7 +235,7 @@ void PlayerHUD::SetNotificationButton(bool shown) {
 }
 
 void PlayerHUD::LoadSettingsWindow() {
-    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    IServiceLocator* registry = ServiceLocator::Instance();
     GameSettings* settings = registry ? registry->GameSettings() : nullptr;
     if (!settings) return;
     engine::ui::Element* root = LoadWindow("settings_window.json");
@@ -297,7 +297,7 @@ void PlayerHUD::OnFrame() {
     }
     if (_compassViewer) _compassViewer->Update();
     if (_saveTrouble) {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         const SaveManager* saves = services ? services->SaveManager() : nullptr;
         if (_saveTrouble->Update(saves ? &saves->Trouble() : nullptr))
             ShowAlert(nullptr, UiText("SavedAgain"));
@@ -334,7 +334,7 @@ void PlayerHUD::Init(PlayerClient& player) {
         if (_player) _player->EnableTouchInput(!open);
     }));
 
-    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    IServiceLocator* registry = ServiceLocator::Instance();
     _inventoryWindow =
         std::make_unique<InventoryWindow>(LoadWindow("inventory.json"), *_itemViewers, *this,
                                           registry ? registry->CraftManager() : nullptr, player.IsCreative());
@@ -376,7 +376,7 @@ void PlayerHUD::Init(PlayerClient& player) {
             });
         }
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (BuildManagerBase* rules = services ? services->GeneralBuildManager() : nullptr) {
         // The rules serve every player the device knows of; only a refusal of this device's own player
         // is its to show.
@@ -393,11 +393,10 @@ void PlayerHUD::Init(PlayerClient& player) {
     }
     UpdateBlueprintButton();
 
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance();
-        services && services->TileEntityManager())
+    if (IServiceLocator* services = ServiceLocator::Instance(); services && services->TileEntityManager())
         _tileEntityWindows =
             std::make_unique<TileEntityWindows>(*this, player, *services->TileEntityManager());
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->World()) {
+    if (IServiceLocator* services = ServiceLocator::Instance(); services && services->World()) {
         _connections.push_back(
             services->World()->BuildSign.Subscribe([this](Chunk& chunk, Vector3i position) {
                 const Vector2i origin = chunk.Origin();
@@ -570,7 +569,7 @@ bool PlayerHUD::IsCreative() const {
 
 bool PlayerHUD::IsWeatherEnabled() const {
     if (!_player || !_player->IsCreative()) return false;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return false;
     GameSettings* settings = services->GameSettings();
     if (!settings || settings->Performance() != DevicePerformance::High) return false;
@@ -580,7 +579,7 @@ bool PlayerHUD::IsWeatherEnabled() const {
 
 bool PlayerHUD::IsBlueprintsEnabled() const {
     if (!_player || !_player->IsCreative() || !_player->IsCanWriteBase()) return false;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return !(services && services->GameData().WorldData.IsMultiplayer);
 }
 
@@ -722,7 +721,7 @@ bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
 }
 
 void PlayerHUD::ShowEnchantmentTable(Vector3i position) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     if (!tiles || !_player || !_enchantWindow) return;
     auto table = tiles->GetEnchantmentTable(position);
@@ -739,7 +738,7 @@ void PlayerHUD::ShowEnchantmentTable(Vector3i position) {
 }
 
 void PlayerHUD::ShowAnvil(Vector3i position) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     if (!tiles || !_player || !_anvilWindow) return;
     auto anvil = tiles->GetAnvil(position);
@@ -757,7 +756,7 @@ void PlayerHUD::HideAnvil() {
 }
 
 void PlayerHUD::OpenCraftTable(Vector3i position) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     if (!tiles || !_player || !_inventoryWindow) return;
     auto table = tiles->GetCraftingTable(position);
@@ -771,7 +770,7 @@ void PlayerHUD::OpenCraftTable(Vector3i position) {
 
 void PlayerHUD::ShowChest(const std::shared_ptr<Chest>& chest) {
     if (!chest || !_player || !_chestWindow) return;
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->Sounds())
+    if (IServiceLocator* services = ServiceLocator::Instance(); services && services->Sounds())
         services->Sounds()->PlayChestOpen();
     HideToolbars(true);
     _chestWindow->Show(chest, _player, _player->Backpack());
@@ -841,7 +840,7 @@ void PlayerHUD::ShowBedEmptyWindow() {
 
 void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
     {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         const vm::StageEvents* relay = services ? services->StageEvents() : nullptr;
         GameAnalyticsController::Instance().SetPlayerDeath(relay ? relay->Time() : 0);
     }
@@ -851,7 +850,7 @@ void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
     _deathViewer->Init(CauseOfDeathText(cause, enemyName));
     HideToolbars(false);
     // Nothing stays over the death window: a message still shown goes.
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (DialogMessageHandler* dialogs = services ? services->DialogMessageHandler() : nullptr;
         dialogs && dialogs->IsOpen())
         dialogs->Close();
@@ -878,7 +877,7 @@ void PlayerHUD::Respawn() {
 }
 
 void PlayerHUD::ConfirmLeave(std::function<void()> leave) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     const SaveManager* saves = services ? services->SaveManager() : nullptr;
     const SaveTrouble::State trouble = saves ? saves->Trouble().Now() : SaveTrouble::State{};
     DialogMessageHandler* dialogs = services ? services->DialogMessageHandler() : nullptr;
@@ -893,13 +892,13 @@ void PlayerHUD::ConfirmLeave(std::function<void()> leave) {
 
 void PlayerHUD::Quit() {
     engine::Stage& stage = GetStage();
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) {
         stage.LoadScene("menu");
         return;
     }
     ConfirmLeave([&stage] {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         if (!services) return;
         services->UnloadComponents(false, [&stage] {
             GameAnalyticsController::Instance().SetPureEndGameTime();
@@ -917,7 +916,7 @@ void PlayerHUD::QuitOnDeath() {
         record.SpawnPosition = record.RespawnPosition;
     }
     engine::Stage& stage = GetStage();
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) {
         stage.LoadScene("menu");
         return;
@@ -929,7 +928,7 @@ void PlayerHUD::QuitOnDeath() {
 
 engine::Routine PlayerHUD::EatingRoutine(float seconds, std::function<void()> action) {
     auto eat = [] {
-        if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->Sounds())
+        if (IServiceLocator* services = ServiceLocator::Instance(); services && services->Sounds())
             services->Sounds()->PlayEat();
     };
     float remaining = seconds;

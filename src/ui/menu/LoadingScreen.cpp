@@ -53,7 +53,7 @@ LoadingScreenController& LoadingScreenController::On(engine::ui::Canvas& canvas)
 }
 
 ILoadingScreen* LoadingScreenController::Current() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->LoadingScreen() : nullptr;
 }
 
@@ -154,7 +154,7 @@ void LoadingScreenController::CheckStall() {
     _exitTask = false;
     if (!_showed || !_exitButton || !_exitButton->ActiveSelf()) return;
     engine::LogInfo("Retry load world");
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return;
     // The world is asked for again once the menu stands: between the scenes there is no registry to
     // take the answers, and the workers that carry them are stopped.
@@ -166,7 +166,7 @@ void LoadingScreenController::CheckStall() {
 void LoadingScreenController::OnMenuLoaded() {
     if (!_showed) return;
     std::shared_ptr<GameData> retry = std::move(_retry);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!retry || !services) {
         Hide();
         return;
@@ -181,7 +181,7 @@ void LoadingScreenController::Exit() {
     _exitTask = false;
     // Out means out, even while a stalled join is on its way to being asked for again.
     _retry.reset();
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) {
         Hide();
         return;

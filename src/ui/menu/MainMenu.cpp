@@ -73,7 +73,7 @@ void MainMenu::OnCreate() {
     engine::LogInfo("Type {}", device.Type);
     engine::LogInfo("Frequency {}", device.Frequency);
     engine::LogInfo("Proc {}", device.Processor);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     GameSettings* settings = services ? services->GameSettings() : nullptr;
 
     _background = &_canvas.Root().CreateChild("MenuBackground");
@@ -398,7 +398,7 @@ void MainMenu::OnBackKey() {
         _comicsController->Skip();
         return;
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (auto* dialog = services ? services->DialogMessageHandler() : nullptr;
         dialog && _dialogMessageIsOpened) {
         dialog->Back();

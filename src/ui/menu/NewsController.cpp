@@ -33,7 +33,7 @@ void NewsController::SetKey(std::int64_t key) {
 
 void NewsController::OnNewsReceived(const NewsData& news) {
     if (news.Key == Key()) return;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (auto* dialog = services ? services->DialogMessageHandler() : nullptr) dialog->Show(news.Info);
     SetKey(news.Key);
 }

@@ -40,7 +40,7 @@ void NickNameWindow::Show(std::function<void()> action) {
 
 void NickNameWindow::Confirm() {
     // The name itself went when the field was left; OK only moves on.
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
         loading->Show(1, "", false, false);
     if (_action) _action();

@@ -354,7 +354,7 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
             break;
         case NotificationAction::FriendInWorld: {
             const std::string message = Fill(Text("FriendInWorld"), {PlayerTag(n), n.WorldName});
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             // From inside a world the list offers no way into another: going there means leaving this
             // one first, which is the pause menu's to do.
             if ((services && services->GameData().WorldData.WorldId == n.WorldId) ||
@@ -365,7 +365,7 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
             window.AddDialogBanner(
                 message, Text("Close"), [] {}, "", nullptr, Text("Join"),
                 [worldId = n.WorldId] {
-                    ServiceLocatorInstance* current = ServiceLocator::Instance();
+                    IServiceLocator* current = ServiceLocator::Instance();
                     if (!current) return;
                     if (ILoadingScreen* loading = current->LoadingScreen())
                         loading->Show(1, "", false, false);

@@ -34,7 +34,7 @@ bool SignedIn() {
 }
 
 void ShowLoading() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
         loading->Show(1, "", false, false);
 }
@@ -323,7 +323,7 @@ void PlayWindow::FriendsRoad(GameType gameType) {
         return;
     }
     // Nothing to join: a new world of the player's own, always creative, which friends can join.
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return;
     GameData& fresh = services->GameData();
     fresh = GameData{};
@@ -332,7 +332,7 @@ void PlayWindow::FriendsRoad(GameType gameType) {
 }
 
 void PlayWindow::Join(const GameData& world) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return;
     const GameData chosen = world;  // the candidate may be replaced by an answer before this returns
     services->GameData() = chosen;
@@ -340,7 +340,7 @@ void PlayWindow::Join(const GameData& world) {
 }
 
 void PlayWindow::PlaySingleplayer(GameType gameType) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return;
     if (ILoadingScreen* loading = services->LoadingScreen()) loading->Show(1, "", false, false);
     GameAnalyticsController::Instance().SengBigButtonClicked(gameType == GameType::Creative
@@ -373,7 +373,7 @@ void PlayWindow::OnRewardedVideoButtonClicked() {
 }
 
 void PlayWindow::ShowNotConnected() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (auto* dialog = services ? services->DialogMessageHandler() : nullptr)
         dialog->Show(UIElement::NotConnectedMessage);
     // The road ends here: a loading screen the big button raised has no exit of its own.

@@ -190,7 +190,7 @@ void GameSettingsWindow::OnTab(engine::ui::Element* panel, bool on) {
 
 void GameSettingsWindow::OnGameTab(bool on) {
     OnTab(_gameSettingsPanel, on);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services || !services->GameData().WorldData.IsMultiplayer) return;
     // A multiplayer world's difficulty is its host's; the player's stored one follows it.
     if (_levelsDifficulty) {

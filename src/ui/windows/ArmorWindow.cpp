@@ -170,7 +170,7 @@ void ArmorWindow::SetPlayerImage() {
     auto* picture = _armorImage ? _armorImage->GetComponent<engine::ui::RawImage>() : nullptr;
     if (!picture || !_player) return;
     picture->SetRaycastTarget(false);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     GameSettings* settings = services ? services->GameSettings() : nullptr;
     // Gender 1 is the man, as for the body the world draws.
     const std::string look = !settings || settings->Gender() == 1 ? "Man00" : "Woman00";

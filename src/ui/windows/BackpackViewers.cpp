@@ -242,7 +242,7 @@ void ChestViewer::Hide() {
     BaseBackpackViewer::Hide();
     _neighborChest.reset();
     if (!shown) return;
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->Sounds())
+    if (IServiceLocator* services = ServiceLocator::Instance(); services && services->Sounds())
         services->Sounds()->PlayChestClose();
 }
 

@@ -44,7 +44,7 @@ int CountUserFiles(const std::filesystem::path& folder) {
 
 /// The registry's coin service; none between two registries.
 CoinsController* Coins() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->CoinsController() : nullptr;
 }
 
@@ -154,7 +154,7 @@ void BlueprintsWindow::OpenUser() {
 }
 
 void BlueprintsWindow::ShowDialog(const char* key) const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (DialogMessageHandler* dialogs = services ? services->DialogMessageHandler() : nullptr)
         dialogs->ShowElement(key);
 }

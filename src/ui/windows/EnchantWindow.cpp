@@ -69,7 +69,7 @@ void EnchantItemViewer::Draw() {
     const bool shown = _enchant.has_value() && !_enchant->Enchantments.empty();
     if (shown && _costIcon && !_costIcon->GetTexture()) {
         // The icons are loaded with the world, after the window was made.
-        const ServiceLocatorInstance* services = ServiceLocator::Instance();
+        const IServiceLocator* services = ServiceLocator::Instance();
         const SpriteManager* icons = services ? services->SpriteManager() : nullptr;
         if (const Sprite* lapis = icons ? icons->GetItemIcon(ItemId::Dye, 4) : nullptr) {
             _costIcon->SetTexture(lapis->Texture);

@@ -127,7 +127,7 @@ void InventoryWindow::OpenCloseInventory() {
         _player->Hotbar().RaiseOnShowDurability(false);
     }
     // Every crafting table this device knows is free again, whoever held it.
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr) {
         for (const auto& table : tiles->GetCraftingTableManager().Entities()) table->UnLock();
     }

@@ -50,7 +50,7 @@ void ItemViewer::Init(ItemPtr item) {
     DetachEvents();
     if (item) {
         _item = std::move(item);
-        const ServiceLocatorInstance* services = ServiceLocator::Instance();
+        const IServiceLocator* services = ServiceLocator::Instance();
         const SpriteManager* icons = services ? services->SpriteManager() : nullptr;
         const Sprite* sprite = icons ? icons->GetItemIcon(_item->ItemId(), _item->DecorId()) : nullptr;
         if (_icon) {

@@ -29,7 +29,7 @@ engine::ui::Element* ListContent(engine::ui::Element* root) {
 }
 
 void ShowDialog(std::string_view key) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (auto* dialog = services ? services->DialogMessageHandler() : nullptr) dialog->ShowElement(key);
 }
 }  // namespace

@@ -88,7 +88,7 @@ CreateWindow::CreateWindow(engine::ui::Element* root, JavaClient* lan)
 
 std::int32_t CreateWindow::RandomSeed() {
     if (!_seedGenerated) {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         RandomManager fallback;
         RandomManager& random = services && services->RandomManager() ? *services->RandomManager() : fallback;
         _seed =
@@ -108,7 +108,7 @@ void CreateWindow::Show(GameTypeFilter filter, bool isMultiplayer) {
     if (_surviveType) _surviveType->SetIsOn(filter == GameTypeFilter::Survival);
     if (_creativeType) _creativeType->SetIsOn(filter == GameTypeFilter::Creative);
     if (_difficulty) {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         const auto stored = services && services->GameSettings() ? services->GameSettings()->Difficulty()
                                                                  : LevelDifficulty::Easy;
         _difficulty->SetValue(static_cast<float>(stored));
@@ -121,7 +121,7 @@ void CreateWindow::Show(GameTypeFilter filter, bool isMultiplayer) {
 
 bool CreateWindow::CreateWorld(const std::string& typedName) {
     std::string name = world_names::TrimAndCut(typedName);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr;
     if (name.empty()) {
         if (loading) loading->Show(1, "", false, false);
@@ -264,7 +264,7 @@ void CreateWindow::OnHostRefused(const BaseData& answer) {
 
 void CreateWindow::StopWaiting(UIElement reason) {
     _waitingForHost = false;
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr) loading->Hide();
     SetError(reason);
 }

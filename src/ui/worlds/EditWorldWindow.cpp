@@ -254,7 +254,7 @@ struct EditSingleplayerWorldWindow::Upload {
             if (ILoadingScreen* loading = LoadingScreenController::Current()) loading->Hide();
             isSharing->store(false);
             if (file.empty()) return;
-            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            IServiceLocator* services = ServiceLocator::Instance();
             if (DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr) {
                 std::string text = UiText("ShareFileTooLarge");
                 if (const std::size_t at = text.find("{0}"); at != std::string::npos)
@@ -301,7 +301,7 @@ void EditSingleplayerWorldWindow::OnShareStarted() {
     OnMainThread([this, alive] {
         if (alive.expired()) return;
         const std::string name = _gameData.WorldData.WorldName;
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        IServiceLocator* services = ServiceLocator::Instance();
         GameData own;
         GameData& shared = services ? services->GameData() : own;
         const bool online = PlaysOnline();
@@ -551,7 +551,7 @@ void EditMultiplayerWorldWindow::OnWorldDeleteRequested() {
         EditWorldBaseWindow::OnWorldDeleteRequested();
         return;
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr;
     if (!dialog) return;
     const std::int32_t worldId = _gameData.WorldData.WorldId;

@@ -59,7 +59,7 @@ engine::ui::Element* ListOf(engine::ui::Element* root, std::string_view path) {
 }
 
 DialogMessageHandler* Dialogs() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->DialogMessageHandler() : nullptr;
 }
 }  // namespace

@@ -173,7 +173,7 @@ void MultiplayerWorldWindow::FindWorlds() {
 void MultiplayerWorldWindow::OnHostRefused(const BaseData& answer) {
     if (!IsOpen() || answer.Action != Actions::LoadWorld) return;
     engine::LogInfo("The host runs no such world: {}", answer.Description);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return;
     if (ILoadingScreen* loading = services->LoadingScreen()) loading->Hide();
     if (auto* dialog = services->DialogMessageHandler())
@@ -335,7 +335,7 @@ void MultiplayerWorldWindow::OnWorldEditRequested(const GameData& data, const Wo
     }
     // A nearby world: ask its owner to let the player in, and go there.
     vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!client.IsConnected()) {
         if (auto* dialog = services ? services->DialogMessageHandler() : nullptr)
             dialog->ShowElement("NotConnectedMessage");
@@ -351,7 +351,7 @@ void MultiplayerWorldWindow::OnWorldEditRequested(const GameData& data, const Wo
 void MultiplayerWorldWindow::WorldDeleted(const GameData& data, const WorldAccessList& accesses) {
     vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
     if (!client.IsConnected()) {
-        if (ServiceLocatorInstance* services = ServiceLocator::Instance())
+        if (IServiceLocator* services = ServiceLocator::Instance())
             if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
         return;
     }
@@ -374,7 +374,7 @@ void MultiplayerWorldWindow::WorldDeleted(const GameData& data, const WorldAcces
 }
 
 void MultiplayerWorldWindow::OnWorldClicked(const GameData& data) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return;
     GameData chosen = data;  // the row may be reused before this returns
     // The screen keeps its exit: a server that never answers must not hold the player.

@@ -17,7 +17,7 @@
 namespace vm {
 
 bool EnterSavedWorld(const std::string& worldName) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return false;
     GameData data;
     HeaderRead read;
@@ -45,7 +45,7 @@ bool EnterSavedWorld(const std::string& worldName) {
 namespace vm {
 
 void AskCreativeWarning(std::function<void()> onContinue, std::function<void()> onBack) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr;
     if (!dialog) {
         onContinue();

@@ -110,7 +110,7 @@ WorldBanerView* SingleplayerWorldWindow::InitBanner(const GameData& data) {
 }
 
 void SingleplayerWorldWindow::OnWorldClicked(const GameData& data) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
         loading->Show(1, "", false, false);
     const WorldData world = data.WorldData;  // the row may be reused before this returns

@@ -11,7 +11,7 @@
 namespace vm {
 
 float DrawnSkyLevel() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return DayNightTimeManager::DaySkyLightLevel;
     if (const engine::GlobalShaderValues* globals = services->GetGameComponents().ShaderGlobals)
         return globals->GetFloat("_GlobalSkyLight", 1.0f) * DayNightTimeManager::MaxSkyLightLevel;

@@ -1,11 +1,16 @@
 #include "blocks/tiles/BlockAtlas.h"
 #include "blocks/tiles/TileMap.h"
 #include "blocks/tiles/TileSet.h"
+#include "engine/base/Log.h"
 #include "native/TileIds.h"
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -59,8 +64,16 @@ TEST(TileMapTest, PaintingRowsAndConflicts) {
     EXPECT_EQ(map.tile_map_array_new_32()[picture11 * 12 + 1], 16);
     EXPECT_EQ(map.tile_map_array_new_32()[(picture11 + 1) * 12 + 1], 18);
 
+    std::vector<std::string> errors;
+    engine::SetLogSink([&errors](engine::LogLevel, std::string_view line) { errors.emplace_back(line); });
     TileMap clashing(&CollidingIndex);
+    engine::SetLogSink(nullptr);
     EXPECT_EQ(clashing.ConflictCount(), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(
+        errors[0].find(fmt::format("TileMap conflict detected: {}", TileMap::RegisteredPairs().size() - 1)),
+        std::string::npos)
+        << errors[0];
     EXPECT_EQ(clashing.RemapTable()[SpreadIndex(1, 0)], static_cast<int>(BlockLook::GraniteStone));
 }
 

@@ -20,7 +20,7 @@ class HostAccessLevel : public test::HostedWorld, public ::testing::WithParamInt
 };
 
 TEST_P(HostAccessLevel, TheWorldRunsAndIsToldToJoinersWithTheLevelItWasHandedAndBlowsBetweenPlayersHurtNot) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     ASSERT_NE(services, nullptr);
     ASSERT_NE(services->SaveManager(), nullptr);
     EXPECT_EQ(services->GameData().WorldData.WorldAccessLevel, WorldAccessLevel::BadWorld);

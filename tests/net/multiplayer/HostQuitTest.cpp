@@ -76,7 +76,7 @@ TEST_F(HostQuit, AHostAskedToQuitKeepsEveryPlayersRecordAndLogsNoError) {
 // and nobody is sent away. The host's own quit then saves the world as leaving saves it, with a block
 // that was falling then in the world where it would have come to rest.
 TEST_F(HostQuit, NoPlayerStopsTheHostAndItsOwnQuitKeepsABlockThatWasFallingThen) {
-    ServiceLocatorInstance& services = *ServiceLocator::Instance();
+    IServiceLocator& services = *ServiceLocator::Instance();
     World& world = *services.World();
     BuildManagerBase& rules = *services.GeneralBuildManager();
     const Vector3i high(20, 120, 8);

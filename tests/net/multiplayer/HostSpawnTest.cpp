@@ -56,7 +56,7 @@ class HostSpawn : public test::HostedWorld, public ::testing::WithParamInterface
 };
 
 TEST_P(HostSpawn, PlayersNewToAHostsNewWorldStartOnDryLandAtTheWorldsSpawn) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     ASSERT_NE(services, nullptr);
     const gen::NoiseTerrainGen& terrain = services->NoiseGenManager()->Terrain();
     const Vector3i preset = WorldHelper::SeedSpawnPosition(kSeaSeed);

@@ -532,7 +532,7 @@ TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedItsWearIsTold
 /// Every unit of a kind the host keeps: the backpacks of the players there, the stored records of the
 /// players away, what lies about, and what chests and furnaces hold.
 int HostUnits(ItemId id, const std::vector<std::string>& players) {
-    ServiceLocatorInstance& services = *ServiceLocator::Instance();
+    IServiceLocator& services = *ServiceLocator::Instance();
     int n = 0;
     for (const std::string& player : players) {
         const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(player);

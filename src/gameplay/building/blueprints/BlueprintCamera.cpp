@@ -56,12 +56,12 @@ glm::quat LookRotation(float yaw, float pitch) {
 }
 
 TileEntityManager* CapturedTileEntities() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->TileEntityManager() : nullptr;
 }
 
 StageEvents* Ticks() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     return services ? services->StageEvents() : nullptr;
 }
 
@@ -287,7 +287,7 @@ bool BlueprintCamera::PlaceBlueprint(bool instant) {
         }
         return true;
     }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     vm::CoinsController* service = services ? services->CoinsController() : nullptr;
     if (service == nullptr) return false;
     CoinsController& coins = *service;
@@ -308,7 +308,7 @@ bool BlueprintCamera::PlaceBlueprint(bool instant) {
 void BlueprintCamera::BuildBlueprint(const Blueprint& blueprint, World& world, const Vector3i& start,
                                      BlueprintRotation rotation, bool instant,
                                      std::span<const Vector3i> players) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     PortalManager* portals = services ? services->PortalManager() : nullptr;
     // What the build covers drops where the world's drops are decided: alone or on the host, not on a
