@@ -30,6 +30,10 @@ void ThreadPool2::Add(Task action, Task onComplete, Priority priority, bool fron
     if (!action) throw std::invalid_argument("Provided action is null.");
     {
         std::lock_guard lock(_mutex);
+        // A stopped queue takes nothing: no thread would run it, and a task left waiting would keep the
+        // queue busy for anyone who waits for it to be idle (a world's exit waits so) for ever. A task
+        // added by another worker just as the queue stops is dropped as Stop drops those waiting.
+        if (!_isRuning) return;
         ActionItem item{std::move(action), std::move(onComplete), priority};
         if (front) {
             _tasks.push_front(std::move(item));

@@ -199,6 +199,29 @@ TEST(ThreadProcessor, StopEmptiesWorkersButTheMainQueueStillDrains) {
     EXPECT_TRUE(threads.GetTasks(Priority::Low).has_value());
 }
 
+TEST(ThreadProcessor, AWorkerQueueThatHasStoppedTakesNoTaskAndStaysIdle) {
+    // A task of one queue that saw the processor running may hand another queue a task just after that
+    // one stopped and its worker ended. Nothing would ever run it, and a world's exit waits for every
+    // queue to be idle: the game never ended.
+    ThreadPool2 queue("late", 0);
+    queue.Start();
+    queue.Stop();
+    ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));
+    std::atomic<bool> ran{false};
+    queue.AddAction([&] { ran = true; }, {}, Priority::High);
+    queue.AddImportantAction([&] { ran = true; }, {}, Priority::High);
+    EXPECT_FALSE(queue.IsBusy());
+    EXPECT_EQ(queue.TaskCount(), 0u);
+
+    // Nor does a later start run what came while it was stopped; what it is given then, it runs.
+    queue.Start();
+    std::atomic<bool> after{false};
+    queue.AddAction([&] { after = true; }, {}, Priority::High);
+    ASSERT_TRUE(WaitFor([&] { return after.load() && !queue.IsBusy(); }));
+    queue.Abort();
+    EXPECT_FALSE(ran);
+}
+
 TEST(TimedLock, HoldsTheLockForItsScopeAndGivesUpWhenItCannotGetIt) {
     std::timed_mutex shared;
     {
