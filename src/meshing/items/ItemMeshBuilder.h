@@ -58,7 +58,7 @@ struct ToolMeshes {
 struct ItemMesh {
     std::shared_ptr<engine::Mesh> Mesh;
     std::shared_ptr<engine::Material> Material;  // none for blocks: the caller brings the block material
-    MeshType Kind = MeshType::None;
+    MeshType meshType = MeshType::None;
 };
 
 /// Turns item stacks into something to draw in the world: a small block model for block items, the
