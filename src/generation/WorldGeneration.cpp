@@ -18,6 +18,7 @@
 #include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/Tile.h"
 #include "generation/worldmap/WorldMapFile.h"
+#include "persistence/SaveManager.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -131,7 +132,7 @@ void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
                 });
                 return;
             }
-            LoadedWorldMap read = ReadWorldMap(load->source, load->seed);
+            LoadedWorldMap read = SaveManager::DeserializeSphericalWorld(load->source, load->seed);
             // A stored map that cannot be read, or a missing built-in one, is worth more than a note.
             if (!read.note.empty()) engine::LogWarning("World map: {}", read.note);
             const std::string skipped = read.note.empty() ? "" : " (" + read.note + ")";
@@ -165,7 +166,7 @@ void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
                         }
                         auto tiles = std::make_shared<TileGrid>(std::move(load->generator->Tiles()));
                         load->generator.reset();
-                        KeepGeneratedMap(load->source, *tiles, load->dataVersion);
+                        SaveManager::SerializeSphericalWorld(load->source, *tiles, load->dataVersion);
                         install(std::move(tiles), done.steps, done.caption,
                                 "World map: a newly generated map" + skipped);
                     } catch (const std::exception& e) {

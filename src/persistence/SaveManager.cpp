@@ -7,6 +7,7 @@
 #include "gameplay/drops/ItemEntitySerializer.h"
 #include "gameplay/enchanting/EnchantmentTableSerializer.h"
 #include "gameplay/items/ItemSerializer.h"
+#include "generation/worldmap/WorldMapFile.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -371,6 +372,16 @@ nbt::Tag SaveManager::SerializeEnchantmentTableRecords(const EnchantmentTableRec
 
 EnchantmentTableRecords SaveManager::DeserializeEnchantmentTableRecords(const nbt::Tag& compound) {
     return EnchantmentTableSerializer::DeserializeEnchantmentTableRecords(compound);
+}
+
+gen::LoadedWorldMap SaveManager::DeserializeSphericalWorld(const gen::WorldMapSource& source,
+                                                           std::int64_t seed) {
+    return gen::ReadWorldMap(source, seed);
+}
+
+void SaveManager::SerializeSphericalWorld(const gen::WorldMapSource& source, gen::TileGrid& tiles,
+                                          std::int32_t dataVersion) {
+    gen::KeepGeneratedMap(source, tiles, dataVersion);
 }
 
 nbt::Tag SaveManager::SerializeItemEntity(const DropableItem& item) {
