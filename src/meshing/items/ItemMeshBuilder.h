@@ -109,7 +109,7 @@ class ItemMeshBuilder {
     ToolMeshes _tools;
     const engine::Shader* _pmbShader;
     IconLookup _icons;
-    std::map<const engine::Image*, std::unique_ptr<PixelMeshBuilder>> _builders;
+    std::map<const engine::Image*, std::unique_ptr<PMB::PixelMeshBuilder>> _builders;
     std::map<std::string, std::shared_ptr<engine::Mesh>> _spriteMeshes;
     std::map<std::string, std::shared_ptr<engine::Material>> _spriteMaterials;
 };
