@@ -62,8 +62,8 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> bytes, size_t maxBytes, in
 
 }  // namespace
 
-std::vector<uint8_t> GZipHelper::Decompress(std::span<const uint8_t> bytes, size_t maxBytes) {
-    return Inflate(bytes, maxBytes, 15 + 16);
+std::vector<uint8_t> GZipHelper::Decompress(std::span<const uint8_t> compressedData, size_t maxBytes) {
+    return Inflate(compressedData, maxBytes, 15 + 16);
 }
 
 bool GZipHelper::IsZlib(std::span<const uint8_t> bytes) {

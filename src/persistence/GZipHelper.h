@@ -21,7 +21,7 @@ class GZipHelper {
     /// A gzip stream of the bytes (deflate, level 6).
     static std::vector<uint8_t> Compress(std::span<const uint8_t> bytes);
     /// The content of a gzip stream.
-    static std::vector<uint8_t> Decompress(std::span<const uint8_t> bytes, size_t maxBytes);
+    static std::vector<uint8_t> Decompress(std::span<const uint8_t> compressedData, size_t maxBytes);
     /// The stream starts with the gzip magic.
     static bool IsGzip(std::span<const uint8_t> bytes);
     /// The stream starts with a valid zlib header.

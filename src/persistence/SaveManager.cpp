@@ -1,6 +1,7 @@
 #include "persistence/SaveManager.h"
 
 #include "core/config/Constants.h"
+#include "core/config/DebugPerf.h"
 #include "core/log/LogUtility.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
@@ -190,7 +191,7 @@ void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
             if (auto a = alive.lock(); !a || !*a) return;
             auto stored = _chunkSerializer->StoredBytes(pos);
             if (!stored) return;  // not saved yet, or kept only in an older form
-            engine::LogInfo("original RCS size = {}", stored->size());
+            if (DebugPerf::IsCpp()) engine::LogInfo("original RCS size = {}", stored->size());
             auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
             // The windows are read here, on the worker, from one snapshot; the records (and the networked
             // players they point at) only on the main thread, where they change.
@@ -204,7 +205,7 @@ void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
             }
             if (to.empty()) return;
             ThreadProcessor::Instance().AddTask(
-                [pos, to = std::move(to), single = !playerId.empty(), bytes] {
+                [pos, to = std::move(to), single = !playerId.empty(), store = DebugPerf::IsCpp(), bytes] {
                     auto& players = NetworkServiceLocator::I().GetPlayerManager();
                     for (const std::string& id : to) {
                         const NetPlayer* record = players.GetNetPlayer(id);
@@ -212,8 +213,11 @@ void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
                         record->NetworkPlayer->SendChunk(pos, bytes);
                         LogUtility::Instance().Log(
                             "Send chunk", fmt::format("Pos {}, Size {}", pos.ToString(), bytes->size()));
-                        if (single) {
+                        if (single && store) {
                             engine::LogInfo("Send chunk single {}, Time {}, zipped Length {}", pos.ToString(),
+                                            LocalTimeText(), bytes->size());
+                        } else if (single) {
+                            engine::LogInfo("Send chunk single {}, Time {}, Length {}", pos.ToString(),
                                             LocalTimeText(), bytes->size());
                         } else {
                             engine::LogInfo("Send chunk {}, Time {}", pos.ToString(), LocalTimeText());
@@ -381,6 +385,16 @@ nbt::Tag SaveManager::SerializeEnchantmentTableRecords(const EnchantmentTableRec
 
 EnchantmentTableRecords SaveManager::DeserializeEnchantmentTableRecords(const nbt::Tag& compound) {
     return EnchantmentTableSerializer::DeserializeEnchantmentTableRecords(compound);
+}
+
+gen::LoadedWorldMap SaveManager::DeserializeSphericalWorld(const gen::WorldMapSource& source,
+                                                           std::int64_t seed) {
+    return gen::ReadWorldMap(source, seed);
+}
+
+void SaveManager::SerializeSphericalWorld(const gen::WorldMapSource& source, gen::TileGrid& tiles,
+                                          std::int32_t dataVersion) {
+    gen::KeepGeneratedMap(source, tiles, dataVersion);
 }
 
 nbt::Tag SaveManager::SerializeItemEntity(const DropableItem& item) {

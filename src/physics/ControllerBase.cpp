@@ -64,18 +64,21 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
     _jumpSound = _movementController->JumpedEvent.Subscribe([this] { PlayJumpSound(); });
     _landingSound = _movementController->Landed.Subscribe([this](float) { PlayLandingSound(); });
     _firstFall = true;
-    _firstLanding = _movementController->IsGroundedStateChangedEvent.Subscribe([this](bool grounded) {
-        if (!grounded || !_firstFall) return;
-        _firstFall = false;
-        OnFirstGrounded();
-    });
+    _firstLanding = _movementController->IsGroundedStateChangedEvent.Subscribe(
+        [this](bool grounded) { OnIsGroundedStateChanged(grounded); });
+}
+
+void ControllerBase::OnIsGroundedStateChanged(bool grounded) {
+    if (!grounded || !_firstFall) return;
+    _firstFall = false;
+    OnFirstGrounded();
 }
 
 HazardScan ControllerBase::UpdateSurroundBlocks(const Box& body, const glm::quat& rotation) {
     return ScanHazards(*_surroundings, *_boundsController, body, rotation);
 }
 
-glm::vec3 ControllerBase::WritePosition(const glm::vec3& current, glm::vec3 position) {
+glm::vec3 ControllerBase::SetNewPosition(const glm::vec3& current, glm::vec3 position) {
     position.y = std::clamp(position.y, kLowestBody, kHighestBody);
     const bool moved = std::fabs(current.x - position.x) > kMoveThreshold ||
                        std::fabs(current.z - position.z) > kMoveThreshold;

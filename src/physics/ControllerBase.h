@@ -100,7 +100,7 @@ class ControllerBase {
     /// half a block over the soles: the height is held between 1 and 125 (x and z as they come) and
     /// `OnMovingState` hears of the move, also when there was none. Returns the position to store; the
     /// owner stores it and then calls `ProgressStepCycle`.
-    glm::vec3 WritePosition(const glm::vec3& current, glm::vec3 position);
+    glm::vec3 SetNewPosition(const glm::vec3& current, glm::vec3 position);
 
     /// Scans the cells around the body whose box is `body`, turned by `rotation`, and reads the hazards
     /// of the cells it stands in and of the blocks that touch it: the bounds controller's box is first
@@ -113,6 +113,10 @@ class ControllerBase {
     std::unique_ptr<MovementController> _movementController;
 
   private:
+    /// The movement controller's grounded change: the first landing after `FirstFall` was set clears
+    /// it and calls `OnFirstGrounded`.
+    void OnIsGroundedStateChanged(bool grounded);
+
     bool _firstFall = true;
     engine::Connection _firstLanding;
     engine::Connection _jumpSound;

@@ -76,15 +76,16 @@ void HeldItemModel::SetItem(const ItemPtr& item) {
         mesh = context.Meshes->GetMesh(&request);
         _tool = request.Tool != ToolType::None || request.Weapon != WeaponType::None;
         // Without a tool model the tool shows as its icon.
-        if (mesh.Kind == MeshType::Tool && !mesh.Mesh) mesh = context.Meshes->GetMeshForItemFrame(&request);
+        if (mesh.meshType == MeshType::Tool && !mesh.Mesh)
+            mesh = context.Meshes->GetMeshForItemFrame(&request);
     }
     auto* renderer = _object->GetComponent<engine::MeshRenderer>();
     if (!mesh.Mesh || renderer == nullptr) {
         _object->SetActive(false);
         return;
     }
-    _kind = mesh.Kind;
-    if (mesh.Kind == MeshType::Block) {
+    _kind = mesh.meshType;
+    if (mesh.meshType == MeshType::Block) {
         _material = context.BlockMaterial ? context.BlockMaterial->Clone() : nullptr;
     } else if (mesh.Material) {
         _material = mesh.Material->Clone();
@@ -96,7 +97,7 @@ void HeldItemModel::SetItem(const ItemPtr& item) {
     }
     renderer->Drawable().SetMesh(mesh.Mesh);
     renderer->Drawable().SetMaterials(_material);
-    _bow = mesh.Kind == MeshType::Tool && item->ItemId() == ItemId::Bow;
+    _bow = mesh.meshType == MeshType::Tool && item->ItemId() == ItemId::Bow;
     Place();
     SetLight(_light);
     _object->SetActive(true);

@@ -953,7 +953,7 @@ void PlayerClient::OnFrame() {
         // The write takes the point half a block over the soles; the body's centre stands this far above it.
         const glm::vec3 above(0, next.y - (_movementController->BodyBox(next).Min.y + 0.5f), 0);
         _stepInput = data.Input;
-        _position = WritePosition(_position - above, next - above) + above;
+        _position = SetNewPosition(_position - above, next - above) + above;
         ProgressStepCycle();
     }
     GetTransform().SetPosition(_position);

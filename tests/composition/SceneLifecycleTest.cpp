@@ -435,7 +435,7 @@ TEST_F(SceneLifecycle, AHostsWorldPlayedAloneKeepsEachPlayersOwnRecordUnderItsOw
     GameData& game = ServiceLocator::Instance()->GameData();
     game.WorldData.WorldName = "Hosted";
     game.WorldData.IsMultiplayer = true;
-    game.PlayerRecords = {stored("111111", 13), stored("222222", 17)};
+    game._playersData = {stored("111111", 13), stored("222222", 17)};
     EnterWorld();
     const auto* own = engine.GetStage().FindByType<PlayerClient>();
     ASSERT_NE(own, nullptr);
@@ -445,7 +445,7 @@ TEST_F(SceneLifecycle, AHostsWorldPlayedAloneKeepsEachPlayersOwnRecordUnderItsOw
     std::map<std::string, int> healthById;
     for (const GameData& saved : WorldHelper::GetSavedWorlds(true, true, true)) {
         if (saved.WorldData.WorldName != "Hosted") continue;
-        for (const nbt::Tag& record : saved.PlayerRecords) {
+        for (const nbt::Tag& record : saved._playersData) {
             const PlayerData read = PlayerSerializer::Deserialize(record, true, "");
             healthById[read.PlayerId.value_or("")] = read.HealthLevel;
         }

@@ -4,6 +4,9 @@
 #include "entities/core/EntityData.h"
 #include "entities/core/EntityNbt.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,7 +180,10 @@ TEST(EntityRecordsTest, ARecordIsEmptyUntilWrittenAndComparesByKindCellMotionFal
 }
 
 TEST(EntityRecordsTest, AStoredHeaderIsReadInPlaceAndWrittenBackBigEndian) {
-    EntityCfg header{0, 9, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 64, 0xFF, 0xFF, 0xFF, 0xFE, 0x43, 0x34, 0, 0};
+    const std::array<std::uint8_t, 18> stored{0,  9,    0x00, 0x00, 0x01, 0x00, 0,    0, 0,
+                                              64, 0xFF, 0xFF, 0xFF, 0xFE, 0x43, 0x34, 0, 0};
+    EntityCfg header{};
+    std::memcpy(&header, stored.data(), stored.size());
     EntityData record;
     record.Clear();
     record.SetHealF(3);
@@ -186,11 +192,16 @@ TEST(EntityRecordsTest, AStoredHeaderIsReadInPlaceAndWrittenBackBigEndian) {
     EXPECT_EQ(record.Pos(), Vector3i(256, 64, -2));
     EXPECT_FLOAT_EQ(record.Rotation(), 180.0f);
     EXPECT_FLOAT_EQ(record.HealF(), 3) << "what the header does not hold stays";
-    EXPECT_EQ(header[1], 9);
+    // Read, the header's fields hold host order.
+    const int kind = header.id, x = header.pos_x, z = header.pos_z;
+    const std::uint32_t yaw = header.rotation_f;
+    EXPECT_EQ(kind, 9);
+    EXPECT_EQ(x, 256);
+    EXPECT_EQ(z, -2);
+    EXPECT_EQ(std::bit_cast<float>(yaw), 180.0f);
     // The buffer now holds host order: written back, it is the stored header again.
     EntityData::Serialize_MC(header);
-    EXPECT_EQ(header, (EntityCfg{0, 9, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 64, 0xFF, 0xFF, 0xFF, 0xFE, 0x43,
-                                 0x34, 0, 0}));
+    EXPECT_EQ(std::memcmp(&header, stored.data(), stored.size()), 0);
     EntityData again;
     again.Init_(EntityId::Cow, header);
     EXPECT_EQ(again.Pos(), record.Pos());

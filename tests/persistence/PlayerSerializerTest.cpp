@@ -132,7 +132,7 @@ TEST(PlayerSerializerTest, TheWorldKeepsOneRecordForTheLocalPlayer) {
     PlayerData second = Sample();
     second.FoodLevel = 3;
     PlayerSerializer::SetPlayerData(game, second, false, "local");
-    ASSERT_EQ(game.PlayerRecords.size(), 1u);
+    ASSERT_EQ(game._playersData.size(), 1u);
     const auto stored = PlayerSerializer::GetPlayerData(game, "local", false);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->FoodLevel, 3);
@@ -146,7 +146,7 @@ TEST(PlayerSerializerTest, TheWorldKeepsOneRecordForTheLocalPlayer) {
     b.FoodLevel = 9;
     PlayerSerializer::SetPlayerData(shared, a, true, "local");
     PlayerSerializer::SetPlayerData(shared, b, true, "local");
-    ASSERT_EQ(shared.PlayerRecords.size(), 2u);
+    ASSERT_EQ(shared._playersData.size(), 2u);
     EXPECT_EQ(PlayerSerializer::GetPlayerData(shared, "b", true)->FoodLevel, 9);
     EXPECT_FALSE(PlayerSerializer::GetPlayerData(shared, "local", true).has_value());
 }

@@ -34,7 +34,7 @@ class WorldSerializerTest : public ::testing::Test {
         data.WorldData.Portals.push_back({DimensionType::Nether, Vector3i(1, 2, 3), true});
         nbt::Tag player = nbt::Tag::MakeCompound();
         player.AsCompound()->Set("Id", nbt::Tag{std::string("player-one")});
-        data.PlayerRecords.push_back(player);
+        data._playersData.push_back(player);
     }
     void TearDown() override { engine::SetLogSink(nullptr); }
     std::vector<std::uint8_t> Bytes(const char* name) { return *ReadFileBytes(folder / name, 1 << 24); }
@@ -100,7 +100,7 @@ TEST_F(WorldSerializerTest, EveryFieldComesBackAndFlagsAreTrueOnlyForOne) {
     EXPECT_TRUE(w.Portals[0].IsDirectionX);
     EXPECT_EQ(w.Portals[0].DimensionType, DimensionType::Nether);
     EXPECT_TRUE(w.WasCreative);
-    ASSERT_EQ(read.PlayerRecords.size(), 1u);
+    ASSERT_EQ(read._playersData.size(), 1u);
 
     // Switched to survival, the world keeps its creative mark.
     data.WorldData.GameType = GameType::Survival;
@@ -144,7 +144,7 @@ TEST_F(WorldSerializerTest, ADamagedBackupFallsBackToTheMainFile) {
         GameData read;
         EXPECT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read) << c.what;
         EXPECT_EQ(read.WorldData.RandomSeed, 987654321012345) << c.what;
-        EXPECT_EQ(read.PlayerRecords.size(), 1u) << c.what;
+        EXPECT_EQ(read._playersData.size(), 1u) << c.what;
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(WorldSerializerTest, ALaterRecordOfAPlayerReplacesTheEarlierOne) {
 
     auto marks = [](const GameData& game) {
         std::vector<std::int32_t> out;
-        for (const nbt::Tag& r : game.PlayerRecords) out.push_back(*r.AsCompound()->Find("Mark")->AsInt());
+        for (const nbt::Tag& r : game._playersData) out.push_back(*r.AsCompound()->Find("Mark")->AsInt());
         return out;
     };
     GameData read;
@@ -356,7 +356,7 @@ class PlayerRecordsInHeadersTest : public WorldSerializerTest {
   protected:
     void SetUp() override {
         WorldSerializerTest::SetUp();
-        data.PlayerRecords = {Player("me", 17), Player("you", 9)};
+        data._playersData = {Player("me", 17), Player("you", 9)};
         ASSERT_TRUE(serializer.Serialize(folder, data, 700));
         ASSERT_TRUE(serializer.Serialize(folder, data, 800));
     }
@@ -389,8 +389,8 @@ TEST_F(PlayerRecordsInHeadersTest, ARecordDamagedInTheBackupIsTakenFromTheMainHe
 
     // A copy of the header taken before the mend, written back, keeps the readable record in both files.
     GameData stale = data;
-    stale.PlayerRecords[0] = FirstPlayer("level_buff");
-    ASSERT_FALSE(PlayerSerializer::IsReadable(stale.PlayerRecords[0]));
+    stale._playersData[0] = FirstPlayer("level_buff");
+    ASSERT_FALSE(PlayerSerializer::IsReadable(stale._playersData[0]));
     ASSERT_TRUE(serializer.Serialize(folder, stale, 900));
     for (const char* name : {"level_buff", "level"}) {
         GameData one;
@@ -415,7 +415,7 @@ TEST_F(PlayerRecordsInHeadersTest, ARecordUnreadableInBothHeadersIsSetAsideBefor
     // The player starts afresh: before the fresh record replaces the damaged one, both files are kept.
     const auto buffNow = Bytes("level_buff");
     const auto levelNow = Bytes("level");
-    read.PlayerRecords[0] = Player("me", 20);
+    read._playersData[0] = Player("me", 20);
     ASSERT_TRUE(serializer.Serialize(folder, read, 1000));
     EXPECT_NE(log.find("cannot be read in any header"), std::string::npos) << log;
     ASSERT_TRUE(fs::exists(folder / "level_buff.damaged"));

@@ -15,7 +15,7 @@ namespace {
 class Body final : public ControllerBase {
   public:
     using ControllerBase::InitMovement;
-    using ControllerBase::WritePosition;
+    using ControllerBase::SetNewPosition;
     MovementController& Movement() { return *_movementController; }
     int firstLandings = 0;
 
@@ -43,7 +43,7 @@ TEST(ControllerBaseTest, AWriteHoldsTheHeightInsideTheWorldAndTellsWhetherTheBod
         std::vector<std::pair<bool, bool>> heard;
         auto connection = body.OnMovingState.Subscribe(
             [&](bool moved, bool vertical) { heard.emplace_back(moved, vertical); });
-        const glm::vec3 written = body.WritePosition(c.from, c.to);
+        const glm::vec3 written = body.SetNewPosition(c.from, c.to);
         EXPECT_EQ(written, c.written) << c.what;
         ASSERT_EQ(heard.size(), 1u) << c.what << ": every write is told, a still one too";
         EXPECT_EQ(heard[0], std::make_pair(c.moved, c.vertical)) << c.what;

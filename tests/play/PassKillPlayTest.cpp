@@ -155,7 +155,7 @@ VELLMARK_ROLE(SaveUnderPassKill) {
     GameData stored;
     WorldSerializer headers;
     ASSERT_EQ(headers.Deserialize(world, "World", stored).status, HeaderRead::Status::Read);
-    ASSERT_EQ(stored.PlayerRecords.size(), 1u);
+    ASSERT_EQ(stored._playersData.size(), 1u);
 
     driver.App().EnterWorld();
     ASSERT_TRUE(driver.WaitUntil([&] {
@@ -165,7 +165,7 @@ VELLMARK_ROLE(SaveUnderPassKill) {
     }));
     World& land = *LiveWorld();
     // The stored record read as the game reads it, now that the game's item tables are in.
-    const PlayerData record = PlayerSerializer::Deserialize(stored.PlayerRecords[0], false, "");
+    const PlayerData record = PlayerSerializer::Deserialize(stored._playersData[0], false, "");
     const int held = Bricks(record);
     int dug = 0;
     while (dug < kPillarDepth && !SolidIn(land, pillar.top - Vector3i(0, dug + 1, 0))) ++dug;

@@ -338,7 +338,7 @@ GameData SampleGame() {
     nbt::Tag player = nbt::Tag::MakeCompound();
     player.AsCompound()->Set("Id", nbt::Tag{std::string("key")});
     player.AsCompound()->Set("Health", nbt::Tag{std::int32_t{20}});
-    game.PlayerRecords.push_back(player);
+    game._playersData.push_back(player);
     return game;
 }
 

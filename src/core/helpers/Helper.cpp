@@ -58,6 +58,12 @@ std::uint8_t CodeByte(std::span<const std::uint8_t> bytes, int index, std::uint8
     return static_cast<std::uint8_t>(value | bytes[static_cast<std::size_t>(index / 2)]);
 }
 
+std::vector<std::uint8_t> ToBiomeIdArray(std::span<const std::int8_t> bytes) {
+    std::vector<std::uint8_t> ids(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) ids[i] = static_cast<std::uint8_t>(bytes[i]);
+    return ids;
+}
+
 std::string_view CauseOfDeathElement(DamageType cause) {
     switch (cause) {
         case DamageType::Mob:

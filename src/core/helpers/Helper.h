@@ -44,6 +44,8 @@ std::uint8_t CodeByte(std::span<const std::uint8_t> bytes, int index, std::uint8
 constexpr std::uint8_t DecodeByte(std::uint8_t b, int index) {
     return index % 2 == 0 ? static_cast<std::uint8_t>(b >> 4) : static_cast<std::uint8_t>(b & 15);
 }
+/// The biome ids a stored byte array holds, one a byte, each the byte's number 0 to 255.
+std::vector<std::uint8_t> ToBiomeIdArray(std::span<const std::int8_t> bytes);
 
 /// The interface text naming a cause of death ("SlainByLava"...); "Slain" for causes without one.
 std::string_view CauseOfDeathElement(DamageType cause);

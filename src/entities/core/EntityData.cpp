@@ -41,42 +41,42 @@ EntityData EntityData::Random(EntityId id, const Vector3i& pos, RandomManager& r
 
 namespace {
 
-std::uint32_t LoadBig(const std::uint8_t* p) {
+// A 32-bit field as it lies in memory, read as stored (big-endian) and given in host order.
+std::uint32_t LoadBig(std::uint32_t raw) {
+    std::uint8_t p[4];
+    std::memcpy(p, &raw, 4);
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
-void StoreBig(std::uint8_t* p, std::uint32_t v) {
-    p[0] = std::uint8_t(v >> 24), p[1] = std::uint8_t(v >> 16), p[2] = std::uint8_t(v >> 8),
-    p[3] = std::uint8_t(v);
+// A host-order value as the stored form lays it in memory.
+std::uint32_t StoreBig(std::uint32_t v) {
+    const std::uint8_t p[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                               std::uint8_t(v)};
+    std::uint32_t raw;
+    std::memcpy(&raw, p, 4);
+    return raw;
 }
 
 }  // namespace
 
 void EntityData::Deserialize_MC(EntityCfg& header) {
-    for (std::size_t at = 2; at < header.size(); at += 4) {
-        const std::uint32_t v = LoadBig(&header[at]);
-        std::memcpy(&header[at], &v, 4);
-    }
+    header.pos_x = static_cast<std::int32_t>(LoadBig(static_cast<std::uint32_t>(header.pos_x)));
+    header.pos_y = static_cast<std::int32_t>(LoadBig(static_cast<std::uint32_t>(header.pos_y)));
+    header.pos_z = static_cast<std::int32_t>(LoadBig(static_cast<std::uint32_t>(header.pos_z)));
+    header.rotation_f = LoadBig(header.rotation_f);
 }
 
 void EntityData::Serialize_MC(EntityCfg& header) {
-    for (std::size_t at = 2; at < header.size(); at += 4) {
-        std::uint32_t v;
-        std::memcpy(&v, &header[at], 4);
-        StoreBig(&header[at], v);
-    }
+    header.pos_x = std::bit_cast<std::int32_t>(StoreBig(static_cast<std::uint32_t>(header.pos_x)));
+    header.pos_y = std::bit_cast<std::int32_t>(StoreBig(static_cast<std::uint32_t>(header.pos_y)));
+    header.pos_z = std::bit_cast<std::int32_t>(StoreBig(static_cast<std::uint32_t>(header.pos_z)));
+    header.rotation_f = StoreBig(header.rotation_f);
 }
 
 void EntityData::Init_(EntityId id, EntityCfg& header) {
     Deserialize_MC(header);
-    std::int32_t x, y, z;
-    std::uint32_t yaw;
-    std::memcpy(&x, &header[2], 4);
-    std::memcpy(&y, &header[6], 4);
-    std::memcpy(&z, &header[10], 4);
-    std::memcpy(&yaw, &header[14], 4);
     SetId(id);
-    SetPos({x, y, z});
-    SetRotation(std::bit_cast<float>(yaw));
+    SetPos({header.pos_x, header.pos_y, header.pos_z});
+    SetRotation(std::bit_cast<float>(header.rotation_f));
 }
 
 }  // namespace vm

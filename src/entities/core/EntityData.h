@@ -15,10 +15,20 @@ namespace vm {
 
 class RandomManager;
 
-/// The 18-byte header of a stored entity: byte 0 the record version, byte 1 the kind, bytes 2 to 13 the
-/// cell's x, y and z (signed 32-bit), bytes 14 to 17 the bits of the yaw's float. Stored, the four
-/// 32-bit fields are big-endian.
-using EntityCfg = std::array<std::uint8_t, 18>;
+/// The 18-byte header of a stored entity, packed with no gaps: the record version, the kind, the cell's
+/// x, y and z (signed 32-bit) and the bits of the yaw's float. Stored, the four 32-bit fields are
+/// big-endian; read, they are turned to host order in place.
+#pragma pack(push, 1)
+struct EntityCfg {
+    std::uint8_t version;
+    std::uint8_t id;
+    std::int32_t pos_x;
+    std::int32_t pos_y;
+    std::int32_t pos_z;
+    std::uint32_t rotation_f;
+};
+#pragma pack(pop)
+static_assert(sizeof(EntityCfg) == 18);
 
 /// The value record of one entity: what creating it needs (kind, cell, yaw) and the per-kind values
 /// and text that saving and replication carry. Copies share the extra-value array and the text, as the
@@ -91,7 +101,7 @@ class EntityData {
 /// block. Any thread.
 namespace EntityRecordCodec {
 
-constexpr std::size_t kHeaderBytes = std::tuple_size_v<EntityCfg>;
+constexpr std::size_t kHeaderBytes = sizeof(EntityCfg);
 /// No record is longer than this; a longer blob is refused.
 constexpr std::size_t kMaxRecordBytes = 4096;
 

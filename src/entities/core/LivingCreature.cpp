@@ -437,7 +437,7 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     const glm::vec3 before = TrPosition();
     const bool wasGrounded = _movementController->IsGrounded();
     const glm::vec3 centre = _movementController->Move(data, _frameSeconds);
-    SetTrPosition(WritePosition(before, BaseFromCentre(centre)));
+    SetTrPosition(SetNewPosition(before, BaseFromCentre(centre)));
     (void)wasGrounded;
     if (TrPosition().y < 0) InvokeBeyondTheBoundaries();
 }

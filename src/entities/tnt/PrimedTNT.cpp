@@ -70,7 +70,7 @@ void PrimedTNT::OnUpdate(float seconds) {
     _movementController->SetRunningState(false);
     MovementUpdateData data;
     data.Position = BoxCentre(TrPosition());
-    SetTrPosition(WritePosition(TrPosition(), BaseFromCentre(_movementController->Move(data, seconds))));
+    SetTrPosition(SetNewPosition(TrPosition(), BaseFromCentre(_movementController->Move(data, seconds))));
     if (TrPosition().y < 0) _manager->DisposeEntity(*this, true);
 }
 

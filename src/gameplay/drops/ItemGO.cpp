@@ -171,11 +171,12 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
         mesh =
             forItemFrame ? context.Meshes->GetMeshForItemFrame(&request) : context.Meshes->GetMesh(&request);
         // Without a tool model the tool shows as its icon.
-        if (mesh.Kind == MeshType::Tool && !mesh.Mesh) mesh = context.Meshes->GetMeshForItemFrame(&request);
+        if (mesh.meshType == MeshType::Tool && !mesh.Mesh)
+            mesh = context.Meshes->GetMeshForItemFrame(&request);
     }
     if (_meshRenderer) {
         _meshRenderer->SetMesh(mesh.Mesh);
-        if (mesh.Kind == MeshType::Block) {
+        if (mesh.meshType == MeshType::Block) {
             _meshRenderer->SetMaterials(_blockMaterial);
         } else if (mesh.Material) {
             auto own = mesh.Material->Clone();
@@ -194,9 +195,9 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
     StartRoutine(UpdateItemLightNextFrame());
     ShowShadow(!forItemFrame && !context.LowPerformance);
     DisableShadowInWater();
-    if (mesh.Kind == MeshType::Tool) {
+    if (mesh.meshType == MeshType::Tool) {
         MeshTr().SetLocalScale(glm::vec3(item.ItemId() == ItemId::Bow ? 0.4f : 2.5f));
-    } else if (mesh.Kind == MeshType::Sprite && MeshTr().LocalScale().x == 0.25f) {
+    } else if (mesh.meshType == MeshType::Sprite && MeshTr().LocalScale().x == 0.25f) {
         // The extruded icon is built at its size in the world already.
         MeshTr().SetLocalScale(glm::vec3(1.0f));
     }

@@ -140,7 +140,7 @@ ItemMesh ItemMeshBuilder::GetSpriteMesh(const PixelSprite& sprite, glm::vec3 sca
     if (auto found = _spriteMeshes.find(sprite.Name); found != _spriteMeshes.end())
         return {found->second, _spriteMaterials[sprite.Name], MeshType::Sprite};
     auto& builder = _builders[sprite.Texture];
-    if (!builder) builder = std::make_unique<PixelMeshBuilder>(MeshQuality::Medium);
+    if (!builder) builder = std::make_unique<PMB::PixelMeshBuilder>(PMB::MeshQuality::Medium);
     std::shared_ptr<engine::Mesh> mesh = builder->BuildMesh(&sprite, scale, true, true);
     std::shared_ptr<engine::Material> material = GenerateMaterial(sprite, _pmbShader);
     _spriteMeshes.emplace(sprite.Name, mesh);

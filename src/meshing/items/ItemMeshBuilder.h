@@ -58,7 +58,7 @@ struct ToolMeshes {
 struct ItemMesh {
     std::shared_ptr<engine::Mesh> Mesh;
     std::shared_ptr<engine::Material> Material;  // none for blocks: the caller brings the block material
-    MeshType Kind = MeshType::None;
+    MeshType meshType = MeshType::None;
 };
 
 /// Turns item stacks into something to draw in the world: a small block model for block items, the
@@ -109,7 +109,7 @@ class ItemMeshBuilder {
     ToolMeshes _tools;
     const engine::Shader* _pmbShader;
     IconLookup _icons;
-    std::map<const engine::Image*, std::unique_ptr<PixelMeshBuilder>> _builders;
+    std::map<const engine::Image*, std::unique_ptr<PMB::PixelMeshBuilder>> _builders;
     std::map<std::string, std::shared_ptr<engine::Mesh>> _spriteMeshes;
     std::map<std::string, std::shared_ptr<engine::Material>> _spriteMaterials;
 };

@@ -10,7 +10,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Mesh.h"
 
-namespace vm {
+namespace vm::PMB {
 
 namespace {
 
@@ -427,4 +427,4 @@ std::unique_ptr<engine::Mesh> PixelMeshBuilder::BuildMesh(const PixelSprite* spr
     return _builder->BuildMesh(sprite, scale, optimized, recalcNormals);
 }
 
-}  // namespace vm
+}  // namespace vm::PMB

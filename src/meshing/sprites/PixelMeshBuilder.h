@@ -25,6 +25,9 @@ struct PixelSprite {
     std::shared_ptr<engine::Texture> GpuTexture;
 };
 
+/// The sprite extrusion builders.
+namespace PMB {
+
 enum class MeshQuality : std::uint8_t { Low = 0, Medium = 1, High = 2 };
 
 /// Turns a flat sprite into a closed slab: every pixel whose alpha is above zero gets a front and
@@ -223,5 +226,7 @@ class PixelMeshBuilder {
     MeshQuality _quality;
     std::unique_ptr<IPixelMeshBuilder> _builder;
 };
+
+}  // namespace PMB
 
 }  // namespace vm

@@ -396,7 +396,7 @@ Vector3i PlayerNetworkBehaviour::SpawnFromSeed(std::int64_t seed) {
 }
 
 bool PlayerNetworkBehaviour::NoOnePlaced(const GameData& game) const {
-    for (const nbt::Tag& tag : game.PlayerRecords) {
+    for (const nbt::Tag& tag : game._playersData) {
         if (!PlayerSerializer::IsReadable(tag)) continue;
         const PlayerData record = SaveManager::DeserializePlayer(tag, true, "");
         if (record.PlayerId == _playerId) continue;

@@ -1,6 +1,7 @@
 #include "persistence/chunks/ChunkNbt.h"
 
 #include "blocks/BlockDatas.h"
+#include "core/helpers/Helper.h"
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "engine/base/Log.h"
@@ -423,8 +424,9 @@ TileRecords Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk,
         if (lightPopulated) chunk.SetLight(i, light[k] >> 4, light[k] & 15);
         chunk.SetBlock(i, BlockData::FromWord(cells[k]), false);
     }
+    const std::vector<std::uint8_t> biomeIds = Helper::ToBiomeIdArray(biomes);
     for (int i = 0; i < Chunk::COLUMNS_COUNT; ++i)
-        chunk.SetBiomes(i >> 4, i & 15, static_cast<std::uint8_t>(biomes[static_cast<std::size_t>(i)]));
+        chunk.SetBiomes(i >> 4, i & 15, biomeIds[static_cast<std::size_t>(i)]);
     chunk.SetWaterHeight(waterHeight);
     chunk.LightProcessor().SetIsLightPopulated(lightPopulated);
     chunk.RestoreItems(std::move(entities.items));

@@ -129,11 +129,14 @@ std::optional<std::vector<std::uint8_t>> SaveEntity_U(const EntityData& record) 
     EntityCfg header{};
     EntitySerializerBase::SaveCommonData(header, record);
     ByteWriter block(Endian::Big);
-    if (!SaveBlock(block, record, header[0])) {
+    std::uint8_t version = header.version;
+    if (!SaveBlock(block, record, version)) {
         engine::LogError("entityId={}", static_cast<int>(record.Id()));
         return std::nullopt;
     }
-    std::vector<std::uint8_t> out(header.begin(), header.end());
+    header.version = version;  // the kind's writer names the version of its block
+    const auto* headerBytes = reinterpret_cast<const std::uint8_t*>(&header);
+    std::vector<std::uint8_t> out(headerBytes, headerBytes + kHeaderBytes);
     out.insert(out.end(), block.Data().begin(), block.Data().end());
     return out;
 }
@@ -144,11 +147,11 @@ std::optional<EntityData> LoadEntity_U(std::span<const std::uint8_t> blob) {
         return std::nullopt;
     }
     EntityCfg header{};
-    std::memcpy(header.data(), blob.data(), kHeaderBytes);
-    const std::uint8_t version = header[0];
-    const auto id = static_cast<EntityId>(header[1]);
+    std::memcpy(&header, blob.data(), kHeaderBytes);
+    const std::uint8_t version = header.version;
+    const auto id = static_cast<EntityId>(header.id);
     if (!IsStoredKind(id)) {
-        engine::LogError("EntityRecordCodec: an entity record of kind {} is refused", int(header[1]));
+        engine::LogError("EntityRecordCodec: an entity record of kind {} is refused", int(header.id));
         return std::nullopt;
     }
     EntityData record;

@@ -258,14 +258,14 @@ thread_local std::string EntitySerializerBase::_builder = [] {
 }();
 
 std::size_t EntitySerializerBase::SaveCommonData(EntityCfg& header, const vm::EntityData& entity) {
-    header[0] = 1;
-    header[1] = static_cast<std::uint8_t>(static_cast<std::int32_t>(entity.Id()) & 0xFF);
-    const std::int32_t cell[] = {entity.Pos().x, entity.Pos().y, entity.Pos().z};
-    std::memcpy(&header[2], cell, 12);
-    const float yaw = entity.Rotation();
-    std::memcpy(&header[14], &yaw, 4);
+    header.version = 1;
+    header.id = static_cast<std::uint8_t>(static_cast<std::int32_t>(entity.Id()) & 0xFF);
+    header.pos_x = entity.Pos().x;
+    header.pos_y = entity.Pos().y;
+    header.pos_z = entity.Pos().z;
+    header.rotation_f = std::bit_cast<std::uint32_t>(entity.Rotation());
     vm::EntityData::Serialize_MC(header);
-    return header.size();
+    return sizeof(header);
 }
 
 nbt::Tag EntitySerializerBase::Serialize(const vm::EntityData& record) {

@@ -12,7 +12,7 @@ namespace vm {
 /// no player is lost by a header save. A plain value; the registry's copy is the main thread's.
 struct GameData {
     vm::WorldData WorldData;
-    std::vector<nbt::Tag> PlayerRecords;
+    std::vector<nbt::Tag> _playersData;
 };
 
 }  // namespace vm

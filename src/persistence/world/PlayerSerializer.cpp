@@ -184,7 +184,7 @@ bool PlayerSerializer::IsReadable(const Tag& compound) {
 
 std::optional<PlayerData> PlayerSerializer::GetPlayerData(const GameData& game, const std::string& playerId,
                                                           bool multiplayer) {
-    for (const Tag& record : game.PlayerRecords) {
+    for (const Tag& record : game._playersData) {
         try {
             PlayerData data = SaveManager::DeserializePlayer(record, multiplayer, playerId);
             if (!multiplayer || data.PlayerId == playerId) {
@@ -202,7 +202,7 @@ void PlayerSerializer::SetPlayerData(GameData& game, PlayerData data, bool multi
                                      const std::string& localId) {
     if (!data.PlayerId || data.PlayerId->empty()) data.PlayerId = localId;
     Tag written = SaveManager::SerializePlayer(data);
-    for (Tag& record : game.PlayerRecords) {
+    for (Tag& record : game._playersData) {
         const Compound* c = record.AsCompound();
         const std::string id = c ? StoredId(*c) : std::string();
         const bool same = multiplayer ? id == *data.PlayerId : true;
@@ -214,16 +214,16 @@ void PlayerSerializer::SetPlayerData(GameData& game, PlayerData data, bool multi
             return;
         }
     }
-    game.PlayerRecords.push_back(std::move(written));
+    game._playersData.push_back(std::move(written));
 }
 
 void PlayerSerializer::UpdateWorldOwner(GameData& game, const std::string& playerId) {
-    if (game.PlayerRecords.empty()) return;
-    if (Compound* record = game.PlayerRecords.front().AsCompound()) record->Set("Id", Tag{playerId});
+    if (game._playersData.empty()) return;
+    if (Compound* record = game._playersData.front().AsCompound()) record->Set("Id", Tag{playerId});
 }
 
 std::optional<std::string> PlayerSerializer::IdentityKey(const GameData& game, const std::string& playerId) {
-    for (const Tag& record : game.PlayerRecords) {
+    for (const Tag& record : game._playersData) {
         const Compound* c = record.AsCompound();
         if (c == nullptr || StoredId(*c) != playerId) continue;
         const Tag* key = c->Find(kIdentityKey);
@@ -235,7 +235,7 @@ std::optional<std::string> PlayerSerializer::IdentityKey(const GameData& game, c
 }
 
 bool PlayerSerializer::BindIdentityKey(GameData& game, const std::string& playerId, const std::string& key) {
-    for (Tag& record : game.PlayerRecords) {
+    for (Tag& record : game._playersData) {
         Compound* c = record.AsCompound();
         if (c == nullptr || StoredId(*c) != playerId) continue;
         c->Set(kIdentityKey, Tag{key});
@@ -245,7 +245,7 @@ bool PlayerSerializer::BindIdentityKey(GameData& game, const std::string& player
 }
 
 void PlayerSerializer::ForgetIdentityKeys(GameData& game) {
-    for (Tag& record : game.PlayerRecords)
+    for (Tag& record : game._playersData)
         if (Compound* c = record.AsCompound()) c->Erase(kIdentityKey);
 }
 

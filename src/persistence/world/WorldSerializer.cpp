@@ -123,14 +123,14 @@ std::string StoredPlayerId(const Compound& record) {
 void AddPlayerRecord(GameData& data, const Compound& record, const Tag& tag, bool replace) {
     const std::string id = StoredPlayerId(record);
     if (!id.empty()) {
-        for (Tag& stored : data.PlayerRecords) {
+        for (Tag& stored : data._playersData) {
             const Compound* c = stored.AsCompound();
             if (c == nullptr || StoredPlayerId(*c) != id) continue;
             if (replace) stored = tag;
             return;
         }
     }
-    data.PlayerRecords.push_back(tag);
+    data._playersData.push_back(tag);
 }
 
 bool Exists(const std::filesystem::path& path) {
@@ -172,7 +172,7 @@ nbt::File WorldSerializer::ToNbt(const GameData& data, std::int64_t tick, std::i
     root.Set("WorldType", Tag{static_cast<std::int32_t>(w.WorldType)});
     root.Set("GameType", Tag{static_cast<std::int32_t>(w.GameType)});
     root.Set("Size", Tag{w.Size});
-    root.Set("Players", Tag::MakeCompoundList(data.PlayerRecords));
+    root.Set("Players", Tag::MakeCompoundList(data._playersData));
     root.Set("Last_played", Tag{lastPlayed});
     Tag weather = Tag::MakeCompound();
     weather.AsCompound()->Set("WeatherType", Tag{static_cast<std::int32_t>(w.WeatherData.WeatherType)});
@@ -312,7 +312,7 @@ int MendRecords(std::vector<Tag>& records, const GameData& other, const std::fil
     int mended = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (PlayerSerializer::IsReadable(records[i])) continue;
-        const Tag* found = Counterpart(other.PlayerRecords, records[i], i);
+        const Tag* found = Counterpart(other._playersData, records[i], i);
         if (found == nullptr || !PlayerSerializer::IsReadable(*found)) continue;
         engine::LogWarning("World header {}: the record of player {} is damaged; the one in {} is used",
                            from.string(), PlayerName(records[i], i), otherPath.string());
@@ -359,7 +359,7 @@ FileWriteResult WorldSerializer::Serialize(const std::filesystem::path& worldFol
     // record that cannot be read anywhere is copied aside before its file is replaced.
     GameData written = data;
     for (const StoredHeader& header : stored) {
-        if (header.data) MendRecords(written.PlayerRecords, *header.data, worldFolder, header.path);
+        if (header.data) MendRecords(written._playersData, *header.data, worldFolder, header.path);
     }
     for (const StoredHeader& header : stored) {
         if (header.present && !header.data) {
@@ -368,10 +368,10 @@ FileWriteResult WorldSerializer::Serialize(const std::filesystem::path& worldFol
             continue;
         }
         if (!header.data) continue;
-        const std::vector<Tag>& records = header.data->PlayerRecords;
+        const std::vector<Tag>& records = header.data->_playersData;
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (PlayerSerializer::IsReadable(records[i])) continue;
-            const Tag* next = Counterpart(written.PlayerRecords, records[i], i);
+            const Tag* next = Counterpart(written._playersData, records[i], i);
             if (next != nullptr && SameBytes(*next, records[i])) continue;  // written again as it is
             const auto aside = KeepCopy(header.path);
             engine::LogError(
@@ -437,11 +437,11 @@ HeaderRead WorldSerializer::Deserialize(const std::filesystem::path& worldFolder
             continue;
         }
         // A player record damaged here is taken from the other header when that one holds it whole.
-        const bool damaged = std::any_of(attempt.PlayerRecords.begin(), attempt.PlayerRecords.end(),
+        const bool damaged = std::any_of(attempt._playersData.begin(), attempt._playersData.end(),
                                          [](const Tag& r) { return !PlayerSerializer::IsReadable(r); });
         if (damaged) {
             if (const StoredHeader other = ReadStored(worldFolder / names[1 - n]); other.data)
-                MendRecords(attempt.PlayerRecords, *other.data, path, other.path);
+                MendRecords(attempt._playersData, *other.data, path, other.path);
         }
         data = std::move(attempt);
         data.WorldData.WorldName = worldName;

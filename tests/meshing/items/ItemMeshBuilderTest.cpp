@@ -48,7 +48,7 @@ glm::vec3 Max(const engine::Mesh& m) {
 TEST_F(Items, BlockItemsAreSmallBlockModelsWithoutMaterial) {
     const ItemMeshRequest stone = Block(ItemId::Stone);
     const ItemMesh cube = builder->GetMesh(&stone);
-    EXPECT_EQ(cube.Kind, MeshType::Block);
+    EXPECT_EQ(cube.meshType, MeshType::Block);
     EXPECT_EQ(cube.Material, nullptr);
     ASSERT_EQ(cube.Mesh->VertexCount(), 24u);
     EXPECT_TRUE(cube.Mesh->Colors().empty());
@@ -67,18 +67,18 @@ TEST_F(Items, BlockItemsAreSmallBlockModelsWithoutMaterial) {
     EXPECT_NEAR(Min(*span).x, -0.5f, 1e-4f);
     EXPECT_NEAR(Max(*span).z, 0.05f, 1e-4f);
     const ItemMeshRequest pane = Block(ItemId::Glass_Pane);
-    EXPECT_EQ(builder->GetMesh(&pane).Kind, MeshType::Sprite);
+    EXPECT_EQ(builder->GetMesh(&pane).meshType, MeshType::Sprite);
 }
 
 TEST_F(Items, FramesShowFencesAndToolsAsTheirIcons) {
     const ItemMeshRequest fence = Block(ItemId::Oak_Fence);
-    EXPECT_EQ(builder->GetMeshForItemFrame(&fence).Kind, MeshType::Sprite);
+    EXPECT_EQ(builder->GetMeshForItemFrame(&fence).meshType, MeshType::Sprite);
     ItemMeshRequest hoe;
     hoe.Id = ItemId::Diamond_Hoe;
     hoe.Tool = ToolType::Hoe;
-    EXPECT_EQ(builder->GetMeshForItemFrame(&hoe).Kind, MeshType::Sprite);
+    EXPECT_EQ(builder->GetMeshForItemFrame(&hoe).meshType, MeshType::Sprite);
     const ItemMeshRequest stone = Block(ItemId::Stone);
-    EXPECT_EQ(builder->GetMeshForItemFrame(&stone).Kind, MeshType::Block);
+    EXPECT_EQ(builder->GetMeshForItemFrame(&stone).meshType, MeshType::Block);
 }
 
 TEST_F(Items, ToolsAndWeaponsTakeTheSceneModelAndTheirMaterial) {
@@ -87,7 +87,7 @@ TEST_F(Items, ToolsAndWeaponsTakeTheSceneModelAndTheirMaterial) {
     pick.Tool = ToolType::Pickaxe;
     pick.ToolMaterial = ItemMaterial::Stone;
     const ItemMesh p = builder->GetMesh(&pick);
-    EXPECT_EQ(p.Kind, MeshType::Tool);
+    EXPECT_EQ(p.meshType, MeshType::Tool);
     EXPECT_EQ(p.Mesh, tools.Pickaxe);
     EXPECT_EQ(p.Material, tools.ToolMaterials[1]);
     ItemMeshRequest sword;
@@ -103,14 +103,14 @@ TEST_F(Items, ToolsAndWeaponsTakeTheSceneModelAndTheirMaterial) {
     ItemMeshRequest shears;
     shears.Id = ItemId::Shears;
     shears.Tool = ToolType::Shears;
-    EXPECT_EQ(builder->GetMesh(&shears).Kind, MeshType::Sprite);
+    EXPECT_EQ(builder->GetMesh(&shears).meshType, MeshType::Sprite);
 }
 
 TEST_F(Items, IconsExtrudeOncePerNameAndMissingIconsGiveNothing) {
     ItemMeshRequest apple;
     apple.Id = ItemId::Apple;
     const ItemMesh first = builder->GetMesh(&apple);
-    ASSERT_EQ(first.Kind, MeshType::Sprite);
+    ASSERT_EQ(first.meshType, MeshType::Sprite);
     EXPECT_EQ(first.Material->GetColor(), engine::Color(0, 1, 1, 1));
     EXPECT_GT(first.Mesh->VertexCount(), 0u);
     const ItemMesh again = builder->GetSpriteMesh(
@@ -122,7 +122,7 @@ TEST_F(Items, IconsExtrudeOncePerNameAndMissingIconsGiveNothing) {
     ItemMeshRequest bread;
     bread.Id = ItemId::Bread;
     const ItemMesh other = builder->GetMesh(&bread);
-    ASSERT_EQ(other.Kind, MeshType::Sprite);
+    ASSERT_EQ(other.meshType, MeshType::Sprite);
     EXPECT_NE(first.Material->GetShader(), nullptr);
     EXPECT_EQ(other.Material->GetShader(), first.Material->GetShader());
     const engine::Shader* slot = nullptr;
@@ -132,9 +132,9 @@ TEST_F(Items, IconsExtrudeOncePerNameAndMissingIconsGiveNothing) {
     ItemMeshRequest stick;
     stick.Id = ItemId::Stick;
     const ItemMesh none = builder->GetMesh(&stick);
-    EXPECT_EQ(none.Kind, MeshType::None);
+    EXPECT_EQ(none.meshType, MeshType::None);
     EXPECT_EQ(none.Mesh, nullptr);
-    EXPECT_EQ(builder->GetMesh(nullptr).Kind, MeshType::None);
+    EXPECT_EQ(builder->GetMesh(nullptr).meshType, MeshType::None);
 }
 
 TEST(ItemIcons, TheGamesItemAtlasExtrudesIntoClosedSlabs) {
@@ -144,7 +144,7 @@ TEST(ItemIcons, TheGamesItemAtlasExtrudesIntoClosedSlabs) {
     ItemMeshRequest apple;
     apple.Id = ItemId::Apple;
     const ItemMesh mesh = builder.GetMesh(&apple);
-    ASSERT_EQ(mesh.Kind, MeshType::Sprite);
+    ASSERT_EQ(mesh.meshType, MeshType::Sprite);
     EXPECT_GT(mesh.Mesh->VertexCount(), 8u);
     // Centred on the item's origin, a little over a third of a block wide.
     const auto& b = mesh.Mesh->LocalBounds();

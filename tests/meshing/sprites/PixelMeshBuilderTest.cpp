@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace vm {
+namespace vm::PMB {
 namespace {
 
 /// An image from rows of text, top row first: '#' opaque, anything else transparent.
@@ -118,4 +118,4 @@ TEST(PixelMesh, OneBuilderBuildsIndependentMeshes) {
 }
 
 }  // namespace
-}  // namespace vm
+}  // namespace vm::PMB

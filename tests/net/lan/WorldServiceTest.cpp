@@ -361,7 +361,7 @@ TEST_F(WorldService, AWorldSharedWithTheHostBecomesAMultiplayerWorldOfItsSharer)
         PlayerData record(PlayerData::kHotbarSize, PlayerData::kArmorCount);
         record.PlayerId = id;
         record.HealthLevel = 9;
-        shared.PlayerRecords.push_back(PlayerSerializer::Serialize(record));
+        shared._playersData.push_back(PlayerSerializer::Serialize(record));
     }
     // The sharer's own copy, sent file by file as the front end sends it.
     const test::TempFolder own{"vellmark-sharer"};
@@ -389,9 +389,9 @@ TEST_F(WorldService, AWorldSharedWithTheHostBecomesAMultiplayerWorldOfItsSharer)
     EXPECT_TRUE(stored.WorldData.IsMultiplayer);
     EXPECT_NE(stored.WorldData.WorldId, -1);
     EXPECT_EQ(stored.WorldData.GameType, GameType::Creative);
-    ASSERT_EQ(stored.PlayerRecords.size(), 2u);
+    ASSERT_EQ(stored._playersData.size(), 2u);
     std::vector<std::string> ids;
-    for (const nbt::Tag& tag : stored.PlayerRecords) {
+    for (const nbt::Tag& tag : stored._playersData) {
         const PlayerData record = PlayerSerializer::Deserialize(tag, true, "");
         ids.push_back(record.PlayerId.value_or(""));
         EXPECT_EQ(record.HealthLevel, 9) << "the records are kept";
@@ -522,7 +522,7 @@ TEST_F(WorldService, NoClientRewritesAStoredWorldOrUploadsIntoAnythingButItsOwnN
     PlayerData owner(PlayerData::kHotbarSize, PlayerData::kArmorCount);
     owner.PlayerId = "111111";
     owner.HealthLevel = 9;
-    kept.PlayerRecords.push_back(PlayerSerializer::Serialize(owner));
+    kept._playersData.push_back(PlayerSerializer::Serialize(owner));
     std::filesystem::create_directories(_saves.Path() / "Kept");
     ASSERT_TRUE(WorldSerializer().Serialize(_saves.Path() / "Kept", kept, std::nullopt));
     auto files = [&] {
@@ -556,8 +556,8 @@ TEST_F(WorldService, NoClientRewritesAStoredWorldOrUploadsIntoAnythingButItsOwnN
     EXPECT_EQ(stored.WorldData.WorldId, 1234);
     EXPECT_EQ(stored.WorldData.GameType, GameType::Survival);
     EXPECT_EQ(stored.WorldData.WorldType, WorldType::Endless);
-    ASSERT_EQ(stored.PlayerRecords.size(), 1u);
-    EXPECT_EQ(PlayerSerializer::Deserialize(stored.PlayerRecords[0], true, "").PlayerId, "111111");
+    ASSERT_EQ(stored._playersData.size(), 1u);
+    EXPECT_EQ(PlayerSerializer::Deserialize(stored._playersData[0], true, "").PlayerId, "111111");
     std::set<std::string> after = before;
     ASSERT_FALSE(Unfinished().empty()) << "the new world is held apart until it is verified";
     after.insert(std::filesystem::relative(Unfinished() / "level.dat", _saves.Path()).string());

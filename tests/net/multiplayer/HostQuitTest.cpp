@@ -61,7 +61,7 @@ TEST_F(HostQuit, AHostAskedToQuitKeepsEveryPlayersRecordAndLogsNoError) {
     int kept = -1;
     for (const GameData& saved : WorldHelper::GetSavedWorlds(true, true, true)) {
         if (saved.WorldData.WorldName != "Shared") continue;
-        for (const nbt::Tag& tag : saved.PlayerRecords) {
+        for (const nbt::Tag& tag : saved._playersData) {
             const PlayerData record = PlayerSerializer::Deserialize(tag, true, "");
             if (record.PlayerId != kA) continue;
             kept = 0;

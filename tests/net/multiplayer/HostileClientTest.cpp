@@ -203,7 +203,7 @@ class HostileClient : public test::HostedWorld {
         stored.worlds = WorldHelper::GetSavedWorlds(true, true, true);
         for (const GameData& saved : stored.worlds) {
             if (saved.WorldData.WorldName != worldName) continue;
-            for (const nbt::Tag& tag : saved.PlayerRecords) {
+            for (const nbt::Tag& tag : saved._playersData) {
                 const PlayerData data = PlayerSerializer::Deserialize(tag, true, "");
                 Holding slots;
                 for (const ItemData& item : data.InventoryItems)

@@ -133,7 +133,7 @@ class WorldShareTest : public testing::WindowTest {
         player.SpawnPosition = {100, 30, -7};
         player.RespawnPosition = {4, 70, 5};
         player.DimensionType = DimensionType::Nether;
-        game.PlayerRecords.push_back(PlayerSerializer::Serialize(player));
+        game._playersData.push_back(PlayerSerializer::Serialize(player));
         ASSERT_TRUE(WorldSerializer().Serialize(World(), game, std::nullopt));
         std::ofstream(World() / "r.0.0", std::ios::binary) << std::string(5000, '\x07');
         std::ofstream(World() / "world_map") << "heights";
