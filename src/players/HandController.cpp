@@ -236,8 +236,7 @@ void HandController::OnEndOfFrame() {
         const MeshType kind = _handItem->Kind();
         // A block, a flat item or the bow fills the hand; a tool is held by the arm in sight.
         ShowArm(!bow && (_handItem->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
-        const std::uint8_t light =
-            BodyLight(_player.GetWorld(), _player.CurrentPosWorld() + Vector3i(0, 1, 0));
+        const std::uint8_t light = _player.ActualLight();
         _handItem->SetLight(light);
         const float level = 0.12f + 0.88f * (light / 255.0f);
         _material->SetColor(engine::Color(level, level, level, 1));

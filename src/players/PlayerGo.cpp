@@ -130,7 +130,7 @@ void PlayerGo::OnCreate() {
     }
     if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
         _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
-    if (_animator) _handLayer = _animator->LayerIndex(_woman ? "VellGirl" : "VellMan");
+    if (_animator) _layerIndex = _animator->LayerIndex(_woman ? "VellGirl" : "VellMan");
     Tint();
 }
 
@@ -192,7 +192,7 @@ void PlayerGo::OnFrame() {
     FollowArmour();
     if (_held) _held->SetItem(_player.ItemInHand());
     const bool strike = _attacking;
-    if (_animator) _animation.Apply(*_animator, _handLayer);
+    if (_animator) _animation.Apply(*_animator, _layerIndex);
     // The armour worn follows the body's states.
     for (Piece& piece : _armour) {
         if (piece.animator && piece.object && piece.object->ActiveSelf()) {
@@ -205,7 +205,7 @@ void PlayerGo::OnFrame() {
     }
     _attacking = false;
     PlaceShadow(delta);
-    _light = BodyLight(_player.GetWorld(), _player.CurrentPosWorld() + Vector3i(0, 1, 0));
+    _light = _player.ActualLight();
     Tint();
 }
 
