@@ -177,9 +177,7 @@ void PlayerGo::OnFrame() {
         }
         if (shown) _armourShown.fill({});  // the pieces are shown afresh below
     }
-    // The shadow marks the ground the body stands over; a flying or swimming body casts none.
-    const MovementController& body = _player.Movement();
-    if (_shadow) _shadow->SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
+    SetShadowVisibility(shown);
     Blink(delta);
     FollowAnimation(GetStage().Time().time, delta);
     if (!shown) {
@@ -205,7 +203,18 @@ void PlayerGo::OnFrame() {
     }
     _attacking = false;
     PlaceShadow(delta);
-    _light = _player.ActualLight();
+    SetLight(_player.ActualLight());
+}
+
+void PlayerGo::SetShadowVisibility(bool shown) {
+    if (_shadow == nullptr) return;
+    // The shadow marks the ground the body stands over; a flying or swimming body casts none.
+    const MovementController& body = _player.Movement();
+    _shadow->SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
+}
+
+void PlayerGo::SetLight(std::uint8_t lightLevelActual) {
+    _light = lightLevelActual;
     Tint();
 }
 
