@@ -273,7 +273,7 @@ class PlayerBase : public IPlayer {
     bool _isEnteringPortal = false;
     bool _inBed = false;
     bool _isCanWrite = false;
-    glm::vec2 _cameraBeforeBedRotation{0.0f};
+    glm::vec2 _playerBeforeBedRotation{0.0f};
 
   private:
     /// Keeps the subscription to a flying projectile's report for as long as either lasts.

@@ -46,7 +46,7 @@ void PlayerBase::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
                          static_cast<int>(facing));
     }
     _inBed = true;
-    _cameraBeforeBedRotation = RotationAngle();
+    _playerBeforeBedRotation = RotationAngle();
     const Vector3i foot = bed->WorldPos();
     Record().RespawnPosition = foot.y < 126 ? foot + Vector3i{0, 1, 0} : foot;
     // Lying on the mattress, the head toward the head cell.
@@ -58,7 +58,7 @@ void PlayerBase::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
 void PlayerBase::GetPlayerOutOfBed() {
     if (!_inBed) return;
     _inBed = false;
-    SetRotationAngle(_cameraBeforeBedRotation);
+    SetRotationAngle(_playerBeforeBedRotation);
     OnBedChanged(false);
 }
 
