@@ -198,6 +198,7 @@ void CameraController::PlaceFirstPerson(const glm::vec3& head, float yaw, float 
     }
     rig.SetRotation(LookRotation(yaw, std::clamp(pitch, -89.0f, 89.0f)) *
                     glm::angleAxis(glm::radians(roll), glm::vec3(0, 0, 1)));
+    OnBoggingAmountChanged.Raise(_bobAmount);
 }
 
 void CameraController::PlaceOutside(const glm::vec3& head, float yaw, float pitch, float seconds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/settings/GameSettings.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -46,8 +47,8 @@ class CameraController final : public engine::Component {
     void SetFreeView(FreeView view) { _freeView = std::move(view); }
     /// The last frame was placed by the free view: the body is seen from outside, the hand is not.
     bool IsFreeView() const { return _freeViewOn; }
-    /// The sway of the last frame: its roll is five times this in degrees.
-    float BobbingAmount() const { return _bobAmount; }
+    /// The sway of each first-person frame, 0 without one: its roll is five times this in degrees.
+    engine::Event<float> OnBoggingAmountChanged;
     /// The most the outside view turns after the heading, degrees a second.
     static constexpr float kFollowTurnSpeed = 180.0f;
     /// The distance to the first block on the way from the head to `wanted`, shortened so the near

@@ -70,6 +70,10 @@ HandController::HandController(PlayerClient& player, engine::RenderScene& scene,
 }
 
 void HandController::OnCreate() {
+    if (vm::CameraController* rig = _player.CameraController()) {
+        _bobbingHeard =
+            rig->OnBoggingAmountChanged.Subscribe([this](float amount) { _bobbingAmount = amount; });
+    }
     const std::string name = _woman ? "ArmWoman" : "ArmMan";
     const engine::ModelAssets& arm = engine::LoadModelAssets(_models, name);
     if (!arm.model) return;
@@ -218,7 +222,7 @@ void HandController::OnEndOfFrame() {
     // without the view's sway roll, and rides up and aside with the sway.
     const glm::vec3 eye = _main.Position();
     const glm::quat look = _main.Rotation();
-    const float sway = view != nullptr ? view->BobbingAmount() : 0.0f;
+    const float sway = view != nullptr ? _bobbingAmount : 0.0f;
     const float lift = _woman ? kWomanBobLift : kManBobLift;
     const glm::quat level = glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0)) *
                             glm::angleAxis(glm::radians(-_player.Pitch()), glm::vec3(1, 0, 0));
