@@ -112,7 +112,7 @@ void CameraController::StartOutside(float heading) {
     const glm::quat start = LookRotation(_trYaw, _trPitch);
     engine::Transform& rig = GetTransform();
     rig.SetRotation(start);
-    rig.SetPosition(PullIn(head, head - start * glm::vec3(0, 0, ThirdPersonCameraDistance)));
+    rig.SetPosition(FixCameraPosition(head, head - start * glm::vec3(0, 0, ThirdPersonCameraDistance)));
 }
 
 void CameraController::OnEndOfFrame() {
@@ -182,11 +182,11 @@ void CameraController::PlaceFirstPerson(const glm::vec3& head, float yaw, float 
             _timer = 0;
         } else {
             const float wave = std::sin(_timer);
-            _timer += kBobbingSpeed * seconds;
+            _timer += _bobbingSpeed * seconds;
             if (_timer > kTwoPi) _timer -= kTwoPi;
-            _bobAmount = body.Speed() * kBobbingAmountFactor * wave * std::min(1.0f, glm::length(input));
+            _bobAmount = body.Speed() * _bobbingAmountFactor * wave * std::min(1.0f, glm::length(input));
             roll = _bobAmount * 5;
-            target = head + glm::vec3(0, std::fabs(_bobAmount) * kVerticalBobbing, 0);
+            target = head + glm::vec3(0, std::fabs(_bobAmount) * _verticalBobbing, 0);
         }
         rig.SetPosition(MovedTowards(rig.Position(), target, 1.0f));
     } else {
@@ -198,6 +198,7 @@ void CameraController::PlaceFirstPerson(const glm::vec3& head, float yaw, float 
     }
     rig.SetRotation(LookRotation(yaw, std::clamp(pitch, -89.0f, 89.0f)) *
                     glm::angleAxis(glm::radians(roll), glm::vec3(0, 0, 1)));
+    OnBoggingAmountChanged.Raise(_bobAmount);
 }
 
 void CameraController::PlaceOutside(const glm::vec3& head, float yaw, float pitch, float seconds) {
@@ -217,12 +218,13 @@ void CameraController::PlaceOutside(const glm::vec3& head, float yaw, float pitc
         _trYaw += std::clamp(turn, -most, most);
     }
     const glm::quat wanted = LookRotation(_trYaw, _trPitch);
-    const glm::vec3 place = PullIn(head, head - rig.Rotation() * glm::vec3(0, 0, ThirdPersonCameraDistance));
+    const glm::vec3 place =
+        FixCameraPosition(head, head - rig.Rotation() * glm::vec3(0, 0, ThirdPersonCameraDistance));
     rig.SetPosition(rig.Position() + (place - rig.Position()) * EaseShare(0.8f, seconds));
     rig.SetRotation(glm::slerp(rig.Rotation(), wanted, EaseShare(0.15f, seconds)));
 }
 
-glm::vec3 CameraController::PullIn(const glm::vec3& head, const glm::vec3& wanted) const {
+glm::vec3 CameraController::FixCameraPosition(const glm::vec3& head, const glm::vec3& wanted) const {
     glm::vec3 offset = wanted - head;
     float magnitude = glm::length(offset);
     if (magnitude < 1e-4f) return wanted;
@@ -239,6 +241,17 @@ glm::vec3 CameraController::PullIn(const glm::vec3& head, const glm::vec3& wante
     return place;
 }
 
+glm::vec2 CameraController::NearPlaneDimensions() const {
+    const float halfHeight = kNearClip * std::tan(glm::radians(View().FieldOfView()) / 2);
+    float aspect = 1;
+    if (engine::Engine* engine = GetStage().GetEngine()) {
+        const glm::ivec2 screen = engine->GetInput().ScreenSize();
+        if (screen.x > 0 && screen.y > 0)
+            aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+    }
+    return {halfHeight * aspect, halfHeight};
+}
+
 float CameraController::GetFixCameraPositionDist(const glm::vec3& head, const glm::vec3& offset,
                                                  float magnitude) const {
     const glm::vec3 way = glm::normalize(offset);
@@ -246,15 +259,8 @@ float CameraController::GetFixCameraPositionDist(const glm::vec3& head, const gl
     const glm::vec3 centre = head + way * pulled;
     // The near plane's rectangle, grown to a cube round the pulled-in place: rays to its corners
     // catch a block that the centre ray alone would slip past.
-    const engine::Camera& camera = View();
-    const float halfHeight = kNearClip * std::tan(glm::radians(camera.FieldOfView()) / 2);
-    float aspect = 1;
-    if (engine::Engine* engine = GetStage().GetEngine()) {
-        const glm::ivec2 screen = engine->GetInput().ScreenSize();
-        if (screen.x > 0 && screen.y > 0)
-            aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
-    }
-    const float half = std::max(halfHeight * aspect, halfHeight);
+    const glm::vec2 nearPlane = NearPlaneDimensions();
+    const float half = std::max(nearPlane.x, nearPlane.y);
     static constexpr glm::vec3 kCorners[] = {{1, 1, 1},  {-1, -1, -1}, {1, 1, -1}, {-1, -1, 1},
                                              {-1, 1, 1}, {1, -1, -1},  {1, -1, 1}, {-1, 1, -1}};
     glm::vec3 probes[10] = {head + offset, centre};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/settings/GameSettings.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -46,12 +47,8 @@ class CameraController final : public engine::Component {
     void SetFreeView(FreeView view) { _freeView = std::move(view); }
     /// The last frame was placed by the free view: the body is seen from outside, the hand is not.
     bool IsFreeView() const { return _freeViewOn; }
-    /// The sway of the last frame: its roll is five times this in degrees.
-    float BobbingAmount() const { return _bobAmount; }
-    /// Bobbing: phase advance in radians a second, sway per unit of speed, lift per unit of sway.
-    static constexpr float kBobbingSpeed = 9.0f;
-    static constexpr float kBobbingAmountFactor = 0.025f;
-    static constexpr float kVerticalBobbing = 0.5f;
+    /// The sway of each first-person frame, 0 without one: its roll is five times this in degrees.
+    engine::Event<float> OnBoggingAmountChanged;
     /// The most the outside view turns after the heading, degrees a second.
     static constexpr float kFollowTurnSpeed = 180.0f;
     /// The distance to the first block on the way from the head to `wanted`, shortened so the near
@@ -71,7 +68,9 @@ class CameraController final : public engine::Component {
     void StartOutside(float heading);
     /// The outside camera's wanted place: the given distance back along its rotation from the head,
     /// brought in until no probe meets a block.
-    glm::vec3 PullIn(const glm::vec3& head, const glm::vec3& wanted) const;
+    glm::vec3 FixCameraPosition(const glm::vec3& head, const glm::vec3& wanted) const;
+    /// Half the width and half the height of the main camera's near plane.
+    glm::vec2 NearPlaneDimensions() const;
     void PlaceFirstPerson(const glm::vec3& head, float yaw, float pitch, float seconds);
     void PlaceOutside(const glm::vec3& head, float yaw, float pitch, float seconds);
 
@@ -79,6 +78,10 @@ class CameraController final : public engine::Component {
     engine::CameraView& _view;
     CamType _camType = CamType::FPC;
     bool _bobbing = false;
+    // Bobbing: phase advance in radians a second, sway per unit of speed, lift per unit of sway.
+    float _bobbingSpeed = 9.0f;
+    float _bobbingAmountFactor = 0.025f;
+    float _verticalBobbing = 0.5f;
     float _timer = 0;
     float _bobAmount = 0;
     // The outside view's wanted turn: pitch follows the look at once, heading at a limited speed.

@@ -70,6 +70,10 @@ HandController::HandController(PlayerClient& player, engine::RenderScene& scene,
 }
 
 void HandController::OnCreate() {
+    if (vm::CameraController* rig = _player.CameraController()) {
+        _bobbingHeard =
+            rig->OnBoggingAmountChanged.Subscribe([this](float amount) { _bobbingAmount = amount; });
+    }
     const std::string name = _woman ? "ArmWoman" : "ArmMan";
     const engine::ModelAssets& arm = engine::LoadModelAssets(_models, name);
     if (!arm.model) return;
@@ -218,7 +222,7 @@ void HandController::OnEndOfFrame() {
     // without the view's sway roll, and rides up and aside with the sway.
     const glm::vec3 eye = _main.Position();
     const glm::quat look = _main.Rotation();
-    const float sway = view != nullptr ? view->BobbingAmount() : 0.0f;
+    const float sway = view != nullptr ? _bobbingAmount : 0.0f;
     const float lift = _woman ? kWomanBobLift : kManBobLift;
     const glm::quat level = glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0)) *
                             glm::angleAxis(glm::radians(-_player.Pitch()), glm::vec3(1, 0, 0));
@@ -236,8 +240,7 @@ void HandController::OnEndOfFrame() {
         const MeshType kind = _handItem->Kind();
         // A block, a flat item or the bow fills the hand; a tool is held by the arm in sight.
         ShowArm(!bow && (_handItem->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
-        const std::uint8_t light =
-            BodyLight(_player.GetWorld(), _player.CurrentPosWorld() + Vector3i(0, 1, 0));
+        const std::uint8_t light = _player.ActualLight();
         _handItem->SetLight(light);
         const float level = 0.12f + 0.88f * (light / 255.0f);
         _material->SetColor(engine::Color(level, level, level, 1));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Event.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "players/HeldItemModel.h"
@@ -103,6 +104,8 @@ class HandController final : public engine::Component {
     bool _armShown = true;
     bool _attack = false;
     bool _inBed = false;
+    float _bobbingAmount = 0;  // the view's sway, as the camera rig last told it
+    engine::Connection _bobbingHeard;
 };
 
 }  // namespace vm

@@ -331,7 +331,7 @@ void PlayerBase::ThrowItem(const Item& item, int count) {
     const ItemPtr copy = item.Clone();
     if (count != 0) copy->SetStackCount(count);
     const glm::vec3 start = Position();
-    const glm::vec3 end = start + Forward() * kThrowDistance;
+    const glm::vec3 end = start + TrForward() * kThrowDistance;
     DropAt(Helper::GetDropPosition(_world, start, end), copy);
 }
 
@@ -537,7 +537,7 @@ void PlayerBase::WritePlayerData() {
         r.SpawnPosition = r.RespawnPosition;
         r.PlayerRotation = Vector3f{0, 0, 0};
     } else {
-        const glm::vec2 look = LookAngles();
+        const glm::vec2 look = RotationAngle();
         r.PlayerRotation = Vector3f{look.x, look.y, 0};
     }
     r.InventoryItems.clear();
@@ -602,7 +602,7 @@ void PlayerBase::SavePlayer() {
 void PlayerBase::ReadPlayerData() {
     PlayerData& r = _record;
     SetPosition(glm::vec3(r.SpawnPosition.x, r.SpawnPosition.y, r.SpawnPosition.z));
-    SetLookAngles(glm::vec2(r.PlayerRotation.x, r.PlayerRotation.y));
+    SetRotationAngle(glm::vec2(r.PlayerRotation.x, r.PlayerRotation.y));
     for (auto it = r.InventoryItems.begin(); it != r.InventoryItems.end();) {
         if (!IsCreative() && it->ItemId == ItemId::Monster_Spawner) {
             it = r.InventoryItems.erase(it);

@@ -229,11 +229,11 @@ class PlayerBase : public IPlayer {
     virtual bool RaycastMovement(const glm::vec3& position) const = 0;
     virtual void SetPosition(const glm::vec3& position) = 0;
     /// Look angles in degrees (yaw, pitch) and the flying flag, as the body keeps them.
-    virtual glm::vec2 LookAngles() const = 0;
-    virtual void SetLookAngles(glm::vec2 yawPitch) = 0;
+    virtual glm::vec2 RotationAngle() const = 0;
+    virtual void SetRotationAngle(glm::vec2 yawPitch) = 0;
     virtual bool IsFlying() const = 0;
     /// The unit direction the player faces, for throwing.
-    virtual glm::vec3 Forward() const = 0;
+    virtual glm::vec3 TrForward() const = 0;
     /// The body's reaction to its own death (stops moving) and the reset of its states.
     virtual void OnBodyDeath() {}
     /// The body stops shooting (a drawn bow is let down without a shot); the first step of taking

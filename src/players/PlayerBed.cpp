@@ -46,19 +46,19 @@ void PlayerBase::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
                          static_cast<int>(facing));
     }
     _inBed = true;
-    _playerBeforeBedRotation = LookAngles();
+    _playerBeforeBedRotation = RotationAngle();
     const Vector3i foot = bed->WorldPos();
     Record().RespawnPosition = foot.y < 126 ? foot + Vector3i{0, 1, 0} : foot;
     // Lying on the mattress, the head toward the head cell.
     SetPosition(glm::vec3(foot.x, foot.y + 1.0f, foot.z));
-    SetLookAngles({BedYaw(facing), 0.0f});
+    SetRotationAngle({BedYaw(facing), 0.0f});
     OnBedChanged(true);
 }
 
 void PlayerBase::GetPlayerOutOfBed() {
     if (!_inBed) return;
     _inBed = false;
-    SetLookAngles(_playerBeforeBedRotation);
+    SetRotationAngle(_playerBeforeBedRotation);
     OnBedChanged(false);
 }
 

@@ -275,7 +275,7 @@ bool PlayerClient::IsFlying() const {
     return _movementController->IsFlying();
 }
 
-glm::vec3 PlayerClient::Forward() const {
+glm::vec3 PlayerClient::TrForward() const {
     return HeadingRotation(_yaw) * glm::vec3(0, 0, 1);
 }
 
@@ -349,7 +349,7 @@ void PlayerClient::OnCreate() {
         OnAutoJumpChanged(_settings->AutoJump());
         _inversionY = _settings->InversionY();
         _connections.push_back(
-            _settings->OnInversionYChange.Subscribe([this](bool on) { _inversionY = on; }));
+            _settings->OnInversionYChange.Subscribe([this](bool on) { OnInversionYChanged(on); }));
     }
 
     IServiceLocator* services = ServiceLocator::Instance();
@@ -387,7 +387,7 @@ void PlayerClient::OnCreate() {
                 [this]() -> const engine::Camera* {
                     return _cameraController ? &_cameraController->View() : nullptr;
                 },
-                [this] { return BodyLight(_world, CurrentPosWorld() + Vector3i(0, 1, 0)); }, _worldLeft);
+                [this] { return ActualLight(); }, _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _cameraController = &rig.AddComponent<vm::CameraController>(*this, view);
@@ -431,7 +431,7 @@ void PlayerClient::OnCreate() {
             _connections.push_back(_settings->OnRenderDistanceChange.Subscribe(
                 [this](int previous, int current) { OnRenderDistanceChanged(previous, current); }));
             _connections.push_back(
-                _settings->OnSensivityChange.Subscribe([this](float value) { _sensitivity = value; }));
+                _settings->OnSensivityChange.Subscribe([this](float value) { OnSensivityChanged(value); }));
         }
     }
 }
@@ -452,6 +452,15 @@ void PlayerClient::ConnectControls() {
 
 void PlayerClient::Move(glm::vec2 dir) {
     _touchControls.Move = dir;
+}
+
+void PlayerClient::ResetStartPos(const gen::WorldGeneration& generation) {
+    PlayerData& record = Record();
+    record.SpawnPosition = record.RespawnPosition = NewWorldSpawnPosition(generation);
+}
+
+std::uint8_t PlayerClient::ActualLight() const {
+    return BodyLight(_world, CurrentPosWorld() + Vector3i(0, 1, 0));
 }
 
 void PlayerClient::Look(glm::vec2 dir) {
@@ -502,7 +511,7 @@ void PlayerClient::TurnView(glm::vec2 degrees) {
     // The inverted look setting makes a drag up look down.
     if (_inversionY) degrees.y = -degrees.y;
     SetLook(_yaw + degrees.x, _pitch + degrees.y);
-    RaiseLookDirection(Forward());
+    RaiseLookDirection(TrForward());
 }
 
 void PlayerClient::EnableTouchInput(bool enabled) {
@@ -640,7 +649,7 @@ void PlayerClient::OnStart() {
         return;
     }
     if (newWorld && services->Generation() != nullptr) {
-        record.SpawnPosition = record.RespawnPosition = NewWorldSpawnPosition(*services->Generation());
+        ResetStartPos(*services->Generation());
     } else if (record.SpawnPosition.y <= 1 && MaySpawnHigh()) {
         // A body stored at the floor of the world (it fell out, or its save was cut short) starts high
         // over its column, and the ground search brings it down onto the land.
@@ -1035,6 +1044,10 @@ void PlayerClient::PlayFootStep() {
     _stepSoundLastTime = _now;
 }
 
+glm::vec3 PlayerClient::CameraStart() const {
+    return _cameraController ? _cameraController->View().Position() : HeadPosition();
+}
+
 ViewRay PlayerClient::GetCameraRay(glm::vec2 point) const {
     ViewRay ray;
     ray.Origin = HeadPosition();
@@ -1053,10 +1066,10 @@ ViewRay PlayerClient::GetCameraRay(glm::vec2 point) const {
     glm::vec4 farPoint = inverse * glm::vec4(ndc, 1, 1);
     nearPoint /= nearPoint.w;
     farPoint /= farPoint.w;
-    ray.Origin = camera.Position();
+    ray.Origin = CameraStart();
     ray.Direction = glm::normalize(glm::vec3(farPoint - nearPoint));
     ray.ThirdPerson = _cameraController->GetCamType() != CamType::FPC;
-    ray.Facing = Forward();  // the way the body faces, level
+    ray.Facing = TrForward();  // the way the body faces, level
     // Taps stop at the surface of water and lava; under it they reach through, unless a bucket is held
     // to fill.
     const ItemPtr& held = ItemInHand();
@@ -1121,7 +1134,7 @@ bool PlayerClient::HitCreature(const ViewRay& ray, const HeldItem& held) {
     if (creature == nullptr && other == nullptr) return false;
     const glm::vec3 push = (other != nullptr ? other->Position() : creature->TrPosition()) - _position;
     // Seen from outside, a body behind the player's own is out of its reach.
-    if (ray.ThirdPerson && glm::length(push) > 1e-4f && glm::dot(Forward(), glm::normalize(push)) < -0.2f)
+    if (ray.ThirdPerson && glm::length(push) > 1e-4f && glm::dot(TrForward(), glm::normalize(push)) < -0.2f)
         return false;
     // A block that stops bodies in front of the one struck takes the tap instead; grass and flowers do not.
     if (AABBHelper::AABBGetFirstColliderHit(_world, ray.Origin, ray.Direction, distance)) return false;
@@ -1205,7 +1218,7 @@ bool PlayerClient::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
     if (holdDuration < kBlueprintDeleteHold) return false;
     const ViewRay ray = GetCameraRay(at);
     BlueprintEntity* site = BlueprintEntity::AABBGetFirstBlueprintSelectionHitEntity(
-        ray.Origin, ray.Direction, DigDistance() + 1);
+        ray.Origin, ray.Direction, SurroundBlocksSize());
     if (site == nullptr) return false;
     site->Destory();
     _holdStarted = _now + 1e9;  // the same hold removes one site only

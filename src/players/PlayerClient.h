@@ -27,6 +27,10 @@ class Element;
 
 namespace vm {
 
+namespace gen {
+class WorldGeneration;
+}
+
 class Blueprint;
 class BlueprintCamera;
 enum class BlueprintRotation : std::uint8_t;
@@ -227,18 +231,29 @@ class PlayerClient : public engine::Component,
     void DisableBlueprintCamera();
     /// Degrees a pixel of a look drag turns.
     float LookSensitivity() const { return _sensitivity; }
+    /// The look sensitivity setting changed.
+    void OnSensivityChanged(float value) { _sensitivity = value; }
+    /// The inverted vertical look setting changed: a drag up looks down while it is on.
+    void OnInversionYChanged(bool on) { _inversionY = on; }
+    /// The light level, 0 to 255, where the player's eye is: what the body and the particles it
+    /// makes are tinted by.
+    std::uint8_t ActualLight() const;
     /// A blueprint placed here goes to the host of a shared world, which builds it for every player:
     /// true when it went, and then nothing is built here.
     virtual bool BuildsOnHost(const Blueprint& /*blueprint*/, const Vector3i& /*start*/,
                               BlueprintRotation /*rotation*/, bool /*instant*/) {
         return false;
     }
+    /// How far round the player a blueprint site is reached: a block past the dig distance.
+    float SurroundBlocksSize() const { return DigDistance() + 1; }
     /// Seconds a finger rests on a blueprint site's selection box to remove the site.
     static constexpr float kBlueprintDeleteHold = 3.0f;
     /// The stat bars, when the world is drawn.
     StatsViewer* GetStatsViewer() const { return _statsViewer; }
     const World& GetWorld() const { return _world; }
 
+    /// Where the camera looks from: the main camera's place, or the head without a camera.
+    glm::vec3 CameraStart() const;
     /// The world ray under a screen point (pixels from the bottom left), from the camera.
     ViewRay GetCameraRay(glm::vec2 point) const;
 
@@ -283,10 +298,10 @@ class PlayerClient : public engine::Component,
 
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override;
-    glm::vec2 LookAngles() const override { return {_yaw, _pitch}; }
-    void SetLookAngles(glm::vec2 yawPitch) override { SetLook(yawPitch.x, yawPitch.y); }
+    glm::vec2 RotationAngle() const override { return {_yaw, _pitch}; }
+    void SetRotationAngle(glm::vec2 yawPitch) override { SetLook(yawPitch.x, yawPitch.y); }
     bool IsFlying() const override;
-    glm::vec3 Forward() const override;
+    glm::vec3 TrForward() const override;
     void OnBodyDeath() override;
     void StopShooting() override { SetAiming(false); }
     void BlinkOnHit(DamageType damageType) override;
@@ -300,6 +315,9 @@ class PlayerClient : public engine::Component,
   private:
     /// The registry is about to go with the world and settings it owns: stop touching them.
     void OnGameEjected();
+    /// A new world: the spawn and respawn points of the record become the spawn the world's map
+    /// chooses, from where the body is brought down to the ground.
+    void ResetStartPos(const gen::WorldGeneration& generation);
     /// One tick of the statistics and the surroundings' damage (single player and host).
     void OnTick(std::int64_t tick);
     bool TrySpawn();

@@ -99,7 +99,7 @@ void PlayerDummy::FollowNetwork(const glm::vec3& shownAt, float seconds) {
     _sync->UpdateTransform(seconds);
     _controller->OnUpdate(GetStage().Time().time);
     _animation.Update(GetStage().Time().time, seconds);
-    if (_animator) _animation.Apply(*_animator, _handLayer);
+    if (_animator) _animation.Apply(*_animator, _layerIndex);
     KeepOutOfTheCamera();
 }
 
@@ -145,7 +145,7 @@ void PlayerDummy::BuildBody() {
     _avatar = &avatar;
     _body = BuildAvatarModel(GetStage(), avatar, engine->GetRenderScene(), models,
                              SkinDatas::Builtin().DefaultTextureFor(_gender), _bodyMaterial, &_animator);
-    if (_animator) _handLayer = _animator->LayerIndex(_gender == SkinDatas::kGirl ? "VellGirl" : "VellMan");
+    if (_animator) _layerIndex = _animator->LayerIndex(_gender == SkinDatas::kGirl ? "VellGirl" : "VellMan");
     _controller->SetBodyMaterial(_bodyMaterial);
 }
 
@@ -183,18 +183,18 @@ void PlayerDummy::SetPosition(const glm::vec3& position) {
     if (InBed()) _bedPosition = position;
 }
 
-glm::vec2 PlayerDummy::LookAngles() const {
+glm::vec2 PlayerDummy::RotationAngle() const {
     return {GetTransform().EulerAngles().y, _pitch};
 }
 
-void PlayerDummy::SetLookAngles(glm::vec2 yawPitch) {
+void PlayerDummy::SetRotationAngle(glm::vec2 yawPitch) {
     // The heading is the networked object's, or the bed's; only the pitch is the body's own.
     if (InBed()) _bedYaw = yawPitch.x;
     _pitch = yawPitch.y;
 }
 
-glm::vec3 PlayerDummy::Forward() const {
-    return glm::angleAxis(glm::radians(LookAngles().x), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
+glm::vec3 PlayerDummy::TrForward() const {
+    return glm::angleAxis(glm::radians(RotationAngle().x), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
 }
 
 }  // namespace vm

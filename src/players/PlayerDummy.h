@@ -77,10 +77,10 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
   protected:
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override;
-    glm::vec2 LookAngles() const override;
-    void SetLookAngles(glm::vec2 yawPitch) override;
+    glm::vec2 RotationAngle() const override;
+    void SetRotationAngle(glm::vec2 yawPitch) override;
     bool IsFlying() const override { return false; }
-    glm::vec3 Forward() const override;
+    glm::vec3 TrForward() const override;
 
     void OnDestroy() override;
     void OnBodyDeath() override { _dead = true; }
@@ -101,7 +101,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     engine::SceneObject* _body = nullptr;  // a child object, which goes with this one
     engine::Animator* _animator = nullptr;
     engine::SceneObject* _avatar = nullptr;  // a child object carrying the body
-    int _handLayer = -1;
+    int _layerIndex = -1;
     bool _lying = false;
     /// Where the game put the body to bed, and its heading there: the bed shows it lying, whatever
     /// the place the sleeper's device reports (its body may sink through the mattress).

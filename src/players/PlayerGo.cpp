@@ -130,7 +130,7 @@ void PlayerGo::OnCreate() {
     }
     if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
         _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
-    if (_animator) _handLayer = _animator->LayerIndex(_woman ? "VellGirl" : "VellMan");
+    if (_animator) _layerIndex = _animator->LayerIndex(_woman ? "VellGirl" : "VellMan");
     Tint();
 }
 
@@ -177,9 +177,7 @@ void PlayerGo::OnFrame() {
         }
         if (shown) _armourShown.fill({});  // the pieces are shown afresh below
     }
-    // The shadow marks the ground the body stands over; a flying or swimming body casts none.
-    const MovementController& body = _player.Movement();
-    if (_shadow) _shadow->SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
+    SetShadowVisibility(shown);
     Blink(delta);
     FollowAnimation(GetStage().Time().time, delta);
     if (!shown) {
@@ -192,7 +190,7 @@ void PlayerGo::OnFrame() {
     FollowArmour();
     if (_held) _held->SetItem(_player.ItemInHand());
     const bool strike = _attacking;
-    if (_animator) _animation.Apply(*_animator, _handLayer);
+    if (_animator) _animation.Apply(*_animator, _layerIndex);
     // The armour worn follows the body's states.
     for (Piece& piece : _armour) {
         if (piece.animator && piece.object && piece.object->ActiveSelf()) {
@@ -205,7 +203,18 @@ void PlayerGo::OnFrame() {
     }
     _attacking = false;
     PlaceShadow(delta);
-    _light = BodyLight(_player.GetWorld(), _player.CurrentPosWorld() + Vector3i(0, 1, 0));
+    SetLight(_player.ActualLight());
+}
+
+void PlayerGo::SetShadowVisibility(bool shown) {
+    if (_shadow == nullptr) return;
+    // The shadow marks the ground the body stands over; a flying or swimming body casts none.
+    const MovementController& body = _player.Movement();
+    _shadow->SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
+}
+
+void PlayerGo::SetLight(std::uint8_t lightLevelActual) {
+    _light = lightLevelActual;
     Tint();
 }
 

@@ -121,6 +121,10 @@ class PlayerGo final : public engine::Component {
     void Blink(float seconds);
     /// Follows running, eating, digging, striking and death into the animation states.
     void FollowAnimation(double now, float seconds);
+    /// The blob under the feet shows with the body, unless it flies or is in water or lava.
+    void SetShadowVisibility(bool shown);
+    /// The light level where the body stands tints it (a running blink keeps its colour).
+    void SetLight(std::uint8_t lightLevelActual);
     void Tint();
     void PlaceShadow(float seconds);
 
@@ -142,7 +146,7 @@ class PlayerGo final : public engine::Component {
     bool _attacking = false;
     AnimationController _animation;
     engine::Connection _statesHeard;  // the controller's changes, raised again by the avatar
-    int _handLayer = -1;              // the animator layer of the held arm poses, -1 when the model has none
+    int _layerIndex = -1;             // the animator layer of the held arm poses, -1 when the model has none
     std::atomic<bool> _hitPending{false};
     float _blinkLeft = 0;
     engine::Color _blinkColour;

@@ -145,12 +145,12 @@ bool PlayerServer::RaycastMovement(const glm::vec3& position) const {
     return _controller->Body().Fits(position);
 }
 
-void PlayerServer::SetLookAngles(glm::vec2 yawPitch) {
+void PlayerServer::SetRotationAngle(glm::vec2 yawPitch) {
     _yaw = std::fmod(std::fmod(yawPitch.x, 360.0f) + 360.0f, 360.0f);
     _pitch = yawPitch.y;
 }
 
-glm::vec3 PlayerServer::Forward() const {
+glm::vec3 PlayerServer::TrForward() const {
     return glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
 }
 

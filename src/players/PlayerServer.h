@@ -118,10 +118,10 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     void OnArmorDurabilityChanged(Item& obj) override;
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override { _position = position; }
-    glm::vec2 LookAngles() const override { return {_yaw, _pitch}; }
-    void SetLookAngles(glm::vec2 yawPitch) override;
+    glm::vec2 RotationAngle() const override { return {_yaw, _pitch}; }
+    void SetRotationAngle(glm::vec2 yawPitch) override;
     bool IsFlying() const override { return false; }
-    glm::vec3 Forward() const override;
+    glm::vec3 TrForward() const override;
     void OnBodyDeath() override;
     /// The host decides the death: armour off, the experience dropped as an orb, the backpack thrown
     /// out, and the record written.

@@ -38,6 +38,7 @@ bool IsControlButton(const std::string& name) {
 
 TouchInputController::TouchInputController(engine::Input& input, std::function<bool()> isCreative)
     : _input(input), _isCreative(std::move(isCreative)) {
+    _deltaPixels = LookThreshold();
     _connections.push_back(input.FingerDown.Subscribe([this](int f, glm::vec2 at) { OnDown(f, at); }));
     _connections.push_back(
         input.FingerUp.Subscribe([this](int f, glm::vec2 at, float held) { OnUp(f, at, held); }));
@@ -114,20 +115,19 @@ void TouchInputController::OnDown(int finger, glm::vec2 at) {
 // jump, fly or sneak button switches flight or sneaking.
 void TouchInputController::DoMoveAction(int finger, const std::string& button) {
     _buttonFingers[finger] = button;
-    const bool twice = DoublePress(button);
     const bool creative = _isCreative && _isCreative();
     // Flight is for creative worlds: the jump button twice takes off, which ends sneaking, and the
     // fly button twice lands.
-    if (button == "JumpButton" && twice && creative) {
+    if (button == "JumpButton" && DoublePress(_lastJumpClick) && creative) {
         _isFly = true;
         Receiver().OnFly(true);
         CancelSneakingMode();
     }
-    if (button == "FlyButton" && twice && creative) {
+    if (button == "FlyButton" && DoublePress(_lastFlyClick) && creative) {
         _isFly = false;
         Receiver().OnFly(false);
     }
-    if (button == "SneakingButton" && twice) {
+    if (button == "SneakingButton" && DoublePress(_lastSneakingClick)) {
         _isSneaking = !_isSneaking;
         Receiver().OnSneaking(_isSneaking);
     }
@@ -161,13 +161,12 @@ void TouchInputController::OnDragBegin(int finger, glm::vec2 at) {
 
 void TouchInputController::OnDrag(int finger, glm::vec2 at, glm::vec2 step) {
     if (!_enabled || finger != _lookFingerId) return;
-    const float threshold = LookThreshold();
-    const bool far = std::abs(step.x) > threshold || std::abs(step.y) > threshold;
+    const bool far = std::abs(step.x) > _deltaPixels || std::abs(step.y) > _deltaPixels;
     if (!_isLooking && !_isDigging) {
         // A jittery finger is still a tap or a hold: only a clear step turns the view.
         if (far) {
             _isLooking = true;
-        } else if (_holdDuration > kHoldDelay) {
+        } else if (_holdDuration > _digDelay) {
             _isDigging = true;  // it rested long enough before it crept
         }
     }
@@ -181,7 +180,7 @@ void TouchInputController::OnStationary(int finger, glm::vec2 at, float seconds)
     _holdDuration = seconds;
     if (finger != _digFingerId) return;
     // A finger that turned the view first only looks; one that rested first digs.
-    if (seconds > kHoldDelay && !_isLooking && !_isDigging) _isDigging = true;
+    if (seconds > _digDelay && !_isLooking && !_isDigging) _isDigging = true;
     if (_isDigging) Receiver().OnDigBlock(at, seconds);
 }
 
@@ -215,11 +214,10 @@ void TouchInputController::UpdateControls() {
     if (held.Vertical != was.Vertical) Receiver().OnVertical(static_cast<int>(held.Vertical));
 }
 
-bool TouchInputController::DoublePress(const std::string& button) {
+bool TouchInputController::DoublePress(double& lastClick) {
     // Every press counts as the first of the next pair too, so presses in a quick row each pair up.
-    auto [it, first] = _lastPress.try_emplace(button, _now);
-    const bool twice = !first && _now - it->second < kDoublePress;
-    it->second = _now;
+    const bool twice = _now - lastClick < kDoublePress;
+    lastClick = _now;
     return twice;
 }
 

@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -78,7 +79,8 @@ class TouchInputController final : public IInputController {
     bool IsWorldFinger(int finger) const { return finger == _digFingerId || finger == _lookFingerId; }
     /// The pad and buttons held now; what changed goes to the receiver.
     void UpdateControls();
-    bool DoublePress(const std::string& button);
+    /// Whether a press of the button whose last press was at `lastClick` pairs with it; stores now.
+    bool DoublePress(double& lastClick);
     void CancelSneakingMode();
     /// The receiver, or one that drops everything while none is set.
     IControllable& Receiver() const;
@@ -99,7 +101,13 @@ class TouchInputController final : public IInputController {
     bool _isLooking = false;
     bool _isDigging = false;
     float _holdDuration = 0;  // of the latest rest of the dig or look finger, seconds
-    std::map<std::string, double> _lastPress;
+    float _digDelay = kHoldDelay;
+    float _deltaPixels = 0;  // chosen from the screen's density when made
+    // Engine times of the last presses of the buttons whose double press counts; none yet is long ago.
+    static constexpr double kNoClick = -std::numeric_limits<double>::infinity();
+    double _lastJumpClick = kNoClick;
+    double _lastFlyClick = kNoClick;
+    double _lastSneakingClick = kNoClick;
     std::vector<engine::Connection> _connections;
 };
 

@@ -92,7 +92,8 @@ int WeaponWear(WeaponType weapon, ItemAction action, const BlockData* cell, Item
 }  // namespace
 
 // Every use writes the durability, a wear of 0 too, so that views of the item hear of each use.
-void ToolProperties::Use(ItemAction action, const BlockData* onWichUsed) {
+void ToolProperties::Use(ItemAction action, const BlockData* onWichUsed,
+                         const EnchantProperties& /*enchantProperties*/) {
     SetDurability(Durability() - static_cast<float>(ToolWear(ToolType, action, onWichUsed, ItemMaterial)));
 }
 
@@ -108,7 +109,8 @@ WeaponProperties WeaponProperties::Clone() const {
     return WeaponProperties(Durability(), MaxDurability, Damage, MaxDamage, WeaponType, ItemMaterial);
 }
 
-void WeaponProperties::Use(ItemAction action, const BlockData* onWichUsed) {
+void WeaponProperties::Use(ItemAction action, const BlockData* onWichUsed,
+                           const EnchantProperties& /*enchantProperties*/) {
     SetDurability(Durability() -
                   static_cast<float>(WeaponWear(WeaponType, action, onWichUsed, ItemMaterial)));
 }
@@ -140,14 +142,18 @@ bool EnchantProperties::IsSame(const std::vector<EnchantElement>* other) const {
 
 ItemProperties::ItemProperties(const ToolProperties& tool, const ArmorProperties& armor,
                                const WeaponProperties& weapon, FoodProperties food, EnchantProperties enchant)
-    : _tool(tool), _armor(armor), _weapon(weapon), _food(food), _enchant(std::move(enchant)) {
+    : tool_props(tool),
+      armor_props(armor),
+      weapon_props(weapon),
+      food_props(food),
+      enchant_props(std::move(enchant)) {
     Link();
 }
 
 void ItemProperties::Link() {
-    _tool._owner = this;
-    _armor._owner = this;
-    _weapon._owner = this;
+    tool_props._owner = this;
+    armor_props._owner = this;
+    weapon_props._owner = this;
 }
 
 std::unique_ptr<ItemProperties> ItemProperties::WithTool(const ToolProperties& tool) {
@@ -171,72 +177,73 @@ std::unique_ptr<ItemProperties> ItemProperties::WithFood(int foodPoints) {
 }
 
 float ItemProperties::Durability() const {
-    if (_tool.ToolType != ToolType::None) return _tool.Durability();
-    if (_weapon.WeaponType != WeaponType::None) return _weapon.Durability();
-    if (_armor.ArmorType != ArmorType::None) return _armor.Durability();
+    if (tool_props.ToolType != ToolType::None) return tool_props.Durability();
+    if (weapon_props.WeaponType != WeaponType::None) return weapon_props.Durability();
+    if (armor_props.ArmorType != ArmorType::None) return armor_props.Durability();
     return 1;
 }
 
 void ItemProperties::SetDurability(float value) {
-    if (_tool.ToolType != ToolType::None) _tool.SetDurability(value);
-    if (_weapon.WeaponType != WeaponType::None) _weapon.SetDurability(value);
-    if (_armor.ArmorType != ArmorType::None) _armor.SetDurability(value);
+    if (tool_props.ToolType != ToolType::None) tool_props.SetDurability(value);
+    if (weapon_props.WeaponType != WeaponType::None) weapon_props.SetDurability(value);
+    if (armor_props.ArmorType != ArmorType::None) armor_props.SetDurability(value);
 }
 
 float ItemProperties::MaxDurability() const {
-    if (_tool.ToolType != ToolType::None) return _tool.MaxDurability;
-    if (_weapon.WeaponType != WeaponType::None) return _weapon.MaxDurability;
-    if (_armor.ArmorType != ArmorType::None) return _armor.MaxDurability;
+    if (tool_props.ToolType != ToolType::None) return tool_props.MaxDurability;
+    if (weapon_props.WeaponType != WeaponType::None) return weapon_props.MaxDurability;
+    if (armor_props.ArmorType != ArmorType::None) return armor_props.MaxDurability;
     return 1;
 }
 
 float ItemProperties::Damage() const {
-    if (_tool.ToolType != ToolType::None) return _enchant.ModifiedDemage(_tool);
-    if (_weapon.WeaponType != WeaponType::None) return _enchant.ModifiedDemage(_weapon);
+    if (tool_props.ToolType != ToolType::None) return enchant_props.ModifiedDemage(tool_props);
+    if (weapon_props.WeaponType != WeaponType::None) return enchant_props.ModifiedDemage(weapon_props);
     return 1;
 }
 
 float ItemProperties::MaxDamage() const {
-    if (_tool.ToolType != ToolType::None) return _tool.MaxDamage;
-    if (_weapon.WeaponType != WeaponType::None) return _weapon.MaxDamage;
+    if (tool_props.ToolType != ToolType::None) return tool_props.MaxDamage;
+    if (weapon_props.WeaponType != WeaponType::None) return weapon_props.MaxDamage;
     return 1;
 }
 
 ItemMaterial ItemProperties::ItemMaterial() const {
-    if (_tool.ToolType != ToolType::None) return _tool.ItemMaterial;
-    if (_weapon.WeaponType != WeaponType::None) return _weapon.ItemMaterial;
-    if (_armor.ArmorType != ArmorType::None) return _armor.ItemMaterial;
+    if (tool_props.ToolType != ToolType::None) return tool_props.ItemMaterial;
+    if (weapon_props.WeaponType != WeaponType::None) return weapon_props.ItemMaterial;
+    if (armor_props.ArmorType != ArmorType::None) return armor_props.ItemMaterial;
     return vm::ItemMaterial::None;
 }
 
 void ItemProperties::Use(ItemAction action, const BlockData* onWichUsed, GameType gameType,
                          RandomManager& random) {
     if (gameType == GameType::Creative) return;
-    if (_tool.ToolType != ToolType::None) {
+    if (tool_props.ToolType != ToolType::None) {
         // An Unbreaking tool is spared as often as its chance says; others draw nothing and always wear.
-        if (_tool.UnbreakingChance <= 0 || random.NextFloat() > _tool.UnbreakingChance)
-            _tool.Use(action, onWichUsed);
-    } else if (_weapon.WeaponType != WeaponType::None) {
-        if (random.NextFloat() > _weapon.UnbreakingChance) _weapon.Use(action, onWichUsed);
+        if (tool_props.UnbreakingChance <= 0 || random.NextFloat() > tool_props.UnbreakingChance)
+            tool_props.Use(action, onWichUsed, enchant_props);
+    } else if (weapon_props.WeaponType != WeaponType::None) {
+        if (random.NextFloat() > weapon_props.UnbreakingChance)
+            weapon_props.Use(action, onWichUsed, enchant_props);
     }
 }
 
 std::unique_ptr<ItemProperties> ItemProperties::Clone() const {
-    EnchantProperties enchant(_enchant.Enchantments);
-    enchant.WorkPenalty = _enchant.WorkPenalty;
-    return std::make_unique<ItemProperties>(_tool.Clone(), _armor.Clone(), _weapon.Clone(), _food,
-                                            std::move(enchant));
+    EnchantProperties enchant(enchant_props.Enchantments);
+    enchant.WorkPenalty = enchant_props.WorkPenalty;
+    return std::make_unique<ItemProperties>(tool_props.Clone(), armor_props.Clone(), weapon_props.Clone(),
+                                            food_props, std::move(enchant));
 }
 
 void ItemProperties::Clear() {
-    _tool = ToolProperties{};
-    _weapon.Damage = 0;
-    _weapon.MaxDamage = 0;
-    _weapon.WeaponType = WeaponType::None;
-    _weapon.ItemMaterial = vm::ItemMaterial::None;
-    _armor = ArmorProperties{};
-    _food = FoodProperties{};
-    _enchant.Enchantments.clear();
+    tool_props = ToolProperties{};
+    weapon_props.Damage = 0;
+    weapon_props.MaxDamage = 0;
+    weapon_props.WeaponType = WeaponType::None;
+    weapon_props.ItemMaterial = vm::ItemMaterial::None;
+    armor_props = ArmorProperties{};
+    food_props = FoodProperties{};
+    enchant_props.Enchantments.clear();
 }
 
 }  // namespace vm

@@ -51,7 +51,8 @@ class ToolProperties : public BaseProperties {
                    float durability, float maxDurability);
     /// Same values, but the unbreaking chance is set anew by whoever holds the copy.
     ToolProperties Clone() const;
-    void Use(ItemAction action, const BlockData* onWhichUsed);
+    /// Wears the tool for one action; the wear does not depend on the item's enchantments.
+    void Use(ItemAction action, const BlockData* onWhichUsed, const EnchantProperties& enchantProperties);
 
     vm::ToolType ToolType = vm::ToolType::None;
     float MaxDamage = 1;
@@ -66,7 +67,7 @@ class WeaponProperties : public BaseProperties {
     WeaponProperties(float durability, float maxDurability, float damage, float maxDamage,
                      vm::WeaponType weaponType, vm::ItemMaterial material);
     WeaponProperties Clone() const;
-    void Use(ItemAction action, const BlockData* onWhichUsed);
+    void Use(ItemAction action, const BlockData* onWhichUsed, const EnchantProperties& enchantProperties);
 
     float Damage = 0;
     float MaxDamage = 0;
@@ -124,16 +125,16 @@ class ItemProperties {
     static std::unique_ptr<ItemProperties> WithArmor(const ArmorProperties& armor);
     static std::unique_ptr<ItemProperties> WithFood(int foodPoints);
 
-    ToolProperties& Tool() { return _tool; }
-    const ToolProperties& Tool() const { return _tool; }
-    ArmorProperties& Armor() { return _armor; }
-    const ArmorProperties& Armor() const { return _armor; }
-    WeaponProperties& Weapon() { return _weapon; }
-    const WeaponProperties& Weapon() const { return _weapon; }
-    FoodProperties& Food() { return _food; }
-    const FoodProperties& Food() const { return _food; }
-    EnchantProperties& Enchantment() { return _enchant; }
-    const EnchantProperties& Enchantment() const { return _enchant; }
+    ToolProperties& Tool() { return tool_props; }
+    const ToolProperties& Tool() const { return tool_props; }
+    ArmorProperties& Armor() { return armor_props; }
+    const ArmorProperties& Armor() const { return armor_props; }
+    WeaponProperties& Weapon() { return weapon_props; }
+    const WeaponProperties& Weapon() const { return weapon_props; }
+    FoodProperties& Food() { return food_props; }
+    const FoodProperties& Food() const { return food_props; }
+    EnchantProperties& Enchantment() { return enchant_props; }
+    const EnchantProperties& Enchantment() const { return enchant_props; }
 
     /// 1 for an item with no durable part, so such items never break.
     float Durability() const;
@@ -156,11 +157,11 @@ class ItemProperties {
     friend class BaseProperties;
     void Link();
 
-    ToolProperties _tool;
-    ArmorProperties _armor;
-    WeaponProperties _weapon;
-    FoodProperties _food;
-    EnchantProperties _enchant;
+    ToolProperties tool_props;
+    ArmorProperties armor_props;
+    WeaponProperties weapon_props;
+    FoodProperties food_props;
+    EnchantProperties enchant_props;
 };
 
 }  // namespace vm

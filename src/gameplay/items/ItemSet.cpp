@@ -280,12 +280,17 @@ constexpr Single kSingles[] = {
 };
 // clang-format on
 
+// The three looks of a block of quartz, by variant.
+enum class CatalogueQuartzVariant : std::uint8_t { BlockOfQuartz, ChiseledQuartzBlock, PillarQuartzBlock };
+
 struct Quartz {
-    int Variant;
+    CatalogueQuartzVariant Variant;
     int BuildingPosition;
 };
 
-constexpr Quartz kQuartz[] = {{0, 213}, {1, 214}, {2, 215}};
+constexpr Quartz kQuartz[] = {{CatalogueQuartzVariant::BlockOfQuartz, 213},
+                              {CatalogueQuartzVariant::ChiseledQuartzBlock, 214},
+                              {CatalogueQuartzVariant::PillarQuartzBlock, 215}};
 
 struct Differing {
     I Id;
@@ -441,7 +446,7 @@ void BuildSingles(Catalogue& catalogue) {
     auto& quartz = EntryOf(catalogue, I::Block_of_Quartz);
     quartz.Kind = Entry::Kind::Quartz;
     for (const auto& variant : kQuartz) {
-        auto item = MakeDefinition(I::Block_of_Quartz, variant.Variant, nullptr);
+        auto item = MakeDefinition(I::Block_of_Quartz, static_cast<int>(variant.Variant), nullptr);
         quartz.Variants.push_back(item);
         Place(catalogue, Tab::Building, variant.BuildingPosition, item);
     }

@@ -46,10 +46,10 @@ class EnchantingPlayer final : public PlayerBase {
   protected:
     bool RaycastMovement(const glm::vec3& p) const override { return _body.Fits(p); }
     void SetPosition(const glm::vec3& p) override { _position = p; }
-    glm::vec2 LookAngles() const override { return _look; }
-    void SetLookAngles(glm::vec2 look) override { _look = look; }
+    glm::vec2 RotationAngle() const override { return _look; }
+    void SetRotationAngle(glm::vec2 look) override { _look = look; }
     bool IsFlying() const override { return false; }
-    glm::vec3 Forward() const override { return {0, 0, 1}; }
+    glm::vec3 TrForward() const override { return {0, 0, 1}; }
     void DropAt(const Vector3i& cell, const ItemPtr& item) override { thrown.emplace_back(cell, item); }
 
   private:

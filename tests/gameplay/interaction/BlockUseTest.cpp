@@ -42,10 +42,10 @@ class UsePlayer final : public PlayerBase {
   protected:
     bool RaycastMovement(const glm::vec3& p) const override { return _body.Fits(p); }
     void SetPosition(const glm::vec3&) override {}
-    glm::vec2 LookAngles() const override { return {0, 0}; }
-    void SetLookAngles(glm::vec2) override {}
+    glm::vec2 RotationAngle() const override { return {0, 0}; }
+    void SetRotationAngle(glm::vec2) override {}
     bool IsFlying() const override { return false; }
-    glm::vec3 Forward() const override { return {0, 0, 1}; }
+    glm::vec3 TrForward() const override { return {0, 0, 1}; }
 
   private:
     MovementController _body;

@@ -78,10 +78,10 @@ class HostPlayer final : public PlayerBase {
   protected:
     bool RaycastMovement(const glm::vec3&) const override { return true; }
     void SetPosition(const glm::vec3& p) override { where = p; }
-    glm::vec2 LookAngles() const override { return {0, 0}; }
-    void SetLookAngles(glm::vec2) override {}
+    glm::vec2 RotationAngle() const override { return {0, 0}; }
+    void SetRotationAngle(glm::vec2) override {}
     bool IsFlying() const override { return false; }
-    glm::vec3 Forward() const override { return {0, 0, 1}; }
+    glm::vec3 TrForward() const override { return {0, 0, 1}; }
 
   private:
     std::string _id;
