@@ -387,16 +387,6 @@ EnchantmentTableRecords SaveManager::DeserializeEnchantmentTableRecords(const nb
     return EnchantmentTableSerializer::DeserializeEnchantmentTableRecords(compound);
 }
 
-gen::LoadedWorldMap SaveManager::DeserializeSphericalWorld(const gen::WorldMapSource& source,
-                                                           std::int64_t seed) {
-    return gen::ReadWorldMap(source, seed);
-}
-
-void SaveManager::SerializeSphericalWorld(const gen::WorldMapSource& source, gen::TileGrid& tiles,
-                                          std::int32_t dataVersion) {
-    gen::KeepGeneratedMap(source, tiles, dataVersion);
-}
-
 nbt::Tag SaveManager::SerializeItemEntity(const DropableItem& item) {
     return ItemEntitySerializer::Serialize(item);
 }

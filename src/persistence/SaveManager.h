@@ -147,15 +147,6 @@ class SaveManager {
     static nbt::Tag SerializeItem(const Item& stack);
     static nbt::Tag SerializeItem(const ItemData& data);
     static std::shared_ptr<Item> DeserializeItem(const nbt::Tag& compound);
-    /// A world's map as it is stored: the world's own copy ("sw_data.gz"), else the built-in map of
-    /// its seed, which becomes the world's copy; the tiles are null when neither can be read and the
-    /// map must be made. Any thread.
-    static gen::LoadedWorldMap DeserializeSphericalWorld(const gen::WorldMapSource& source,
-                                                         std::int64_t seed);
-    /// Keeps a newly made map, in its stored form, as the world's copy when the world has none yet.
-    /// Any thread.
-    static void SerializeSphericalWorld(const gen::WorldMapSource& source, gen::TileGrid& tiles,
-                                        std::int32_t dataVersion);
     /// The enchanting offers a player was shown, as the player record keeps them. Any thread.
     static nbt::Tag SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records);
     static EnchantmentTableRecords DeserializeEnchantmentTableRecords(const nbt::Tag& compound);
