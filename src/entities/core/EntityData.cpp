@@ -76,7 +76,9 @@ void EntityData::Init_(EntityId id, EntityCfg& header) {
     Deserialize_MC(header);
     SetId(id);
     SetPos({header.pos_x, header.pos_y, header.pos_z});
-    SetRotation(std::bit_cast<float>(header.rotation_f));
+    // The record is packed: its fields are read by value, as a reference to one may be misaligned.
+    const std::uint32_t rotation = header.rotation_f;
+    SetRotation(std::bit_cast<float>(rotation));
 }
 
 }  // namespace vm

@@ -175,6 +175,14 @@ class CreatureLoopback : public test::HostedWorld {
     static LivingCreature* Creature(EntityNetworkBehaviour* behaviour) {
         return behaviour ? dynamic_cast<LivingCreature*>(behaviour->Entity()) : nullptr;
     }
+    /// The health of the creature that a network id names while the host still carries it; 0 once it
+    /// is gone (a dead creature's body is freed a few ticks later, so a pointer kept to it may dangle).
+    static float HealthOf(std::int32_t networkId) {
+        for (EntityNetworkBehaviour* behaviour : Bound())
+            if (behaviour->NetworkId() == networkId && !behaviour->IsReleased())
+                if (LivingCreature* creature = Creature(behaviour)) return creature->CurHealth();
+        return 0;
+    }
 };
 
 TEST_F(CreatureLoopback, ACreatureOfTheHostReachesEveryPlayerAndItsDeathClearsItThere) {
@@ -331,14 +339,14 @@ TEST_F(CreatureLoopback, ABlowOfAJoinedPlayerHurtsTheCreatureOnceAndEveryPlayerS
     const int slot = Player(kA)->Hotbar().GetSlot(Player(kA)->Backpack().GetItems().front().get());
     a.Send("CmdSelectHotbarSlot", {rpc::MakeArg(static_cast<std::int32_t>(slot))});
     ASSERT_TRUE(Run([&] { return Player(kA)->ItemInHand() != nullptr; }));
-    // The blow is sent again until the creature's pause between hits is over and it lands.
+    // The blow is sent again until the creature's pause between hits is over and it lands; on a slow
+    // host several ticks pass in a frame, so no blow follows once one has landed.
     int tries = 0;
     ASSERT_TRUE(Run([&] {
-        if (CallsOf(b, "RpcHit").size() < 2 && tries++ % 5 == 0)
-            a.Send("CmdHit", {rpc::MakeArg(Blow(id, 5))});
+        if (HealthOf(id) == full - 1 && tries++ % 5 == 0) a.Send("CmdHit", {rpc::MakeArg(Blow(id, 5))});
         return CallsOf(b, "RpcHit").size() >= 2;
     }));
-    EXPECT_LT(cow->CurHealth(), full - 1);
+    EXPECT_LT(HealthOf(id), full - 1);
 }
 
 TEST_F(CreatureLoopback, AHostileOfAHostWithNoPlayerOfItsOwnHuntsTheNearestJoinedPlayer) {
