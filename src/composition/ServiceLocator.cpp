@@ -243,7 +243,49 @@ void ServiceLocatorInstance::InitCraftRecipe() {
 }
 
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
+    // Creation order matters: each service below may take the ones made before it.
     auto& network = NetworkServiceLocator::I();
+    ChooseWorld(gameComponents);
+    RetireWorldServices();
+    vm::StageEvents& stageEvents = MakeWorld();
+    BindSaves();
+    const bool unreadable = OpenKeptWorld(stageEvents);
+    const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
+    MakeMeshing(gameComponents, renderDistance);
+    _worldHooks.clear();
+    ShowWorldLoading(renderDistance, network.IsMultiplayer() && network.IsClient());
+    HookWorldTicks(stageEvents);
+    MakeItemArtAndClock(gameComponents, stageEvents);
+    MakeMushrooms();
+    MakeTileEntities(stageEvents);
+    PlayerClient* localPlayer = MakeLocalPlayer();
+    FillGamePools(renderDistance);
+    ProtectSpawn();
+    MakeChunkStreamer(unreadable);
+    MakeTemplatesAndLight(gameComponents);
+    MakeExplosions(stageEvents);
+    // The world's simulation starts once the window around the player is built.
+    if (!network.IsMultiplayer() || network.IsServer()) {
+        _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([this] { OnWorldBuilt(); }));
+    }
+    MakeWeather(stageEvents);
+    MakeBlockRules();
+    MakeWorldChanges(stageEvents);
+    MakeCreatures(gameComponents, stageEvents, localPlayer);
+    RegisterDrops(stageEvents);
+    HookWashedAwayTileEntities();
+    ConnectExplosions(network.IsRenderOff());
+    HookBedHostiles();
+
+    // The developer x-ray filter's stored settings, read on first use: without them it stays off.
+    if (!XRaySettings::Instance().Stored()) engine::LogError("XRaySettings.Instance == null");
+    MakePortals();
+
+    _isGameComponentsRegistered = true;
+    ServiceLocatorInjectedGame.Raise();
+}
+
+void ServiceLocatorInstance::ChooseWorld(const GameComponents& gameComponents) {
     _gameComponents = gameComponents;
     if (!_gameData) _gameData = std::make_unique<vm::GameData>();  // a world scene entered without the menu
     // The world chosen in the menu, when one was; a world scene entered straight (tools, tests) plays
@@ -252,6 +294,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _gameComponents.WorldName = _gameData->WorldData.WorldName;
         _gameComponents.Seed = _gameData->WorldData.RandomSeed;
     }
+}
+
+void ServiceLocatorInstance::RetireWorldServices() {
     // A new world retires the old world's simulation, creatures and their subscriptions first.
     _evolutionManager.reset();
     // Spawners ask the creature registry for creatures: they stop before it goes.
@@ -263,6 +308,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _waterFlow.reset();
     _lavaFlow.reset();
     _dropManager.reset();
+}
+
+vm::StageEvents& ServiceLocatorInstance::MakeWorld() {
+    auto& network = NetworkServiceLocator::I();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
     if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
     auto& stageObject = _stage.CreateObject("StageEvents");
@@ -271,6 +320,11 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _eventManager = std::make_unique<vm::EventManager>();
     _world = std::make_unique<vm::World>(ThreadProcessor::Instance(), _eventManager.get());
     _world->SetIsHost(network.IsServer());
+    return stageEvents;
+}
+
+void ServiceLocatorInstance::BindSaves() {
+    auto& network = NetworkServiceLocator::I();
     // The menu's save manager is bound to the chosen world here, and held only once it is: a world
     // that is not kept leaves the registry with none. A joined client keeps nothing: its host owns the
     // world and sends the columns.
@@ -293,6 +347,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         }
     }
     saves.reset();
+}
+
+bool ServiceLocatorInstance::OpenKeptWorld(vm::StageEvents& stageEvents) {
     bool unreadable = false;  // a kept world whose header cannot be read: it is neither made anew nor played
     if (_saveManager) {
         const HeaderRead header =
@@ -316,7 +373,11 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             _world->OnTick(_saveManager->Game().WorldData.Time);
         }
     }
-    const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
+    return unreadable;
+}
+
+void ServiceLocatorInstance::MakeMeshing(const GameComponents& gameComponents, int renderDistance) {
+    auto& network = NetworkServiceLocator::I();
     _world->SetRenderDistance(renderDistance);
     _meshBuilder = std::make_unique<vm::MeshBuilder>(ThreadProcessor::Instance());
     _meshBuilder->SetRenderOff(network.IsRenderOff());
@@ -331,8 +392,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     } else {
         _worldObjects.reset();  // a world drawn nowhere needs no materials
     }
-    _worldHooks.clear();
-    ShowWorldLoading(renderDistance, network.IsMultiplayer() && network.IsClient());
+}
+
+void ServiceLocatorInstance::HookWorldTicks(vm::StageEvents& stageEvents) {
     _worldHooks.push_back(stageEvents.OnTick.Subscribe([this](std::int64_t tick) {
         if (!_generator) return;
         // A host has no player of its own: its streamer follows the players of the registry.
@@ -384,6 +446,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _worldHooks.push_back(stageEvents.OnUpdate([world = _world.get()] { world->OnUpdate(); }));
     _worldHooks.push_back(
         stageEvents.OnLateUpdate.Subscribe([world = _world.get()] { world->OnLateUpdate(); }));
+}
+
+void ServiceLocatorInstance::MakeItemArtAndClock(const GameComponents& gameComponents,
+                                                 vm::StageEvents& stageEvents) {
     // The builder reaches the item atlases, made next, when it first extrudes an icon.
     _itemMeshBuilder = std::make_unique<vm::ItemMeshBuilder>(
         vm::LoadToolMeshes(_streamingAssetsPath / "models", engine::Shader::Find("Unlit")),
@@ -401,25 +467,27 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             const auto* player = dynamic_cast<const vm::PlayerBase*>(local.get());
             return player != nullptr && player->Record().DimensionType == vm::DimensionType::Nether;
         });
+}
 
-    {
-        vm::World* world = _world.get();
-        _mushroomController = std::make_unique<vm::MushroomController>(
-            *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
-            [this] { return _dropManager.get(); });
-        // A light change reaches a mushroom's rules on the main thread, where its cell may be rewritten.
-        world->SetMushroomLitHandler([this, world](Chunk& chunk, const Vector3i& cell) {
-            std::weak_ptr<Chunk> column = chunk.weak_from_this();
-            const std::uint32_t generation = chunk.Generation();
-            world->QueueOnMainThread([this, column, generation, cell] {
-                const auto alive = column.lock();
-                if (!alive || alive->Generation() != generation || alive->IsCached() || !_mushroomController)
-                    return;
-                _mushroomController->LightChanged(*alive, cell);
-            });
+void ServiceLocatorInstance::MakeMushrooms() {
+    vm::World* world = _world.get();
+    _mushroomController = std::make_unique<vm::MushroomController>(
+        *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
+        [this] { return _dropManager.get(); });
+    // A light change reaches a mushroom's rules on the main thread, where its cell may be rewritten.
+    world->SetMushroomLitHandler([this, world](Chunk& chunk, const Vector3i& cell) {
+        std::weak_ptr<Chunk> column = chunk.weak_from_this();
+        const std::uint32_t generation = chunk.Generation();
+        world->QueueOnMainThread([this, column, generation, cell] {
+            const auto alive = column.lock();
+            if (!alive || alive->Generation() != generation || alive->IsCached() || !_mushroomController)
+                return;
+            _mushroomController->LightChanged(*alive, cell);
         });
-    }
+    });
+}
 
+void ServiceLocatorInstance::MakeTileEntities(vm::StageEvents& stageEvents) {
     _tileEntities = std::make_unique<vm::TileEntityManager>(_world.get(), &stageEvents, _craftManager.get());
     // Rain lets a player sleep by day; the weather comes later in the registry, so it is asked each time.
     _tileEntities->GetBedManager().SetRainQuery(
@@ -429,7 +497,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _worldHooks.push_back(_eventManager->ChunkDisposed.Subscribe([tiles = _tileEntities.get()](Chunk& chunk) {
         tiles->UnregisterTileEntitiesOnChunk(chunk.WorldPos());
     }));
+}
 
+PlayerClient* ServiceLocatorInstance::MakeLocalPlayer() {
+    auto& network = NetworkServiceLocator::I();
     // A host has no player of its own, and a joined device's player is made by its networked player
     // once the host has sent its record.
     PlayerClient* localPlayer = nullptr;
@@ -448,12 +519,20 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe(
             [id = record.Id] { NetworkServiceLocator::I().GetPlayerManager().RemovePlayer(id); }));
     }
+    return localPlayer;
+}
+
+void ServiceLocatorInstance::FillGamePools(int renderDistance) {
+    auto& network = NetworkServiceLocator::I();
     if (_poolManager) {
         _poolManager->InitializeGame(ComputeRenderCapacities(renderDistance, network.IsServer(),
                                                              network.IsRenderOff(), Constants::MaxWorldSize),
                                      *_world, _stage, _world->Scene());
     }
-    // The chunk streamer of the network role; a joined client's columns come from its host.
+}
+
+void ServiceLocatorInstance::ProtectSpawn() {
+    auto& network = NetworkServiceLocator::I();
     // In a game of several players nobody changes the ground around the world's spawn.
     if (network.IsMultiplayer()) {
         // The host keeps the world's header in its store; a joined device has the one its host sent.
@@ -462,6 +541,11 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                         : _gameData->WorldData.WorldSpawnPosition;
         });
     }
+}
+
+void ServiceLocatorInstance::MakeChunkStreamer(bool unreadable) {
+    auto& network = NetworkServiceLocator::I();
+    // The chunk streamer of the network role; a joined client's columns come from its host.
     _receivedChunks.reset();
     if (network.IsServer()) {
         auto host = std::make_unique<vm::GeneratorServer>(*_world, ThreadProcessor::Instance());
@@ -484,6 +568,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     } else if (!network.IsMultiplayer() || network.IsServer()) {
         InitializeGenerator();
     }
+}
+
+void ServiceLocatorInstance::MakeTemplatesAndLight(const GameComponents& gameComponents) {
+    auto& network = NetworkServiceLocator::I();
     // The creature templates load over the next frames; nothing needs them where nothing is drawn.
     if (!network.IsRenderOff() && gameComponents.Scene != nullptr)
         _prefabManager = std::make_unique<vm::PrefabManager>(_stage, _streamingAssetsPath / "models");
@@ -492,6 +580,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _light =
         std::make_unique<vm::LightController>(_gameSettings ? static_cast<int>(_gameSettings->Performance())
                                                             : vm::LightController::PerformanceHigh);
+}
+
+void ServiceLocatorInstance::MakeExplosions(vm::StageEvents& stageEvents) {
+    auto& network = NetworkServiceLocator::I();
     if (_randomManager) {
         engine::Stage* stage = &_stage;
         _explosionManager = std::make_unique<vm::ExplosionManager>(*_world, *_randomManager, &stageEvents,
@@ -512,52 +604,54 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                 WorldEventMessages::AnnounceExplosion(at, power);
             };
     }
-    // The world's simulation starts once the window around the player is built.
-    if (!network.IsMultiplayer() || network.IsServer()) {
-        _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([this] { OnWorldBuilt(); }));
-    }
-    {
-        vm::WeatherController::Context weather;
-        weather.world = _world.get();
-        weather.stage = &stageEvents;
-        weather.random = _randomManager.get();
-        weather.header = _saveManager ? &_saveManager->Game().WorldData : nullptr;
-        weather.role = !network.IsMultiplayer() ? WeatherRole::SinglePlayer
-                       : network.IsServer()     ? WeatherRole::Host
-                                                : WeatherRole::Client;
-        weather.highPerformance = [settings = _gameSettings.get()] {
-            return settings && settings->Performance() == DevicePerformance::High;
+}
+
+void ServiceLocatorInstance::MakeWeather(vm::StageEvents& stageEvents) {
+    auto& network = NetworkServiceLocator::I();
+    vm::WeatherController::Context weather;
+    weather.world = _world.get();
+    weather.stage = &stageEvents;
+    weather.random = _randomManager.get();
+    weather.header = _saveManager ? &_saveManager->Game().WorldData : nullptr;
+    weather.role = !network.IsMultiplayer() ? WeatherRole::SinglePlayer
+                   : network.IsServer()     ? WeatherRole::Host
+                                            : WeatherRole::Client;
+    weather.highPerformance = [settings = _gameSettings.get()] {
+        return settings && settings->Performance() == DevicePerformance::High;
+    };
+    if (network.IsMultiplayer()) {
+        weather.sendEnableWeather = [](bool enable) { WorldEventMessages::EnableWeatherForAll(enable); };
+        weather.sendShowLighting = [](LightningType type, const Vector3i& cell) {
+            WorldEventMessages::ShowLightingForAll(static_cast<std::int32_t>(type), cell);
         };
-        if (network.IsMultiplayer()) {
-            weather.sendEnableWeather = [](bool enable) { WorldEventMessages::EnableWeatherForAll(enable); };
-            weather.sendShowLighting = [](LightningType type, const Vector3i& cell) {
-                WorldEventMessages::ShowLightingForAll(static_cast<std::int32_t>(type), cell);
-            };
-            weather.sendWeatherStatus = [] { WorldEventMessages::AskWeatherStatus(); };
-        }
-        weather.creative = [this] {
-            if (auto* player = _stage.FindByType<PlayerClient>()) return player->IsCreative();
-            return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
-        };
-        _weatherController = std::make_unique<vm::WeatherController>(std::move(weather));
-        if ((!network.IsMultiplayer() || network.IsServer()) && _randomManager) {
-            auto* controller = _weatherController.get();
-            auto extinguisher = std::make_unique<vm::FireExtinguishController>(
-                *_world, &stageEvents, *_randomManager,
-                [controller] {
-                    const auto type = controller->WeatherType();
-                    return type == vm::WeatherType::Rain || type == vm::WeatherType::Automatic;
-                },
-                [controller](const Vector3i& cell) { return controller->IsBlockUnderRain(cell); });
-            _fireExtinguish = extinguisher.get();
-            _weatherController->SetFireExtinguisher(std::move(extinguisher));
-            // Fires in columns read from storage are watched too, so rain puts them out.
-            if (_saveManager) _saveManager->Chunks().SetWeather(_weatherController.get());
-        }
-        _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe([this] {
-            if (_weatherController) _weatherController->ResetWeather();
-        }));
+        weather.sendWeatherStatus = [] { WorldEventMessages::AskWeatherStatus(); };
     }
+    weather.creative = [this] {
+        if (auto* player = _stage.FindByType<PlayerClient>()) return player->IsCreative();
+        return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
+    };
+    _weatherController = std::make_unique<vm::WeatherController>(std::move(weather));
+    if ((!network.IsMultiplayer() || network.IsServer()) && _randomManager) {
+        auto* controller = _weatherController.get();
+        auto extinguisher = std::make_unique<vm::FireExtinguishController>(
+            *_world, &stageEvents, *_randomManager,
+            [controller] {
+                const auto type = controller->WeatherType();
+                return type == vm::WeatherType::Rain || type == vm::WeatherType::Automatic;
+            },
+            [controller](const Vector3i& cell) { return controller->IsBlockUnderRain(cell); });
+        _fireExtinguish = extinguisher.get();
+        _weatherController->SetFireExtinguisher(std::move(extinguisher));
+        // Fires in columns read from storage are watched too, so rain puts them out.
+        if (_saveManager) _saveManager->Chunks().SetWeather(_weatherController.get());
+    }
+    _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe([this] {
+        if (_weatherController) _weatherController->ResetWeather();
+    }));
+}
+
+void ServiceLocatorInstance::MakeBlockRules() {
+    auto& network = NetworkServiceLocator::I();
     // The signal network, in every role. Nothing subscribes it to the tick and the block changes, so in
     // play it stays idle.
     _redstone = std::make_unique<vm::RedstoneManager>(_tileEntities.get());
@@ -589,6 +683,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             return false;
         });
     }
+}
+
+void ServiceLocatorInstance::MakeWorldChanges(vm::StageEvents& stageEvents) {
+    auto& network = NetworkServiceLocator::I();
     // A new world starts with no blueprint received and none sent.
     _blueprints = std::make_unique<vm::BlueprintCache>(_streamingAssetsPath / vm::Blueprint::CacheDir);
     // The journal of changed cells that keeps every device's world the host's.
@@ -610,6 +708,11 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                 }));
         }
     }
+}
+
+void ServiceLocatorInstance::MakeCreatures(const GameComponents& gameComponents, vm::StageEvents& stageEvents,
+                                           PlayerClient* localPlayer) {
+    auto& network = NetworkServiceLocator::I();
     // The entity registry of the role: single player's, the host's that shares every creature, or the
     // joined device's that shows the host's.
     if (_randomManager) {
@@ -630,7 +733,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }
     // Spawner blocks ask this registry for their creatures.
     _tileEntities->GetMobSpawnerManager().SetSpawnManager(_spawnManager.get());
-    RegisterDrops(stageEvents);
+}
+
+void ServiceLocatorInstance::HookWashedAwayTileEntities() {
     // A framed item or another tile entity that flowing water washes away lets go of what it held.
     auto OnNonSolidBlockDestroyedByWater = [this](Vector3i at, const BlockData& old, bool drop) {
         _world->QueueOnMainThread([this, at, old, drop] {
@@ -643,7 +748,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     };
     _worldHooks.push_back(
         _eventManager->NonSolidBlockDestroyedByWater.Subscribe(std::move(OnNonSolidBlockDestroyedByWater)));
-    ConnectExplosions(network.IsRenderOff());
+}
+
+void ServiceLocatorInstance::HookBedHostiles() {
     // Hostile creatures near a bed keep its sleeper awake.
     _tileEntities->GetBedManager().SetHostileQuery([this](const Vector3i& around) {
         std::vector<Vector3i> hostiles;
@@ -654,10 +761,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         }
         return hostiles;
     });
+}
 
-    // The developer x-ray filter's stored settings, read on first use: without them it stays off.
-    if (!XRaySettings::Instance().Stored()) engine::LogError("XRaySettings.Instance == null");
-
+void ServiceLocatorInstance::MakePortals() {
+    auto& network = NetworkServiceLocator::I();
     // Last of the game services: portals live in the world header, which the save services hold.
     _portals = std::make_unique<vm::PortalManager>(
         *_world, _saveManager ? &_saveManager->Game().WorldData.Portals : nullptr, network.IsMultiplayer(),
@@ -668,9 +775,6 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                    const std::vector<BlockData>& newCells) {
             portals->OnBlockChanged(positions, oldCells, newCells);
         }));
-
-    _isGameComponentsRegistered = true;
-    ServiceLocatorInjectedGame.Raise();
 }
 
 void ServiceLocatorInstance::OnWorldBuilt() {

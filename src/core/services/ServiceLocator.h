@@ -31,6 +31,7 @@ class FireExtinguishController;
 class LavaFlowController;
 class LightController;
 class MushroomController;
+class PlayerClient;
 class WaterFlowController;
 class IPoolManager;
 class ItemMeshBuilder;
@@ -242,6 +243,32 @@ class ServiceLocatorInstance final : public IServiceLocator {
     void RegisterDrops(vm::StageEvents& stageEvents);
     /// Joins the explosions to primed TNT, creatures, tile entities and their smoke and sound.
     void ConnectExplosions(bool renderOff);
+    // The steps of `RegisterGameComponents`, in the order it calls them.
+    void ChooseWorld(const GameComponents& gameComponents);
+    void RetireWorldServices();
+    vm::StageEvents& MakeWorld();
+    void BindSaves();
+    /// Opens the bound world's header; true when it cannot be read, and the world is not played.
+    bool OpenKeptWorld(vm::StageEvents& stageEvents);
+    void MakeMeshing(const GameComponents& gameComponents, int renderDistance);
+    void HookWorldTicks(vm::StageEvents& stageEvents);
+    void MakeItemArtAndClock(const GameComponents& gameComponents, vm::StageEvents& stageEvents);
+    void MakeMushrooms();
+    void MakeTileEntities(vm::StageEvents& stageEvents);
+    PlayerClient* MakeLocalPlayer();
+    void FillGamePools(int renderDistance);
+    void ProtectSpawn();
+    void MakeChunkStreamer(bool unreadable);
+    void MakeTemplatesAndLight(const GameComponents& gameComponents);
+    void MakeExplosions(vm::StageEvents& stageEvents);
+    void MakeWeather(vm::StageEvents& stageEvents);
+    void MakeBlockRules();
+    void MakeWorldChanges(vm::StageEvents& stageEvents);
+    void MakeCreatures(const GameComponents& gameComponents, vm::StageEvents& stageEvents,
+                       PlayerClient* localPlayer);
+    void HookWashedAwayTileEntities();
+    void HookBedHostiles();
+    void MakePortals();
     void StopStageEvents(bool logWhenMissing);
     void UnregisterTileEntities(bool logWhenMissing);
     /// Stops the workers and, once they are idle (checked at once, then every frame), clears the
