@@ -1266,6 +1266,19 @@ void ServiceLocatorInstance::UnloadComponentsWithoutSaveByUser(bool /*death*/,
 
 namespace {
 
+/// One step of a world's exit: a failure is logged and the exit goes on with its next step.
+template <class Step>
+void RunExitStep(const char* what, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        engine::LogError("ServiceLocatorInstance: the exit went on past {}, which failed: {}", what,
+                         e.what());
+    } catch (...) {
+        engine::LogError("ServiceLocatorInstance: the exit went on past {}, which failed", what);
+    }
+}
+
 engine::Routine WaitForIdleWorkers(std::function<void()> then) {
     // Never inside the call that asked: an exit tapped before the stage's frame (a player's game on a
     // host has nothing to save, so nothing covers it) would drop the registry under the objects that
@@ -1282,13 +1295,19 @@ void ServiceLocatorInstance::Teardown(std::function<void()> onComplete, bool log
     if (_saveManager) _saveManager->StopSaving();
     ThreadProcessor::Instance().StopPool();
     auto finish = [this, onComplete = std::move(onComplete), logMissingPools] {
-        if (_poolManager) {
-            _poolManager->ClearPools();
-        } else if (logMissingPools) {
-            engine::LogError("ServiceLocatorInstance: PoolManager is null!");
-        }
-        ServiceLocatorEjectedGame.Raise();
-        if (_dropManager) _dropManager->OnServiceLocatorEjectedGame();
+        // Every step runs, whatever one before it threw: an exit stopped half-way would leave the
+        // registry up, the menu never entered and a quit waiting for ever.
+        RunExitStep("clearing the pools", [&] {
+            if (_poolManager) {
+                _poolManager->ClearPools();
+            } else if (logMissingPools) {
+                engine::LogError("ServiceLocatorInstance: PoolManager is null!");
+            }
+        });
+        RunExitStep("the ejected event", [&] { ServiceLocatorEjectedGame.Raise(); });
+        RunExitStep("the drops", [&] {
+            if (_dropManager) _dropManager->OnServiceLocatorEjectedGame();
+        });
         ItemGO::SetContext({});
         BaseProjectile::SetCreatureSource({});
         Egg::SetHatcher({});
@@ -1296,7 +1315,7 @@ void ServiceLocatorInstance::Teardown(std::function<void()> onComplete, bool log
         engine::Stage& stage = _stage;
         const bool quit = _quitPending;
         ServiceLocator::Drop();
-        if (done) done();
+        if (done) RunExitStep("what follows the exit", done);
         if (quit) stage.Quit();
     };
     // Nothing may touch this registry after the routine starts: its first step may already drop it.

@@ -62,6 +62,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -918,6 +919,38 @@ TEST_F(SceneLifecycle, ClosingTheWindowLeavesTheWorldByItsSavingExitFirst) {
     ASSERT_TRUE(FramesUntil([&] { return engine.GetStage().IsQuitting(); }));
     EXPECT_TRUE(ejected);
     EXPECT_EQ(ServiceLocator::Instance(), nullptr);
+}
+
+TEST_F(SceneLifecycle, AnExitStepThatThrowsIsLoggedAndTheOtherStepsStillRunToTheQuit) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    std::mutex errorsLock;  // the workers may log too
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        std::lock_guard lock(errorsLock);
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    // A subscriber that fails as the world goes, and the step after the exit (the menu's entry) failing
+    // too: the window's close must still end the game.
+    auto failing = ServiceLocator::Instance()->ServiceLocatorEjectedGame.Subscribe(
+        [] { throw std::runtime_error("a subscriber broke"); });
+    bool completed = false;
+    ServiceLocator::Instance()->UnloadComponentsWithoutSave(false, [&] {
+        completed = true;
+        throw std::runtime_error("the menu cannot be entered");
+    });
+    engine.GetStage().RequestQuit();  // as a terminal's signal does while the exit runs
+    const bool quit = FramesUntil([&] { return engine.GetStage().IsQuitting(); });
+    engine::SetLogSink(nullptr);
+    ASSERT_TRUE(quit) << "the exit stopped at the failing step";
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(ServiceLocator::Instance(), nullptr);
+    auto logged = [&errors](std::string_view text) {
+        return std::any_of(errors.begin(), errors.end(),
+                           [text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("a subscriber broke"));
+    EXPECT_TRUE(logged("the menu cannot be entered"));
 }
 
 TEST_F(SceneLifecycle, ClosingTheWindowInTheMenuQuitsAtOnce) {
