@@ -67,15 +67,43 @@ engine::ui::Element* MainMenu::Load(const char* file) {
 }
 
 void MainMenu::OnCreate() {
+    LogDevice();
+    IServiceLocator* services = ServiceLocator::Instance();
+    GameSettings* settings = services ? services->GameSettings() : nullptr;
+    MakeBackdrop();
+    MakeWindows(services, settings);
+    ConnectDialogs(services);
+    ConnectNavigation();
+    for (BaseWindow* window : Windows()) Track(*window, true);
+    MakeSideMenus(services);
+    Track(*_playWindow, false);
+    for (BaseWindow* window : Windows()) window->Hide();
+    MakeCoinsMenu(services, settings);
+    _playWindow->Show();
+    // From the fifth start on, the prompt to rate the game stands over the play window.
+    _gameServices->RateUs().Show();
+    // Worlds an older installation left behind are offered once over the play window.
+    _restoreWorldsWindow->Show();
+
+    if (engine::Engine* owner = GetStage().GetEngine())
+        _connections.push_back(owner->GetInput().BackPressed.Subscribe([this] { OnBackKey(); }));
+    // Back from a world, or in from the start: a screen still standing goes once the menu stands,
+    // unless a stalled world is to be asked for again.
+    LoadingScreenController::On(_canvas).OnMenuLoaded();
+    // A message shown on the way out of a world (saves that failed on leaving) stands over the menu.
+    if (auto* dialog = services ? services->DialogMessageHandler() : nullptr) dialog->BringToFront();
+}
+
+void MainMenu::LogDevice() {
     const engine::DeviceInfo device = engine::GetDeviceInfo();
     engine::LogInfo("Model {}", device.Model);
     engine::LogInfo("Name {}", device.Name);
     engine::LogInfo("Type {}", device.Type);
     engine::LogInfo("Frequency {}", device.Frequency);
     engine::LogInfo("Proc {}", device.Processor);
-    IServiceLocator* services = ServiceLocator::Instance();
-    GameSettings* settings = services ? services->GameSettings() : nullptr;
+}
 
+void MainMenu::MakeBackdrop() {
     _background = &_canvas.Root().CreateChild("MenuBackground");
     _background->Fill();
     _background->SetAsFirstSibling();
@@ -89,7 +117,9 @@ void MainMenu::OnCreate() {
     _roots.push_back(_blockerPanel);
     _blockerPanel->AddComponent<engine::ui::Image>().SetColor({0, 0, 0, 0});
     _blockerPanel->SetActive(false);
+}
 
+void MainMenu::MakeWindows(IServiceLocator* services, GameSettings* settings) {
     _playRoot = Load("play_window.json");
     if (auto* logo = FindPart<engine::ui::RawImage>(_playRoot, "Logo"))
         logo->SetTexture(LoadPicture(GetStage(), "ui/logo.png"));
@@ -138,7 +168,9 @@ void MainMenu::OnCreate() {
         services && !services->ApplicationDataPath().empty()
             ? services->ApplicationDataPath() / RestoreWorldsWindow::kLegacyFolder
             : std::filesystem::path{});
+}
 
+void MainMenu::ConnectDialogs(IServiceLocator* services) {
     // The game came back here for a reason the player has not been told (the host went while the
     // world was loading): the menu tells it.
     const std::string notice = TakeNoticeForTheMenu();
@@ -148,7 +180,9 @@ void MainMenu::OnCreate() {
             dialog->StateChangedEvent.Subscribe([this](bool opened) { _dialogMessageIsOpened = opened; }));
         if (!notice.empty()) dialog->ShowElement(notice);
     }
+}
 
+void MainMenu::ConnectNavigation() {
     // The notification button belongs to the play window's corner; the other windows use that corner.
     _connections.push_back(
         _playWindow->StateTriggered.Subscribe([this](BaseWindow& w) { ShowNotificationButton(w.IsOpen()); }));
@@ -241,15 +275,9 @@ void MainMenu::OnCreate() {
             _worldWindow->Show();
         }));
     }
+}
 
-    for (BaseWindow* window : std::initializer_list<BaseWindow*>{
-             _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
-             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _manageAccessWindow.get(),
-             _addPlayerWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(), _languageWindow.get(),
-             _restoreWorldsWindow.get(), _addWorldWindow.get(), _nickNameWindow.get(), _friendsWindow.get(),
-             _addFriendWindow.get(), _friendInfoWindow.get()}) {
-        if (window) Track(*window, true);
-    }
+void MainMenu::MakeSideMenus(IServiceLocator* services) {
     // Adverts: the network is chosen from here, and the rewarded video leads from the play window.
     AdvertisingController& ads = AdvertisingController::Instance();
     ads.AttachTo(GetStage(), &_canvas);
@@ -274,15 +302,9 @@ void MainMenu::OnCreate() {
         [this](BaseWindow& window) { Track(window, false); });
     if (_gameSettingsWindow)
         _connections.push_back(_gameSettingsWindow->WatchComicsClick.Subscribe([this] { PlayComics(); }));
-    Track(*_playWindow, false);
-    for (BaseWindow* window : std::initializer_list<BaseWindow*>{
-             _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
-             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _manageAccessWindow.get(),
-             _addPlayerWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(), _languageWindow.get(),
-             _restoreWorldsWindow.get(), _addWorldWindow.get(), _nickNameWindow.get(), _friendsWindow.get(),
-             _addFriendWindow.get(), _friendInfoWindow.get()}) {
-        if (window) window->Hide();
-    }
+}
+
+void MainMenu::MakeCoinsMenu(IServiceLocator* services, GameSettings* settings) {
     CoinsMenu::Host host;
     host.activeWindow = [this] { return _activeWindow; };
     host.previousWindow = [this] { return _previousActiveWindow; };
@@ -303,19 +325,19 @@ void MainMenu::OnCreate() {
     // The options window previews the avatar with the skins window's models.
     if (CoinsMenu* coins = _coinsMenu.get(); coins && coins->Skins())
         _worldOptionsWindow->SetSkinModelSelector(coins->Skins()->Selector());
-    _playWindow->Show();
-    // From the fifth start on, the prompt to rate the game stands over the play window.
-    _gameServices->RateUs().Show();
-    // Worlds an older installation left behind are offered once over the play window.
-    _restoreWorldsWindow->Show();
+}
 
-    if (engine::Engine* owner = GetStage().GetEngine())
-        _connections.push_back(owner->GetInput().BackPressed.Subscribe([this] { OnBackKey(); }));
-    // Back from a world, or in from the start: a screen still standing goes once the menu stands,
-    // unless a stalled world is to be asked for again.
-    LoadingScreenController::On(_canvas).OnMenuLoaded();
-    // A message shown on the way out of a world (saves that failed on leaving) stands over the menu.
-    if (auto* dialog = services ? services->DialogMessageHandler() : nullptr) dialog->BringToFront();
+std::vector<BaseWindow*> MainMenu::Windows() const {
+    std::vector<BaseWindow*> windows;
+    for (BaseWindow* window : std::initializer_list<BaseWindow*>{
+             _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
+             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _manageAccessWindow.get(),
+             _addPlayerWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(), _languageWindow.get(),
+             _restoreWorldsWindow.get(), _addWorldWindow.get(), _nickNameWindow.get(), _friendsWindow.get(),
+             _addFriendWindow.get(), _friendInfoWindow.get()}) {
+        if (window) windows.push_back(window);
+    }
+    return windows;
 }
 
 void MainMenu::ShowBuyCoinsPanel() {

@@ -26,7 +26,9 @@ class EditMultiplayerWorldWindow;
 class EditSingleplayerWorldWindow;
 class FriendInfoWindow;
 class FriendsWindow;
+class GameSettings;
 class GameSettingsWindow;
+class IServiceLocator;
 class LanguageWindow;
 class ManageAccessWindow;
 class AddPlayerWindow;
@@ -73,6 +75,18 @@ class MainMenu final : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // The steps of `OnCreate`, in the order it calls them: the windows are made before the handlers
+    // that lead between them, and the side menus after both.
+    void LogDevice();
+    void MakeBackdrop();
+    void MakeWindows(IServiceLocator* services, GameSettings* settings);
+    void ConnectDialogs(IServiceLocator* services);
+    void ConnectNavigation();
+    void MakeSideMenus(IServiceLocator* services);
+    void MakeCoinsMenu(IServiceLocator* services, GameSettings* settings);
+    /// The menu's windows, each once, in a fixed order; those not made are left out.
+    std::vector<BaseWindow*> Windows() const;
+
     engine::ui::Element* Load(const char* file);
     void Track(BaseWindow& window, bool backRow);
     /// Shows or hides the notifications button as the menu's steps ask. A window that lays its own
