@@ -9,216 +9,108 @@
 #include "ui/menu/MenuLayouts.h"
 #include "ui/tweens/Tweaks.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vm {
 
 namespace {
 
-/// The interface text that names the service's refusal of an action to the player; empty where the
-/// player is told nothing. An action with a row of its own shows only the errors that row names; the
-/// others share the last row, which names only the failures of the service itself.
+/// The texts that name the service's refusal of an action to the player, one row an action and error.
+/// An action with rows of its own shows only the errors its rows name: signing in keeps a key the
+/// service does not know and tells the player only that it failed (an account taken over by another
+/// device has its own dialog); too few coins for a product shows nothing, as the coins service offers
+/// the coin shop.
+struct ServiceErrorRow {
+    Actions action;
+    Error error;
+    UIElement text;
+};
+constexpr ServiceErrorRow kServiceErrorRows[] = {
+    {Actions::Authorization, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::Authorization, Error::UnauthorizedException, UIElement::AuthorizationUnauthorizedException},
+    {Actions::CreateNewWorld, Error::InternalServerError, UIElement::InternalServerErrorCreateWorld},
+    {Actions::CreateNewWorld, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::CreateNewWorld, Error::AccessDenied, UIElement::CreateNewWorldAccessDenied},
+    {Actions::CreateNewWorld, Error::AlreadyExist, UIElement::CreateNewWorldAlreadyExist},
+    {Actions::CreateNewWorld, Error::InvalidName, UIElement::InvalidWorldName},
+    {Actions::CreateNewWorld, Error::BlackList, UIElement::BlackListWorldName},
+    {Actions::CreateNewWorld, Error::ServerIsBusy, UIElement::ServerIsBusy},
+    {Actions::LoadWorld, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::LoadWorld, Error::AccessDenied, UIElement::LoadWorldAccessDenied},
+    {Actions::LoadWorld, Error::ServerFull, UIElement::LoadWorldServerFull},
+    {Actions::LoadWorld, Error::ServerIsBusy, UIElement::ServerIsBusy},
+    {Actions::DeleteWorld, Error::NoDataFound, UIElement::DeleteWorldNoDataFound},
+    {Actions::DeleteWorld, Error::AccessDenied, UIElement::DeleteWorldAccessDenied},
+    {Actions::DeleteWorld, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::StartWorld, Error::InternalServerError, UIElement::InternalServerError},
+    {Actions::StartWorld, Error::ServerIsBusy, UIElement::ServerIsBusy},
+    {Actions::StartWorld, Error::ServerFull, UIElement::LoadWorldServerFull},
+    {Actions::ShareWorld, Error::BlackList, UIElement::BlackListWorldName},
+    {Actions::ShareWorld, Error::AlreadyExist, UIElement::ShareWorldAlreadyExist},
+    {Actions::ShareWorld, Error::AccessDenied, UIElement::SharedWorldAccessDenied},
+    {Actions::VerifySharedWorld, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::VerifySharedWorld, Error::AccessDenied, UIElement::VerifySharedWorldAccessDenied},
+    {Actions::VerifySharedWorld, Error::NoDataFound, UIElement::VerifySharedWorldNoDataFound},
+    {Actions::VerifySharedWorld, Error::AlreadyExist, UIElement::VerifySharedWorldAlredyExist},
+    {Actions::VerifySharedWorld, Error::InvalidName, UIElement::InvalidWorldName},
+    {Actions::ChangePermission, Error::NoDataFound, UIElement::ChangePermissionNoDataFound},
+    {Actions::ChangePermission, Error::AccessDenied, UIElement::ChangePermissionAccessDenied},
+    {Actions::ChangePermission, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::AddPermission, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::AddPermission, Error::AccessDenied, UIElement::AddPermissionAccessDenied},
+    {Actions::AddPermission, Error::NoDataFound, UIElement::AddPermissionNoDataFound},
+    {Actions::AddPermission, Error::AlreadyExist, UIElement::AddPermissionAlredyExist},
+    {Actions::RemovePermission, Error::NoDataFound, UIElement::RemovePermissionNoDataFound},
+    {Actions::RemovePermission, Error::AccessDenied, UIElement::RemovePermissionAccessDenied},
+    {Actions::RemovePermission, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::SearchPlayer, Error::NoDataFound, UIElement::FindPlayerById},
+    {Actions::SearchPlayer, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::BuyProduct, Error::AlreadyExist, UIElement::BuyProductAlredyExist},
+    {Actions::BuyProduct, Error::NoDataFound, UIElement::BuyProductNoDataFound},
+    {Actions::BuyProduct, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::Rename, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::RequestPermission, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::RequestPermission, Error::AccessDenied, UIElement::RequestPermissionAccessDenied},
+    {Actions::RequestPermission, Error::NoDataFound, UIElement::RequestPermissionNoDataFound},
+    {Actions::RequestPermission, Error::AlreadyExist, UIElement::RequestPermissionAlredyExist},
+    {Actions::RequestPermission, Error::BlackList, UIElement::RequestPermissionBlackList},
+    {Actions::FindWorldsByName, Error::NoDataFound, UIElement::FindWorldByNameNoDataFound},
+    {Actions::FindWorldsByName, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::FindWorldById, Error::NoDataFound, UIElement::FindWorldByIdNoDataFound},
+    {Actions::FindWorldById, Error::InvalidParameter, UIElement::InvalidParameter},
+    {Actions::AddFriend, Error::AlreadySent, UIElement::RequestPermissionAlredyExist},
+    {Actions::AddFriend, Error::BlackList, UIElement::FriendInBlackList},
+    {Actions::AddFriend, Error::AlreadyExist, UIElement::AlreadyInFriendList},
+};
+
+/// Actions of their own that show no refusal at all: a refused account link is not shown.
+constexpr Actions kActionsShowingNoError[] = {Actions::AuthorizationUpdate};
+
+/// Every other action names only the failures of the service itself.
+struct ServiceFailureRow {
+    Error error;
+    UIElement text;
+};
+constexpr ServiceFailureRow kServiceFailureRows[] = {
+    {Error::UnauthorizedException, UIElement::UnauthorizedException},
+    {Error::InternalServerError, UIElement::InternalServerError},
+    {Error::ServerUnavailable, UIElement::ServerUnavailable},
+};
+
+/// The interface text for the service's refusal of an action; empty where the player is told nothing.
 UIElement ServiceErrorText(Actions action, Error error) {
-    switch (action) {
-        case Actions::Authorization:
-            // The account taken over by another device has its own dialog. Keys the service does not
-            // know are kept, and the player learns that signing in failed.
-            return error == Error::InvalidParameter        ? UIElement::InvalidParameter
-                   : error == Error::UnauthorizedException ? UIElement::AuthorizationUnauthorizedException
-                                                           : UIElement::None;
-        case Actions::CreateNewWorld:
-            switch (error) {
-                case Error::InternalServerError:
-                    return UIElement::InternalServerErrorCreateWorld;
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                case Error::AccessDenied:
-                    return UIElement::CreateNewWorldAccessDenied;
-                case Error::AlreadyExist:
-                    return UIElement::CreateNewWorldAlreadyExist;
-                case Error::InvalidName:
-                    return UIElement::InvalidWorldName;
-                case Error::BlackList:
-                    return UIElement::BlackListWorldName;
-                case Error::ServerIsBusy:
-                    return UIElement::ServerIsBusy;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::LoadWorld:
-            switch (error) {
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                case Error::AccessDenied:
-                    return UIElement::LoadWorldAccessDenied;
-                case Error::ServerFull:
-                    return UIElement::LoadWorldServerFull;
-                case Error::ServerIsBusy:
-                    return UIElement::ServerIsBusy;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::DeleteWorld:
-            switch (error) {
-                case Error::NoDataFound:
-                    return UIElement::DeleteWorldNoDataFound;
-                case Error::AccessDenied:
-                    return UIElement::DeleteWorldAccessDenied;
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::StartWorld:
-            switch (error) {
-                case Error::InternalServerError:
-                    return UIElement::InternalServerError;
-                case Error::ServerIsBusy:
-                    return UIElement::ServerIsBusy;
-                case Error::ServerFull:
-                    return UIElement::LoadWorldServerFull;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::ShareWorld:
-            switch (error) {
-                case Error::BlackList:
-                    return UIElement::BlackListWorldName;
-                case Error::AlreadyExist:
-                    return UIElement::ShareWorldAlreadyExist;
-                case Error::AccessDenied:
-                    return UIElement::SharedWorldAccessDenied;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::VerifySharedWorld:
-            switch (error) {
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                case Error::AccessDenied:
-                    return UIElement::VerifySharedWorldAccessDenied;
-                case Error::NoDataFound:
-                    return UIElement::VerifySharedWorldNoDataFound;
-                case Error::AlreadyExist:
-                    return UIElement::VerifySharedWorldAlredyExist;
-                case Error::InvalidName:
-                    return UIElement::InvalidWorldName;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::ChangePermission:
-            switch (error) {
-                case Error::NoDataFound:
-                    return UIElement::ChangePermissionNoDataFound;
-                case Error::AccessDenied:
-                    return UIElement::ChangePermissionAccessDenied;
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::AddPermission:
-            switch (error) {
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                case Error::AccessDenied:
-                    return UIElement::AddPermissionAccessDenied;
-                case Error::NoDataFound:
-                    return UIElement::AddPermissionNoDataFound;
-                case Error::AlreadyExist:
-                    return UIElement::AddPermissionAlredyExist;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::RemovePermission:
-            switch (error) {
-                case Error::NoDataFound:
-                    return UIElement::RemovePermissionNoDataFound;
-                case Error::AccessDenied:
-                    return UIElement::RemovePermissionAccessDenied;
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::SearchPlayer:
-            switch (error) {
-                case Error::NoDataFound:
-                    return UIElement::FindPlayerById;
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::BuyProduct:
-            switch (error) {
-                case Error::AlreadyExist:
-                    return UIElement::BuyProductAlredyExist;
-                case Error::NoDataFound:
-                    return UIElement::BuyProductNoDataFound;
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                default:
-                    return UIElement::None;  // too few coins: the coins service offers the coin shop
-            }
-        case Actions::Rename:
-            return error == Error::InvalidParameter ? UIElement::InvalidParameter : UIElement::None;
-        case Actions::RequestPermission:
-            switch (error) {
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                case Error::AccessDenied:
-                    return UIElement::RequestPermissionAccessDenied;
-                case Error::NoDataFound:
-                    return UIElement::RequestPermissionNoDataFound;
-                case Error::AlreadyExist:
-                    return UIElement::RequestPermissionAlredyExist;
-                case Error::BlackList:
-                    return UIElement::RequestPermissionBlackList;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::FindWorldsByName:
-            switch (error) {
-                case Error::NoDataFound:
-                    return UIElement::FindWorldByNameNoDataFound;
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::FindWorldById:
-            switch (error) {
-                case Error::NoDataFound:
-                    return UIElement::FindWorldByIdNoDataFound;
-                case Error::InvalidParameter:
-                    return UIElement::InvalidParameter;
-                default:
-                    return UIElement::None;
-            }
-        case Actions::AuthorizationUpdate:
-            return UIElement::None;  // a refused account link is not shown
-        case Actions::AddFriend:
-            switch (error) {
-                case Error::AlreadySent:
-                    return UIElement::RequestPermissionAlredyExist;
-                case Error::BlackList:
-                    return UIElement::FriendInBlackList;
-                case Error::AlreadyExist:
-                    return UIElement::AlreadyInFriendList;
-                default:
-                    return UIElement::None;
-            }
-        default:
-            switch (error) {
-                case Error::UnauthorizedException:
-                    return UIElement::UnauthorizedException;
-                case Error::InternalServerError:
-                    return UIElement::InternalServerError;
-                case Error::ServerUnavailable:
-                    return UIElement::ServerUnavailable;
-                default:
-                    return UIElement::None;
-            }
+    bool ownRows = std::find(std::begin(kActionsShowingNoError), std::end(kActionsShowingNoError), action) !=
+                   std::end(kActionsShowingNoError);
+    for (const ServiceErrorRow& row : kServiceErrorRows) {
+        if (row.action != action) continue;
+        if (row.error == error) return row.text;
+        ownRows = true;
     }
+    if (ownRows) return UIElement::None;
+    for (const ServiceFailureRow& row : kServiceFailureRows)
+        if (row.error == error) return row.text;
+    return UIElement::None;
 }
 
 std::string Text(UIElement uiElement) {
