@@ -450,157 +450,169 @@ void JavaAdapterClient::SendGetAvailableItemsRequest(std::int32_t shopVersion) {
     SendMessage(Actions::GetAvailableItems, request);
 }
 
-void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
-    switch (action) {
-        case Actions::Registration: {
-            const auto auth = Cast<AuthData>(message);
-            StoreIdentity(auth);
-            _isAuthorized = true;
-            OnPlayerRegister.Raise(auth.PublicKey, auth.PrivateKey);
-            break;
-        }
-        case Actions::Authorization: {
-            const auto auth = Cast<AuthData>(message);
-            StoreIdentity(auth);
-            _isAuthorized = true;
-            OnPlayerAuthorization.Raise(auth.PublicKey, auth.PrivateKey);
-            break;
-        }
-        case Actions::AuthorizationUpdate: {
+/// The answers of the service, one row an action: each decodes its record and raises its event.
+/// An action with no row is ignored.
+struct JavaAdapterClient::ActionRows {
+    using Handler = void (*)(JavaAdapterClient& self, Actions action, const Json& message);
+    struct Row {
+        Actions action;
+        Handler handle;
+    };
+    static const Row kRows[];
+
+    static void PermissionsChanged(JavaAdapterClient& self, Actions action, const Json& message) {
+        const auto permissions = self.Cast<PermissionsData>(message);
+        self.OnPermissionsChanged.Raise(action, permissions.WorldId,
+                                        permissions.Player.value_or(JavaPlayer{}), permissions.AccessMode);
+    }
+    static void FriendsList(JavaAdapterClient& self, Actions, const Json& message) {
+        self.FriendsListReceived.Raise(self.Cast<FriendsData>(message));
+    }
+};
+
+const JavaAdapterClient::ActionRows::Row JavaAdapterClient::ActionRows::kRows[] = {
+    {Actions::Registration, [](JavaAdapterClient& self, Actions, const Json& message) {
+            const auto auth = self.Cast<AuthData>(message);
+            self.StoreIdentity(auth);
+            self._isAuthorized = true;
+            self.OnPlayerRegister.Raise(auth.PublicKey, auth.PrivateKey);
+    }},
+    {Actions::Authorization, [](JavaAdapterClient& self, Actions, const Json& message) {
+            const auto auth = self.Cast<AuthData>(message);
+            self.StoreIdentity(auth);
+            self._isAuthorized = true;
+            self.OnPlayerAuthorization.Raise(auth.PublicKey, auth.PrivateKey);
+    }},
+    {Actions::AuthorizationUpdate, [](JavaAdapterClient& self, Actions, const Json& message) {
             // Linking a store account: only a forced answer changes the identity; any other asks first.
-            const auto auth = Cast<AuthData>(message);
+            const auto auth = self.Cast<AuthData>(message);
             if (!auth.Forced) {
-                AskHowToLink(auth);
-                break;
+                self.AskHowToLink(auth);
+                return;
             }
-            StoreIdentity(auth);
-            _isAuthorized = true;
-            OnPlayerAuthorization.Raise(auth.PublicKey, auth.PrivateKey);
-            break;
-        }
-        case Actions::CreateNewWorld:
-            _isWorldCreated = true;
-            break;
-        case Actions::FindAllWorlds:
-            OnAllWorldsFind.Raise(WorldsOf(Cast<FindWorldsData>(message)));
-            break;
-        case Actions::Game:
-            OnGame(Cast<ServerGameData>(message));
-            break;
-        case Actions::ServerReady:
-            OnServerInitialize.Raise();
-            break;
-        case Actions::DeleteWorld: {
-            const auto deleted = Cast<DeleteWorldData>(message);
-            if (_identity && deleted.PublicKey == _identity->PlayerPublicKey()) break;
+            self.StoreIdentity(auth);
+            self._isAuthorized = true;
+            self.OnPlayerAuthorization.Raise(auth.PublicKey, auth.PrivateKey);
+    }},
+    {Actions::CreateNewWorld, [](JavaAdapterClient& self, Actions, const Json&) {
+            self._isWorldCreated = true;
+    }},
+    {Actions::FindAllWorlds, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnAllWorldsFind.Raise(WorldsOf(self.Cast<FindWorldsData>(message)));
+    }},
+    {Actions::Game, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnGame(self.Cast<ServerGameData>(message));
+    }},
+    {Actions::ServerReady, [](JavaAdapterClient& self, Actions, const Json&) {
+            self.OnServerInitialize.Raise();
+    }},
+    {Actions::DeleteWorld, [](JavaAdapterClient& self, Actions, const Json& message) {
+            const auto deleted = self.Cast<DeleteWorldData>(message);
+            if (self._identity && deleted.PublicKey == self._identity->PlayerPublicKey()) return;
             NotificationData notification;
             notification.NotificationAction = NotificationAction::WorldDeleted;
             notification.WorldId = deleted.WorldId;
             notification.WorldName = deleted.WorldName;
             notification.PlayerPublicKey = deleted.PublicKey;
-            Notify(notification);
-            break;
-        }
-        case Actions::ShareWorld:
-            OnShareWorld.Raise();
-            break;
-        case Actions::VerifySharedWorld:
-            ShareWorldVerified.Raise();
+            self.Notify(notification);
+    }},
+    {Actions::ShareWorld, [](JavaAdapterClient& self, Actions, const Json&) {
+            self.OnShareWorld.Raise();
+    }},
+    {Actions::VerifySharedWorld, [](JavaAdapterClient& self, Actions, const Json&) {
+            self.ShareWorldVerified.Raise();
             ShowDialog("VerifySuccess");
-            break;
-        case Actions::ChangePermission:
-        case Actions::AddPermission:
-        case Actions::RemovePermission: {
-            const auto permissions = Cast<PermissionsData>(message);
-            OnPermissionsChanged.Raise(action, permissions.WorldId, permissions.Player.value_or(JavaPlayer{}),
-                                       permissions.AccessMode);
-            break;
-        }
-        case Actions::SearchPlayer:
-            OnSearchPlayerResultReceived.Raise(
-                Cast<SearchData>(message).Players.value_or(std::vector<JavaPlayer>{}));
-            break;
-        case Actions::Rename:
-            if (_identity) _identity->SetNickName(Cast<AuthData>(message).Name);
-            break;
-        case Actions::Notification:
-            Notify(Cast<NotificationData>(message));
-            break;
-        case Actions::RequestPermission:
-            if (Cast<PermissionsData>(message).AccessMode == AccessMode::Request)
+    }},
+    {Actions::ChangePermission, &PermissionsChanged},
+    {Actions::AddPermission, &PermissionsChanged},
+    {Actions::RemovePermission, &PermissionsChanged},
+    {Actions::SearchPlayer, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnSearchPlayerResultReceived.Raise(
+                self.Cast<SearchData>(message).Players.value_or(std::vector<JavaPlayer>{}));
+    }},
+    {Actions::Rename, [](JavaAdapterClient& self, Actions, const Json& message) {
+            if (self._identity) self._identity->SetNickName(self.Cast<AuthData>(message).Name);
+    }},
+    {Actions::Notification, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.Notify(self.Cast<NotificationData>(message));
+    }},
+    {Actions::RequestPermission, [](JavaAdapterClient& self, Actions, const Json& message) {
+            if (self.Cast<PermissionsData>(message).AccessMode == AccessMode::Request)
                 ShowDialog("RequestPermissionToWorld");
-            break;
-        case Actions::FindWorldsByName:
-            OnNameWorldsFind.Raise(WorldsOf(Cast<FindWorldsData>(message)));
-            break;
-        case Actions::FindWorldById:
-            OnIdWorldsFind.Raise(WorldsOf(Cast<FindWorldsData>(message)));
-            break;
-        case Actions::Notify:
-            SendWorldRequest();
-            break;
-        case Actions::News:
-            OnNewsReceive.Raise(Cast<NewsData>(message));
-            break;
-        case Actions::CheckMultiplayerVersion:
+    }},
+    {Actions::FindWorldsByName, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnNameWorldsFind.Raise(WorldsOf(self.Cast<FindWorldsData>(message)));
+    }},
+    {Actions::FindWorldById, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnIdWorldsFind.Raise(WorldsOf(self.Cast<FindWorldsData>(message)));
+    }},
+    {Actions::Notify, [](JavaAdapterClient& self, Actions, const Json&) {
+            self.SendWorldRequest();
+    }},
+    {Actions::News, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnNewsReceive.Raise(self.Cast<NewsData>(message));
+    }},
+    {Actions::CheckMultiplayerVersion, [](JavaAdapterClient& self, Actions, const Json& message) {
             // Only an answer with no error member at all passes; "None" spelt out does not.
-            CheckMultiplayerVersionReceived.Raise(!message.contains("Error"));
-            break;
-        case Actions::GetNickName:
-            NickNameReceived.Raise(Cast<NickNameData>(message));
-            break;
-        case Actions::AddFriend: {
-            const auto friends = Cast<FriendsData>(message);
-            FriendAdded.Raise();
-            FriendsListReceived.Raise(friends);
-            break;
-        }
-        case Actions::RemoveFriend:
-        case Actions::GetFriends:
-        case Actions::AproveFriendRequest:
-            FriendsListReceived.Raise(Cast<FriendsData>(message));
-            break;
-        case Actions::GetWorldsWithFriends:
-            WorldsWithFriendFound.Raise(WorldsOf(Cast<FindWorldsData>(message)));
-            break;
-        case Actions::GetFriendInfo:
-            FriendInfoReceived.Raise(Cast<FriendData>(message));
-            break;
-        case Actions::CoinsAmount:
-            OnCoinsAmountReceived.Raise(Cast<CoinsData>(message));
-            break;
-        case Actions::BuyProduct:
-            OnProductBought.Raise(Cast<PurchaseData>(message));
-            break;
-        case Actions::BuyBlueprint:
-            OnBlueprintBought.Raise(Cast<PurchaseBlueprintData>(message));
-            break;
-        case Actions::BuyBlueprintInstantBuild:
-            OnBlueprintInstantBuildBought.Raise(Cast<PurchaseBlueprintData>(message));
-            break;
-        case Actions::RequestDailyReward2:
-            OnDailyRewardReceived.Raise(Cast<DailyRewardData>(message));
-            break;
-        case Actions::ClaimDailyReward:
-            OnDailyRewardClaimed.Raise();
-            break;
-        case Actions::GetAvailableSkins:
-            OnGetAvailableSkins.Raise(Cast<AvailableProductData>(message));
-            break;
-        case Actions::GetAvailableItems:
-            OnGetAvailableItems.Raise(Cast<AvailableProductData>(message));
-            break;
-        case Actions::GetAdvertisingProvider:
-            OnGetAdvertisingData.Raise(Cast<AdvertisingData>(message));
-            break;
-        case Actions::RequestCoinsForVideoAds:
-            OnCoinsForVideoAds.Raise();
-            break;
-        case Actions::GetPromo:
-            PromoDataReceived.Raise(Cast<NewPromoData>(message).PromoDatas);
-            break;
-        default:
-            break;
+            self.CheckMultiplayerVersionReceived.Raise(!message.contains("Error"));
+    }},
+    {Actions::GetNickName, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.NickNameReceived.Raise(self.Cast<NickNameData>(message));
+    }},
+    {Actions::AddFriend, [](JavaAdapterClient& self, Actions, const Json& message) {
+            const auto friends = self.Cast<FriendsData>(message);
+            self.FriendAdded.Raise();
+            self.FriendsListReceived.Raise(friends);
+    }},
+    {Actions::RemoveFriend, &FriendsList},
+    {Actions::GetFriends, &FriendsList},
+    {Actions::AproveFriendRequest, &FriendsList},
+    {Actions::GetWorldsWithFriends, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.WorldsWithFriendFound.Raise(WorldsOf(self.Cast<FindWorldsData>(message)));
+    }},
+    {Actions::GetFriendInfo, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.FriendInfoReceived.Raise(self.Cast<FriendData>(message));
+    }},
+    {Actions::CoinsAmount, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnCoinsAmountReceived.Raise(self.Cast<CoinsData>(message));
+    }},
+    {Actions::BuyProduct, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnProductBought.Raise(self.Cast<PurchaseData>(message));
+    }},
+    {Actions::BuyBlueprint, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnBlueprintBought.Raise(self.Cast<PurchaseBlueprintData>(message));
+    }},
+    {Actions::BuyBlueprintInstantBuild, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnBlueprintInstantBuildBought.Raise(self.Cast<PurchaseBlueprintData>(message));
+    }},
+    {Actions::RequestDailyReward2, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnDailyRewardReceived.Raise(self.Cast<DailyRewardData>(message));
+    }},
+    {Actions::ClaimDailyReward, [](JavaAdapterClient& self, Actions, const Json&) {
+            self.OnDailyRewardClaimed.Raise();
+    }},
+    {Actions::GetAvailableSkins, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnGetAvailableSkins.Raise(self.Cast<AvailableProductData>(message));
+    }},
+    {Actions::GetAvailableItems, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnGetAvailableItems.Raise(self.Cast<AvailableProductData>(message));
+    }},
+    {Actions::GetAdvertisingProvider, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnGetAdvertisingData.Raise(self.Cast<AdvertisingData>(message));
+    }},
+    {Actions::RequestCoinsForVideoAds, [](JavaAdapterClient& self, Actions, const Json&) {
+            self.OnCoinsForVideoAds.Raise();
+    }},
+    {Actions::GetPromo, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.PromoDataReceived.Raise(self.Cast<NewPromoData>(message).PromoDatas);
+    }},
+};
+
+void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
+    for (const ActionRows::Row& row : ActionRows::kRows) {
+        if (row.action != action) continue;
+        row.handle(*this, action, message);
+        return;
     }
 }
 

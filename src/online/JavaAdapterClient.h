@@ -161,6 +161,8 @@ class JavaAdapterClient final : public JavaAdapter {
     void HandleAction(Actions action, const online_json::Json& message) override;
 
   private:
+    /// The table of the service's answers that `HandleAction` reads.
+    struct ActionRows;
     /// Raises the notification, and keeps it when no list is open to show it.
     void Notify(const NotificationData& notification);
     enum class Offline { Go, DialogGo, DialogStop, Stop };
