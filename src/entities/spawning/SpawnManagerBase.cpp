@@ -62,6 +62,43 @@ struct PassGuard {
     int& _depth;
 };
 
+template <class Kind>
+std::unique_ptr<Entity> Born(EntityId) {
+    return std::make_unique<Kind>();
+}
+template <class Kind>
+std::unique_ptr<Entity> BornAs(EntityId id) {
+    return std::make_unique<Kind>(id);
+}
+
+/// The kinds this registry makes, each with the body it lives as and the copy a joined device shows.
+struct CreatureKindRow {
+    EntityId id;
+    std::unique_ptr<Entity> (*make)(EntityId);
+    std::unique_ptr<Entity> (*makeDummy)(EntityId);
+};
+const CreatureKindRow kCreatureKindRows[] = {
+    {EntityId::Spider, &Born<Spider>, &Born<SpiderDummy>},
+    {EntityId::Zombie, &BornAs<MeleeCreature>, &BornAs<ZombieDummy>},
+    {EntityId::Lion, &BornAs<MeleeCreature>, &BornAs<LionDummy>},
+    {EntityId::Scorpion, &BornAs<MeleeCreature>, &BornAs<ScorpionDummy>},
+    {EntityId::PolarBear, &BornAs<MeleeCreature>, &BornAs<PolarBearDummy>},
+    {EntityId::GrizzlyBear, &BornAs<MeleeCreature>, &BornAs<GrizzlyBearDummy>},
+    {EntityId::Mummy, &BornAs<MeleeCreature>, &BornAs<MummyDummy>},
+    {EntityId::BlackSkeleton, &BornAs<MeleeCreature>, &BornAs<BlackSkeletonDummy>},
+    {EntityId::Mantis, &BornAs<MeleeCreature>, &BornAs<MantisDummy>},
+    {EntityId::AggressiveFish, &Born<AggressiveFish>, &Born<AggressiveFishDummy>},
+    {EntityId::PeacefulFish, &Born<PeacefulFish>, &Born<PeacefulFishDummy>},
+    {EntityId::Skeleton, &Born<Skeleton>, &Born<SkeletonDummy>},
+    {EntityId::Creeper, &Born<Creeper>, &Born<CreeperDummy>},
+    {EntityId::Pig, &Born<Pig>, &Born<PigDummy>},
+    {EntityId::Cow, &BornAs<PeacefulCreature>, &BornAs<CowDummy>},
+    {EntityId::Chicken, &Born<Chicken>, &Born<ChickenDummy>},
+    {EntityId::Sheep, &Born<Sheep>, &Born<SheepDummy>},
+    {EntityId::PrimedTNT, &Born<PrimedTNT>, &Born<PrimedTNTDummy>},
+    {EntityId::Blueprint, &Born<BlueprintEntity>, &Born<BlueprintEntity>},
+};
+
 }  // namespace
 
 // The player's body.
@@ -163,87 +200,10 @@ bool SpawnManagerBase::IsCreativeWorld() const {
 }
 
 std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool dummy) {
-    if (dummy) {
-        switch (id) {
-            case EntityId::Spider:
-                return std::make_unique<SpiderDummy>();
-            case EntityId::Zombie:
-                return std::make_unique<ZombieDummy>(id);
-            case EntityId::Lion:
-                return std::make_unique<LionDummy>(id);
-            case EntityId::Scorpion:
-                return std::make_unique<ScorpionDummy>(id);
-            case EntityId::PolarBear:
-                return std::make_unique<PolarBearDummy>(id);
-            case EntityId::GrizzlyBear:
-                return std::make_unique<GrizzlyBearDummy>(id);
-            case EntityId::Mummy:
-                return std::make_unique<MummyDummy>(id);
-            case EntityId::BlackSkeleton:
-                return std::make_unique<BlackSkeletonDummy>(id);
-            case EntityId::Mantis:
-                return std::make_unique<MantisDummy>(id);
-            case EntityId::AggressiveFish:
-                return std::make_unique<AggressiveFishDummy>();
-            case EntityId::PeacefulFish:
-                return std::make_unique<PeacefulFishDummy>();
-            case EntityId::Skeleton:
-                return std::make_unique<SkeletonDummy>();
-            case EntityId::Creeper:
-                return std::make_unique<CreeperDummy>();
-            case EntityId::Pig:
-                return std::make_unique<PigDummy>();
-            case EntityId::Cow:
-                return std::make_unique<CowDummy>(id);
-            case EntityId::Chicken:
-                return std::make_unique<ChickenDummy>();
-            case EntityId::Sheep:
-                return std::make_unique<SheepDummy>();
-            case EntityId::PrimedTNT:
-                return std::make_unique<PrimedTNTDummy>();
-            case EntityId::Blueprint:
-                return std::make_unique<BlueprintEntity>();
-            default:
-                engine::LogError("Unhandled entity: id - {}", ToString(id));
-                return nullptr;
-        }
-    }
-    switch (id) {
-        case EntityId::Spider:
-            return std::make_unique<Spider>();
-        case EntityId::Zombie:
-        case EntityId::Lion:
-        case EntityId::Scorpion:
-        case EntityId::PolarBear:
-        case EntityId::GrizzlyBear:
-        case EntityId::Mummy:
-        case EntityId::BlackSkeleton:
-        case EntityId::Mantis:
-            return std::make_unique<MeleeCreature>(id);
-        case EntityId::Skeleton:
-            return std::make_unique<Skeleton>();
-        case EntityId::Creeper:
-            return std::make_unique<Creeper>();
-        case EntityId::AggressiveFish:
-            return std::make_unique<AggressiveFish>();
-        case EntityId::PeacefulFish:
-            return std::make_unique<PeacefulFish>();
-        case EntityId::Pig:
-            return std::make_unique<Pig>();
-        case EntityId::Cow:
-            return std::make_unique<PeacefulCreature>(id);
-        case EntityId::Chicken:
-            return std::make_unique<Chicken>();
-        case EntityId::Sheep:
-            return std::make_unique<Sheep>();
-        case EntityId::PrimedTNT:
-            return std::make_unique<PrimedTNT>();
-        case EntityId::Blueprint:
-            return std::make_unique<BlueprintEntity>();
-        default:
-            engine::LogError("Unhandled entity: id - {}", ToString(id));
-            return nullptr;
-    }
+    for (const CreatureKindRow& row : kCreatureKindRows)
+        if (row.id == id) return dummy ? row.makeDummy(id) : row.make(id);
+    engine::LogError("Unhandled entity: id - {}", ToString(id));
+    return nullptr;
 }
 
 Entity* SpawnManagerBase::ObligateSpawn(Chunk& chunk, const EntityData& record, bool dummy) {
