@@ -48,6 +48,7 @@ class DropSet {
                                    const IPlayer* player) const;
     /// Fills this drop set's own tables; the skeleton's bow draws its durability once, here.
     void BuildOwnTables(RandomManager& random);
+    struct OwnTable;  // the rows of this drop set's own tables, in the order they roll
     /// Fills the tables every drop set shares; run once, before the first drop set is used.
     static void BuildSharedTables();
 

@@ -77,7 +77,8 @@ LootItem MakeLootEntry(const LootRow<Where>& row, const ConstItemPtr& bow) {
 
 }  // namespace
 
-void DropSet::BuildOwnTables(RandomManager& random) {
+/// The tables each drop set keeps of its own.
+struct DropSet::OwnTable {
     using Row = LootRow<LootData DropSet::*>;
     // Rows in the order each table rolls them; tables in the order they are built.
     static constexpr Row kRows[] = {
@@ -274,13 +275,17 @@ void DropSet::BuildOwnTables(RandomManager& random) {
         {&DropSet::_horse, ItemId::Leather, 0, LootType::Common, FortuneType::None, 0, 2, 1.0f, 0, 0,
          LootMake::Plain, 0},
     };
+};
+
+void DropSet::BuildOwnTables(RandomManager& random) {
+    using Row = OwnTable::Row;
     // Every bow a skeleton drops in this game is a copy of this one, worn by one draw.
     const auto durability = static_cast<float>(random.Next(0, 385));
     const auto bow =
         std::make_shared<Item>(1, ItemId::Bow, 0, false,
                                ItemProperties::WithWeapon(WeaponProperties(
                                    durability, 385.0f, 1.0f, 1.0f, WeaponType::Bow, ItemMaterial::Wooden)));
-    for (const Row& row : kRows) (this->*row.table).LootItems.push_back(MakeLootEntry(row, bow));
+    for (const Row& row : OwnTable::kRows) (this->*row.table).LootItems.push_back(MakeLootEntry(row, bow));
     // The fish table is one empty entry: fish drop nothing.
     _fish.LootItems.assign(1, LootItem{});
 }
