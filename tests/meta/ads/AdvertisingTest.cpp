@@ -212,10 +212,7 @@ TEST(AdvertisingPlaceholderNetwork, LoadsAskedWhileItWaitsForAnEarlierOneAreEach
             units.push_back(network.CreateUnit(AdPlaceholderNetwork::Kind::Interstitial,
                                                AdPlaceholderNetwork::Reports{.loaded = [&] { ++loaded; }}));
         // Each load comes while the network waits for the one before it, and its list of steps grows.
-        for (const int unit : units) {
-            network.Load(unit);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        for (const int unit : units) network.Load(unit);
         EXPECT_TRUE(test::WaitFor([&] { return loaded == 8; }));
     }
     AdPlaceholderNetwork::SetFillForTesting(std::nullopt);

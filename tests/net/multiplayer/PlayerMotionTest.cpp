@@ -12,6 +12,7 @@
 namespace vm {
 namespace {
 
+using rpc::test::Calls;
 using rpc::test::RawPlayer;
 
 /// A network manager with the game's networked player and replicated classes.
@@ -45,13 +46,6 @@ struct GameSide {
         return nullptr;
     }
 };
-
-/// The calls of one name in the batches a raw player received, each as its arguments.
-std::vector<std::vector<rpc::NetArg>> Calls(const RawPlayer& raw, std::string_view name) {
-    std::vector<std::vector<rpc::NetArg>> found;
-    for (rpc::test::HostCall& call : rpc::test::CallsOf(raw, name)) found.push_back(std::move(call.args));
-    return found;
-}
 
 class PlayerMotionTest : public ::testing::Test {
   protected:

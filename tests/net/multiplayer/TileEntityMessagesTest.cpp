@@ -29,6 +29,7 @@
 namespace vm {
 namespace {
 
+using rpc::test::Calls;
 using rpc::test::RawPlayer;
 using test::kGround;
 
@@ -305,13 +306,6 @@ TileEntitySide BlockPeer::TileSide() const {
 
 void CountEcho(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs&) {
     if (auto it = gSides.find(&self.GetStage()); it != gSides.end()) ++it->second->echoes;
-}
-
-/// The calls of one name the watcher received, each as its arguments.
-std::vector<std::vector<rpc::NetArg>> Calls(const RawPlayer& raw, std::string_view name) {
-    std::vector<std::vector<rpc::NetArg>> found;
-    for (rpc::test::HostCall& call : rpc::test::CallsOf(raw, name)) found.push_back(std::move(call.args));
-    return found;
 }
 
 /// A host and two players' devices over loopback, each with its own world holding the same double

@@ -233,6 +233,13 @@ inline std::vector<HostCall> CallsOf(const RawPlayer& raw, std::string_view name
     return calls;
 }
 
+/// The calls of one name a raw player heard, each as its arguments.
+inline std::vector<std::vector<NetArg>> Calls(const RawPlayer& raw, std::string_view name) {
+    std::vector<std::vector<NetArg>> found;
+    for (HostCall& call : CallsOf(raw, name)) found.push_back(std::move(call.args));
+    return found;
+}
+
 /// Runs the sides' frames and polls the raw players until the condition holds.
 template <class Condition>
 bool RunUntil(Condition condition, std::vector<Side*> sides, std::vector<RawPlayer*> raws = {},
