@@ -153,6 +153,27 @@ LiquidNeighbors FillLiquidNeighbours(const FaceTests& tests, const N& a, int x, 
     return n;
 }
 
+/// Which of a cube's six faces show.
+struct ShownFaces {
+    bool up, down, north, south, east, west;
+};
+
+/// The shown faces of a whole cube: the full cell, its whole tile, facing out, the tile upright.
+void EmitCubeFaces(MeshData& mesh, int x, int y, int z, const BlockData& cell, std::uint8_t light,
+                   const ShownFaces& shown) {
+    const MeshBorders box{};
+    const UvBorders uv{};
+    constexpr bool kOutward = false;     // the normal's side: inward faces are for liquids seen from below
+    constexpr bool kUnmirrored = false;  // the tile as drawn
+    constexpr Direction S = Direction::South, None = Direction::None;
+    if (shown.up) mesh.FaceDataUp(x, y, z, cell, light, box, uv, kOutward, S, None);
+    if (shown.down) mesh.FaceDataDown(x, y, z, cell, light, box, uv, kOutward, S, None);
+    if (shown.north) mesh.FaceDataNorth(x, y, z, cell, light, box, uv, kOutward, kUnmirrored, S, None);
+    if (shown.south) mesh.FaceDataSouth(x, y, z, cell, light, box, uv, kOutward, kUnmirrored, S, None);
+    if (shown.east) mesh.FaceDataEast(x, y, z, cell, light, box, uv, kOutward, kUnmirrored, S, None);
+    if (shown.west) mesh.FaceDataWest(x, y, z, cell, light, box, uv, kOutward, kUnmirrored, S, None);
+}
+
 }  // namespace
 
 bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, bool lowPerformance) {
@@ -203,15 +224,8 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                     const bool drawSouth = open(back, Direction::North);
                     const bool drawEast = open(right, Direction::West);
                     const bool drawWest = open(left, Direction::East);
-                    const MeshBorders box{};
-                    const UvBorders uv{};
-                    constexpr Direction S = Direction::South, None = Direction::None;
-                    if (drawUp) mesh.FaceDataUp(x, Y, z, cell, light, box, uv, false, S, None);
-                    if (drawDown) mesh.FaceDataDown(x, Y, z, cell, light, box, uv, false, S, None);
-                    if (drawNorth) mesh.FaceDataNorth(x, Y, z, cell, light, box, uv, false, false, S, None);
-                    if (drawSouth) mesh.FaceDataSouth(x, Y, z, cell, light, box, uv, false, false, S, None);
-                    if (drawEast) mesh.FaceDataEast(x, Y, z, cell, light, box, uv, false, false, S, None);
-                    if (drawWest) mesh.FaceDataWest(x, Y, z, cell, light, box, uv, false, false, S, None);
+                    EmitCubeFaces(mesh, x, Y, z, cell, light,
+                                  {drawUp, drawDown, drawNorth, drawSouth, drawEast, drawWest});
                     continue;
                 }
                 const bool water = IsWater(cell);
@@ -267,15 +281,8 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                     }
                     continue;
                 }
-                const MeshBorders box{};
-                const UvBorders uv{};
-                constexpr Direction S = Direction::South, None = Direction::None;
-                if (drawUp) mesh.FaceDataUp(x, Y, z, cell, light, box, uv, false, S, None);
-                if (drawDown) mesh.FaceDataDown(x, Y, z, cell, light, box, uv, false, S, None);
-                if (drawNorth) mesh.FaceDataNorth(x, Y, z, cell, light, box, uv, false, false, S, None);
-                if (drawSouth) mesh.FaceDataSouth(x, Y, z, cell, light, box, uv, false, false, S, None);
-                if (drawEast) mesh.FaceDataEast(x, Y, z, cell, light, box, uv, false, false, S, None);
-                if (drawWest) mesh.FaceDataWest(x, Y, z, cell, light, box, uv, false, false, S, None);
+                EmitCubeFaces(mesh, x, Y, z, cell, light,
+                              {drawUp, drawDown, drawNorth, drawSouth, drawEast, drawWest});
             }
         }
     }

@@ -144,7 +144,7 @@ void Chunk::SetBlock(int index, const BlockData& cell, bool player) {
         engine::LogError("!!! Block is out of range [0, 65535] - {0}", index);
         return;
     }
-    SetBlock((index >> 4) & 15, index >> 8, index & 15, cell, player, false, false);
+    SetBlock((index >> 4) & 15, index >> 8, index & 15, cell, player);
 }
 
 void Chunk::SetBlock(const std::vector<Vector3i>& positions, const std::vector<BlockData>& cells,

@@ -116,6 +116,8 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     void SetBlock(const Vector3i& p, const BlockData& cell, bool player, bool justDirtyFlag = false) {
         SetBlock(p.x, p.y, p.z, cell, player, false, justDirtyFlag);
     }
+    /// A change made during play at an in-column position: light, meshes and saving follow.
+    void SetBlockInPlay(const Vector3i& p, const BlockData& cell) { SetBlock(p, cell, true); }
     void SetBlock(int index, const BlockData& cell, bool player);
     /// The batch write of parallel lists of in-chunk positions and cells; a position outside the column is
     /// refused with an error line and the rest of the batch still applies.

@@ -23,7 +23,7 @@ bool BlockCake::Eat(IWorld& world, const Vector3i& pos, PlayerStats& stats, bool
                                ? BlockData(ItemId::Cake_Block, static_cast<std::uint8_t>(slices),
                                            Direction::East, 7, 14, Direction::East, 0)
                                : BlockDatas::AirBlock;
-    chunk->SetBlock(local, cell, true, false);
+    chunk->SetBlockInPlay(local, cell);
     world.RiseOnBlockChanged(*chunk, {pos}, {old}, {cell});
     return true;
 }

@@ -32,7 +32,7 @@ bool GrowCrops(IWorld& world, const Vector3i& pos, RandomManager& random) {
     }
     const BlockData cell(id, static_cast<std::uint8_t>(std::min(stage + growth, kRipeStage)),
                          Direction::South, 15, 15, Direction::None, 0);
-    chunk->SetBlock(local, cell, true, false);
+    chunk->SetBlockInPlay(local, cell);
     world.RiseOnBlockChanged(*chunk, {pos}, {old}, {cell});
     return true;
 }

@@ -98,7 +98,7 @@ bool Block::Farm(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&
     const BlockData farmland(ItemId::Farmland, 0);
     Chunk* chunk = c.GameWorld.GetChunk(pos.x, pos.z);
     if (chunk == nullptr || chunk->IsCached() || pos.y < 0 || pos.y >= Chunk::SIZE_Y) return false;
-    chunk->SetBlock(BlockHelper::WorldToBlockArrayPos(pos), farmland, true, false);
+    chunk->SetBlockInPlay(BlockHelper::WorldToBlockArrayPos(pos), farmland);
     if (c.Model != nullptr) c.Model->UseItemInHand(false, ItemAction::Tilling, &old);
     c.GameWorld.RiseOnBlockChanged(*chunk, {pos}, {old}, {farmland});
     return true;

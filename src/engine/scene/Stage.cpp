@@ -332,7 +332,6 @@ void Stage::MarkDestroy(SceneObject& object) {
 void Stage::Destroy(Component& component) {
     if (component._destroyPending) return;
     component._destroyPending = true;
-    _componentDestroysPending = true;
     _toDestroy.push_back(component._object->_id);
 }
 
@@ -353,7 +352,6 @@ void Stage::FinishDestroys() {
             }
         }
     }
-    _componentDestroysPending = false;
 }
 
 void Stage::DestroyComponentNow(SceneObject& object, std::size_t index) {

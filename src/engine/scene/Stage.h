@@ -155,7 +155,6 @@ class Stage {
     std::uint64_t _nextSerial = 0;
     std::vector<ObjectId> _toStart;
     std::vector<ObjectId> _toDestroy;
-    bool _componentDestroysPending = false;
 
     std::vector<RoutineEntry> _routines;
     std::uint64_t _nextRoutineId = 0;

@@ -237,6 +237,14 @@ void CreatureActionPathBlock::SetOnePointPath(LivingCreature& creature, const Ve
     _waitingForPath = false;
 }
 
+void CreatureActionPathBlock::CreateNewNearbyGoal(LivingCreature& creature, bool findPath) {
+    if (findPath) {
+        CreateNewPathAsync(creature, nullptr);
+    } else {
+        CreateNewRandomNearTarget(creature);
+    }
+}
+
 void CreatureActionPathBlock::CreateNewRandomNearTarget(LivingCreature& creature) {
     StartRequest(creature);
     const Vector3i origin = creature.NearestPosition();

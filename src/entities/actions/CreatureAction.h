@@ -21,6 +21,8 @@ class LivingCreature;
 class CreatureAction {
   public:
     enum class TickResult : std::uint8_t { Yield = 0, Break = 1 };
+    /// How many evaluations in the same cell make a moving creature stuck (see `StuckTest`).
+    static constexpr int StuckLimit = 41;
 
     virtual ~CreatureAction() = default;
 
@@ -123,6 +125,9 @@ class CreatureActionPathBlock {
     void CreateNewFishPathAsync(LivingCreature& creature, ILivingCreature* target);
     /// A random reachable cell near the creature, chosen at once (its own cell when none is found).
     void CreateNewRandomNearTarget(LivingCreature& creature);
+    /// A goal nearby to set off for: one the pathfinder picks and knows to be reachable (`findPath`,
+    /// found in the background), else a random cell near the creature at once.
+    void CreateNewNearbyGoal(LivingCreature& creature, bool findPath);
     /// Steer straight at `cell`.
     void SetOnePointPath(LivingCreature& creature, const Vector3i& cell);
 

@@ -78,11 +78,7 @@ void RoamCreatureAction::MoveTick() {
 
 void RoamCreatureAction::StartMove(bool findPath) {
     _state = State::Move;
-    if (findPath) {
-        _path.CreateNewPathAsync(*_creature, nullptr);
-    } else {
-        _path.CreateNewRandomNearTarget(*_creature);
-    }
+    _path.CreateNewNearbyGoal(*_creature, findPath);
 }
 
 void RoamCreatureAction::MoveUpdate() {
@@ -290,7 +286,7 @@ void GoFromHazardCreatureAction::FindSuitableHazardExitPoint() {
 
 CreatureAction::TickResult GoFromHazardCreatureAction::Tick() {
     if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
-    if (StuckTest(_prevPosition, _samePositionCount, 41)) return TickResult::Break;
+    if (StuckTest(_prevPosition, _samePositionCount, StuckLimit)) return TickResult::Break;
     if (SquaredXZ(_creature->NearestPosition(), _path.FinalPosition()) < 2) return TickResult::Break;
     return TickResult::Yield;
 }
@@ -360,7 +356,7 @@ void ChaseAndAttackCreatureAction::AttackTick() {
 
 void ChaseAndAttackCreatureAction::ChaseTick() {
     if (_path.WaitingForPath() || InTheAir(*_creature)) return;
-    if (StuckTest(_prevPosition, _samePositionCount, 41) ||
+    if (StuckTest(_prevPosition, _samePositionCount, StuckLimit) ||
         _target->NearestPosition() != _path.FinalPosition()) {
         StartChase();
     } else if (InAttackRange()) {
@@ -432,7 +428,7 @@ void FishChaseAndAttackCreatureAction::StartChase() {
 
 void FishChaseAndAttackCreatureAction::ChaseTick() {
     if (_path.WaitingForPath() || !_creature->IsInWater() || !TargetInWater()) return;
-    if (StuckTest(_prevPosition, _samePositionCount, 41) ||
+    if (StuckTest(_prevPosition, _samePositionCount, StuckLimit) ||
         _target->NearestPosition() != _path.FinalPosition()) {
         StartChase();
     } else if (InAttackRange()) {
@@ -515,7 +511,8 @@ CreatureAction::TickResult FollowOwnerCreatureAction::Tick() {
     // Walking straight the target follows the owner cell by cell; a route is followed to its end first.
     if (onRoute ? here == _path.FinalPosition() : here != _path.FinalPosition())
         _path.SetOnePointPath(*_creature, _owner->Position());
-    if (StuckTest(_prevPosition, _samePositionCount, 41)) _path.CreateNewPathAsync(*_creature, _owner);
+    if (StuckTest(_prevPosition, _samePositionCount, StuckLimit))
+        _path.CreateNewPathAsync(*_creature, _owner);
     return TickResult::Yield;
 }
 
@@ -577,7 +574,7 @@ CreatureAction::TickResult BreedingCreatureAction::Tick() {
 
 void BreedingCreatureAction::WalkTick() {
     if (_path.WaitingForPath() || InTheAir(*_creature)) return;
-    if (StuckTest(_prevPosition, _samePositionCount, 41)) {
+    if (StuckTest(_prevPosition, _samePositionCount, StuckLimit)) {
         StartWalk(false);
     } else if (PartnerReached()) {
         StartBreed();
@@ -586,11 +583,7 @@ void BreedingCreatureAction::WalkTick() {
 
 void BreedingCreatureAction::StartWalk(bool findPath) {
     _state = State::WalkToPartner;
-    if (findPath) {
-        _path.CreateNewPathAsync(*_creature, nullptr);
-    } else {
-        _path.CreateNewRandomNearTarget(*_creature);
-    }
+    _path.CreateNewNearbyGoal(*_creature, findPath);
 }
 
 void BreedingCreatureAction::StartBreed() {

@@ -19,7 +19,6 @@ enum class ItemId : std::int16_t;
 class RoamCreatureAction : public CreatureAction {
   public:
     enum class State { Idle = 0, Move = 1 };
-    static constexpr int StuckLimit = 41;
 
     void Play(LivingCreature& creature) { PlayOnCreature(creature); }
     std::string ToString() const override;

@@ -18,9 +18,6 @@ namespace vm {
 
 namespace {
 
-/// The four steps of the wave and of the walk back, in their fixed order.
-constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-
 bool IsFullLiquid(const BlockData& cell) {
     const ItemId id = cell.GetItemId();
     return (id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava) && cell.Depth() == 0;
@@ -249,11 +246,15 @@ std::optional<PathPoint> LeePathfinder::GetNextPoint(const PathGrid& points, con
         const int ni = i + step[0];
         const int nj = j + step[1];
         if (!points.Inside(ni, nj)) continue;
-        const PathPoint& candidate = points.At(ni, nj);
-        if (!candidate.Checked || candidate.Weight != point.Weight - 1) continue;
-        if (!best || candidate.Penalty < best->Penalty) best = candidate;
+        KeepBetterStepBack(best, points.At(ni, nj), point);
     }
     return best;
+}
+
+void LeePathfinder::KeepBetterStepBack(std::optional<PathPoint>& best, const PathPoint& candidate,
+                                       const PathPoint& point) {
+    if (!candidate.Checked || candidate.Weight != point.Weight - 1) return;
+    if (!best || candidate.Penalty < best->Penalty) best = candidate;
 }
 
 std::vector<Vector3i> LeePathfinder::Backtrace(const PathGrid& points, const PathfindingSettings& settings) {
@@ -320,7 +321,7 @@ void FollowChains(std::vector<Vector3i>& directions, const PathGrid& points, con
     const Borders& b = points.Bounds();
     const int i = point.Coord.x - b.Min.x;
     const int j = point.Coord.z - b.Min.z;
-    for (const auto& step : kSteps) {
+    for (const auto& step : LeePathfinder::kSteps) {
         const int ni = i + step[0];
         const int nj = j + step[1];
         if (!points.Inside(ni, nj)) continue;

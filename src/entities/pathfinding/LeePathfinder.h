@@ -97,6 +97,9 @@ class PathGrid {
 /// Cells outside the height range and in columns not loaded read as air.
 class LeePathfinder {
   public:
+    /// The four steps (x, z) of the wave and of the walk back, in their fixed order.
+    static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
     /// A route from `Start` to `End`: the two ends alone when the straight line is walkable, else one
     /// entry per step of the shortest route; empty when there is none.
     static std::vector<Vector3i> GetPath(const World& world, const PathfindingSettings& settings);
@@ -132,6 +135,10 @@ class LeePathfinder {
     static std::vector<Vector3i> Backtrace(const PathGrid& points, const PathfindingSettings& settings);
     /// The neighbour to step back to: one step nearer the start, the least penalty winning.
     static std::optional<PathPoint> GetNextPoint(const PathGrid& points, const PathPoint& point);
+    /// Keeps `candidate` as the step back from `point` when the wave reached it one step earlier and
+    /// it costs less than `best` so far.
+    static void KeepBetterStepBack(std::optional<PathPoint>& best, const PathPoint& candidate,
+                                   const PathPoint& point);
 
     /// The cells next to `settings.Start` that begin the shortest ways, inside `borders`, to the nearest
     /// places where liquid poured at the start would come to rest lower than the start. Each is given at

@@ -10,11 +10,8 @@ namespace vm {
 
 namespace {
 
-/// The four steps of the wave and of the walk back, in their fixed order.
-constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-
 /// The fall a body takes without cost.
-constexpr int kSafeHeight = 3;
+constexpr int kFreeFallCells = 3;
 
 }  // namespace
 
@@ -45,7 +42,7 @@ std::vector<Vector3i> LeePathfinder3D::GetPath(const World& world, const Pathfin
     const Borders3D borders = GetBorders(settings);
     const PathGrid3D grid =
         Expansion(world, settings.Start, settings.End, settings.Height, settings.Width, settings.StepUp,
-                  kSafeHeight, settings.MaxAllowedPenalty, borders, true, false);
+                  kFreeFallCells, settings.MaxAllowedPenalty, borders, true, false);
     return Backtrace(grid, settings);
 }
 
@@ -63,7 +60,7 @@ PathGrid3D LeePathfinder3D::Expansion(const World& world, const Vector3i& start,
         next.clear();
         for (const Vector3i& slot : current) {
             const PathPoint point = grid.At(slot.x, slot.y, slot.z);
-            for (const auto& step : kSteps) {
+            for (const auto& step : LeePathfinder::kSteps) {
                 const int nx = slot.x + step[0];
                 const int nz = slot.z + step[1];
                 int y = 0;
@@ -160,15 +157,12 @@ std::optional<PathPoint> LeePathfinder3D::GetNextPoint(const PathGrid3D& points,
     const int i = point.Coord.x - b.Min.x;
     const int k = point.Coord.z - b.Min.z;
     std::optional<PathPoint> best;
-    for (const auto& step : kSteps) {
+    for (const auto& step : LeePathfinder::kSteps) {
         const int ni = i + step[0];
         const int nk = k + step[1];
         if (!points.InsideColumns(ni, nk)) continue;
-        for (int j = 0; j < points.SizeY(); ++j) {
-            const PathPoint& candidate = points.At(ni, j, nk);
-            if (!candidate.Checked || candidate.Weight != point.Weight - 1) continue;
-            if (!best || candidate.Penalty < best->Penalty) best = candidate;
-        }
+        for (int j = 0; j < points.SizeY(); ++j)
+            LeePathfinder::KeepBetterStepBack(best, points.At(ni, j, nk), point);
     }
     return best;
 }

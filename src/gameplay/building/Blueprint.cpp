@@ -356,7 +356,7 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
                     for (const ItemPtr& item : held) drops->DropItem(w, item);
                 }
                 const BlockData now = chunk->GetBlock(local);
-                chunk->SetBlock(local, cell, true, false);
+                chunk->SetBlockInPlay(local, cell);
                 world.RiseOnBlockChanged(*chunk, {w}, {now}, {cell});
                 ++written;
                 if (HasRecord(id)) {
@@ -465,7 +465,7 @@ void Blueprint::EraceBlueprintBlocks(World& world, const Vector3i& p, const Vect
                 const Vector3i local = BlockHelper::WorldToBlockArrayPos(w);
                 const BlockData old = chunk->GetBlock(local);
                 if (!old.IsBlueprint()) continue;
-                chunk->SetBlock(local, BlockDatas::AirBlock, true, false);
+                chunk->SetBlockInPlay(local, BlockDatas::AirBlock);
                 world.RiseOnBlockChanged(*chunk, {w}, {old}, {BlockDatas::AirBlock});
             }
 }
@@ -478,7 +478,7 @@ void Blueprint::ClearBlueprintFlags(World& world, const Vector3i& q) {
     BlockData cell = old;
     cell.SetIsBlueprint(false);
     cell.SetIsVisible(false);
-    chunk->SetBlock(local, cell, true, false);
+    chunk->SetBlockInPlay(local, cell);
     world.RiseOnBlockChanged(*chunk, {q}, {old}, {cell});
 }
 
@@ -523,7 +523,7 @@ void Blueprint::FillBasement(World& world, const Vector3i& p, BlueprintRotation 
             else if (biome == gen::BiomeId::Tundra)
                 fill = old.GetItemId() == ItemId::Flowing_Water ? ItemId::Ice : ItemId::Snow_Block;
             const BlockData cell(fill, 0);
-            chunk->SetBlock(local, cell, true, false);
+            chunk->SetBlockInPlay(local, cell);
             world.RiseOnBlockChanged(*chunk, {c}, {old}, {cell});
         }
 }
@@ -606,7 +606,7 @@ void WriteCell(World& world, const Vector3i& w, const BlockData& cell) {
     if (!chunk || chunk->IsCached() || w.y < 0 || w.y >= Chunk::SIZE_Y) return;
     const Vector3i local = BlockHelper::WorldToBlockArrayPos(w);
     const BlockData old = chunk->GetBlock(local);
-    chunk->SetBlock(local, cell, true, false);
+    chunk->SetBlockInPlay(local, cell);
     world.RiseOnBlockChanged(*chunk, {w}, {old}, {cell});
 }
 

@@ -145,7 +145,7 @@ bool PaintingController::Build(const Vector3i& dataPosition, Direction buildDire
                                  static_cast<std::uint8_t>(h * height + v));
             const Vector3i local = BlockHelper::WorldToBlockArrayPos(p);
             const BlockData old = chunk->GetBlock(local);
-            chunk->SetBlock(local, part, true, false);
+            chunk->SetBlockInPlay(local, part);
             World::AddUpdatedBlock(updated, *chunk, p, old, part);
         }
     }
@@ -168,7 +168,7 @@ void PaintingController::RemovePaintingPart(const Vector3i& cell, const BlockDat
     const BlockData old = chunk->GetBlock(local);
     // Only this picture's own cells go: a block that stands where a part would be stays.
     if (old.GetItemId() != ItemId::Painting || old.DecorId() != current.DecorId()) return;
-    chunk->SetBlock(local, BlockDatas::AirBlock, true, false);
+    chunk->SetBlockInPlay(local, BlockDatas::AirBlock);
     _world.RiseOnBlockChanged(*chunk, {cell}, {old}, {BlockDatas::AirBlock});
 }
 

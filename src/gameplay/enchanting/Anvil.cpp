@@ -280,7 +280,7 @@ void AnvilManager::OnAnvilDamaged(const std::vector<Vector3i>& positions) {
         default:
             return;
     }
-    chunk->SetBlock(local, cell, true, false);
+    chunk->SetBlockInPlay(local, cell);
     _world->RiseOnBlockChanged(*chunk, {pos}, {old}, {cell});
     if (cell.GetItemId() == ItemId::Air) {
         // The worn-out anvil leaves once this wear has been told to everyone listening.

@@ -40,7 +40,7 @@ void BlockUse::WriteCell(IWorld& world, const Vector3i& pos, const BlockData& ce
     if (chunk == nullptr || chunk->IsCached()) return;
     const Vector3i local = BlockHelper::WorldToBlockArrayPos(pos);
     const BlockData old = chunk->GetBlock(local);
-    chunk->SetBlock(local, cell, true, false);
+    chunk->SetBlockInPlay(local, cell);
     world.RiseOnBlockChanged(*chunk, {pos}, {old}, {cell});
 }
 

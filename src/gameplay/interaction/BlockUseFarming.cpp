@@ -49,7 +49,7 @@ bool PlantAbove(const BlockUseContext& c, const Vector3i& soil, const BlockData&
     Chunk* chunk = c.GameWorld.GetChunk(soil.x, soil.z);
     if (chunk == nullptr || chunk->IsCached()) return false;
     const Vector3i target = soil + Vector3i(0, 1, 0);
-    chunk->SetBlock(BlockHelper::WorldToBlockArrayPos(target), cell, true, false);
+    chunk->SetBlockInPlay(BlockHelper::WorldToBlockArrayPos(target), cell);
     c.GameWorld.RiseOnBlockChanged(*chunk, {target}, {above}, {cell});
     return true;
 }
@@ -113,7 +113,7 @@ bool BlockUse::PlantCocoa(const BlockUseContext& c, const Vector3i& pos, const g
     const BlockData old = c.GameWorld.GetBlock(target);
     if (old.GetItemId() != ItemId::Air) return false;
     const BlockData pod(ItemId::Cocoa, 0, side, 15, 7, BlockHelper::GetOppositeDirection(side), 0);
-    chunk->SetBlock(BlockHelper::WorldToBlockArrayPos(target), pod, true, false);
+    chunk->SetBlockInPlay(BlockHelper::WorldToBlockArrayPos(target), pod);
     Consume(c);
     c.GameWorld.RiseOnBlockChanged(*chunk, {target}, {old}, {pod});
     return true;
@@ -216,7 +216,7 @@ bool BlockUse::GrowSugarCane(const BlockUseContext& c, const Vector3i& lowest) {
         if (p.y >= Chunk::SIZE_Y) break;
         const BlockData old = c.GameWorld.GetBlock(p);
         if (old.GetItemId() != ItemId::Air) continue;
-        chunk->SetBlock(BlockHelper::WorldToBlockArrayPos(p), cane, true, false);
+        chunk->SetBlockInPlay(BlockHelper::WorldToBlockArrayPos(p), cane);
         cells.push_back(p);
         olds.push_back(old);
         news.push_back(cane);

@@ -269,7 +269,7 @@ void EffectManager::OnPlayerMoved(World& world, const Vector3i& feet, bool flyin
     for (auto& [origin, batch] : batches) {
         if (batch.chunk->IsCached()) continue;
         for (const Vector3i& p : batch.positions)
-            batch.chunk->SetBlock(BlockHelper::WorldToBlockArrayPos(p), ice, true, false);
+            batch.chunk->SetBlockInPlay(BlockHelper::WorldToBlockArrayPos(p), ice);
         world.RiseOnBlockChanged(*batch.chunk, batch.positions, batch.old, batch.now);
     }
 }

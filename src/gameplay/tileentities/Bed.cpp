@@ -54,7 +54,7 @@ void WriteCells(World& world, const std::vector<Vector3i>& positions, const std:
             const Vector3i local = BlockHelper::WorldToBlockArrayPos(positions[i]);
             if (!Chunk::IsInRange(local)) continue;
             oldCells.push_back(chunk->GetBlock(local));
-            chunk->SetBlock(local, cells[i], true, false);
+            chunk->SetBlockInPlay(local, cells[i]);
             mine.push_back(positions[i]);
             newCells.push_back(cells[i]);
         }

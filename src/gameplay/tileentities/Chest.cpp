@@ -370,7 +370,7 @@ bool ChestManager::CheckNeighborChest(const std::shared_ptr<Chest>& chest, const
         if (chunk == nullptr || chunk->IsCached()) continue;
         const Vector3i local = BlockHelper::WorldToBlockArrayPos(pos);
         const BlockData old = chunk->GetBlock(local);
-        chunk->SetBlock(local, cell, false, false);
+        chunk->SetBlock(local, cell, false);
         _world->RiseOnBlockChanged(*chunk, {pos}, {old}, {cell});
     }
     return true;
@@ -391,7 +391,7 @@ std::shared_ptr<ITileEntity> ChestManager::UnregisterEntity(const Vector3i& worl
                 const Vector3i local = BlockHelper::WorldToBlockArrayPos(other->WorldPos());
                 const BlockData old = chunk->GetBlock(local);
                 const BlockData cell(ItemId::Chest, kSingle, other->FaceDirection());
-                chunk->SetBlock(local, cell, false, false);
+                chunk->SetBlock(local, cell, false);
                 // The remaining half is saved as a single chest.
                 _world->RiseOnBlockChanged(*chunk, {other->WorldPos()}, {old}, {cell});
             }

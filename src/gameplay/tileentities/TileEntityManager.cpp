@@ -70,7 +70,7 @@ void FurnaceManager::OnBurningStatusChanged(bool isBurning, const Vector3i& worl
     if (old.GetItemId() != ItemId::Furnace && old.GetItemId() != ItemId::Burning_Furnace) return;
     const BlockData cell(isBurning ? ItemId::Burning_Furnace : ItemId::Furnace, 0, old.FaceDirection());
     if (cell.ToWord() == old.ToWord()) return;
-    chunk->SetBlock(local, cell, true, false);
+    chunk->SetBlockInPlay(local, cell);
     _world->RiseOnBlockChanged(*chunk, {worldPos}, {old}, {cell});
 }
 

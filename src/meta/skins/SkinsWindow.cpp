@@ -267,12 +267,12 @@ void SkinsController::Init(const std::optional<std::vector<ShopSkinData>>& forSa
     for (auto& view : _skinViews) view->Clear();
     const auto& list = List();
     while (_skinViews.size() < list.size()) {
-        SkinView& view = _skinsWindow.CreateSkin();
-        _rowConnections.push_back(view.OnSkinChosen.Subscribe(
+        std::unique_ptr<SkinView> view = _skinsWindow.CreateSkin();
+        _rowConnections.push_back(view->OnSkinChosen.Subscribe(
             [this](SkinView& chosen, const std::string&) { OnSkinChosen(chosen); }));
         _rowConnections.push_back(
-            view.OnBuySkinButtonClick.Subscribe([this](int index, int) { Buy(index); }));
-        _skinViews.emplace_back(&view);
+            view->OnBuySkinButtonClick.Subscribe([this](int index, int) { Buy(index); }));
+        _skinViews.push_back(std::move(view));
     }
     FillRows(forSale ? forSale : std::optional<std::vector<ShopSkinData>>{});
     if (!_selectedSkin && _activeSkin) _selectedSkin = _activeSkin;
@@ -406,11 +406,11 @@ void SkinsWindow::SetSkins() {
     }
 }
 
-SkinView& SkinsWindow::CreateSkin() {
+std::unique_ptr<SkinView> SkinsWindow::CreateSkin() {
     engine::ui::Element& row = _template->Clone(*_grid);
-    auto* view = new SkinView(&row);
+    auto view = std::make_unique<SkinView>(&row);
     view->SetPictures([this](const std::string& name) { return LoadTexture(name); });
-    return *view;
+    return view;
 }
 
 std::shared_ptr<engine::Texture> SkinsWindow::LoadTexture(const std::string& name) {

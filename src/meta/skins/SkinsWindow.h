@@ -201,7 +201,8 @@ class SkinsWindow final : public BaseWindow {
     void Hide() override;
     /// Puts the worn looks on both avatars.
     void SetSkins();
-    SkinView& CreateSkin();
+    /// A new row of the grid, cloned from the template; the caller owns its view.
+    std::unique_ptr<SkinView> CreateSkin();
     void SetMainTexture(bool isGirl, const std::string& texture);
     void SetBuyButtonState(bool canBuy);
     bool Woman() const;

@@ -451,16 +451,7 @@ void NetworkServiceLocatorInstance::InitOnlineClient() {
         if (colon != std::string::npos) port = std::atoi(address.c_str() + colon + 1);
         _javaAdapterClient->Init(address.substr(0, colon), port, mode);
     }
-    if (!_netRoot->Settings().ServicePassPhrase.empty())
-        _javaAdapterClient->SetPassPhrase(_netRoot->Settings().ServicePassPhrase);
-    _javaErrorHandler = std::make_unique<JavaErrorHandler>(*_javaAdapterClient);
-    vm::JavaAdapterClient& client = *_javaAdapterClient;
-    _onlineHooks.clear();
-    // Signs in anew on every open.
-    _onlineHooks.push_back(client.OnConnect.Subscribe([this] { Authorize(); }));
-    _onlineHooks.push_back(client.OnServerConnected.Subscribe(
-        [this](std::int32_t worldId, const WorldAddress& address) { OnServerConnected(worldId, address); }));
-    _onlineHooks.push_back(client.OnServerInitialize.Subscribe([this] { OnServerInitialized(); }));
+    vm::JavaAdapterClient& client = HookOnlineClient();
     for (auto* event : {&client.OnPlayerRegister, &client.OnPlayerAuthorization})
         _onlineHooks.push_back(
             event->Subscribe([this](const std::string& publicKey, const std::string& privateKey) {
@@ -481,16 +472,21 @@ void NetworkServiceLocatorInstance::Authorize() {
 
 void NetworkServiceLocatorInstance::ConnectBridgeAsGiven() {
     _javaAdapterClient->Init(_netRoot->OrloIp(), false, _netRoot->Settings().Encryption);
+    HookOnlineClient().Connect();
+}
+
+vm::JavaAdapterClient& NetworkServiceLocatorInstance::HookOnlineClient() {
     if (!_netRoot->Settings().ServicePassPhrase.empty())
         _javaAdapterClient->SetPassPhrase(_netRoot->Settings().ServicePassPhrase);
     _javaErrorHandler = std::make_unique<JavaErrorHandler>(*_javaAdapterClient);
     vm::JavaAdapterClient& client = *_javaAdapterClient;
     _onlineHooks.clear();
+    // Signs in anew on every open.
     _onlineHooks.push_back(client.OnConnect.Subscribe([this] { Authorize(); }));
     _onlineHooks.push_back(client.OnServerConnected.Subscribe(
         [this](std::int32_t worldId, const WorldAddress& address) { OnServerConnected(worldId, address); }));
     _onlineHooks.push_back(client.OnServerInitialize.Subscribe([this] { OnServerInitialized(); }));
-    client.Connect();
+    return client;
 }
 
 void NetworkServiceLocatorInstance::OnServerConnected(std::int32_t worldId, const WorldAddress& address) {

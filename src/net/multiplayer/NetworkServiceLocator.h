@@ -242,6 +242,9 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     void InitWorldHolder();
     /// Connects the online service's client and listens to its sign-in and world answers.
     void InitOnlineClient();
+    /// Gives the online service's client its pass phrase and error handler and hooks its sign-in and
+    /// world answers, in place of any earlier hooks; the client, ready to connect.
+    vm::JavaAdapterClient& HookOnlineClient();
     /// Serves the game on the command line's address and ports and links to the online service.
     void StartDedicatedServer(const CommandLineArguments& arguments);
     void OnServerConnected(std::int32_t worldId, const WorldAddress& address);

@@ -8,7 +8,9 @@
 namespace vm {
 inline namespace TransportLayer {
 
+namespace TcpIo {
 struct TcpClientCore;
+}
 
 /// The TCP client provider: frames of `NetworkPacker` to and from one server. A connect that the
 /// server refuses ends as `ConnectFailed`, one it leaves unanswered as `ConnectTimeout` after the
@@ -34,7 +36,7 @@ class TcpClient final : public ISocketClient {
     void Poll() override;
 
   private:
-    std::unique_ptr<TcpClientCore> _core;
+    std::unique_ptr<TcpIo::TcpClientCore> _core;
 };
 
 }  // namespace TransportLayer

@@ -8,7 +8,9 @@
 namespace vm {
 inline namespace TransportLayer {
 
+namespace TcpIo {
 struct TcpClient2Core;
+}
 
 /// The client of `TcpServer2`. Once it has an id, a dropped connection is made again for up to
 /// `TcpServer2::kReconnectWindow` under the same id, raising nothing; sends meanwhile wait and follow
@@ -42,7 +44,7 @@ class TcpClient2 final : public ISocketClient {
     engine::Event<const std::vector<std::uint8_t>&> SendMessageFail;
 
   private:
-    std::unique_ptr<TcpClient2Core> _core;
+    std::unique_ptr<TcpIo::TcpClient2Core> _core;
 };
 
 }  // namespace TransportLayer

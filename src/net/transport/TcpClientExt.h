@@ -9,7 +9,9 @@
 namespace vm {
 inline namespace TransportLayer {
 
+namespace TcpIo {
 struct TcpClientCore;
+}
 
 /// The extended TCP client: `TcpClient` over the typed frame of `NetworkPackerExt` (see
 /// `TcpServerExt`). Nothing in the game makes one.
@@ -34,7 +36,7 @@ class TcpClientExt final : public ISocketClient, public ISocketClientExt {
     void Poll() override;
 
   private:
-    std::unique_ptr<TcpClientCore> _core;
+    std::unique_ptr<TcpIo::TcpClientCore> _core;
 };
 
 }  // namespace TransportLayer

@@ -12,7 +12,9 @@
 namespace vm {
 inline namespace TransportLayer {
 
+namespace TcpIo {
 struct TcpServerCore;
+}
 
 /// The TCP server provider: every message travels as one frame of `NetworkPacker`. Connections are
 /// numbered 2, 3, 4, ... for the life of the server. The delivery kind of a send is ignored: TCP
@@ -58,7 +60,7 @@ class TcpServer final : public ISocketServer {
     static std::string GetLocalIpAddress();
 
   private:
-    std::unique_ptr<TcpServerCore> _core;
+    std::unique_ptr<TcpIo::TcpServerCore> _core;
 };
 
 }  // namespace TransportLayer

@@ -9,7 +9,9 @@
 namespace vm {
 inline namespace TransportLayer {
 
+namespace TcpIo {
 struct TcpServer2Core;
+}
 
 /// The reconnecting TCP server: plain length-prefixed frames (a 32-bit little-endian length, then
 /// the payload, which may be empty), and a window of `kReconnectWindow` in which a client whose
@@ -50,7 +52,7 @@ class TcpServer2 final : public ISocketServer {
     engine::Event<ConnectionId, const std::vector<std::uint8_t>&> SendMessageFail;
 
   private:
-    std::unique_ptr<TcpServer2Core> _core;
+    std::unique_ptr<TcpIo::TcpServer2Core> _core;
 };
 
 }  // namespace TransportLayer

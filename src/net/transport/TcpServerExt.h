@@ -8,7 +8,9 @@
 namespace vm {
 inline namespace TransportLayer {
 
+namespace TcpIo {
 struct TcpServerCore;
+}
 
 /// The extended TCP server: `TcpServer` over the typed frame of `NetworkPackerExt`, carrying text
 /// messages with an action number beside binary ones. Every received message raises
@@ -39,7 +41,7 @@ class TcpServerExt final : public ISocketServer, public ISocketServerExt {
     ConnectionId GetConnectionIdTest() const;
 
   private:
-    std::unique_ptr<TcpServerCore> _core;
+    std::unique_ptr<TcpIo::TcpServerCore> _core;
 };
 
 }  // namespace TransportLayer

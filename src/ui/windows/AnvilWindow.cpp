@@ -35,17 +35,10 @@ AnvilWindow::AnvilWindow(engine::ui::Element* root, ItemViewerPool& pool)
     }
     if (engine::ui::Element* holder = root ? root->Find("ResultHolder") : nullptr)
         _result = &CreateResultSlot(*holder, "AnvilResult");
-    for (SelectedItemViewer* slot : {_targetSlot, _sacrificeSlot}) {
-        if (slot)
-            _connections.push_back(
-                slot->OnSelect.Subscribe([this](SelectedItemViewer& s) { OnSlotSelected(s); }));
-    }
-    if (_result)
-        _connections.push_back(_result->OnItemClick.Subscribe([this](ItemViewer&) { OnResultClicked(); }));
-    _connections.push_back(
-        _anvilViewer->OnItemClick.Subscribe([this](ItemViewer& v) { OnInventoryItemClicked(v); }));
-    _connections.push_back(_anvilViewer->OnItemHoldFinish.Subscribe(
-        [this](ItemViewer& v, float f) { OnInventoryItemHoldFinished(v, f); }));
+    ConnectWorkSlots(_connections, {_targetSlot, _sacrificeSlot}, _result, *_anvilViewer,
+                     {[this](SelectedItemViewer& s) { OnSlotSelected(s); }, [this] { OnResultClicked(); },
+                      [this](ItemViewer& v) { OnInventoryItemClicked(v); },
+                      [this](ItemViewer& v, float f) { OnInventoryItemHoldFinished(v, f); }});
     if (_inputField)
         _connections.push_back(
             _inputField->EndEdit.Subscribe([this](const std::string& text) { OnNameChanged(text); }));

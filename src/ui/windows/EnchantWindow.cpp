@@ -129,17 +129,10 @@ EnchantWindow::EnchantWindow(engine::ui::Element* root, ItemViewerPool& pool)
         _connections.push_back(
             view.OnSelect.Subscribe([this](EnchantItemViewer& v, bool on) { EnchantLevelClicked(v, on); }));
     }
-    for (SelectedItemViewer* slot : {_targetSlot, _sacrificeSlot}) {
-        if (slot)
-            _connections.push_back(
-                slot->OnSelect.Subscribe([this](SelectedItemViewer& s) { OnSlotSelected(s); }));
-    }
-    if (_result)
-        _connections.push_back(_result->OnItemClick.Subscribe([this](ItemViewer&) { OnResultClicked(); }));
-    _connections.push_back(
-        _enchantViewer->OnItemClick.Subscribe([this](ItemViewer& v) { OnInventoryItemClicked(v); }));
-    _connections.push_back(_enchantViewer->OnItemHoldFinish.Subscribe(
-        [this](ItemViewer& v, float f) { OnInventoryItemHoldFinished(v, f); }));
+    ConnectWorkSlots(_connections, {_targetSlot, _sacrificeSlot}, _result, *_enchantViewer,
+                     {[this](SelectedItemViewer& s) { OnSlotSelected(s); }, [this] { OnResultClicked(); },
+                      [this](ItemViewer& v) { OnInventoryItemClicked(v); },
+                      [this](ItemViewer& v, float f) { OnInventoryItemHoldFinished(v, f); }});
     // A new language redraws the offers and descriptions at once.
     _connections.push_back(LocalizationController::Instance().LanguageChanged.Subscribe([this] {
         if (!IsOpen()) return;

@@ -6,6 +6,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
 #include "ui/menu/MenuLayouts.h"
+#include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ItemViewer.h"
 
 namespace vm {
@@ -111,6 +112,19 @@ void ItemViewerPool::Put(ItemViewer& view) {
     element.SetActive(false);
     element.SetParent(*_container);
     _free.push_back(element.Id());
+}
+
+void ConnectWorkSlots(std::vector<engine::Connection>& into,
+                      std::initializer_list<SelectedItemViewer*> inputs, ItemViewer* result,
+                      BaseBackpackViewer& grid, WorkSlotHandlers handlers) {
+    for (SelectedItemViewer* slot : inputs) {
+        if (slot) into.push_back(slot->OnSelect.Subscribe(handlers.inputSelected));
+    }
+    if (result)
+        into.push_back(
+            result->OnItemClick.Subscribe([clicked = handlers.resultClicked](ItemViewer&) { clicked(); }));
+    into.push_back(grid.OnItemClick.Subscribe(std::move(handlers.gridItemClicked)));
+    into.push_back(grid.OnItemHoldFinish.Subscribe(std::move(handlers.gridItemHoldFinished)));
 }
 
 }  // namespace vm

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/base/Event.h"
+
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace engine::ui {
@@ -10,6 +14,7 @@ class ToggleGroup;
 
 namespace vm {
 
+class BaseBackpackViewer;
 class ItemViewer;
 class SelectedItemViewer;
 
@@ -50,5 +55,19 @@ SelectedItemViewer& CreateInputSlot(engine::ui::Element& holder, const char* nam
                                     engine::ui::ToggleGroup* group);
 /// The result slot of a work window, filling its holder, on a background and with no long press.
 ItemViewer& CreateResultSlot(engine::ui::Element& holder, const char* name);
+
+/// What a work window (anvil, enchanting table) does when its slots are used.
+struct WorkSlotHandlers {
+    std::function<void(SelectedItemViewer&)> inputSelected;
+    std::function<void()> resultClicked;
+    std::function<void(ItemViewer&)> gridItemClicked;
+    std::function<void(ItemViewer&, float)> gridItemHoldFinished;
+};
+
+/// Wires a work window's input slots, its result slot and its backpack grid to `handlers`, keeping
+/// the subscriptions in `into`; a slot that is null (not in the layout) is passed over.
+void ConnectWorkSlots(std::vector<engine::Connection>& into,
+                      std::initializer_list<SelectedItemViewer*> inputs, ItemViewer* result,
+                      BaseBackpackViewer& grid, WorkSlotHandlers handlers);
 
 }  // namespace vm

@@ -174,7 +174,7 @@ bool BlueprintEntity::FindNextBlock() {
             if (cell.IsBlueprint()) {
                 const BlockData old = cell;
                 cell.SetIsVisible(true);
-                chunk->SetBlock(BlockHelper::WorldToBlockArrayPos(c), cell, true, false);
+                chunk->SetBlockInPlay(BlockHelper::WorldToBlockArrayPos(c), cell);
                 world.RiseOnBlockChanged(*chunk, {c}, {old}, {cell});
             }
         }
