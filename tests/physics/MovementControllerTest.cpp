@@ -30,10 +30,13 @@ glm::quat Heading(float degrees) {
 
 /// A body and its snapshot, stepped frame by frame as the player's owner does.
 struct Body {
+    SurroundingsController surroundings;
     MovementController controller;
     MovementUpdateData data;
 
-    Body(const World& world, glm::vec3 at) : controller(world, MovementBaseData{}, true) {
+    Body(const World& world, glm::vec3 at)
+        : surroundings(world, MovementBaseData{}.Size), controller(world, MovementBaseData{}, true) {
+        controller.AttachBounds(surroundings);
         data.Position = at;
     }
     void Step(int frames = 1) {
@@ -108,6 +111,7 @@ TEST(MovementControllerTest, ABoatRidesOnWaterFastAndCrawlsOnLand) {
         2);
     Body boat(fixture.world, {-10, kStandingY, 0});
     boat.controller.OnBoatStateChangedEvent(true);
+    boat.surroundings.OnBoatStateChangedEvent(true);
     boat.Step(5);
     EXPECT_TRUE(boat.controller.IsGrounded());
     EXPECT_FALSE(boat.controller.IsInWater());
@@ -122,6 +126,7 @@ TEST(MovementControllerTest, ABoatRidesOnWaterFastAndCrawlsOnLand) {
 
     Body beached(fixture.world, {12, kStandingY, 0});
     beached.controller.OnBoatStateChangedEvent(true);
+    beached.surroundings.OnBoatStateChangedEvent(true);
     beached.Step(5);
     EXPECT_EQ(beached.controller.Speed(), 0.5f);
     beached.controller.ResetParameters();
