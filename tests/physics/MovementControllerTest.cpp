@@ -509,7 +509,9 @@ TEST(MovementControllerTest, ACreatureUnderWaterSwimsUpAndFloatsAtTheSurface) {
                           : (y <= 30 ? BlockData(ItemId::Flowing_Water, 0) : BlockDatas::AirBlock);
         },
         1);
+    SurroundingsController surroundings(fixture.world, MovementBaseData{}.Size);
     MovementController creature(fixture.world, MovementBaseData{}, false);
+    creature.AttachBounds(surroundings);
     MovementUpdateData data;
     data.Position = {0, 20, 0};
     auto step = [&](int frames) {
@@ -569,7 +571,9 @@ TEST(MovementControllerTest, DepthStriderArmourStrengthensOnlyTheStraightCurrent
         [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 2);
     test::GameRecipes();
     EffectManager effects;
+    SurroundingsController surroundings(fixture.world, MovementBaseData{}.Size);
     MovementController controller(fixture.world, MovementBaseData{}, true, &effects);
+    controller.AttachBounds(surroundings);
     ItemPtr boots = ItemSet::GetItemClone(ItemId::Iron_Boots, 0);
     boots->ItemProperties().Enchantment().Enchantments.push_back({3, EnchantmentType::DepthStrider});
     effects.UpdateArmor(std::vector<ItemPtr>{boots});
