@@ -332,7 +332,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _worldObjects.reset();  // a world drawn nowhere needs no materials
     }
     _worldHooks.clear();
-    ShowWorldLoading(renderDistance, network.IsMultiplayer() && network.IsClient());
+    ShowWorldLoading(renderDistance, network.IsJoinedClient());
     _worldHooks.push_back(stageEvents.OnTick.Subscribe([this](std::int64_t tick) {
         if (!_generator) return;
         // A host has no player of its own: its streamer follows the players of the registry.
@@ -805,7 +805,7 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
     // Sign texts and framed items stand in the world beside the dropped items.
     _stage.CreateObject("TileEntityViews").AddComponent<vm::TileEntityViews>();
 
-    if (network.IsMultiplayer() && !network.IsServer()) {
+    if (network.IsJoinedClient()) {
         _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);
     } else if (network.IsMultiplayer()) {
         _dropManager = std::make_unique<vm::DropManagerServer>(*_world, &stageEvents);
@@ -1038,7 +1038,7 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
     _isExitInProgress = true;
     StopStageEvents(false);
     auto& network = NetworkServiceLocator::I();
-    if (network.IsMultiplayer() && !network.IsServer()) {
+    if (network.IsJoinedClient()) {
         LeaveHost(std::move(onComplete));
         return;
     }

@@ -1,11 +1,11 @@
 #include "net/multiplayer/NetRoot.h"
 
+#include "core/records/NetRecords.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/INetworkBehaviour.h"
-#include "net/multiplayer/NetRecords.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
