@@ -1,4 +1,4 @@
-#include "core/services/ServiceLocator.h"
+#include "composition/ServiceLocatorInstance.h"
 
 #include <optional>
 
@@ -101,7 +101,7 @@ namespace vm {
 
 std::mutex ServiceLocator::_lock;
 std::unique_ptr<ServiceLocatorInstance> ServiceLocator::_owner;
-std::atomic<ServiceLocatorInstance*> ServiceLocator::_instance{nullptr};
+std::atomic<IServiceLocator*> ServiceLocator::_instance{nullptr};
 
 IServiceLocator& ServiceLocator::CreateServiceLocatorMenu(engine::Stage& stage) {
     if (auto* current = Instance()) return *current;
