@@ -14,6 +14,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/services/LoadingScreen.h"
 #include "core/services/ServiceLocator.h"
+#include "core/services/Texts.h"
 #include "core/settings/GameSettings.h"
 #include "core/sprites/SpriteManager.h"
 #include "core/stage/StageEvents.h"
@@ -62,7 +63,6 @@
 #include "ui/hud/HotbarViewer.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
-#include "ui/localization/LocalizationController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -713,7 +713,7 @@ void PlayerClient::ChangeWorldSize(int prev, int curr) {
     const int columns = static_cast<int>(_world.GetAllChunks().size());
     const int steps = increase ? curr * curr - columns : columns - curr * curr;
     if (ILoadingScreen* screen = CurrentLoadingScreen(); screen && steps > 0) {
-        screen->Show(steps, LocalizationController::Instance().LoadingBuild(), false, false);
+        screen->Show(steps, UiText("LoadingBuild"), false, false);
         _resizing = true;
         _resizeShrinks = !increase;
     }
@@ -807,8 +807,7 @@ void PlayerClient::DestroyWorld() {
     const StreamingView old = ViewAt(_streamedColumn);
     if (ILoadingScreen* screen = CurrentLoadingScreen()) {
         const int columns = static_cast<int>(_world.GetAllChunks().size());
-        screen->Show(columns + old.WorldSize * old.WorldSize,
-                     LocalizationController::Instance().LoadingBuild(), false, false);
+        screen->Show(columns + old.WorldSize * old.WorldSize, UiText("LoadingBuild"), false, false);
         _rebuildCovered = true;
     }
     for (Chunk* chunk : _world.GetAllChunks()) generator->Destroy(old, chunk->Origin());

@@ -167,7 +167,7 @@ void NetRoot::UpdateDifficulty(LevelDifficulty difficulty) {
 
 void NetRoot::KillServer() {
     auto& network = NetworkServiceLocator::I();
-    if (!network.IsMultiplayer() || !network.IsClient() || IsOrlo()) return;
+    if (!network.IsJoinedClient() || IsOrlo()) return;
     if (JavaClient* client = network.JavaClient()) client->SendKillServer();
 }
 

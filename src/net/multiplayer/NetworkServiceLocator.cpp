@@ -109,7 +109,7 @@ NetworkServiceLocatorInstance::NetworkServiceLocatorInstance(bool listensForRemo
 }
 
 void NetworkServiceLocatorInstance::OnPlayerRemoved(const NetPlayer& record) {
-    if (!IsMultiplayer() || !IsClient()) return;
+    if (!IsJoinedClient()) return;
     if (record.Id != OwnPlayerId()) return;
     GameInProgress = false;
     auto* services = ServiceLocator::Instance();
