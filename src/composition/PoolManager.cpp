@@ -86,7 +86,7 @@ void PoolManager::InitEntityCache(EntityId kind, const EntityPrefab& prefab) {
     }
     // A device joined to a host keeps puppets: the host runs the creatures themselves.
     auto& network = NetworkServiceLocator::I();
-    const bool puppets = network.IsMultiplayer() && network.IsClient();
+    const bool puppets = network.IsJoinedClient();
     auto bodies = std::make_shared<ObjectPool<Entity>>(
         0, 0, [kind, puppets] { return SpawnManagerBase::CreateEntity(kind, puppets); }, true);
     std::unique_lock lock(_poolsMutex);

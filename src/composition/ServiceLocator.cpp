@@ -1,4 +1,4 @@
-#include "core/services/ServiceLocator.h"
+#include "composition/ServiceLocatorInstance.h"
 
 #include <optional>
 
@@ -101,7 +101,7 @@ namespace vm {
 
 std::mutex ServiceLocator::_lock;
 std::unique_ptr<ServiceLocatorInstance> ServiceLocator::_owner;
-std::atomic<ServiceLocatorInstance*> ServiceLocator::_instance{nullptr};
+std::atomic<IServiceLocator*> ServiceLocator::_instance{nullptr};
 
 IServiceLocator& ServiceLocator::CreateServiceLocatorMenu(engine::Stage& stage) {
     if (auto* current = Instance()) return *current;
@@ -253,7 +253,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
     MakeMeshing(gameComponents, renderDistance);
     _worldHooks.clear();
-    ShowWorldLoading(renderDistance, network.IsMultiplayer() && network.IsClient());
+    ShowWorldLoading(renderDistance, network.IsJoinedClient());
     HookWorldTicks(stageEvents);
     MakeItemArtAndClock(gameComponents, stageEvents);
     MakeMushrooms();
@@ -909,7 +909,7 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
     // Sign texts and framed items stand in the world beside the dropped items.
     _stage.CreateObject("TileEntityViews").AddComponent<vm::TileEntityViews>();
 
-    if (network.IsMultiplayer() && !network.IsServer()) {
+    if (network.IsJoinedClient()) {
         _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);
     } else if (network.IsMultiplayer()) {
         _dropManager = std::make_unique<vm::DropManagerServer>(*_world, &stageEvents);
@@ -1142,7 +1142,7 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
     _isExitInProgress = true;
     StopStageEvents(false);
     auto& network = NetworkServiceLocator::I();
-    if (network.IsMultiplayer() && !network.IsServer()) {
+    if (network.IsJoinedClient()) {
         LeaveHost(std::move(onComplete));
         return;
     }

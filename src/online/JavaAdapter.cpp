@@ -1,5 +1,6 @@
 #include "online/JavaAdapter.h"
 
+#include "core/services/LoadingScreen.h"
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
@@ -10,7 +11,6 @@
 #include "online/socket/PipeSocketBase.h"
 #include "online/socket/SocketBase.h"
 #include "online/socket/TCPSocketBase.h"
-#include "ui/menu/LoadingScreen.h"
 
 #include <openssl/evp.h>
 

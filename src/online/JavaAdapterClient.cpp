@@ -3,13 +3,13 @@
 #include "core/config/Constants.h"
 #include "core/records/WorldData.h"
 #include "core/services/ServiceLocator.h"
+#include "core/services/Texts.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/System.h"
 #include "online/JavaPlayerData.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
-#include "ui/localization/LocalizationController.h"
 
 #include <utility>
 
@@ -101,29 +101,27 @@ void JavaAdapterClient::AskHowToLink(const AuthData& answer) {
     IServiceLocator* services = ServiceLocator::Instance();
     DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr;
     if (!dialog) return;
-    const LocalizationController& texts = LocalizationController::Instance();
     const auto fill = [&](const char* key, const std::string& value) {
-        std::string text = texts.GetDescription(key);
+        std::string text = UiText(key);
         if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
         return text;
     };
     const CloudData& kept = *answer.CloudData;
-    std::string message = texts.GetDescription("AuthorizationUpdate") + "\n";
+    std::string message = UiText("AuthorizationUpdate") + "\n";
     message += fill("AuthorizationUpdateName", kept.Name) + "\n";
     message += fill("AuthorizationUpdateCoins", std::to_string(kept.Coins)) + "\n";
     message += (kept.WorldId ? fill("AuthorizationUpdateWorldId", std::to_string(*kept.WorldId))
-                             : texts.GetDescription("AuthorizationUpdateNoWorlds")) +
+                             : UiText("AuthorizationUpdateNoWorlds")) +
                "\n";
-    message += texts.GetDescription("AuthorizationUpdateAction") + "\n";
+    message += UiText("AuthorizationUpdateAction") + "\n";
     // The account is the one this link was asked for, whatever a later request names.
     const auto choice = [this, account = _accountId, life = std::weak_ptr<int>(_life)](SyncAction keep) {
         return [this, account, life, keep] {
             if (!life.expired()) SendUpdateCredentials(account, true, keep);
         };
     };
-    dialog->Show(message, texts.GetDescription("Download"), choice(SyncAction::Download),
-                 texts.GetDescription("Upload"), choice(SyncAction::Upload),
-                 texts.GetDescription("CancelButton"),
+    dialog->Show(message, UiText("Download"), choice(SyncAction::Download), UiText("Upload"),
+                 choice(SyncAction::Upload), UiText("CancelButton"),
                  [] { GameAnalyticsController::Instance().SendAuthorizationUpdateReject(); });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
 #include "online/JavaAdapter.h"
-#include "online/ServiceRecords.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "online/JavaAdapterServer.h"
 
 #include "core/log/LogUtility.h"
+#include "core/records/NetRecords.h"
 #include "core/records/WorldData.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "net/multiplayer/INetworkBehaviour.h"
-#include "net/multiplayer/NetRecords.h"
 #include "net/multiplayer/NetRoot.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"

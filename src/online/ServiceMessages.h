@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Enum.h"
-#include "online/ServiceRecords.h"
+#include "core/records/ServiceRecords.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,9 +1,8 @@
 #include "players/BotInputController.h"
 
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
-#include "net/multiplayer/PlayerManager.h"
 #include "persistence/world/GameData.h"
 #include "players/IControllable.h"
 #include "players/PlayerClient.h"
@@ -174,7 +173,7 @@ void BotInput::OnFrame() {
         _bot.reset();
         // The registry names the player of this device by the empty id; a single-player game that has
         // put no record there has its player in this scene.
-        auto found = NetworkServiceLocator::I().GetPlayerManager().GetPlayer("");
+        auto found = FindGamePlayer("");
         player = dynamic_cast<PlayerClient*>(found.get());
         if (player == nullptr) player = GetStage().FindByType<PlayerClient>();
         if (player == nullptr) return;

@@ -1,9 +1,9 @@
 #include "players/DummyPlayerController.h"
 
+#include "core/records/NetRecords.h"
 #include "engine/render/Material.h"
 #include "gameplay/building/BuildManager.h"
-#include "net/multiplayer/DataMapper.h"
-#include "net/multiplayer/NetRecords.h"
+#include "gameplay/items/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/NetworkTransport.h"
 #include "physics/MovementController.h"

@@ -9,19 +9,17 @@
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Helper.h"
 #include "core/math/MathHelper.h"
+#include "core/services/GameServices.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "entities/core/ILivingCreature.h"
 #include "environment/sound/SoundManager.h"
 #include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/items/DamageCalculator.h"
+#include "gameplay/items/DataMapper.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/items/SurvivalBackpackFiller.h"
-#include "meta/gameservices/AchievementsController.h"
-#include "meta/gameservices/GooglePlayController.h"
-#include "meta/gameservices/LeaderboardController.h"
-#include "net/multiplayer/DataMapper.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
@@ -128,7 +126,7 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
         }));
     _connections.push_back(_stats->OnLevelUp.Subscribe([](int level) {
         // The highest level reached is the experience board's score (never in a world that was creative).
-        GooglePlayController::Instance().LeaderboardController().UpdateExpirience(level);
+        ReportLevel(level);
         if (SoundManager* sounds = Sounds()) sounds->PlayLvlUp();
     }));
     _connections.push_back(
@@ -289,7 +287,7 @@ void PlayerBase::UpdateCurrentPosition() {
 }
 
 bool PlayerBase::RunsGameRules() {
-    const NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
+    const INetworkRole& network = NetworkRole();
     return !network.IsMultiplayer() || network.IsServer();
 }
 
@@ -424,9 +422,7 @@ int PlayerBase::PickUp(const Item& item) {
     const ItemPtr copy = item.Clone();
     copy->SetStackCount(taken);
     _backpack.AddItem(copy, -1, true);
-    if (item.ItemId() == ItemId::Wood)
-        GooglePlayController::Instance().AchievementsController().UnlockAchievement(
-            AchievementId::CollectWood, 0);
+    if (item.ItemId() == ItemId::Wood) ReportWoodCollected();
     if (SoundManager* sounds = Sounds()) sounds->PlayPickUp();
     return taken;
 }
@@ -564,12 +560,12 @@ namespace {
 /// A multiplayer world keeps each player's own id, also when it is opened outside a running
 /// multiplayer game; giving every record the local key would merge its players for good.
 bool KeepsStoredIds(const GameData& game) {
-    return NetworkServiceLocator::I().IsMultiplayer() || game.WorldData.IsMultiplayer;
+    return NetworkRole().IsMultiplayer() || game.WorldData.IsMultiplayer;
 }
 }  // namespace
 
 bool PlayerBase::MaySpawnHigh() {
-    const NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
+    const INetworkRole& network = NetworkRole();
     if (network.IsMultiplayer() && network.IsServer()) return false;
     IServiceLocator* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
@@ -577,7 +573,7 @@ bool PlayerBase::MaySpawnHigh() {
 }
 
 std::string PlayerBase::LocalPlayerId() {
-    return NetworkServiceLocator::I().OwnPlayerId();
+    return OwnNetworkPlayerId();
 }
 
 std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) {

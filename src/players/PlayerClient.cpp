@@ -2,7 +2,7 @@
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
-#include "net/multiplayer/DataMapper.h"
+#include "gameplay/items/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 
@@ -12,7 +12,9 @@
 #include "core/config/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
+#include "core/services/LoadingScreen.h"
 #include "core/services/ServiceLocator.h"
+#include "core/services/Texts.h"
 #include "core/settings/GameSettings.h"
 #include "core/sprites/SpriteManager.h"
 #include "core/stage/StageEvents.h"
@@ -61,8 +63,6 @@
 #include "ui/hud/HotbarViewer.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
-#include "ui/localization/LocalizationController.h"
-#include "ui/menu/LoadingScreen.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -712,8 +712,8 @@ void PlayerClient::ChangeWorldSize(int prev, int curr) {
     const bool increase = prev < curr;
     const int columns = static_cast<int>(_world.GetAllChunks().size());
     const int steps = increase ? curr * curr - columns : columns - curr * curr;
-    if (ILoadingScreen* screen = LoadingScreenController::Current(); screen && steps > 0) {
-        screen->Show(steps, LocalizationController::Instance().LoadingBuild(), false, false);
+    if (ILoadingScreen* screen = CurrentLoadingScreen(); screen && steps > 0) {
+        screen->Show(steps, UiText("LoadingBuild"), false, false);
         _resizing = true;
         _resizeShrinks = !increase;
     }
@@ -722,7 +722,7 @@ void PlayerClient::ChangeWorldSize(int prev, int curr) {
 
 void PlayerClient::FollowWorldResize() {
     if (!_resizing) return;
-    ILoadingScreen* screen = LoadingScreenController::Current();
+    ILoadingScreen* screen = CurrentLoadingScreen();
     if (screen == nullptr || !screen->IsShown()) {
         _resizing = false;
         return;
@@ -805,10 +805,9 @@ void PlayerClient::DestroyWorld() {
     // their liquids at rest.
     if (services != nullptr) services->SettleLiquids();
     const StreamingView old = ViewAt(_streamedColumn);
-    if (ILoadingScreen* screen = LoadingScreenController::Current()) {
+    if (ILoadingScreen* screen = CurrentLoadingScreen()) {
         const int columns = static_cast<int>(_world.GetAllChunks().size());
-        screen->Show(columns + old.WorldSize * old.WorldSize,
-                     LocalizationController::Instance().LoadingBuild(), false, false);
+        screen->Show(columns + old.WorldSize * old.WorldSize, UiText("LoadingBuild"), false, false);
         _rebuildCovered = true;
     }
     for (Chunk* chunk : _world.GetAllChunks()) generator->Destroy(old, chunk->Origin());
@@ -873,8 +872,7 @@ bool PlayerClient::ArriveThroughPortal() {
     _isEnteringPortal = false;
     _spawned = true;
     GameAnalyticsController::Instance().SendSuccessfullyTeleported(dimension, WorldGameType());
-    if (ILoadingScreen* screen = LoadingScreenController::Current(); screen && screen->IsShown())
-        screen->Hide();
+    if (ILoadingScreen* screen = CurrentLoadingScreen(); screen && screen->IsShown()) screen->Hide();
     if (services && services->EventManager())
         services->EventManager()->RaiseWorldTypeChanged(*this, dimension);
     return true;
@@ -913,8 +911,7 @@ bool PlayerClient::TrySpawn() {
     _spawned = true;
     if (_rebuildCovered) {
         _rebuildCovered = false;
-        if (ILoadingScreen* screen = LoadingScreenController::Current(); screen && screen->IsShown())
-            screen->Hide();
+        if (ILoadingScreen* screen = CurrentLoadingScreen(); screen && screen->IsShown()) screen->Hide();
     }
     return true;
 }

@@ -1,21 +1,21 @@
 #include "players/PlayerRemote.h"
 
 #include "core/helpers/Conversions.h"
+#include "core/services/PlayerNotices.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/items/DataMapper.h"
 #include "gameplay/items/Item.h"
-#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "persistence/GZipHelper.h"
 #include "persistence/world/GameData.h"
 #include "players/NickNameViewer.h"
-#include "ui/dialogs/DialogMessageHandler.h"
 #include "world/World.h"
 
 #include <glm/geometric.hpp>
@@ -135,7 +135,7 @@ bool PlayerRemote::IsCanWrite() const {
     _permissionRequsted = true;
     IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return _isCanWrite;
-    if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("RequestWritePermission");
+    ShowDialogText("RequestWritePermission");
     network.JavaAdapterClient().SendRequestPermission(services->GameData().WorldData.WorldId, false,
                                                       AccessMode::Write);
     return _isCanWrite;

@@ -1,6 +1,7 @@
 #include "services/CoinsController.h"
 
 #include "core/services/ServiceLocator.h"
+#include "core/services/Texts.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "environment/sound/SoundManager.h"
@@ -11,7 +12,6 @@
 #include "players/PlayerBase.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
-#include "ui/localization/LocalizationController.h"
 
 namespace vm {
 namespace {
@@ -22,7 +22,7 @@ DialogMessageHandler* Dialogs() {
 }
 
 std::string Text(std::string_view key) {
-    return LocalizationController::Instance().GetDescription(key);
+    return UiText(key);
 }
 
 }  // namespace

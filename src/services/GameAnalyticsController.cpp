@@ -1,7 +1,6 @@
 #include "services/GameAnalyticsController.h"
 
-#include "online/ServiceRecords.h"
-
+#include "core/records/ServiceRecords.h"
 #include "core/records/WorldData.h"
 #include "core/services/Analytics.h"
 #include "core/services/ServiceLocator.h"
@@ -9,7 +8,6 @@
 #include "engine/base/Log.h"
 #include "meta/analytics/AnalyticsEventLog.h"
 #include "meta/analytics/GATimeManager.h"
-#include "online/ServiceRecords.h"
 #include "persistence/world/GameData.h"
 
 #include <fmt/format.h>

@@ -1,9 +1,9 @@
 #include "world/Chunk.h"
 
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/DropableItem.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -71,8 +71,7 @@ void Chunk::DisposeItems() {
         std::lock_guard lock(DropableItem::StateLock());
         items.swap(_chunkItems);
     }
-    auto& network = NetworkServiceLocator::I();
-    if (items.empty() || (network.IsMultiplayer() && network.IsClient())) return;
+    if (items.empty() || NetworkRole().IsJoinedClient()) return;
     // Items and their scene objects belong to the main thread; the chunk object is reused meanwhile,
     // which is why the list was taken first.
     _world.QueueOnMainThread([items = std::move(items)] {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/records/NetRecords.h"
 #include "entities/EntityFixture.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/hostile/AggressiveFish.h"
-#include "net/multiplayer/NetRecords.h"
 
 namespace vm::test {
 namespace {

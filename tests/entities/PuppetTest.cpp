@@ -1,8 +1,8 @@
 // The puppets a joined device shows: they follow what the host replicates and hand their own player's
 // blows to the host instead of taking them.
 
+#include "core/records/NetRecords.h"
 #include "entities/dummies/EntityDummy.h"
-#include "net/multiplayer/NetRecords.h"
 
 #include "EntityFixture.h"
 

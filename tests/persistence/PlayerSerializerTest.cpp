@@ -2,9 +2,9 @@
 
 #include "core/io/ByteReader.h"
 #include "gameplay/crafting/CraftingTestSupport.h"
+#include "gameplay/items/DataMapper.h"
 #include "gameplay/items/ItemSerializer.h"
 #include "gameplay/items/ItemSet.h"
-#include "net/multiplayer/DataMapper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 

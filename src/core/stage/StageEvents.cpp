@@ -78,7 +78,7 @@ std::int64_t StageEvents::CorrectTick(std::int64_t time, std::int64_t hostTick) 
 void StageEvents::Tick() {
     const INetworkRole& network = NetworkRole();
     std::int64_t time = _time;
-    if (time % 10 == 0 && network.IsMultiplayer() && !network.IsServer()) {
+    if (time % 10 == 0 && network.IsJoinedClient()) {
         if (const auto host = network.HostTick()) time = CorrectTick(time, *host);
     }
     _time = ++time;

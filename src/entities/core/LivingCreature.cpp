@@ -1,8 +1,9 @@
 #include "entities/core/LivingCreature.h"
 
+#include "core/records/NetRecords.h"
+#include "core/services/GameServices.h"
 #include "gameplay/building/BuildManager.h"
-#include "net/multiplayer/DataMapper.h"
-#include "net/multiplayer/NetRecords.h"
+#include "gameplay/items/DataMapper.h"
 
 #include "core/types/BlockTypes.h"
 #include "entities/core/ITameable.h"
@@ -18,8 +19,6 @@
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/items/DamageCalculator.h"
-#include "meta/gameservices/GooglePlayController.h"
-#include "meta/gameservices/LeaderboardController.h"
 #include "physics/DamageController.h"
 #include "players/PlayerBase.h"
 #include "world/BlockHelper.h"
@@ -225,7 +224,7 @@ void LivingCreature::StartDeath() {
         if (_manager->Services().DropExperience)
             _manager->Services().DropExperience(NearestPosition(), Experience());
         // A kill by a player counts on the hunters' board (never in a world that was creative).
-        GooglePlayController::Instance().LeaderboardController().UpdateKillScore();
+        ReportKill();
     }
     SetActiveAction(nullptr);
     PlayAnimation(AnimantionType::Dead);

@@ -1,6 +1,7 @@
 #include "entities/dummies/EntityDummyBehaviour.h"
 
 #include "core/ItemId.h"
+#include "core/records/NetRecords.h"
 #include "core/types/BlockTypes.h"
 #include "engine/scene/Transform.h"
 #include "entities/core/LivingCreature.h"
@@ -8,8 +9,7 @@
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/building/BuildManager.h"
-#include "net/multiplayer/DataMapper.h"
-#include "net/multiplayer/NetRecords.h"
+#include "gameplay/items/DataMapper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/light/LightData.h"

@@ -1,11 +1,10 @@
 #include "entities/hostile/Spider.h"
 
+#include "core/services/NetworkRole.h"
 #include "entities/actions/CreatureAction.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "environment/DayNightTimeManager.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
-#include "net/multiplayer/PlayerManager.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
 
@@ -95,8 +94,7 @@ void Spider::PlanAction() {
 }
 
 bool Spider::OwnerInGame() const {
-    for (const std::shared_ptr<IPlayer>& player :
-         NetworkServiceLocator::I().GetPlayerManager().GetPlayers()) {
+    for (const std::shared_ptr<IPlayer>& player : GamePlayers()) {
         if (player && player->PlayerId() == *_ownerId) return true;
     }
     return false;

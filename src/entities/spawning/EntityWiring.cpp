@@ -2,6 +2,7 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/pool/PoolManager.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/types/BlockTypes.h"
@@ -22,8 +23,6 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
-#include "net/multiplayer/PlayerManager.h"
 #include "players/Backpack.h"
 #include "players/CameraController.h"
 #include "players/PlayerClient.h"
@@ -134,7 +133,7 @@ void AddExplosionService(EntityServices& services, const Find& find) {
             PlayerClient* local = find();
             if (local != nullptr && local->PlayerId() == causerId) {
                 causer = local;
-            } else if ((joined = NetworkServiceLocator::I().GetPlayerManager().GetPlayer(causerId))) {
+            } else if ((joined = FindGamePlayer(causerId))) {
                 causer = joined.get();
             }
         }

@@ -1,13 +1,13 @@
 #include "entities/spawning/MobSpawner.h"
 
 #include "core/RandomManager.h"
+#include "core/services/NetworkRole.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -122,8 +122,7 @@ Chunk* MobSpawner::LiveChunk(const Candidate& candidate) const {
 bool MobSpawner::IsAnyPlayerInRange() const {
     // Every player of the game keeps it awake (on a host the joined ones too); one who left the game
     // is no longer there to.
-    for (const std::shared_ptr<IPlayer>& player :
-         NetworkServiceLocator::I().GetPlayerManager().GetPlayers()) {
+    for (const std::shared_ptr<IPlayer>& player : GamePlayers()) {
         if (player && Distance(player->CurrentPosWorld(), _worldPos) < _rangeForPlayer) return true;
     }
     IPlayer* player = _manager.LocalPlayerBody().Player();

@@ -2,6 +2,7 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
@@ -27,7 +28,6 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
 #include "generation/population/BiomeIds.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/SaveManager.h"
 #include "players/PlayerClient.h"
 #include "simulation/explosions/ExplosionManager.h"
@@ -624,8 +624,8 @@ WeatherViewController::WeatherViewController(PlayerClient& player, EnvironmentMa
     IServiceLocator* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     if (world) {
-        _lightning = std::make_unique<LightningController>(
-            *world, *_bolt, NetworkServiceLocator::I().IsMultiplayer(), &_player);
+        _lightning =
+            std::make_unique<LightningController>(*world, *_bolt, NetworkRole().IsMultiplayer(), &_player);
     }
     GameSettings* settings = services ? services->GameSettings() : nullptr;
     if (!settings || settings->Performance() != DevicePerformance::High) return;
@@ -744,7 +744,7 @@ void WeatherViewController::UpdateViewer() {
     IServiceLocator* services = ServiceLocator::Instance();
     WeatherController* weather = services ? services->WeatherController() : nullptr;
     _viewer.SetShown(weather && weather->IsWeatherAllowed() && _player.IsCreative() &&
-                     !NetworkServiceLocator::I().IsMultiplayer() && !_environment.IsInNether());
+                     !NetworkRole().IsMultiplayer() && !_environment.IsInNether());
 }
 
 void WeatherViewController::OnTick(std::int64_t tick) {

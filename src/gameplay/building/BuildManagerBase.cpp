@@ -1,13 +1,11 @@
 #include "gameplay/building/BuildManagerBase.h"
 
 #include "core/RandomManager.h"
+#include "core/services/GameServices.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/PaintingController.h"
 #include "gameplay/building/SpawnEgg.h"
-#include "meta/gameservices/AchievementsController.h"
-#include "meta/gameservices/GooglePlayController.h"
-#include "meta/gameservices/LeaderboardController.h"
 #include "players/Backpack.h"
 #include "players/PlayerBase.h"
 #include "world/BlockHelper.h"
@@ -15,6 +13,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "environment/sound/SoundManager.h"
@@ -22,10 +21,6 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "meta/gameservices/AchievementsController.h"
-#include "meta/gameservices/GooglePlayController.h"
-#include "meta/gameservices/LeaderboardController.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
 #include "persistence/world/GameData.h"
 #include "physics/AABBHelper.h"
@@ -132,8 +127,7 @@ NetBuildResult BuildManagerBase::Scored(const NetBuildResult& result, ItemId ite
     // A door or a bed stands, but it counts for nothing on the builders' board.
     const bool twoCells =
         itemId == ItemId::Bed || itemId == ItemId::Wooden_door || itemId == ItemId::Iron_Door;
-    if (result.Success && !twoCells)
-        GooglePlayController::Instance().LeaderboardController().UpdateBuildScore();
+    if (result.Success && !twoCells) ReportBlockBuilt();
     return result;
 }
 
@@ -251,7 +245,7 @@ NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer&
             return {false, cell, ghost};
     }
     if (model) model->Hotbar().SelectItem(-1);
-    GooglePlayController::Instance().LeaderboardController().UpdateBuildScore();
+    ReportBlockBuilt();
     return {true, cell, _world.GetBlock(cell)};
 }
 
@@ -355,15 +349,14 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         if (auto frame = tiles->GetItemFrame(cell); frame && frame->GetItem()) {
             const ItemPtr item = frame->GetItem();
             frame->SetItem(nullptr);
-            if (NetworkServiceLocator::I().IsMultiplayer())
-                TileEntityMessages::ItemFrameChanged(player, cell, nullptr);
+            if (NetworkRole().IsMultiplayer()) TileEntityMessages::ItemFrameChanged(player, cell, nullptr);
             if (DropManagerBase* drops = Drops()) drops->DropItem(cell, item);
             Write(cell, old);  // the same cell, announced so that the frame is drawn and saved empty
             return true;
         }
     }
     if (!ProcessDestroy(cell, old, &player, true, true)) return false;
-    GooglePlayController::Instance().LeaderboardController().UpdateDigScore();
+    ReportBlockDug();
     return true;
 }
 
@@ -380,9 +373,7 @@ bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old
     if (services && services->DropManager()) {
         if (drop) services->DropManager()->DropBlockLoot(cell, old, player);
         // Diamond ore counts when it gives its diamond for the tool used.
-        if (drop && id == ItemId::Diamond_Ore && DropManagerBase::MayDrop(old, player))
-            GooglePlayController::Instance().AchievementsController().UnlockAchievement(
-                AchievementId::DigDiamond, 0);
+        if (drop && id == ItemId::Diamond_Ore && DropManagerBase::MayDrop(old, player)) ReportDiamondDug();
         for (const ItemPtr& item : contents) services->DropManager()->DropItem(cell, item);
     }
     // Dug ice turns into air, not water: a lily pad resting on it goes too, as an item.

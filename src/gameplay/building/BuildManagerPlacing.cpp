@@ -7,13 +7,13 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "core/types/BlockTypes.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
 #include "physics/AABBHelper.h"
 #include "simulation/evolution/MushroomFarm.h"
@@ -284,7 +284,7 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResul
     // The player writes its text in the sign window, which the world's sign event opens; a host has
     // the placer's device open it, and keeps the sign for that player until the text comes.
     const Vector3i inChunk{at.x & 15, at.y, at.z & 15};
-    auto& network = NetworkServiceLocator::I();
+    const INetworkRole& network = NetworkRole();
     if (network.IsMultiplayer() && network.IsServer()) {
         auto placed =
             tiles ? std::dynamic_pointer_cast<Sign>(tiles->GetSignManager().GetEntity(at)) : nullptr;

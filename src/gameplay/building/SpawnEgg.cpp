@@ -1,8 +1,8 @@
 #include "gameplay/building/SpawnEgg.h"
 
+#include "core/services/NetworkRole.h"
 #include "entities/core/EntityData.h"
 #include "entities/spawning/SpawnManagerBase.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -25,7 +25,7 @@ EntityId SpawnEgg::GetEntityId(std::uint8_t decorId) {
 void SpawnEgg::EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId,
                         const Vector3i& worldPosition, std::function<void()> callback) {
     // A joined device leaves the hatching to its host.
-    if (NetworkServiceLocator::I().IsMultiplayer() && !NetworkServiceLocator::I().IsServer()) return;
+    if (NetworkRole().IsJoinedClient()) return;
     EntityData record;
     record.SetId(GetEntityId(decorId));
     record.SetPos(worldPosition);

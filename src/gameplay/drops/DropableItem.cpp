@@ -5,13 +5,13 @@
 #include "core/RandomManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/pool/PoolManager.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
 #include "world/BlockHelper.h"
@@ -164,8 +164,7 @@ void DropableItem::Drop(bool randomPos) {
         if (ItemId() == ItemId::Arrow && !_onGround) go->MeshTr().SetLocalScale(glm::vec3(0.75f));
         go->Init(_position, *this, _onGround, false);
     }
-    auto& network = NetworkServiceLocator::I();
-    if (network.IsMultiplayer() && network.IsClient()) return;
+    if (NetworkRole().IsJoinedClient()) return;
     // An item already listed in a live chunk (one loaded with it) keeps that chunk.
     Chunk* chunk = LiveChunk();
     if (chunk == nullptr || !chunk->HasItem(*this)) {

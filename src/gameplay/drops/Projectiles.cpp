@@ -2,6 +2,7 @@
 
 #include "core/RandomManager.h"
 #include "core/helpers/Conversions.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -9,7 +10,6 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/items/ItemSet.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -26,8 +26,7 @@ Egg::Hatcher& Hatch() {
 }
 
 bool IsJoinedClient() {
-    auto& network = NetworkServiceLocator::I();
-    return network.IsMultiplayer() && network.IsClient();
+    return NetworkRole().IsJoinedClient();
 }
 
 }  // namespace

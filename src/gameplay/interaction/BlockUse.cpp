@@ -2,12 +2,12 @@
 
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
 #include "players/Backpack.h"
 #include "players/IPlayer.h"
@@ -70,7 +70,7 @@ void BlockUse::Consume(const BlockUseContext& c) {
 }
 
 void BlockUse::SetRoles(BlockUseContext& context) {
-    auto& network = NetworkServiceLocator::I();
+    const INetworkRole& network = NetworkRole();
     context.Multiplayer = network.IsMultiplayer();
     context.Host = network.IsServer();
 }

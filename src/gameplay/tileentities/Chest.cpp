@@ -2,7 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "engine/base/Log.h"
-#include "net/multiplayer/DataMapper.h"
+#include "gameplay/items/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
@@ -25,8 +25,7 @@ bool IsMultiplayer() {
 }
 
 bool IsJoinedDevice() {
-    auto& network = NetworkServiceLocator::I();
-    return network.IsMultiplayer() && !network.IsServer();
+    return NetworkServiceLocator::I().IsJoinedClient();
 }
 
 bool IsHost() {
@@ -267,7 +266,7 @@ void Chest::CheckItem(Backpack& backpack, const Item& item, int count) {
 }
 
 void Chest::CheckNeighbour() {
-    if (NetworkServiceLocator::I().IsMultiplayer() && !NetworkServiceLocator::I().IsServer()) return;
+    if (NetworkServiceLocator::I().IsJoinedClient()) return;
     auto other = DupleNeighbor();
     if (!other) return;
     auto self = shared_from_this();

@@ -31,7 +31,7 @@ bool FurnaceManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const V
     // A joined device's furnace only shows the host's: it neither cooks nor changes its cell, but its
     // counters follow the tick so that an open window's bars move between the host's reports.
     auto& network = NetworkServiceLocator::I();
-    if (network.IsMultiplayer() && !network.IsServer()) {
+    if (network.IsJoinedClient()) {
         if (_stage != nullptr) {
             furnace->Keep(_stage->OnTick.Subscribe([weak](std::int64_t) {
                 if (auto f = weak.lock()) f->ShowProgress();

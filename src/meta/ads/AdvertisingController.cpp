@@ -1,6 +1,7 @@
 #include "meta/ads/AdvertisingController.h"
 
 #include "core/config/DeviceAnalyzer.h"
+#include "core/records/ServiceRecords.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/Engine.h"
@@ -12,7 +13,6 @@
 #include "meta/ads/AppodealWrapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
-#include "online/ServiceRecords.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 

@@ -1,5 +1,6 @@
 #include "meta/ads/HudAdverts.h"
 
+#include "core/records/ServiceRecords.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Widgets.h"
@@ -7,7 +8,6 @@
 #include "meta/ads/RewardedVideoWindows.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
-#include "online/ServiceRecords.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/menu/MenuLayouts.h"

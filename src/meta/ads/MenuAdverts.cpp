@@ -1,5 +1,6 @@
 #include "meta/ads/MenuAdverts.h"
 
+#include "core/records/ServiceRecords.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Widgets.h"
@@ -7,7 +8,6 @@
 #include "meta/ads/RewardedVideoWindows.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
-#include "online/ServiceRecords.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/PlayWindow.h"
 

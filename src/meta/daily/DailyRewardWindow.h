@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
 #include "meta/coins/CoinViews.h"
-#include "online/ServiceRecords.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <glm/vec2.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/ServiceRecords.h"
+#include "core/records/ServiceRecords.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 #include "meta/promo/Promo.h"
-#include "online/ServiceRecords.h"
 
 #include <filesystem>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "core/Enum.h"
 #include "core/helpers/ISortElement.h"
+#include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
-#include "online/ServiceRecords.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <cstdint>

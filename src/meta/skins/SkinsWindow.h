@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/config/Edition.h"
+#include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
 #include "engine/ui/Component.h"
-#include "online/ServiceRecords.h"
 #include "players/SkinDatas.h"
 #include "ui/windows/BaseWindow.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
 #include "net/lan/JavaConnection.h"
 #include "online/ServiceMessages.h"
-#include "online/ServiceRecords.h"
 
 #include <chrono>
 #include <cstddef>

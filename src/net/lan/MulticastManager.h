@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/records/ServiceRecords.h"
 #include "core/records/WorldData.h"
-#include "online/ServiceRecords.h"
 
 #include <atomic>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Routine.h"
 #include "net/lan/MulticastManager.h"
-#include "online/ServiceRecords.h"
 
 #include <chrono>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "gameplay/building/BuildManagerServer.h"
-#include "net/multiplayer/DataMapper.h"
+#include "gameplay/items/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/WorldChangeManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/multiplayer/NetRecords.h"
+#include "core/records/NetRecords.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 
 #include <span>

@@ -1,12 +1,12 @@
 #include "net/multiplayer/ChunkTransfer.h"
 
+#include "core/services/LoadingScreen.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "net/rpc/IRpcServer.h"
 #include "net/rpc/NetArg.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkManager.h"
-#include "ui/menu/LoadingScreen.h"
 #include "world/streaming/GeneratorBase.h"
 
 #include <fmt/format.h>

@@ -2,8 +2,8 @@
 
 #include "blocks/BlockDatas.h"
 #include "engine/base/Log.h"
+#include "gameplay/items/DataMapper.h"
 #include "net/multiplayer/CreatureMessages.h"
-#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "players/PlayerBase.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/records/NetRecords.h"
 #include "core/types/DamageType.h"
-#include "net/multiplayer/NetRecords.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/records/ServiceRecords.h"
 #include "engine/scene/Routine.h"
-#include "online/ServiceRecords.h"
 
 #include <cstddef>
 #include <functional>

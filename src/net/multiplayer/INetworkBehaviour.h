@@ -3,11 +3,11 @@
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
+#include "core/records/NetRecords.h"
 #include "core/types/AnimState.h"
 #include "core/types/DimensionType.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/SleepingFail.h"
-#include "net/multiplayer/NetRecords.h"
 #include "net/rpc/NetObject.h"
 
 #include <glm/vec3.hpp>

@@ -1,11 +1,11 @@
 #include "net/multiplayer/NetRoot.h"
 
+#include "core/records/NetRecords.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/INetworkBehaviour.h"
-#include "net/multiplayer/NetRecords.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
@@ -167,7 +167,7 @@ void NetRoot::UpdateDifficulty(LevelDifficulty difficulty) {
 
 void NetRoot::KillServer() {
     auto& network = NetworkServiceLocator::I();
-    if (!network.IsMultiplayer() || !network.IsClient() || IsOrlo()) return;
+    if (!network.IsJoinedClient() || IsOrlo()) return;
     if (JavaClient* client = network.JavaClient()) client->SendKillServer();
 }
 

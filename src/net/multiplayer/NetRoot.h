@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Enum.h"
+#include "core/records/ServiceRecords.h"
 #include "net/multiplayer/INetRoot.h"
-#include "online/ServiceRecords.h"
 
 #include <cstdint>
 #include <mutex>

@@ -4,6 +4,7 @@
 
 #include "core/log/LogUtility.h"
 #include "core/pool/PoolManager.h"
+#include "core/services/LoadingScreen.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
@@ -27,7 +28,6 @@
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
-#include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuNotice.h"
 
 #include "core/records/WorldData.h"
@@ -109,7 +109,7 @@ NetworkServiceLocatorInstance::NetworkServiceLocatorInstance(bool listensForRemo
 }
 
 void NetworkServiceLocatorInstance::OnPlayerRemoved(const NetPlayer& record) {
-    if (!IsMultiplayer() || !IsClient()) return;
+    if (!IsJoinedClient()) return;
     if (record.Id != OwnPlayerId()) return;
     GameInProgress = false;
     auto* services = ServiceLocator::Instance();

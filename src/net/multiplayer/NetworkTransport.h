@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
+#include "core/records/NetRecords.h"
 #include "gameplay/items/Item.h"
-#include "net/multiplayer/NetRecords.h"
 
 #include <functional>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "net/multiplayer/PlayerManager.h"
 
+#include "core/records/ServiceRecords.h"
 #include "engine/base/Log.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
-#include "online/ServiceRecords.h"
 #include "world/World.h"
 
 #include <algorithm>

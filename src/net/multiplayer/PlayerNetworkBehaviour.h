@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/math/Vector3f.h"
+#include "core/records/NetRecords.h"
 #include "core/types/AnimState.h"
 #include "engine/base/Event.h"
 #include "net/multiplayer/INetworkBehaviour.h"
-#include "net/multiplayer/NetRecords.h"
 #include "net/multiplayer/PendingItemMessages.h"
 #include "net/multiplayer/TileEntityMessages.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"

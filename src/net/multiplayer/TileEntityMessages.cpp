@@ -3,9 +3,9 @@
 #include "net/multiplayer/ChatMessages.h"
 
 #include "engine/base/Log.h"
+#include "gameplay/items/DataMapper.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"

@@ -4,11 +4,11 @@
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector3i.h"
 #include "core/records/ItemData.h"
+#include "core/records/NetRecords.h"
 #include "engine/base/Event.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/SleepingFail.h"
-#include "net/multiplayer/NetRecords.h"
 
 #include <cstdint>
 #include <memory>

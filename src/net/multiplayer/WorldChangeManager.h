@@ -2,8 +2,8 @@
 
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
+#include "core/records/NetRecords.h"
 #include "engine/base/Event.h"
-#include "net/multiplayer/NetRecords.h"
 
 #include <chrono>
 #include <cstdint>

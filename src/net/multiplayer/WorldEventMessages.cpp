@@ -3,7 +3,7 @@
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "environment/weather/WeatherController.h"
-#include "net/multiplayer/DataMapper.h"
+#include "gameplay/items/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"

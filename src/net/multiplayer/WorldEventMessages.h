@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
-#include "net/multiplayer/NetRecords.h"
+#include "core/records/NetRecords.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 
 #include <glm/vec3.hpp>

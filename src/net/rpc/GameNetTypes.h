@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/math/Chunk2i.h"
+#include "core/records/NetRecords.h"
 #include "core/types/AnimState.h"
 #include "gameplay/tileentities/SleepingFail.h"
 #include "net/multiplayer/ChatTypes.h"
-#include "net/multiplayer/NetRecords.h"
 #include "net/rpc/NetTypes.h"
 
 /// The record layouts of the game's message records and the enumerations sent as objects, for the

@@ -2,8 +2,8 @@
 
 #include "core/io/ByteReader.h"
 #include "engine/base/Log.h"
+#include "gameplay/items/DataMapper.h"
 #include "gameplay/items/Item.h"
-#include "net/multiplayer/DataMapper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 

@@ -3,11 +3,11 @@
 #include "core/RandomManager.h"
 #include "core/helpers/WorldNames.h"
 #include "core/services/ServiceLocator.h"
+#include "core/services/Texts.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/WorldSerializer.h"
-#include "ui/localization/LocalizationController.h"
 
 #include <fmt/format.h>
 
@@ -150,11 +150,10 @@ std::string WorldHelper::FreeNumberedName(std::string_view base) {
 
 GameData& WorldHelper::CreateRandomWorld(GameData& data, GameType gameType, bool isMultiplayer,
                                          std::string_view worldName) {
-    auto& texts = LocalizationController::Instance();
     std::string name =
-        world_names::TrimAndCut(worldName.empty() ? texts.GetRandomWorldName() : std::string(worldName));
+        world_names::TrimAndCut(worldName.empty() ? RandomWorldName() : std::string(worldName));
     if (name.empty() || IsWorldExist(name) || world_names::IsReserved(name))
-        name = FreeNumberedName(texts.GetDescription("MyWorld"));
+        name = FreeNumberedName(UiText("MyWorld"));
 
     IServiceLocator* services = ServiceLocator::Instance();
     WorldData& world = data.WorldData;

@@ -101,7 +101,7 @@ void FallingGO::OnUpdated() {
 void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos) {
     // On a joined device the host's own anvil does the hurting; the device's copy of the fall only shows.
     const INetworkRole& role = NetworkRole();
-    if (role.IsMultiplayer() && !role.IsServer()) return;
+    if (role.IsJoinedClient()) return;
     const Targets& targets = CurrentTargets();
     const int damage = std::clamp(2 * (startPos.y - underPos.y) - 2, 0, 40);
     const Chunk* chunk = _world.GetChunk(underPos.x, underPos.z);

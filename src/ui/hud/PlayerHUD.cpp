@@ -134,8 +134,7 @@ void PlayerHUD::LoadWindows() {
     {
         // The chat speaks only on a device joined to a host.
         auto& network = NetworkServiceLocator::I();
-        PlayerManager* players =
-            network.IsMultiplayer() && !network.IsServer() ? &network.GetPlayerManager() : nullptr;
+        PlayerManager* players = network.IsJoinedClient() ? &network.GetPlayerManager() : nullptr;
         _chatController = std::make_unique<ChatController>(*this, LoadLayoutInto(*_root, "chat.json"),
                                                            _root->Find("ChatButton"), players);
         _chatController->SetSender([](const std::string& line) {
@@ -319,7 +318,7 @@ void PlayerHUD::Init(PlayerClient& player) {
     targets.InLowerWorld = [&player] { return player.Record().DimensionType == DimensionType::Nether; };
     targets.PortalPosition = [&player] { return player.Record().PortalPosition; };
     _compassViewer->Init(GetStage(), player, std::move(targets));
-    if (NetworkServiceLocator::I().IsMultiplayer() && !NetworkServiceLocator::I().IsServer())
+    if (NetworkServiceLocator::I().IsJoinedClient())
         _compassViewer->SetPlayers(&NetworkServiceLocator::I().GetPlayerManager());
     _chatController->Init(&player);
     if (EventManager* events =
@@ -711,7 +710,7 @@ bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
     // A crafting table is a workbench in survival only; in a creative world a tap builds against it. A
     // joined device opens it when the host answers the tap.
     const NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
-    const bool joined = network.IsMultiplayer() && !network.IsServer();
+    const bool joined = network.IsJoinedClient();
     if (block == ItemId::Crafting_Table && _player && !_player->IsCreative() && !joined) {
         OpenCraftTable(cell);
         return true;

@@ -3,6 +3,7 @@
 #include "core/ItemId.h"
 #include "core/RandomManager.h"
 #include "core/config/Edition.h"
+#include "core/services/Texts.h"
 #include "engine/base/Event.h"
 #include "ui/localization/UIElement.h"
 
@@ -165,10 +166,5 @@ class LocalizationController {
     std::vector<std::string> _worldNames;
     mutable RandomManager _random;
 };
-
-/// The interface text named `key` in the player's language (see `GetDescription`).
-inline std::string UiText(std::string_view key) {
-    return LocalizationController::Instance().GetDescription(key);
-}
 
 }  // namespace vm

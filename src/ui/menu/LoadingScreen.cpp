@@ -57,6 +57,10 @@ ILoadingScreen* LoadingScreenController::Current() {
     return services ? services->LoadingScreen() : nullptr;
 }
 
+ILoadingScreen* CurrentLoadingScreen() {
+    return LoadingScreenController::Current();
+}
+
 void LoadingScreenController::OnAttach() {
     engine::ui::Element& panel = GetElement();
     _progressbar = Part<engine::ui::Image>(panel, "Progressbar/Fill");

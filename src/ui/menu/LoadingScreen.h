@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/LoadingScreen.h"
 #include "engine/ui/Component.h"
 #include "engine/ui/Signal.h"
 
@@ -16,27 +17,6 @@ class Text;
 namespace vm {
 
 struct GameData;
-
-/// The loading screen as its callers see it: a job of so many steps, reported as they finish.
-class ILoadingScreen {
-  public:
-    virtual ~ILoadingScreen() = default;
-    /// Starts a job of `maxProgress` steps under `text`. The exit button is offered only to a joined
-    /// client, whose host may stall; `firstGeneration` shows the first-world tip.
-    virtual void Show(int maxProgress, const std::string& text, bool exitButtonEnabled,
-                      bool firstGeneration) = 0;
-    virtual void Hide() = 0;
-    /// `count` more steps done, and a new caption when `text` is not empty; the screen goes once the
-    /// steps reach the maximum.
-    virtual void OnAmountChanged(int count, const std::string& text) = 0;
-    /// The job is moving though no step is done yet (a column came from the host, say): a stall is
-    /// measured from now. Nothing while the screen is hidden.
-    virtual void KeepWaiting() {}
-    virtual bool IsShown() const = 0;
-    /// The job cannot finish: the screen stays up with `text` and the exit button back to the menu,
-    /// and retries nothing.
-    virtual void OfferExit(const std::string& text) = 0;
-};
 
 /// The full-screen cover shown while a world is made, loaded, joined or saved: caption, progress
 /// bar, a turning cube and a tip in the player's language. It lives on the canvas rather than in a

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/records/ServiceRecords.h"
 #include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
-#include "online/ServiceRecords.h"
 #include "persistence/world/GameData.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/worlds/WorldEntry.h"

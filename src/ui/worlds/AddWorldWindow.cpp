@@ -6,7 +6,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
-#include "net/multiplayer/DataMapper.h"
+#include "gameplay/items/DataMapper.h"
 #include "online/JavaAdapterClient.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"

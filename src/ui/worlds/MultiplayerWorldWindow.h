@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/records/ServiceRecords.h"
 #include "online/ServiceMessages.h"
-#include "online/ServiceRecords.h"
 #include "ui/worlds/WorldWindow.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
-#include "online/ServiceRecords.h"
 #include "persistence/world/GameData.h"
 
 #include <glm/vec2.hpp>

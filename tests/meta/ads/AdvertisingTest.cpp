@@ -1,3 +1,4 @@
+#include "core/records/ServiceRecords.h"
 #include "meta/ads/AdPlaceholderNetwork.h"
 #include "meta/ads/AdmobWrapper.h"
 #include "meta/ads/AdvertisingController.h"
@@ -5,7 +6,6 @@
 #include "meta/analytics/GATimeManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
-#include "online/ServiceRecords.h"
 #include "services/GameAnalyticsController.h"
 #include "support/WaitFor.h"
 

@@ -1,4 +1,5 @@
 #include "core/io/FileWrite.h"
+#include "core/records/ServiceRecords.h"
 #include "core/records/WorldData.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
@@ -6,7 +7,6 @@
 #include "meta/analytics/GATimeManager.h"
 #include "meta/analytics/GameAnalyticsGO.h"
 #include "meta/analytics/RollingRetention.h"
-#include "online/ServiceRecords.h"
 #include "services/GameAnalyticsController.h"
 #include "support/TempFolder.h"
 

@@ -6,8 +6,8 @@
 #include "blocks/Block.h"
 #include "core/math/Direction.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/items/DataMapper.h"
 #include "gameplay/items/ItemSet.h"
-#include "net/multiplayer/DataMapper.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 

@@ -1,4 +1,4 @@
-#include "net/multiplayer/DataMapper.h"
+#include "gameplay/items/DataMapper.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // the tests' role program, out of the test runs, and scripts/bench runs it (`scripts/bench figures
 // HostLoadFigures`).
 
-#include "net/multiplayer/DataMapper.h"
+#include "gameplay/items/DataMapper.h"
 
 #include "HostedWorld.h"
 #include "Yardstick.h"

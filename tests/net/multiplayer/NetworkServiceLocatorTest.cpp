@@ -1,6 +1,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 
 #include "core/io/FileWrite.h"
+#include "core/records/ServiceRecords.h"
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/platform/SettingsStore.h"
@@ -13,7 +14,6 @@
 #include "net/transport/TransportTestSupport.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
-#include "online/ServiceRecords.h"
 #include "online/TestService.h"
 #include "support/LoopbackPort.h"
 #include "support/NamedPlayer.h"

@@ -1,9 +1,9 @@
 #include "net/multiplayer/TileEntityMessages.h"
 
 #include "gameplay/interaction/BlockUse.h"
+#include "gameplay/items/DataMapper.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/NetworkTransport.h"

@@ -3,7 +3,7 @@
 // one, four and eight players. A measurement, not a check: it lives in the tests' role program, out of
 // the test runs, and scripts/bench runs it (`scripts/bench figures TrafficFigures`).
 
-#include "net/multiplayer/DataMapper.h"
+#include "gameplay/items/DataMapper.h"
 
 #include "HostedWorld.h"
 #include "Yardstick.h"

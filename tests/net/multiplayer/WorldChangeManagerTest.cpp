@@ -1,7 +1,7 @@
 #include "net/multiplayer/WorldChangeManager.h"
 
 #include "gameplay/building/BuildManagerBase.h"
-#include "net/multiplayer/DataMapper.h"
+#include "gameplay/items/DataMapper.h"
 
 #include "../../gameplay/tileentities/TileEntityTestSupport.h"
 

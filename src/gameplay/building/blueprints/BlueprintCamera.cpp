@@ -4,8 +4,11 @@
 #include "blocks/BlockDatas.h"
 #include "core/helpers/Conversions.h"
 #include "core/math/MathHelper.h"
+#include "core/services/GameServices.h"
 #include "core/services/NetworkRole.h"
+#include "core/services/PlayerNotices.h"
 #include "core/services/ServiceLocator.h"
+#include "core/services/Texts.h"
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
@@ -23,15 +26,11 @@
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "meta/gameservices/GooglePlayController.h"
-#include "meta/gameservices/LeaderboardController.h"
 #include "players/CameraController.h"
 #include "players/PlayerClient.h"
 #include "players/TouchInputController.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
-#include "ui/hud/PlayerHUD.h"
-#include "ui/localization/LocalizationController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -314,8 +313,7 @@ void BlueprintCamera::BuildBlueprint(const Blueprint& blueprint, World& world, c
     // What the build covers drops where the world's drops are decided: alone or on the host, not on a
     // joined device, which is shown the host's.
     const INetworkRole& role = NetworkRole();
-    DropManagerBase* drops =
-        services && !(role.IsMultiplayer() && !role.IsServer()) ? services->DropManager() : nullptr;
+    DropManagerBase* drops = services && !role.IsJoinedClient() ? services->DropManager() : nullptr;
     blueprint.FillBasement(world, start, rotation, players);
     if (instant) {
         blueprint.BuildInstant(world, tiles, start, rotation, players, portals, drops);
@@ -339,8 +337,7 @@ void BlueprintCamera::BuildBlueprint(const Blueprint& blueprint, World& world, c
 void BlueprintCamera::FinishPlace() {
     if (!_bp) return;
     if (!_playerClient.IsCanWrite()) {
-        if (PlayerHUD* hud = _playerClient.WorldLeft() ? nullptr : GetStage().FindByType<PlayerHUD>())
-            hud->ShowAlert(nullptr, LocalizationController::Instance().GetDescription("CanNotEdit"));
+        if (!_playerClient.WorldLeft()) ShowHudAlert(GetStage(), UiText("CanNotEdit"));
         return;
     }
     const Vector3i start = _marker.StartCell();
@@ -363,9 +360,7 @@ void BlueprintCamera::FinishInstantPlace() {
         }
         // The buyer's builders' board counts each block of the bought build, as it counts blocks laid
         // one at a time.
-        LeaderboardController& boards = GooglePlayController::Instance().LeaderboardController();
-        for (int block = pending->blueprint.GetSolidBlocksCount(); block > 0; --block)
-            boards.UpdateBuildScore();
+        for (int block = pending->blueprint.GetSolidBlocksCount(); block > 0; --block) ReportBlockBuilt();
     } catch (const std::exception& e) {
         engine::LogError("[BlueprintCamera] - the instant build failed: {}", e.what());
     }

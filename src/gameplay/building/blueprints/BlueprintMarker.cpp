@@ -2,10 +2,9 @@
 
 #include "core/helpers/Conversions.h"
 #include "core/math/MathHelper.h"
+#include "core/services/NetworkRole.h"
 #include "engine/base/Log.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
-#include "net/multiplayer/PlayerManager.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -36,8 +35,7 @@ Vector3i Column(const Vector3i& start, int i, int j, BlueprintRotation r) {
 std::vector<Vector3i> ListPlayerCells() {
     std::vector<Vector3i> cells;
     try {
-        for (const std::shared_ptr<IPlayer>& player :
-             NetworkServiceLocator::I().GetPlayerManager().GetPlayers())
+        for (const std::shared_ptr<IPlayer>& player : GamePlayers())
             if (player) cells.push_back(player->CurrentPosWorld());
     } catch (const std::exception&) {
         engine::LogError("Can not get players");

@@ -2,8 +2,8 @@
 
 #include "blocks/BlockData.h"
 #include "core/math/Vector3f.h"
+#include "core/records/NetRecords.h"
 #include "gameplay/items/Item.h"
-#include "net/multiplayer/NetRecords.h"
 
 #include <glm/vec3.hpp>
 

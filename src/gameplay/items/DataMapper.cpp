@@ -1,7 +1,7 @@
-#include "net/multiplayer/DataMapper.h"
+#include "gameplay/items/DataMapper.h"
 
+#include "core/records/ServiceRecords.h"
 #include "gameplay/items/ItemSet.h"
-#include "online/ServiceRecords.h"
 #include "persistence/world/GameData.h"
 #include "physics/AABBHelper.h"
 

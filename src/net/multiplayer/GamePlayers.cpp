@@ -1,0 +1,21 @@
+// The network code's answers to the players that the folders below it ask for through core.
+#include "core/services/NetworkRole.h"
+
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
+
+namespace vm {
+
+std::vector<std::shared_ptr<IPlayer>> GamePlayers() {
+    return NetworkServiceLocator::I().GetPlayerManager().GetPlayers();
+}
+
+std::shared_ptr<IPlayer> FindGamePlayer(const std::string& id) {
+    return NetworkServiceLocator::I().GetPlayerManager().GetPlayer(id);
+}
+
+std::string OwnNetworkPlayerId() {
+    return NetworkServiceLocator::I().OwnPlayerId();
+}
+
+}  // namespace vm
