@@ -27,6 +27,7 @@
 #include <vector>
 
 namespace vm {
+namespace TileEntityMessagesCases {
 namespace {
 
 using rpc::test::RawPlayer;
@@ -983,4 +984,5 @@ TEST_F(TileEntityMessagesTest, OnlyAPlayersOwnDeviceGetsItOutOfBed) {
 }
 
 }  // namespace
+}  // namespace TileEntityMessagesCases
 }  // namespace vm
