@@ -85,6 +85,9 @@ struct InventoryRange {
     BlockInventoryType group;
 };
 
+// The table's shorthands stay in its own namespace: "Item" and "None" name more than a group elsewhere.
+namespace InventoryTable {
+
 constexpr auto None = BlockInventoryType::None;
 constexpr auto Building = BlockInventoryType::BuildingBlock;
 constexpr auto Decorative = BlockInventoryType::DecorativeBlock;
@@ -132,6 +135,8 @@ constexpr InventoryRange kInventoryGroups[] = {
     {1001, 1001, Item},
 };
 
+}  // namespace InventoryTable
+
 }  // namespace
 
 const Block& BlockSet::GetBlock(ItemId blockId, std::uint8_t decorId) {
@@ -144,7 +149,7 @@ std::span<const Block* const> BlockSet::Kinds() {
 
 BlockInventoryType BlockSet::GetBlockInventoryType(ItemId itemId) {
     const int id = static_cast<int>(itemId);
-    for (const InventoryRange& range : kInventoryGroups) {
+    for (const InventoryRange& range : InventoryTable::kInventoryGroups) {
         if (id >= range.first && id <= range.last) return range.group;
     }
     throw std::out_of_range(fmt::format("itemId: no inventory group for id {}", id));

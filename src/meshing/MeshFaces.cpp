@@ -5,6 +5,7 @@
 #include "meshing/BlockMeshTable.h"
 #include "meshing/CornerLight.h"
 #include "meshing/MeshData.h"
+#include "meshing/MeshUnits.h"
 
 namespace vm {
 
@@ -12,10 +13,6 @@ namespace {
 
 constexpr float kTile = 1.0f / 32.0f;
 constexpr float kInset = 0.0001f;  // keeps samples inside the tile
-
-int LocalY(int y) {
-    return ((y % 16) + 16) % 16;
-}
 
 // Tile rotation steps: South and SE 0, East and NE 1, North and NW 2, West and SW 3; -1 for the rest.
 int RotationSteps(ExtendedDirection d) {

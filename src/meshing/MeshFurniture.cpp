@@ -3,21 +3,17 @@
 
 #include "blocks/BlockData.h"
 #include "meshing/MeshData.h"
+#include "meshing/MeshUnits.h"
 
 namespace vm {
 
 namespace {
 
-constexpr float S16 = 1.0f / 16.0f;
-constexpr Direction S = Direction::South, None = Direction::None;
+constexpr Direction kFacingSouth = Direction::South, kNoFacing = Direction::None;
 
 bool IsSide(Direction d) {
     return static_cast<int>(d) <= static_cast<int>(Direction::West);
 }
-int LocalY(int y) {
-    return ((y % 16) + 16) % 16;
-}
-
 // The side `current` seen from a block that faces `face`; a cell whose bytes name no facing is seen
 // unturned.
 Direction Relative(Direction current, Direction face) {
@@ -64,25 +60,25 @@ constexpr CocoaStage kCocoaStages[] = {
 }  // namespace
 
 void MeshData::BuildBed(int x, int y, int z, BlockData cell, std::uint8_t light) {
-    const Direction facing = IsSide(cell.FaceDirection()) ? cell.FaceDirection() : S;
-    FaceDataUp(x, y, z, cell, light, MeshBorders::Box(0, 1, 0, 11 * S16, 0, 1), {}, false, facing, None);
+    const Direction facing = IsSide(cell.FaceDirection()) ? cell.FaceDirection() : kFacingSouth;
+    FaceDataUp(x, y, z, cell, light, MeshBorders::Box(0, 1, 0, 11 * S16, 0, 1), {}, false, facing, kNoFacing);
     FaceDataDown(x, y, z, cell, light, MeshBorders::Box(0, 1, 6 * S16, 11 * S16, 0, 1), {}, false, facing,
-                 None);
+                 kNoFacing);
     for (Direction side : {Direction::North, Direction::South, Direction::East, Direction::West}) {
         const bool mirror = Relative(side, cell.FaceDirection()) == Direction::East;
         for (bool inv : {false, true}) {
             switch (side) {
                 case Direction::North:
-                    FaceDataNorth(x, y, z, cell, light, {}, {}, inv, mirror, S, None);
+                    FaceDataNorth(x, y, z, cell, light, {}, {}, inv, mirror, kFacingSouth, kNoFacing);
                     break;
                 case Direction::South:
-                    FaceDataSouth(x, y, z, cell, light, {}, {}, inv, mirror, S, None);
+                    FaceDataSouth(x, y, z, cell, light, {}, {}, inv, mirror, kFacingSouth, kNoFacing);
                     break;
                 case Direction::East:
-                    FaceDataEast(x, y, z, cell, light, {}, {}, inv, mirror, S, None);
+                    FaceDataEast(x, y, z, cell, light, {}, {}, inv, mirror, kFacingSouth, kNoFacing);
                     break;
                 default:
-                    FaceDataWest(x, y, z, cell, light, {}, {}, inv, mirror, S, None);
+                    FaceDataWest(x, y, z, cell, light, {}, {}, inv, mirror, kFacingSouth, kNoFacing);
                     break;
             }
         }
@@ -131,19 +127,19 @@ void MeshData::BuildDoor(int x, int y, int z, BlockData cell, std::uint8_t light
             break;
     }
     // A door whose bytes name no side still shows as a whole-cell panel, drawn unturned.
-    const Direction tile = IsSide(t) ? t : S;
+    const Direction tile = IsSide(t) ? t : kFacingSouth;
     const UvBorders topUv = UvBorders::User(box.MinX, box.MinZ, box.MaxX, box.MaxZ);
     const UvBorders nsUv = UvBorders::User(box.MinX, 0, box.MaxX, 1);
     const UvBorders ewUv = UvBorders::User(box.MinZ, 0, box.MaxZ, 1);
     const auto mirror = [&](Direction side) {
         return IsInverseDoorTile(Relative(side, cell.FaceDirection()), cell.DecorId());
     };
-    FaceDataUp(x, y, z, cell, light, box, topUv, false, tile, None);
-    FaceDataDown(x, y, z, cell, light, box, topUv, false, tile, None);
-    FaceDataNorth(x, y, z, cell, light, box, nsUv, false, mirror(Direction::North), S, tile);
-    FaceDataSouth(x, y, z, cell, light, box, nsUv, false, mirror(Direction::South), S, tile);
-    FaceDataEast(x, y, z, cell, light, box, ewUv, false, mirror(Direction::East), S, tile);
-    FaceDataWest(x, y, z, cell, light, box, ewUv, false, mirror(Direction::West), S, tile);
+    FaceDataUp(x, y, z, cell, light, box, topUv, false, tile, kNoFacing);
+    FaceDataDown(x, y, z, cell, light, box, topUv, false, tile, kNoFacing);
+    FaceDataNorth(x, y, z, cell, light, box, nsUv, false, mirror(Direction::North), kFacingSouth, tile);
+    FaceDataSouth(x, y, z, cell, light, box, nsUv, false, mirror(Direction::South), kFacingSouth, tile);
+    FaceDataEast(x, y, z, cell, light, box, ewUv, false, mirror(Direction::East), kFacingSouth, tile);
+    FaceDataWest(x, y, z, cell, light, box, ewUv, false, mirror(Direction::West), kFacingSouth, tile);
 }
 
 void MeshData::BuildFenceGate(int x, int y, int z, BlockData cell, std::uint8_t light) {
@@ -266,12 +262,12 @@ void MeshData::BuildCocoa(int x, int y, int z, BlockData cell, std::uint8_t ligh
     const UvBorders r = UvBorders::User(pod.MinZ, pod.MinY, pod.MaxZ, pod.MaxY);
     UvBorders flat = r;
     flat.SwitchXY();
-    FaceDataUp(x, y, z, cell, light, box, flat, false, S, None);
-    FaceDataDown(x, y, z, cell, light, box, flat, false, S, None);
-    FaceDataNorth(x, y, z, cell, light, box, r, false, false, S, None);
-    FaceDataSouth(x, y, z, cell, light, box, r, false, false, S, None);
-    FaceDataEast(x, y, z, cell, light, box, r, false, false, S, None);
-    FaceDataWest(x, y, z, cell, light, box, r, false, false, S, None);
+    FaceDataUp(x, y, z, cell, light, box, flat, false, kFacingSouth, kNoFacing);
+    FaceDataDown(x, y, z, cell, light, box, flat, false, kFacingSouth, kNoFacing);
+    FaceDataNorth(x, y, z, cell, light, box, r, false, false, kFacingSouth, kNoFacing);
+    FaceDataSouth(x, y, z, cell, light, box, r, false, false, kFacingSouth, kNoFacing);
+    FaceDataEast(x, y, z, cell, light, box, r, false, false, kFacingSouth, kNoFacing);
+    FaceDataWest(x, y, z, cell, light, box, r, false, false, kFacingSouth, kNoFacing);
     // A pod that hangs on no side has no stem, and so no stem colours either.
     if (!IsSide(facing)) return;
     AddLight(Direction::None, light, x, y, z, 4);

@@ -4,14 +4,11 @@
 #include "meshing/BlockMeshTable.h"
 #include "meshing/LiquidNeighbors.h"
 #include "meshing/MeshData.h"
+#include "meshing/MeshUnits.h"
 
 namespace vm {
 
 namespace {
-
-int LocalY(int y) {
-    return ((y % 16) + 16) % 16;
-}
 
 struct TopCorners {
     float NW, NE, SE, SW;

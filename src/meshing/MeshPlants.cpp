@@ -2,12 +2,11 @@
 #include "blocks/BlockDatas.h"
 #include "meshing/BlockMeshTable.h"
 #include "meshing/MeshData.h"
+#include "meshing/MeshUnits.h"
 
 namespace vm {
 
 namespace {
-
-constexpr float S16 = 1.0f / 16.0f;
 
 // The plant a pot holds, by kind (low four bits of the pot's data) and variant (high four); Air
 // for an empty pot.

@@ -3,13 +3,12 @@
 #include "meshing/BlockMeshTable.h"
 #include "meshing/FireMeshData.h"
 #include "meshing/MeshData.h"
+#include "meshing/MeshUnits.h"
 #include "meshing/TorchMeshData.h"
 
 namespace vm {
 
 namespace {
-
-constexpr float S16 = 1.0f / 16.0f;
 
 struct AnvilBox {
     float MinX, MaxX, MinY, MaxY, MinZ, MaxZ;  // sixteenths, laid out facing South
@@ -27,10 +26,6 @@ constexpr AnvilBox kAnvilBoxes[] = {
     {3, 13, 11, 15, 3, 4},    // top lip, south
     {3, 13, 11, 15, 12, 13},  // top lip, north
 };
-
-int LocalY(int y) {
-    return ((y % 16) + 16) % 16;
-}
 
 }  // namespace
 

@@ -16,10 +16,10 @@ namespace {
 struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+using CipherHandle = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 /// The AES key of a block: the pass phrase's digest in hexadecimal, salted with the IV's first 8 bytes.
-std::array<std::uint8_t, 32> KeyOf(std::string_view pass, std::span<const std::uint8_t> iv) {
+std::array<std::uint8_t, 32> PassKeyOf(std::string_view pass, std::span<const std::uint8_t> iv) {
     const std::string password = Encryption::GetDigestAsString(pass);
     std::array<std::uint8_t, 32> key{};
     if (EVP_BytesToKey(EVP_aes_256_cbc(), EVP_md5(), iv.data(),
@@ -32,7 +32,7 @@ std::array<std::uint8_t, 32> KeyOf(std::string_view pass, std::span<const std::u
 /// One piece through the cipher, with its own padding.
 void RunPiece(bool encrypt, const std::array<std::uint8_t, 32>& key, std::span<const std::uint8_t> iv,
               std::span<const std::uint8_t> piece, std::vector<std::uint8_t>& out) {
-    CipherContext context(EVP_CIPHER_CTX_new());
+    CipherHandle context(EVP_CIPHER_CTX_new());
     if (!context) throw std::runtime_error("no cipher context");
     if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(),
                           encrypt ? 1 : 0) != 1)
@@ -112,7 +112,7 @@ std::vector<std::uint8_t> Encryption::Seal(std::string_view typeName, std::span<
         if (RAND_bytes(block.data(), static_cast<int>(kIvLength)) != 1)
             throw std::runtime_error("no random bytes");
         const std::vector<std::uint8_t> iv(block.begin(), block.end());
-        RunPieces(true, KeyOf(pass, iv), iv, plain, kPlainPiece, block);
+        RunPieces(true, PassKeyOf(pass, iv), iv, plain, kPlainPiece, block);
         return block;
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string(kEncryptFailure) + e.what());
@@ -133,7 +133,7 @@ std::optional<Encryption::RawBytesData> Encryption::DecryptInternal(std::span<co
         if (block.size() < kIvLength) throw std::runtime_error("block shorter than its IV");
         const auto iv = block.first(kIvLength);
         std::vector<std::uint8_t> plain;
-        RunPieces(false, KeyOf(pass, iv), iv, block.subspan(kIvLength), kCipherPiece, plain);
+        RunPieces(false, PassKeyOf(pass, iv), iv, block.subspan(kIvLength), kCipherPiece, plain);
         if (plain.size() < kDigestLength) throw std::runtime_error("plain text shorter than its digest");
         plain.erase(plain.begin(), plain.begin() + kDigestLength);
         return RawBytesData(std::move(plain));

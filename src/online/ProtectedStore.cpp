@@ -18,8 +18,8 @@
 namespace vm {
 namespace {
 
-constexpr std::string_view kMagic = "VMSEAL";
-constexpr std::uint8_t kVersion = 1;
+constexpr std::string_view kSealMagic = "VMSEAL";
+constexpr std::uint8_t kSealVersion = 1;
 constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
 constexpr std::size_t kSecretSize = 32;
@@ -38,9 +38,9 @@ std::string MachineId() {
     return {};
 }
 
-struct CipherContext {
+struct SealCipher {
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-    ~CipherContext() { EVP_CIPHER_CTX_free(context); }
+    ~SealCipher() { EVP_CIPHER_CTX_free(context); }
 };
 
 // The record's key name is bound in as associated data, so a sealed value cannot be moved to
@@ -49,7 +49,7 @@ std::optional<std::vector<std::uint8_t>> Seal(const std::string& key, std::strin
                                               std::string_view value) {
     std::uint8_t nonce[kNonceSize];
     if (RAND_bytes(nonce, sizeof nonce) != 1) return std::nullopt;
-    CipherContext cipher;
+    SealCipher cipher;
     std::vector<std::uint8_t> sealed(value.size() + 16);
     int length = 0, total = 0;
     auto* k = reinterpret_cast<const unsigned char*>(key.data());
@@ -70,8 +70,8 @@ std::optional<std::vector<std::uint8_t>> Seal(const std::string& key, std::strin
     std::uint8_t tag[kTagSize];
     if (EVP_CIPHER_CTX_ctrl(cipher.context, EVP_CTRL_GCM_GET_TAG, kTagSize, tag) != 1) return std::nullopt;
     ByteWriter out;
-    out.Text(kMagic);
-    out.U8(kVersion);
+    out.Text(kSealMagic);
+    out.U8(kSealVersion);
     out.Bytes({nonce, kNonceSize});
     out.Bytes({tag, kTagSize});
     out.U32(static_cast<std::uint32_t>(total));
@@ -79,16 +79,16 @@ std::optional<std::vector<std::uint8_t>> Seal(const std::string& key, std::strin
     return out.Take();
 }
 
-std::optional<std::string> Open(const std::string& key, std::string_view name,
-                                std::span<const std::uint8_t> bytes) {
+std::optional<std::string> OpenSealed(const std::string& key, std::string_view name,
+                                      std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes);
-    if (in.Text(kMagic.size(), "magic") != kMagic) in.Fail("not a sealed value");
-    if (in.U8() != kVersion) in.Fail("unknown sealed version");
+    if (in.Text(kSealMagic.size(), "magic") != kSealMagic) in.Fail("not a sealed value");
+    if (in.U8() != kSealVersion) in.Fail("unknown sealed version");
     auto nonce = in.Bytes(kNonceSize, "nonce");
     auto tag = in.Bytes(kTagSize, "tag");
     const std::size_t size = in.Count(in.U32(), kMaxSealedBytes, 1, "sealed bytes");
     auto sealed = in.Bytes(size, "sealed bytes");
-    CipherContext cipher;
+    SealCipher cipher;
     std::string value(size + 16, '\0');
     int length = 0, total = 0;
     auto* k = reinterpret_cast<const unsigned char*>(key.data());
@@ -162,7 +162,7 @@ std::optional<std::string> ProtectedStore::Get(std::string_view key) const {
     auto sealingKey = SealingKey();
     if (!bytes || !sealingKey) return std::nullopt;
     try {
-        auto value = Open(*sealingKey, key, *bytes);
+        auto value = OpenSealed(*sealingKey, key, *bytes);
         if (!value) engine::LogWarning("protected store: {} cannot be opened on this machine", key);
         return value;
     } catch (const DataError& error) {

@@ -17,7 +17,7 @@ namespace vm {
 namespace {
 
 /// The bow's share of a tool's scale, as on the ground (0.4 against 2.5).
-constexpr float kBowScale = 0.4f / 2.5f;
+constexpr float kHeldBowScale = 0.4f / 2.5f;
 
 struct Placement {
     glm::vec3 position;
@@ -114,7 +114,7 @@ void HeldItemModel::Place() {
     Placement placement = PlacementOf(_kind, _holder);
     // The bow's model is drawn at its own size, the other tools' at a fifth of theirs: it is held as
     // large as they are, as it lies on the ground.
-    if (_bow) placement.scale *= kBowScale;
+    if (_bow) placement.scale *= kHeldBowScale;
     engine::Transform& transform = _object->GetTransform();
     transform.SetLocalPosition(placement.position);
     transform.SetLocalEulerAngles(placement.euler);

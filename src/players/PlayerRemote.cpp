@@ -24,7 +24,7 @@ namespace vm {
 
 namespace {
 /// The name tag's height over the body's centre: just over the head.
-constexpr float kNickNameAboveCentre = 1.3f;
+constexpr float kRemoteNameAboveCentre = 1.3f;
 constexpr int kFirstPersonCamType = 0;
 }  // namespace
 
@@ -116,7 +116,7 @@ void PlayerRemote::OnHoldHotbarFinished(const ItemPtr& item, float holdTime) {
 void PlayerRemote::MakeNickNameLabel() {
     if (_nickNameViewer != nullptr || GetStage().GetEngine() == nullptr) return;
     engine::SceneObject& tag = GetStage().CreateObject("NickName", &Object());
-    tag.GetTransform().SetLocalPosition({0, kNickNameAboveCentre, 0});
+    tag.GetTransform().SetLocalPosition({0, kRemoteNameAboveCentre, 0});
     tag.SetLayer(static_cast<int>(LayerType::Player));
     _nickNameViewer = &tag.AddComponent<NickNameViewer>();
     _nickNameViewer->Init(Nickname().empty() ? _id : Nickname());

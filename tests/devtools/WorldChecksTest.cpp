@@ -12,6 +12,7 @@
 #include <fstream>
 
 namespace vm::devtools {
+namespace WorldChecksCases {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -170,4 +171,5 @@ TEST(TestBlocksController, PlacesItsRangeOnTheGridAboveTheGround) {
 }
 
 }  // namespace
+}  // namespace WorldChecksCases
 }  // namespace vm::devtools

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace vm::test {
+namespace EntityViewCases {
 namespace {
 
 constexpr int kGround = 11;  // the first air cell above the stone
@@ -151,4 +152,5 @@ TEST(EntityViewTest, AShadowLiesOnTheFloorOfTheViewsHeightAndShrinksAsTheBodyRis
 }
 
 }  // namespace
+}  // namespace EntityViewCases
 }  // namespace vm::test

@@ -9,7 +9,7 @@
 
 namespace vm::gen {
 
-namespace T = StructureTurning;
+namespace Turning = StructureTurning;
 
 TEST(VillageLayouts, TheLargestLayoutThatFitsAnAreaIsChosenFromTheLast) {
     const struct {
@@ -30,28 +30,29 @@ TEST(StructureTurning, BoxesAndCellsTurnTogether) {
         for (int y = 0; y < 3; ++y)
             for (int z = 0; z < 4; ++z)
                 box.At(x, y, z) = BlockData(ItemId::Stone, static_cast<uint8_t>(x * 16 + z));
-    const StructureTemplate plus = T::Rotate(box, RotationType::Plus90Degrees);
+    const StructureTemplate plus = Turning::Rotate(box, RotationType::Plus90Degrees);
     EXPECT_EQ(plus.sizeX, 4);
     EXPECT_EQ(plus.sizeZ, 2);
     EXPECT_EQ(plus.At(0, 1, 0).DecorId(), box.At(1, 1, 0).DecorId());
     EXPECT_EQ(plus.At(0, 1, 1).DecorId(), box.At(0, 1, 0).DecorId());
-    const StructureTemplate minus = T::Rotate(box, RotationType::Minus90Degrees);
+    const StructureTemplate minus = Turning::Rotate(box, RotationType::Minus90Degrees);
     EXPECT_EQ(minus.At(0, 0, 0).DecorId(), box.At(0, 0, 3).DecorId());
     EXPECT_EQ(minus.At(3, 0, 1).DecorId(), box.At(1, 0, 0).DecorId());
 
     const BlockData torch(ItemId::Torch, 1, Direction::South, 15, 1, Direction::South, 0);
-    const BlockData turned = T::RotateAndProcessBlock(torch, RotationType::Minus90Degrees);
+    const BlockData turned = Turning::RotateAndProcessBlock(torch, RotationType::Minus90Degrees);
     EXPECT_EQ(turned.FaceDirection(), Direction::East);
     EXPECT_EQ(turned.OverlayDirection(), Direction::East);
     // A door's overlay turns with it; vertical and unset values stay as they are under a half turn.
     const BlockData door(ItemId::Wooden_door, 0, Direction::West, 15, 6, Direction::East, 0);
-    EXPECT_EQ(T::RotateAndProcessBlock(door, RotationType::Degrees180).OverlayDirection(), Direction::West);
-    EXPECT_EQ(T::GetRotatedDir(Direction::Up, RotationType::Degrees180), Direction::Up);
-    EXPECT_EQ(T::GetRotatedDir(Direction::None, RotationType::Degrees180), Direction::None);
-    EXPECT_EQ(T::RotateFenceData(9, RotationType::Plus90Degrees), 3);
-    EXPECT_EQ(T::RotateFenceData(0xF9, RotationType::Degrees0), 0xF9);
-    EXPECT_EQ(T::GetDegrees(Direction::South, Direction::East), RotationType::Minus90Degrees);
-    EXPECT_EQ(T::GetDegrees(Direction::West, Direction::North), RotationType::Plus90Degrees);
+    EXPECT_EQ(Turning::RotateAndProcessBlock(door, RotationType::Degrees180).OverlayDirection(),
+              Direction::West);
+    EXPECT_EQ(Turning::GetRotatedDir(Direction::Up, RotationType::Degrees180), Direction::Up);
+    EXPECT_EQ(Turning::GetRotatedDir(Direction::None, RotationType::Degrees180), Direction::None);
+    EXPECT_EQ(Turning::RotateFenceData(9, RotationType::Plus90Degrees), 3);
+    EXPECT_EQ(Turning::RotateFenceData(0xF9, RotationType::Degrees0), 0xF9);
+    EXPECT_EQ(Turning::GetDegrees(Direction::South, Direction::East), RotationType::Minus90Degrees);
+    EXPECT_EQ(Turning::GetDegrees(Direction::West, Direction::North), RotationType::Plus90Degrees);
 }
 
 TEST(StructureTemplates, BuiltInStructuresAndHousesHaveTheirShapes) {

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace vm {
+namespace EncryptionCases {
 namespace {
 
 std::vector<std::uint8_t> Hex(const std::string& text) {
@@ -69,4 +70,5 @@ TEST(Encryption, EachBlockHasAFreshIvAndOnlyItsPassPhraseOpensIt) {
 }
 
 }  // namespace
+}  // namespace EncryptionCases
 }  // namespace vm

@@ -23,6 +23,7 @@
 #include <utility>
 
 namespace vm {
+namespace ServiceClientCases {
 namespace {
 
 using test::TestService;
@@ -427,9 +428,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace ServiceClientCases
 }  // namespace vm
 
 namespace vm {
+namespace ServiceClientCases {
 namespace {
 
 /// Runs the main thread's queue and the players' frames until the condition holds.
@@ -603,4 +606,5 @@ TEST(KeptService, EveryServerOfAWorldRunsInTheFolderOfItsFirstAlsoAfterARestart)
 }
 
 }  // namespace
+}  // namespace ServiceClientCases
 }  // namespace vm

@@ -17,6 +17,7 @@
 #include <thread>
 
 namespace vm {
+namespace SocketCases {
 namespace {
 
 std::vector<std::uint8_t> Bytes(std::string_view text) {
@@ -332,4 +333,5 @@ TEST_F(Adapters, TheConsolePipeEchoesEachLineHandsItOnAndClosesOnExit) {
 }
 
 }  // namespace
+}  // namespace SocketCases
 }  // namespace vm

@@ -17,6 +17,7 @@
 #include <map>
 
 namespace vm::test {
+namespace ChunkNbtRecordsCases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -431,4 +432,5 @@ TEST(ChunkNbtRecordsTest, OlderColumnsRegisterTheirDoorsAndBedsAndADamagedRecord
 }
 
 }  // namespace
+}  // namespace ChunkNbtRecordsCases
 }  // namespace vm::test

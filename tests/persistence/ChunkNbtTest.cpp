@@ -18,6 +18,7 @@
 #include <string>
 
 namespace vm::test {
+namespace ChunkNbtCases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -334,9 +335,11 @@ TEST_F(ChunkNbtTest, ReceivedBytesAreAStoreOrAnNbtFileAndShortOnesAreRefused) {
 }
 
 }  // namespace
+}  // namespace ChunkNbtCases
 }  // namespace vm::test
 
 namespace vm::test {
+namespace ChunkNbtCases {
 namespace {
 
 /// The names of the files in a folder.
@@ -420,9 +423,11 @@ TEST_F(ChunkNbtTest, EveryStorageSettingWritesItsOwnFilesAndOpensTheWorldsOfEver
 }
 
 }  // namespace
+}  // namespace ChunkNbtCases
 }  // namespace vm::test
 
 namespace vm::test {
+namespace ChunkNbtCases {
 namespace {
 
 TEST_F(ChunkNbtTest, APeriodicPassWritesEachRegionOnceWithAllItsColumns) {
@@ -452,4 +457,5 @@ TEST_F(ChunkNbtTest, APeriodicPassWritesEachRegionOnceWithAllItsColumns) {
 }
 
 }  // namespace
+}  // namespace ChunkNbtCases
 }  // namespace vm::test

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace vm::test {
+namespace ChunkSerializerCases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -327,4 +328,5 @@ TEST_F(ChunkSerializerTest, FiresOfALoadedColumnAreHandedToTheWeatherSoRainCanPu
 }
 
 }  // namespace
+}  // namespace ChunkSerializerCases
 }  // namespace vm::test

@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace vm::test {
+namespace SavePassFaultCases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -347,4 +348,5 @@ TEST_F(SavePassFaultTest, AColumnSavedOnItsOwnWhoseWriteFailedKeepsTheHeaderBack
 }
 
 }  // namespace
+}  // namespace SavePassFaultCases
 }  // namespace vm::test

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 namespace vm {
+namespace DrawHelperCases {
 namespace {
 
 using namespace DebugBoxColors;
@@ -151,4 +152,5 @@ TEST_F(DrawHelperTest, TheViewShowsAnEdgeOfNoTimeForOneFrameAndAnEdgeOfASecondFo
 }
 
 }  // namespace
+}  // namespace DrawHelperCases
 }  // namespace vm

@@ -13,6 +13,7 @@
 #include <cmath>
 
 namespace vm {
+namespace MovementControllerCases {
 namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
@@ -684,4 +685,5 @@ TEST(MovementControllerTest, AScriptedWalkJumpStepFallAndSwimKeepsItsPlaces) {
 }
 
 }  // namespace
+}  // namespace MovementControllerCases
 }  // namespace vm

@@ -33,11 +33,6 @@ constexpr EntityId kKinds[] = {
     EntityId::Creeper,  EntityId::Spider,   EntityId::Lion,  EntityId::PolarBear,     EntityId::GrizzlyBear,
     EntityId::Scorpion, EntityId::Pig,      EntityId::Cow,   EntityId::Chicken,       EntityId::Sheep};
 
-SpawnManagerBase* Creatures() {
-    IServiceLocator* services = ServiceLocator::Instance();
-    return services ? services->SpawnManager() : nullptr;
-}
-
 /// The ground cell `ahead` blocks in front of the player (looking along +z).
 Vector3i GroundAhead(const PlayerClient& player, int ahead) {
     const Vector3i feet = player.CurrentPosWorld();

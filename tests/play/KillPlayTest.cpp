@@ -95,11 +95,6 @@ class JournalWriter {
     int _fd;
 };
 
-World* LiveWorld() {
-    IServiceLocator* services = ServiceLocator::Instance();
-    return services ? services->World() : nullptr;
-}
-
 std::int64_t LiveTick() {
     IServiceLocator* services = ServiceLocator::Instance();
     StageEvents* stage = services ? services->StageEvents() : nullptr;

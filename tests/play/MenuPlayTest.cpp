@@ -20,12 +20,12 @@
 namespace play {
 namespace {
 
-struct Language {
+struct MenuLanguage {
     const char* button;
     const char* shotName;
     int code;
 };
-constexpr Language kLanguages[] = {
+constexpr MenuLanguage kMenuLanguages[] = {
     {"LanguageRussian", "ru", vm::LocalizationController::kRussian},
     {"LanguageChineseSimplified", "zh", vm::LocalizationController::kChineseSimplified},
     {"LanguageEnglish", "en", vm::LocalizationController::kEnglish},
@@ -38,7 +38,7 @@ TEST_P(MenuPlayTest, EveryLanguageRelabelsTheMenuAndTheOnlineRoadSaysNotConnecte
     PlayDriver driver(size);
     driver.Step(3);
     const std::string suffix = std::to_string(size.x) + "x" + std::to_string(size.y);
-    for (const Language& language : kLanguages) {
+    for (const MenuLanguage& language : kMenuLanguages) {
         ASSERT_TRUE(driver.TapWidget("LanguageButton"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter(language.button).has_value(); }));
         EXPECT_FALSE(driver.WidgetCenter("MultiplayerButton").has_value()) << "the play window hides";
@@ -177,7 +177,7 @@ TEST_P(MenuPlayTest, LegacyWorldsAreOfferedInEachLanguageUntilRestored) {
     ASSERT_TRUE(vm::WorldSerializer().Serialize(data / "files" / "Old valley", old, std::nullopt));
 
     // Each start offers it again in the language chosen last: later, then the back key, then restore.
-    for (const Language& language : {kLanguages[2], kLanguages[0], kLanguages[1]}) {
+    for (const MenuLanguage& language : {kMenuLanguages[2], kMenuLanguages[0], kMenuLanguages[1]}) {
         PlayDriver driver(data, size);
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("RestoreButton").has_value(); }))
             << language.shotName;
@@ -198,8 +198,8 @@ TEST_P(MenuPlayTest, LegacyWorldsAreOfferedInEachLanguageUntilRestored) {
         }
         ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("RestoreButton").has_value(); }));
         EXPECT_FALSE(driver.WidgetCenter("QuitWindow").has_value()) << "one back key closes one window";
-        const Language& next =
-            language.code == vm::LocalizationController::kEnglish ? kLanguages[0] : kLanguages[1];
+        const MenuLanguage& next =
+            language.code == vm::LocalizationController::kEnglish ? kMenuLanguages[0] : kMenuLanguages[1];
         ASSERT_TRUE(driver.TapWidget("LanguageButton"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter(next.button).has_value(); }));
         ASSERT_TRUE(driver.TapWidget(next.button));

@@ -21,6 +21,7 @@
 #include <string>
 
 namespace play {
+namespace MenuWindowsPlayCases {
 namespace {
 
 /// The menu on a data folder with one saved survival world, so that the lists and the edit window
@@ -267,4 +268,5 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuWindowsPlayTest,
                          });
 
 }  // namespace
+}  // namespace MenuWindowsPlayCases
 }  // namespace play

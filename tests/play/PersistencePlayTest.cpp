@@ -40,11 +40,6 @@ using namespace vm;
 
 constexpr Vector3i kCell{3, 120, 5};  // high in the air of the column, where no terrain reaches
 
-World* LiveWorld() {
-    IServiceLocator* services = ServiceLocator::Instance();
-    return services ? services->World() : nullptr;
-}
-
 /// A populated column of the world being played: only populated columns are saved.
 Chunk* PopulatedColumn(PlayDriver& driver) {
     Chunk* found = nullptr;

@@ -213,7 +213,7 @@ TEST(PlayerLifePlayTest, TheDeathWindowNamesThePlayerWhoKilledWhetherTheNameCame
 }
 
 /// Puts a block into the world being played at a world cell.
-void Place(const Vector3i& cell, const BlockData& block) {
+void SetCell(const Vector3i& cell, const BlockData& block) {
     BlockDataPosition at = BlockHelper::GetBlockDataPosition(cell);
     ASSERT_NE(at.Chunk, nullptr);
     at.Chunk->SetBlock(at.InChunkPos, block, true);
@@ -224,7 +224,7 @@ TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaSets
     PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     const Vector3i feet = player->CurrentPosWorld();
-    Place(feet + Vector3i(1, 0, 0), BlockDatas::CactusBlock);
+    SetCell(feet + Vector3i(1, 0, 0), BlockDatas::CactusBlock);
     // Up against its side, as a player walking into it stands.
     player->Teleport(glm::vec3(feet.x + 0.19f, player->Position().y, feet.z));
     StageEvents* ticks = ServiceLocator::Instance()->StageEvents();
@@ -233,9 +233,9 @@ TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaSets
     ASSERT_TRUE(driver.WaitUntil([&] { return ticks->Time() >= start + 49; }));
     // Four pricks in 49 ticks, one point each (the first on the tick after the contact began).
     EXPECT_NEAR(health - player->Stats().Health(), 4, 1);
-    Place(feet + Vector3i(1, 0, 0), BlockDatas::AirBlock);
+    SetCell(feet + Vector3i(1, 0, 0), BlockDatas::AirBlock);
 
-    Place(feet, BlockDatas::LavaBlock);
+    SetCell(feet, BlockDatas::LavaBlock);
     const int before = player->Stats().Health();
     const std::int64_t entered = ticks->Time();
     ASSERT_TRUE(driver.WaitUntil([&] { return ticks->Time() >= entered + 10 || player->IsDead(); }));
@@ -247,7 +247,7 @@ TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaSets
     EXPECT_TRUE(player->IsBurning());
     EXPECT_TRUE(driver.StepUntil([&] { return player->Hand()->IsFireShown(); }, 5));
     driver.Screenshot("life-burning");
-    Place(feet, BlockDatas::WaterBlock);
+    SetCell(feet, BlockDatas::WaterBlock);
     EXPECT_TRUE(driver.StepUntil([&] { return !player->IsBurning(); }, 60));
     driver.Step(2);
     EXPECT_FALSE(player->Hand()->IsFireShown());
@@ -291,7 +291,7 @@ TEST(PlayerLifePlayTest, ABodyLeftAtTheFloorOfTheWorldComesBackOnTheLand) {
 
     // A pocket of air on the bedrock, under the land, with the body in it.
     const Vector3i column = player->CurrentPosWorld();
-    for (int y = 1; y <= 2; ++y) Place({column.x, y, column.z}, BlockDatas::AirBlock);
+    for (int y = 1; y <= 2; ++y) SetCell({column.x, y, column.z}, BlockDatas::AirBlock);
     player->Teleport({static_cast<float>(column.x), 1.401f, static_cast<float>(column.z)});
     driver.Step(5);
     ASSERT_EQ(player->CurrentPosWorld().y, 1);

@@ -27,6 +27,7 @@
 #include <string>
 
 namespace play {
+namespace RestartPlayCases {
 namespace {
 
 using namespace vm;
@@ -330,4 +331,5 @@ TEST(RestartPlayTest, AColumnTooLargeForItsStoreComesBackFromItsRegionWithItsTil
 }
 
 }  // namespace
+}  // namespace RestartPlayCases
 }  // namespace play

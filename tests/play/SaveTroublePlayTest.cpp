@@ -29,11 +29,6 @@ using namespace vm;
 constexpr Vector3i kFirstCell{3, 120, 5};  // high in the air of the column, where no terrain reaches
 constexpr Vector3i kSecondCell{4, 121, 5};
 
-World* LiveWorld() {
-    IServiceLocator* services = ServiceLocator::Instance();
-    return services ? services->World() : nullptr;
-}
-
 /// A populated column of the world being played: only populated columns are saved.
 Chunk* PopulatedColumn(PlayDriver& driver) {
     Chunk* found = nullptr;

@@ -27,11 +27,6 @@ namespace {
 
 using namespace vm;
 
-SpawnManagerBase* Creatures() {
-    IServiceLocator* services = ServiceLocator::Instance();
-    return services ? services->SpawnManager() : nullptr;
-}
-
 /// Turns the player to look at a point.
 void LookAt(PlayerClient& player, glm::vec3 at) {
     const glm::vec3 d = at - player.HeadPosition();

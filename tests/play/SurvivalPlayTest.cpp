@@ -39,6 +39,7 @@
 #include <vector>
 
 namespace play {
+namespace SurvivalPlayCases {
 namespace {
 
 using namespace vm;
@@ -625,4 +626,5 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
 }
 
 }  // namespace
+}  // namespace SurvivalPlayCases
 }  // namespace play

@@ -39,6 +39,7 @@
 #include "world/streaming/GeneratorBase.h"
 
 namespace play {
+namespace TerrainPlayCases {
 namespace {
 
 using namespace vm;
@@ -192,11 +193,6 @@ TEST(TerrainPlayTest, EveryBiomeACaveARiverTheVillageAndTheLowerWorldAreDrawn) {
         EXPECT_EQ(chunk->GetBlock(8, 126, 8).GetItemId(), ItemId::Bedrock);
         Shoot(driver, "terrain-lower-world", glm::vec3(1010, 60, 1010), glm::vec3(1040, 44, 1040), 0.05f);
     }
-}
-
-World* LiveWorld() {
-    auto* services = ServiceLocator::Instance();
-    return services ? services->World() : nullptr;
 }
 
 struct Furniture {
@@ -432,4 +428,5 @@ TEST(TerrainPlayTest, AFlatWorldIsBedrockUnderGroundWithGrassAt6) {
 }
 
 }  // namespace
+}  // namespace TerrainPlayCases
 }  // namespace play

@@ -30,6 +30,7 @@
 #include <optional>
 
 namespace play {
+namespace TileEntitiesPlayCases {
 namespace {
 
 using namespace vm;
@@ -450,4 +451,5 @@ TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {
 }
 
 }  // namespace
+}  // namespace TileEntitiesPlayCases
 }  // namespace play

@@ -41,6 +41,7 @@
 #include <string>
 
 namespace play {
+namespace WindowsPlayCases {
 namespace {
 
 using vm::ItemId;
@@ -837,4 +838,5 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowsPlayTest,
                          });
 
 }  // namespace
+}  // namespace WindowsPlayCases
 }  // namespace play

@@ -18,6 +18,7 @@
 #include "world/WorldFixture.h"
 
 namespace vm::test {
+namespace EvolutionCases {
 namespace {
 
 constexpr int kGround = 10;  // the first cell above the stone
@@ -348,4 +349,5 @@ TEST(EvolutionTest, APassTicksOnlyChunksNearAPlayerAlongEitherAxis) {
 }
 
 }  // namespace
+}  // namespace EvolutionCases
 }  // namespace vm::test

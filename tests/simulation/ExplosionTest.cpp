@@ -13,6 +13,7 @@
 #include "world/WorldFixture.h"
 
 namespace vm::test {
+namespace ExplosionCases {
 namespace {
 
 constexpr int kGround = 40;  // the first cell above the stone
@@ -248,4 +249,5 @@ TEST(ExplosionTest, ATargetAtTheCentreTakesSixtyFiveAndEachColliderOnTheLineShie
 }
 
 }  // namespace
+}  // namespace ExplosionCases
 }  // namespace vm::test

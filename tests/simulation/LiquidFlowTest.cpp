@@ -9,6 +9,7 @@
 #include "world/WorldFixture.h"
 
 namespace vm::test {
+namespace LiquidFlowCases {
 namespace {
 
 constexpr int kGround = 10;  // the first cell above the stone
@@ -243,4 +244,5 @@ TEST(LiquidFlowTest, AControllerMadeAfreshForEachWorldBuildLeavesNoHandlerOfTheO
 }
 
 }  // namespace
+}  // namespace LiquidFlowCases
 }  // namespace vm::test

@@ -8,6 +8,7 @@
 #include "world/WorldFixture.h"
 
 namespace vm::test {
+namespace LiquidInteractionCases {
 namespace {
 
 constexpr int kGround = 10;  // the first cell above the stone
@@ -102,4 +103,5 @@ TEST(LiquidInteractionTest, WaterWashesARipeCocoaPodOffWithOneBean) {
 }
 
 }  // namespace
+}  // namespace LiquidInteractionCases
 }  // namespace vm::test

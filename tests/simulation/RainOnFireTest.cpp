@@ -6,6 +6,7 @@
 #include "world/WorldFixture.h"
 
 namespace vm::test {
+namespace RainOnFireCases {
 namespace {
 
 constexpr int kGround = 10;
@@ -71,4 +72,5 @@ TEST(RainOnFireTest, NothingGoesOutWithoutRain) {
 }
 
 }  // namespace
+}  // namespace RainOnFireCases
 }  // namespace vm::test

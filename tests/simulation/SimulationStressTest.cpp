@@ -13,6 +13,7 @@
 #include "world/WorldFixture.h"
 
 namespace vm::test {
+namespace SimulationStressCases {
 namespace {
 
 constexpr int kGround = 40;  // the first cell above the stone
@@ -127,4 +128,5 @@ TEST(SimulationStressTest, ALakeBreachedOverACaveRunsToRestWhileAWorkerRunsItToR
 }
 
 }  // namespace
+}  // namespace SimulationStressCases
 }  // namespace vm::test

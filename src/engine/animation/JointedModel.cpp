@@ -17,20 +17,20 @@ constexpr std::size_t kMaxParts = 256;
 constexpr std::size_t kMaxBoxes = 64;
 constexpr float kTexelsPerBlock = 16;
 
-struct ParseError {
+struct ModelFileError {
     std::string message;
 };
 
 glm::vec3 ReadVec3(const json& v, const std::string& where) {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-        throw ParseError{where + ": wants [x, y, z]"};
+        throw ModelFileError{where + ": wants [x, y, z]"};
     }
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
 glm::vec2 ReadVec2(const json& v, const std::string& where) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-        throw ParseError{where + ": wants [x, y]"};
+        throw ModelFileError{where + ": wants [x, y]"};
     }
     return {v[0].get<float>(), v[1].get<float>()};
 }
@@ -56,12 +56,12 @@ std::shared_ptr<const JointedModel> JointedModel::Parse(std::string_view text, s
         if (document.contains("textureSize")) {
             const glm::vec2 size = ReadVec2(document["textureSize"], "textureSize");
             if (size.x < 1 || size.y < 1 || size.x > 4096 || size.y > 4096)
-                throw ParseError{"textureSize out of range"};
+                throw ModelFileError{"textureSize out of range"};
             model->_textureSize = glm::ivec2(size);
         }
         const json parts = document.value("parts", json::array());
         if (!parts.is_array() || parts.empty() || parts.size() > kMaxParts)
-            throw ParseError{"parts must be a list"};
+            throw ModelFileError{"parts must be a list"};
         for (const json& p : parts) {
             Part part;
             part.name = p.at("name").get<std::string>();
@@ -71,13 +71,13 @@ std::shared_ptr<const JointedModel> JointedModel::Parse(std::string_view text, s
                 for (std::size_t i = 0; i < model->_parts.size(); ++i) {
                     if (model->_parts[i].name == parent) part.parent = static_cast<int>(i);
                 }
-                if (part.parent < 0) throw ParseError{where + ": its parent must come before it"};
+                if (part.parent < 0) throw ModelFileError{where + ": its parent must come before it"};
             }
             if (p.contains("pivot")) part.pivot = ReadVec3(p["pivot"], where + " pivot");
             if (p.contains("rotation")) part.rotation = ReadVec3(p["rotation"], where + " rotation");
             const json boxes = p.value("boxes", json::array());
             if (!boxes.is_array() || boxes.size() > kMaxBoxes)
-                throw ParseError{where + ": boxes must be a list"};
+                throw ModelFileError{where + ": boxes must be a list"};
             for (const json& b : boxes) {
                 Box box;
                 box.from = ReadVec3(b.at("from"), where + " box");
@@ -87,7 +87,7 @@ std::shared_ptr<const JointedModel> JointedModel::Parse(std::string_view text, s
             }
             model->_parts.push_back(std::move(part));
         }
-    } catch (const ParseError& e) {
+    } catch (const ModelFileError& e) {
         error = e.message;
         return nullptr;
     } catch (const json::exception& e) {

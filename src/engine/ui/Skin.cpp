@@ -36,8 +36,8 @@ struct BoxStyle {
     int lip = 0;  // pixels of shade at the bottom
 };
 
-Image Box(int w, int h, const BoxStyle& s) {
-    Image image(w, h);
+engine::Image Box(int w, int h, const BoxStyle& s) {
+    engine::Image image(w, h);
     glm::vec2 size(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -59,8 +59,8 @@ Image Box(int w, int h, const BoxStyle& s) {
     return image;
 }
 
-Image Disc(int size, float radius, Color32 fill, Color32 outline, float outlineWidth) {
-    Image image(size, size);
+engine::Image Disc(int size, float radius, Color32 fill, Color32 outline, float outlineWidth) {
+    engine::Image image(size, size);
     glm::vec2 centre(size * 0.5f);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -76,8 +76,8 @@ Image Disc(int size, float radius, Color32 fill, Color32 outline, float outlineW
 }
 
 /// A thick check mark, by distance to its two strokes.
-Image Check(int size, Color32 color) {
-    Image image(size, size);
+engine::Image Check(int size, Color32 color) {
+    engine::Image image(size, size);
     glm::vec2 a(size * 0.2f, size * 0.52f), b(size * 0.42f, size * 0.28f), c(size * 0.8f, size * 0.76f);
     auto segment = [](glm::vec2 p, glm::vec2 s, glm::vec2 e) {
         glm::vec2 d = e - s;
@@ -96,8 +96,8 @@ Image Check(int size, Color32 color) {
     return image;
 }
 
-Image ArrowDown(int size, Color32 color) {
-    Image image(size, size);
+engine::Image ArrowDown(int size, Color32 color) {
+    engine::Image image(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             float px = x + 0.5f, py = y + 0.5f;
@@ -116,7 +116,7 @@ Image ArrowDown(int size, Color32 color) {
 
 Skin::Skin(TextureAtlas& atlas, const std::string& directory) : _atlas(atlas) {
     if (directory.empty() || !LoadFrom(directory)) Paint();
-    Add("white", Image(4, 4, {255, 255, 255, 255}), glm::vec4(0));
+    Add("white", engine::Image(4, 4, {255, 255, 255, 255}), glm::vec4(0));
     // A 4-pixel white inset from its edges so that filtering reads pure white.
     auto& white = _sprites["white"].region;
     glm::vec2 centre = (white.uvMin + white.uvMax) * 0.5f;
@@ -130,7 +130,7 @@ const Sprite& Skin::Find(std::string_view name) const {
     return _sprites.at("white");
 }
 
-void Skin::Add(const std::string& name, const Image& image, glm::vec4 border, float unitsPerPixel) {
+void Skin::Add(const std::string& name, const engine::Image& image, glm::vec4 border, float unitsPerPixel) {
     auto region = _atlas.Add(image, 2, true);
     if (!region) {
         LogError("No room in the interface atlas for the sprite {}", name);
@@ -160,7 +160,7 @@ bool Skin::LoadFrom(const std::string& directory) {
             LogWarning("Skin sprite {} has a bad rectangle; left out", name);
             continue;
         }
-        Image part(rect[2], rect[3]);
+        engine::Image part(rect[2], rect[3]);
         for (int y = 0; y < rect[3]; ++y)
             for (int x = 0; x < rect[2]; ++x) part.At(x, y) = sheet->At(rect[0] + x, rect[1] + y);
         Add(name, part, {border[0], border[1], border[2], border[3]}, unitsPerPixel);
@@ -174,7 +174,7 @@ bool Skin::LoadFrom(const std::string& directory) {
 void Skin::Paint() {
     const Color32 outline{16, 18, 26, 255};
     const Color32 clear{0, 0, 0, 0};
-    auto add = [&](const char* name, const Image& image, float border) {
+    auto add = [&](const char* name, const engine::Image& image, float border) {
         if (!Has(name)) Add(name, image, glm::vec4(border));
     };
     add("panel",
@@ -199,11 +199,11 @@ void Skin::Paint() {
         Box(32, 32, {outline, {24, 27, 35, 255}, {30, 34, 43, 255}, {12, 14, 20, 255}, clear, 6, 2, 0}), 10);
     add("text_field_focus",
         Box(32, 32, {{240, 168, 48, 255}, {24, 27, 35, 255}, {30, 34, 43, 255}, clear, clear, 6, 2, 0}), 10);
-    Image box =
+    engine::Image box =
         Box(40, 40, {outline, {24, 27, 35, 255}, {32, 36, 46, 255}, {12, 14, 20, 255}, clear, 7, 2, 0});
     add("toggle_off", box, 0);
-    Image checked = box;
-    Image mark = Check(40, Palette::kAccent);
+    engine::Image checked = box;
+    engine::Image mark = Check(40, Palette::kAccent);
     for (std::size_t i = 0; i < checked.pixels.size(); ++i) {
         Color32 m = mark.pixels[i];
         if (m.a > 0) checked.pixels[i] = Mix(checked.pixels[i], {m.r, m.g, m.b, 255}, float(m.a) / 255);

@@ -53,7 +53,7 @@ class Skin {
   private:
     bool LoadFrom(const std::string& directory);
     void Paint();
-    void Add(const std::string& name, const Image& image, glm::vec4 border, float unitsPerPixel = 1);
+    void Add(const std::string& name, const engine::Image& image, glm::vec4 border, float unitsPerPixel = 1);
     bool _pixelArt = false;
 
     TextureAtlas& _atlas;

@@ -16,24 +16,21 @@ namespace vm {
 
 namespace {
 
-using E = EntityId;
-using I = ItemId;
-
 // clang-format off
-const PeacefulKind kKinds[] = {
+const PeacefulKind kPeacefulKinds[] = {
     // id         health follow box                   jump walk water run  liked
-    {E::Pig,      10, 8,  {0.9f, 0.95f, 1.5f},  7, 2, 0.5f,  5, {I::Carrot_Item, I::Potato_Item, I::Beetroot_item, I::Void}},
-    {E::Chicken,  4,  8,  {0.4f, 0.55f, 0.6f},  6, 2, 0.75f, 5, {I::Seeds, I::Pumpkin_Seeds, I::Melon_Seeds, I::Beetroot_Seeds}},
-    {E::Cow,      10, 12, {0.9f, 1.5f, 1.7f},   6, 2, 0.5f,  5, {I::Wheat, I::Void, I::Void, I::Void}},
-    {E::Sheep,    8,  8,  {0.8f, 1.2f, 1.3f},   6, 2, 0.5f,  5, {I::Wheat, I::Void, I::Void, I::Void}},
-    {E::PeacefulFish, 2, 8, {0.4f, 0.4f, 0.6f}, 0, 0, 0.75f, 3, {I::Void, I::Void, I::Void, I::Void}},
+    {EntityId::Pig,      10, 8,  {0.9f, 0.95f, 1.5f},  7, 2, 0.5f,  5, {ItemId::Carrot_Item, ItemId::Potato_Item, ItemId::Beetroot_item, ItemId::Void}},
+    {EntityId::Chicken,  4,  8,  {0.4f, 0.55f, 0.6f},  6, 2, 0.75f, 5, {ItemId::Seeds, ItemId::Pumpkin_Seeds, ItemId::Melon_Seeds, ItemId::Beetroot_Seeds}},
+    {EntityId::Cow,      10, 12, {0.9f, 1.5f, 1.7f},   6, 2, 0.5f,  5, {ItemId::Wheat, ItemId::Void, ItemId::Void, ItemId::Void}},
+    {EntityId::Sheep,    8,  8,  {0.8f, 1.2f, 1.3f},   6, 2, 0.5f,  5, {ItemId::Wheat, ItemId::Void, ItemId::Void, ItemId::Void}},
+    {EntityId::PeacefulFish, 2, 8, {0.4f, 0.4f, 0.6f}, 0, 0, 0.75f, 3, {ItemId::Void, ItemId::Void, ItemId::Void, ItemId::Void}},
 };
 // clang-format on
 
 }  // namespace
 
 const PeacefulKind& LivingCreatureWithAttraction::KindOf(EntityId id) {
-    for (const auto& kind : kKinds) {
+    for (const auto& kind : kPeacefulKinds) {
         if (kind.Id == id) return kind;
     }
     throw std::invalid_argument("no peaceful kind " + std::string(ToString(id)));

@@ -26,7 +26,7 @@ namespace vm {
 
 namespace {
 
-bool IsPeaceful(GameSettings* settings) {
+bool PlaysPeaceful(GameSettings* settings) {
     return settings != nullptr && settings->Difficulty() == LevelDifficulty::Peaceful;
 }
 
@@ -101,10 +101,10 @@ bool SpawnManagerServer::CanSpawn(Chunk& chunk, MobType group) {
     switch (group) {
         case MobType::Hostile:
             return CountInChunk(chunk, group) < HostileMobChunkNumber && EveryoneBelow(players, group, 0) &&
-                   !IsPeaceful(_settings);
+                   !PlaysPeaceful(_settings);
         case MobType::AggressiveAnimal:
             return CountInChunk(chunk, group) < AggressiveAnimalChunkNumber &&
-                   EveryoneBelow(players, group, 0) && !IsPeaceful(_settings);
+                   EveryoneBelow(players, group, 0) && !PlaysPeaceful(_settings);
         case MobType::Animal:
             return CountInChunk(chunk, group) < AnimalMobChunkNumber && EveryoneBelow(players, group, 0);
         default:
@@ -143,7 +143,7 @@ void SpawnManagerServer::TrySpawnEntity(Chunk& chunk) {
 // --- Spawns ---------------------------------------------------------------------------------------------
 
 void SpawnManagerServer::SpawnEntity(Chunk& chunk, const EntityData& record, MobType group, bool /*dummy*/) {
-    if (!EntityKinds::IsInPeacefulDifficulty(record.Id()) && IsPeaceful(_settings)) return;
+    if (!EntityKinds::IsInPeacefulDifficulty(record.Id()) && PlaysPeaceful(_settings)) return;
     if (!EntityKinds::IsAllowed(record.Id())) {
         engine::LogError("Unexpected id +   {}", ToString(record.Id()));
         return;
@@ -172,7 +172,7 @@ void SpawnManagerServer::SpawnEntityByPlayer(Chunk& chunk, const EntityData& rec
     if (BlockTable::Get().IsCollider(static_cast<std::uint8_t>(_world.GetBlock(headCell).GetItemId())))
         return;
     if (!EveryoneBelow(PlayersOf(chunk), group, -1)) return;
-    if (!EntityKinds::IsInPeacefulDifficulty(id) && IsPeaceful(_settings)) return;
+    if (!EntityKinds::IsInPeacefulDifficulty(id) && PlaysPeaceful(_settings)) return;
     if (!EntityKinds::IsAllowed(id)) {
         engine::LogError("Unexpected id +   {}", ToString(id));
         return;

@@ -24,7 +24,7 @@ int Num(Direction d) {
     return static_cast<int>(d);
 }
 
-bool IsCollider(const BlockData& cell) {
+bool CellCollides(const BlockData& cell) {
     return cell.GetBlock().IsCollider();
 }
 
@@ -91,7 +91,7 @@ bool DoorManager::IsValidDoorAboveBlock(ItemId id) {
 
 bool DoorManager::CanBuild(ItemId /*doorItemId*/, const BlockData& door, const BlockData& above,
                            const BlockData& under) {
-    if (IsCollider(door) || IsCollider(above)) return false;
+    if (CellCollides(door) || CellCollides(above)) return false;
     return IsValidDoorBlock(door.GetItemId()) && IsValidDoorAboveBlock(above.GetItemId()) &&
            IsValidUnderBlock(under.GetItemId());
 }
@@ -137,7 +137,7 @@ bool DoorManager::BuildDoor(ItemId itemId, const Vector3i& worldPos, Direction f
             l.z += 1, r.z -= 1;
             break;
     }
-    const bool left = IsCollider(_world->GetBlock(l)) && !IsCollider(_world->GetBlock(r));
+    const bool left = CellCollides(_world->GetBlock(l)) && !CellCollides(_world->GetBlock(r));
     const std::uint8_t variant = left ? 0 : kRightHinge;
     return WriteHalves(*_world, worldPos, above, DoorCell(itemId, variant, faceDirection),
                        DoorCell(itemId, static_cast<std::uint8_t>(variant + kUpper), faceDirection), true);

@@ -15,7 +15,7 @@
 namespace vm::gen {
 
 namespace {
-bool IsProtected(ItemId id) {
+bool SparedByLava(ItemId id) {
     return id == ItemId::Bedrock || id == ItemId::Monster_Spawner || id == ItemId::Chest;
 }
 }  // namespace
@@ -145,7 +145,7 @@ void LavaGenerator::SetLake(PopulationChunk& chunk, const LavaLake& lake) {
                 const int z = bz + lake.Center.z + offset.z + k - pos.z;
                 if (!InChunk(x, y, z) || !IsValidBlock(chunk, x, y, z)) continue;
                 // Bedrock, spawners and chests keep their cells, as carving leaves them.
-                if (IsProtected(chunk.GetBlockId(x, y, z))) continue;
+                if (SparedByLava(chunk.GetBlockId(x, y, z))) continue;
                 chunk.SetBlock(x, y, z, BlockDatas::LavaBlock);
             }
 }

@@ -11,7 +11,7 @@ namespace vm::gen {
 
 namespace {
 
-constexpr double kTau = 6.283185307179586;
+constexpr double kFullTurn = 6.283185307179586;
 
 // A smooth, seamlessly tiling wobble in [-1, 1] from a few whole-period waves.
 struct Wobble {
@@ -34,7 +34,7 @@ struct Wobble {
             w.fx = static_cast<int>(next() % (2 * maxFrequency + 1)) - maxFrequency;
             w.fy = static_cast<int>(next() % (2 * maxFrequency + 1)) - maxFrequency;
             if (w.fx == 0 && w.fy == 0) w.fx = 1;
-            w.phase = (next() % 10000) / 10000.0 * kTau;
+            w.phase = (next() % 10000) / 10000.0 * kFullTurn;
             w.amplitude = 1.0 / std::sqrt(static_cast<double>(w.fx * w.fx + w.fy * w.fy));
             total += w.amplitude;
             waves.push_back(w);
@@ -44,7 +44,7 @@ struct Wobble {
     double At(double x, double y) const {
         double v = 0;
         for (const auto& w : waves)
-            v += w.amplitude * std::cos(kTau * (w.fx * x + w.fy * y) / 256.0 + w.phase);
+            v += w.amplitude * std::cos(kFullTurn * (w.fx * x + w.fy * y) / 256.0 + w.phase);
         return v;
     }
 };
@@ -61,18 +61,18 @@ double SmoothStep(double e0, double e1, double v) {
     return t * t * (3 - 2 * t);
 }
 
-struct Blob {
+struct TerrainBlob {
     double x, y, radius;
 };
 
 struct Theme {
-    std::vector<Blob> land;
+    std::vector<TerrainBlob> land;
     double landRed;      // how strongly land is raised
     double seaBlue;      // how strongly the sea is lowered
     double coastWobble;  // blocks of coastline wander, in pixels
     uint32_t seed;
-    std::vector<Blob> peaks;  // sharp spires
-    double hills = 0;         // ridged relief over the land
+    std::vector<TerrainBlob> peaks;  // sharp spires
+    double hills = 0;                // ridged relief over the land
     int plateauX, plateauY;
     double plateauRed;
 };
@@ -195,7 +195,7 @@ RgbImage PaintTerrainImage(const std::string& name) {
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             const double wander = coast.At(x, y) * theme.coastWobble;
-            for (const Blob& b : theme.land) {
+            for (const TerrainBlob& b : theme.land) {
                 const double d = TorusDistance(x, y, b.x, b.y) + wander;
                 land[x * 256 + y] =
                     std::max(land[x * 256 + y], 1.0 - SmoothStep(b.radius * 0.75, b.radius * 1.1, d));
@@ -228,7 +228,7 @@ RgbImage PaintTerrainImage(const std::string& name) {
         for (int x = 0; x < 256; ++x) {
             const double l = land[x * 256 + y];
             double peak = 0;
-            for (const Blob& p : theme.peaks) {
+            for (const TerrainBlob& p : theme.peaks) {
                 const double d = TorusDistance(x, y, p.x, p.y);
                 peak = std::max(peak, std::exp(-(d * d) / (2 * p.radius * p.radius)));
             }

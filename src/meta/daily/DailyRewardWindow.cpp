@@ -10,16 +10,12 @@
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/MenuParts.h"
 
 #include <fmt/format.h>
 
 namespace vm {
 namespace {
-
-engine::ui::Text* TextAt(engine::ui::Element* root, const char* path) {
-    engine::ui::Element* e = root ? root->Find(path) : nullptr;
-    return e ? e->GetComponent<engine::ui::Text>() : nullptr;
-}
 
 void ShowDailyRewardPart(engine::ui::Element* element, bool shown) {
     if (element) element->SetActive(shown);
@@ -29,7 +25,7 @@ void SetDailyRewardText(engine::ui::Text* text, const std::string& value) {
     if (text) text->SetText(value);
 }
 
-void ShowDialog(std::string_view key) {
+void ShowRewardDialog(std::string_view key) {
     IServiceLocator* services = ServiceLocator::Instance();
     if (auto* dialogs = services ? services->DialogMessageHandler() : nullptr) dialogs->ShowElement(key);
 }
@@ -57,8 +53,8 @@ DailyRewardElementView::DailyRewardElementView(engine::ui::Element* root) : Base
     _background = root->GetComponent<engine::ui::Image>();
     _colectedMark = root->Find("Mark");
     _chest = root->Find("Chest");
-    _amountText = TextAt(root, "Amount");
-    _dayText = TextAt(root, "Day");
+    _amountText = FindPart<engine::ui::Text>(root, "Amount");
+    _dayText = FindPart<engine::ui::Text>(root, "Day");
     _frame = root->Find("Frame");
 }
 
@@ -82,7 +78,7 @@ void DailyRewardElementView::Show(const std::string& dayName, const std::string&
 // ---- the button
 
 DailyRewardButtonView::DailyRewardButtonView(engine::ui::Element* root)
-    : BaseWindow(root), _timeText(TextAt(root, "Time")), _button(root) {
+    : BaseWindow(root), _timeText(FindPart<engine::ui::Text>(root, "Time")), _button(root) {
     Wire(_button, [this] { Clicked.Raise(); });
 }
 
@@ -105,9 +101,9 @@ DailyRewardWindow::DailyRewardWindow(engine::ui::Element* root, JavaAdapterClien
         _flight = root->Find("Flight");
         InitFLyingCoins(root->Find("FlyingCoin"));
         _claimReward = root->Find("Frame/ClaimReward");
-        _coinsAmount = TextAt(root, "Frame/ClaimReward/CoinsAmount");
+        _coinsAmount = FindPart<engine::ui::Text>(root, "Frame/ClaimReward/CoinsAmount");
         _nexReward = root->Find("Frame/NextReward");
-        _timeLeft = TextAt(root, "Frame/NextReward/TimeLeft");
+        _timeLeft = FindPart<engine::ui::Text>(root, "Frame/NextReward/TimeLeft");
         _claimButton = root->Find("Frame/ClaimButton");
         _closeButton = root->Find("Frame/CloseButton");
         Wire(_claimButton, [this] { OnClaimButtonClicked(); });
@@ -134,9 +130,9 @@ void DailyRewardWindow::Show() {
     const std::optional<std::size_t> today = _dailyRewardData ? TodayIndex(*_dailyRewardData) : std::nullopt;
     if (!today) {
         if (!Connected())
-            ShowDialog("NotConnectedMessage");
+            ShowRewardDialog("NotConnectedMessage");
         else if (!_client->IsAuthorized())
-            ShowDialog("UnauthorizedException");
+            ShowRewardDialog("UnauthorizedException");
         return;
     }
     BaseWindow::Show();
@@ -147,7 +143,7 @@ void DailyRewardWindow::Show() {
     ShowDailyRewardPart(_claimReward, canClaim);
     if (canClaim) {
         SetDailyRewardText(_coinsAmount, std::to_string(_dailyRewardData->Rewards[*today].Value));
-        if (auto* message = TextAt(root, "Frame/ClaimReward/Message"))
+        if (auto* message = FindPart<engine::ui::Text>(root, "Frame/ClaimReward/Message"))
             message->SetText(LocalizationController::Instance().GetDescription("DailyRewardMessage") +
                              std::to_string(_dailyRewardData->CurrentDay));
     }

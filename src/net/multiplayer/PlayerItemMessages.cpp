@@ -38,16 +38,16 @@ namespace {
 /// and the host's copy of the player trails the device by up to a batch.
 constexpr float kMaxShotReach = 4.0f;
 
-ItemData RecordOf(const Item* item) {
+ItemData ItemRecordOf(const Item* item) {
     return DataMapper::Convert(item);
 }
 
-IServiceLocator* Services() {
+IServiceLocator* ItemServices() {
     return ServiceLocator::Instance();
 }
 
-SoundManager* Sounds() {
-    IServiceLocator* services = Services();
+SoundManager* ItemSounds() {
+    IServiceLocator* services = ItemServices();
     return services ? services->Sounds() : nullptr;
 }
 
@@ -126,17 +126,17 @@ std::span<const rpc::NetworkMethodInfo> PlayerNetworkBehaviour::ItemRpcs() {
 
 void PlayerNetworkBehaviour::SendRpcAddItem(const ItemPtr& item) {
     SendReliableMessage("RpcAddItemToBackpack", rpc::NetworkTarget::Client, Priority::High,
-                        {rpc::MakeArg(RecordOf(item.get()))});
+                        {rpc::MakeArg(ItemRecordOf(item.get()))});
 }
 
 void PlayerNetworkBehaviour::SendRpcUpdateItem(const ItemPtr& item) {
     SendReliableMessage("RpcUpdateItemInBackpack", rpc::NetworkTarget::Client, Priority::High,
-                        {rpc::MakeArg(RecordOf(item.get()))});
+                        {rpc::MakeArg(ItemRecordOf(item.get()))});
 }
 
 void PlayerNetworkBehaviour::SendRpcRemoveItem(const ItemPtr& item) {
     SendReliableMessage("RpcRemoveItemFromBackpack", rpc::NetworkTarget::Client, Priority::High,
-                        {rpc::MakeArg(RecordOf(item.get()))});
+                        {rpc::MakeArg(ItemRecordOf(item.get()))});
 }
 
 void PlayerNetworkBehaviour::AttachItemSenders() {
@@ -180,7 +180,7 @@ void PlayerNetworkBehaviour::SendRpcPickUpItem(const Item& item) {
 
 void PlayerNetworkBehaviour::SendRpcSetArmor(const Item* removed, const Item* equipped) {
     SendReliableMessage("RpcSetArmor", rpc::NetworkTarget::Client, Priority::High,
-                        {rpc::MakeArg(RecordOf(removed)), rpc::MakeArg(RecordOf(equipped))});
+                        {rpc::MakeArg(ItemRecordOf(removed)), rpc::MakeArg(ItemRecordOf(equipped))});
 }
 
 void PlayerNetworkBehaviour::SendRpcChangeDurability(ItemId itemId, float durability, bool inHand) {
@@ -197,7 +197,7 @@ void PlayerNetworkBehaviour::SendCommandShoot(const NetShootData& shot) {
 
 void PlayerNetworkBehaviour::SendCommandSetItemInBackpack(const Item* item) {
     SendReliableMessage("CmdSetItemInBackpack", rpc::NetworkTarget::Server, Priority::High,
-                        {rpc::MakeArg(RecordOf(item))});
+                        {rpc::MakeArg(ItemRecordOf(item))});
 }
 
 void PlayerNetworkBehaviour::SendCommandHotbarHoldFinished(const Item& item, float holdDuration) {
@@ -229,7 +229,7 @@ void PlayerNetworkBehaviour::SendRemoveItemInHotbar(const Item& item, int slot) 
 
 void PlayerNetworkBehaviour::SendCommandSetArmor(const Item* removed, const Item* equipped) {
     SendReliableMessage("CmdSetArmor", rpc::NetworkTarget::Server, Priority::High,
-                        {rpc::MakeArg(RecordOf(removed)), rpc::MakeArg(RecordOf(equipped))});
+                        {rpc::MakeArg(ItemRecordOf(removed)), rpc::MakeArg(ItemRecordOf(equipped))});
 }
 
 void PlayerNetworkBehaviour::SendCommandCraftItem(int recipeId) {
@@ -342,7 +342,7 @@ void PlayerNetworkBehaviour::ShootWith(const NetShootData& shot) {
 
 void PlayerNetworkBehaviour::RpcPickUpItem(const ItemData& item) {
     if (IsServer() || !IsLocalPlayer()) return;
-    SoundManager* sounds = Sounds();
+    SoundManager* sounds = ItemSounds();
     if (sounds == nullptr) return;
     if (item.ItemId == ItemId::XpOrb) {
         sounds->PlayExperienceOrb();
@@ -490,7 +490,7 @@ void PlayerNetworkBehaviour::RpcChangeDurability(ItemId itemId, float durability
 
 void PlayerNetworkBehaviour::CmdCraftItem(std::int32_t recipeId) {
     PlayerServer* player = ServerPlayer();
-    IServiceLocator* services = Services();
+    IServiceLocator* services = ItemServices();
     CraftManager* crafts = services ? services->CraftManager() : nullptr;
     if (!IsServer() || player == nullptr || crafts == nullptr) return;
     player->MarkActive();
@@ -507,7 +507,7 @@ void PlayerNetworkBehaviour::CmdCraftItem(std::int32_t recipeId) {
 }
 
 void PlayerNetworkBehaviour::RpcCraftResult(std::int32_t recipeId, bool success) {
-    IServiceLocator* services = Services();
+    IServiceLocator* services = ItemServices();
     CraftManager* crafts = services ? services->CraftManager() : nullptr;
     if (IsServer() || !IsLocalPlayer() || crafts == nullptr) return;
     crafts->RaiseOnCraftResult(recipeId, success);
@@ -540,8 +540,8 @@ rpc::NetArgs DropDescription(std::int32_t networkId, const DropableItem& item) {
             rpc::MakeArg(DataMapper::Convert(item.ItemMeshRotation())), rpc::MakeArg(item.OnGround())};
 }
 
-DropManagerRemote* RemoteDrops() {
-    IServiceLocator* services = Services();
+DropManagerRemote* RemoteDropManager() {
+    IServiceLocator* services = ItemServices();
     return services ? dynamic_cast<DropManagerRemote*>(services->DropManager()) : nullptr;
 }
 
@@ -588,7 +588,7 @@ void PlayerNetworkBehaviour::RpcReinitDropItem(std::int32_t networkId, const Ite
 bool PlayerNetworkBehaviour::InitDropItemInternal(std::int32_t networkId, const ItemData& item,
                                                   const Vector3f& rotation, const Vector3f& meshRotation,
                                                   bool onGround) {
-    DropManagerRemote* drops = RemoteDrops();
+    DropManagerRemote* drops = RemoteDropManager();
     ItemNetworkBehaviour* carrier = drops ? drops->FindNetworkItem(networkId) : nullptr;
     if (carrier == nullptr) return false;
     // A plain stack of the kind: what it carries besides comes to whoever picks it up, from the host.
@@ -609,7 +609,7 @@ void PlayerNetworkBehaviour::DisposeDrop(std::int32_t networkId) {
 }
 
 bool PlayerNetworkBehaviour::DisposeDropItemInternal(std::int32_t networkId) {
-    DropManagerRemote* drops = RemoteDrops();
+    DropManagerRemote* drops = RemoteDropManager();
     ItemNetworkBehaviour* carrier = drops ? drops->FindNetworkItem(networkId) : nullptr;
     if (carrier == nullptr) return false;
     carrier->Dispose();
@@ -621,7 +621,7 @@ void PlayerNetworkBehaviour::FrameItems() {
     if (_takeItemCor && ApplyItemInHand(*_takeItemCor)) _takeItemCor.reset();
     if (_pendingDrops.Empty()) return;
     // Without a world's drop manager nothing will come: the waiting ends.
-    if (RemoteDrops() == nullptr) {
+    if (RemoteDropManager() == nullptr) {
         _pendingDrops.Clear();
         return;
     }

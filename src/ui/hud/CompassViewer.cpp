@@ -7,6 +7,7 @@
 #include "net/multiplayer/PlayerManager.h"
 #include "players/PlayerBase.h"
 #include "players/PlayerClient.h"
+#include "ui/menu/MenuParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,6 @@
 namespace vm {
 
 namespace {
-engine::ui::Element* Part(engine::ui::Element* root, const char* path) {
-    return root ? root->Find(path) : nullptr;
-}
-
 float Wrap360(float degrees) {
     const float wrapped = std::fmod(degrees, 360.0f);
     return wrapped < 0 ? wrapped + 360.0f : wrapped;
@@ -111,16 +108,18 @@ void CompassPlayerViewer::Hide() {
 // ---- CompassViewer ----
 
 CompassViewer::CompassViewer(engine::ui::Element* root)
-    : _root(root), _spawn(Part(root, "Frame/Strip/Spawn")), _portal(Part(root, "Frame/Strip/Portal")) {
-    _container = Part(root, "Frame/Strip");
-    _north = Part(root, "Frame/Strip/North");
-    _east = Part(root, "Frame/Strip/East");
-    _south = Part(root, "Frame/Strip/South");
-    _west = Part(root, "Frame/Strip/West");
+    : _root(root),
+      _spawn(FindElement(root, "Frame/Strip/Spawn")),
+      _portal(FindElement(root, "Frame/Strip/Portal")) {
+    _container = FindElement(root, "Frame/Strip");
+    _north = FindElement(root, "Frame/Strip/North");
+    _east = FindElement(root, "Frame/Strip/East");
+    _south = FindElement(root, "Frame/Strip/South");
+    _west = FindElement(root, "Frame/Strip/West");
     _parent = _container;
-    _playerTemplate = Part(root, "Frame/Strip/PlayerMarker");
+    _playerTemplate = FindElement(root, "Frame/Strip/PlayerMarker");
     if (_playerTemplate) _playerTemplate->SetActive(false);
-    _nickTemplate = Part(root, "Nicks/Nick");
+    _nickTemplate = FindElement(root, "Nicks/Nick");
     if (_nickTemplate) _nickTemplate->SetActive(false);
 }
 

@@ -7,26 +7,19 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/MenuParts.h"
 
 #include <stdexcept>
 
 namespace vm {
 
-namespace {
-
-engine::ui::Element* Part(engine::ui::Element* root, std::string_view path) {
-    return root ? root->Find(path) : nullptr;
-}
-
-}  // namespace
-
 // ---- InGameMenu ----
 
 InGameMenu::InGameMenu(engine::ui::Element* root)
     : BaseWindow(root, nullptr),
-      _backToGameButton(Part(root, "BackToGameButton")),
-      _settingsButton(Part(root, "SettingsButton")),
-      _toMainMenuButton(Part(root, "ToMainMenuButton")) {
+      _backToGameButton(FindElement(root, "BackToGameButton")),
+      _settingsButton(FindElement(root, "SettingsButton")),
+      _toMainMenuButton(FindElement(root, "ToMainMenuButton")) {
     Wire(_backToGameButton, [this] { OnBackToGameClick.Raise(); });
     Wire(_settingsButton, [this] {
         OnSettingsClick.Raise();
@@ -42,9 +35,9 @@ InGameMenu::InGameMenu(engine::ui::Element* root)
 
 DeathViewer::DeathViewer(engine::ui::Element* root)
     : BaseWindow(root, nullptr),
-      _respawnButton(Part(root, "RespawnButton")),
-      _toMainMenuButton(Part(root, "DeathToMainMenuButton")) {
-    if (engine::ui::Element* reason = Part(root, "DeathReason"))
+      _respawnButton(FindElement(root, "RespawnButton")),
+      _toMainMenuButton(FindElement(root, "DeathToMainMenuButton")) {
+    if (engine::ui::Element* reason = FindElement(root, "DeathReason"))
         _deathReason = reason->GetComponent<engine::ui::Text>();
     // The cause may name a player, whose chosen name is shown as typed.
     if (_deathReason) _deathReason->SetRichText(false);
@@ -70,8 +63,8 @@ std::string DeathViewer::Reason() const {
 
 BedViewer::BedViewer(engine::ui::Element* root, engine::Component& timer)
     : BaseWindow(root, nullptr), _timer(timer) {
-    _cancelSleepButton = Part(root, "CancelSleepButton");
-    _bedMessage = Part(root, "BedMessage");
+    _cancelSleepButton = FindElement(root, "CancelSleepButton");
+    _bedMessage = FindElement(root, "BedMessage");
     Wire(_cancelSleepButton, [this] { OnCancelSleeping(); });
 }
 
@@ -130,9 +123,9 @@ void BedViewer::OnCancelSleeping() {
 // ---- SignWindow ----
 
 SignWindow::SignWindow(engine::ui::Element* root) : BaseWindow(root, nullptr) {
-    if (engine::ui::Element* field = Part(root, "SignText"))
+    if (engine::ui::Element* field = FindElement(root, "SignText"))
         _text = field->GetComponent<engine::ui::InputField>();
-    Wire(Part(root, "OkButton"), [this] {
+    Wire(FindElement(root, "OkButton"), [this] {
         const std::string text = _text ? _text->GetText() : std::string();
         SignTextIsReady.Raise(_worldPos, text);
         if (_text) _text->SetTextWithoutNotify("");

@@ -8,11 +8,16 @@
 
 namespace vm {
 
+/// The element at `path` under `root`; null when either is missing.
+inline engine::ui::Element* FindElement(const engine::ui::Element* root, std::string_view path) {
+    return root ? root->Find(path) : nullptr;
+}
+
 /// The component of type T on the element at `path` under `root`; null when either is missing, so a
 /// window whose layout lacks a part still opens.
 template <class T>
 T* FindPart(const engine::ui::Element* root, std::string_view path) {
-    engine::ui::Element* element = root ? root->Find(path) : nullptr;
+    engine::ui::Element* element = FindElement(root, path);
     return element ? element->GetComponent<T>() : nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "players/Backpack.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/MenuParts.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ItemViewer.h"
 
@@ -16,21 +17,16 @@
 
 namespace vm {
 
-namespace {
-engine::ui::Element* Part(engine::ui::Element* root, std::string_view path) {
-    return root ? root->Find(path) : nullptr;
-}
-}  // namespace
-
 ChestWindow::ChestWindow(engine::ui::Element* root, ItemViewerPool& pool, PlayerHUD* hud)
-    : BaseWindow(root, Part(root, "CloseChestButton")), _hud(hud) {
-    _chestBackpackViewer = std::make_unique<ChestBackpackViewer>(Part(root, "ChestBackpackGrid"), pool);
-    _chestViewer = std::make_unique<ChestViewer>(Part(root, "ChestGrid"), pool);
+    : BaseWindow(root, FindElement(root, "CloseChestButton")), _hud(hud) {
+    _chestBackpackViewer =
+        std::make_unique<ChestBackpackViewer>(FindElement(root, "ChestBackpackGrid"), pool);
+    _chestViewer = std::make_unique<ChestViewer>(FindElement(root, "ChestGrid"), pool);
     _chestBackpackViewer->IsBackgroundEnabled = true;  // the empty slots show where stacks can go
-    if (engine::ui::Element* alert = Part(root, "ChestAlert"))
+    if (engine::ui::Element* alert = FindElement(root, "ChestAlert"))
         _textAlert = alert->GetComponent<engine::ui::Text>();
     for (const char* scroll : {"ChestBackpackScroll", "ChestScroll"}) {
-        if (engine::ui::Element* element = Part(root, scroll)) element->SetActive(false);
+        if (engine::ui::Element* element = FindElement(root, scroll)) element->SetActive(false);
     }
     _back = BackClicked.Subscribe([this](BaseWindow&) { OnBackClicked(); });
 }

@@ -10,6 +10,7 @@
 #include "net/multiplayer/NetworkTransport.h"
 #include "players/Backpack.h"
 #include "ui/hud/PlayerHUD.h"
+#include "ui/menu/MenuParts.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ChestWindow.h"
 #include "ui/windows/ItemViewer.h"
@@ -22,18 +23,14 @@ namespace vm {
 
 namespace {
 
-engine::ui::Element* Part(engine::ui::Element* root, std::string_view path) {
-    return root ? root->Find(path) : nullptr;
-}
-
 /// The fill of a bar found anywhere under the root.
 engine::ui::Image* BarFill(engine::ui::Element* root, std::string_view bar) {
-    engine::ui::Element* frame = Part(root, bar);
+    engine::ui::Element* frame = FindElement(root, bar);
     engine::ui::Element* fill = frame ? frame->Find("Fill") : nullptr;
     return fill ? fill->GetComponent<engine::ui::Image>() : nullptr;
 }
 
-ItemPtr CopyOf(const ItemPtr& item) {
+ItemPtr CopyOfItem(const ItemPtr& item) {
     return item ? item->Clone() : nullptr;
 }
 
@@ -43,12 +40,12 @@ ItemPtr CopyOf(const ItemPtr& item) {
 
 FurnaceSlots::FurnaceSlots(engine::ui::Element* root, const CraftManager* recipes) : _recipes(recipes) {
     engine::ui::ToggleGroup* group = nullptr;
-    if (engine::ui::Element* slots = Part(root, "FurnaceSlots")) {
+    if (engine::ui::Element* slots = FindElement(root, "FurnaceSlots")) {
         group = slots->GetComponent<engine::ui::ToggleGroup>();
         if (!group) group = &slots->AddComponent<engine::ui::ToggleGroup>();
     }
     auto selectable = [&](const char* holder, const char* name) -> SelectedItemViewer* {
-        engine::ui::Element* parent = Part(root, holder);
+        engine::ui::Element* parent = FindElement(root, holder);
         if (!parent) return nullptr;
         return &CreateInputSlot(*parent, name, group);
     };
@@ -56,7 +53,7 @@ FurnaceSlots::FurnaceSlots(engine::ui::Element* root, const CraftManager* recipe
     _fuel = selectable("FuelHolder", "FurnaceFuel");
     if (_ingredient) _ingredient->SlotId = IngredientSlot;
     if (_fuel) _fuel->SlotId = FuelSlot;
-    if (engine::ui::Element* holder = Part(root, "ResultHolder"))
+    if (engine::ui::Element* holder = FindElement(root, "ResultHolder"))
         _result = &CreateResultSlot(*holder, "FurnaceResult");
     _burningProgressBar = BarFill(root, "BurnBar");
     if (_burningProgressBar) _burningProgressBar->SetFillMethod(engine::ui::FillMethod::Vertical);
@@ -156,7 +153,7 @@ void FurnaceSlots::UpdateSlotInfo(const ItemPtr& item, int slot) {
         case ResultSlot:
             if (!_result) return;
             if (item && item->StackCount() > 0) {
-                _result->Init(CopyOf(item));
+                _result->Init(CopyOfItem(item));
                 _result->DisableLongClick();
             } else {
                 _result->Remove();
@@ -238,10 +235,10 @@ float FurnaceSlots::CookingFill() const {
 
 FurnaceWindow::FurnaceWindow(engine::ui::Element* root, ItemViewerPool& pool, PlayerHUD* hud,
                              const CraftManager* recipes)
-    : BaseWindow(root, Part(root, "CloseFurnaceButton")), _hud(hud), _recipes(recipes) {
-    _furnaceViewer = std::make_unique<FurnaceViewer>(Part(root, "FurnaceGrid"), pool);
+    : BaseWindow(root, FindElement(root, "CloseFurnaceButton")), _hud(hud), _recipes(recipes) {
+    _furnaceViewer = std::make_unique<FurnaceViewer>(FindElement(root, "FurnaceGrid"), pool);
     _furnaceSlots = std::make_unique<FurnaceSlots>(root, recipes);
-    if (engine::ui::Element* alert = Part(root, "FurnaceAlert"))
+    if (engine::ui::Element* alert = FindElement(root, "FurnaceAlert"))
         _textAlert = alert->GetComponent<engine::ui::Text>();
     _back = BackClicked.Subscribe([this](BaseWindow&) { Hide(); });
 }

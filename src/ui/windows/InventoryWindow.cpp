@@ -8,6 +8,7 @@
 #include "meta/ads/AdvertisingController.h"
 #include "players/PlayerClient.h"
 #include "ui/hud/PlayerHUD.h"
+#include "ui/menu/MenuParts.h"
 #include "ui/windows/ArmorWindow.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/CraftViewer.h"
@@ -15,36 +16,26 @@
 
 namespace vm {
 
-namespace {
-engine::ui::Element* Part(engine::ui::Element* root, std::string_view path) {
-    return root ? root->Find(path) : nullptr;
-}
-engine::ui::Toggle* ToggleAt(engine::ui::Element* root, std::string_view path) {
-    engine::ui::Element* element = Part(root, path);
-    return element ? element->GetComponent<engine::ui::Toggle>() : nullptr;
-}
-}  // namespace
-
 InventoryWindow::InventoryWindow(engine::ui::Element* root, ItemViewerPool& pool, PlayerHUD& hud,
                                  CraftManager* recipes, bool creative)
     : BaseWindow(root, nullptr), _hud(hud), _creative(creative), _pool(pool) {
     _inventoryContainer = root;
-    _closeInventoryButton = Part(root, "CloseInventoryButton");
-    _surviveButtons = Part(root, "SurviveButtons");
-    _creativeButtons = Part(root, "CreativeButtons");
-    _backpackToggle = ToggleAt(root, "BackpackTab");
-    _craftToggle = ToggleAt(root, "CraftTab");
-    _armorToggle = ToggleAt(root, "ArmorTab");
-    _buildingToggle = ToggleAt(root, "BuildingTab");
-    _decorativeToggle = ToggleAt(root, "DecorativeTab");
-    _toolToggle = ToggleAt(root, "ToolTab");
-    _normalItemToggle = ToggleAt(root, "NormalItemTab");
-    _craftViewer = std::make_unique<CraftViewer>(Part(root, "CraftPanel"), pool, hud, recipes);
-    _armorWindow = std::make_unique<ArmorWindow>(Part(root, "ArmorPanel"), pool, hud);
-    if (engine::ui::Element* panel = Part(root, "CraftPanel")) panel->SetActive(false);
-    if (engine::ui::Element* panel = Part(root, "ArmorPanel")) panel->SetActive(false);
+    _closeInventoryButton = FindElement(root, "CloseInventoryButton");
+    _surviveButtons = FindElement(root, "SurviveButtons");
+    _creativeButtons = FindElement(root, "CreativeButtons");
+    _backpackToggle = FindPart<engine::ui::Toggle>(root, "BackpackTab");
+    _craftToggle = FindPart<engine::ui::Toggle>(root, "CraftTab");
+    _armorToggle = FindPart<engine::ui::Toggle>(root, "ArmorTab");
+    _buildingToggle = FindPart<engine::ui::Toggle>(root, "BuildingTab");
+    _decorativeToggle = FindPart<engine::ui::Toggle>(root, "DecorativeTab");
+    _toolToggle = FindPart<engine::ui::Toggle>(root, "ToolTab");
+    _normalItemToggle = FindPart<engine::ui::Toggle>(root, "NormalItemTab");
+    _craftViewer = std::make_unique<CraftViewer>(FindElement(root, "CraftPanel"), pool, hud, recipes);
+    _armorWindow = std::make_unique<ArmorWindow>(FindElement(root, "ArmorPanel"), pool, hud);
+    if (engine::ui::Element* panel = FindElement(root, "CraftPanel")) panel->SetActive(false);
+    if (engine::ui::Element* panel = FindElement(root, "ArmorPanel")) panel->SetActive(false);
     for (const char* grid : {"BackpackScroll", "CreativeScroll"}) {
-        if (engine::ui::Element* scroll = Part(root, grid)) scroll->SetActive(false);
+        if (engine::ui::Element* scroll = FindElement(root, grid)) scroll->SetActive(false);
     }
 
     // The tab groups of the world's mode.
@@ -75,11 +66,11 @@ InventoryWindow::~InventoryWindow() {
 
 void InventoryWindow::Init(PlayerClient& player, engine::ui::Element* inventoryButton) {
     _player = &player;
-    engine::ui::Element* backpackGrid = Part(Root(), "BackpackGrid");
+    engine::ui::Element* backpackGrid = FindElement(Root(), "BackpackGrid");
     _survivalBackpackViewer =
         std::make_unique<BackpackViewer>(backpackGrid, _pool, player.Hotbar(), _creative);
     _creativeBackpackViewer = std::make_unique<CreativeBackpackViewer>(
-        Part(Root(), "CreativeGrid"), _pool, [this](const ItemPtr& item) {
+        FindElement(Root(), "CreativeGrid"), _pool, [this](const ItemPtr& item) {
             if (_player) _player->SelectItemInCreativeBackpack(item.get());
         });
     _backpackViewer = _creative ? static_cast<BaseBackpackViewer*>(_creativeBackpackViewer.get())

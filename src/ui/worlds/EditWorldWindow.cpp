@@ -40,8 +40,8 @@ namespace vm {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr UIElement kDifficultyNames[] = {UIElement::Peaceful, UIElement::Easy, UIElement::Normal,
-                                          UIElement::Hard};
+constexpr UIElement kEditDifficultyNames[] = {UIElement::Peaceful, UIElement::Easy, UIElement::Normal,
+                                              UIElement::Hard};
 
 /// The largest file an upload frame carries.
 constexpr std::size_t kMaxUploadFileBytes = std::size_t{256} << 20;
@@ -510,7 +510,7 @@ void EditMultiplayerWorldWindow::Show() {
 
 void EditMultiplayerWorldWindow::OnDifficultyChanged(float value) {
     const int level = static_cast<int>(value);
-    const UIElement name = level >= 0 && level <= 3 ? kDifficultyNames[level] : UIElement::Easy;
+    const UIElement name = level >= 0 && level <= 3 ? kEditDifficultyNames[level] : UIElement::Easy;
     auto& texts = LocalizationController::Instance();
     if (_difficultyText)
         _difficultyText->SetText(

@@ -22,7 +22,7 @@
 namespace vm {
 
 namespace {
-engine::ui::Element* ListContent(engine::ui::Element* list) {
+engine::ui::Element* WorldListContent(engine::ui::Element* list) {
     auto* scroll = FindPart<engine::ui::ScrollRect>(list, "Worlds");
     engine::ui::Element* content = scroll ? scroll->Content() : nullptr;
     if (auto* column = content ? content->GetComponent<engine::ui::LinearLayout>() : nullptr) {
@@ -38,7 +38,7 @@ WorldWindowBase::WorldWindowBase(engine::ui::Element* root, EditWorldBaseWindow*
       _editWorldBaseWindow(editWindow),
       _pool(root && root->Parent() && root->Parent()->Parent() ? root->Parent()->Parent()->Find("WorldBanner")
                                                                : nullptr,
-            ListContent(root)) {}
+            WorldListContent(root)) {}
 
 void WorldWindowBase::Show() {
     BaseWindow::Show();

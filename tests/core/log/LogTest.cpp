@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 namespace vm {
+namespace LogCases {
 namespace {
 
 std::string Read(const std::filesystem::path& path) {
@@ -113,4 +114,5 @@ TEST(Profiler, MeasuresNestedSamplesAndNamesMissingOnes) {
 }
 
 }  // namespace
+}  // namespace LogCases
 }  // namespace vm

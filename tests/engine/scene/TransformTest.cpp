@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace engine {
+namespace TransformCases {
 namespace {
 
 void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-3f) {
@@ -37,7 +38,7 @@ TEST(TransformTest, EulerAnglesReadBackInZeroTo360) {
         {{90, 30, 0}, {90, 30, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.set.x << "," << c.set.y << "," << c.set.z);
+        SCOPED_TRACE(::testing::Message() << c.set.x << "," << c.set.y << "," << c.set.z);
         const glm::vec3 read = EulerFromQuaternion(QuaternionFromEuler(c.set));
         ExpectNear(read, c.read, 0.01f);
         for (int i = 0; i < 3; ++i) {
@@ -81,4 +82,5 @@ TEST(TransformTest, LookRotationPointsForwardWithUpKept) {
 }
 
 }  // namespace
+}  // namespace TransformCases
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "world/WorldFixture.h"
 
 namespace vm::test {
+namespace LeePathfinder3DCases {
 namespace {
 
 constexpr int kGround = 10;  // the first cell above the stone
@@ -129,4 +130,5 @@ TEST(LeePathfinder3DTest, TheBodyNeedsItsWholeWindowAndWaterStopsItOnlyWhenAsked
 }
 
 }  // namespace
+}  // namespace LeePathfinder3DCases
 }  // namespace vm::test

@@ -7,6 +7,7 @@
 #include "world/WorldFixture.h"
 
 namespace vm::test {
+namespace LeePathfinderCases {
 namespace {
 
 constexpr int kGround = 10;  // the first cell above the stone
@@ -127,4 +128,5 @@ TEST(LeePathfinderTest, WaterTurnsTowardTheNearestDropsAlongEveryShortestWay) {
 }
 
 }  // namespace
+}  // namespace LeePathfinderCases
 }  // namespace vm::test

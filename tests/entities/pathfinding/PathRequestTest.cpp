@@ -11,6 +11,7 @@
 #include "world/WorldFixture.h"
 
 namespace vm::test {
+namespace PathRequestCases {
 namespace {
 
 constexpr int kGround = 10;  // the first cell above the stone
@@ -196,4 +197,5 @@ TEST(PathRequestTest, NoAnswerArrivesAfterTheOwnerOfTheRequestsHasGone) {
 }
 
 }  // namespace
+}  // namespace PathRequestCases
 }  // namespace vm::test

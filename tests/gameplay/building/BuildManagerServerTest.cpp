@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace vm {
+namespace BuildManagerServerCases {
 namespace {
 
 using test::kFloor;
@@ -203,4 +204,5 @@ TEST(BuildManagerServerTest, ARefusedDigAnswersTheHostsCellAndADoneOneAir) {
 }
 
 }  // namespace
+}  // namespace BuildManagerServerCases
 }  // namespace vm

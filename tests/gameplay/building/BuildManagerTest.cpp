@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace vm {
+namespace BuildManagerCases {
 namespace {
 
 constexpr int kGround = test::kFloor;
@@ -356,4 +357,5 @@ TEST(BuildManagerTest, AFullBucketPoursItsLiquidSourceAgainstTheAimedFaceButNeve
 }
 
 }  // namespace
+}  // namespace BuildManagerCases
 }  // namespace vm

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace vm {
+namespace FallingBlocksCases {
 namespace {
 
 constexpr int kGround = 10;  // the top stone layer
@@ -295,9 +296,11 @@ TEST(FallingBlocksTest, RemovingTheMiddleOfThreeFencesClearsTheArmsTowardIt) {
 }
 
 }  // namespace
+}  // namespace FallingBlocksCases
 }  // namespace vm
 
 namespace vm {
+namespace FallingBlocksCases {
 namespace {
 
 TEST(FallingBlocksTest, ABlockInFlightOverAHoleToTheBottomIsDroppedWhenTheWorldIsSaved) {
@@ -314,9 +317,11 @@ TEST(FallingBlocksTest, ABlockInFlightOverAHoleToTheBottomIsDroppedWhenTheWorldI
 }
 
 }  // namespace
+}  // namespace FallingBlocksCases
 }  // namespace vm
 
 namespace vm {
+namespace FallingBlocksCases {
 namespace {
 
 /// A player standing in a cell, keeping the blows it took.
@@ -368,4 +373,5 @@ TEST(FallingBlocksTest, AnAnvilHurtsWhoItFallsOnOnceByItsFallAndSandHurtsNobody)
 }
 
 }  // namespace
+}  // namespace FallingBlocksCases
 }  // namespace vm

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vm {
+namespace ShapedPlacementCases {
 namespace {
 
 constexpr int kGround = test::kFloor;
@@ -230,9 +231,11 @@ TEST(ShapedPlacementTest, ALilyPadFloatsAboveStillWaterAndSitsOnIceAndASlabTakes
 }
 
 }  // namespace
+}  // namespace ShapedPlacementCases
 }  // namespace vm
 
 namespace vm {
+namespace ShapedPlacementCases {
 namespace {
 
 TEST(ShapedPlacementTest, EachKindGoesOnlyWhereItCanStandAndTakesItsOwnShape) {
@@ -479,4 +482,5 @@ TEST(ShapedPlacementTest, SignsAndFramesHangOnWallsSignsStandOnTopsAndSpawnersHo
 }
 
 }  // namespace
+}  // namespace ShapedPlacementCases
 }  // namespace vm

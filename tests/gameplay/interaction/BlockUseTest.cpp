@@ -21,6 +21,7 @@
 #include <vector>
 
 namespace vm {
+namespace BlockUseCases {
 namespace {
 
 constexpr int kGround = 10;
@@ -532,4 +533,5 @@ TEST(BlockUseTest, AFramedItemTurnsAtATapAndTheTurnMarksItsChunkForSaving) {
 }
 
 }  // namespace
+}  // namespace BlockUseCases
 }  // namespace vm

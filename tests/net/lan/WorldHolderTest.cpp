@@ -16,6 +16,7 @@
 #include <thread>
 
 namespace vm {
+namespace WorldHolderCases {
 namespace {
 
 using namespace std::chrono_literals;
@@ -165,4 +166,5 @@ TEST(WorldHolderTest, OwnWorldsAreAdvertisedOnTheLoopbackAndHeardByAnotherDevice
 }
 
 }  // namespace
+}  // namespace WorldHolderCases
 }  // namespace vm

@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace vm {
+namespace BedBuildLoopbackCases {
 namespace {
 
 using rpc::test::RawPlayer;
@@ -142,4 +143,5 @@ INSTANTIATE_TEST_SUITE_P(, BedBuild, ::testing::Values(GameType::Survival, GameT
                          });
 
 }  // namespace
+}  // namespace BedBuildLoopbackCases
 }  // namespace vm

@@ -29,6 +29,7 @@
 #include <set>
 
 namespace vm {
+namespace ChunkTransferLoopbackCases {
 namespace {
 
 GeneratorClientRemote* gClientStreamer = nullptr;  // the joined client's streamer, for its player
@@ -354,4 +355,5 @@ TEST_F(ChunkTransferLoopback, AJoinAtTheWidestViewStallsNeitherSide) {
 }
 
 }  // namespace
+}  // namespace ChunkTransferLoopbackCases
 }  // namespace vm

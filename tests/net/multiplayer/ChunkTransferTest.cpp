@@ -14,6 +14,7 @@
 #include <filesystem>
 
 namespace vm::test {
+namespace ChunkTransferCases {
 namespace {
 
 BlockData Ground(int, int y, int) {
@@ -128,4 +129,5 @@ TEST(ChunkTransferTest, NewWindowsAndTheNeedOfAColumnAreJudgedAsEachSays) {
 }
 
 }  // namespace
+}  // namespace ChunkTransferCases
 }  // namespace vm::test

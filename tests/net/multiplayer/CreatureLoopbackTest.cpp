@@ -46,6 +46,7 @@
 #include <thread>
 
 namespace vm {
+namespace CreatureLoopbackCases {
 namespace {
 
 using rpc::test::RawPlayer;
@@ -577,4 +578,5 @@ TEST_F(CreatureLoopback, InAWorldTheServiceNoLongerOffersBlowsBetweenPlayersHurt
 }
 
 }  // namespace
+}  // namespace CreatureLoopbackCases
 }  // namespace vm

@@ -20,6 +20,7 @@
 #include <optional>
 
 namespace vm {
+namespace SharedCellLoopbackCases {
 namespace {
 
 using rpc::test::RawPlayer;
@@ -191,4 +192,5 @@ TEST_F(SharedCellLoopback, TwoPlayersAtOneCellEndWithTheSameCellOnEveryDeviceThe
 }
 
 }  // namespace
+}  // namespace SharedCellLoopbackCases
 }  // namespace vm

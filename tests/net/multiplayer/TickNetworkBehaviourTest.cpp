@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 namespace vm {
+namespace TickNetworkBehaviourCases {
 namespace {
 
 /// A network manager with the game's replicated classes and the tests' player class.
@@ -131,4 +132,5 @@ TEST_F(ServerTickTest, TheHostSendsItsClockEveryCollectionAndItsTickOnlyWhenItMo
 }
 
 }  // namespace
+}  // namespace TickNetworkBehaviourCases
 }  // namespace vm

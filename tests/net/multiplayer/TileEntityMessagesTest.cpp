@@ -27,6 +27,7 @@
 #include <vector>
 
 namespace vm {
+namespace TileEntityMessagesCases {
 namespace {
 
 using rpc::test::Calls;
@@ -977,4 +978,5 @@ TEST_F(TileEntityMessagesTest, OnlyAPlayersOwnDeviceGetsItOutOfBed) {
 }
 
 }  // namespace
+}  // namespace TileEntityMessagesCases
 }  // namespace vm

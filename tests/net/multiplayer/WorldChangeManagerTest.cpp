@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vm {
+namespace WorldChangeManagerCases {
 namespace {
 
 using test::kGround;
@@ -240,4 +241,5 @@ TEST(WorldChangeManager, ARefusedBuildPutsTheHostsCellBackStampedNow) {
 }
 
 }  // namespace
+}  // namespace WorldChangeManagerCases
 }  // namespace vm

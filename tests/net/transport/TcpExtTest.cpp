@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace vm::test {
+namespace TcpExtCases {
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
@@ -68,4 +69,5 @@ TEST(TcpExtTransportTest, CarriesTextAndBinaryMessagesBothWays) {
 }
 
 }  // namespace
+}  // namespace TcpExtCases
 }  // namespace vm::test

@@ -7,6 +7,7 @@
 #include <memory>
 
 namespace vm::test {
+namespace TcpReconnectCases {
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
@@ -150,4 +151,5 @@ TEST(TcpReconnectTest, MisuseRaisesItsOwnEventsAndLogLines) {
 }
 
 }  // namespace
+}  // namespace TcpReconnectCases
 }  // namespace vm::test

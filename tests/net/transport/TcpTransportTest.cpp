@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace vm::test {
+namespace TcpTransportCases {
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
@@ -301,4 +302,5 @@ TEST_F(TcpTransportTest, APortInUseIsReportedWithoutStarting) {
 }
 
 }  // namespace
+}  // namespace TcpTransportCases
 }  // namespace vm::test

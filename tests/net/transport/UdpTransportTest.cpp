@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 namespace vm::test {
+namespace UdpTransportCases {
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
@@ -280,4 +281,5 @@ TEST_F(UdpTransportTest, AStoppedServerServesAgainAfterANewStart) {
 }
 
 }  // namespace
+}  // namespace UdpTransportCases
 }  // namespace vm::test

@@ -21,6 +21,7 @@
 #include "world/streaming/GeneratorBase.h"
 
 namespace vm::test {
+namespace LightAgainstReferenceCases {
 namespace {
 
 /// Nine generated, populated and linked columns, their light never computed.
@@ -129,7 +130,7 @@ TEST_P(LightAgainstReference, GeneratedLandLitAndEditedMatchesCellForCell) {
         Vector2i offset;
     };
     for (const Site site : {Site{20240611, {0, 0}}, Site{77, {0, 0}}, Site{424242, {512, -384}}}) {
-        SCOPED_TRACE(testing::Message() << "seed " << site.seed);
+        SCOPED_TRACE(::testing::Message() << "seed " << site.seed);
         GeneratedArea area(site.seed, site.offset);
         // First light, the outer columns first: theirs run with neighbours missing.
         for (const auto& [dx, dz] : std::vector<std::pair<int, int>>{
@@ -177,4 +178,5 @@ INSTANTIATE_TEST_SUITE_P(Performance, LightAgainstReference,
                                            LightController::PerformanceHigh));
 
 }  // namespace
+}  // namespace LightAgainstReferenceCases
 }  // namespace vm::test
