@@ -287,6 +287,7 @@ void MainMenu::OnCreate() {
     host.activeWindow = [this] { return _activeWindow; };
     host.previousWindow = [this] { return _previousActiveWindow; };
     host.playWindow = _playWindow.get();
+    host.dailyRewardClicked = &_playWindow->DailyRewardClicked;
     host.track = [this](BaseWindow& window) { Track(window, false); };
     host.setNotificationButton = [this](bool shown) { ShowNotificationButton(shown); };
     host.load = [this](const char* file) { return Load(file); };
