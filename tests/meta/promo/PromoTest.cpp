@@ -174,8 +174,7 @@ TEST_F(Promotions, TryingThePageReportsItClosedThenClickedAndOpensOnlyAWebLink) 
     client.PromoDataReceived.Raise(std::vector<ClientPromoData>{promo});
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(controller->ActivePromo());
-    PromoWindow window(
-        nullptr, [&] { controller->ShowPromoPageAndClose(); }, [&] { controller->PromoClosed(); });
+    PromoWindow window(nullptr, [&] { return controller; });
     auto back = window.BackClicked.Subscribe([](BaseWindow& w) { w.Hide(); });
     window.Show();
     reported.clear();
