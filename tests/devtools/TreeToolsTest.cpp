@@ -270,18 +270,19 @@ TEST(TreeSceneGenerator, AnswersAsAStreamerAndItsMapsAreFlatWithoutAskingAnyNois
     TreeScene t;
     StreamingView player;
     player.WorldSize = 5;
-    t.scene->Init();
-    t.scene->AddChunkToQueue(player, Chunk2i(16, 0, DimensionType::Upper), std::vector<std::uint8_t>{1, 2});
-    t.scene->BuildZ(player, 16, 0);
-    t.scene->DestroyZ(player, 16, 0, Direction::East);
-    t.scene->BuildX(player, 0, 16);
-    t.scene->BuildOval(player, {0, 50, 0});
-    t.scene->DestroyX(player, 0, 16, Direction::North);
-    t.scene->Destroy(player, {0, 0});
+    IGenerator& streamer = *t.scene;  // as a scene's world would hold it
+    streamer.Init();
+    streamer.AddChunkToQueue(player, Chunk2i(16, 0, DimensionType::Upper), std::vector<std::uint8_t>{1, 2});
+    streamer.BuildZ(player, 16, 0);
+    streamer.DestroyZ(player, 16, 0, Direction::East);
+    streamer.BuildX(player, 0, 16);
+    streamer.BuildOval(player, {0, 50, 0});
+    streamer.DestroyX(player, 0, 16, Direction::North);
+    streamer.Destroy(player, {0, 0});
     EXPECT_EQ(t.scene->Queued(), 0u) << "only BuildWorld queues anything";
     test::RunFrames(t.stage, 2);
     EXPECT_TRUE(t.made.empty());
-    t.scene->RebuildWorld(player, true);  // a changed view rebuilds nothing and ends nothing
+    streamer.RebuildWorld(player, true);  // a changed view rebuilds nothing and ends nothing
     EXPECT_EQ(t.scene->Queued(), 0u);
 
     bool asked = false;

@@ -243,6 +243,10 @@ TEST_P(MenuWindowsPlayTest, EveryMenuWindowInEveryLanguageLeftByItsButtonAndTheB
         EXPECT_EQ(comicsEvents, (std::vector<std::string>{played[0], played[1], played[0], played[1]}))
             << language.name;
         EXPECT_TRUE(menu.Shown("GameSettingsWindow")) << "the back key skipped only the comics";
+        if (auto* main = menu.driver->Stage().FindByType<vm::MainMenu>()) {
+            EXPECT_FALSE(main->IsComicsWatched());
+            EXPECT_TRUE(main->IsComicsSkiped()) << "a skip is kept in the settings";
+        }
         menu.LeaveBothWays("GameSettingsWindow", "BackButton", "PlayWindow", "SettingsButton");
         menu.Open("LanguageButton", "LanguageWindow");
         menu.Shot("language", language);

@@ -18,10 +18,10 @@ class DownloaderPanel final : public engine::Component {
   protected:
     void OnFrame() override {
         DevPanel& p = *_panel;
-        p.TextField("World folder", _tool->FolderText, 20, 20, 240);
-        p.TextField("Host", _tool->IpText, 20, 60, 240);
+        p.TextField(_inputField, _tool->FolderText, 20, 20, 240);
+        p.TextField(_ipField, _tool->IpText, 20, 60, 240);
         p.TextAt(_tool->BaseAddress() + _tool->FolderText + "/", 20, 100);
-        if (p.Button("Download", 20, 130, 160, 36)) _tool->StartDownload();
+        if (p.Button(_downloadButton, 20, 130, 160, 36)) _tool->StartDownload();
         p.TextAt(_tool->CompleteText(), 20, 180);
         if (_tool->Running() > 0) p.TextAt(std::to_string(_tool->NeedToDownload()) + " files to go", 20, 210);
         // A run from the command line waits for the files.
@@ -32,6 +32,11 @@ class DownloaderPanel final : public engine::Component {
     }
 
   private:
+    // The panel's controls, drawn each frame under these captions.
+    static constexpr const char* _inputField = "World folder";
+    static constexpr const char* _ipField = "Host";
+    static constexpr const char* _downloadButton = "Download";
+
     DevPanel* _panel;
     devtools::WorldDownloader* _tool;
     bool _held = false;

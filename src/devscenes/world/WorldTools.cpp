@@ -13,6 +13,8 @@
 #include "meshing/XRaySettings.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "persistence/world/GameData.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/windows/ItemViewerPool.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -27,11 +29,12 @@ namespace vm::dev {
 
 // --- Pools ------------------------------------------------------------------------------------------
 
-std::vector<std::string> PoolDebuger::Read(const IPoolManager* pools) {
+std::vector<std::string> PoolDebuger::Read(const IPoolManager* pools, const ItemViewerPool* itemViewers) {
     auto line = [](const char* label, std::size_t count) {
         return fmt::format("{} pool count {}", label, count);
     };
-    const IPoolManager::Counts counts = pools ? pools->CountsForDebugging() : IPoolManager::Counts{};
+    IPoolManager::Counts counts = pools ? pools->CountsForDebugging() : IPoolManager::Counts{};
+    if (itemViewers) counts.itemViewers = itemViewers->FreeCount();
     return {line("Biome", counts.biomes),
             line("Chunk", counts.chunks),
             line("Item viewer", counts.itemViewers),
@@ -42,9 +45,9 @@ std::vector<std::string> PoolDebuger::Read(const IPoolManager* pools) {
             line("Entity go", counts.entityGoPools)};
 }
 
-void PoolDebuger::Count(const IPoolManager* pools) {
+void PoolDebuger::Count(const IPoolManager* pools, const ItemViewerPool* itemViewers) {
     if (++counter % kRefreshFrames != 0) return;
-    std::vector<std::string> lines = Read(pools);
+    std::vector<std::string> lines = Read(pools, itemViewers);
     _biome = std::move(lines[0]);
     _chunk = std::move(lines[1]);
     _itemViewer = std::move(lines[2]);
@@ -61,7 +64,8 @@ std::vector<std::string> PoolDebuger::Lines() const {
 
 void PoolDebuger::OnFrame() {
     IServiceLocator* services = ServiceLocator::Instance();
-    Count(services ? services->PoolManager() : nullptr);
+    const PlayerHUD* hud = GetStage().FindByType<PlayerHUD>();
+    Count(services ? services->PoolManager() : nullptr, hud ? &hud->ItemViewers() : nullptr);
     if (!_panel) return;
     int y = 130;
     for (const std::string& text : Lines()) {
@@ -81,8 +85,15 @@ void TaskDebuger::ShowHighTasks(Priority priority) {
 
 void TaskDebuger::OnFrame() {
     if (!_panel) return;
-    for (Priority priority : {Priority::High, Priority::Medium, Priority::Low, Priority::Light})
-        if (_panel->Command(fmt::format("Log {} tasks", ToString(priority)).c_str())) ShowHighTasks(priority);
+    _panel->Text(_mainText);
+    _high = _panel->Command(_highText);
+    _medium = _panel->Command(_mediumText);
+    _low = _panel->Command(_lowText);
+    _light = _panel->Command(_lightText);
+    if (_high) ShowHighTasks(Priority::High);
+    if (_medium) ShowHighTasks(Priority::Medium);
+    if (_low) ShowHighTasks(Priority::Low);
+    if (_light) ShowHighTasks(Priority::Light);
 }
 
 // --- Light ------------------------------------------------------------------------------------------

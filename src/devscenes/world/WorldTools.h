@@ -26,6 +26,7 @@ class Mesh;
 namespace vm {
 class Chunk;
 class IPoolManager;
+class ItemViewerPool;
 class XRaySettings;
 }  // namespace vm
 
@@ -49,11 +50,13 @@ class PoolDebuger final : public engine::Component {
     PoolDebuger(const PoolDebuger&) = delete;
 
     /// One frame: counts it and, on every 50th, reads the pools afresh. Until then the lines are empty.
-    void Count(const IPoolManager* pools);
+    /// The slot views are pooled by the HUD, when the scene has one.
+    void Count(const IPoolManager* pools, const ItemViewerPool* itemViewers = nullptr);
     /// The eight written lines, in their order.
     std::vector<std::string> Lines() const;
     /// The eight lines of `pools` now, in their order.
-    static std::vector<std::string> Read(const IPoolManager* pools);
+    static std::vector<std::string> Read(const IPoolManager* pools,
+                                         const ItemViewerPool* itemViewers = nullptr);
 
   protected:
     void OnFrame() override;
@@ -79,6 +82,13 @@ class TaskDebuger final : public engine::Component {
 
   private:
     DevPanel* _panel;
+    // The shell's heading and one button per worker queue; a button is true in the frame it is pressed.
+    static constexpr const char* _mainText = "Worker queues";
+    static constexpr const char* _highText = "Log High tasks";
+    static constexpr const char* _mediumText = "Log Medium tasks";
+    static constexpr const char* _lowText = "Log Low tasks";
+    static constexpr const char* _lightText = "Log Light tasks";
+    bool _high = false, _medium = false, _low = false, _light = false;
 };
 
 /// Writes the light of one block cell to the log: "Light: Sky = 15, Block = 0" and the cell's previous

@@ -9,13 +9,13 @@
 #include "engine/scene/Component.h"
 #include "generation/population/BiomeIds.h"
 #include "world/World.h"
+#include "world/streaming/IGenerator.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,8 +34,9 @@ enum class TreeSide { Footer = 0, Body = 1, Header = 2 };
 /// side chosen beforehand (footer, body or header), and "GenerateBlocks" logs each side as the
 /// array-literal text of block kinds that the tree features take. Its flat land is 50 high
 /// (`ColumnMaps`); it can also queue the columns around the origin itself and hand one to the world a
-/// frame. Main thread, but the column queue may be filled from any thread.
-class TreeSceneGenerator final : public engine::Component {
+/// frame, as a column streamer of its own. Main thread, but the column queue may be filled from any
+/// thread.
+class TreeSceneGenerator final : public engine::Component, public IGenerator {
   public:
     /// A column waiting to be made.
     struct ChunkData {
@@ -63,25 +64,27 @@ class TreeSceneGenerator final : public engine::Component {
 
     // The scene's column streamer. Only `BuildWorld` makes anything; the rest answer as a streamer must
     // and leave this flat world as it is.
-    void Init() {}
+    void Init() override {}
     void AddChunkToQueue(const StreamingView& player, const Chunk2i& pos,
-                         std::span<const std::uint8_t> bytes) {
+                         std::vector<std::uint8_t> bytes) override {
         (void)player, (void)pos, (void)bytes;
     }
     /// Queues the columns of a square of (2 s + 1)^2 around the origin, s the player's side size.
-    void BuildWorld(const StreamingView& player);
+    void BuildWorld(const StreamingView& player) override;
     /// Nothing: the scene holds only the columns it was handed, whatever the view's size.
-    void RebuildWorld(const StreamingView& player, bool increase);
-    void BuildZ(const StreamingView& player, int x, int z) { (void)player, (void)x, (void)z; }
-    void DestroyZ(const StreamingView& player, int x, int z, Direction dir) {
+    void RebuildWorld(const StreamingView& player, bool increase) override;
+    void BuildZ(const StreamingView& player, int x, int z) override { (void)player, (void)x, (void)z; }
+    void DestroyZ(const StreamingView& player, int x, int z, Direction dir) override {
         (void)player, (void)x, (void)z, (void)dir;
     }
-    void BuildX(const StreamingView& player, int z, int x) { (void)player, (void)z, (void)x; }
-    void BuildOval(const StreamingView& player, Vector3i center) { (void)player, (void)center; }
-    void DestroyX(const StreamingView& player, int z, int x, Direction dir) {
+    void BuildX(const StreamingView& player, int z, int x) override { (void)player, (void)z, (void)x; }
+    void BuildOval(const StreamingView& player, const Vector3i& center) override {
+        (void)player, (void)center;
+    }
+    void DestroyX(const StreamingView& player, int z, int x, Direction dir) override {
         (void)player, (void)z, (void)x, (void)dir;
     }
-    void Destroy(const StreamingView& player, const Vector2i& pos) { (void)player, (void)pos; }
+    void Destroy(const StreamingView& player, const Vector2i& pos) override { (void)player, (void)pos; }
 
     void CreateChunkData(int x, int z);
     size_t Queued() const;

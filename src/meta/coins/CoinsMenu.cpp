@@ -64,7 +64,10 @@ CoinsMenu::CoinsMenu(Host host, CoinsController* coins, JavaAdapterClient& clien
         if (_host.track) _host.track(*window);
         _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) { OnBack(w); }));
     }
-    _connections.push_back(_dailyrewardButton->Clicked.Subscribe([this] { OnDailyRewardClicked(); }));
+    if (engine::Event<>* clicked = _host.dailyRewardClicked) {
+        _connections.push_back(_dailyrewardButton->Clicked.Subscribe([clicked] { clicked->Raise(); }));
+        _connections.push_back(clicked->Subscribe([this] { OnDailyRewardClicked(); }));
+    }
     _connections.push_back(_client.OnDailyRewardReceived.Subscribe(
         [this](const DailyRewardData& state) { OnDailyRewardReceived(state); }));
     const auto signedIn = [this](const std::string&, const std::string&) {
@@ -141,6 +144,7 @@ void CoinsMenu::ShowSkins() {
     if (!_skinsWindow) return;
     if (_host.skinsBack) _host.skinsBack->Hide();
     _skinsWindow->Show();
+    if (_host.setNotificationButton) _host.setNotificationButton(false);
 }
 
 void CoinsMenu::OnDailyRewardClicked() {

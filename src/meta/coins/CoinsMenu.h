@@ -42,6 +42,8 @@ class CoinsMenu {
         /// The window hidden last; the daily reward goes back to it.
         std::function<BaseWindow*()> previousWindow;
         BaseWindow* playWindow = nullptr;
+        /// The play window's event that the daily reward's button raises; the menu answers it.
+        engine::Event<>* dailyRewardClicked = nullptr;
         /// Makes the menu follow the window's state as it follows its own windows.
         std::function<void(BaseWindow&)> track;
         std::function<void(bool)> setNotificationButton;

@@ -98,7 +98,7 @@ DailyRewardWindow::DailyRewardWindow(engine::ui::Element* root, JavaAdapterClien
         _grid = root->Find("Frame/Grid");
         _tileTemplate = root->Find("Frame/TileTemplate");
         if (_tileTemplate) _tileTemplate->SetActive(false);
-        _flight = root->Find("Flight");
+        _flyingCoinsContainer = root->Find("FlyingCoinsContainer");
         InitFLyingCoins(root->Find("FlyingCoin"));
         _claimReward = root->Find("Frame/ClaimReward");
         _coinsAmount = FindPart<engine::ui::Text>(root, "Frame/ClaimReward/CoinsAmount");
@@ -114,8 +114,8 @@ DailyRewardWindow::DailyRewardWindow(engine::ui::Element* root, JavaAdapterClien
 }
 
 void DailyRewardWindow::InitFLyingCoins(engine::ui::Element* coinTemplate) {
-    if (coinTemplate && _flight)
-        _pool = std::make_unique<FlyingCoinPool>(coinTemplate, _flight, FLYING_COINS_AMOUNT);
+    if (coinTemplate && _flyingCoinsContainer)
+        _pool = std::make_unique<FlyingCoinPool>(coinTemplate, _flyingCoinsContainer, FLYING_COINS_AMOUNT);
 }
 
 DailyRewardWindow::~DailyRewardWindow() {
@@ -194,7 +194,7 @@ void DailyRewardWindow::OnDailyRewardClaimed() {
 }
 
 void DailyRewardWindow::ReleaseCoins() {
-    if (!_grid || !_pool || !_flight || !IsOpen() || !_dailyRewardData) return;
+    if (!_grid || !_pool || !_flyingCoinsContainer || !IsOpen() || !_dailyRewardData) return;
     const std::optional<std::size_t> today = TodayIndex(*_dailyRewardData);
     engine::ui::Element* tile = today && *today < _dailyRewardElementViewers.size()
                                     ? _dailyRewardElementViewers[*today]->RectTr()
@@ -206,7 +206,7 @@ void DailyRewardWindow::ReleaseCoins() {
         FlyingCoinView& coin = _pool->GetFlyingCoin();
         _flying.emplace_back(
             &coin, coin.MovementCompleted.Subscribe([this](FlyingCoinView& c) { OnMovementCompleted(c); }));
-        coin.Init(*_flight, start, finish, _random);
+        coin.Init(*_flyingCoinsContainer, start, finish, _random);
     }
 }
 

@@ -95,7 +95,8 @@ class DailyRewardWindow final : public BaseWindow {
     int CoinsLanded() const { return _coinsCount; }
 
   private:
-    /// Makes the flying-coin pool from the coin template, under the flight container.
+    /// Makes the flying-coin pool from the coin template, under the flying-coins container, where the idle
+    /// coins wait and the coins fly.
     void InitFLyingCoins(engine::ui::Element* coinTemplate);
     void FillTiles(std::size_t today);
     void OnDailyRewardClaimed();
@@ -116,7 +117,7 @@ class DailyRewardWindow final : public BaseWindow {
     engine::ui::Element* _closeButton = nullptr;
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _tileTemplate = nullptr;
-    engine::ui::Element* _flight = nullptr;
+    engine::ui::Element* _flyingCoinsContainer = nullptr;
     std::vector<std::unique_ptr<DailyRewardElementView>> _dailyRewardElementViewers;
     std::optional<DailyRewardData> _dailyRewardData;
     std::unique_ptr<FlyingCoinPool> _pool;

@@ -19,14 +19,7 @@ MenuPromotions::MenuPromotions(engine::Stage& stage, engine::ui::Canvas& canvas,
     _icon = std::make_unique<PromoIcon>(playRoot ? playRoot->Find("PromoIcon") : nullptr);
     _windowRoot = LoadMenuLayout(canvas, "promo_window.json");
     if (_windowRoot) _windowRoot->SetActive(false);
-    _promoWindow = std::make_unique<PromoWindow>(
-        _windowRoot,
-        [this] {
-            if (PromoController* promo = Controller()) promo->ShowPromoPageAndClose();
-        },
-        [this] {
-            if (PromoController* promo = Controller()) promo->PromoClosed();
-        });
+    _promoWindow = std::make_unique<PromoWindow>(_windowRoot, [this] { return Controller(); });
     IServiceLocator* services = ServiceLocator::Instance();
     if (services && !services->ApplicationDataPath().empty()) {
         auto& object = stage.CreateObject("PromoController");

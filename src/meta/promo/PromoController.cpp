@@ -54,6 +54,8 @@ PromoController::PromoController(JavaAdapterClient& client, PromoIcon& icon, std
                          : OpenLink([](const std::string& url) { engine::OpenLink(url); })) {}
 
 void PromoController::OnStart() {
+    _promoTex = engine::Texture::Create("PromoTex", engine::Image(2, 2));
+    _promoIconTex = engine::Texture::Create("PromoIconTex", engine::Image(2, 2));
     _connections.push_back(_client.PromoDataReceived.Subscribe(
         [this](const std::optional<std::vector<ClientPromoData>>& promos) { OnPromoDataReceived(promos); }));
     auto signedIn = [this](const std::string&, const std::string&) { _client.SendGetPromo(PROMO_VERSION); };
@@ -69,6 +71,8 @@ void PromoController::OnFrame() {
 void PromoController::OnDestroy() {
     _connections.clear();
     _activePromo.reset();
+    _promoTex.reset();
+    _promoIconTex.reset();
 }
 
 void PromoController::OnPromoDataReceived(const std::optional<std::vector<ClientPromoData>>& promos) {
@@ -166,11 +170,13 @@ void PromoController::MakeActive(const ClientPromoData& promo) {
     if (!files || !files->Present()) return;
     std::shared_ptr<engine::Texture> page = engine::Texture::Load(files->page.string());
     std::shared_ptr<engine::Texture> icon = engine::Texture::Load(files->icon.string());
-    if (!page || !icon) {
+    if (!page || !icon || !_promoTex || !_promoIconTex) {
         engine::LogWarning("Promo: the pictures of '{}' cannot be read", promo.Name);
         return;
     }
-    _activePromo = Promo{std::move(page), std::move(icon), {}, promo.Name, promo.ShopUrl};
+    _promoTex->SetPixels(page->Pixels());
+    _promoIconTex->SetPixels(icon->Pixels());
+    _activePromo = Promo{_promoTex, _promoIconTex, {}, promo.Name, promo.ShopUrl};
 }
 
 void PromoController::ShowIcon() {

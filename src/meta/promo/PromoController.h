@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Texture;
+}
+
 namespace vm {
 
 class JavaAdapterClient;
@@ -69,6 +73,10 @@ class PromoController final : public engine::Component {
     OpenLink _openLink;
     std::optional<std::vector<ClientPromoData>> _clientPromoData;
     std::optional<Promo> _activePromo;
+    /// The page and icon pictures of whichever promotion is active: made once at the start and filled
+    /// again for each, so a promotion made active replaces the pictures of the one before.
+    std::shared_ptr<engine::Texture> _promoTex;
+    std::shared_ptr<engine::Texture> _promoIconTex;
     bool _loading = false;
     std::vector<engine::Connection> _connections;
 };

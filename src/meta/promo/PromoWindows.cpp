@@ -2,6 +2,7 @@
 
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
+#include "meta/promo/PromoController.h"
 #include "ui/menu/MenuParts.h"
 
 namespace vm {
@@ -76,14 +77,12 @@ void PromoIcon::Hide() {
     BaseWindow::Hide();
 }
 
-PromoWindow::PromoWindow(engine::ui::Element* root, std::function<void()> onTry,
-                         std::function<void()> onClosed)
+PromoWindow::PromoWindow(engine::ui::Element* root, std::function<PromoController*()> promoController)
     : BaseWindow(root),
       _promoIcon(root ? root->Find("Frame/PromoImage") : nullptr),
       _tryButton(root ? root->Find("Frame/Buttons/TryButton") : nullptr),
       _closeButton(root ? root->Find("Frame/Buttons/CloseButton") : nullptr),
-      _onTry(std::move(onTry)),
-      _onClosed(std::move(onClosed)) {
+      _promoController(std::move(promoController)) {
     Wire(_closeButton, [this] { RaiseSystemBackButtonClicked(); });
     Wire(_tryButton, [this] { OnTryButton(); });
     Wire(_promoIcon, [this] { OnTryButton(); });
@@ -96,13 +95,16 @@ void PromoWindow::Init(std::shared_ptr<engine::Texture> picture) {
 
 void PromoWindow::OnTryButton() {
     RaiseSystemBackButtonClicked();  // the host hides the window, which reports it closed
-    if (_onTry) _onTry();
+    if (PromoController* promo = _promoController ? _promoController() : nullptr)
+        promo->ShowPromoPageAndClose();
 }
 
 void PromoWindow::Hide() {
     const bool wasOpen = IsOpen();
     BaseWindow::Hide();
-    if (wasOpen && _onClosed) _onClosed();
+    // A window that was not open was not closed: hiding it at the menu's start reports nothing.
+    if (!wasOpen) return;
+    if (PromoController* promo = _promoController ? _promoController() : nullptr) promo->PromoClosed();
 }
 
 }  // namespace vm

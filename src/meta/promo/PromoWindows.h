@@ -14,6 +14,8 @@ class RawImage;
 
 namespace vm {
 
+class PromoController;
+
 /// The promotion's icon on the play window. It starts hidden and, once given a picture and shown,
 /// fills in over ten frames; after that it counts as shown for the rest of the menu. Hiding it while
 /// it fills in completes the filling. Its button is the menu's to wire. Main thread.
@@ -46,10 +48,11 @@ class PromoIcon final : public BaseWindow {
 
 /// The promotion's page: its picture, a button to try it (the picture itself does the same) and one
 /// to close. Both ask the host to close the window (BackClicked); trying then opens the store link.
-/// Main thread.
+/// Closing and trying are the promotion controller's to report. Main thread.
 class PromoWindow final : public BaseWindow {
   public:
-    PromoWindow(engine::ui::Element* root, std::function<void()> onTry, std::function<void()> onClosed);
+    /// `promoController` gives the controller while it lives, and none once it has gone with its scene.
+    PromoWindow(engine::ui::Element* root, std::function<PromoController*()> promoController);
     /// Puts the page picture on the window.
     void Init(std::shared_ptr<engine::Texture> picture);
     void Hide() override;
@@ -60,8 +63,7 @@ class PromoWindow final : public BaseWindow {
     engine::ui::Element* _promoIcon;
     engine::ui::Element* _tryButton;
     engine::ui::Element* _closeButton;
-    std::function<void()> _onTry;
-    std::function<void()> _onClosed;
+    std::function<PromoController*()> _promoController;
 };
 
 }  // namespace vm

@@ -135,6 +135,8 @@ SkinView::SkinView(engine::ui::Element* root) : _root(root) {
         _skin = picture->GetComponent<engine::ui::RawImage>();
     _buySkinButton = _root->Find("BuyButton");
     _skinPrice = TextAt(_root, "BuyButton/Price");
+    if (engine::ui::Element* coin = _root->Find("BuyButton/Coin"))
+        _coinImage = coin->GetComponent<engine::ui::Image>();
     _lock = _root->Find("Lock");
     _chosen = _root->Find("Chosen");
     if (auto* button = _root->GetComponent<engine::ui::Button>())
@@ -170,7 +172,13 @@ void SkinView::SetChosen(bool on) {
 }
 
 void SkinView::Clear() {
-    if (_skin) _skin->SetTexture(nullptr);
+    // A row put away loses any tint: its picture and its coin are white again.
+    constexpr engine::Color32 white{255, 255, 255, 255};
+    if (_skin) {
+        _skin->SetTexture(nullptr);
+        _skin->SetColor(white);
+    }
+    if (_coinImage) _coinImage->SetColor(white);
     if (_skinPrice) _skinPrice->SetText("");
     SetChosen(false);
     if (_root) _root->SetActive(false);

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace engine::ui {
+class Image;
 class RawImage;
 class Text;
 }  // namespace engine::ui
@@ -132,6 +133,7 @@ class SkinView {
     engine::ui::RawImage* _skin = nullptr;  // the picture
     engine::ui::Element* _buySkinButton = nullptr;
     engine::ui::Text* _skinPrice = nullptr;
+    engine::ui::Image* _coinImage = nullptr;  // beside the price
     engine::ui::Element* _lock = nullptr;
     engine::ui::Element* _chosen = nullptr;  // the frame of the chosen row
     Pictures _pictures;

@@ -150,7 +150,9 @@ std::string LocalizationController::GetFileLocation(std::string_view fileName) {
         _systemLanguage = kEnglish;
         found = languages.begin();
     }
-    return Lower("localization/" + std::string(found->folder) + "/" + std::string(fileName));
+    // "Localization/{language}/{file}", looked up lower-cased.
+    constexpr std::string_view Localization = "Localization";
+    return Lower(std::string(Localization) + "/" + std::string(found->folder) + "/" + std::string(fileName));
 }
 
 template <class Collection>

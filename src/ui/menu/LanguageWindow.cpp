@@ -32,6 +32,15 @@ void LanguageBanner::SetWorldData(int language, UIElement caption) {
     UpdateMark();
 }
 
+void LanguageBanner::OnGetFromPool() {
+    _element.SetActive(true);
+}
+
+void LanguageBanner::OnPutToPool(engine::ui::Element* container) {
+    _element.SetActive(false);
+    if (container) _element.SetParent(*container);
+}
+
 void LanguageBanner::UpdateMark() {
     if (_checkmarkImage)
         _checkmarkImage->SetActive(_language == LocalizationController::Instance().SystemLanguage());
@@ -55,6 +64,8 @@ LanguageWindow::LanguageWindow(engine::ui::Element* root)
     _grid = root->Find("Frame/Grid");
     _template = root->Find(LanguageBanner::ResPath);
     if (_template) _template->SetActive(false);
+    _languageBannerContainer = &root->CreateChild("LanguageBannerContainer");
+    _languageBannerContainer->SetActive(false);
 }
 
 LanguageWindow::~LanguageWindow() {
@@ -64,20 +75,44 @@ LanguageWindow::~LanguageWindow() {
 void LanguageWindow::Show() {
     BaseWindow::Show();
     _clicks.clear();
-    for (auto& [language, banner] : _languageBanners) banner->GetElement().Destroy();
+    for (auto& [language, banner] : _languageBanners) PutLanguageBanner(banner);
     _languageBanners.clear();
-    if (!_grid || !_template) return;
     for (const auto& language : LocalizationController::AvailableLanguages()) {
-        engine::ui::Element& element = _template->Clone(*_grid);
-        element.SetActive(true);
-        auto banner = std::make_unique<LanguageBanner>(element);
+        LanguageBanner* banner = GetLanguageBanner();
+        if (!banner) continue;
+        _languageBanners[language.code] = banner;
+        if (!_grid) continue;
+        banner->GetElement().SetParent(*_grid);
         const auto caption = LocalizationMapping().find(language.code);
         banner->SetWorldData(language.code,
                              caption != LocalizationMapping().end() ? caption->second : UIElement::English);
         _clicks.push_back(
             banner->OnLanguageClick.Subscribe([this](LanguageBanner& b) { OnLanguageClick(b); }));
-        _languageBanners[language.code] = std::move(banner);
     }
+}
+
+LanguageBanner* LanguageWindow::GetLanguageBanner() {
+    LanguageBanner* banner = nullptr;
+    if (!_idle.empty()) {
+        banner = _idle.back();
+        _idle.pop_back();
+    } else if (_template && _languageBannerContainer) {
+        _made.push_back(std::make_unique<LanguageBanner>(_template->Clone(*_languageBannerContainer)));
+        banner = _made.back().get();
+    }
+    if (banner) banner->OnGetFromPool();
+    return banner;
+}
+
+void LanguageWindow::PutLanguageBanner(LanguageBanner* banner) {
+    if (!banner) return;
+    banner->OnPutToPool(_languageBannerContainer);
+    if (_idle.size() < kMaxIdleBanners) {
+        _idle.push_back(banner);
+        return;
+    }
+    banner->GetElement().Destroy();
+    std::erase_if(_made, [banner](const auto& owned) { return owned.get() == banner; });
 }
 
 void LanguageWindow::OnLanguageClick(LanguageBanner& banner) {

@@ -31,6 +31,10 @@ class LanguageBanner {
     void SetWorldData(int language, UIElement caption);
     /// The check mark shows exactly when the banner's language is the one in use.
     void UpdateMark();
+    /// Taken from the window's pool: shown again.
+    void OnGetFromPool();
+    /// Put back: hidden, and kept under `container` until it is taken again.
+    void OnPutToPool(engine::ui::Element* container);
 
     engine::Event<LanguageBanner&> OnLanguageClick;
 
@@ -59,10 +63,20 @@ class LanguageWindow final : public BaseWindow {
 
   private:
     void OnLanguageClick(LanguageBanner& banner);
+    /// A banner from the pool, made from the template when none waits; null without a template.
+    LanguageBanner* GetLanguageBanner();
+    void PutLanguageBanner(LanguageBanner* banner);
+
+    /// At most this many banners wait in the pool; one put back beyond them is destroyed.
+    static constexpr std::size_t kMaxIdleBanners = 10;
 
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _template = nullptr;
-    std::map<int, std::unique_ptr<LanguageBanner>> _languageBanners;
+    /// Where the banners wait, hidden, between two showings of the window.
+    engine::ui::Element* _languageBannerContainer = nullptr;
+    std::vector<std::unique_ptr<LanguageBanner>> _made;  // every banner of the pool, waiting or shown
+    std::vector<LanguageBanner*> _idle;
+    std::map<int, LanguageBanner*> _languageBanners;
     std::vector<engine::Connection> _clicks;
 };
 

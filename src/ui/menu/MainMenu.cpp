@@ -309,6 +309,7 @@ void MainMenu::MakeCoinsMenu(IServiceLocator* services, GameSettings* settings) 
     host.activeWindow = [this] { return _activeWindow; };
     host.previousWindow = [this] { return _previousActiveWindow; };
     host.playWindow = _playWindow.get();
+    host.dailyRewardClicked = &_playWindow->DailyRewardClicked;
     host.track = [this](BaseWindow& window) { Track(window, false); };
     host.setNotificationButton = [this](bool shown) { ShowNotificationButton(shown); };
     host.load = [this](const char* file) { return Load(file); };

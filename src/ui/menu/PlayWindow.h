@@ -38,6 +38,8 @@ class PlayWindow final : public BaseWindow {
     engine::Event<std::function<void()>> MultiplayerClicked;
     /// The rewarded-video button, tapped while the service is connected.
     engine::Event<> RewardedVideoButtonClicked;
+    /// The daily reward's button beside the play window, tapped.
+    engine::Event<> DailyRewardClicked;
 
     /// The online world whose server the player last reached; -1 for none. Kept in the stored settings.
     static std::int32_t LastPlayedId();

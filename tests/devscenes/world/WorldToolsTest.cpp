@@ -3,11 +3,16 @@
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "devscenes/DevPanel.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/Canvas.h"
 #include "meshing/XRaySettings.h"
 #include "players/PlayerGo.h"
+#include "ui/menu/MenuLayouts.h"
+#include "ui/windows/ItemViewer.h"
+#include "ui/windows/ItemViewerPool.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -87,6 +92,16 @@ TEST(DebugOverlaysTest, PoolLinesReadZeroWithoutPoolsAndRefreshEveryFiftiethFram
     EXPECT_EQ(overlay.Lines(), std::vector<std::string>(8));
     overlay.Count(nullptr);
     EXPECT_EQ(overlay.Lines(), lines);
+
+    // The slot views waiting in the HUD's pool are the item viewer line.
+    SetLayoutDirectory((engine::ExecutableDirectory() / "assets" / "ui" / "layouts").string());
+    engine::ui::Canvas canvas;
+    ItemViewerPool viewers(canvas.Root());
+    ItemViewer& first = viewers.Get(canvas.Root());
+    ItemViewer& second = viewers.Get(canvas.Root());
+    viewers.Put(first);
+    viewers.Put(second);
+    EXPECT_EQ(PoolDebuger::Read(nullptr, &viewers)[2], "Item viewer pool count 2");
 }
 
 TEST(DebugOverlaysTest, EachMissingToolMaterialIsLoggedOnceAndAnEmptyMeshPrintsNothing) {

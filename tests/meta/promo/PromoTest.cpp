@@ -1,5 +1,6 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
@@ -115,6 +116,9 @@ TEST_F(Promotions, APromotionWithItsPicturesShowsAtOnceWhileAnothersAreFetchedFo
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(controller->ActivePromo());
     EXPECT_EQ(controller->ActivePromo()->PromoName, "kept");
+    // The pictures are drawn into the controller's two textures, which the next promotion fills again.
+    EXPECT_EQ(controller->ActivePromo()->Sprite->Name(), "PromoTex");
+    EXPECT_EQ(controller->ActivePromo()->Icon->Width(), 4);
     // The icon fills in over ten frames, then counts as shown.
     for (int i = 0; i < 10; ++i) {
         EXPECT_FALSE(icon->IsPromoShown());
@@ -170,8 +174,7 @@ TEST_F(Promotions, TryingThePageReportsItClosedThenClickedAndOpensOnlyAWebLink) 
     client.PromoDataReceived.Raise(std::vector<ClientPromoData>{promo});
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(controller->ActivePromo());
-    PromoWindow window(
-        nullptr, [&] { controller->ShowPromoPageAndClose(); }, [&] { controller->PromoClosed(); });
+    PromoWindow window(nullptr, [&] { return controller; });
     auto back = window.BackClicked.Subscribe([](BaseWindow& w) { w.Hide(); });
     window.Show();
     reported.clear();

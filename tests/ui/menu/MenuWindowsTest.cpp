@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace vm {
@@ -209,10 +210,20 @@ TEST_F(MenuWindowsTest, TheLanguageWindowMarksTheLanguageInUseAndSwitchesOnATap)
         auto* text = button ? button->GetComponentInChildren<engine::ui::Text>() : nullptr;
         return text ? text->GetText() : "<none>";
     };
+    auto shown = [&] {
+        std::set<const engine::ui::Element*> elements;
+        for (const auto& child : grid->Children())
+            if (!child->IsDestroyed() && child->ActiveSelf()) elements.insert(child.get());
+        return elements;
+    };
     window.Show();
+    const auto first = shown();
     window.Show();
     canvas.Update(0);
     EXPECT_EQ(banners(), 6) << "a second show replaces the banners";
+    // The banners of the first showing went back to the pool and were taken out again.
+    EXPECT_EQ(shown(), first);
+    EXPECT_EQ(window.Root()->Find("LanguageBannerContainer")->ChildCount(), 0u);
     EXPECT_TRUE(marked("LanguageEnglish"));
     EXPECT_EQ(caption("LanguageRussian"), "Русский");
 
