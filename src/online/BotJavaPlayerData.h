@@ -17,7 +17,8 @@ class BotJavaPlayerData final : public IJavaPlayerData {
     const std::vector<FriendData>& Friends() const override { return _friends; }
     bool PlayerRegistered() override { return !_publicKey.empty() && !_privateKey.empty(); }
     void ClearJavaPlayerDataPrefs() override;
-    void SetFriends(std::vector<FriendData> friends) override { _friends = std::move(friends); }
+    /// Keeps no friend list: a player held in memory alone has none to show.
+    void SetFriends(std::vector<FriendData>) override {}
 
   private:
     std::string _privateKey;

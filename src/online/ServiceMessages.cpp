@@ -105,7 +105,8 @@ std::optional<InitWorldData> WorldFrom(const json& in) {
 
 /// What a peer's text may make the game hold: no list of it keeps more than `kMaxListedWorlds`
 /// entries, the rest being read past and dropped as they are read.
-std::optional<json> Parse(std::string_view text) {
+/// The text as a JSON object; none otherwise, with the reason in `failure` when one is asked for.
+std::optional<json> Parse(std::string_view text, std::string* failure = nullptr) {
     std::vector<long> open;  // each open container: -1 an object, else the entries an array kept
     auto counted = [&open] {
         return open.empty() || open.back() < 0 || ++open.back() <= static_cast<long>(kMaxListedWorlds);
@@ -129,8 +130,17 @@ std::optional<json> Parse(std::string_view text) {
         }
         return true;
     };
-    json parsed = json::parse(text, keep, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    json parsed;
+    try {
+        parsed = json::parse(text, keep);
+    } catch (const json::exception& e) {
+        if (failure) *failure = e.what();
+        return std::nullopt;
+    }
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        if (failure) *failure = "the text is no JSON object";
+        return std::nullopt;
+    }
     return parsed;
 }
 
@@ -157,21 +167,26 @@ std::string Write(Actions action, const std::vector<InitWorldData>& worlds) {
     return out.dump();
 }
 
-std::optional<Actions> ReadAction(std::string_view text) {
-    const auto parsed = Parse(text);
+std::optional<Actions> ReadAction(std::string_view text, std::string* failure) {
+    const auto parsed = Parse(text, failure);
     if (!parsed) return std::nullopt;
     std::optional<Actions> action;
-    if (!TakeEnum(*parsed, "Action", action)) return std::nullopt;
+    if (!TakeEnum(*parsed, "Action", action) || !action) {
+        if (failure) *failure = "the message names no known \"Action\"";
+        return std::nullopt;
+    }
     return action;
 }
 
-std::optional<BaseData> ReadHead(std::string_view text) {
-    const auto parsed = Parse(text);
+std::optional<BaseData> ReadHead(std::string_view text, std::string* failure) {
+    const auto parsed = Parse(text, failure);
     if (!parsed) return std::nullopt;
     std::optional<Actions> action;
     BaseData head;
-    if (!TakeEnum(*parsed, "Action", action) || !action || !TakeEnum(*parsed, "Error", head.Error))
+    if (!TakeEnum(*parsed, "Action", action) || !action || !TakeEnum(*parsed, "Error", head.Error)) {
+        if (failure) *failure = "the message names no known \"Action\" or \"Error\"";
         return std::nullopt;
+    }
     head.Action = *action;
     if (const auto it = parsed->find("Description"); it != parsed->end() && it->is_string())
         head.Description = it->get<std::string>();

@@ -118,10 +118,12 @@ std::string Write(Actions action, const InitWorldData& world);
 /// A world list answer: the head and "WorldsData".
 std::string Write(Actions action, const std::vector<InitWorldData>& worlds);
 
-/// The action of a message; none when the text is no JSON object or names no known action.
-std::optional<Actions> ReadAction(std::string_view text);
-/// The head of a message: its action, and the error of an answer that turns a request down.
-std::optional<BaseData> ReadHead(std::string_view text);
+/// The action of a message; none when the text is no JSON object or names no known action, and then
+/// the reason (the JSON reader's own, where it is one) in `failure` when that is given.
+std::optional<Actions> ReadAction(std::string_view text, std::string* failure = nullptr);
+/// The head of a message: its action, and the error of an answer that turns a request down. None as
+/// for `ReadAction`, the reason in `failure`.
+std::optional<BaseData> ReadHead(std::string_view text, std::string* failure = nullptr);
 std::optional<InitWorldData> ReadWorld(std::string_view text);
 /// The most entries a list read here keeps (a world list, say): the rest are dropped as they are
 /// read, so that a peer's long list costs the time to read it and not the memory.

@@ -121,6 +121,9 @@ void PlayerServer::SetIsReady(bool ready) {
     if (_isReady == ready) return;
     _isReady = ready;
     if (!ready) return;
+    // Its world is built: the player's networked side hears which world it is in.
+    if (INetworkBehaviour* networked = Networked())
+        networked->SendDimensionTypeChanged(Record().DimensionType);
     IServiceLocator* services = ServiceLocator::Instance();
     if (EventManager* events = services ? services->EventManager() : nullptr) {
         // The hub holds players weakly; this component stays owned by its scene object.

@@ -137,12 +137,14 @@ TEST_F(Identity, TheStoredAndTheInMemoryIdentityKeepTheSameRules) {
         FriendData friendOne;
         friendOne.PlayerData.Name = "Bo";
         player->SetFriends({friendOne});
-        ASSERT_EQ(player->Friends().size(), 1u);
+        // The one in memory keeps no friend list.
+        const std::size_t friends = player == &bot ? 0u : 1u;
+        ASSERT_EQ(player->Friends().size(), friends);
         player->ClearJavaPlayerDataPrefs();
         EXPECT_FALSE(player->PlayerRegistered());
         EXPECT_EQ(player->PlayerPrivateKey(), "");
         EXPECT_EQ(player->NickName(), "Ann");
-        EXPECT_EQ(player->Friends().size(), 1u);
+        EXPECT_EQ(player->Friends().size(), friends);
     }
     // The one in memory leaves nothing behind.
     settings->DeleteKey("NickName");

@@ -1,4 +1,5 @@
 #include "core/threading/ThreadProcessor.h"
+#include "net/transport/TransportTestSupport.h"
 #include "online/TestService.h"
 #include "online/socket/PipeSocketBase.h"
 #include "online/socket/SocketBase.h"
@@ -233,8 +234,11 @@ TEST_F(Adapters, ARefusedRawTcpConnectIsAnErrorAndAClose) {
 }
 
 TEST_F(Adapters, AHostNameIsNoRawTcpAddress) {
+    test::LogCapture log;
     auto socket = std::make_shared<TCPSocketBase>("localhost", 9000);
     EXPECT_FALSE(socket->HasSocket());
+    // The failure once, then where it happened, alone and with the failure's text.
+    EXPECT_EQ(log.Count("TCPSocketBase.Init(): "), 1) << log.All();
     socket->SendMessage(std::string_view("dropped"));  // must not fail
 }
 

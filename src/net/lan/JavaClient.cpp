@@ -2,6 +2,7 @@
 
 #include "net/rpc/JoinProof.h"
 
+#include "core/log/Diagnostics.h"
 #include "core/records/WorldData.h"
 #include "engine/base/Log.h"
 #include "net/lan/JavaServer.h"
@@ -140,9 +141,10 @@ void JavaClient::OnMessage(const std::vector<std::uint8_t>& message) {
     const std::string_view start = std::string_view(*text).substr(0, kLogged);
     const char* more = text->size() > kLogged ? "..." : "";
     engine::LogInfo("Message from server: {}{}", start, more);
-    const auto head = service_json::ReadHead(*text);
+    std::string failure;
+    const auto head = service_json::ReadHead(*text, &failure);
     if (!head) {
-        engine::LogError("The world service's answer cannot be read: {}{}", start, more);
+        engine::LogError("{}, {}", failure, Diagnostics::CurrentStack());
         return;
     }
     if (head->Error && *head->Error != Error::None) {

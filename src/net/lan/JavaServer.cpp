@@ -295,9 +295,10 @@ void JavaServer::OnMessageReceived(std::int64_t connection, const std::vector<st
         return;
     }
     engine::LogInfo("Message from user # {}, message: {}", packet->UserId, *text);
-    const auto action = service_json::ReadAction(*text);
+    std::string failure;
+    const auto action = service_json::ReadAction(*text, &failure);
     if (!action) {
-        LogDroppedRequest("The request is no JSON object with a known action");
+        LogDroppedRequest(failure);
         return;
     }
     HandleAction(connection, packet->UserId, *action, *text);

@@ -1,5 +1,6 @@
 #include "net/lan/MulticastManager.h"
 
+#include "core/log/Diagnostics.h"
 #include "engine/base/Log.h"
 #include "net/rpc/Utf16.h"
 
@@ -207,7 +208,7 @@ void MulticastManager::Listen() {
                 if (!advert.Owner) throw std::invalid_argument("advert without an owner");
                 handler(advert);
             } catch (const std::exception& error) {
-                engine::LogError("{}, advert dropped", error.what());
+                engine::LogError("{}, {}", error.what(), Diagnostics::CurrentStack());
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -26,7 +26,7 @@ void NetworkServiceLocatorTest::SetNetRoot(NetRootSettings settings) {
 }
 
 void NetworkServiceLocatorTest::Authorize() {
-    vm::JavaPlayerData* identity = JavaPlayerData();
+    vm::IJavaPlayerData* identity = JavaPlayerData();
     if (!identity || !identity->PlayerRegistered()) {
         JavaAdapterClient().SendRegistrationRequest();
         return;

@@ -185,7 +185,7 @@ void PlayerNetworkBehaviour::OnStart() {
             request.Settings.LevelDifficulty = settings->Difficulty();
         }
         request.Settings.DevicePerformance = DeviceAnalyzer().TotalPerformance();
-        if (vm::JavaPlayerData* identity = network.JavaPlayerData())
+        if (vm::IJavaPlayerData* identity = network.JavaPlayerData())
             request.Settings.NickName = identity->NickName();
         request.CanWrite = false;
         SendReliableMessage("CmdConnectPlayer", rpc::NetworkTarget::Server, Priority::High,
@@ -316,7 +316,7 @@ void PlayerNetworkBehaviour::InitLocalPlayer() {
     if (vm::TileEntityManager* tiles = services->TileEntityManager())
         tiles->GetChestManager().SetLocalPlayer(&player);
     // A new name for the identity is the player's new name for everyone.
-    if (vm::JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData()) {
+    if (vm::IJavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData()) {
         _identityRenamed = identity->OnNickNameChange.Subscribe(
             [this](const std::string& name) { OnNickNameChanged(name); });
     }

@@ -1,6 +1,7 @@
 #include "net/multiplayer/WorldChangeManager.h"
 
 #include "blocks/BlockData.h"
+#include "core/log/Diagnostics.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "gameplay/building/BuildManagerBase.h"
@@ -273,7 +274,9 @@ void WorldChangeManager::ClearChanges(std::int64_t tick) {
     if (tick % 100 != 0) return;
     const auto now = Now();
     if (!now) {
-        engine::LogWarning("World changes not swept: no server tick , {}", tick);
+        // The sweep's failure and where it was met.
+        engine::LogWarning("World changes not swept at tick {}: no server tick , {}", tick,
+                           Diagnostics::CurrentStack());
         return;
     }
     std::lock_guard lock(_lock);

@@ -1,6 +1,8 @@
 #include "online/socket/ISocketBase.h"
 
+#include "core/log/Diagnostics.h"
 #include "core/threading/ThreadProcessor.h"
+#include "engine/base/Log.h"
 
 #include <string>
 
@@ -22,6 +24,13 @@ void ISocketBase::SocketOnClose(const SocketClosure& /*closure*/) {
             if (auto adapter = self.lock()) adapter->OnSocketClose.Raise();
         },
         Priority::High);
+}
+
+void ISocketBase::LogInitFailure(std::string_view where, const std::exception& failure) {
+    const std::string stack = Diagnostics::CurrentStack();
+    engine::LogError("{}: {}: {}", where, Diagnostics::ShortTypeName(failure), failure.what());
+    engine::LogError("{}", stack);
+    engine::LogError("{}\n{}", failure.what(), stack);
 }
 
 void ISocketBase::SocketOnError(SocketFailure failure) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -74,6 +75,9 @@ class ISocketBase : public std::enable_shared_from_this<ISocketBase> {
     void SocketOnClose(const SocketClosure& closure);
     void SocketOnError(SocketFailure failure);
     void SocketOnMessage(SocketMessage message);
+    /// A transport that cannot be made for its address: three errors, the failure (prefixed with
+    /// `where`), the current stack, and the failure's text with that stack.
+    static void LogInitFailure(std::string_view where, const std::exception& failure);
 
     std::atomic<bool> _isConnected{false};
 

@@ -258,9 +258,7 @@ void SocketBase::Init(std::string url) {
             cookie += (cookie.empty() ? "" : "; ") + name + "=" + value;
         _client = std::make_unique<Client>(*this, std::move(address), std::move(cookie));
     } catch (const std::exception& e) {
-        engine::LogError("SocketBase.Init(): {}", e.what());
-        engine::LogError("SocketBase.Init(): the service address {} is not usable", url);
-        engine::LogError("SocketBase.Init(): Socket == null");
+        LogInitFailure("SocketBase.Init()", e);
         _client.reset();
     }
 }

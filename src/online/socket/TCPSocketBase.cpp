@@ -12,10 +12,7 @@ TCPSocketBase::TCPSocketBase(std::string ip, int port) : _ip(std::move(ip)), _po
         _socket = MakeSocket();
         _valid = true;
     } catch (const std::exception& e) {
-        engine::LogError("TCPSocketBase.Init(): {}", e.what());
-        engine::LogError("TCPSocketBase.Init(): the service address {}:{} is not an IP address and port", _ip,
-                         _port);
-        engine::LogError("TCPSocketBase.Init(): Socket == null");
+        LogInitFailure("TCPSocketBase.Init()", e);
     }
 }
 

@@ -494,7 +494,9 @@ TEST_F(WorldService, AnUnreadableRequestIsDroppedWithOneErrorAndItsStackAndTheNe
     ASSERT_TRUE(Pump(raw, [&] { return !raw.answers.empty(); }));
     EXPECT_EQ(raw.answers.size(), 1u) << "only the readable request is answered";
     EXPECT_EQ(log.Count("Invalid incoming message!, "), 1) << log.All();
-    EXPECT_EQ(log.Count("The request is no JSON object with a known action, "), 2) << log.All();
+    // The JSON reader's own reason, then where it was read.
+    EXPECT_EQ(log.Count("[json.exception.parse_error."), 1) << log.All();
+    EXPECT_EQ(log.Count("the message names no known \"Action\", "), 1) << log.All();
 }
 
 TEST_F(WorldService, AStoredWorldWhoseNameIsNoTextIsLeftOutAndTheOthersAreListed) {
