@@ -3,6 +3,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
 #include "core/math/MathHelper.h"
+#include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "physics/BlockShapes.h"
 #include "physics/BoundsController.h"
@@ -70,7 +71,7 @@ int DamageController::FallDamage(float fallen, bool onHayBale) {
     return static_cast<int>(damage);  // cut toward zero
 }
 
-void DamageController::SetDifficulty(LevelDifficulty difficulty) {
+void DamageController::OnDifficultyChanged(LevelDifficulty difficulty) {
     switch (difficulty) {
         case LevelDifficulty::Peaceful:
         case LevelDifficulty::Easy:
@@ -86,6 +87,10 @@ void DamageController::SetDifficulty(LevelDifficulty difficulty) {
             return;  // not a difficulty: the amounts stay
     }
     _afterFireDamageAmount = 1;
+}
+
+void DamageController::InitParameters(GameSettings& settings) {
+    OnDifficultyChanged(settings.Difficulty());
 }
 
 bool DamageController::Due(std::int64_t tick, std::int64_t phase, int period) {

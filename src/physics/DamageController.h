@@ -13,6 +13,7 @@
 namespace vm {
 
 class World;
+class GameSettings;
 class BoundsController;
 class SurroundingsController;
 struct BlockData;
@@ -76,7 +77,11 @@ class DamageController {
     /// fifths of it.
     static int FallDamage(float fallen, bool onHayBale);
 
-    void SetDifficulty(LevelDifficulty difficulty);
+    /// The damage per burning hit for a player at this difficulty (1, 1, 2, 3), 1 per afterburning hit;
+    /// a value that is no difficulty leaves them as they are.
+    void OnDifficultyChanged(LevelDifficulty difficulty);
+    /// The amounts for the difficulty the settings hold now.
+    void InitParameters(GameSettings& settings);
     /// The hazard checks of one scan at tick `now`. `burns`: whether this body can burn at all (a
     /// player only in a survival world).
     void UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns = true);

@@ -150,9 +150,9 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
                                     false);
     });
     if (settings) {
-        _damage.SetDifficulty(settings->Difficulty());
+        _damage.InitParameters(*settings);
         _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe(
-            [this](int level) { _damage.SetDifficulty(static_cast<LevelDifficulty>(level)); }));
+            [this](int level) { _damage.OnDifficultyChanged(static_cast<LevelDifficulty>(level)); }));
     }
     SetCanWrite(true);  // alone, the player changes its own world
     InitModel(CurrentWorldGameType(), record);

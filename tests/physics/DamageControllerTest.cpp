@@ -153,7 +153,7 @@ TEST(DamageControllerTest, DoorsGatesAndLilyPadsInTheHeadCellNeitherStartNorStop
 
 TEST(DamageControllerTest, LeavingFireSmouldersFor160TicksAndWaterOrRainPutsItOut) {
     Hits burn;
-    burn.controller.SetDifficulty(LevelDifficulty::Hard);
+    burn.controller.OnDifficultyChanged(LevelDifficulty::Hard);
     HazardScan fire;
     fire.inFire = true;
     burn.Run(1000, 1021, fire);
