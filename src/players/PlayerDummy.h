@@ -44,7 +44,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     void FollowNetwork(const glm::vec3& shownAt, float seconds);
     /// Body and hand states relayed by the host.
     void SetAnimationStates(AnimState body, AnimState hand);
-    const SyncTransform& Sync() const { return *_sync; }
+    const SyncTransform& SyncTr() const { return *_sync; }
     const AnimationController& Animation() const { return _animation; }
     /// The shown body: its light and its cell.
     const DummyPlayerController& Controller() const { return *_controller; }

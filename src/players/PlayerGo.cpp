@@ -287,14 +287,16 @@ void PlayerGo::FollowArmour() {
     const auto& worn = _player.Armor().ArmorItems();
     for (std::size_t slot = 0; slot < worn.size() && slot < _armour.size(); ++slot) {
         const std::string name = ArmourModelName(worn[slot].get(), static_cast<int>(slot));
-        if (name == _armourShown[slot]) continue;
-        _armourShown[slot] = name;
-        Piece& shown = _armour[slot];
-        if (shown.object) GetStage().Destroy(*shown.object);
-        shown = Piece{};
-        if (name.empty()) continue;
-        shown.object = Build(name, shown.material, shown.animator);
+        if (name != _armourShown[slot]) EnableArmor(slot, name);
     }
+}
+
+void PlayerGo::EnableArmor(std::size_t slot, const std::string& name) {
+    _armourShown[slot] = name;
+    Piece& shown = _armour[slot];
+    if (shown.object) GetStage().Destroy(*shown.object);
+    shown = Piece{};
+    if (!name.empty()) shown.object = Build(name, shown.material, shown.animator);
 }
 
 void PlayerGo::Tint() {

@@ -116,7 +116,11 @@ class PlayerGo final : public engine::Component {
     /// Builds a model under the avatar; null when its files are missing.
     engine::SceneObject* Build(const std::string& name, std::shared_ptr<engine::Material>& material,
                                engine::Animator*& animator);
+    /// Puts on the body what the player wears, slot by slot, when it changed.
     void FollowArmour();
+    /// Shows the armour model `name` in `slot` (0 boots to 3 helmet), or takes the slot's piece off
+    /// for an empty name.
+    void EnableArmor(std::size_t slot, const std::string& name);
     /// Starts the hit blink asked for since the last frame, and runs the one in progress.
     void Blink(float seconds);
     /// Follows running, eating, digging, striking and death into the animation states.
