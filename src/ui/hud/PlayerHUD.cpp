@@ -663,12 +663,18 @@ void PlayerHUD::OnDamageRecieved(int /*damage*/, DamageType type) {
 }
 
 void PlayerHUD::OpenCloseOptions() {
+    // The player's object may go before the HUD's (a world that ends destroys it first): the HUD then
+    // acts on no player rather than on a freed one.
+    if (_player && _playerRef.Get(GetStage()) == nullptr) _player = nullptr;
     if (!_inGameMenu) return;
     HideToolbars(!_inGameMenu->IsOpen());
     _inGameMenu->Trigger();
 }
 
 void PlayerHUD::OnBackKey() {
+    // The player's object may go before the HUD's (a world that ends destroys it first): the HUD then
+    // acts on no player rather than on a freed one.
+    if (_player && _playerRef.Get(GetStage()) == nullptr) _player = nullptr;
     if (!_root || (_deathViewer && _deathViewer->IsOpen())) return;
     if (_coinsHud && _coinsHud->OnBackKey()) return;
     // An open notification list takes the back key first, as in the menu.
