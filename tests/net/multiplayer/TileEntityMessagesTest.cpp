@@ -857,10 +857,16 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
     EXPECT_FALSE(OnHost(kB).InBed());
 
     // The second lies down: everyone is told the group sleeps, and after the wait that the night is over.
+    // The refusal's own word to the watcher may still be on its way: only the calls that say the group
+    // sleeps are counted.
     watcher.packets.clear();
     host->world.tiles.SleepInBed(OnHost(kB), bed2, SleepingFail::None, DimensionType::Upper);
-    ASSERT_TRUE(Run([&] { return Calls(watcher, "RpcReadyToSleep").size() == 2; }));
-    for (const auto& call : Calls(watcher, "RpcReadyToSleep")) EXPECT_TRUE(std::get<bool>(call[0]));
+    const auto groupSleeps = [&] {
+        int told = 0;
+        for (const auto& call : Calls(watcher, "RpcReadyToSleep")) told += std::get<bool>(call[0]) ? 1 : 0;
+        return told;
+    };
+    ASSERT_TRUE(Run([&] { return groupSleeps() == 2; }));
     host->world.tiles.GetBedManager().GetSleepManager().Update(SleepManager::kSleepSeconds);
     ASSERT_TRUE(Run([&] { return Calls(watcher, "RpcFinishSleep").size() == 2; }));
     EXPECT_EQ(host->world.stage.Time() % 24000, 0);
