@@ -164,13 +164,28 @@ class HostedWorld : public ::testing::Test {
         return *dynamic_cast<rpc::RpcServer*>(rpc::OrvikNetworkManager::I()->ServerRpc());
     }
 
+    /// How the host's clock moves from one frame of a wait to the next. `Paced`: a frame's period each,
+    /// at once (the manual clock of a paced loop), so that a case plays minutes of the game in moments.
+    /// `Wall`: as the wall clock does, for a wait on the network alone, whose round trips on a busy
+    /// machine would otherwise pass for minutes of the game, and of players standing still.
+    enum class HostClock { Paced, Wall };
+
     /// Host frames, with the players' sockets polled, until the condition holds; bounded in time.
     template <class Condition>
-    bool Run(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    bool Run(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60),
+             HostClock hostClock = HostClock::Paced) {
+        auto lastFrame = std::chrono::steady_clock::now();
         return test::WaitFor(
             [&] {
                 engine.RunFrame();
-                engine.Pace();
+                if (hostClock == HostClock::Paced) {
+                    engine.Pace();
+                } else {
+                    const auto now = std::chrono::steady_clock::now();
+                    dynamic_cast<engine::ManualClock&>(engine.GetClock())
+                        .Advance(std::chrono::duration<double>(now - lastFrame).count());
+                    lastFrame = now;
+                }
                 if (hostStall.count() > 0) std::this_thread::sleep_for(hostStall);
                 a.Poll();
                 b.Poll();
@@ -210,11 +225,14 @@ class HostedWorld : public ::testing::Test {
             before.push_back(Answers(*raw));
             raw->Send("CmdWeatherStatus", {});
         }
-        ASSERT_TRUE(Run([&] {
-            for (std::size_t i = 0; i < players.size(); ++i)
-                if (Answers(*players[i]) <= before[i]) return false;
-            return true;
-        })) << "the host never answered every player";
+        ASSERT_TRUE(Run(
+            [&] {
+                for (std::size_t i = 0; i < players.size(); ++i)
+                    if (Answers(*players[i]) <= before[i]) return false;
+                return true;
+            },
+            std::chrono::seconds(60), HostClock::Wall))
+            << "the host never answered every player";
     }
     /// The answers a player heard to its weather question, on its own copy.
     static std::size_t Answers(const rpc::test::RawPlayer& raw) {

@@ -1244,6 +1244,7 @@ TEST_F(HostileClient, APlayerWithoutTheWriteRightChangesNothingAndTheStoredWorld
     Echo();
     EXPECT_EQ(world.GetBlock(under).GetItemId(), underWas) << "the dig was refused";
     EXPECT_EQ(world.GetBlock(above).GetItemId(), aboveWas) << "the build was refused";
+    ASSERT_NE(tiles.GetChest(chestAt), nullptr) << "the chest still stands";
     EXPECT_EQ(tiles.GetChest(chestAt)->ItemAvailable(ItemId::Dirt), 10) << "the chest keeps its stack";
     EXPECT_NE(tiles.GetChest(chestAt)->InteractPlayer(), Player(kM)) << "the chest stays shut to it";
     EXPECT_EQ(Holds(kM), holdsM) << "nothing came to it or went from it";
@@ -1261,6 +1262,7 @@ TEST_F(HostileClient, APlayerWithoutTheWriteRightChangesNothingAndTheStoredWorld
     EXPECT_EQ(world.GetBlock(under).GetItemId(), underWas);
     EXPECT_EQ(world.GetBlock(above).GetItemId(), aboveWas);
     EXPECT_EQ(world.GetBlock(chestAt).GetItemId(), ItemId::Chest) << "the chest still stands";
+    ASSERT_NE(tiles.GetChest(chestAt), nullptr) << "and its contents";
     EXPECT_EQ(tiles.GetChest(chestAt)->ItemAvailable(ItemId::Dirt), 10) << "the chest keeps its stack";
     EXPECT_EQ(Holds(kB), holdsB);
     std::cout << "[ figures  ] commands from a player without the write right: " << tried << " honest, "
