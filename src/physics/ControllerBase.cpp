@@ -61,6 +61,7 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
     _jumpSound = {};
     _landingSound = {};
     _movementController = std::make_unique<MovementController>(world, data, isPlayer, effects);
+    _movementController->AttachBounds(*_surroundings);
     _jumpSound = _movementController->JumpedEvent.Subscribe([this] { PlayJumpSound(); });
     _landingSound = _movementController->Landed.Subscribe([this](float) { PlayLandingSound(); });
     _firstFall = true;
@@ -69,6 +70,11 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
 }
 
 void ControllerBase::OnIsGroundedStateChanged(bool grounded) {
+    GroundedStateChanged();
+    if (grounded)
+        PlayGroundedAnimation();
+    else
+        PlayFallAnimation();
     if (!grounded || !_firstFall) return;
     _firstFall = false;
     OnFirstGrounded();

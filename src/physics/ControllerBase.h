@@ -86,11 +86,18 @@ class ControllerBase {
   protected:
     /// The first landing after `FirstFall` was set.
     virtual void OnFirstGrounded() {}
+    /// The grounded state changed, before its animation.
+    virtual void GroundedStateChanged() {}
+    /// The body came to ground, or left it.
+    virtual void PlayGroundedAnimation() {}
+    virtual void PlayFallAnimation() {}
     /// Called by the owner once it has stored a step's written position (footsteps).
     virtual void ProgressStepCycle() {}
     /// A jump started, and a tracked fall ended on ground.
     virtual void PlayJumpSound() {}
     virtual void PlayLandingSound() {}
+    /// A collision a kind may report; the base itself raises none.
+    virtual void RaiseCollidedEvent() {}
 
     /// Makes the body's surroundings controller, its bounds controller (over those surroundings, with the
     /// collision margin and the body's box) and its movement controller from `GetMovementBaseData`, in

@@ -7,6 +7,7 @@
 #include "gameplay/items/EffectManager.h"
 #include "physics/BlockShapes.h"
 #include "physics/SurroundingsController.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -151,6 +152,11 @@ glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds
         return position;
     }
     ScanSurroundings(position);
+    if (_bounds != nullptr) {
+        position = MoveThroughBounds(position, data, seconds);
+        PositionChangedEvent.Raise(position);
+        return position;
+    }
     if (!_noGravity()) position = LiftOutOfFilledFeet(position);
     if (_isAbleToMove()) {
         MovementUpdateData step = data;
@@ -186,6 +192,9 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     _blockFeet = _world.GetBlock(_feetCell);
     _blockUnder = _world.GetBlock(_feetCell + Vector3i(0, -1, 0));
     _blockHead = _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Max.y - 0.2f, position.z)));
+    if (_surroundings != nullptr)
+        _surroundings->UpdateSurroundingBlocks(
+            _feetCell, Utils::ToV3i(glm::vec3(position.x, body.Max.y - 0.2f, position.z)));
     const ItemId feetId = _blockFeet.GetItemId();
     _needToThrowOut = _isPlayer && (feetId == ItemId::Sand || feetId == ItemId::Gravel);
 
@@ -656,6 +665,238 @@ void MovementController::CollectColliders(const Box& region) const {
             }
         }
     }
+}
+
+// ---- Collision through the body's bounds controller -------------------------------------------------
+//
+// The step works on the point half a block over the soles, as the bounds controller does, with the
+// body's box grown by the collision distance standing exactly where the body's own box stands. Each step
+// starts with the vertical correction (ceiling, ground, special supports), then the desired move goes
+// up or down as far as the blocks let it, then sideways through the side check with its step-up, and
+// ends with the body resting on what it reached. Resting bodies keep the same small gap to a floor,
+// ceiling or wall as every other move, so rounding never starts a step inside a block.
+
+namespace {
+
+/// The compass heading of a move in degrees, 0 toward +z and 90 toward +x; 0 for no level move.
+float BoundsHeading(glm::vec3 v) {
+    v.y = 0;
+    if (glm::dot(v, v) < 0.00001f) return 0;
+    v = glm::normalize(v);
+    float angle = std::atan2(v.x, v.z) * 57.29578f;
+    if (angle < 0) angle += 360;
+    if (angle >= 360) angle -= 360;
+    return angle;
+}
+
+/// A body stopped by a wall keeps the same small gap to it as to a floor.
+void KeepOffWalls(BoundsCorrection& c) {
+    if (!c.Collided) return;
+    for (const int axis : {0, 2}) {
+        if (c.Correction[axis] > 0) c.CorrectedPosition[axis] += kSkin;
+        if (c.Correction[axis] < 0) c.CorrectedPosition[axis] -= kSkin;
+    }
+}
+
+}  // namespace
+
+void MovementController::AttachBounds(SurroundingsController& surroundings) {
+    // The bounds controller grows its base box by the collision distance: given the body's box less
+    // that distance, the box its checks use is the body's own.
+    const float cd = _collisionDistance();
+    _surroundings = &surroundings;
+    _bounds = std::make_unique<BoundsController>(
+        surroundings, cd, Box::Around(glm::vec3(0.0f), _baseData.Size - glm::vec3(cd)));
+}
+
+glm::vec3 MovementController::ToPoint(const glm::vec3& centre) const {
+    return centre - glm::vec3(0, (_baseData.Size.y - _collisionDistance()) * 0.5f - 0.5f, 0);
+}
+
+glm::vec3 MovementController::FromPoint(const glm::vec3& point) const {
+    return point + glm::vec3(0, (_baseData.Size.y - _collisionDistance()) * 0.5f - 0.5f, 0);
+}
+
+BoundsCorrection MovementController::Check(const glm::vec3& from, const glm::vec3& to, AABBCheckType type) {
+    BaseBoundsData move;
+    move.Position = from;
+    move.TargetPosition = to;
+    move.Rotation = _stepRotation;
+    move.DirectionAngle = BoundsHeading(to - from);
+    return _bounds->GetBoundsCorrection(move, type);
+}
+
+bool MovementController::BoundsGround(const glm::vec3& p, BoundsCorrection* found) {
+    // Ground under the whole footprint, as far out as the box reaches. The surroundings leave the
+    // body's own feet cell out of the checks, so a low block standing in it (a carpet, a lily pad) is
+    // felt by the probe under the soles as well.
+    const BoundsCorrection c = Check(p, p, AABBCheckType::BottomOnly);
+    if (found != nullptr) *found = c;
+    return c.Collided || HasGroundUnder(FromPoint(p));
+}
+
+glm::vec3 MovementController::MoveThroughBounds(glm::vec3 position, const MovementUpdateData& data,
+                                                float seconds) {
+    // The body's place stays its box centre throughout; only the checks see the point over the soles,
+    // so a height no check changed comes back exactly as it went in.
+    _stepRotation = data.Rotation;
+    if (!_noGravity()) position = BoundsVerticalCorrection(position);
+    if (!_isAbleToMove()) return position;
+    MovementUpdateData step = data;
+    step.Position = position;
+    const bool boat = _boatMode && !_flyMode;
+    const glm::vec3 move = boat ? GetDesiredBoatingMove(step, seconds) : GetDesiredMove(step, seconds);
+    if (!IsLoaded(position + move)) return position;
+
+    // Up or down first, as far as the blocks let it: a body standing on a ledge keeps its ground while
+    // it walks off, and no move ends inside what it fell onto or rose into.
+    const bool stopped = DoVerticalCorrection(position, move.y);
+    const glm::vec3 p = ToPoint(position);
+    const glm::vec3 level(move.x, 0, move.z);
+    BoundsCorrection side;
+    if (_flyMode) {
+        side = Check(p, p + level, AABBCheckType::AllSides);
+        KeepOffWalls(side);
+    } else {
+        side = BoundsSideCheck(p, boat ? level : BoundsSneakGuard(p, level), step);
+    }
+    const glm::vec3 r = side.CorrectedPosition;
+    glm::vec3 at(r.x, r.y == p.y ? position.y : FromPoint(r).y, r.z);
+    // Whatever the checkers' insets let by, the body never walks into a block: each level axis that
+    // does not fit is given up, as a wall does. (A body already caught in one, as by falling sand, is
+    // pushed out as before.)
+    if (!Fits(at) && Fits(position)) {
+        glm::vec3 kept = position;
+        if (Fits(glm::vec3(at.x, position.y, position.z))) kept.x = at.x;
+        if (Fits(glm::vec3(kept.x, position.y, at.z))) kept.z = at.z;
+        at = kept;
+    }
+    return BoundsSettle(at, move.y, stopped);
+}
+
+glm::vec3 MovementController::BoundsSettle(glm::vec3 centre, float dy, bool stopped) {
+    // Works on the box centre, as the step's end writes it.
+    _lastY = centre.y;
+    bool grounded = _verticalMove <= 0 && BoundsGround(ToPoint(centre));
+    if (_flyMode) {
+        grounded = stopped && dy < 0;
+    } else if (grounded) {
+        _verticalMove = 0;
+        MoveAxis(centre, 1, -kGroundProbe);  // settle on it, so resting bodies never hover or jitter
+        _lastY = centre.y;
+    }
+    _holdingOn = false;
+    if (!grounded && !_flyMode && _verticalMove <= 0) {
+        if (const std::optional<float> bottom = SpecialSupport(centre)) {
+            const float lift = *bottom - BodyBox(centre).Min.y;
+            const glm::vec3 standing = centre + glm::vec3(0, lift, 0);
+            if (lift < kMostStepUp && Fits(standing)) {
+                centre = standing;
+                _verticalMove = 0;
+                _lastY = centre.y;
+                grounded = true;
+                _holdingOn = _isClimbing && _sneakMode;
+            }
+        }
+    }
+    SetGroundedState(grounded);
+    return centre;
+}
+
+glm::vec3 MovementController::BoundsVerticalCorrection(glm::vec3 centre) {
+    // Takes and gives the box centre; the checks see the point over the soles.
+    float& v = _verticalMove;
+    const glm::vec3 p = ToPoint(centre);
+    // A ceiling the head reaches into pushes it down; one it touches ends a rise.
+    const BoundsCorrection c1 = Check(p, p, AABBCheckType::TopOnly);
+    if (c1.Collided && c1.Correction.y <= 2 * kSkin) {
+        if (c1.Correction.y < 0) {
+            const glm::vec3 down = c1.CorrectedPosition - glm::vec3(0, kSkin, 0);
+            if (!IsColliderCell(Utils::ToV3i(down)) && Fits(FromPoint(down))) centre = FromPoint(down);
+        }
+        if (v > 0) v = 0;
+    }
+    // A flying body stands only where it presses down onto ground, which the end of its step tells.
+    if (!_flyMode) {
+        // Ground, only while the body does not rise (a boat rests on what it touches).
+        BoundsCorrection c2;
+        bool g = (v <= 0 || _boatMode) && BoundsGround(ToPoint(centre), &c2);
+        glm::vec3 cand = centre;
+        if (g && c2.Collided && c2.Correction.y > 0) {
+            cand = FromPoint(c2.CorrectedPosition + glm::vec3(0, kSkin, 0));  // reached into it
+            cand.x = centre.x, cand.z = centre.z;
+        }
+        // A lily pad needs no rule of its own: the probe under the soles feels its thin box.
+        if (!g && v <= 0) {
+            if (const std::optional<float> bottom = SpecialSupport(centre)) {
+                // A ladder's top, or holding on to one: the soles at the support, where the body fits.
+                const glm::vec3 standing = centre + glm::vec3(0, *bottom - BodyBox(centre).Min.y, 0);
+                if (standing.y - centre.y < kMostStepUp && Fits(standing)) cand = standing, g = true;
+            }
+        }
+        if (g && cand.y - centre.y < kMostStepUp && !IsColliderCell(Utils::ToV3i(ToPoint(cand))) &&
+            Fits(cand))
+            centre = cand;
+        if (g) _lastY = centre.y;
+        SetGroundedState(g);
+    }
+    if (_isPlayer) {
+        const Block& feet = _blockFeet.GetBlock();
+        if (feet.IsCollider() && feet.IsCube() && !_blockHead.GetBlock().IsCollider()) centre.y += 1;
+    }
+    return centre;
+}
+
+glm::vec3 MovementController::BoundsSneakGuard(const glm::vec3& p, const glm::vec3& d) {
+    if (!(_sneakMode && _isGrounded && d.y <= 0) || _flyMode) return d;
+    glm::vec3 kept(0.0f);
+    // Along x, then along z from where x left it: no corner is stepped off diagonally.
+    if (_isClimbing || BoundsGround(p + glm::vec3(d.x, 0, 0))) kept.x = d.x;
+    if (_isClimbing || BoundsGround(p + glm::vec3(kept.x, 0, d.z))) kept.z = d.z;
+    return kept;
+}
+
+BoundsCorrection MovementController::BoundsSideCheck(const glm::vec3& p, const glm::vec3& d,
+                                                     const MovementUpdateData& data) {
+    BoundsCorrection r =
+        Check(p, p + d, _sneakMode ? AABBCheckType::SidesOnlySneaking : AABBCheckType::SidesOnly);
+    if (!r.Collided) return r;
+    KeepOffWalls(r);
+    if (r.CollisionMaximumHeight <= 0) return r;
+    const SurroundingBlock& b = r.MaximumHeightCollider;
+    const glm::vec3 t = p + d;
+    const float y = BlockHelper::IsFence(b.GetBlockData())
+                        ? b.BoundBox().Centre().y + 0.5f + b.BoundBox().Size().y * 0.5f + StepClearance()
+                        : static_cast<float>(b.Position().y) + b.GetBlockData().Height() + StepClearance();
+    const glm::vec3 a(t.x, y, t.z);
+    bool allowed = false;
+    if (_boatMode) {
+        const ItemId id = b.GetBlockData().GetItemId();
+        allowed = _autoJumpEnabled && a.y - p.y <= kMostStepUp &&
+                  (id == ItemId::Flowing_Water || id == ItemId::Ice);
+    } else if (_autoJumpEnabled && !IsPlayerMoveBack(data) && !_sneakMode && a.y <= 126.0f &&
+               a.y - p.y <= kMostStepUp) {
+        if (_isInWater() || _isInLava())
+            allowed = r.CollisionMaximumHeight - 0.75f < r.CorrectedPosition.y;
+        else
+            allowed = (_isGrounded || _isClimbing) && r.CollisionMaximumHeight < r.CorrectedPosition.y;
+    }
+    if (!allowed) return r;
+    if (Check(p, a, AABBCheckType::FastCheckAllSides).Collided) return r;
+    BoundsCorrection c2 = Check(p, a, AABBCheckType::BottomOnly);
+    if (!c2.Collided) {
+        // The step is felt under the whole footprint, as ground is: a body that just reaches its edge
+        // stands on it.
+        if (!HasGroundUnder(FromPoint(a))) return r;
+        c2.Collided = true;
+        c2.CorrectedPosition = a;
+    }
+    c2.CorrectedPosition.y += kSkin;
+    // Room where the body rises and where it ends, with its whole box.
+    if (!Fits(FromPoint(glm::vec3(p.x, c2.CorrectedPosition.y, p.z))) ||
+        !Fits(FromPoint(c2.CorrectedPosition)))
+        return r;
+    return c2;
 }
 
 }  // namespace vm

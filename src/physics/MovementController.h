@@ -3,6 +3,7 @@
 #include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "physics/BoundsController.h"
 #include "physics/Box.h"
 #include "physics/DamageController.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -117,6 +119,11 @@ class MovementController {
     /// One frame of a dead body sinking at 5 blocks a second until it rests on ground; returns the
     /// new position (the given one once it rests) and raises `PositionChangedEvent` while it sinks.
     glm::vec3 DeathFall(const glm::vec3& position, float seconds);
+    /// Collides through a bounds controller of its own over the body's surroundings, which each step
+    /// rescans: its box, grown by the collision distance, is the body's own box (the body's bounds
+    /// controller keeps the larger one for hazards and hits). The surroundings must outlive the
+    /// controller.
+    void AttachBounds(SurroundingsController& surroundings);
     /// Whether a vine in this cell hangs from something a body may climb by; without a test every
     /// vine is climbable.
     void SetVineTrunkTest(std::function<bool(const Vector3i& cell)> test) { _vineHasTrunk = std::move(test); }
@@ -227,6 +234,18 @@ class MovementController {
     bool IsLoaded(const glm::vec3& position) const;
     void SetGroundedState(bool grounded);
     void CollectColliders(const Box& region) const;
+    // The step through the bounds controller, with positions as the point half a block over the soles.
+    glm::vec3 ToPoint(const glm::vec3& centre) const;
+    glm::vec3 FromPoint(const glm::vec3& point) const;
+    BoundsCorrection Check(const glm::vec3& from, const glm::vec3& to, AABBCheckType type);
+    glm::vec3 MoveThroughBounds(glm::vec3 position, const MovementUpdateData& data, float seconds);
+    glm::vec3 BoundsVerticalCorrection(glm::vec3 p);
+    // Ground under the whole footprint within half the collision distance; `found` gets the check.
+    bool BoundsGround(const glm::vec3& p, BoundsCorrection* found = nullptr);
+    // The end of a step: the body rests on what it reached and the grounded state follows.
+    glm::vec3 BoundsSettle(glm::vec3 p, float dy, bool stopped);
+    glm::vec3 BoundsSneakGuard(const glm::vec3& p, const glm::vec3& d);
+    BoundsCorrection BoundsSideCheck(const glm::vec3& p, const glm::vec3& d, const MovementUpdateData& data);
 
     // Short reads of the body's movement values.
     float _walkSpeed() const { return _baseData.WalkSpeed; }
@@ -297,6 +316,9 @@ class MovementController {
     glm::vec3 _lastPlayerPosition{0.0f};  // where the moving-back test last saw the player
     std::function<bool(const Vector3i&)> _vineHasTrunk;
     mutable std::vector<Box> _colliders;  // scratch, reused each step
+    SurroundingsController* _surroundings = nullptr;
+    std::unique_ptr<BoundsController> _bounds;  // the checks' own, over `_surroundings`
+    glm::quat _stepRotation{1, 0, 0, 0};
 };
 
 }  // namespace vm

@@ -18,9 +18,13 @@ class Body final : public ControllerBase {
     using ControllerBase::SetNewPosition;
     MovementController& Movement() { return *_movementController; }
     int firstLandings = 0;
+    int landings = 0;
+    int takeOffs = 0;
 
   protected:
     void OnFirstGrounded() override { ++firstLandings; }
+    void PlayGroundedAnimation() override { ++landings; }
+    void PlayFallAnimation() override { ++takeOffs; }
 };
 
 TEST(ControllerBaseTest, AWriteHoldsTheHeightInsideTheWorldAndTellsWhetherTheBodyMoved) {
@@ -114,6 +118,9 @@ TEST(ControllerBaseTest, OnlyTheFirstLandingAfterAFirstFallCountsAndABoatSwitche
         for (int i = 0; i < 60; ++i) step.Position = body.Movement().Move(step, 1.0f / 30);
         EXPECT_EQ(body.firstLandings, setAgain ? 2 : 1);
     }
+    // Every landing and every lift-off plays its animation, first or not.
+    EXPECT_EQ(body.landings, 3);
+    EXPECT_EQ(body.takeOffs, 2);
 
     body.OnJumpIntoBoat(true);
     EXPECT_TRUE(body.Movement().IsBoating());

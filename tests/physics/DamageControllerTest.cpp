@@ -29,7 +29,9 @@ TEST(DamageControllerTest, FallsCostWholePointsPastThreeBlocksAndAFifthOnHay) {
 TEST(DamageControllerTest, ATrackedFallOfSevenAndAHalfBlocksCostsFourAndTheTwentiethPointKills) {
     test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; },
                                1);
+    SurroundingsController surroundings(fixture.world, MovementBaseData{}.Size);
     MovementController body(fixture.world, MovementBaseData{}, true);
+    body.AttachBounds(surroundings);
     PlayerStats stats;
     int deaths = 0;
     auto died = stats.PlayerDied.Subscribe([&](DamageType) { ++deaths; });

@@ -31,10 +31,13 @@ glm::quat Heading(float degrees) {
 
 /// A body and its snapshot, stepped frame by frame as the player's owner does.
 struct Body {
+    SurroundingsController surroundings;
     MovementController controller;
     MovementUpdateData data;
 
-    Body(const World& world, glm::vec3 at) : controller(world, MovementBaseData{}, true) {
+    Body(const World& world, glm::vec3 at)
+        : surroundings(world, MovementBaseData{}.Size), controller(world, MovementBaseData{}, true) {
+        controller.AttachBounds(surroundings);
         data.Position = at;
     }
     void Step(int frames = 1) {
@@ -109,6 +112,7 @@ TEST(MovementControllerTest, ABoatRidesOnWaterFastAndCrawlsOnLand) {
         2);
     Body boat(fixture.world, {-10, kStandingY, 0});
     boat.controller.OnBoatStateChangedEvent(true);
+    boat.surroundings.OnBoatStateChangedEvent(true);
     boat.Step(5);
     EXPECT_TRUE(boat.controller.IsGrounded());
     EXPECT_FALSE(boat.controller.IsInWater());
@@ -123,6 +127,7 @@ TEST(MovementControllerTest, ABoatRidesOnWaterFastAndCrawlsOnLand) {
 
     Body beached(fixture.world, {12, kStandingY, 0});
     beached.controller.OnBoatStateChangedEvent(true);
+    beached.surroundings.OnBoatStateChangedEvent(true);
     beached.Step(5);
     EXPECT_EQ(beached.controller.Speed(), 0.5f);
     beached.controller.ResetParameters();
@@ -505,7 +510,9 @@ TEST(MovementControllerTest, ACreatureUnderWaterSwimsUpAndFloatsAtTheSurface) {
                           : (y <= 30 ? BlockData(ItemId::Flowing_Water, 0) : BlockDatas::AirBlock);
         },
         1);
+    SurroundingsController surroundings(fixture.world, MovementBaseData{}.Size);
     MovementController creature(fixture.world, MovementBaseData{}, false);
+    creature.AttachBounds(surroundings);
     MovementUpdateData data;
     data.Position = {0, 20, 0};
     auto step = [&](int frames) {
@@ -565,7 +572,9 @@ TEST(MovementControllerTest, DepthStriderArmourStrengthensOnlyTheStraightCurrent
         [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 2);
     test::GameRecipes();
     EffectManager effects;
+    SurroundingsController surroundings(fixture.world, MovementBaseData{}.Size);
     MovementController controller(fixture.world, MovementBaseData{}, true, &effects);
+    controller.AttachBounds(surroundings);
     ItemPtr boots = ItemSet::GetItemClone(ItemId::Iron_Boots, 0);
     boots->ItemProperties().Enchantment().Enchantments.push_back({3, EnchantmentType::DepthStrider});
     effects.UpdateArmor(std::vector<ItemPtr>{boots});
