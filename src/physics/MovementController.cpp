@@ -858,10 +858,25 @@ glm::vec3 MovementController::BoundsSneakGuard(const glm::vec3& p, const glm::ve
 
 BoundsCorrection MovementController::BoundsSideCheck(const glm::vec3& p, const glm::vec3& d,
                                                      const MovementUpdateData& data) {
-    BoundsCorrection r =
-        Check(p, p + d, _sneakMode ? AABBCheckType::SidesOnlySneaking : AABBCheckType::SidesOnly);
+    const AABBCheckType sides = _sneakMode ? AABBCheckType::SidesOnlySneaking : AABBCheckType::SidesOnly;
+    BoundsCorrection r = Check(p, p + d, sides);
     if (!r.Collided) return r;
     KeepOffWalls(r);
+    // The checks weigh a step only on the sides the heading faces, so a body walking along a low
+    // ledge at a slant would slide beside it for good. Each level axis the move was held back on
+    // looks along itself alone, and the tallest block found there may be stepped onto, as when
+    // walking straight at it.
+    const bool weighed = r.CollisionMaximumHeight > 0;
+    for (const int axis : {0, 2}) {
+        if (weighed || r.Correction[axis] == 0 || d[axis] == 0) continue;
+        glm::vec3 along(0.0f);
+        along[axis] = d[axis];
+        const BoundsCorrection held = Check(p, p + along, sides);
+        if (held.CollisionMaximumHeight > r.CollisionMaximumHeight) {
+            r.CollisionMaximumHeight = held.CollisionMaximumHeight;
+            r.MaximumHeightCollider = held.MaximumHeightCollider;
+        }
+    }
     if (r.CollisionMaximumHeight <= 0) return r;
     const SurroundingBlock& b = r.MaximumHeightCollider;
     const glm::vec3 t = p + d;

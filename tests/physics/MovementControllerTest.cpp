@@ -230,6 +230,44 @@ TEST(MovementControllerTest, WalkingIntoALowStepStandsOnItInTheSameFrameUnlessTh
     }
 }
 
+TEST(MovementControllerTest, WalkingAtASlantAlongALowLedgeStepsOntoItButNotOntoAWall) {
+    // A ledge one block high at z >= 3 for x < 0, two high for x >= 0. The body walks mostly along it,
+    // turned a little toward it, so only the side of its box meets the ledge.
+    auto fixture = FlatWorld(1);
+    for (int x = -12; x <= 12; ++x)
+        for (int z = 3; z <= 6; ++z)
+            for (int y = kGround + 1; y <= kGround + (x < 0 ? 1 : 2); ++y)
+                fixture.Write(x, y, z, test::Stone());
+    struct Case {
+        const char* what;
+        float x;
+        float heading;
+        bool steps;
+    } cases[] = {
+        {"a low ledge, walking toward +x", -10, 75, true},
+        {"a low ledge, walking toward -x", -2, -75, true},
+        {"a wall two high", 2, 75, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Body body(fixture.world, {c.x, kStandingY, 2});
+        body.Step(5);
+        body.data.Rotation = Heading(c.heading);
+        body.data.Input = {0, 1};
+        int jumps = 0;
+        auto jumped = body.controller.JumpedEvent.Subscribe([&] { ++jumps; });
+        for (int frame = 0; frame < 30 && body.data.Position.y < kStandingY + 0.5f; ++frame) body.Step();
+        body.Step();
+        EXPECT_EQ(jumps, 0);
+        EXPECT_TRUE(body.controller.IsGrounded());
+        EXPECT_NEAR(body.data.Position.y, c.steps ? kStandingY + 1 : kStandingY, 0.01f);
+        if (!c.steps) {
+            EXPECT_LT(body.data.Position.z, 2.5f - 0.29f);
+        }
+        EXPECT_FALSE(body.InsideABlock(fixture.world));
+    }
+}
+
 TEST(MovementControllerTest, LandingWhileFlyingKeepsTheBodyFlying) {
     auto fixture = FlatWorld(1);
     Body body(fixture.world, {0, kStandingY + 3, 0});
