@@ -290,7 +290,7 @@ bool PlayerHUD::IsDisconnectPanelShown() const {
 }
 
 void PlayerHUD::OnFrame() {
-    if (!_player && _root) {
+    if (!_initialized && _root) {
         PlayerClient* player = GetStage().FindByType<PlayerClient>();
         if (player && player->IsSpawned()) Init(*player);
     }
@@ -304,8 +304,8 @@ void PlayerHUD::OnFrame() {
 }
 
 void PlayerHUD::Init(PlayerClient& player) {
-    if (_player || !_root) return;
-    _player = &player;
+    if (_initialized || !_root) return;
+    _initialized = true;
     _playerRef = engine::ComponentRef<PlayerClient>(&player);
     // Windows draw under the touch controls, so the hotbar stays at hand over the inventory; the
     // controls that would get in the way are hidden while a window is open.
@@ -330,7 +330,7 @@ void PlayerHUD::Init(PlayerClient& player) {
         [this](int damage, DamageType type) { OnDamageRecieved(damage, type); }));
     // A window or the death screen takes the fingers: what they held in the world lets go.
     _connections.push_back(WindowOpenedEvent.Subscribe([this](bool open) {
-        if (_player) _player->EnableTouchInput(!open);
+        if (PlayerClient* player = Player()) player->EnableTouchInput(!open);
     }));
 
     IServiceLocator* registry = ServiceLocator::Instance();
@@ -416,7 +416,7 @@ void PlayerHUD::OnDestroy() {
     _windows.clear();
     _containerWindows.clear();
     _blockUses.clear();
-    if (PlayerClient* player = _playerRef.Get(GetStage())) player->Builder().SetBlockUse({});
+    if (PlayerClient* player = Player()) player->Builder().SetBlockUse({});
     _enchantWatch.Disconnect();
     _anvilWatch.Disconnect();
     _enchantWindow.reset();
@@ -440,7 +440,8 @@ void PlayerHUD::OnDestroy() {
     if (_root) _root->Destroy();
     _root = nullptr;
     _optionsButton = _topRightButtonsContainer = _weatherGroup = _blueprintsButton = nullptr;
-    _player = nullptr;
+    _playerRef = {};
+    _initialized = false;
 }
 
 // ---- open windows ----
@@ -458,7 +459,7 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     }
     if (&window == _inventoryWindow.get()) {
         _inventoryWindow->SetSize(IsOtherWindowOpened());
-        if (_player && !_player->IsCreative()) SetStatBarsShown(!window.IsOpen());
+        if (!IsCreative()) SetStatBarsShown(!window.IsOpen());
     }
     const bool open = !_windows.empty();
     // The chat's frame covers the corner where the button stands.
@@ -498,7 +499,8 @@ void PlayerHUD::SetControlActive(const char* path, bool active) {
 }
 
 void PlayerHUD::ShowHotbar(bool shown) {
-    if (HotbarViewer* hotbar = _player ? _player->HotbarView() : nullptr) {
+    PlayerClient* player = Player();
+    if (HotbarViewer* hotbar = player ? player->HotbarView() : nullptr) {
         hotbar->SetState(shown);
     } else {
         SetControlActive("Hotbar", shown);
@@ -553,7 +555,8 @@ void PlayerHUD::LayOutControls(bool leftHanded) {
 }
 
 void PlayerHUD::SetStatBarsShown(bool shown) {
-    if (StatsViewer* bars = _player ? _player->GetStatsViewer() : nullptr) bars->SetShown(shown);
+    PlayerClient* player = Player();
+    if (StatsViewer* bars = player ? player->GetStatsViewer() : nullptr) bars->SetShown(shown);
 }
 
 bool PlayerHUD::IsOtherWindowOpened() const {
@@ -563,21 +566,24 @@ bool PlayerHUD::IsOtherWindowOpened() const {
 }
 
 bool PlayerHUD::IsCreative() const {
-    return _player && _player->IsCreative();
+    const PlayerClient* player = Player();
+    return player && player->IsCreative();
 }
 
 bool PlayerHUD::IsWeatherEnabled() const {
-    if (!_player || !_player->IsCreative()) return false;
+    const PlayerClient* player = Player();
+    if (!player || !player->IsCreative()) return false;
     IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return false;
     GameSettings* settings = services->GameSettings();
     if (!settings || settings->Performance() != DevicePerformance::High) return false;
     return !services->GameData().WorldData.IsMultiplayer &&
-           _player->Record().DimensionType != DimensionType::Nether;
+           player->Record().DimensionType != DimensionType::Nether;
 }
 
 bool PlayerHUD::IsBlueprintsEnabled() const {
-    if (!_player || !_player->IsCreative() || !_player->IsCanWriteBase()) return false;
+    const PlayerClient* player = Player();
+    if (!player || !player->IsCreative() || !player->IsCanWriteBase()) return false;
     IServiceLocator* services = ServiceLocator::Instance();
     return !(services && services->GameData().WorldData.IsMultiplayer);
 }
@@ -585,7 +591,8 @@ bool PlayerHUD::IsBlueprintsEnabled() const {
 void PlayerHUD::UpdateBlueprintButton() {
     engine::ui::Element* button = _blueprintsButton;
     if (!button) return;
-    const bool camera = _player && _player->GetBlueprintCamera() && _player->GetBlueprintCamera()->IsActive();
+    const PlayerClient* player = Player();
+    const bool camera = player && player->GetBlueprintCamera() && player->GetBlueprintCamera()->IsActive();
     const bool shown = IsBlueprintsEnabled() && _windows.empty() && !_toolbarsHidden && !camera;
     if (button->ActiveSelf() != shown) button->SetActive(shown);
 }
@@ -656,25 +663,19 @@ void PlayerHUD::CloseWindows() {
 }
 
 void PlayerHUD::OnDamageRecieved(int /*damage*/, DamageType type) {
-    if (!_player || _player->IsCreative()) return;
+    if (!Player() || IsCreative()) return;
     if (std::find(std::begin(kWindowClosingDamage), std::end(kWindowClosingDamage), type) !=
         std::end(kWindowClosingDamage))
         CloseWindows();
 }
 
 void PlayerHUD::OpenCloseOptions() {
-    // The player's object may go before the HUD's (a world that ends destroys it first): the HUD then
-    // acts on no player rather than on a freed one.
-    if (_player && _playerRef.Get(GetStage()) == nullptr) _player = nullptr;
     if (!_inGameMenu) return;
     HideToolbars(!_inGameMenu->IsOpen());
     _inGameMenu->Trigger();
 }
 
 void PlayerHUD::OnBackKey() {
-    // The player's object may go before the HUD's (a world that ends destroys it first): the HUD then
-    // acts on no player rather than on a freed one.
-    if (_player && _playerRef.Get(GetStage()) == nullptr) _player = nullptr;
     if (!_root || (_deathViewer && _deathViewer->IsOpen())) return;
     if (_coinsHud && _coinsHud->OnBackKey()) return;
     // An open notification list takes the back key first, as in the menu.
@@ -717,7 +718,7 @@ bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
     // joined device opens it when the host answers the tap.
     const NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     const bool joined = network.IsJoinedClient();
-    if (block == ItemId::Crafting_Table && _player && !_player->IsCreative() && !joined) {
+    if (block == ItemId::Crafting_Table && Player() && !IsCreative() && !joined) {
         OpenCraftTable(cell);
         return true;
     }
@@ -728,13 +729,14 @@ bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
 void PlayerHUD::ShowEnchantmentTable(Vector3i position) {
     IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
-    if (!tiles || !_player || !_enchantWindow) return;
+    PlayerClient* player = Player();
+    if (!tiles || !player || !_enchantWindow) return;
     auto table = tiles->GetEnchantmentTable(position);
     if (!table) return;
     engine::LogInfo("Showing window");
-    table->Lock(_player);
+    table->Lock(player);
     HideToolbars(true);
-    _enchantWindow->Show(table, *_player);
+    _enchantWindow->Show(table, *player);
     // A table dug or unloaded while open closes its window, which drops what lay on it.
     _enchantWatch = table->Retired.Subscribe([this] {
         HideToolbars(false);
@@ -745,12 +747,13 @@ void PlayerHUD::ShowEnchantmentTable(Vector3i position) {
 void PlayerHUD::ShowAnvil(Vector3i position) {
     IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
-    if (!tiles || !_player || !_anvilWindow) return;
+    PlayerClient* player = Player();
+    if (!tiles || !player || !_anvilWindow) return;
     auto anvil = tiles->GetAnvil(position);
     if (!anvil) return;
-    anvil->Lock(_player);
+    anvil->Lock(player);
     HideToolbars(true);
-    _anvilWindow->Show(*_player, anvil);
+    _anvilWindow->Show(*player, anvil);
     _anvilWatch = anvil->Retired.Subscribe([this] { HideAnvil(); });
 }
 
@@ -763,22 +766,24 @@ void PlayerHUD::HideAnvil() {
 void PlayerHUD::OpenCraftTable(Vector3i position) {
     IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
-    if (!tiles || !_player || !_inventoryWindow) return;
+    PlayerClient* player = Player();
+    if (!tiles || !player || !_inventoryWindow) return;
     auto table = tiles->GetCraftingTable(position);
     if (!table) return;
     // The table never refuses: it only notes who works at it until the inventory closes.
-    table->Lock(_player);
+    table->Lock(player);
     _inventoryWindow->OpenCraftTable();
 }
 
 // ---- chests and furnaces ----
 
 void PlayerHUD::ShowChest(const std::shared_ptr<Chest>& chest) {
-    if (!chest || !_player || !_chestWindow) return;
+    PlayerClient* player = Player();
+    if (!chest || !player || !_chestWindow) return;
     if (IServiceLocator* services = ServiceLocator::Instance(); services && services->Sounds())
         services->Sounds()->PlayChestOpen();
     HideToolbars(true);
-    _chestWindow->Show(chest, _player, _player->Backpack());
+    _chestWindow->Show(chest, player, player->Backpack());
     _chestWatch.clear();
     // Items put into a chest that is gone would be lost: the window goes with either half.
     for (const std::shared_ptr<Chest>& half : {chest, chest->DupleNeighbor()}) {
@@ -793,17 +798,20 @@ void PlayerHUD::HideChest() {
 }
 
 void PlayerHUD::ShowFurnace(const std::shared_ptr<Furnace>& furnace) {
-    if (!furnace || !_player || !_furnaceWindow) return;
+    PlayerClient* player = Player();
+    if (!furnace || !player || !_furnaceWindow) return;
     HideToolbars(true);
     FurnaceUser user;
-    user.Player = _player;
-    user.Bag = &_player->Backpack();
-    PlayerClient* player = _player;
-    user.ThrowOut = [player](const ItemPtr& item) {
-        if (item) player->ThrowItem(*item, 0);
+    user.Player = player;
+    user.Bag = &player->Backpack();
+    // The window is the HUD's own; the player may go before it.
+    user.ThrowOut = [this](const ItemPtr& item) {
+        PlayerClient* owner = Player();
+        if (item && owner) owner->ThrowItem(*item, 0);
     };
-    user.GainExperience = [player](int points) {
-        if (points > 0) player->Stats().ChangeExperience(points);
+    user.GainExperience = [this](int points) {
+        PlayerClient* owner = Player();
+        if (points > 0 && owner) owner->Stats().ChangeExperience(points);
     };
     _furnaceWindow->Show(furnace, user);
     _furnaceWatch.clear();
@@ -877,7 +885,7 @@ void PlayerHUD::CloseDeathMenu() {
 
 void PlayerHUD::Respawn() {
     GameAnalyticsController::Instance().SetPlayAfterDeath();
-    if (_player) _player->Resurrect();
+    if (PlayerClient* player = Player()) player->Resurrect();
     CloseDeathMenu();
 }
 
@@ -915,8 +923,8 @@ void PlayerHUD::Quit() {
 void PlayerHUD::QuitOnDeath() {
     GameAnalyticsController::Instance().SetPureEndGameTime();
     // Left dead, the player comes back at the respawn point of the upper world, wherever it fell.
-    if (_player) {
-        PlayerData& record = _player->Record();
+    if (PlayerClient* player = Player()) {
+        PlayerData& record = player->Record();
         record.DimensionType = DimensionType::Upper;
         record.SpawnPosition = record.RespawnPosition;
     }

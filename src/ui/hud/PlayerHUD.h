@@ -66,7 +66,7 @@ class PlayerHUD final : public engine::Component {
 
     /// Wires the HUD to the player; once.
     void Init(PlayerClient& player);
-    bool IsInitialized() const { return _player != nullptr; }
+    bool IsInitialized() const { return _initialized; }
 
     engine::ui::Element* Root() const { return _root; }
     InventoryWindow* GetInventoryWindow() const { return _inventoryWindow.get(); }
@@ -203,6 +203,8 @@ class PlayerHUD final : public engine::Component {
     void OnDestroy() override;
 
   private:
+    /// The HUD's player, or none once its object has gone.
+    PlayerClient* Player() const { return _playerRef.Get(GetStage()); }
     void OnWindowStateChanged(BaseWindow& window);
     /// Runs `leave` at once while the world is saved, else once the player has chosen to leave anyway.
     void ConfirmLeave(std::function<void()> leave);
@@ -270,8 +272,10 @@ class PlayerHUD final : public engine::Component {
     };
     std::map<std::string, Placement> _rightHanded;  // the controls' own places, by group
     std::vector<engine::Connection> _connections;
-    PlayerClient* _player = nullptr;
-    engine::ComponentRef<PlayerClient> _playerRef;  // the player may go first when the stage shuts down
+    bool _initialized = false;  // made for its player
+    // The player the HUD was made for. Its object may go before the HUD's (a world that ends destroys
+    // it first), so the HUD reaches it only through this handle, and then acts on no player.
+    engine::ComponentRef<PlayerClient> _playerRef;
     engine::ui::Text* _alertTextField = nullptr;
     engine::ui::Element* _alertTextFieldBackground = nullptr;
     engine::ui::Text* _alertText = nullptr;  // the field of the running alert
