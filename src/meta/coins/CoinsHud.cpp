@@ -74,8 +74,9 @@ CoinsHud::CoinsHud(PlayerHUD& hud, std::function<engine::ui::Element*(const char
             [this](BackWindow back) { _buyCoinsPanel->ShowFromOtherWindow(back); }));
         _connections.push_back(coins->CloseItemsShop.Subscribe([this] { CloseItemsShop(); }));
     }
-    if (engine::ui::Element* shopButton = _bar ? _bar->Find("ShopButton") : nullptr)
-        if (auto* button = shopButton->GetComponent<engine::ui::Button>())
+    _itemShopButton = _bar ? _bar->Find("ShopButton") : nullptr;
+    if (_itemShopButton)
+        if (auto* button = _itemShopButton->GetComponent<engine::ui::Button>())
             _connections.push_back(button->Clicked.Subscribe([this] {
                 if (_player) _itemShopViewer->Show(*_player);
             }));
@@ -90,8 +91,8 @@ CoinsHud::~CoinsHud() {
 void CoinsHud::Init(PlayerClient& player) {
     _player = &player;
     const bool creative = player.IsCreative();
-    for (const char* name : {"CoinsButton", "ShopButton"})
-        if (engine::ui::Element* e = _bar ? _bar->Find(name) : nullptr) e->SetActive(!creative);
+    if (engine::ui::Element* coins = _bar ? _bar->Find("CoinsButton") : nullptr) coins->SetActive(!creative);
+    if (_itemShopButton) _itemShopButton->SetActive(!creative);
 }
 
 void CoinsHud::ShowBuyCoinsPanel() {
@@ -170,8 +171,7 @@ void CoinsHud::OnWindowsOpened(bool open) {
         }
     }
     if (overPanel) _bar->SetAsLastSibling();
-    if (engine::ui::Element* shopButton = _bar->Find("ShopButton"))
-        shopButton->SetActive(!open && _player && !_player->IsCreative());
+    if (_itemShopButton) _itemShopButton->SetActive(!open && _player && !_player->IsCreative());
 }
 
 }  // namespace vm

@@ -51,6 +51,7 @@ class CoinsHud {
 
     PlayerHUD& _hud;
     engine::ui::Element* _bar = nullptr;
+    engine::ui::Element* _itemShopButton = nullptr;  // on the bar; survival only
     PlayerClient* _player = nullptr;
     std::unique_ptr<CoinsButtonViewGameScene> _buyCoinsButton;
     std::unique_ptr<CoinsButtonViewGameScene> _shopCoinsButton;
