@@ -46,6 +46,21 @@ bool CanSetSignTo(ItemId id) {
                        ItemId::Jungle_fence_gate, ItemId::Dark_Oak_fence_gate, ItemId::Acacia_fence_gate});
 }
 
+/// The cell a standing sign goes into when it is placed into `wp` on the block under it
+/// (`buildDirection` Down): `wp` itself, or, when `wp` already holds a sign, the cell above it where
+/// there is room; the sign there keeps its text and its facing. None when refused.
+std::optional<Vector3i> BuildStandingSign(const World& world, bool currentIsSign, const Vector3i& wp,
+                                          Direction buildDirection) {
+    if (buildDirection != Direction::Down) return std::nullopt;
+    if (!currentIsSign) return wp;
+    const Vector3i above = wp + Vector3i(0, 1, 0);
+    const BlockData up = world.GetBlock(above);
+    if (above.y > BuildManagerBase::kHighestBuildY || SignManager::IsSign(up.GetItemId()) ||
+        up.GetBlock().IsCollider() || !CanSetSignTo(up.GetItemId()))
+        return std::nullopt;
+    return above;
+}
+
 /// The neighbouring cell's offset; none for the markers.
 std::optional<Vector3i> Step(Direction d) {
     const Vector3i offset = DirectionOffset(d);
@@ -247,16 +262,6 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResul
     if (toSupport == Direction::Up || current.GetBlock().IsCollider()) return std::nullopt;
     const bool standing = toSupport == Direction::Down;
     if (!standing && SignManager::IsSign(current.GetItemId())) return std::nullopt;
-    // A sign stood into the cell of a standing one goes on top of it, where there is room: the sign
-    // there keeps its text and its facing.
-    Vector3i at = target;
-    if (standing && SignManager::IsSign(current.GetItemId())) {
-        at = target + Vector3i(0, 1, 0);
-        const BlockData up = _world.GetBlock(at);
-        if (at.y > kHighestBuildY || SignManager::IsSign(up.GetItemId()) || up.GetBlock().IsCollider() ||
-            !CanSetSignTo(up.GetItemId()))
-            return std::nullopt;
-    }
     const std::optional<Vector3i> step = Step(toSupport);
     if (!step) return std::nullopt;
     // A sign hung on a cactus does not hold: the cactus breaks, and the sign falls to the ground.
@@ -272,6 +277,11 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResul
     }
     if (!CanSetSignTo(_world.GetBlock(support).GetItemId()) || !CanSetSignTo(current.GetItemId()))
         return std::nullopt;
+    const std::optional<Vector3i> signCell =
+        standing ? BuildStandingSign(_world, SignManager::IsSign(current.GetItemId()), target, toSupport)
+                 : std::optional<Vector3i>(target);
+    if (!signCell) return std::nullopt;
+    const Vector3i at = *signCell;
     Chunk* chunk = _world.GetChunk(at.x, at.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return std::nullopt;
     const Direction face = standing ? facing : BlockHelper::GetOppositeDirection(toSupport);

@@ -40,9 +40,7 @@ void PortalManager::CreateNetherPortal(const Vector3i& p) {
         PortalPatternSettings& s = *pattern;
         s.Init();
         if (!s.FindPortalFrame(_world, p) || !s.CheckIfEmptyInside(_world)) continue;
-        std::optional<EvolvedBlocks> batch;
-        s.PlaceInnerBlocks(_world, ItemId::Portal, batch, {});
-        _world.UpdateBlockWithRender(batch, true);
+        s.PlaceInnerBlocks(_world, ItemId::Portal, {});
         const Vector3i anchor = s.GetPortalPosition();
         AddPortal(anchor, s.IsDirrectionX(), DimensionAt(anchor));
         return;
@@ -73,9 +71,7 @@ void PortalManager::RemovePortal(const Vector3i& pos) {
             }
             if (kept.size() == _portals->size()) continue;
             *_portals = std::move(kept);
-            std::optional<EvolvedBlocks> batch;
-            s.PlaceInnerBlocks(_world, ItemId::Air, batch, [](ItemId id) { return id == ItemId::Portal; });
-            _world.UpdateBlockWithRender(batch, true);
+            s.PlaceInnerBlocks(_world, ItemId::Air, [](ItemId id) { return id == ItemId::Portal; });
             break;
         }
     }

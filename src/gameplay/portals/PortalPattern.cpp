@@ -145,6 +145,13 @@ void PortalPatternSettings::PlaceInnerBlocks(World& world, ItemId itemId,
     PlaceBlocks(world, itemId, updated, cond, InnerBlocksPositionEnumerable());
 }
 
+void PortalPatternSettings::PlaceInnerBlocks(World& world, ItemId itemId,
+                                             const std::function<bool(ItemId)>& cond) const {
+    std::optional<EvolvedBlocks> batch;
+    PlaceInnerBlocks(world, itemId, batch, cond);
+    world.UpdateBlockWithRender(batch, true);
+}
+
 void PortalPatternSettings::PlaceFrame(World& world, ItemId itemId, const Vector3i& pos,
                                        std::optional<EvolvedBlocks>& updated) {
     SetCornersFromPosition(pos);

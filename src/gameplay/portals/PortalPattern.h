@@ -67,6 +67,8 @@ class PortalPatternSettings {
     /// Writes `itemId` into the inner cells whose current id passes `cond` (all with none).
     void PlaceInnerBlocks(World& world, ItemId itemId, std::optional<EvolvedBlocks>& updated,
                           const std::function<bool(ItemId)>& cond) const;
+    /// The same into a batch of its own, which then goes to the world with its block-changed events.
+    void PlaceInnerBlocks(World& world, ItemId itemId, const std::function<bool(ItemId)>& cond) const;
     void PlaceFrame(World& world, ItemId itemId, const Vector3i& pos, std::optional<EvolvedBlocks>& updated);
     static void PlaceBlocks(World& world, ItemId itemId, std::optional<EvolvedBlocks>& updated,
                             const std::function<bool(ItemId)>& cond, const std::vector<Vector3i>& positions);

@@ -24,8 +24,8 @@ CoinsController* CoinsHud::Coins() const {
 
 CoinsHud::CoinsHud(PlayerHUD& hud, std::function<engine::ui::Element*(const char*)> load) : _hud(hud) {
     JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
-    _bar = load("hud_coins.json");
-    if (_bar) _bar->SetActive(true);
+    _topButtons = load("hud_coins.json");
+    if (_topButtons) _topButtons->SetActive(true);
     _buyCoinsPanel =
         std::make_unique<BuyCoinsPanel>(load("buy_coins_panel.json"), ShopController::Instance());
     _itemShopViewer =
@@ -38,8 +38,9 @@ CoinsHud::CoinsHud(PlayerHUD& hud, std::function<engine::ui::Element*(const char
             dialogs->ShowElement("NotConnectedMessage");
         return false;
     };
-    _buyCoinsButton = std::make_unique<CoinsButtonViewGameScene>(
-        _bar ? _bar->Find("CoinsButton") : nullptr, Coins(), connected, [this] { ShowBuyCoinsPanel(); });
+    _buyCoinsButton =
+        std::make_unique<CoinsButtonViewGameScene>(_topButtons ? _topButtons->Find("CoinsButton") : nullptr,
+                                                   Coins(), connected, [this] { ShowBuyCoinsPanel(); });
     _shopCoinsButton = std::make_unique<CoinsButtonViewGameScene>(
         _itemShopViewer->Root() ? _itemShopViewer->Root()->Find("CoinsButton") : nullptr, Coins(), connected,
         [this] { ShowBuyCoinsPanel(); });
@@ -74,8 +75,9 @@ CoinsHud::CoinsHud(PlayerHUD& hud, std::function<engine::ui::Element*(const char
             [this](BackWindow back) { _buyCoinsPanel->ShowFromOtherWindow(back); }));
         _connections.push_back(coins->CloseItemsShop.Subscribe([this] { CloseItemsShop(); }));
     }
-    if (engine::ui::Element* shopButton = _bar ? _bar->Find("ShopButton") : nullptr)
-        if (auto* button = shopButton->GetComponent<engine::ui::Button>())
+    _itemShopButton = _topButtons ? _topButtons->Find("ShopButton") : nullptr;
+    if (_itemShopButton)
+        if (auto* button = _itemShopButton->GetComponent<engine::ui::Button>())
             _connections.push_back(button->Clicked.Subscribe([this] {
                 if (_player) _itemShopViewer->Show(*_player);
             }));
@@ -90,8 +92,9 @@ CoinsHud::~CoinsHud() {
 void CoinsHud::Init(PlayerClient& player) {
     _player = &player;
     const bool creative = player.IsCreative();
-    for (const char* name : {"CoinsButton", "ShopButton"})
-        if (engine::ui::Element* e = _bar ? _bar->Find(name) : nullptr) e->SetActive(!creative);
+    if (engine::ui::Element* coins = _topButtons ? _topButtons->Find("CoinsButton") : nullptr)
+        coins->SetActive(!creative);
+    if (_itemShopButton) _itemShopButton->SetActive(!creative);
 }
 
 void CoinsHud::ShowBuyCoinsPanel() {
@@ -157,21 +160,20 @@ void CoinsHud::CloseWindows() {
 }
 
 void CoinsHud::OnWindowsOpened(bool open) {
-    if (!_bar) return;
+    if (!_topButtons) return;
     // The balance stays in sight over the coin panel, where it counts; the shop shows its own.
     const bool overPanel = _buyCoinsPanel->IsOpen() && !_itemShopViewer->IsOpen();
     const bool shown = !open || overPanel;
-    if (shown != _bar->ActiveSelf()) {
-        _bar->SetActive(shown);
+    if (shown != _topButtons->ActiveSelf()) {
+        _topButtons->SetActive(shown);
         if (shown) {
             _buyCoinsButton->Enable();
         } else {
             _buyCoinsButton->Disable();
         }
     }
-    if (overPanel) _bar->SetAsLastSibling();
-    if (engine::ui::Element* shopButton = _bar->Find("ShopButton"))
-        shopButton->SetActive(!open && _player && !_player->IsCreative());
+    if (overPanel) _topButtons->SetAsLastSibling();
+    if (_itemShopButton) _itemShopButton->SetActive(!open && _player && !_player->IsCreative());
 }
 
 }  // namespace vm

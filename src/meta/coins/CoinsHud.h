@@ -50,7 +50,8 @@ class CoinsHud {
     CoinsController* Coins() const;
 
     PlayerHUD& _hud;
-    engine::ui::Element* _bar = nullptr;
+    engine::ui::Element* _topButtons = nullptr;      // the top bar: the balance and the shop button
+    engine::ui::Element* _itemShopButton = nullptr;  // on the bar; survival only
     PlayerClient* _player = nullptr;
     std::unique_ptr<CoinsButtonViewGameScene> _buyCoinsButton;
     std::unique_ptr<CoinsButtonViewGameScene> _shopCoinsButton;

@@ -88,16 +88,21 @@ ItemShopView::ItemShopView(engine::ui::Element* root, ItemViewerPool& pool, Coin
     if (_template) _template->SetActive(false);
     _itemNameText = PartOf<engine::ui::Text>(root, "Frame/ItemName");
     _scroll = PartOf<engine::ui::ScrollRect>(root, "Frame/List");
-    Wire(root->Find("Frame/BuyButton"), [this] { OnItemPurchase(); });
-    Wire(root->Find("Frame/BackButton"), [this] { Hide(); });
-    const std::pair<ShopViewType, const char*> tabs[] = {
-        {ShopViewType::TopSeller, "Frame/Tabs/TopSellerToggle"},
-        {ShopViewType::Armor, "Frame/Tabs/ArmorToggle"},
-        {ShopViewType::Weapon, "Frame/Tabs/WeaponToggle"},
-        {ShopViewType::Misc, "Frame/Tabs/MiscToggle"},
-        {ShopViewType::Block, "Frame/Tabs/BlockToggle"}};
-    for (const auto& [tab, path] : tabs) {
-        auto* toggle = PartOf<engine::ui::Toggle>(root, path);
+    _buyButton = root->Find("Frame/BuyButton");
+    _itemShopBackButton = root->Find("Frame/BackButton");
+    Wire(_buyButton, [this] { OnItemPurchase(); });
+    Wire(_itemShopBackButton, [this] { Hide(); });
+    _topSellerToggle = PartOf<engine::ui::Toggle>(root, "Frame/Tabs/TopSellerToggle");
+    _armorToggle = PartOf<engine::ui::Toggle>(root, "Frame/Tabs/ArmorToggle");
+    _weaponToggle = PartOf<engine::ui::Toggle>(root, "Frame/Tabs/WeaponToggle");
+    _miscToggle = PartOf<engine::ui::Toggle>(root, "Frame/Tabs/MiscToggle");
+    _blockToggle = PartOf<engine::ui::Toggle>(root, "Frame/Tabs/BlockToggle");
+    const std::pair<ShopViewType, engine::ui::Toggle*> tabs[] = {{ShopViewType::TopSeller, _topSellerToggle},
+                                                                 {ShopViewType::Armor, _armorToggle},
+                                                                 {ShopViewType::Weapon, _weaponToggle},
+                                                                 {ShopViewType::Misc, _miscToggle},
+                                                                 {ShopViewType::Block, _blockToggle}};
+    for (const auto& [tab, toggle] : tabs) {
         if (!toggle) continue;
         _tabs.emplace_back(tab, toggle);
         const ShopViewType kind = tab;

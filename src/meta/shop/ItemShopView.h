@@ -115,7 +115,14 @@ class ItemShopView final : public BaseWindow {
     engine::ui::Element* _template = nullptr;
     engine::ui::Text* _itemNameText = nullptr;
     engine::ui::ScrollRect* _scroll = nullptr;
-    std::vector<std::pair<ShopViewType, engine::ui::Toggle*>> _tabs;
+    engine::ui::Element* _itemShopBackButton = nullptr;
+    engine::ui::Element* _buyButton = nullptr;
+    engine::ui::Toggle* _topSellerToggle = nullptr;
+    engine::ui::Toggle* _armorToggle = nullptr;
+    engine::ui::Toggle* _weaponToggle = nullptr;
+    engine::ui::Toggle* _miscToggle = nullptr;
+    engine::ui::Toggle* _blockToggle = nullptr;
+    std::vector<std::pair<ShopViewType, engine::ui::Toggle*>> _tabs;  // the toggles above that are there
     std::unique_ptr<BackpackViewer> _backpackViewer;
     ShopViewType _activeShopView = ShopViewType::TopSeller;
     PlayerClient* _player = nullptr;

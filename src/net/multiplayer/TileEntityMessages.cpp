@@ -42,6 +42,19 @@ INetworkBehaviour* NetOf(TileEntityPeer& peer) {
     return dynamic_cast<INetworkBehaviour*>(&peer);
 }
 
+// The host's notices of a change in a chest its holder has open: the holder's device mirrors the list.
+void OnItemAdded(TileEntityPeer& peer, const Vector3i& at, const ItemPtr& item) {
+    if (INetworkBehaviour* net = NetOf(peer); net && item) net->SendRpcItemInChestAdded(at, *item);
+}
+
+void OnItemUpdated(TileEntityPeer& peer, const Vector3i& at, const ItemPtr& item) {
+    if (INetworkBehaviour* net = NetOf(peer); net && item) net->SendRpcItemInChestChanged(at, *item);
+}
+
+void OnItemRemoved(TileEntityPeer& peer, const Vector3i& at, const ItemPtr& item) {
+    if (INetworkBehaviour* net = NetOf(peer); net && item) net->SendRpcItemInChestRemoved(at, *item);
+}
+
 bool IsOwner(TileEntityPeer& peer) {
     return peer.Behaviour().IsLocalPlayer();
 }
@@ -290,15 +303,12 @@ void TileEntityMessages::WatchChest(TileEntityPeer& peer, const std::shared_ptr<
     const Vector3i at = primary->WorldPos();
     for (const std::shared_ptr<Chest>& half : {primary, primary->DupleNeighbor()}) {
         if (!half) continue;
-        session._chestHooks.push_back(half->ItemAdded.Subscribe([&peer, at](const ItemPtr& item) {
-            if (INetworkBehaviour* net = NetOf(peer); net && item) net->SendRpcItemInChestAdded(at, *item);
-        }));
-        session._chestHooks.push_back(half->ItemUpdated.Subscribe([&peer, at](const ItemPtr& item) {
-            if (INetworkBehaviour* net = NetOf(peer); net && item) net->SendRpcItemInChestChanged(at, *item);
-        }));
-        session._chestHooks.push_back(half->ItemRemoved.Subscribe([&peer, at](const ItemPtr& item) {
-            if (INetworkBehaviour* net = NetOf(peer); net && item) net->SendRpcItemInChestRemoved(at, *item);
-        }));
+        session._chestHooks.push_back(
+            half->ItemAdded.Subscribe([&peer, at](const ItemPtr& item) { OnItemAdded(peer, at, item); }));
+        session._chestHooks.push_back(
+            half->ItemUpdated.Subscribe([&peer, at](const ItemPtr& item) { OnItemUpdated(peer, at, item); }));
+        session._chestHooks.push_back(
+            half->ItemRemoved.Subscribe([&peer, at](const ItemPtr& item) { OnItemRemoved(peer, at, item); }));
     }
 }
 

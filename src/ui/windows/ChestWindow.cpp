@@ -51,8 +51,7 @@ void ChestWindow::Show(const std::shared_ptr<Chest>& chest, IPlayer* player, Bac
     _whileOpen.push_back(_chestViewer->OnItemClick.Subscribe([this](ItemViewer& v) { ChestOnItemClick(v); }));
     _whileOpen.push_back(_chestViewer->OnItemHoldFinish.Subscribe(
         [this](ItemViewer& v, float f) { ChestOnItemHoldFinish(v, f); }));
-    _whileOpen.push_back(
-        chest->OnUpdateItem.Subscribe([this](const ItemPtr& item) { _chestViewer->UpdateView(item); }));
+    _whileOpen.push_back(chest->OnUpdateItem.Subscribe([this](const ItemPtr& item) { OnUpdateItem(item); }));
     _whileOpen.push_back(
         chest->OnShowDescription.Subscribe([this](const ItemPtr& item) { OnShowDescription(item); }));
     // The other half announces the stacks it moves too.
@@ -114,6 +113,10 @@ void ChestWindow::ChestOnItemHoldFinish(ItemViewer& view, float fraction) {
     const int room = Helper::CanSwapCount(*item, *_backpack);
     const int count = std::min(room, HoldCount(item->StackCount(), fraction, item->MaxStackCount()));
     _chest->CheckItem(*_backpack, *item, count);
+}
+
+void ChestWindow::OnUpdateItem(const ItemPtr& item) {
+    _chestViewer->UpdateView(item);
 }
 
 void ChestWindow::OnShowDescription(const ItemPtr& item) {

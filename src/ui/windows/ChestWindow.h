@@ -51,6 +51,8 @@ class ChestWindow final : public BaseWindow {
     void ChestOnItemClick(ItemViewer& view);
     void ChestOnItemHoldFinish(ItemViewer& view, float fraction);
     void PutToChest(const ItemPtr& item, int count);
+    /// The host changed a stack of the chest: the chest grid shows it.
+    void OnUpdateItem(const ItemPtr& item);
     /// Names the kind of a stack the chest moved.
     void OnShowDescription(const ItemPtr& item);
     void OnBackClicked();
