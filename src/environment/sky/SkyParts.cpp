@@ -161,12 +161,14 @@ void SkyController::StartStars() {
     _isStarsStarted = true;
     _isStarsStopped = false;
     _isStarsCleared = false;
+    _rotateSky = true;
     UpdateStarRenderable();
 }
 
 void SkyController::StopStars(bool clear) {
     _isStarsStarted = false;
     _isStarsStopped = true;
+    _rotateSky = false;
     if (clear) {
         _isStarsCleared = true;
         _starFade = 0;
@@ -184,10 +186,8 @@ void SkyController::SetCurrentSunPosition() {
 }
 
 void SkyController::OnFrame(float seconds) {
-    if (_isStarsStarted) {
-        _rotation = std::fmod(_rotation + RotateSpeed, 360.0f);
-        _starFade = std::min(1.0f, _starFade + seconds / kStarFadeSeconds);
-    }
+    if (_rotateSky) _rotation = std::fmod(_rotation + RotateSpeed, 360.0f);
+    if (_isStarsStarted) _starFade = std::min(1.0f, _starFade + seconds / kStarFadeSeconds);
     UpdateStarRenderable();
 }
 

@@ -94,8 +94,9 @@ class SkyController {
     bool _isStarsStarted = false;
     bool _isStarsStopped = false;
     bool _isStarsCleared = false;
-    float _starFade = 0;  // 0..1 over the seconds after the stars start
-    float _rotation = 0;  // degrees about the vertical axis
+    float _starFade = 0;      // 0..1 over the seconds after the stars start
+    bool _rotateSky = false;  // the star rotation runs: from the stars' start to their stop
+    float _rotation = 0;      // degrees about the vertical axis
     glm::vec3 _playerPos{0};
     std::unique_ptr<engine::Renderable> _stars;
     std::shared_ptr<engine::Material> _starMaterial;
