@@ -130,7 +130,7 @@ void EnvironmentManager::OnFrame() {
         if (!services || !services->DayNightTime()) return;
         PlayerClient* player = GetStage().FindByType<PlayerClient>();
         if (!player || !player->CameraController() || player->WorldLeft()) return;
-        Begin(*player);
+        Init(*player);
         return;
     }
     if (_player && !_playerRef.Get(GetStage())) {
@@ -164,7 +164,7 @@ float EnvironmentManager::UnderwaterVisionDistance() const {
     return _player != nullptr && !_player->WorldLeft() ? _player->Effects().UnderwaterVisionDistance() : 0.0f;
 }
 
-void EnvironmentManager::Begin(PlayerClient& player) {
+void EnvironmentManager::Init(PlayerClient& player) {
     IServiceLocator* services = ServiceLocator::Instance();
     DayNightTimeManager* clock = services->DayNightTime();
     _started = true;
