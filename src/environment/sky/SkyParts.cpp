@@ -1,5 +1,7 @@
 #include "environment/sky/SkyParts.h"
 
+#include "environment/DayNightTimeManager.h"
+
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace vm {
@@ -155,6 +158,28 @@ void SkyController::OnDownInProgress(float progress) {
 void SkyController::UpdateSkyColor() {
     if (_apply) _apply(SkyColor());
     if (_state._isInNether && !_isStarsStopped) StopStars(false);
+}
+
+void SkyController::OnDimentionChanged(const DayNightTimeManager* clock) {
+    if (!_state._isInNether && clock) {
+        switch (clock->State()) {
+            case DayNightInterval::Day:
+                OnDayHasStarted();
+                break;
+            case DayNightInterval::Night:
+                OnNightHasStarted();
+                break;
+            case DayNightInterval::Dawn:
+                OnDownInProgress(clock->StateProgress());
+                break;
+            case DayNightInterval::Dusk:
+                OnDuskInProgress(clock->StateProgress());
+                break;
+            default:
+                throw std::out_of_range("state");
+        }
+    }
+    UpdateSkyColor();
 }
 
 void SkyController::StartStars() {

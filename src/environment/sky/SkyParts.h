@@ -19,6 +19,8 @@ class Texture;
 
 namespace vm {
 
+class DayNightTimeManager;
+
 /// Where the local player's camera is, as the sky's parts need to know it: in water, in lava, in the
 /// lower world. Written by the environment manager's camera check once a tick.
 struct EnvironmentState {
@@ -63,6 +65,9 @@ class SkyController {
     void OnDownInProgress(float progress);
     /// Paints the camera and fog with the sky colour; in the lower world the stars stop.
     void UpdateSkyColor();
+    /// The camera went into or out of the lower world: on the way out the sky takes the hour back
+    /// from `clock` (when there is one), then it is painted again.
+    void OnDimentionChanged(const DayNightTimeManager* clock);
 
     bool StarsStarted() const { return _isStarsStarted; }
     bool StarsStopped() const { return _isStarsStopped; }
