@@ -265,10 +265,14 @@ void CelestialBodyController::Processed(std::int64_t dayTick) {
         Shown(_isOn);
     }
     if (!_isOn) return;
-    _angle = K * static_cast<float>(dayTick) + _phase;
+    Calculate(static_cast<float>(dayTick));
+    Reposition();
+}
+
+void CelestialBodyController::Calculate(float time) {
+    _angle = K * time + _phase;
     _dx = std::cos(_angle) * _distance;
     _dy = std::sin(_angle) * _distance;
-    Reposition();
 }
 
 void CelestialBodyController::SetPlayerPosition(const glm::vec3& position) {

@@ -143,6 +143,8 @@ class CelestialBodyController {
     engine::Color GetColor() const { return _color; }
 
   protected:
+    /// The body's angle at `time` (a day tick) and its offset from the player on its circle.
+    void Calculate(float time);
     void Reposition();
     /// The body was placed (world matrix) or shown and hidden; a sun moves its glow along.
     virtual void Placed(const glm::mat4& /*matrix*/) {}
