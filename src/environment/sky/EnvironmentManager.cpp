@@ -130,7 +130,7 @@ void EnvironmentManager::OnFrame() {
         if (!services || !services->DayNightTime()) return;
         PlayerClient* player = GetStage().FindByType<PlayerClient>();
         if (!player || !player->CameraController() || player->WorldLeft()) return;
-        Begin(*player);
+        Init(*player);
         return;
     }
     if (_player && !_playerRef.Get(GetStage())) {
@@ -164,7 +164,7 @@ float EnvironmentManager::UnderwaterVisionDistance() const {
     return _player != nullptr && !_player->WorldLeft() ? _player->Effects().UnderwaterVisionDistance() : 0.0f;
 }
 
-void EnvironmentManager::Begin(PlayerClient& player) {
+void EnvironmentManager::Init(PlayerClient& player) {
     IServiceLocator* services = ServiceLocator::Instance();
     DayNightTimeManager* clock = services->DayNightTime();
     _started = true;
@@ -369,27 +369,8 @@ void EnvironmentManager::SetInNether(bool value) {
     if (_state._isInNether == value) return;
     _state._isInNether = value;
     if (_sky) {
-        // The sky takes the hour back from the clock on its way out of the lower world.
-        if (!value) {
-            IServiceLocator* services = ServiceLocator::Instance();
-            if (DayNightTimeManager* clock = services ? services->DayNightTime() : nullptr) {
-                switch (clock->State()) {
-                    case DayNightInterval::Day:
-                        _sky->OnDayHasStarted();
-                        break;
-                    case DayNightInterval::Night:
-                        _sky->OnNightHasStarted();
-                        break;
-                    case DayNightInterval::Dawn:
-                        _sky->OnDownInProgress(clock->StateProgress());
-                        break;
-                    case DayNightInterval::Dusk:
-                        _sky->OnDuskInProgress(clock->StateProgress());
-                        break;
-                }
-            }
-        }
-        _sky->UpdateSkyColor();
+        IServiceLocator* services = ServiceLocator::Instance();
+        _sky->OnDimentionChanged(services ? services->DayNightTime() : nullptr);
     }
     if (_clouds) _clouds->OnDimentionChanged();
     OnLiquidChanged();

@@ -96,7 +96,8 @@ class EnvironmentManager final : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void Begin(PlayerClient& player);
+    /// Makes the sun, moon, sky, clouds and fog for the local player and hooks them to the clock.
+    void Init(PlayerClient& player);
     void MakeSkyCamera(PlayerClient& player);
     void OnTick(std::int64_t tick);
     void SetInWater(bool value);

@@ -1,5 +1,7 @@
 #include "environment/sky/SkyParts.h"
 
+#include "environment/DayNightTimeManager.h"
+
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace vm {
@@ -157,16 +160,40 @@ void SkyController::UpdateSkyColor() {
     if (_state._isInNether && !_isStarsStopped) StopStars(false);
 }
 
+void SkyController::OnDimentionChanged(const DayNightTimeManager* clock) {
+    if (!_state._isInNether && clock) {
+        switch (clock->State()) {
+            case DayNightInterval::Day:
+                OnDayHasStarted();
+                break;
+            case DayNightInterval::Night:
+                OnNightHasStarted();
+                break;
+            case DayNightInterval::Dawn:
+                OnDownInProgress(clock->StateProgress());
+                break;
+            case DayNightInterval::Dusk:
+                OnDuskInProgress(clock->StateProgress());
+                break;
+            default:
+                throw std::out_of_range("state");
+        }
+    }
+    UpdateSkyColor();
+}
+
 void SkyController::StartStars() {
     _isStarsStarted = true;
     _isStarsStopped = false;
     _isStarsCleared = false;
+    _rotateSky = true;
     UpdateStarRenderable();
 }
 
 void SkyController::StopStars(bool clear) {
     _isStarsStarted = false;
     _isStarsStopped = true;
+    _rotateSky = false;
     if (clear) {
         _isStarsCleared = true;
         _starFade = 0;
@@ -184,10 +211,8 @@ void SkyController::SetCurrentSunPosition() {
 }
 
 void SkyController::OnFrame(float seconds) {
-    if (_isStarsStarted) {
-        _rotation = std::fmod(_rotation + RotateSpeed, 360.0f);
-        _starFade = std::min(1.0f, _starFade + seconds / kStarFadeSeconds);
-    }
+    if (_rotateSky) _rotation = std::fmod(_rotation + RotateSpeed, 360.0f);
+    if (_isStarsStarted) _starFade = std::min(1.0f, _starFade + seconds / kStarFadeSeconds);
     UpdateStarRenderable();
 }
 
@@ -240,10 +265,14 @@ void CelestialBodyController::Processed(std::int64_t dayTick) {
         Shown(_isOn);
     }
     if (!_isOn) return;
-    _angle = K * static_cast<float>(dayTick) + _phase;
+    Calculate(static_cast<float>(dayTick));
+    Reposition();
+}
+
+void CelestialBodyController::Calculate(float time) {
+    _angle = K * time + _phase;
     _dx = std::cos(_angle) * _distance;
     _dy = std::sin(_angle) * _distance;
-    Reposition();
 }
 
 void CelestialBodyController::SetPlayerPosition(const glm::vec3& position) {

@@ -19,6 +19,8 @@ class Texture;
 
 namespace vm {
 
+class DayNightTimeManager;
+
 /// Where the local player's camera is, as the sky's parts need to know it: in water, in lava, in the
 /// lower world. Written by the environment manager's camera check once a tick.
 struct EnvironmentState {
@@ -63,6 +65,9 @@ class SkyController {
     void OnDownInProgress(float progress);
     /// Paints the camera and fog with the sky colour; in the lower world the stars stop.
     void UpdateSkyColor();
+    /// The camera went into or out of the lower world: on the way out the sky takes the hour back
+    /// from `clock` (when there is one), then it is painted again.
+    void OnDimentionChanged(const DayNightTimeManager* clock);
 
     bool StarsStarted() const { return _isStarsStarted; }
     bool StarsStopped() const { return _isStarsStopped; }
@@ -94,8 +99,9 @@ class SkyController {
     bool _isStarsStarted = false;
     bool _isStarsStopped = false;
     bool _isStarsCleared = false;
-    float _starFade = 0;  // 0..1 over the seconds after the stars start
-    float _rotation = 0;  // degrees about the vertical axis
+    float _starFade = 0;      // 0..1 over the seconds after the stars start
+    bool _rotateSky = false;  // the star rotation runs: from the stars' start to their stop
+    float _rotation = 0;      // degrees about the vertical axis
     glm::vec3 _playerPos{0};
     std::unique_ptr<engine::Renderable> _stars;
     std::shared_ptr<engine::Material> _starMaterial;
@@ -137,6 +143,8 @@ class CelestialBodyController {
     engine::Color GetColor() const { return _color; }
 
   protected:
+    /// The body's angle at `time` (a day tick) and its offset from the player on its circle.
+    void Calculate(float time);
     void Reposition();
     /// The body was placed (world matrix) or shown and hidden; a sun moves its glow along.
     virtual void Placed(const glm::mat4& /*matrix*/) {}

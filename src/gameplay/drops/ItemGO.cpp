@@ -130,7 +130,7 @@ void ItemGO::OnGetFromPool() {
 void ItemGO::OnPutToPool() {
     auto& list = ItemGOUpdater::ActiveItems();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    ++_moveId;  // a glide that was running never reports its end
+    ++_moveCor;  // a glide that was running never reports its end
     _moving = false;
     Object().GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     engine::Transform& mesh = MeshTr();
@@ -217,7 +217,7 @@ std::shared_ptr<engine::Mesh> ItemGO::ShownMesh() const {
 
 void ItemGO::MoveTo(glm::vec3 targetPos, std::function<void()> onPositionChange,
                     std::function<void()> onMoveFinish) {
-    ++_moveId;
+    ++_moveCor;
     _moving = false;
     if (!Object().ActiveInHierarchy()) return;
     _moving = true;
@@ -226,7 +226,7 @@ void ItemGO::MoveTo(glm::vec3 targetPos, std::function<void()> onPositionChange,
 
 engine::Routine ItemGO::MoveToCor(glm::vec3 target, std::function<void()> onPositionChange,
                                   std::function<void()> onMoveFinish) {
-    const std::uint64_t id = _moveId;
+    const std::uint64_t id = _moveCor;
     engine::Transform& tr = Object().GetTransform();
     _previousBlockPos = Utils::ToV3i(tr.Position());
     auto squared = [&] {
@@ -243,17 +243,17 @@ engine::Routine ItemGO::MoveToCor(glm::vec3 target, std::function<void()> onPosi
         _currentBlockPos = Utils::ToV3i(tr.Position());
         if (_currentBlockPos != _previousBlockPos && onPositionChange) {
             onPositionChange();
-            if (_moveId != id) co_return;
+            if (_moveCor != id) co_return;
         }
         distance = squared();
         DisableShadowInWater();
         RaisePositionChanged();
-        if (_moveId != id) co_return;
+        if (_moveCor != id) co_return;
         co_await engine::NextFrame{};
-        if (_moveId != id) co_return;
+        if (_moveCor != id) co_return;
     }
     co_await engine::NextFrame{};
-    if (_moveId != id) co_return;
+    if (_moveCor != id) co_return;
     _moving = false;
     if (onMoveFinish) onMoveFinish();
 }

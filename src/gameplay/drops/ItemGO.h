@@ -115,7 +115,9 @@ class ItemGO final : public engine::Component {
     bool _rotate = false;
     bool _moving = false;
     std::uint64_t _initFrame = 0;
-    std::uint64_t _moveId = 0;
+    // The glide routine last started by `MoveTo`, by number: a routine runs on only while the number
+    // is still its own, so bumping it stops the one that runs.
+    std::uint64_t _moveCor = 0;
     Vector3i _previousBlockPos;  // the cell a glide started in
     Vector3i _currentBlockPos;   // the cell after its latest step
     Vector3i _lastPos{0, -1000, 0};

@@ -60,6 +60,10 @@ void OrvikNetworkManager::OnCreate() {
     // The stack outlives the scene that started it: a host loads its world after it starts serving.
     if (!Object().Parent()) GetStage().KeepAcrossScenes(Object());
     if (!IsPlayerTypeInstalled()) engine::LogError("Player's type isn't set!");
+    for (const SpawnableType& type : SpawnableTypes()) {
+        if (type.name.empty() || type.add == nullptr)
+            engine::LogError("Invalid spawnable type: {}!", type.name);
+    }
     gCurrent = this;
 }
 
@@ -248,7 +252,7 @@ void OrvikNetworkManager::DestroyObject(engine::ObjectId id) {
 OrvikNetworkSpawnableObject* OrvikNetworkManager::Spawn(std::string_view typeName) {
     if (!_isServer) WrongSide("Can't execute on client!");
     for (const auto& type : SpawnableTypes()) {
-        if (type.name != typeName) continue;
+        if (type.name != typeName || type.add == nullptr) continue;
         auto& object = GetStage().CreateObject(std::string(typeName));
         auto& spawned = type.add(object);
         const std::int32_t networkId = NewNetworkId();
@@ -264,7 +268,7 @@ OrvikNetworkSpawnableObject* OrvikNetworkManager::ClientSpawn(std::string_view t
                                                               std::int32_t networkId) {
     if (_isServer) WrongSide("Can't execute on server!");
     for (const auto& type : SpawnableTypes()) {
-        if (type.name != typeName) continue;
+        if (type.name != typeName || type.add == nullptr) continue;
         auto& object = GetStage().CreateObject(std::string(typeName));
         auto& spawned = type.add(object);
         Adopt(spawned, networkId);

@@ -18,7 +18,7 @@ Bytes OrvikSerializer::SerializeNetData(const std::any& value) {
 
 std::any OrvikSerializer::DeserializeNetData(std::span<const std::uint8_t> bytes, std::size_t offset) {
     const auto tail = Tail(bytes, offset);
-    const std::string name = objectstream::PeekRootName(tail);
+    const std::string name = DesFormatter.RootName(tail);
     const TypeEntry* entry = Find(name);
     if (!entry) throw DataError("object stream of a type outside the network table: " + name.substr(0, 120));
     return entry->read(tail);

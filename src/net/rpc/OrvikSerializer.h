@@ -26,9 +26,30 @@ class OrvikSerializer {
         std::any (*read)(std::span<const std::uint8_t> bytes);
     };
 
+    /// The writer of object streams and their reader. Neither keeps any state, during a call or
+    /// between calls, so the one of each serves every thread at once.
+    struct StreamWriter {
+        template <class T>
+        Bytes Serialize(const T& value) const {
+            return objectstream::WriteRoot(value);
+        }
+    };
+    struct StreamReader {
+        template <class T>
+        T Deserialize(std::span<const std::uint8_t> bytes) const {
+            return objectstream::ReadRoot<T>(bytes);
+        }
+        /// The type name the stream's root object is written under.
+        std::string RootName(std::span<const std::uint8_t> bytes) const {
+            return objectstream::PeekRootName(bytes);
+        }
+    };
+    static constexpr StreamWriter SerFormatter{};
+    static constexpr StreamReader DesFormatter{};
+
     template <class T>
     static Bytes SerializeNetData(const T& value) {
-        return objectstream::WriteRoot(value);
+        return SerFormatter.Serialize(value);
     }
     /// A value held as `any`; it must be of a type of the table.
     static Bytes SerializeNetData(const std::any& value);
@@ -36,7 +57,7 @@ class OrvikSerializer {
     /// One object of the expected type, from the bytes after `offset` to the end.
     template <class T>
     static T DeserializeAs(std::span<const std::uint8_t> bytes, std::size_t offset = 0) {
-        return objectstream::ReadRoot<T>(Tail(bytes, offset));
+        return DesFormatter.Deserialize<T>(Tail(bytes, offset));
     }
     /// One object of whatever table type the stream names.
     static std::any DeserializeNetData(std::span<const std::uint8_t> bytes, std::size_t offset = 0);
@@ -53,8 +74,12 @@ class OrvikSerializer {
 template <class T>
 OrvikSerializer::TypeEntry MakeTypeEntry() {
     return {objectstream::RootName<T>(), std::type_index(typeid(T)),
-            [](const std::any& value) { return objectstream::WriteRoot(std::any_cast<const T&>(value)); },
-            [](std::span<const std::uint8_t> bytes) { return std::any(objectstream::ReadRoot<T>(bytes)); }};
+            [](const std::any& value) {
+                return OrvikSerializer::SerFormatter.Serialize(std::any_cast<const T&>(value));
+            },
+            [](std::span<const std::uint8_t> bytes) {
+                return std::any(OrvikSerializer::DesFormatter.Deserialize<T>(bytes));
+            }};
 }
 
 }  // namespace vm::rpc

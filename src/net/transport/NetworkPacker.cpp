@@ -14,6 +14,8 @@ namespace {
 /// A reassembly buffer above this is given back once its frame is done, so that one large message
 /// does not pin its memory for the life of the connection.
 constexpr std::size_t kKeptCapacity = 64 * 1024;
+/// The first step of a reassembly buffer: one receive's worth.
+constexpr std::size_t kFirstCapacity = 256;
 
 }  // namespace
 
@@ -35,13 +37,14 @@ std::vector<std::uint8_t> NetworkPacker::Serialize(std::span<const std::uint8_t>
 }
 
 bool NetworkPacker::IsStopSequence() const {
-    const std::size_t c = _buffer.size();
+    const std::size_t c = _bufferCount;
     return c >= _header + 10 &&
-           std::equal(kStopSequence.begin(), kStopSequence.end(), _buffer.end() - kStopSequence.size());
+           std::equal(kStopSequence.begin(), kStopSequence.end(),
+                      _buffer.begin() + static_cast<std::ptrdiff_t>(c - kStopSequence.size()));
 }
 
 bool NetworkPacker::CheckCrc() const {
-    const std::size_t c = _buffer.size();
+    const std::size_t c = _bufferCount;
     return _buffer[c - 10] == CheckByte(_buffer[_header], _buffer[c - 11]);
 }
 
@@ -49,29 +52,28 @@ bool NetworkPacker::CheckSize() const {
     std::uint32_t raw = 0;
     for (int i = 0; i < 4; ++i) raw |= static_cast<std::uint32_t>(_buffer[i]) << (8 * i);
     const auto length = static_cast<std::int64_t>(static_cast<std::int32_t>(raw));
-    return length + static_cast<std::int64_t>(_header + 10) == static_cast<std::int64_t>(_buffer.size());
+    return length + static_cast<std::int64_t>(_header + 10) == static_cast<std::int64_t>(_bufferCount);
 }
 
 void NetworkPacker::Reset() {
-    if (_buffer.capacity() > kKeptCapacity) {
-        std::vector<std::uint8_t>().swap(_buffer);
-    } else {
-        _buffer.clear();
-    }
+    _bufferCount = 0;
+    if (_buffer.capacity() > kKeptCapacity) std::vector<std::uint8_t>().swap(_buffer);
 }
 
 NetworkPacker::ReadSequenceResult NetworkPacker::ReadSequence(std::span<const std::uint8_t> bytes,
                                                               std::size_t offset) {
     ReadSequenceResult result;
     for (std::size_t i = offset; i < bytes.size(); ++i) {
-        if (_buffer.size() == kMaxFrameSize) {
+        if (_bufferCount == kMaxFrameSize) {
             engine::LogError("Message refused: a frame is longer than {} bytes", kMaxFrameSize);
             Reset();
             result.Offset = i;
             result.Overflowed = true;
             return result;
         }
-        _buffer.push_back(bytes[i]);
+        if (_bufferCount == _buffer.size())
+            _buffer.resize(std::min(kMaxFrameSize, std::max(kFirstCapacity, 2 * _buffer.size())));
+        _buffer[_bufferCount++] = bytes[i];
         // Every stop sequence ends in FB, so the full test runs only on that byte.
         if (bytes[i] != kStopSequence.back() || !IsStopSequence()) continue;
         result.Offset = i + 1;
@@ -81,7 +83,8 @@ NetworkPacker::ReadSequenceResult NetworkPacker::ReadSequence(std::span<const st
             engine::LogError("Message corrupted: invalid size!");
         } else {
             result.IsCompleted = true;
-            result.Message.assign(_buffer.begin() + 4, _buffer.end() - 10);
+            result.Message.assign(_buffer.begin() + 4,
+                                  _buffer.begin() + static_cast<std::ptrdiff_t>(_bufferCount - 10));
         }
         Reset();
         return result;

@@ -56,7 +56,7 @@ class NetworkPacker {
 
     /// Bytes of the unfinished frame held, and the memory held for them (none until bytes arrive, and
     /// given back after a large frame).
-    std::size_t BufferedCount() const { return _buffer.size(); }
+    std::size_t BufferedCount() const { return _bufferCount; }
     std::size_t BufferCapacity() const { return _buffer.capacity(); }
 
   private:
@@ -70,7 +70,10 @@ class NetworkPacker {
     void Reset();
 
     std::size_t _header = 4;
+    /// The reassembly buffer: it grows in steps as a frame needs, up to kMaxFrameSize, and
+    /// `_bufferCount` says how many of its bytes belong to the frame being read.
     std::vector<std::uint8_t> _buffer;
+    std::size_t _bufferCount = 0;
 };
 
 /// One message of the typed frame: its type byte (0 binary, else the action of a text message) and

@@ -19,9 +19,9 @@ struct TcpClientCore;
 /// the socket and only queues what it brings (see `ISocketClient`).
 class TcpClient final : public ISocketClient {
   public:
-    static constexpr std::chrono::milliseconds kConnectTimeout{5000};
+    static constexpr std::chrono::milliseconds ConnectTimeout{5000};
 
-    explicit TcpClient(std::chrono::milliseconds connectTimeout = kConnectTimeout);
+    explicit TcpClient(std::chrono::milliseconds connectTimeout = ConnectTimeout);
     ~TcpClient() override;
     TcpClient(const TcpClient&) = delete;
     TcpClient& operator=(const TcpClient&) = delete;

@@ -27,7 +27,7 @@ struct TcpClientCore {
         {
             std::lock_guard lock(mutex);
             ++attempt;
-            connecting = connected = false;
+            _connecting = connected = false;
         }
         io.stop();
         thread.join();
@@ -35,19 +35,19 @@ struct TcpClientCore {
 
     asio::io_context io;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
-    asio::steady_timer timer{io};  // io thread
+    asio::steady_timer _timer{io};  // io thread
     std::chrono::milliseconds connectTimeout;
     bool typed;
     std::thread thread;
     ProviderQueue<ClientEvent> queue;
 
     mutable std::mutex mutex;  // guards what follows; a leaf
-    bool connecting = false;
+    bool _connecting = false;
     bool connected = false;
     std::uint64_t attempt = 0;  // completions of an older attempt are dropped
-    std::shared_ptr<TcpSession> session;
+    std::shared_ptr<TcpSession> _connection;
     tcp::endpoint _remoteEndPoint;  // the server's, set by Connect
-    ConnectionId lastId = 1;
+    ConnectionId _id = 1;
 
     bool Connected() const {
         std::lock_guard lock(mutex);
@@ -61,20 +61,20 @@ struct TcpClientCore {
         tcp::endpoint endpoint;
         {
             std::lock_guard lock(mutex);
-            if (connecting || connected) return;
-            connecting = true;
+            if (_connecting || connected) return;
+            _connecting = true;
             _remoteEndPoint = target;
             endpoint = _remoteEndPoint;
             a = ++attempt;
             s = std::make_shared<TcpSession>(tcp::socket(io), typed);
-            session = s;
+            _connection = s;
         }
         asio::post(io, [this, s, endpoint, a] {
             s->socket.async_connect(endpoint, [this, s, a, endpoint](const boost::system::error_code& e) {
                 ConnectCallback(s, a, endpoint, e);
             });
-            timer.expires_after(connectTimeout);
-            timer.async_wait([this, a](const boost::system::error_code& e) {
+            _timer.expires_after(connectTimeout);
+            _timer.async_wait([this, a](const boost::system::error_code& e) {
                 if (!e) OnConnectionTimeout(a);
             });
         });
@@ -93,7 +93,7 @@ struct TcpClientCore {
             if (!connected) return false;
             connected = false;
             ++attempt;
-            s = std::move(session);
+            s = std::move(_connection);
         }
         queue.Clear();
         // What was sent before still goes out; then the socket closes.
@@ -107,7 +107,7 @@ struct TcpClientCore {
         std::shared_ptr<TcpSession> s;
         {
             std::lock_guard lock(mutex);
-            if (connected) s = session;
+            if (connected) s = _connection;
         }
         if (!s) {
             engine::LogError("Socket isn't connected!");
@@ -120,12 +120,12 @@ struct TcpClientCore {
                          const boost::system::error_code& error) {
         {
             std::lock_guard lock(mutex);
-            if (a != attempt || !connecting) return;  // given up by the timeout or by the owner
-            connecting = false;
-            timer.cancel();
+            if (a != attempt || !_connecting) return;  // given up by the timeout or by the owner
+            _connecting = false;
+            _timer.cancel();
             if (!error) {
                 connected = true;
-                s->SetId(++lastId);
+                s->SetId(++_id);
                 queue.Push({ClientEvent::Kind::Connected, s->Id()});
             } else {
                 queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectFailed});
@@ -146,9 +146,9 @@ struct TcpClientCore {
 
     void OnConnectionTimeout(std::uint64_t a) {
         std::lock_guard lock(mutex);
-        if (a != attempt || !connecting) return;
-        connecting = false;
-        if (session) Close(*session);
+        if (a != attempt || !_connecting) return;
+        _connecting = false;
+        if (_connection) Close(*_connection);
         queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectTimeout});
     }
 

@@ -17,7 +17,7 @@ struct TcpClientCore;
 /// `TcpServerExt`). Nothing in the game makes one.
 class TcpClientExt final : public ISocketClient, public ISocketClientExt {
   public:
-    explicit TcpClientExt(std::chrono::milliseconds connectTimeout = TcpClient::kConnectTimeout);
+    explicit TcpClientExt(std::chrono::milliseconds connectTimeout = TcpClient::ConnectTimeout);
     ~TcpClientExt() override;
     TcpClientExt(const TcpClientExt&) = delete;
     TcpClientExt& operator=(const TcpClientExt&) = delete;

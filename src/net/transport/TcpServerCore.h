@@ -26,19 +26,19 @@ struct TcpServerCore {
     ~TcpServerCore() { Shutdown(); }
 
     asio::io_context io;
-    tcp::acceptor acceptor{io};
+    tcp::acceptor _listener{io};
     asio::steady_timer acceptRetry{io};
     std::string bindAddress;
     bool typed;
-    std::thread thread;
+    std::thread _socketThread;  // runs the sockets: accepts, receives and sends
     enum class State { Idle, Listening, Stopped } state = State::Idle;  // owner's thread
     std::atomic<int> port{0};
-    std::atomic<ConnectionId> lastId{1};
+    std::atomic<ConnectionId> _id{1};
     tcp::endpoint _localEndPoint;  // the address and port Start bound; owner's thread
     ProviderQueue<ServerEvent> queue;
 
-    std::mutex mutex;  // guards sessions, ending and the count by address; a leaf
-    std::unordered_map<ConnectionId, std::shared_ptr<TcpSession>> sessions;
+    std::mutex mutex;  // guards _connections, ending and the count by address; a leaf
+    std::unordered_map<ConnectionId, std::shared_ptr<TcpSession>> _connections;
     std::unordered_map<std::string, int> perAddress;
     // Bytes every connection makes the server hold: unfinished frames and messages not yet polled.
     std::atomic<std::size_t> held{0};
@@ -48,14 +48,14 @@ struct TcpServerCore {
 
     std::shared_ptr<TcpSession> GetConnection(ConnectionId id) {
         std::lock_guard lock(mutex);
-        auto it = sessions.find(id);
-        return it == sessions.end() ? nullptr : it->second;
+        auto it = _connections.find(id);
+        return it == _connections.end() ? nullptr : it->second;
     }
     /// The id of the open connection accepted first (ids only grow), or 0 when none is open.
     ConnectionId GetConnectionIdTest() {
         std::lock_guard lock(mutex);
         ConnectionId first = 0;
-        for (const auto& [id, session] : sessions)
+        for (const auto& [id, session] : _connections)
             if (first == 0 || id < first) first = id;
         return first;
     }
@@ -86,20 +86,20 @@ struct TcpServerCore {
                 throw std::out_of_range("Not a port: " + std::to_string(listenPort));
             _localEndPoint =
                 tcp::endpoint(asio::ip::make_address_v4(address), static_cast<std::uint16_t>(listenPort));
-            acceptor.open(_localEndPoint.protocol());
-            acceptor.set_option(tcp::acceptor::reuse_address(true));
-            acceptor.bind(_localEndPoint);
-            acceptor.listen(MaximumLengthOfPendingConeections);
-            port = acceptor.local_endpoint().port();
+            _listener.open(_localEndPoint.protocol());
+            _listener.set_option(tcp::acceptor::reuse_address(true));
+            _listener.bind(_localEndPoint);
+            _listener.listen(MaximumLengthOfPendingConeections);
+            port = _listener.local_endpoint().port();
         } catch (const std::exception& error) {
             PrintException(error);
             boost::system::error_code ignored;
-            acceptor.close(ignored);
+            _listener.close(ignored);
             return false;
         }
         state = State::Listening;
         WaitConnections();
-        thread = std::thread([this] { RunIo(io); });
+        _socketThread = std::thread([this] { RunIo(io); });
         return true;
     }
 
@@ -175,7 +175,7 @@ struct TcpServerCore {
     /// Whether a new connection from `address` is taken in; a refusal is logged.
     bool Admits(const std::string& address) {
         std::lock_guard lock(mutex);
-        if (sessions.size() >= static_cast<std::size_t>(TcpServer::kMaxConnections)) {
+        if (_connections.size() >= static_cast<std::size_t>(TcpServer::kMaxConnections)) {
             engine::LogWarning("A connection was refused: {} are open", TcpServer::kMaxConnections);
             return false;
         }
@@ -213,19 +213,19 @@ struct TcpServerCore {
 
     /// Posts the one accept that is outstanding at a time; the next follows its completion.
     void WaitConnections() {
-        acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+        _listener.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
             AcceptConnectionHandler(error, std::move(socket));
         });
     }
 
     void AcceptConnectionHandler(const boost::system::error_code& error, tcp::socket socket) {
         if (error) {
-            if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+            if (error == asio::error::operation_aborted || !_listener.is_open()) return;
             // Out of descriptors, say: try again shortly rather than fail in a tight loop.
             PrintException(error.message(), "TCP accept");
             acceptRetry.expires_after(kAcceptRetry);
             acceptRetry.async_wait([this](const boost::system::error_code& e) {
-                if (!e && acceptor.is_open()) WaitConnections();
+                if (!e && _listener.is_open()) WaitConnections();
             });
             return;
         }
@@ -239,12 +239,12 @@ struct TcpServerCore {
             return;
         }
         auto session = std::make_shared<TcpSession>(std::move(socket), typed);
-        session->SetId(++lastId);
+        session->SetId(++_id);
         session->address = address;
         session->socket.set_option(tcp::no_delay(true), ignored);
         {
             std::lock_guard lock(mutex);
-            sessions.emplace(session->Id(), session);
+            _connections.emplace(session->Id(), session);
         }
         queue.Push({ServerEvent::Kind::Connected, session->Id(), {}});
         Receive(session);
@@ -298,7 +298,7 @@ struct TcpServerCore {
         session->counted = 0;
         {
             std::lock_guard lock(mutex);
-            sessions.erase(session->Id());
+            _connections.erase(session->Id());
             ending.insert(session->Id());
             if (--perAddress[session->address] <= 0) perAddress.erase(session->address);
         }
@@ -307,19 +307,19 @@ struct TcpServerCore {
 
     /// Closes the listener and every connection, and waits for the io thread to finish with them.
     void Shutdown() {
-        if (!thread.joinable()) return;
+        if (!_socketThread.joinable()) return;
         asio::post(io, [this] {
             boost::system::error_code ignored;
-            acceptor.close(ignored);
+            _listener.close(ignored);
             acceptRetry.cancel();
             std::vector<std::shared_ptr<TcpSession>> open;
             {
                 std::lock_guard lock(mutex);
-                for (auto& [id, session] : sessions) open.push_back(session);
+                for (auto& [id, session] : _connections) open.push_back(session);
             }
             for (auto& session : open) Close(*session);
         });
-        thread.join();
+        _socketThread.join();
         port = 0;
     }
 };

@@ -80,6 +80,32 @@ TEST(OrvikNetworkManagerTest, EachSideRefusesTheOthersOperations) {
     EXPECT_THROW(client.manager->SpawnServerNetworkBehaviour(), std::logic_error);
 }
 
+/// A manager set up wrongly: no player class, and a spawnable type with no way to make it.
+class MisconfiguredManager : public OrvikNetworkManager {
+  protected:
+    std::span<const SpawnableType> SpawnableTypes() const override {
+        static const SpawnableType kTypes[] = {{"VMark.Test.Broken", nullptr}};
+        return kTypes;
+    }
+};
+
+TEST(OrvikNetworkManagerTest, ABadSettingIsLoggedWhenTheManagerIsMadeAndNeverSpawned) {
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    engine::Stage stage;
+    auto& manager = stage.CreateObject("NetworkManager").AddComponent<MisconfiguredManager>();
+    EXPECT_EQ(errors, (std::vector<std::string>{"Player's type isn't set!",
+                                                "Invalid spawnable type: VMark.Test.Broken!"}));
+    manager.SetConnectionSettings("127.0.0.1", {0, 0});
+    manager.StartServer();
+    EXPECT_EQ(manager.Spawn("VMark.Test.Broken"), nullptr);
+    EXPECT_EQ(errors.back(), "Can't find OrvikNetworkSpawnableObject!");
+    stage.Shutdown();
+    engine::SetLogSink(nullptr);
+}
+
 TEST(OrvikNetworkManagerTest, NetworkIdsStayInTheirRange) {
     Side side;
     std::int32_t low = std::numeric_limits<std::int32_t>::max(), high = 0;
