@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "GeneratedLand.h"
-#include "meshing/MeshBuilder.h"
-#include "meshing/MeshData.h"
+#include "meshing/buffers/MeshBuilder.h"
+#include "meshing/buffers/MeshData.h"
 
 namespace vm::bench {
 namespace {

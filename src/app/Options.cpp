@@ -2,7 +2,7 @@
 
 #include "core/config/Constants.h"
 #include "net/multiplayer/CommandLineArguments.h"
-#include "physics/DrawHelper.h"
+#include "physics/geometry/DrawHelper.h"
 
 #include <CLI/CLI.hpp>
 

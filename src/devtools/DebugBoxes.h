@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "physics/DrawHelper.h"
+#include "physics/geometry/DrawHelper.h"
 
 #include <memory>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "blocks/Block.h"
 #include "blocks/BlockSet.h"
 #include "blocks/BlockTable.h"
-#include "meshing/BlockMeshTable.h"
-#include "meshing/MeshData.h"
+#include "meshing/buffers/MeshData.h"
+#include "meshing/chunklets/BlockMeshTable.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -8,11 +8,11 @@
 #include "gameplay/items/EffectManager.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/SleepingFail.h"
-#include "players/Armor.h"
-#include "players/Backpack.h"
-#include "players/Hotbar.h"
 #include "players/IPlayer.h"
-#include "players/PlayerStats.h"
+#include "players/model/Armor.h"
+#include "players/model/Backpack.h"
+#include "players/model/Hotbar.h"
+#include "players/model/PlayerStats.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

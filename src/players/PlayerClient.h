@@ -3,13 +3,13 @@
 #include "core/math/Vector2i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "physics/ControllerBase.h"
-#include "physics/DamageController.h"
-#include "players/BreatheController.h"
-#include "players/ControlState.h"
-#include "players/IControllable.h"
+#include "physics/bodies/ControllerBase.h"
+#include "physics/bodies/DamageController.h"
 #include "players/IPlayerClient.h"
 #include "players/PlayerBase.h"
+#include "players/control/ControlState.h"
+#include "players/control/IControllable.h"
+#include "players/model/BreatheController.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

@@ -8,11 +8,11 @@
 #include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
-#include "physics/MovementController.h"
-#include "players/DummyPlayerController.h"
-#include "players/NickNameViewer.h"
-#include "players/PlayerGo.h"
-#include "players/SkinDatas.h"
+#include "physics/bodies/MovementController.h"
+#include "players/control/DummyPlayerController.h"
+#include "players/model/SkinDatas.h"
+#include "players/view/NickNameViewer.h"
+#include "players/view/PlayerGo.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -2,9 +2,9 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectId.h"
-#include "players/AnimationController.h"
 #include "players/PlayerBase.h"
-#include "players/SyncTransform.h"
+#include "players/control/SyncTransform.h"
+#include "players/view/AnimationController.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

@@ -15,7 +15,7 @@
 #include "online/JavaAdapterClient.h"
 #include "persistence/GZipHelper.h"
 #include "persistence/world/GameData.h"
-#include "players/NickNameViewer.h"
+#include "players/view/NickNameViewer.h"
 #include "world/World.h"
 
 #include <glm/geometric.hpp>

@@ -16,8 +16,8 @@
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "online/PostgreLogUtility.h"
 #include "persistence/SaveManager.h"
-#include "physics/MovementController.h"
-#include "players/ServerPlayerController.h"
+#include "physics/bodies/MovementController.h"
+#include "players/control/ServerPlayerController.h"
 #include "world/streaming/GeneratorBase.h"
 
 #include <glm/gtc/quaternion.hpp>

@@ -4,7 +4,7 @@
 #include "engine/scene/Component.h"
 #include "entities/core/EntityId.h"
 #include "players/PlayerBase.h"
-#include "players/ServerInputController.h"
+#include "players/control/ServerInputController.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

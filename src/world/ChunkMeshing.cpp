@@ -1,5 +1,5 @@
-#include "meshing/ChunkletNeighbourhood.h"
-#include "meshing/MeshBuilder.h"
+#include "meshing/buffers/MeshBuilder.h"
+#include "meshing/chunklets/ChunkletNeighbourhood.h"
 #include "native/ChunkletVisibility.h"
 #include "world/Chunk.h"
 #include "world/World.h"

@@ -5,7 +5,7 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
 #include "generation/population/BiomeGeneratorManager.h"
-#include "physics/Boundaries.h"
+#include "physics/bounds/Boundaries.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -1,6 +1,6 @@
 #include "world/Chunklet.h"
 
-#include "meshing/MeshBuilder.h"
+#include "meshing/buffers/MeshBuilder.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/light/LightController.h"

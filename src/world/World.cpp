@@ -7,7 +7,7 @@
 #include "core/pool/PoolManager.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
-#include "meshing/MeshBuilder.h"
+#include "meshing/buffers/MeshBuilder.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/render/ChunkletGO.h"

@@ -2,7 +2,7 @@
 
 #include "blocks/BlockDatas.h"
 #include "blocks/BlockSet.h"
-#include "players/PlayerStats.h"
+#include "players/model/PlayerStats.h"
 #include "world/BlockHelper.h"
 #include "world/WorldFixture.h"
 

@@ -6,7 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/view/EntityPrefab.h"
-#include "players/PlayerGo.h"
+#include "players/view/PlayerGo.h"
 #include "world/WorldFixture.h"
 #include "world/light/DrawnLight.h"
 #include "world/light/LightController.h"

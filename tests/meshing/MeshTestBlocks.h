@@ -1,8 +1,8 @@
 #pragma once
 
 #include "blocks/BlockDatas.h"
-#include "meshing/BlockMeshTable.h"
-#include "meshing/ChunkletNeighbourhood.h"
+#include "meshing/chunklets/BlockMeshTable.h"
+#include "meshing/chunklets/ChunkletNeighbourhood.h"
 
 namespace vm::testing {
 

@@ -1,11 +1,11 @@
-#include "meshing/MeshData.h"
+#include "meshing/buffers/MeshData.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "blocks/BlockSet.h"
-#include "meshing/BlockMeshTable.h"
-#include "meshing/LiquidNeighbors.h"
 #include "meshing/MeshTestBlocks.h"
+#include "meshing/chunklets/BlockMeshTable.h"
+#include "meshing/chunklets/LiquidNeighbors.h"
 
 #include <gtest/gtest.h>
 

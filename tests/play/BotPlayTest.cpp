@@ -1,9 +1,9 @@
 #include "play/PlayDriver.h"
 
 #include "engine/scene/Stage.h"
-#include "physics/MovementController.h"
-#include "players/BotInputController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
+#include "players/control/BotInputController.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>

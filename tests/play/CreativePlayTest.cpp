@@ -9,9 +9,9 @@
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/building/blueprints/BlueprintMarker.h"
-#include "physics/MovementController.h"
-#include "players/CameraController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
+#include "players/control/CameraController.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "gameplay/items/ItemSet.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
 #include "world/Chunk.h"
 #include "world/World.h"

@@ -13,7 +13,7 @@
 #include "gameplay/drops/Projectiles.h"
 #include "gameplay/items/ItemSet.h"
 #include "meshing/items/ItemMeshBuilder.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
 #include "services/GameAnalyticsController.h"
 #include "world/Chunk.h"

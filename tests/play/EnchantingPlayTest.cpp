@@ -10,7 +10,7 @@
 #include "gameplay/enchanting/Anvil.h"
 #include "gameplay/enchanting/EnchantmentTable.h"
 #include "gameplay/items/ItemSet.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"

@@ -11,10 +11,10 @@
 #include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/world/GameData.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
-#include "players/PlayerStats.h"
+#include "players/model/PlayerStats.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
-#include "physics/MovementController.h"
-#include "players/NickNameViewer.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
+#include "players/view/NickNameViewer.h"
 
 #include <gtest/gtest.h>
 

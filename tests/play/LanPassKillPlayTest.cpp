@@ -20,7 +20,7 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerRemote.h"
 #include "world/Chunk.h"
 #include "world/World.h"

@@ -1,8 +1,8 @@
 #include "play/LanGames.h"
 
-#include "devtools/NetworkFPSDisplay.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "ui/hud/NetworkFPSDisplay.h"
 
 #include <gtest/gtest.h>
 

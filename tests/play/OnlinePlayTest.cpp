@@ -27,7 +27,7 @@
 #include "persistence/world/GameData.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
-#include "players/SkinDatas.h"
+#include "players/model/SkinDatas.h"
 #include "roles/Role.h"
 #include "support/WaitFor.h"
 #include "ui/friends/FriendsWindow.h"

@@ -9,7 +9,7 @@
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/SaveManager.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/hud/PlayerHUD.h"

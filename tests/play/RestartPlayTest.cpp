@@ -13,9 +13,9 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/StorageSwitches.h"
 #include "persistence/chunks/ChunkSerializer.h"
-#include "players/Backpack.h"
-#include "players/Hotbar.h"
 #include "players/PlayerClient.h"
+#include "players/model/Backpack.h"
+#include "players/model/Hotbar.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

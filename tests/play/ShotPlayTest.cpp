@@ -9,9 +9,9 @@
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/ItemSet.h"
-#include "physics/MovementController.h"
-#include "players/HandController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
+#include "players/control/HandController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -3,7 +3,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "gameplay/building/BuildManagerBase.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/Chunk.h"
@@ -134,7 +134,7 @@ TEST(SimulationPlayTest, ADugCellShowsWithinTwoFramesAndIsLitInside) {
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "players/PlayerStats.h"
+#include "players/model/PlayerStats.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "simulation/liquids/FlowControllers.h"
 

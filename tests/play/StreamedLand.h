@@ -3,7 +3,7 @@
 #include "core/math/Vector2i.h"
 #include "core/threading/ThreadProcessor.h"
 #include "core/types/DimensionType.h"
-#include "meshing/MeshBuilder.h"
+#include "meshing/buffers/MeshBuilder.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
 #include "world/streaming/GeneratorBase.h"

@@ -13,7 +13,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "persistence/SaveManager.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"

@@ -12,7 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/CameraView.h"
 #include "generation/WorldGeneration.h"
-#include "meshing/MeshBuilder.h"
+#include "meshing/buffers/MeshBuilder.h"
 #include "native/SpawnFinder.h"
 #include "play/PlayDriver.h"
 #include "play/StreamedLand.h"

@@ -6,7 +6,7 @@
 #include "gameplay/crafting/CraftingTestSupport.h"
 #include "gameplay/items/EffectManager.h"
 #include "gameplay/items/ItemSet.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "ui/windows/PlayerCraftingBackpack.h"
 #include "world/WorldFixture.h"

@@ -1,6 +1,6 @@
 #include "players/PlayerServer.h"
 
-#include "players/ServerPlayerController.h"
+#include "players/control/ServerPlayerController.h"
 
 #include "blocks/BlockDatas.h"
 #include "engine/scene/SceneObject.h"

@@ -6,7 +6,7 @@
 
 #include "core/RandomManager.h"
 #include "generation/GenerationFixture.h"
-#include "physics/Boundaries.h"
+#include "physics/bounds/Boundaries.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {

@@ -7,7 +7,7 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/render/RenderScene.h"
 #include "generation/GenerationFixture.h"
-#include "meshing/MeshBuilder.h"
+#include "meshing/buffers/MeshBuilder.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"

@@ -25,7 +25,7 @@
 #include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-#include "meshing/MeshBuilder.h"
+#include "meshing/buffers/MeshBuilder.h"
 #include "world/Chunk.h"
 #include "world/ChunkWindow.h"
 #include "world/World.h"

@@ -2,7 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "blocks/BlockDatas.h"
-#include "players/PlayerStats.h"
+#include "players/model/PlayerStats.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/IWorld.h"

@@ -16,7 +16,7 @@
 #include "meshing/XRaySettings.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "persistence/world/GameData.h"
-#include "players/PlayerGo.h"
+#include "players/view/PlayerGo.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

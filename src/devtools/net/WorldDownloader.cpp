@@ -1,8 +1,8 @@
 #include "devtools/net/WorldDownloader.h"
 
 #include "core/io/FileWrite.h"
-#include "devtools/net/HttpFetch.h"
 #include "engine/base/Log.h"
+#include "online/HttpFetch.h"
 #include "persistence/PathHelper.h"
 
 #include <future>

@@ -6,9 +6,9 @@
 #include "entities/core/EntityId.h"
 #include "entities/core/IEntity.h"
 #include "entities/view/EntityCuller.h"
-#include "physics/Box.h"
-#include "physics/ControllerBase.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/ControllerBase.h"
+#include "physics/bodies/MovementController.h"
+#include "physics/geometry/Box.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>

@@ -3,7 +3,7 @@
 #include "core/math/Vector3i.h"
 #include "core/types/DamageType.h"
 #include "entities/core/EntityId.h"
-#include "physics/Box.h"
+#include "physics/geometry/Box.h"
 
 #include <glm/vec3.hpp>
 

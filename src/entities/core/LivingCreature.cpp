@@ -19,7 +19,7 @@
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/items/DamageCalculator.h"
-#include "physics/DamageController.h"
+#include "physics/bodies/DamageController.h"
 #include "players/PlayerBase.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"

@@ -4,7 +4,7 @@
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "world/World.h"
 
 #include <glm/geometric.hpp>

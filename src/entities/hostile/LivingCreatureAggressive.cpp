@@ -5,7 +5,7 @@
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/Projectiles.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 #include "players/IPlayer.h"
 #include "world/World.h"
 

@@ -3,7 +3,7 @@
 #include "core/RandomManager.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/SpawnManagerBase.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/IPlayer.h"
 
 #include <glm/geometric.hpp>

@@ -2,7 +2,7 @@
 
 #include "entities/actions/CreatureActions.h"
 #include "entities/view/EntityGo.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 
 #include <glm/geometric.hpp>
 

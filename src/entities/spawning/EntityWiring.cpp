@@ -23,9 +23,9 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
-#include "players/Backpack.h"
-#include "players/CameraController.h"
 #include "players/PlayerClient.h"
+#include "players/control/CameraController.h"
+#include "players/model/Backpack.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
 

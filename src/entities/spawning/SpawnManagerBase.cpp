@@ -28,7 +28,7 @@
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "generation/population/Biome.h"
 #include "generation/population/BiomeIds.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"

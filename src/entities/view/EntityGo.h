@@ -3,7 +3,7 @@
 #include "core/math/Vector3i.h"
 #include "engine/scene/Component.h"
 #include "entities/core/EntityId.h"
-#include "meshing/GroundShadow.h"
+#include "meshing/chunklets/GroundShadow.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>

@@ -20,8 +20,8 @@
 #include "environment/weather/WeatherController.h"
 #include "environment/weather/WeatherViewController.h"
 #include "meshing/items/ItemMeshBuilder.h"
-#include "players/CameraController.h"
 #include "players/PlayerClient.h"
+#include "players/control/CameraController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -16,7 +16,7 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/population/BiomeIds.h"
 #include "persistence/PathHelper.h"
-#include "players/Backpack.h"
+#include "players/model/Backpack.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"

@@ -9,7 +9,7 @@
 #include "gameplay/interaction/BlockUse.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
 #include "world/BlockHelper.h"

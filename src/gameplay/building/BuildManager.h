@@ -6,7 +6,7 @@
 #include "core/math/Vector3i.h"
 #include "core/types/BlockTypes.h"
 #include "engine/base/Event.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 
 #include <glm/vec3.hpp>
 

@@ -15,7 +15,7 @@
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "net/multiplayer/TileEntityMessages.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 #include "simulation/evolution/MushroomFarm.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"

@@ -3,7 +3,7 @@
 #include "gameplay/building/BuildProtector.h"
 #include "gameplay/interaction/BlockUse.h"
 #include "gameplay/items/Item.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 #include "players/PlayerBase.h"
 #include "world/World.h"
 

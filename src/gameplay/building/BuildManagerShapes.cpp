@@ -7,7 +7,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/math/Direction.h"
 #include "core/types/BlockTypes.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"

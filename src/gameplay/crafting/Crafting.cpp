@@ -2,7 +2,7 @@
 
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/items/ItemSet.h"
-#include "players/Backpack.h"
+#include "players/model/Backpack.h"
 #include "services/GameAnalyticsController.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "gameplay/drops/ItemGO.h"
 
-#include "meshing/GroundShadow.h"
+#include "meshing/chunklets/GroundShadow.h"
 
 #include "blocks/BlockDatas.h"
 #include "core/helpers/Conversions.h"

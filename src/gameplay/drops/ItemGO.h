@@ -3,7 +3,7 @@
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "meshing/GroundShadow.h"
+#include "meshing/chunklets/GroundShadow.h"
 
 #include <glm/vec3.hpp>
 

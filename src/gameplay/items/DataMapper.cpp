@@ -3,7 +3,7 @@
 #include "core/records/ServiceRecords.h"
 #include "gameplay/items/ItemSet.h"
 #include "persistence/world/GameData.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 
 namespace vm::DataMapper {
 

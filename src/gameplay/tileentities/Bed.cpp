@@ -10,7 +10,7 @@
 #include "environment/DayNightTimeManager.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
-#include "players/PlayerStats.h"
+#include "players/model/PlayerStats.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"

@@ -3,7 +3,7 @@
 #include "core/math/Direction.h"
 #include "core/records/ItemData.h"
 #include "gameplay/tileentities/BaseTileEntityManager.h"
-#include "players/Backpack.h"
+#include "players/model/Backpack.h"
 
 #include <atomic>
 #include <memory>

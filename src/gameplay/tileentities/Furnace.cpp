@@ -4,7 +4,7 @@
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
-#include "players/Backpack.h"
+#include "players/model/Backpack.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
-#include "meshing/BlockMeshTable.h"
-#include "meshing/MeshData.h"
+#include "meshing/buffers/MeshData.h"
+#include "meshing/chunklets/BlockMeshTable.h"
 #include "world/render/WorldObjects.h"
 
 namespace vm {

@@ -2,12 +2,12 @@
 
 #include "core/io/FileWrite.h"
 #include "core/threading/ThreadProcessor.h"
-#include "devtools/net/HttpFetch.h"
 #include "engine/base/Log.h"
 #include "engine/platform/System.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Routine.h"
 #include "meta/promo/PromoWindows.h"
+#include "online/HttpFetch.h"
 #include "online/JavaAdapterClient.h"
 #include "services/GameAnalyticsController.h"
 

@@ -15,7 +15,7 @@
 #include "engine/ui/Widgets.h"
 #include "meta/coins/CoinViews.h"
 #include "online/JavaAdapterClient.h"
-#include "players/PlayerGo.h"
+#include "players/view/PlayerGo.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
 

@@ -4,7 +4,7 @@
 #include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
 #include "engine/ui/Component.h"
-#include "players/SkinDatas.h"
+#include "players/model/SkinDatas.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/WorldChangeManager.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 #include "players/PlayerServer.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"

@@ -18,11 +18,11 @@
 #include "net/multiplayer/ItemNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/PostgreLogUtility.h"
-#include "players/Armor.h"
 #include "players/PlayerBase.h"
 #include "players/PlayerClient.h"
 #include "players/PlayerRemote.h"
 #include "players/PlayerServer.h"
+#include "players/model/Armor.h"
 #include "ui/windows/PlayerCraftingBackpack.h"
 
 #include <glm/geometric.hpp>

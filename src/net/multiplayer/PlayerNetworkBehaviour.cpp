@@ -33,13 +33,13 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
-#include "physics/DrawHelper.h"
+#include "physics/geometry/DrawHelper.h"
 #include "players/PlayerDummy.h"
-#include "players/PlayerGo.h"
 #include "players/PlayerRemote.h"
 #include "players/PlayerServer.h"
-#include "players/PlayerStats.h"
-#include "players/SyncTransform.h"
+#include "players/control/SyncTransform.h"
+#include "players/model/PlayerStats.h"
+#include "players/view/PlayerGo.h"
 
 #include <glm/vec3.hpp>
 

@@ -11,7 +11,7 @@
 #include "net/multiplayer/PlayerManager.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 #include "players/PlayerBase.h"
-#include "players/PlayerStats.h"
+#include "players/model/PlayerStats.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"

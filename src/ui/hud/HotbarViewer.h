@@ -2,7 +2,7 @@
 
 #include "engine/base/Event.h"
 #include "gameplay/items/Item.h"
-#include "players/Hotbar.h"
+#include "players/model/Hotbar.h"
 
 #include <array>
 #include <cstdint>

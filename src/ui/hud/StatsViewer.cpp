@@ -7,7 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
-#include "players/PlayerStats.h"
+#include "players/model/PlayerStats.h"
 #include "ui/menu/MenuLayouts.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "engine/ui/Scroll.h"
 #include "environment/sound/SoundManager.h"
 #include "gameplay/tileentities/Chest.h"
-#include "players/Backpack.h"
-#include "players/Hotbar.h"
+#include "players/model/Backpack.h"
+#include "players/model/Hotbar.h"
 #include "ui/windows/ItemViewer.h"
 #include "ui/windows/ItemViewerPool.h"
 

@@ -5,7 +5,7 @@
 #include "gameplay/tileentities/Chest.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/NetworkTransport.h"
-#include "players/Backpack.h"
+#include "players/model/Backpack.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"

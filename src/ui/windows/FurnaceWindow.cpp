@@ -8,7 +8,7 @@
 #include "gameplay/tileentities/Furnace.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/NetworkTransport.h"
-#include "players/Backpack.h"
+#include "players/model/Backpack.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/windows/BackpackViewers.h"

@@ -1,8 +1,8 @@
 #include "ui/windows/PlayerCraftingBackpack.h"
 
 #include "core/helpers/Helper.h"
-#include "players/Backpack.h"
 #include "players/PlayerBase.h"
+#include "players/model/Backpack.h"
 
 namespace vm {
 

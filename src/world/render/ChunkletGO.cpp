@@ -4,7 +4,7 @@
 
 #include "engine/render/Color.h"
 #include "engine/render/Mesh.h"
-#include "meshing/MeshData.h"
+#include "meshing/buffers/MeshData.h"
 #include "world/render/WorldObjects.h"
 
 namespace vm {

@@ -4,7 +4,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
-#include "meshing/MeshData.h"
+#include "meshing/buffers/MeshData.h"
 
 namespace vm {
 

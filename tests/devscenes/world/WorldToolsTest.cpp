@@ -9,7 +9,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "meshing/XRaySettings.h"
-#include "players/PlayerGo.h"
+#include "players/view/PlayerGo.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/windows/ItemViewer.h"
 #include "ui/windows/ItemViewerPool.h"

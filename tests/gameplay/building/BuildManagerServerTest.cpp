@@ -2,7 +2,7 @@
 
 #include "gameplay/building/BuildProtector.h"
 #include "gameplay/items/Item.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 
 #include "BuildingTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "gameplay/building/BuildingTestSupport.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 
 #include <gtest/gtest.h>
 

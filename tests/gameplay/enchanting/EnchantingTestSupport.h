@@ -2,7 +2,7 @@
 
 #include "core/helpers/Helper.h"
 #include "gameplay/items/ItemSet.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerBase.h"
 #include "world/WorldFixture.h"
 

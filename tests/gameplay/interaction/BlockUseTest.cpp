@@ -8,9 +8,9 @@
 #include "gameplay/crafting/CraftingTestSupport.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerBase.h"
-#include "players/PlayerStats.h"
+#include "players/model/PlayerStats.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "world/WorldFixture.h"
 

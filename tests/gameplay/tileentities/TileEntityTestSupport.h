@@ -5,8 +5,8 @@
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "players/Backpack.h"
 #include "players/IPlayer.h"
+#include "players/model/Backpack.h"
 #include "world/WorldFixture.h"
 
 #include "../crafting/CraftingTestSupport.h"

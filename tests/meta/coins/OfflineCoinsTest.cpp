@@ -18,7 +18,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "players/PlayerClient.h"
-#include "players/SkinDatas.h"
+#include "players/model/SkinDatas.h"
 #include "services/GameAnalyticsController.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"

@@ -1,6 +1,6 @@
 #include "core/services/ServiceLocator.h"
 #include "persistence/SaveManager.h"
-#include "players/PlayerStats.h"
+#include "players/model/PlayerStats.h"
 
 #include "HostedWorld.h"
 

@@ -14,7 +14,7 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
-#include "players/Backpack.h"
+#include "players/model/Backpack.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/WorldFixture.h"

@@ -29,7 +29,7 @@
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
-#include "players/Backpack.h"
+#include "players/model/Backpack.h"
 #include "world/Chunk.h"
 #include "world/WorldFixture.h"
 

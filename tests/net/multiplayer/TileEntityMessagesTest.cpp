@@ -9,7 +9,7 @@
 #include "net/multiplayer/NetworkTransport.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "net/rpc/RpcTestSupport.h"
-#include "physics/MovementController.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerBase.h"
 
 #include "../../gameplay/tileentities/TileEntityTestSupport.h"

@@ -6,7 +6,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/Furnace.h"
-#include "players/Backpack.h"
+#include "players/model/Backpack.h"
 #include "support/JoinedDevice.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ChestWindow.h"

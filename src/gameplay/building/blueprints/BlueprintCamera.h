@@ -4,7 +4,7 @@
 #include "engine/scene/Component.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintMarker.h"
-#include "players/IControllable.h"
+#include "players/control/IControllable.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>

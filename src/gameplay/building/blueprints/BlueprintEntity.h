@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entities/core/Entity.h"
-#include "physics/AABBHelper.h"
+#include "physics/bounds/AABBHelper.h"
 
 #include <optional>
 #include <string>

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/config/DebugPerf.h"
+#include "meshing/buffers/MeshBuffer.h"
+
+namespace vm {
+
+class ChunkletNeighbourhood;
+class ThreadProcessor;
+
+/// A finished chunklet mesh on its way to the chunklet.
+struct ChunkletMeshResult {
+    int ChunkletIndex = 0;
+    std::uint32_t Generation = 0;  // the chunk's pool generation when the mesh was asked for
+    MeshBuffer Mesh;               // full, or colours only for a light-only job
+    bool Valid = false;            // false: nothing to draw (rendering off, or no geometry)
+};
+
+/// What a chunk offers the mesh builder; the world's chunk implements it. Meshing reads the chunk
+/// only through a copy, so it takes none of the chunk's locks.
+class IChunkletMeshSource {
+  public:
+    virtual ~IChunkletMeshSource() = default;
+
+    /// False once the chunk is back in its pool or is being disposed; its waiting jobs then end
+    /// without a result. Any thread.
+    virtual bool IsLiveForMeshing() const = 0;
+    /// Increases each time the chunk object is reused for another column. Any thread.
+    virtual std::uint32_t PoolGeneration() const = 0;
+    /// Applies light changes queued for the chunk, so that the mesh shows current light. Runs on
+    /// the meshing thread before the copy.
+    virtual void ApplyPendingLight() = 0;
+    /// The builder thread's marks, one per chunklet: the pass in which the chunklet was last meshed.
+    /// Only the builder thread reads and writes them. Null once the chunk itself is gone.
+    virtual std::array<int, 8>* BuilderMark() = 0;
+    /// Any thread: a mesh of chunklet `chunkletIndex` was asked for at `when`; the chunk and the
+    /// chunklet both keep the time.
+    virtual void SetMeshUpdatedTime(int chunkletIndex, std::chrono::system_clock::time_point when) = 0;
+    /// Fills `into` for chunklet `chunkletIndex` (0 bottom to 7 top) from the chunk's cells and
+    /// published light and its neighbours'; a neighbour that is missing or back in its pool reads as
+    /// void. This is also where the chunklet's visibility mask is refreshed, on either path.
+    virtual void CopyNeighbourhood(int chunkletIndex, ChunkletNeighbourhood& into) = 0;
+    /// Main thread: the chunklet's new mesh. A result whose generation is not the chunk's current
+    /// one belongs to the column the chunk held before and is dropped by the chunk.
+    virtual void OnChunkletMeshed(ChunkletMeshResult result) = 0;
+};
+
+/// The one entry through which chunklet meshes are built. A request takes a pooled buffer and is
+/// meshed either on the builder thread (the default) or at once on the calling thread; both paths
+/// run the same geometry core, and the result reaches the chunk through the main-thread queue.
+/// Requests may come from any thread. Owned by the application; outlives the world's chunks, and
+/// its destructor stops and joins the builder thread.
+class MeshBuilder {
+  public:
+    explicit MeshBuilder(ThreadProcessor& threads);
+    ~MeshBuilder();
+    MeshBuilder(const MeshBuilder&) = delete;
+    MeshBuilder& operator=(const MeshBuilder&) = delete;
+
+    /// Starts the builder thread; a second call does nothing.
+    void Initialize();
+    /// Stops the builder thread after its current batch and waits for it. Waiting jobs are dropped
+    /// and their buffers returned.
+    void Finalize();
+
+    /// Meshes one chunklet; `onlyLight` refreshes the colours of its last full mesh.
+    void CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSource>& currentChunk, int chunkletIndex,
+                               bool onlyLight);
+    /// Meshes chunklets min(cmax, 7) down to 0, top first.
+    void CalculateMesh(const std::shared_ptr<IChunkletMeshSource>& currentChunk, int cmax, bool onlyLight);
+
+    /// On (the native-meshing switch, by default): the builder thread meshes; off: the calling thread does.
+    void SetUseBuilderThread(bool on) { _useBuilderThread.store(on); }
+    /// A server that draws nothing completes every request at once with nothing built.
+    void SetRenderOff(bool off) { _renderOff.store(off); }
+    /// The lowest performance setting: opaque leaves, shade without corner light, two-sided liquids.
+    void SetLowPerformance(bool low) { _lowPerformance.store(low); }
+
+    /// Requests waiting for the builder thread.
+    std::size_t PendingCount() const;
+    /// True while no request waits and no batch is being meshed.
+    bool IsIdle() const;
+    const std::shared_ptr<MeshDataPool>& Pool() const { return _pool; }
+
+    /// Meshes one chunklet of `chunk` into `mesh` on this thread, as both paths do.
+    /// Returns false when the chunklet holds nothing to draw.
+    static bool BuildChunklet(IChunkletMeshSource& chunk, int chunkletIndex, MeshData& mesh,
+                              bool lowPerformance);
+
+    /// One queued job: the chunk, its chunklet and the pooled buffer the job owns until it is handed
+    /// to the chunk or dropped.
+    struct MeshRecord {
+        std::shared_ptr<IChunkletMeshSource> chunk;
+        MeshBuffer mesh_data;
+        int chunklet_idx = 0;
+        std::uint32_t generation = 0;  // the chunk's pool generation when the job was asked for
+        /// How the finished buffer reaches the chunk: always the standard completion, kept with the job
+        /// so that no callback object is made per job.
+        void (MeshBuilder::*on_complete)(const MeshRecord&, MeshBuffer, bool) = &MeshBuilder::OnComplete;
+    };
+
+    /// True when the job's chunk went back to its pool, is being disposed or holds another column by now.
+    static bool ChunkIsDisposed(const MeshRecord& record);
+
+  private:
+    /// Appends a job to the list producers fill now.
+    void Push(MeshRecord record);
+    void BuilderLoop();
+    void RunBatch(std::vector<MeshRecord>& batch, int pass);
+    /// Meshes a job on this thread and completes it, unless its chunk was disposed meanwhile.
+    void CalculateChunkMeshData(MeshRecord& record);
+    /// Hands a finished buffer to the chunk through the main-thread queue.
+    void OnComplete(const MeshRecord& record, MeshBuffer mesh, bool data_valid);
+
+    ThreadProcessor& _threads;
+    std::shared_ptr<MeshDataPool> _pool = MeshDataPool::Create();
+    std::atomic<bool> _useBuilderThread{DebugPerf::IsCppMeshBuilder()};
+    std::atomic<bool> _renderOff{false};
+    std::atomic<bool> _lowPerformance{false};
+
+    // Producers append to the list that the low bit of `active_queue` selects; the builder thread
+    // takes that list as its batch by stepping `active_queue`, so producers fill the other one
+    // meanwhile. Appending and stepping happen under `_mutex`; the batch itself is meshed outside it.
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::array<std::vector<MeshRecord>, 2> mesh_builder_queue;
+    std::atomic<int> active_queue{0};
+    std::atomic<bool> active_app{false};  // the builder thread is meant to run
+    bool _busy = false;
+    std::thread _thread;
+};
+
+}  // namespace vm

@@ -1,0 +1,292 @@
+#include "meshing/chunklets/ChunkletMesher.h"
+
+#include <cstring>
+
+#include "meshing/buffers/MeshData.h"
+#include "meshing/chunklets/BlockMeshTable.h"
+#include "meshing/chunklets/ChunkletNeighbourhood.h"
+#include "meshing/chunklets/LiquidNeighbors.h"
+
+namespace vm {
+
+namespace {
+
+using N = ChunkletNeighbourhood;
+
+bool IsWater(BlockData c) {
+    return c.InnerItemId() == ItemId::Flowing_Water;
+}
+bool IsLava(BlockData c) {
+    return c.InnerItemId() == ItemId::Flowing_Lava;
+}
+bool IsLiquid(BlockData c) {
+    return IsWater(c) || IsLava(c);
+}
+
+/// A cell of the window by chunk-local x, z and chunklet-local y; outside it lies void.
+BlockData GetBlockNeighbor(const N& around, int x, int y, int z) {
+    return N::Inside(x, y, z) ? around.Cell(x, y, z) : BlockDatas::VoidBlock;
+}
+
+/// The face tests, pure functions of two cells and the block table. In the tests that take a
+/// position, (x, y, z) is the tested neighbour's place in the window.
+class FaceTests {
+  public:
+    FaceTests(const BlockMeshTable& table, const N& around) : _t(table), _around(around) {}
+
+    bool Transparent(BlockData c) const { return _t.Of(c).IsTransparent; }
+
+    bool IsBothNeighboursTransparent(BlockData currentBlockData, BlockData checkBlockData) const {
+        if (currentBlockData.IsBlueprint())
+            return checkBlockData.IsBlueprint() ? !checkBlockData.IsVisible() : true;
+        return Transparent(currentBlockData) && Transparent(checkBlockData) &&
+               currentBlockData.InnerItemId() != checkBlockData.InnerItemId();
+    }
+    bool IsTransparentNeighbour(BlockData currentBlockData, BlockData checkBlockData) const {
+        return (checkBlockData.IsBlueprint() || Transparent(checkBlockData)) &&
+               !(currentBlockData.IsBlueprint() || Transparent(currentBlockData));
+    }
+    // A liquid cell under the same liquid is full; -1 (its own height applies) otherwise.
+    static float GetFallingWaterHeight(BlockData currentBlockData, BlockData aboveBlockData) {
+        return IsWater(currentBlockData) && IsWater(aboveBlockData) ? 1.0f : -1.0f;
+    }
+    static float GetFallingLavaHeight(BlockData currentBlockData, BlockData aboveBlockData) {
+        return IsLava(currentBlockData) && IsLava(aboveBlockData) ? 1.0f : -1.0f;
+    }
+    static float SurfaceHeight(BlockData cell, BlockData above, bool water) {
+        const float h = water ? GetFallingWaterHeight(cell, above) : GetFallingLavaHeight(cell, above);
+        return h < 0 ? cell.Height() : h;
+    }
+    static bool IsLiquidSuit(bool isWater, bool isLava, ItemId idToCheck) {
+        return (isWater && idToCheck == ItemId::Flowing_Water) ||
+               (isLava && idToCheck == ItemId::Flowing_Lava);
+    }
+    static bool IsSideDirection(Direction direction) {
+        return direction != Direction::Up && direction != Direction::Down;
+    }
+    bool CheckTransparentHeight(BlockData currentBlockData, BlockData checkBlockData,
+                                BlockData aboveCurrentBlockData, int x, int y, int z) const {
+        const bool bothWater = IsWater(currentBlockData) && IsWater(checkBlockData);
+        const bool bothLava = IsLava(currentBlockData) && IsLava(checkBlockData);
+        if (!bothWater && !bothLava) return checkBlockData.Height() < currentBlockData.Height();
+        const BlockData aboveCheck = GetBlockNeighbor(_around, x, y + 1, z);
+        return SurfaceHeight(checkBlockData, aboveCheck, bothWater) <
+               SurfaceHeight(currentBlockData, aboveCurrentBlockData, bothWater);
+    }
+    bool IsLiquidDifferentHeight(BlockData currentBlockData, BlockData checkBlockData,
+                                 BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
+                                 int z) const {
+        return checkHeight && Transparent(currentBlockData) && Transparent(checkBlockData) &&
+               CheckTransparentHeight(currentBlockData, checkBlockData, aboveCurrentBlockData, x, y, z);
+    }
+    bool IsLiquidNeighbour(BlockData currentBlockData, BlockData checkBlockData) const {
+        return Transparent(currentBlockData) && Transparent(checkBlockData) &&
+               (_t.Of(currentBlockData).IsCollider != _t.Of(checkBlockData).IsCollider) &&
+               !IsLiquid(currentBlockData) && IsLiquid(checkBlockData);
+    }
+    bool IsRenderTransparentBlockSide(BlockData currentBlockData, BlockData checkBlockData,
+                                      BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
+                                      int z) const {
+        return IsBothNeighboursTransparent(currentBlockData, checkBlockData) ||
+               IsTransparentNeighbour(currentBlockData, checkBlockData) ||
+               IsLiquidDifferentHeight(currentBlockData, checkBlockData, aboveCurrentBlockData, checkHeight,
+                                       x, y, z) ||
+               IsLiquidNeighbour(currentBlockData, checkBlockData);
+    }
+    bool IsRenderTransparentBlockDown(BlockData currentBlockData, BlockData checkBlockData,
+                                      BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
+                                      int z) const {
+        return IsRenderTransparentBlockSide(currentBlockData, checkBlockData, aboveCurrentBlockData,
+                                            checkHeight, x, y, z);
+    }
+    bool IsRenderTransparentBlockUp(BlockData currentBlockData, BlockData checkBlockData,
+                                    BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
+                                    int z) const {
+        if (IsRenderTransparentBlockSide(currentBlockData, checkBlockData, aboveCurrentBlockData, checkHeight,
+                                         x, y, z))
+            return true;
+        // A liquid's top shows under every other block.
+        return IsLiquid(currentBlockData) && checkBlockData.InnerItemId() != ItemId::Air &&
+               checkBlockData.InnerItemId() != currentBlockData.InnerItemId();
+    }
+    bool IsNonSolidNeighbour(BlockData currentBlockData, BlockData checkBlockData, Direction direction,
+                             float height) const {
+        if (IsSideDirection(direction) && currentBlockData.InnerItemId() == ItemId::Snow &&
+            checkBlockData.InnerItemId() == ItemId::Snow)
+            return false;
+        return !_t.Of(checkBlockData).IsSolid(direction) || height < 1.0f;
+    }
+    bool IsEdgeOfLiquid(BlockData liquid, bool isWater, bool isLava) const {
+        const bool solid = _t.Of(liquid).IsSolid(Direction::South);
+        const bool same = IsLiquidSuit(isWater, isLava, liquid.InnerItemId());
+        return !solid || (!same && Transparent(liquid));
+    }
+
+  private:
+    const BlockMeshTable& _t;
+    const N& _around;
+};
+
+LiquidNeighbors FillLiquidNeighbours(const FaceTests& tests, const N& a, int x, int y, int z, BlockData cell,
+                                     float h, BlockData below) {
+    const bool isWater = IsWater(cell), isLava = !isWater;
+    const auto same = [&](BlockData n) { return FaceTests::IsLiquidSuit(isWater, isLava, n.InnerItemId()); };
+    const auto up = [&](BlockData n) { return same(n) ? n.Height() : h; };
+    const auto down = [&](BlockData n) { return same(n) ? n.Height() : 0.0f; };
+    const BlockData f = a.Cell(x, y, z + 1), b = a.Cell(x, y, z - 1), r = a.Cell(x + 1, y, z),
+                    l = a.Cell(x - 1, y, z);
+    const BlockData fr = GetBlockNeighbor(a, x + 1, y, z + 1), fl = GetBlockNeighbor(a, x - 1, y, z + 1),
+                    br = GetBlockNeighbor(a, x + 1, y, z - 1), bl = GetBlockNeighbor(a, x - 1, y, z - 1);
+    LiquidNeighbors n;
+    n.Inited = true;
+    n.ForwardUp = up(f), n.BackwardUp = up(b), n.RightUp = up(r), n.LeftUp = up(l);
+    n.ForwardRightUp = up(fr), n.ForwardLeftUp = up(fl), n.BackwardRightUp = up(br),
+    n.BackwardLeftUp = up(bl);
+    n.ForwardDown = down(f), n.BackwardDown = down(b), n.RightDown = down(r), n.LeftDown = down(l);
+    n.ForwardRightDown = down(fr), n.ForwardLeftDown = down(fl), n.BackwardRightDown = down(br),
+    n.BackwardLeftDown = down(bl);
+    n.IsDown = same(below);
+    n.IsForwardAir = tests.IsEdgeOfLiquid(f, isWater, isLava);
+    n.IsBackwardAir = tests.IsEdgeOfLiquid(b, isWater, isLava);
+    n.IsRightAir = tests.IsEdgeOfLiquid(r, isWater, isLava);
+    n.IsLeftAir = tests.IsEdgeOfLiquid(l, isWater, isLava);
+    return n;
+}
+
+/// Which of a cube's six faces show.
+struct ShownFaces {
+    bool up, down, north, south, east, west;
+};
+
+/// The shown faces of a whole cube: the full cell, its whole tile, facing out, the tile upright.
+void EmitCubeFaces(MeshData& mesh, int x, int y, int z, const BlockData& cell, std::uint8_t light,
+                   const ShownFaces& shown) {
+    const MeshBorders box{};
+    const UvBorders uv{};
+    constexpr bool kOutward = false;     // the normal's side: inward faces are for liquids seen from below
+    constexpr bool kUnmirrored = false;  // the tile as drawn
+    constexpr Direction S = Direction::South, None = Direction::None;
+    if (shown.up) mesh.FaceDataUp(x, y, z, cell, light, box, uv, kOutward, S, None);
+    if (shown.down) mesh.FaceDataDown(x, y, z, cell, light, box, uv, kOutward, S, None);
+    if (shown.north) mesh.FaceDataNorth(x, y, z, cell, light, box, uv, kOutward, kUnmirrored, S, None);
+    if (shown.south) mesh.FaceDataSouth(x, y, z, cell, light, box, uv, kOutward, kUnmirrored, S, None);
+    if (shown.east) mesh.FaceDataEast(x, y, z, cell, light, box, uv, kOutward, kUnmirrored, S, None);
+    if (shown.west) mesh.FaceDataWest(x, y, z, cell, light, box, uv, kOutward, kUnmirrored, S, None);
+}
+
+}  // namespace
+
+bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, bool lowPerformance) {
+    mesh.Neighbourhood = &around;
+    mesh.SimpleLight = lowPerformance;
+    const BlockMeshTable& t = *mesh.Blocks;
+    const FaceTests tests(t, around);
+    const XRaySettings& xray = XRaySettings::Instance();
+    const bool xrayOn = xray.Enabled();  // read once: the walk's stores could otherwise alias it
+    const BlockData* cells = around.Cells();
+    const std::uint8_t* lights = around.Lights();
+    const int base = around.BaseY();
+    const std::size_t before = mesh.Colors().size();
+
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            int i = N::Index(x, 0, z);
+            for (int y = 0; y < 16; ++y, i += N::kStrideY) {
+                // Neighbours are read in place: copying six-byte cells costs more than the tests.
+                const BlockData& raw = cells[i];
+                if (raw.GetItemId() == ItemId::Air && !raw.IsVisibleBlueprint() && !xrayOn) continue;
+                const BlockData cell = xrayOn ? xray.CheckXRay(raw) : raw;
+                if (cell.GetItemId() == ItemId::Air && !cell.IsVisibleBlueprint()) continue;
+                const std::uint8_t light = lights[i];
+                const BlockMeshInfo& kind = t.Of(cell);
+                const BlockData& above = cells[i + N::kStrideY];
+                const BlockData& below = cells[i - N::kStrideY];
+                const BlockData& forward = cells[i + N::kStrideZ];
+                const BlockData& back = cells[i - N::kStrideZ];
+                const BlockData& right = cells[i + N::kStrideX];
+                const BlockData& left = cells[i - N::kStrideX];
+                const int Y = base + y;
+                if (!kind.IsCube) {
+                    mesh.NonCubeData(x, Y, z, cell, light, above, below, forward, back, right, left);
+                    continue;
+                }
+                if (!xrayOn && !cell.IsBlueprint() && !kind.IsTransparent) {
+                    // An opaque cube: a face shows unless an opaque, solid neighbour covers it.
+                    const bool solidCube = kind.SolidMask == 0x3F;
+                    const auto open = [&](const BlockData& n, Direction side) {
+                        // Most neighbours of stone are the same stone: no table lookup for them.
+                        if (solidCube && std::memcmp(&n, &raw, sizeof(BlockData)) == 0) return false;
+                        return n.IsBlueprint() || !t.Of(n).Occludes(side);
+                    };
+                    const bool drawUp = open(above, Direction::Down) || cell.Height() < 1.0f;
+                    const bool drawDown = open(below, Direction::Up);
+                    const bool drawNorth = open(forward, Direction::South);
+                    const bool drawSouth = open(back, Direction::North);
+                    const bool drawEast = open(right, Direction::West);
+                    const bool drawWest = open(left, Direction::East);
+                    EmitCubeFaces(mesh, x, Y, z, cell, light,
+                                  {drawUp, drawDown, drawNorth, drawSouth, drawEast, drawWest});
+                    continue;
+                }
+                const bool water = IsWater(cell);
+                const bool liquid = water || IsLava(cell);
+                const float h = liquid ? FaceTests::SurfaceHeight(cell, above, water) : cell.Height();
+
+                if (cell.InnerItemId() == ItemId::Air) continue;  // a shown ghost of nothing
+                // A full-height transparent cell beside an identical one (water in water, a glass
+                // wall, a leaf cluster) shows no face between them.
+                const std::uint64_t word = cell.ToWord();
+                const bool full = !cell.IsBlueprint() && cell.Height() >= 1.0f;
+                const auto same = [&](const BlockData& n, Direction side) {
+                    return full && n.ToWord() == word && kind.IsSolid(side);
+                };
+                if (same(above, Direction::Down) && same(below, Direction::Up) &&
+                    same(forward, Direction::South) && same(back, Direction::North) &&
+                    same(right, Direction::West) && same(left, Direction::East))
+                    continue;
+                const BlockData up = xray.CheckXRay(above), down = xray.CheckXRay(below);
+                const BlockData north = xray.CheckXRay(forward), south = xray.CheckXRay(back);
+                const BlockData east = xray.CheckXRay(right), west = xray.CheckXRay(left);
+                const bool drawUp = tests.IsRenderTransparentBlockUp(cell, up, above, false, x, y + 1, z) ||
+                                    tests.IsNonSolidNeighbour(cell, up, Direction::Down, h);
+                const bool drawDown =
+                    tests.IsRenderTransparentBlockDown(cell, down, above, false, x, y - 1, z) ||
+                    tests.IsNonSolidNeighbour(cell, down, Direction::Up, 1);
+                const bool drawNorth =
+                    tests.IsRenderTransparentBlockSide(cell, north, above, true, x, y, z + 1) ||
+                    tests.IsNonSolidNeighbour(cell, north, Direction::South, 1);
+                const bool drawSouth =
+                    tests.IsRenderTransparentBlockSide(cell, south, above, true, x, y, z - 1) ||
+                    tests.IsNonSolidNeighbour(cell, south, Direction::North, 1);
+                const bool drawEast =
+                    tests.IsRenderTransparentBlockSide(cell, east, above, true, x + 1, y, z) ||
+                    tests.IsNonSolidNeighbour(cell, east, Direction::West, 1);
+                const bool drawWest =
+                    tests.IsRenderTransparentBlockSide(cell, west, above, true, x - 1, y, z) ||
+                    tests.IsNonSolidNeighbour(cell, west, Direction::East, 1);
+                if (!(drawUp || drawDown || drawNorth || drawSouth || drawEast || drawWest)) continue;
+
+                if (liquid) {
+                    const LiquidNeighbors n = FillLiquidNeighbours(tests, around, x, y, z, cell, h, below);
+                    const MeshBorders box = MeshBorders::UpTo(h);
+                    // On the lowest setting liquid faces are also built inward, to be seen from below.
+                    for (int pass = 0; pass < (lowPerformance ? 2 : 1); ++pass) {
+                        const bool inv = pass == 1;
+                        if (drawUp) mesh.FaceDataUpLiquid(x, Y, z, cell, light, box, inv, n);
+                        if (drawDown) mesh.FaceDataDownLiquid(x, Y, z, cell, light, box, inv, n);
+                        if (drawNorth) mesh.FaceDataNorthLiquid(x, Y, z, cell, light, box, inv, n);
+                        if (drawSouth) mesh.FaceDataSouthLiquid(x, Y, z, cell, light, box, inv, n);
+                        if (drawEast) mesh.FaceDataEastLiquid(x, Y, z, cell, light, box, inv, n);
+                        if (drawWest) mesh.FaceDataWestLiquid(x, Y, z, cell, light, box, inv, n);
+                    }
+                    continue;
+                }
+                EmitCubeFaces(mesh, x, Y, z, cell, light,
+                              {drawUp, drawDown, drawNorth, drawSouth, drawEast, drawWest});
+            }
+        }
+    }
+    return mesh.Colors().size() > before;
+}
+
+}  // namespace vm

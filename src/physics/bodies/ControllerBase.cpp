@@ -1,0 +1,96 @@
+#include "physics/bodies/ControllerBase.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+ControllerBase::~ControllerBase() = default;
+
+MovementBaseData ControllerBase::GetMovementBaseData() const {
+    MovementBaseData data;
+    data.IsAbleToClimb = false;
+    return data;
+}
+
+Direction ControllerBase::CompassDirection(const glm::vec3& forward) {
+    glm::vec3 f(forward.x, 0, forward.z);
+    if (glm::dot(f, f) <= 0) return Direction::North;
+    f = glm::normalize(f);
+    // Within 45 degrees of an axis: the cosine to it is at least that of 45 degrees. The tests go North,
+    // East, South, West, so a look exactly between two directions takes the earlier one.
+    constexpr float kCos45 = 0.70710677f - 1e-6f;
+    if (f.z >= kCos45) return Direction::North;
+    if (f.x >= kCos45) return Direction::East;
+    if (-f.z >= kCos45) return Direction::South;
+    return Direction::West;
+}
+
+Direction ControllerBase::RaiseLookDirection(const glm::vec3& forward) {
+    const Direction direction = CompassDirection(forward);
+    LookDirectionChanged.Raise(direction);
+    return direction;
+}
+
+void ControllerBase::SetRunningState(bool on) {
+    if (_movementController) _movementController->SetRunningState(on);
+}
+
+void ControllerBase::SetAutoJumpAbility(bool on) {
+    if (_movementController) _movementController->SetAutoJumpAbility(on);
+}
+
+void ControllerBase::ResetMovementParameters() {
+    if (_movementController) _movementController->ResetParameters();
+}
+
+void ControllerBase::OnJumpIntoBoat(bool inBoat) {
+    if (_surroundings) _surroundings->OnBoatStateChangedEvent(inBoat);
+    if (_movementController) _movementController->OnBoatStateChangedEvent(inBoat);
+}
+
+void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
+    const MovementBaseData data = GetMovementBaseData();
+    _boundsController.reset();
+    _surroundings = std::make_unique<SurroundingsController>(world, data.Size);
+    _boundsController = std::make_unique<BoundsController>(*_surroundings, _collisionDistanceMargin,
+                                                           Box::Around(glm::vec3(0.0f), data.Size));
+    _firstLanding = {};
+    _jumpSound = {};
+    _landingSound = {};
+    _movementController = std::make_unique<MovementController>(world, data, isPlayer, effects);
+    _movementController->AttachBounds(*_surroundings);
+    _jumpSound = _movementController->JumpedEvent.Subscribe([this] { PlayJumpSound(); });
+    _landingSound = _movementController->Landed.Subscribe([this](float) { PlayLandingSound(); });
+    _firstFall = true;
+    _firstLanding = _movementController->IsGroundedStateChangedEvent.Subscribe(
+        [this](bool grounded) { OnIsGroundedStateChanged(grounded); });
+}
+
+void ControllerBase::OnIsGroundedStateChanged(bool grounded) {
+    GroundedStateChanged();
+    if (grounded)
+        PlayGroundedAnimation();
+    else
+        PlayFallAnimation();
+    if (!grounded || !_firstFall) return;
+    _firstFall = false;
+    OnFirstGrounded();
+}
+
+HazardScan ControllerBase::UpdateSurroundBlocks(const Box& body, const glm::quat& rotation) {
+    return ScanHazards(*_surroundings, *_boundsController, body, rotation);
+}
+
+glm::vec3 ControllerBase::SetNewPosition(const glm::vec3& current, glm::vec3 position) {
+    position.y = std::clamp(position.y, kLowestBody, kHighestBody);
+    const bool moved = std::fabs(current.x - position.x) > kMoveThreshold ||
+                       std::fabs(current.z - position.z) > kMoveThreshold;
+    const bool vertical = !moved && std::fabs(current.y - position.y) > kMoveThreshold;
+    OnMovingState.Raise(moved, vertical);
+    return position;
+}
+
+}  // namespace vm

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/math/Direction.h"
+#include "engine/base/Event.h"
+#include "physics/bodies/DamageController.h"
+#include "physics/bodies/MovementController.h"
+#include "physics/bounds/BoundsController.h"
+#include "physics/bounds/SurroundingsController.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+
+namespace vm {
+
+class EffectManager;
+class World;
+
+/// What every body that moves through the world shares, the player's and each creature's: the cells
+/// around it, its bounds controller (its collision box and the blocks that touch it), the movement
+/// controller that steps it, the kind's movement values, the write of each step's result (the height
+/// held inside the world, the move told to `OnMovingState`), the compass direction of its look and the
+/// forwarding of its mode switches. The body itself supplies its position, box and look. Main thread.
+class ControllerBase {
+  public:
+    /// The lowest and highest a body stands, as the height half a block over its soles.
+    static constexpr float kLowestBody = 1;
+    static constexpr float kHighestBody = 125;
+    /// The margin by which a body feels blocks past its own box.
+    static constexpr float _collisionDistanceMargin = 0.1f;
+    /// A change of position smaller than this along an axis is no move.
+    static constexpr float kMoveThreshold = 0.0001f;
+
+    ControllerBase() = default;
+    virtual ~ControllerBase();
+    ControllerBase(const ControllerBase&) = delete;
+    ControllerBase& operator=(const ControllerBase&) = delete;
+
+    /// How this body moves. The base gives the defaults, a body that does not climb; each kind changes
+    /// single values of them.
+    virtual MovementBaseData GetMovementBaseData() const;
+
+    /// The compass direction of a look: North when it lies within 45 degrees of +z, else East within 45
+    /// degrees of +x, else South within 45 degrees of -z, else West. Its height counts for nothing; a
+    /// look straight up or down is North.
+    static Direction CompassDirection(const glm::vec3& forward);
+    /// Tells `LookDirectionChanged` the compass direction of a look, and returns it.
+    Direction RaiseLookDirection(const glm::vec3& forward);
+
+    // The body's mode switches, passed on to its movement controller.
+    void SetRunningState(bool on);
+    void SetAutoJumpAbility(bool on);
+    /// Clears the modes a death or respawn ends.
+    void ResetMovementParameters();
+    /// The automatic-jump setting changed: tells `AutoJumpStateChangedEvent`.
+    void OnAutoJumpChanged(bool on) { AutoJumpStateChangedEvent.Raise(on); }
+    /// Into a boat (true) or out of it: the surroundings count water as a collider, then the movement
+    /// controller moves the body as a boat.
+    void OnJumpIntoBoat(bool inBoat);
+    /// The horizontal speed of the body's current mode; 0 before `InitMovement`.
+    float CurrentSpeed() const { return _movementController ? _movementController->Speed() : 0.0f; }
+
+    /// True from `InitMovement` (and again once set, as on entering a portal) until the body next
+    /// touches ground, which calls `OnFirstGrounded`.
+    bool FirstFall() const { return _firstFall; }
+    void SetFirstFall(bool value) { _firstFall = value; }
+
+    /// Raised by every write of a step's result: whether it moved the body sideways, and, when it did
+    /// not, whether it moved it up or down.
+    engine::Event<bool, bool> OnMovingState;
+    engine::Event<Direction> LookDirectionChanged;
+    engine::Event<bool> AutoJumpStateChangedEvent;
+    /// Raised by every check that finds the body's feet in a portal block, on the way there and back.
+    engine::Event<> NetherPortalEntered;
+    void RaiseNetherPortalEntered() { NetherPortalEntered.Raise(); }
+
+    /// The cells around the body as its last scan found them; none before `InitMovement`.
+    SurroundingsController* Surroundings() const { return _surroundings.get(); }
+    /// The body's bounds controller; none before `InitMovement`.
+    BoundsController* Bounds() const { return _boundsController.get(); }
+    /// The body's collision box as its bounds controller last placed it; an empty box before
+    /// `InitMovement`.
+    Box RotatedBoundBox() const { return _boundsController ? _boundsController->BoundBox() : Box{}; }
+
+  protected:
+    /// The first landing after `FirstFall` was set.
+    virtual void OnFirstGrounded() {}
+    /// The grounded state changed, before its animation.
+    virtual void GroundedStateChanged() {}
+    /// The body came to ground, or left it.
+    virtual void PlayGroundedAnimation() {}
+    virtual void PlayFallAnimation() {}
+    /// Called by the owner once it has stored a step's written position (footsteps).
+    virtual void ProgressStepCycle() {}
+    /// A jump started, and a tracked fall ended on ground.
+    virtual void PlayJumpSound() {}
+    virtual void PlayLandingSound() {}
+    /// A collision a kind may report; the base itself raises none.
+    virtual void RaiseCollidedEvent() {}
+
+    /// Makes the body's surroundings controller, its bounds controller (over those surroundings, with the
+    /// collision margin and the body's box) and its movement controller from `GetMovementBaseData`, in
+    /// place of any earlier ones.
+    void InitMovement(const World& world, bool isPlayer, const EffectManager* effects = nullptr);
+    /// The write of a movement step's result `position` over the body's `current` one, both the point
+    /// half a block over the soles: the height is held between 1 and 125 (x and z as they come) and
+    /// `OnMovingState` hears of the move, also when there was none. Returns the position to store; the
+    /// owner stores it and then calls `ProgressStepCycle`.
+    glm::vec3 SetNewPosition(const glm::vec3& current, glm::vec3 position);
+
+    /// Scans the cells around the body whose box is `body`, turned by `rotation`, and reads the hazards
+    /// of the cells it stands in and of the blocks that touch it: the bounds controller's box is first
+    /// moved to the body. Needs `InitMovement`.
+    HazardScan UpdateSurroundBlocks(const Box& body, const glm::quat& rotation);
+
+    std::unique_ptr<SurroundingsController> _surroundings;
+    std::unique_ptr<BoundsController>
+        _boundsController;  // reads `_surroundings`' blocks: made after, dropped before
+    std::unique_ptr<MovementController> _movementController;
+
+  private:
+    /// The movement controller's grounded change: the first landing after `FirstFall` was set clears
+    /// it and calls `OnFirstGrounded`.
+    void OnIsGroundedStateChanged(bool grounded);
+
+    bool _firstFall = true;
+    engine::Connection _firstLanding;
+    engine::Connection _jumpSound;
+    engine::Connection _landingSound;
+};
+
+}  // namespace vm

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "core/types/DamageType.h"
+#include "core/types/GameEnums.h"
+#include "physics/geometry/Box.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <functional>
+
+namespace vm {
+
+class World;
+class GameSettings;
+class BoundsController;
+class SurroundingsController;
+struct BlockData;
+
+/// Whether a body burns: in fire, or still smouldering after it.
+enum class FireState { None, Burning, Afterburning };
+
+/// How deep a body stands in a liquid: its feet cell (the lower or the upper half of it), or its head.
+enum class InLiquidState { None = 0, Low = 1, High = 2, Full = 3 };
+
+/// What touches a body this frame, as its hazards see it.
+struct HazardScan {
+    bool inWater = false;
+    bool inLava = false;
+    InLiquidState lavaDepth = InLiquidState::None;  // None exactly when `inLava` is false
+    bool inFire = false;                            // fire in the feet or head cell
+    bool nearCactus = false;                        // a cactus cell touches the box
+    bool onMagma = false;                           // a magma block under the feet
+    bool suffocating = false;
+    /// A door, trapdoor, fence gate or lily pad in the head cell: suffocation neither starts nor stops.
+    bool headPassable = false;
+    bool inPortal = false;   // the feet cell is a portal block
+    bool underRain = false;  // rain falls on the body's cell (the owner asks the weather)
+};
+
+/// The cells around a body's box, scanned afresh by the body's surroundings controller: liquids and
+/// fire in its cells, cactus against any side, magma under it, a solid block in the head cell. The
+/// blocks against its sides are the contacts of the body's bounds controller `bounds` (made over these
+/// surroundings), whose box is moved to the body, turned by `rotation`, before the scan; it stays
+/// there afterwards. Main thread.
+HazardScan ScanHazards(SurroundingsController& surroundings, BoundsController& bounds, const Box& body,
+                       const glm::quat& rotation);
+/// Whether a head in this cell suffocates: a collider that is no door, trapdoor, fence gate or lily pad.
+bool SuffocatesHead(const BlockData& headCell);
+/// A door, trapdoor, fence gate or lily pad: a head may share their cell.
+bool IsPassableHead(const BlockData& headCell);
+
+/// Turns a body's surroundings into damage over time: burning every 10 ticks (3 a hit on Hard),
+/// the afterburn every 20 ticks for 160 ticks after leaving fire (300 or more after lava), lava 4
+/// every 10 ticks, a solid head cell every 10, cactus and magma every 12; and whole points for falls
+/// past 3 blocks. A fall is counted tick by tick: every tick in lava halves what it has counted so far,
+/// water and climbing forget it. Water and rain put a burn out. Hits go to `Impact`, which the body's
+/// owner hands to its damage intake. Owned by its body; main thread only.
+class DamageController {
+  public:
+    static constexpr int BURNING_TICK = 10;
+    static constexpr int AFTERBURNING_TICK = 20;
+    static constexpr int LAVA_TICK = 10;
+    static constexpr int SUFFOCATION_TICK = 10;
+    static constexpr int PRICKING_TICK = 12;
+    static constexpr int INSTANT_LAVA_BURNING_TICKS = 300;
+    static constexpr int AFTERBURNING_TICKS = 160;
+    /// Blocks a body falls without harm.
+    static constexpr float FALLING_SAFE_DISTANCE = 3;
+
+    using Impact = std::function<void(float amount, glm::vec3 direction, DamageType type)>;
+
+    DamageController(bool isPlayer, Impact impact, bool fireResistant = false);
+
+    /// Whole points of damage for a fall of `fallen` blocks; a hay bale under the body takes four
+    /// fifths of it.
+    static int FallDamage(float fallen, bool onHayBale);
+
+    /// The damage per burning hit for a player at this difficulty (1, 1, 2, 3), 1 per afterburning hit;
+    /// a value that is no difficulty leaves them as they are.
+    void OnDifficultyChanged(LevelDifficulty difficulty);
+    /// The amounts for the difficulty the settings hold now.
+    void InitParameters(GameSettings& settings);
+    /// The hazard checks of one scan at tick `now`. `burns`: whether this body can burn at all (a
+    /// player only in a survival world).
+    void UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns = true);
+    /// One tick with the body at `height`: the periodic damage due now, the fall's count, then the
+    /// burning timer. `climbing`: the body holds a ladder or vine. `survival`: a player takes periodic
+    /// damage only in a survival world.
+    void OnTick(std::int64_t tick, float height, bool climbing, bool survival = true);
+    /// A fall began (true) or reached the ground (false) with the body at `height`; the landing costs
+    /// the fall's damage, a fifth of it on a hay bale (`onHayBale`).
+    void FallingStateChaged(bool isFalling, float height, bool onHayBale = false);
+    /// A fall ended off the ground (taking off, a teleport): it costs nothing.
+    void CancelFall();
+    /// Sets the body on fire for `duration` ticks from `now`.
+    void SetFire(int duration, std::int64_t now);
+    /// The fall under way ends without damage (after a portal).
+    void ResetDemageFromFalling() { _fallingDamage = kForgottenFall; }
+    /// Clears every state, as on death.
+    void ResetParameters();
+    /// The in-water and climbing flags as a body's own raisers would set them; the scan and the tick
+    /// set them already, so nothing calls these.
+    void OnInWaterStateChanged(InLiquidState state) { _isInWater = state != InLiquidState::None; }
+    void OnClimbingStateChangedEvent(bool climbing) { _isClimbing = climbing; }
+
+    FireState GetFireState() const { return _fireState; }
+    bool IsBurning() const { return _fireState != FireState::None; }
+    bool IsInLava() const { return _isInLava; }
+    bool IsFalling() const { return _isFalling; }
+    /// The blocks counted so far in the fall under way.
+    float FallingDamage() const { return _fallingDamage; }
+
+  private:
+    void OnFireStateChanged(FireState state, std::int64_t now);
+    /// Puts a burn out, its timer with it.
+    void StopBurning(std::int64_t now);
+    void OnInLavaStateChanged(InLiquidState state, std::int64_t now);
+    void FallEnded(bool onHayBale);
+    /// A fall's whole points of damage to the body, from above.
+    void ProduceFallingImpact(float amount);
+    void OnNearCactusStateChanged(bool near, std::int64_t now);
+    void OnOnMagmaBlockStateChanged(bool on, std::int64_t now);
+    void OnSuffocatingStateChanged(bool suffocating, std::int64_t now);
+    void ProduceImpact(DamageType type);
+    float CalculateDamage(DamageType type) const;
+    static bool Due(std::int64_t tick, std::int64_t phase, int period);
+
+    bool _isPlayer;
+    bool _fireResistant;
+    Impact _impact;
+    int _fireDamageAmount = 1;
+    int _afterFireDamageAmount = 1;
+    FireState _fireState = FireState::None;
+    std::int64_t _fireEffectTick = 0;
+    bool _isInWater = false;
+    bool _isClimbing = false;
+    bool _isInLava = false;
+    bool _isSuffocating = false;
+    bool _isCactus = false;
+    bool _isMagma = false;
+    InLiquidState _lavaDepth = InLiquidState::None;
+    // The fall under way: the blocks counted and the body's height when they were last counted.
+    static constexpr float kForgottenFall = -100000;
+    bool _isFalling = false;
+    float _fallingDamage = 0;
+    float _currentHeight = 0;
+    std::int64_t _startBurningTime = 0;
+    std::int64_t _startLavaTime = 0;
+    std::int64_t _startSuffocationTime = 0;
+    std::int64_t _startPrickingTime = 0;
+    // The burn itself: when it started and how long it lasts; a start of 0 means none runs.
+    std::int64_t _startBurningTick = 0;
+    std::int64_t _burningTicks = 0;
+};
+
+}  // namespace vm

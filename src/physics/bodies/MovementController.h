@@ -1,0 +1,324 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
+#include "physics/bodies/DamageController.h"
+#include "physics/bounds/BoundsController.h"
+#include "physics/geometry/Box.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vm {
+
+class EffectManager;
+class World;
+
+/// How one kind of body moves, in blocks and blocks per second. The defaults are a player's.
+struct MovementBaseData {
+    float WalkSpeed = 4;
+    float RunSpeed = 8;
+    float SneakSpeed = 2;
+    float FlySpeed = 4;
+    float JumpSpeed = 7;
+    float WaterSpeed = 2;
+    float LavaSpeed = 1;
+    float ClimbingSpeed = 2;
+    float EatingSpeed = 1;
+    float ShootingSpeed = 1;
+    float SinkingWaterSpeed = 1;
+    float SinkingLavaSpeed = 0.5f;
+    /// The push of a current, along each side it flows to.
+    float FlowingWaterSpeed = 1;
+    float FlowingLavaSpeed = 0.5f;
+    float SwimUpSpeed = 2;  // rising in liquid with jump held
+    /// In a boat: on water, ice or over air; on other ground; the factor on its lift.
+    float BoatWaterSpeed = 6;
+    float BoatGroundSpeed = 0.5f;
+    float BoatGravityMultiplier = 1.2f;
+    float GravityMultiplier = 1;
+    /// The margin by which a body feels blocks; a step is stepped onto with half of it to spare.
+    float CollisionDistance = 0.1f;
+    bool IsAbleToMove = true;
+    bool IsAbleToClimb = true;
+    bool NoGravity = false;
+    /// Width, height and depth of the body's box; the body's position is the box's centre.
+    glm::vec3 Size{0.6f, 1.8f, 0.6f};
+};
+
+/// One frame's snapshot of a body for its movement step.
+struct MovementUpdateData {
+    glm::vec3 Position{0.0f};
+    /// Turning about the vertical axis only; input is in this frame.
+    glm::quat Rotation{1, 0, 0, 0};
+    /// x right, y forward, each -1 to 1.
+    glm::vec2 Input{0.0f};
+    /// Up and down while flying, -1 to 1.
+    float VerticalInput = 0;
+    /// Where the eyes look, pitch included; zero reads as level along the heading.
+    glm::vec3 Forward{0.0f};
+};
+
+/// Moves one body through the world once a frame: gravity, jumping, walking, running, sneaking
+/// without stepping off edges, swimming, climbing and flying, with the body's box kept out of every
+/// block that collides. Each axis is moved on its own and stopped flush at the nearest block in its
+/// way, so a body never ends inside a block it did not start in and slides along walls. A low step
+/// in the way is stepped onto in the same frame; a body may also stand on the top of a ladder, or
+/// hold on to a ladder while sneaking. A player whose feet cell fills with a block is
+/// lifted out of it, or pushed sideways out of sand and gravel. The body's owner calls `Move` once
+/// per frame and takes the position from the result and `PositionChangedEvent`.
+/// Owned by the body; main thread only.
+class MovementController {
+  public:
+    static constexpr float Gravity = 20;
+    /// No step moves further than this, so a long frame cannot carry a body through a wall.
+    static constexpr float MaxStep = 0.5f;
+    static constexpr float DeathFallSpeed = 5;
+    /// The most a body steps up onto a low obstacle.
+    static constexpr float kMostStepUp = 1.1f;
+    /// The frames of one rise and fall of a creature bobbing in shallow still liquid.
+    static constexpr int LIQIUD_MOVEMENT_MAX = 300;
+
+    /// `effects`, when given, is the body's worn enchantments; it must outlive the controller.
+    MovementController(const World& world, MovementBaseData data, bool isPlayer,
+                       const EffectManager* effects = nullptr);
+
+    /// One step of `seconds`; returns the new position.
+    glm::vec3 Move(const MovementUpdateData& data, float seconds);
+    /// The horizontal speed of the current mode.
+    float Speed() const;
+    /// How fast a creature under the surface swims up: the medium's speed, 0 out of liquid.
+    float VerticalSpeedInLiquid() const;
+
+    void OnJumpStateChangedEvent(bool held) { _jumpInput = held; }
+    void OnSneakingModeChanged(bool on) { _sneakMode = on; }
+    void OnFlyStateChangedEvent(bool on);
+    void SetRunningState(bool on) { _isRunning = on; }
+    void OnSprintStateChangedEvent(bool on) { _isRunning = on; }
+    /// In a boat (true) or out of it; water then bears and stops the body.
+    void OnBoatStateChangedEvent(bool on) { _boatMode = on; }
+    /// Scales the running speed (a mount working up to a gallop); 1 leaves it as it is.
+    void SetRunSpeedUp(float factor) { _runSpeedUp = factor; }
+    void OnEatStateChangedEvent(bool on) { _isEating = on; }
+    void OnShootStateChangedEvent(bool on) { _isShooting = on; }
+    bool IsShooting() const { return _isShooting; }
+    void SetAutoJumpAbility(bool on) { _autoJumpEnabled = on; }
+    void OnAutoJumpStateChangedEvent(bool on) { _autoJumpEnabled = on; }
+    /// Clears the modes a death or respawn ends (not the jump input).
+    void ResetParameters();
+    /// Forgets the fall and speed, for a body put somewhere new.
+    void Teleport();
+    /// One frame of a dead body sinking at 5 blocks a second until it rests on ground; returns the
+    /// new position (the given one once it rests) and raises `PositionChangedEvent` while it sinks.
+    glm::vec3 DeathFall(const glm::vec3& position, float seconds);
+    /// Collides through a bounds controller of its own over the body's surroundings, which each step
+    /// rescans: its box, grown by the collision distance, is the body's own box (the body's bounds
+    /// controller keeps the larger one for hazards and hits). The surroundings must outlive the
+    /// controller.
+    void AttachBounds(SurroundingsController& surroundings);
+    /// Whether a vine in this cell hangs from something a body may climb by; without a test every
+    /// vine is climbable.
+    void SetVineTrunkTest(std::function<bool(const Vector3i& cell)> test) { _vineHasTrunk = std::move(test); }
+
+    bool IsGrounded() const { return _isGrounded; }
+    bool IsClimbing() const { return _isClimbing; }
+    bool IsFlying() const { return _flyMode; }
+    bool IsSneaking() const { return _sneakMode; }
+    bool IsBoating() const { return _boatMode; }
+    /// A boat's speed: fast on water, on ice or over air, slow on other ground.
+    float BoatSpeed() const;
+    bool IsInWater() const { return _isInWater(); }
+    bool IsInLava() const { return _isInLava(); }
+    bool HeadInWater() const { return _inWaterState() >= InLiquidState::High; }
+    /// The head is under water: its cell holds water no more than `SurroundingsController::FULL_WATER_DEPTH`
+    /// below full. In shallower water at the head the body still breathes.
+    bool IsInWaterFull() const { return _inWaterState() == InLiquidState::Full; }
+    float VerticalMove() const { return _verticalMove; }
+    /// The current's push in blocks per second along x and z, zero out of liquid.
+    glm::vec2 FlowPush() const;
+    float GetFlowSpeedX() const;
+    float GetFlowSpeedZ() const;
+    /// The flow flags of the liquid the body stands in, as the last step found them.
+    std::uint8_t WaterFlowDirection() const { return _waterFlow; }
+    std::uint8_t LavaFlowDirection() const { return _lavaFlow; }
+    const MovementBaseData& Data() const { return _baseData; }
+    Box BodyBox(const glm::vec3& position) const { return Box::Around(position, _baseData.Size); }
+    /// Whether the body's box at `position` overlaps no colliding block.
+    bool Fits(const glm::vec3& position) const { return IsFree(BodyBox(position)); }
+
+    engine::Event<bool> IsGroundedStateChangedEvent;
+    /// Raised by every climbing test of a body that can climb, with whether it climbs.
+    engine::Event<bool> IsClimbingStateChangedEvent;
+    engine::Event<> JumpedEvent;
+    /// A tracked fall ended on ground, with the blocks fallen.
+    engine::Event<float> Landed;
+    /// A fall began (true) or reached the ground (false), with the body's height then; raised before
+    /// `Landed`. The body's damage controller counts the fall from these.
+    engine::Event<bool, float> FallingStateChangedEvent;
+    /// A fall ended off the ground, harmlessly: the body took off, was teleported or died.
+    engine::Event<> FallCancelled;
+    engine::Event<glm::vec3> PositionChangedEvent;
+
+  private:
+    void ScanSurroundings(const glm::vec3& position);
+    /// A player whose feet cell filled with a full block while the head is free rises out of it.
+    glm::vec3 LiftOutOfFilledFeet(glm::vec3 position) const;
+    /// The vertical speed after a frame of gravity: none while climbing, none downwards on the ground,
+    /// sinking toward the medium's speed in a liquid.
+    float GetGravitySpeed(float verticalMove, float seconds) const;
+    /// One frame of gravity on the vertical speed.
+    void ApplyGravity(float seconds) { _verticalMove = GetGravitySpeed(_verticalMove, seconds); }
+    /// The input's direction in the world, level, not normalised.
+    glm::vec3 CalculateInputMove(const MovementUpdateData& data) const;
+    /// Starts tracking a fall from height `y` when the body begins to drop.
+    void CheckFalling(float y);
+    /// A tracked fall that has reached the ground ends and is reported to `Landed`.
+    void ApplyFallDamage();
+    /// A tracked fall ends without reaching the ground.
+    void CancelFall();
+    /// Moves up or down as far as the blocks allow; true when a block stopped it.
+    bool DoVerticalCorrection(glm::vec3& position, float dy);
+    /// Whether a sneaking body may go to `next`: only while ground stays under it.
+    bool CheckIfSneakPossibleDirection(const glm::vec3& next) const;
+    glm::vec3 GetDesiredMove(const MovementUpdateData& data, float seconds);
+    /// A boat's move of this frame: its speed along the input, the current's push and its lift; no
+    /// climbing, jumping or swimming.
+    glm::vec3 GetDesiredBoatingMove(const MovementUpdateData& data, float seconds);
+    /// One frame in a boat from `position`; it stays where it is toward land that is not there yet.
+    glm::vec3 Boating(const glm::vec3& position, const MovementUpdateData& data, float seconds);
+    /// On a ladder or a climbable vine: up while the move presses toward its wall, else down.
+    void TryClimb(const glm::vec3& desired);
+    /// Rising in a liquid: a player swims up with jump or forward input, faster at a shore ahead.
+    void UpdateInLiquidVerticalMovement(const MovementUpdateData& data, const glm::vec3& desired);
+    /// A vine in `cell` that hangs from something a body may climb by.
+    bool CanClimbVines(const BlockData& block, const Vector3i& cell) const;
+    /// The push out of sand or gravel filling a player's feet cell: toward the first free side.
+    glm::vec3 ThrowOut() const;
+    glm::vec3 ApplyMove(glm::vec3 position, glm::vec3 move, const MovementUpdateData& data);
+    /// Places the body on the low obstacle that stopped it, when the step is allowed and there is room.
+    std::optional<glm::vec3> CheckAndTryAutoJump(const glm::vec3& from, const glm::vec3& corrected,
+                                                 const glm::vec3& move, const Box& obstacle,
+                                                 const MovementUpdateData& data);
+    /// The clearance kept above a step that the body steps onto: half the collision distance.
+    float StepClearance() const { return _collisionDistance() * 0.5f; }
+    /// Where a step onto `obstacle` would put the body: on its top with the clearance, a move further.
+    glm::vec3 GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move, const Box& obstacle) const;
+    /// Whether the body may step up: the setting, the kind of move, the obstacle's height and room.
+    bool IsAbleToAutoJump(const glm::vec3& from, const glm::vec3& corrected, const Box& obstacle,
+                          const glm::vec3& target, const MovementUpdateData& data);
+    /// Whether a boat may step up onto `obstacle`: the setting, the height, and only onto water or ice.
+    bool IsAbleToBoatAutoJump(const glm::vec3& from, const Box& obstacle, const glm::vec3& target) const;
+    /// Sets the body down at `target` when something there bears it.
+    std::optional<glm::vec3> DoAutoJump(glm::vec3 target) const;
+    /// A player standing still or moving otherwise than it looks does not step up.
+    bool IsPlayerMoveBack(const MovementUpdateData& data);
+    /// Ground that is no collider: the top of a ladder, a ladder held while sneaking.
+    /// Returns the body's bottom when it stands on one.
+    std::optional<float> SpecialSupport(const glm::vec3& position) const;
+    bool IsColliderCell(const Vector3i& cell) const;
+    /// Moves along one axis as far as the blocks allow; the block that stopped it, if any.
+    std::optional<Box> MoveAxisBy(glm::vec3& position, int axis, float distance) const;
+    bool MoveAxis(glm::vec3& position, int axis, float distance) const {
+        return MoveAxisBy(position, axis, distance).has_value();
+    }
+    bool HasGroundUnder(const glm::vec3& position) const;
+    bool IsFree(const Box& box) const;
+    bool IsLoaded(const glm::vec3& position) const;
+    void SetGroundedState(bool grounded);
+    void CollectColliders(const Box& region) const;
+    // The step through the bounds controller, with positions as the point half a block over the soles.
+    glm::vec3 ToPoint(const glm::vec3& centre) const;
+    glm::vec3 FromPoint(const glm::vec3& point) const;
+    BoundsCorrection Check(const glm::vec3& from, const glm::vec3& to, AABBCheckType type);
+    glm::vec3 MoveThroughBounds(glm::vec3 position, const MovementUpdateData& data, float seconds);
+    glm::vec3 BoundsVerticalCorrection(glm::vec3 p);
+    // Ground under the whole footprint within half the collision distance; `found` gets the check.
+    bool BoundsGround(const glm::vec3& p, BoundsCorrection* found = nullptr);
+    // The end of a step: the body rests on what it reached and the grounded state follows.
+    glm::vec3 BoundsSettle(glm::vec3 p, float dy, bool stopped);
+    glm::vec3 BoundsSneakGuard(const glm::vec3& p, const glm::vec3& d);
+    BoundsCorrection BoundsSideCheck(const glm::vec3& p, const glm::vec3& d, const MovementUpdateData& data);
+
+    // Short reads of the body's movement values.
+    float _walkSpeed() const { return _baseData.WalkSpeed; }
+    float _runSpeed() const { return _baseData.RunSpeed; }
+    float _sneakSpeed() const { return _baseData.SneakSpeed; }
+    float _flySpeed() const { return _baseData.FlySpeed; }
+    float _jumpSpeed() const { return _baseData.JumpSpeed; }
+    float _waterSpeed() const { return _baseData.WaterSpeed; }
+    float _lavaSpeed() const { return _baseData.LavaSpeed; }
+    float _climbingSpeed() const { return _baseData.ClimbingSpeed; }
+    float _gravityMultiplier() const { return _baseData.GravityMultiplier; }
+    bool _isAbleToMove() const { return _baseData.IsAbleToMove; }
+    bool _isAbleToClimb() const { return _baseData.IsAbleToClimb; }
+    bool _noGravity() const { return _baseData.NoGravity; }
+    float _boatWaterSpeed() const { return _baseData.BoatWaterSpeed; }
+    float _boatGroundSpeed() const { return _baseData.BoatGroundSpeed; }
+    float _boatGravityMultiplier() const { return _baseData.BoatGravityMultiplier; }
+    float _sinkingWaterSpeed() const { return _baseData.SinkingWaterSpeed; }
+    float _sinkingLavaSpeed() const { return _baseData.SinkingLavaSpeed; }
+    float _eatingSpeed() const { return _baseData.EatingSpeed; }
+    float _shootingSpeed() const { return _baseData.ShootingSpeed; }
+    float _flowingLavaSpeed() const { return _baseData.FlowingLavaSpeed; }
+    float _collisionDistance() const { return _baseData.CollisionDistance; }
+    /// A water current's push: the body's own, raised by worn underwater-speed enchantments.
+    float _flowingWaterSpeed() const;
+    InLiquidState _inWaterState() const { return _inWater; }
+    InLiquidState _inLavaState() const { return _inLava; }
+    bool _isInWater() const { return _inWaterState() != InLiquidState::None; }
+    bool _isInLava() const { return _inLavaState() != InLiquidState::None; }
+
+    const World& _world;
+    MovementBaseData _baseData;
+    float _waterSlow;  // the walk's lead over swimming, which a water-speed boost makes up
+    bool _isPlayer;
+    const EffectManager* _effects;
+    float _diagFlowingWaterSpeed;  // taken once: a later boost moves only straight currents
+    float _diagFlowingLavaSpeed;
+    std::uint8_t _waterFlow = 0;
+    std::uint8_t _lavaFlow = 0;
+
+    bool _jumpInput = false;
+    bool _sneakMode = false;
+    bool _flyMode = false;
+    bool _isRunning = false;
+    float _runSpeedUp = 1;
+    bool _isEating = false;
+    bool _isShooting = false;
+    bool _autoJumpEnabled = true;
+    bool _boatMode = false;
+
+    bool _isGrounded = false;
+    bool _isClimbing = false;
+    // How deep the body stands in water and in lava, as the scan at the start of the step found them.
+    InLiquidState _inWater = InLiquidState::None;
+    InLiquidState _inLava = InLiquidState::None;
+    float _verticalMove = 0;
+    int _liquidMovementCounter = 0;  // leaving the liquid does not reset it
+    bool _isFalling = false;
+    float _fallStartY = 0;
+    float _lastY = 0;
+    // The cells the body stands in, as the scan at the start of the step found them.
+    Vector3i _feetCell;
+    BlockData _blockUnder;
+    BlockData _blockFeet;
+    BlockData _blockHead;
+    bool _needToThrowOut = false;
+    bool _holdingOn = false;              // grounded only by holding on to a ladder
+    glm::vec3 _lastPlayerPosition{0.0f};  // where the moving-back test last saw the player
+    std::function<bool(const Vector3i&)> _vineHasTrunk;
+    mutable std::vector<Box> _colliders;  // scratch, reused each step
+    SurroundingsController* _surroundings = nullptr;
+    std::unique_ptr<BoundsController> _bounds;  // the checks' own, over `_surroundings`
+    glm::quat _stepRotation{1, 0, 0, 0};
+};
+
+}  // namespace vm

@@ -1,0 +1,126 @@
+#include "physics/bounds/AABBHelper.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockData.h"
+#include "core/helpers/Conversions.h"
+#include "physics/geometry/BlockShapes.h"
+#include "world/BlockHelper.h"
+#include "world/World.h"
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace vm {
+
+std::optional<AABBRaycastResult> AABBHelper::AabbRaycast(const Box& box, const glm::vec3& origin,
+                                                         const glm::vec3& direction) {
+    float entry = 0;
+    float exit = std::numeric_limits<float>::max();
+    int entryAxis = -1;
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(direction[a]) < 1e-9f) {
+            if (origin[a] < box.Min[a] || origin[a] > box.Max[a]) return std::nullopt;
+            continue;
+        }
+        float near = (box.Min[a] - origin[a]) / direction[a];
+        float far = (box.Max[a] - origin[a]) / direction[a];
+        if (near > far) std::swap(near, far);
+        if (near > entry) entry = near, entryAxis = a;
+        exit = std::fmin(exit, far);
+        if (entry > exit) return std::nullopt;
+    }
+    AABBRaycastResult hit;
+    hit.Distance = entry;
+    hit.Point = origin + direction * entry;
+    if (entryAxis >= 0) {
+        int n[3] = {0, 0, 0};
+        n[entryAxis] = direction[entryAxis] > 0 ? -1 : 1;  // the face entered faces back along the ray
+        hit.Normal = Vector3i(n[0], n[1], n[2]);
+    }
+    return hit;
+}
+
+std::optional<AABBRaycastResult> AABBHelper::AABBGetNearestHit(const World& world, const glm::vec3& origin,
+                                                               const glm::vec3& rawDirection,
+                                                               float maxDistance, bool liquids,
+                                                               PickFilter filter) {
+    const float length = glm::length(rawDirection);
+    if (length < 0.00001f) return std::nullopt;
+    const glm::vec3 direction = rawDirection / length;
+
+    // Cells are centred on integers, so cell boundaries lie at half-integers.
+    const glm::vec3 shifted = origin + glm::vec3(0.5f);
+    int cell[3] = {static_cast<int>(std::floor(shifted.x)), static_cast<int>(std::floor(shifted.y)),
+                   static_cast<int>(std::floor(shifted.z))};
+    int step[3];
+    float next[3];
+    float delta[3];
+    for (int a = 0; a < 3; ++a) {
+        step[a] = direction[a] > 0 ? 1 : -1;
+        if (std::fabs(direction[a]) < 1e-9f) {
+            next[a] = delta[a] = std::numeric_limits<float>::max();
+            continue;
+        }
+        const float boundary =
+            direction[a] > 0 ? static_cast<float>(cell[a] + 1) : static_cast<float>(cell[a]);
+        next[a] = (boundary - shifted[a]) / direction[a];
+        delta[a] = std::fabs(1.0f / direction[a]);
+    }
+    for (float travelled = 0; travelled <= maxDistance;) {
+        const Vector3i at(cell[0], cell[1], cell[2]);
+        const BlockData block = world.GetBlock(at);
+        std::optional<Box> box;
+        const bool collider = block.GetBlock().IsCollider();
+        bool accepted = false;
+        switch (filter) {
+            case PickFilter::All:
+                accepted = block.GetItemId() != ItemId::Fire;
+                break;
+            case PickFilter::Collider:
+            case PickFilter::Solid:
+                accepted = collider;
+                break;
+            case PickFilter::Decor:
+                accepted = !collider && block.GetItemId() != ItemId::Fire;
+                break;
+            case PickFilter::Sight:
+                accepted = collider && !BlockHelper::IsOpenDoor(block);
+                break;
+        }
+        if (accepted) box = BlockShapes::Pick(block, at);
+        // A shown ghost of a blueprint site is tapped as its whole cell, so that it can be built.
+        if (!box && block.IsVisibleBlueprint() && filter != PickFilter::Decor && filter != PickFilter::Solid)
+            box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));
+        if (!box && liquids && filter != PickFilter::Collider &&
+            (BlockShapes::IsWater(block) || BlockShapes::IsLava(block)))
+            box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));
+        if (box) {
+            if (auto hit = AabbRaycast(*box, origin, direction); hit && hit->Distance <= maxDistance) {
+                hit->Cell = at;
+                return hit;
+            }
+        }
+        const int axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+        travelled = next[axis];
+        next[axis] += delta[axis];
+        cell[axis] += step[axis];
+    }
+    return std::nullopt;
+}
+
+Box AABBHelper::ToAABounds(const glm::vec3& size, const glm::quat& rotation) {
+    Box bounds;  // the zero box at the origin, grown by each turned corner
+    for (const float sz : {1.0f, -1.0f})
+        for (const float sy : {1.0f, -1.0f})
+            for (const float sx : {1.0f, -1.0f}) {
+                const glm::vec3 corner = rotation * (glm::vec3(sx, sy, sz) * size * 0.5f);
+                bounds.Min = glm::min(bounds.Min, corner);
+                bounds.Max = glm::max(bounds.Max, corner);
+            }
+    return bounds;
+}
+
+}  // namespace vm

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/math/Vector3i.h"
+#include "physics/geometry/Box.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cmath>
+#include <optional>
+
+namespace vm {
+
+class World;
+
+/// What a view ray hit: the cell, the outward normal of the face it entered through, the point and
+/// the distance along the ray.
+struct AABBRaycastResult {
+    Vector3i Cell;
+    Vector3i Normal;
+    glm::vec3 Point{0.0f};
+    float Distance = 0;
+    /// The cell a block placed against this face goes into.
+    Vector3i Adjacent() const { return Vector3i(Cell.x + Normal.x, Cell.y + Normal.y, Cell.z + Normal.z); }
+
+    /// Hits order by their distance alone: -1, 0 or 1, a distance that is no number below every other.
+    int CompareTo(const AABBRaycastResult& other) const {
+        if (Distance < other.Distance) return -1;
+        if (Distance > other.Distance) return 1;
+        if (Distance == other.Distance) return 0;
+        if (std::isnan(Distance)) return std::isnan(other.Distance) ? 0 : -1;
+        return 1;
+    }
+    bool operator<(const AABBRaycastResult& other) const { return CompareTo(other) < 0; }
+    bool operator>(const AABBRaycastResult& other) const { return CompareTo(other) > 0; }
+    bool operator<=(const AABBRaycastResult& other) const { return CompareTo(other) <= 0; }
+    bool operator>=(const AABBRaycastResult& other) const { return CompareTo(other) >= 0; }
+};
+
+/// Which cells a pick may stop at: every block, only those that stop bodies (the face a block is placed
+/// against), or only those that do not (tall grass, flowers, torches: what a resting finger digs first).
+/// Fire never stops a pick but a collider one, where it cannot occur. `Solid` is `Collider` without
+/// the shown ghosts of a blueprint site, which bodies and blows pass through (a creature's strike);
+/// `Sight` is `Collider` with open doors seen through (the camera drawn in towards the head).
+enum class PickFilter { All, Collider, Decor, Solid, Sight };
+
+/// Finds the first block a ray meets, walking the cells it crosses in order and testing each one's
+/// pick shape, so a slab is hit on its own face and the ray passes over its empty half. Air and void
+/// are passed through, and so are the hidden ghosts of a blueprint site (a shown ghost is hit as its
+/// whole cell), and liquids unless `liquids` asks for them (a bucket scoops them), when a
+/// liquid cell is hit as its whole cell. Any thread that may read the world's cells.
+class AABBHelper {
+  public:
+    /// Where a ray of unit `direction` enters `box` (its cell left unset), and through which face; none
+    /// when it misses. A ray starting inside the box enters it at once, at distance 0.
+    static std::optional<AABBRaycastResult> AabbRaycast(const Box& box, const glm::vec3& origin,
+                                                        const glm::vec3& direction);
+    /// The nearest block the ray meets that passes `filter`, fire excepted.
+    static std::optional<AABBRaycastResult> AABBGetNearestHit(const World& world, const glm::vec3& origin,
+                                                              const glm::vec3& direction, float maxDistance,
+                                                              bool liquids = false,
+                                                              PickFilter filter = PickFilter::All);
+    /// The nearest block the ray meets that stops bodies, or a shown blueprint ghost.
+    static std::optional<AABBRaycastResult> AABBGetFirstColliderHit(const World& world,
+                                                                    const glm::vec3& origin,
+                                                                    const glm::vec3& direction,
+                                                                    float maxDistance) {
+        return AABBGetNearestHit(world, origin, direction, maxDistance, false, PickFilter::Collider);
+    }
+
+    /// The smallest axis-aligned box, centred on the origin, that holds a box of `size` turned by
+    /// `rotation`; the box's own centre is not used. Nothing asks for it yet.
+    static Box ToAABounds(const glm::vec3& size, const glm::quat& rotation);
+    static Box ToAABounds(const Box& box, const glm::quat& rotation) {
+        return ToAABounds(box.Size(), rotation);
+    }
+};
+
+}  // namespace vm

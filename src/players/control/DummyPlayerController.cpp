@@ -1,0 +1,68 @@
+#include "players/control/DummyPlayerController.h"
+
+#include "core/records/NetRecords.h"
+#include "engine/render/Material.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/items/DataMapper.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkTransport.h"
+#include "physics/bodies/MovementController.h"
+#include "players/PlayerDummy.h"
+#include "players/view/PlayerGo.h"
+
+namespace vm {
+
+DummyPlayerController::DummyPlayerController(PlayerDummy& player, World& world, const EffectManager* effects)
+    : _player(player), _world(world) {
+    InitMovement(world, true, effects);
+}
+
+DummyPlayerController::~DummyPlayerController() = default;
+
+void DummyPlayerController::OnUpdate(double now) {
+    SetLight(now);
+    _player.UpdateCurrentPosition();
+}
+
+void DummyPlayerController::BlinkOnHit(double now) {
+    if (_player.IsCreative() || IsBlinking(now)) return;
+    _blinkUntil = now + PlayerGo::kBlinkSeconds;
+    _blinkLight = BodyShade(_light) > 0.5f;
+}
+
+void DummyPlayerController::SetLight(double now) {
+    _light = BodyLight(_world, _player.CurrentPosWorld() + Vector3i(0, 1, 0));
+    if (!_material) return;
+    const float level = BodyShade(_light);
+    if (IsBlinking(now))
+        _material->SetColor(_blinkLight ? engine::Color(1, 125 / 255.0f, 125 / 255.0f, 1)
+                                        : engine::Color(85 / 255.0f, 0, 0, 1));
+    else
+        _material->SetColor(engine::Color(level, level, level, 1));
+}
+
+void DummyPlayerController::ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item,
+                                          DamageType type) const {
+    if (type != DamageType::Player || _player.IsDead()) return;
+    NetworkTransport* transport = NetworkServiceLocator::I().Transport();
+    if (transport == nullptr) return;
+    NetHitData hit;
+    hit.PlayerId = _player.PlayerId();
+    hit.EntityNetworkId = 0;
+    hit.Damage = damage;
+    hit.Dir = DataMapper::Convert(dir);
+    hit.ItemId = item != nullptr ? item->Id : ItemId::Void;
+    hit.DecorId = item != nullptr ? item->DecorId : 0;
+    hit.DamageType = DamageType::ServerPlayer;
+    transport->SendHitPlayer(hit);
+}
+
+Box DummyPlayerController::BodyBox(const glm::vec3& position) const {
+    return _movementController->BodyBox(position);
+}
+
+bool DummyPlayerController::Fits(const glm::vec3& position) const {
+    return _movementController->Fits(position);
+}
+
+}  // namespace vm

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/types/DamageType.h"
+#include "physics/bodies/ControllerBase.h"
+#include "physics/geometry/Box.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+class Material;
+}
+
+namespace vm {
+
+class EffectManager;
+struct HeldItem;
+class MovementController;
+class PlayerDummy;
+class World;
+
+/// The body of another player as a device shows it: it only follows where the host says the player
+/// is, so it takes no input, no hazards and no damage here; a blow at it goes to the host. Once a frame it is
+/// shaded by the light at the cell of its eyes, as the own player's body is, and the cell it stands in is
+/// brought up to date. Owned by its shown player; main thread only.
+class DummyPlayerController final : public ControllerBase {
+  public:
+    DummyPlayerController(PlayerDummy& player, World& world, const EffectManager* effects);
+    ~DummyPlayerController() override;
+
+    /// The material the shown body is drawn with, tinted by the light; none where nothing is drawn.
+    void SetBodyMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
+    /// One frame at engine time `now`: the shade of the body (red while it blinks), then its cell.
+    void OnUpdate(double now);
+    /// The light level, 0 to 255, the body was last shaded with.
+    std::uint8_t Light() const { return _light; }
+    /// A hit the host reported: in a survival world the body blinks red for a moment, as the own
+    /// player's does, unless a blink is already running.
+    void BlinkOnHit(double now);
+    bool IsBlinking(double now) const { return now < _blinkUntil; }
+
+    /// A blow at the shown body. A player's blow at a living body goes to the host as a hit on that
+    /// player, dealt with the item given (none: the bare hand); the host decides what it does. Other
+    /// kinds of damage, and the body's health here, are left alone.
+    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type) const;
+
+    Box BodyBox(const glm::vec3& position) const;
+    bool Fits(const glm::vec3& position) const;
+
+  private:
+    void SetLight(double now);
+
+    PlayerDummy& _player;
+    World& _world;
+    std::shared_ptr<engine::Material> _material;
+    std::uint8_t _light = 255;
+    double _blinkUntil = -1;
+    bool _blinkLight = true;  // the body was light when the blink began: pink, else deep red
+};
+
+}  // namespace vm

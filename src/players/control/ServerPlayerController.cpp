@@ -1,0 +1,78 @@
+#include "players/control/ServerPlayerController.h"
+
+#include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "environment/weather/WeatherController.h"
+#include "gameplay/items/EffectManager.h"
+#include "physics/bodies/MovementController.h"
+#include "physics/geometry/BlockShapes.h"
+#include "players/PlayerServer.h"
+#include "world/World.h"
+
+namespace vm {
+
+ServerPlayerController::ServerPlayerController(PlayerServer& player, World& world,
+                                               const EffectManager* effects, DamageController::Impact impact)
+    : _player(player), _world(world), _damage(true, std::move(impact)) {
+    InitMovement(world, true, effects);
+}
+
+ServerPlayerController::~ServerPlayerController() = default;
+
+void ServerPlayerController::Start() {
+    if (_world.WorldBuilded()) {
+        _ticking = true;
+        return;
+    }
+    _worldBuilt = _world.StartWorldBuilded.Subscribe([this] {
+        _ticking = true;
+        _worldBuilt.Disconnect();
+    });
+}
+
+void ServerPlayerController::OnTick(std::int64_t tick) {
+    // The body is judged where the device stands it, never at a stale stored place.
+    if (!IsTicking() || !_player.IsPlacedByDevice()) return;
+    UpdateSurroundBlocks(tick);
+    // The device measures the body's falls and sends their damage; no fall is counted here.
+    _damage.OnTick(tick, 0, false, !_player.IsCreative());
+}
+
+void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
+    const glm::vec3 position = _player.Position();
+    const Box box = _movementController->BodyBox(position);
+    // The head cell as the own device's body reads it: just under the top of the box.
+    const Vector3i head = Utils::ToV3i(glm::vec3(position.x, box.Max.y - 0.2f, position.z));
+    const bool headInWater = BlockShapes::IsWater(_world.GetBlock(head));
+    const EffectManager& effects = _player.Effects();
+    _breathController.BreathInWater(_player.Stats(), headInWater, tick, effects.UnderwaterBreathingTime());
+    // The bounds box goes to the place and heading the device reported before the cells are read.
+    HazardScan scan = ControllerBase::UpdateSurroundBlocks(
+        box, glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0)));
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (const WeatherController* weather = services ? services->WeatherController() : nullptr)
+        scan.underRain = weather->IsBlockUnderRain(_player.CurrentPosWorld());
+    _damage.UpdateHazards(scan, tick, !_player.IsCreative());
+    if (scan.inPortal) _player.OnNetherPortalEntered();
+}
+
+void ServerPlayerController::OnUpdate() {
+    if (_isDead) return;
+    _player.UpdateCurrentPosition();
+}
+
+void ServerPlayerController::OnDeath() {
+    _damage.ResetParameters();
+    ResetMovementParameters();
+    _isDead = true;
+}
+
+void ServerPlayerController::Resurrect() {
+    engine::LogInfo("Server player controller resurrect {}", _player.PlayerId());
+    _damage.ResetParameters();
+    ResetMovementParameters();
+    _isDead = false;
+}
+
+}  // namespace vm

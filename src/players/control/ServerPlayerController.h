@@ -1,0 +1,68 @@
+#pragma once
+
+#include "physics/bodies/ControllerBase.h"
+#include "physics/bodies/DamageController.h"
+#include "players/control/IControllable.h"
+#include "players/model/BreatheController.h"
+
+#include "engine/base/Event.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace vm {
+
+class EffectManager;
+class MovementController;
+class PlayerServer;
+class World;
+
+/// The body of a joined player on the host. Its device moves it (the positions arrive over the
+/// network), so it takes no input and runs no movement; what it keeps running here is what the host
+/// decides about the body: the hazards of the cells it stands in (fire, lava, cactus, magma, a
+/// solid head cell), breathing under water and the damage over time, once a tick from the moment the
+/// world stands, and the cell it stands in, once a frame. Dead, it does nothing until it comes back.
+/// Owned by its host-side player; main thread only. As a receiver of commands it takes none: the device
+/// steers.
+class ServerPlayerController final : public ControllerBase, public IgnoredControls {
+  public:
+    ServerPlayerController(PlayerServer& player, World& world, const EffectManager* effects,
+                           DamageController::Impact impact);
+    ~ServerPlayerController() override;
+
+    /// Ticks begin at once in a world that stands, else when it does.
+    void Start();
+    /// One game tick, once the device has placed the body: the surroundings of the body, breathing and
+    /// the damage due now.
+    void OnTick(std::int64_t tick);
+    /// One frame: the cell the body stands in.
+    void OnUpdate();
+    /// The body stops: no ticks or frames, its damage, surroundings and movement cleared.
+    void OnDeath();
+    /// Back to life: ticks and frames again.
+    void Resurrect();
+
+    bool IsDead() const { return _isDead; }
+    /// Whether game ticks reach the body: from the world's start until death.
+    bool IsTicking() const { return _ticking && !_isDead; }
+    MovementController& Body() { return *_movementController; }
+    const MovementController& Body() const { return *_movementController; }
+    DamageController& Damage() { return _damage; }
+    const DamageController& Damage() const { return _damage; }
+
+  private:
+    /// The box at the player's place and the cells around it, then the hazards they hold.
+    void UpdateSurroundBlocks(std::int64_t tick);
+
+    PlayerServer& _player;
+    World& _world;
+    DamageController _damage;
+    BreatheController _breathController;
+    bool _ticking = false;
+    bool _isDead = false;
+    engine::Connection _worldBuilt;
+};
+
+}  // namespace vm

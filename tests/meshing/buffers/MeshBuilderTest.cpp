@@ -1,0 +1,238 @@
+#include "meshing/buffers/MeshBuilder.h"
+
+#include "blocks/BlockDatas.h"
+#include "core/threading/ThreadProcessor.h"
+#include "meshing/chunklets/ChunkletNeighbourhood.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+namespace vm {
+namespace {
+
+/// A chunk column with no neighbours: stone below y 20, some glass and water, air above, full sky.
+class TestChunk : public IChunkletMeshSource {
+  public:
+    TestChunk() {
+        cells.fill(BlockDatas::AirBlock);
+        light.fill(0xF0);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 16; ++z) {
+                    BlockData& c = cells[Index(x, y, z)];
+                    if (y < 20 - (x + z) / 8) c = BlockData(ItemId::Stone, 0), light[Index(x, y, z)] = 0;
+                    if (y == 20 && (x * 7 + z) % 5 == 0) c = BlockData(ItemId::Glass, 0);
+                    if (y == 21 && x > 9) c = BlockData(ItemId::Flowing_Water, 0, std::uint8_t{11});
+                }
+    }
+    static int Index(int x, int y, int z) { return y * 256 + x * 16 + z; }
+
+    bool IsLiveForMeshing() const override { return live; }
+    std::uint32_t PoolGeneration() const override { return generation; }
+    void ApplyPendingLight() override {}
+    std::array<int, 8>* BuilderMark() override { return &marks; }
+    void SetMeshUpdatedTime(int chunkletIndex, std::chrono::system_clock::time_point when) override {
+        updated.at(chunkletIndex) = when;
+    }
+    void CopyNeighbourhood(int chunkletIndex, ChunkletNeighbourhood& into) override {
+        if (failCopy) throw std::runtime_error("damaged");
+        into.Reset(chunkletIndex);
+        into.CopyColumn(
+            0, 0, [&](int x, int y, int z) { return cells[Index(x, y, z)]; },
+            [&](int x, int y, int z) { return light[Index(x, y, z)]; });
+    }
+    void OnChunkletMeshed(ChunkletMeshResult result) override { results.push_back(std::move(result)); }
+
+    std::array<BlockData, 32768> cells;
+    std::array<std::uint8_t, 32768> light;
+    bool live = true;
+    bool failCopy = false;
+    std::uint32_t generation = 1;
+    std::vector<ChunkletMeshResult> results;
+    std::array<int, 8> marks{};
+    std::array<std::chrono::system_clock::time_point, 8> updated{};
+};
+
+struct Builder : ::testing::Test {
+    ThreadProcessor threads;
+    MeshBuilder builder{threads};
+    std::shared_ptr<TestChunk> chunk = std::make_shared<TestChunk>();
+
+    Builder() { threads.StarPool(); }
+    ~Builder() override {
+        builder.Finalize();
+        threads.StopPool();
+    }
+    /// Runs the main-thread queue until `done` holds or the builder has long gone quiet.
+    void DrainUntil(const std::function<bool()>& done) {
+        vm::test::WaitFor(
+            [&] {
+                threads.RunMainThreadQueue(0);
+                return done();
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(1));
+    }
+    void DrainAll() {
+        DrainUntil([&] { return builder.IsIdle(); });
+        threads.RunMainThreadQueue(0);
+    }
+};
+
+void ExpectSameMesh(const MeshData& a, const MeshData& b) {
+    ASSERT_EQ(a.VertexCount(), b.VertexCount());
+    EXPECT_EQ(a.Vertices(), b.Vertices());
+    EXPECT_EQ(a.Colors(), b.Colors());
+    EXPECT_EQ(a.Uv(), b.Uv());
+    for (int s = 0; s < MeshData::SubMeshCount; ++s)
+        EXPECT_EQ(a.Triangles(s), b.Triangles(s)) << "sub-mesh " << s;
+}
+
+TEST_F(Builder, BuilderThreadAndCallingThreadGiveTheSameGeometry) {
+    builder.SetUseBuilderThread(false);
+    builder.CalculateMesh(chunk, 7, false);
+    threads.RunMainThreadQueue(0);
+    ASSERT_EQ(chunk->results.size(), 8u);
+    std::vector<ChunkletMeshResult> managed = std::move(chunk->results);
+    chunk->results.clear();
+
+    builder.SetUseBuilderThread(true);
+    builder.Initialize();
+    builder.CalculateMesh(chunk, 7, false);
+    DrainUntil([&] { return chunk->results.size() == 8; });
+    ASSERT_EQ(chunk->results.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(chunk->results[i].ChunkletIndex, 7 - i);
+        EXPECT_TRUE(chunk->results[i].Valid);
+        ExpectSameMesh(*managed[i].Mesh, *chunk->results[i].Mesh);
+    }
+    EXPECT_GT(chunk->results[6].Mesh->VertexCount(), 0u);  // chunklet 1 holds the surface
+}
+
+TEST_F(Builder, RepeatedRequestsInOneBatchMeshOnceAndInFullWhenAnyAskedForIt) {
+    builder.CalculateChunkletMesh(chunk, 1, true);
+    builder.CalculateChunkletMesh(chunk, 1, false);
+    builder.CalculateChunkletMesh(chunk, 1, true);
+    builder.CalculateChunkletMesh(chunk, 2, true);
+    builder.CalculateChunkletMesh(chunk, 2, true);
+    builder.Initialize();  // the five wait in one batch
+    DrainAll();
+    ASSERT_EQ(chunk->results.size(), 2u);
+    EXPECT_EQ(chunk->results[0].ChunkletIndex, 1);
+    EXPECT_FALSE(chunk->results[0].Mesh->OnlyLight);
+    EXPECT_GT(chunk->results[0].Mesh->VertexCount(), 0u);
+    EXPECT_EQ(chunk->results[1].ChunkletIndex, 2);
+    EXPECT_TRUE(chunk->results[1].Mesh->OnlyLight);
+    EXPECT_EQ(builder.Pool()->FreeCount(), 3u);  // the repeats gave their buffers back unused
+
+    // A later batch meshes the same chunklet again.
+    builder.CalculateChunkletMesh(chunk, 1, true);
+    DrainUntil([&] { return chunk->results.size() == 3; });
+    ASSERT_EQ(chunk->results.size(), 3u);
+    EXPECT_TRUE(chunk->results[2].Mesh->OnlyLight);
+}
+
+TEST_F(Builder, JobOfAPooledOrReusedChunkEndsWithoutAResult) {
+    builder.CalculateChunkletMesh(chunk, 1, false);
+    auto reused = std::make_shared<TestChunk>();
+    builder.CalculateChunkletMesh(reused, 1, false);
+    chunk->live = false;
+    reused->generation = 2;  // now holds another column
+    builder.Initialize();
+    DrainAll();
+    EXPECT_TRUE(chunk->results.empty());
+    EXPECT_TRUE(reused->results.empty());
+}
+
+TEST_F(Builder, WithRenderingOffEveryRequestCompletesEmptyAndAtOnce) {
+    const auto before = std::chrono::system_clock::now();
+    builder.SetRenderOff(true);
+    builder.CalculateMesh(chunk, 3, false);
+    threads.RunMainThreadQueue(0);
+    ASSERT_EQ(chunk->results.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(chunk->results[i].ChunkletIndex, 3 - i);
+        EXPECT_FALSE(chunk->results[i].Valid);
+        EXPECT_TRUE(chunk->results[i].Mesh->IsEmpty());
+        EXPECT_GE(chunk->updated[i], before) << "chunklet " << i;
+    }
+    EXPECT_EQ(chunk->updated[4], std::chrono::system_clock::time_point{});
+}
+
+TEST_F(Builder, AFailingJobReturnsItsBufferAndLaterJobsStillMesh) {
+    auto bad = std::make_shared<TestChunk>();
+    bad->failCopy = true;
+    builder.Initialize();
+    builder.CalculateChunkletMesh(bad, 1, false);
+    builder.CalculateChunkletMesh(chunk, 1, false);
+    DrainUntil([&] { return !chunk->results.empty(); });
+    EXPECT_TRUE(bad->results.empty());
+    ASSERT_EQ(chunk->results.size(), 1u);
+    chunk->results.clear();
+    DrainAll();
+    EXPECT_GE(builder.Pool()->FreeCount(), 1u);
+}
+
+TEST_F(Builder, BuffersGoBackToThePoolWhenResultsAreDropped) {
+    builder.SetUseBuilderThread(false);
+    builder.CalculateMesh(chunk, 7, false);
+    threads.RunMainThreadQueue(0);
+    chunk->results.clear();
+    EXPECT_EQ(builder.Pool()->FreeCount(), 8u);
+    builder.CalculateChunkletMesh(chunk, 2, false);
+    threads.RunMainThreadQueue(0);
+    EXPECT_EQ(builder.Pool()->FreeCount(), 7u);
+}
+
+TEST(MeshDataPool, KeepsABoundedNumberOfFreeBuffersAfterABurst) {
+    auto pool = MeshDataPool::Create();
+    std::vector<MeshBuffer> burst;
+    for (std::size_t i = 0; i < 3 * MeshDataPool::kMostFree; ++i) burst.push_back(pool->GetMeshData());
+    const MeshData* first = burst.front().get();
+    EXPECT_FALSE(first->IsCached);
+    burst.clear();
+    EXPECT_EQ(pool->FreeCount(), MeshDataPool::kMostFree);
+    EXPECT_TRUE(first->IsCached);            // the first one back is kept
+    MeshBuffer again = pool->GetMeshData();  // reused, not made
+    EXPECT_FALSE(again->IsCached);
+    EXPECT_EQ(pool->FreeCount(), MeshDataPool::kMostFree - 1);
+}
+
+TEST(MeshBuilderCells, AnySixBytesMeshWithMatchingColoursVerticesAndTextures) {
+    std::mt19937 random(12345);
+    TestChunk chunk;
+    for (int round = 0; round < 40; ++round) {
+        // A dense chunklet of arbitrary cells, as a damaged file or a hostile peer might send.
+        for (int y = 16; y < 32; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 16; ++z) {
+                    std::uint64_t word = 0;
+                    for (int b = 0; b < 6; ++b) word |= std::uint64_t(random() & 255) << (8 * b);
+                    if (round % 2 == 0 && (random() & 3) != 0) word = 0;  // sparse rounds
+                    chunk.cells[TestChunk::Index(x, y, z)] = BlockData::FromWord(word);
+                    chunk.light[TestChunk::Index(x, y, z)] = static_cast<std::uint8_t>(random());
+                }
+        MeshData full;
+        MeshBuilder::BuildChunklet(chunk, 1, full, round % 4 == 1);
+        ASSERT_EQ(full.Colors().size(), full.VertexCount()) << "round " << round;
+        ASSERT_EQ(full.Uv().size(), full.VertexCount()) << "round " << round;
+        for (int s = 0; s < MeshData::SubMeshCount; ++s) {
+            ASSERT_EQ(full.Triangles(s).size() % 3, 0u);
+            for (std::uint32_t i : full.Triangles(s)) ASSERT_LT(i, full.VertexCount());
+        }
+        MeshData colours;
+        colours.OnlyLight = true;
+        MeshBuilder::BuildChunklet(chunk, 1, colours, round % 4 == 1);
+        ASSERT_EQ(colours.Colors().size(), full.VertexCount()) << "round " << round;
+        ASSERT_EQ(colours.VertexCount(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,135 @@
+#include "physics/bodies/ControllerBase.h"
+
+#include "blocks/BlockDatas.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace vm {
+namespace {
+
+class Body final : public ControllerBase {
+  public:
+    using ControllerBase::InitMovement;
+    using ControllerBase::SetNewPosition;
+    MovementController& Movement() { return *_movementController; }
+    int firstLandings = 0;
+    int landings = 0;
+    int takeOffs = 0;
+
+  protected:
+    void OnFirstGrounded() override { ++firstLandings; }
+    void PlayGroundedAnimation() override { ++landings; }
+    void PlayFallAnimation() override { ++takeOffs; }
+};
+
+TEST(ControllerBaseTest, AWriteHoldsTheHeightInsideTheWorldAndTellsWhetherTheBodyMoved) {
+    struct Case {
+        const char* what;
+        glm::vec3 from, to, written;
+        bool moved, vertical;
+    };
+    const Case kCases[] = {
+        {"below the floor", {2, 3, 2}, {2, 0.4f, 2}, {2, 1, 2}, false, true},
+        {"above the top", {2, 124, 2}, {2, 130, 2}, {2, 125, 2}, false, true},
+        {"x and z are never held", {0, 64, 0}, {5000, 64, -5000}, {5000, 64, -5000}, true, false},
+        {"sideways and up", {0, 64, 0}, {0.5f, 64.3f, 0}, {0.5f, 64.3f, 0}, true, false},
+        {"up only", {0, 64, 0}, {0, 64.3f, 0}, {0, 64.3f, 0}, false, true},
+        {"too little to count", {0, 64, 0}, {0.00005f, 64, 0}, {0.00005f, 64, 0}, false, false},
+        {"held at the floor it stands on", {2, 1, 2}, {2, 0.4f, 2}, {2, 1, 2}, false, false},
+    };
+    for (const Case& c : kCases) {
+        Body body;
+        std::vector<std::pair<bool, bool>> heard;
+        auto connection = body.OnMovingState.Subscribe(
+            [&](bool moved, bool vertical) { heard.emplace_back(moved, vertical); });
+        const glm::vec3 written = body.SetNewPosition(c.from, c.to);
+        EXPECT_EQ(written, c.written) << c.what;
+        ASSERT_EQ(heard.size(), 1u) << c.what << ": every write is told, a still one too";
+        EXPECT_EQ(heard[0], std::make_pair(c.moved, c.vertical)) << c.what;
+    }
+}
+
+TEST(ControllerBaseTest, TheCompassTakesTheEarlierDirectionOnEachBoundary) {
+    const auto heading = [](float degrees) {
+        const float r = degrees * 3.14159265f / 180.0f;
+        return glm::vec3(std::sin(r), 0, std::cos(r));
+    };
+    const std::pair<float, Direction> kCases[] = {
+        {0, Direction::North},   {44, Direction::North},  {45, Direction::North},  {46, Direction::East},
+        {135, Direction::East},  {136, Direction::South}, {225, Direction::South}, {226, Direction::West},
+        {314, Direction::West},  {315, Direction::North}, {-45, Direction::North}, {90, Direction::East},
+        {180, Direction::South}, {270, Direction::West},
+    };
+    for (const auto& [degrees, expected] : kCases) {
+        EXPECT_EQ(ControllerBase::CompassDirection(heading(degrees)), expected) << degrees;
+    }
+    // The height of the look counts for nothing.
+    EXPECT_EQ(ControllerBase::CompassDirection({-1, -5, 0.2f}), Direction::West);
+    Body body;
+    std::vector<Direction> heard;
+    auto connection = body.LookDirectionChanged.Subscribe([&](Direction d) { heard.push_back(d); });
+    body.RaiseLookDirection(heading(225));
+    body.RaiseLookDirection(heading(225));
+    EXPECT_EQ(heard, (std::vector<Direction>{Direction::South, Direction::South})) << "told on every look";
+}
+
+TEST(ControllerBaseTest, TheBaseMovementValuesAreTheDefaultsOfABodyThatDoesNotClimb) {
+    const MovementBaseData d = Body().GetMovementBaseData();
+    EXPECT_FALSE(d.IsAbleToClimb);
+    EXPECT_TRUE(d.IsAbleToMove);
+    EXPECT_FALSE(d.NoGravity);
+    const std::pair<float, float> kValues[] = {
+        {d.GravityMultiplier, 1},   {d.FlowingWaterSpeed, 1},
+        {d.FlowingLavaSpeed, 0.5f}, {d.ClimbingSpeed, 2},
+        {d.JumpSpeed, 7},           {d.FlySpeed, 4},
+        {d.WalkSpeed, 4},           {d.WaterSpeed, 2},
+        {d.LavaSpeed, 1},           {d.RunSpeed, 8},
+        {d.SneakSpeed, 2},          {d.SinkingWaterSpeed, 1},
+        {d.SinkingLavaSpeed, 0.5f}, {d.EatingSpeed, 1},
+        {d.ShootingSpeed, 1},       {d.BoatWaterSpeed, 6},
+        {d.BoatGroundSpeed, 0.5f},  {d.BoatGravityMultiplier, 1.2f},
+    };
+    for (const auto& [value, expected] : kValues) EXPECT_EQ(value, expected);
+}
+
+TEST(ControllerBaseTest, OnlyTheFirstLandingAfterAFirstFallCountsAndABoatSwitchesBothControllers) {
+    test::WorldFixture fixture(
+        [](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; });
+    Body body;
+    body.InitMovement(fixture.world, false);
+    EXPECT_TRUE(body.FirstFall());
+    MovementUpdateData step;
+    step.Position = {0, 14, 0};
+    for (int i = 0; i < 60; ++i) step.Position = body.Movement().Move(step, 1.0f / 30);
+    ASSERT_TRUE(body.Movement().IsGrounded());
+    EXPECT_FALSE(body.FirstFall());
+    EXPECT_EQ(body.firstLandings, 1);
+
+    // Lifted and dropped again: no second first landing until the flag is set again.
+    for (const bool setAgain : {false, true}) {
+        if (setAgain) body.SetFirstFall(true);
+        body.Movement().Teleport();
+        step.Position.y += 2;
+        for (int i = 0; i < 60; ++i) step.Position = body.Movement().Move(step, 1.0f / 30);
+        EXPECT_EQ(body.firstLandings, setAgain ? 2 : 1);
+    }
+    // Every landing and every lift-off plays its animation, first or not.
+    EXPECT_EQ(body.landings, 3);
+    EXPECT_EQ(body.takeOffs, 2);
+
+    body.OnJumpIntoBoat(true);
+    EXPECT_TRUE(body.Movement().IsBoating());
+    EXPECT_TRUE(body.Surroundings()->IsMovementCollider({0, 0, 0}, BlockData(ItemId::Flowing_Water, 0)));
+    body.OnJumpIntoBoat(false);
+    EXPECT_FALSE(body.Movement().IsBoating());
+    EXPECT_FALSE(body.Surroundings()->IsMovementCollider({0, 0, 0}, BlockData(ItemId::Flowing_Water, 0)));
+    EXPECT_EQ(body.CurrentSpeed(), 4);
+}
+
+}  // namespace
+}  // namespace vm
