@@ -52,6 +52,12 @@ std::string PortList(const std::vector<int>& ports) {
     return text;
 }
 
+/// What a player is told when a world cannot be asked for: on the local network the host is what is
+/// out of reach (it may have gone while a join was asked for again), elsewhere the online service.
+const char* UnreachableNotice(bool lanClient) {
+    return lanClient ? "HostLost" : "NotConnectedMessage";
+}
+
 std::unique_ptr<NetworkServiceLocatorInstance>& Current() {
     static std::unique_ptr<NetworkServiceLocatorInstance> locator;
     return locator;
@@ -293,8 +299,9 @@ bool NetworkServiceLocatorInstance::CreateWorld(const GameData& data, bool isMul
         return true;
     }
     if (isMultiplayer) {
+        const char* notice = UnreachableNotice(IsLanClient());
         Unload();
-        if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
+        if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement(notice);
         if (auto* loading = services->LoadingScreen()) loading->Hide();
         return false;
     }
@@ -326,10 +333,11 @@ bool NetworkServiceLocatorInstance::LoadWorld(const WorldData& world) {
         _javaAdapterClient->SendLoadWorld(world.WorldId, world.GameType);
         return true;
     }
+    const char* notice = UnreachableNotice(IsLanClient());
     Unload();
     auto* services = ServiceLocator::Instance();
     if (!services) return false;
-    if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
+    if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement(notice);
     if (auto* loading = services->LoadingScreen()) loading->Hide();
     return false;
 }
