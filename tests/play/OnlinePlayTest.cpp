@@ -838,8 +838,9 @@ TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithThe
             const auto pad = driver.WidgetCenter("ForwardButton");
             ASSERT_TRUE(pad);
             const int walking = driver.Press(*pad);
-            WaitInRealTime(
-                driver, [&] { return LiveWorld()->CanChangeBlock(groundAhead()); }, std::chrono::seconds(30));
+            // Thirty seconds of walking, however slowly the frames come.
+            WaitWithinFrames(
+                driver, [&] { return LiveWorld()->CanChangeBlock(groundAhead()); }, 30 * 30);
             driver.Release(walking);
             StepInRealTime(driver, 10);
         }
