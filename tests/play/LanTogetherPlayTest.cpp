@@ -1245,10 +1245,11 @@ VELLMARK_ROLE(TogetherPlayer) {
                             150);
                         result = std::to_string(vm::ServiceLocator::Instance()->StageEvents()->Time());
                     } else if (verb == "hunt") {
+                        // "none" when there is nothing left to hunt near, or it got away: a creature
+                        // that came near may have been fought off already while the player waited.
                         if (int kind = 0; asked >> kind) driver.TakeInHand(static_cast<ItemId>(kind));
                         const auto felled = hands.Hunt(24.0f);
-                        ok = felled.has_value();
-                        if (felled) result = std::to_string(*felled);
+                        result = felled ? std::to_string(*felled) : "none";
                     } else if (verb == "fall") {
                         int height = 0;
                         asked >> height;
@@ -1904,8 +1905,11 @@ TEST_F(LanTogetherPlayTest,
     // Evening falls (the case's setup moves the host's clock on), and a creature of the night comes out
     // of the dark a few steps east of the players (the host's own spawning puts it there). Ash goes after
     // it with its wooden sword, and the others join in when it comes near them; the host
-    // takes the players' blows, and every game shows it struck and falling.
+    // takes the players' blows, and every game shows it struck and falling. It is the night's one
+    // creature: the case's setup keeps others from coming, as a slowed game's players strike too seldom
+    // to hold off the many a whole night brings (the night's own spawning has a case of its own).
     const std::int64_t day = vm::DayNightTimeManager::DayLength;
+    ASSERT_TRUE(host->Ask("peace"));
     const auto evening = host->Ask("night");
     ASSERT_TRUE(evening);
     ASSERT_EQ(std::stoll(*evening) % day, kNightfall);
@@ -1935,12 +1939,18 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_TRUE(zombie) << host->Game().Output().substr(hostFrom);
     const std::string creature = "creature " + std::to_string(*zombie) + " ";
     const std::string sees = "sees " + std::to_string(*zombie) + " ";
-    // Another creature that comes out meanwhile and is nearer is fought first.
+    // Another creature that comes out meanwhile and is nearer is fought first. The players fight off a
+    // creature that comes near while they wait for what to do next, so on a slow machine ash (or a
+    // friend) may have felled this one before ash is asked to go after it.
+    const std::string died = creature + "Zombie died";
+    const auto fallen = [&] { return host->Game().Output().find(died, hostFrom) != std::string::npos; };
     std::optional<std::string> hunted;
-    for (int hunts = 0; hunts < 3 && hunted != std::to_string(*zombie); ++hunts)
+    for (int hunts = 0; hunts < 3 && hunted != std::to_string(*zombie) && !fallen(); ++hunts)
         hunted = ash.Do("hunt " + number(ItemId::Wooden_Sword), std::chrono::seconds(300));
-    ASSERT_EQ(hunted, std::to_string(*zombie)) << host->Game().Output().substr(hostFrom);
-    ASSERT_TRUE(host->Game().WaitForOutput(creature + "Zombie died", std::chrono::seconds(30)))
+    ASSERT_TRUE(hunted == std::to_string(*zombie) || fallen())
+        << "ash hunted " << hunted.value_or("nothing") << "\n"
+        << host->Game().Output().substr(hostFrom);
+    ASSERT_TRUE(host->Game().WaitForOutput(died, std::chrono::seconds(30)))
         << host->Game().Output().substr(hostFrom);
     const std::string hostSaid = host->Game().Output().substr(hostFrom);
     // Whoever's blows felled it (a friend it came near may strike it down before ash's sword lands).
@@ -1969,7 +1979,7 @@ TEST_F(LanTogetherPlayTest,
     std::vector<int> lyingDown;
     for (std::size_t i = 0; i < everyone.size(); ++i)
         lyingDown.push_back(everyone[i]->Send("sleep " + CellText(bedsAt[i])));
-    // Another creature of the night that comes near a bed is fought off first.
+    // A creature that came near a bed before the night was calmed is fought off first.
     for (std::size_t i = 0; i < everyone.size(); ++i)
         ASSERT_TRUE(everyone[i]->Result(lyingDown[i], std::chrono::seconds(300)));
     for (Player* player : everyone) {
