@@ -1193,36 +1193,52 @@ void ServiceLocatorInstance::SettleForSave() {
 }
 
 void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
-    // The world header takes the tick and the day time, then players are saved, once those services
-    // exist. A joined client saves nothing: its host keeps the world.
+    // A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {
-        SettleForSave();
-        // The creatures' records go into their columns first, so the columns save them.
-        if (_spawnManager) _spawnManager->StoreEntityRecords(true);
-        _saveManager->StopSaving();  // a pass still running finishes first; the last save follows it
-        // The header goes after its columns, and not at all while one of them is not on disk.
-        const SaveManager::LeavingSave saved = _saveManager->SaveOnLeaving(*_world);
-        const int failed = saved.unsavedColumns;
-        if (failed > 0)
-            engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
-        const bool headerSaved = saved.headerSaved;
-        if (headerSaved && failed == 0) {
-            engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
-        } else {
-            // What could not be written is lost with the world's memory: the player is told, in the menu
-            // the exit goes to, and the process ends with a failure.
-            const SaveTrouble::State trouble = _saveManager->Trouble().Now();
-            SaveTrouble::NoteLostOnLeaving(fmt::format(
-                "the world {} was left with {} columns{} not saved: {}", _saveManager->WorldFolder().string(),
-                failed, headerSaved ? "" : " and its header", trouble.detail));
+        try {
+            SaveOnLeaving();
+        } catch (const std::exception& error) {
+            // A save that breaks off still leaves the world: the player is told what was lost, and the
+            // exit goes on to the menu (or the quit) as after any other failed save.
+            engine::LogError("ServiceLocatorInstance: the save on leaving broke off: {}", error.what());
+            SaveTrouble::NoteLostOnLeaving(fmt::format("the world {} was left unsaved: {}",
+                                                       _saveManager->WorldFolder().string(), error.what()));
+            SaveTrouble::State trouble;
+            trouble.cause = SaveTrouble::Cause::Other;
+            trouble.detail = error.what();
             if (_dialogs) _dialogs->Show(SaveTroubleViewer::Text("SaveLeftUnsaved", trouble));
         }
-        if (!_saveManager->Game().WorldData.WasCreative)
-            GooglePlayController::Instance().LeaderboardController().UpdateChangedScores();
     }
     _isExitInProgress = false;
     UnregisterTileEntities(false);
     Teardown(std::move(onComplete), false);
+}
+
+void ServiceLocatorInstance::SaveOnLeaving() {
+    // The world header takes the tick and the day time, then players are saved.
+    SettleForSave();
+    // The creatures' records go into their columns first, so the columns save them.
+    if (_spawnManager) _spawnManager->StoreEntityRecords(true);
+    _saveManager->StopSaving();  // a pass still running finishes first; the last save follows it
+    // The header goes after its columns, and not at all while one of them is not on disk.
+    const SaveManager::LeavingSave saved = _saveManager->SaveOnLeaving(*_world);
+    const int failed = saved.unsavedColumns;
+    if (failed > 0)
+        engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
+    const bool headerSaved = saved.headerSaved;
+    if (headerSaved && failed == 0) {
+        engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
+    } else {
+        // What could not be written is lost with the world's memory: the player is told, in the menu
+        // the exit goes to, and the process ends with a failure.
+        const SaveTrouble::State trouble = _saveManager->Trouble().Now();
+        SaveTrouble::NoteLostOnLeaving(fmt::format("the world {} was left with {} columns{} not saved: {}",
+                                                   _saveManager->WorldFolder().string(), failed,
+                                                   headerSaved ? "" : " and its header", trouble.detail));
+        if (_dialogs) _dialogs->Show(SaveTroubleViewer::Text("SaveLeftUnsaved", trouble));
+    }
+    if (!_saveManager->Game().WorldData.WasCreative)
+        GooglePlayController::Instance().LeaderboardController().UpdateChangedScores();
 }
 
 void ServiceLocatorInstance::UnloadComponentsWithoutSave(bool /*death*/, std::function<void()> onComplete) {

@@ -117,6 +117,9 @@ class ServiceLocatorInstance final : public IServiceLocator {
     /// pools, raises the ejected event, drops the registry and calls `onComplete`. The registry may
     /// be gone when this returns.
     void SaveAndTeardown(std::function<void()> onComplete);
+    /// The last save of the world as the player leaves it: a write that fails is logged and told to
+    /// the player; what breaks the save off (it throws) is told by `SaveAndTeardown`, which goes on.
+    void SaveOnLeaving();
     /// The saving exit of a device joined to a host: leaves the host, then tears down.
     void LeaveHost(std::function<void()> onComplete);
     void Teardown(std::function<void()> onComplete, bool logMissingPools);

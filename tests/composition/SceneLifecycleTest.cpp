@@ -2,6 +2,7 @@
 #include "composition/SceneEntries.h"
 #include "core/config/Constants.h"
 #include "core/events/EventManager.h"
+#include "core/io/FileWrite.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -29,6 +30,7 @@
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
+#include "persistence/SaveTrouble.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
@@ -63,8 +65,10 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vm {
@@ -951,6 +955,45 @@ TEST_F(SceneLifecycle, AnExitStepThatThrowsIsLoggedAndTheOtherStepsStillRunToThe
     };
     EXPECT_TRUE(logged("a subscriber broke"));
     EXPECT_TRUE(logged("the menu cannot be entered"));
+}
+
+TEST_F(SceneLifecycle, ASaveThatBreaksOffOnLeavingIsToldAndTheExitStillReachesTheMenu) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    std::mutex errorsLock;  // the workers may log too
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        std::lock_guard lock(errorsLock);
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    // Every write the leaving save makes on the main thread throws, as a broken disk's driver might;
+    // a worker's writes go on as they were.
+    const std::thread::id main = std::this_thread::get_id();
+    SetFileWriteFault([main](FileWriteStep, const std::filesystem::path&) -> bool {
+        if (std::this_thread::get_id() == main) throw std::runtime_error("the disk's driver broke");
+        return false;
+    });
+    bool completed = false;
+    bool thrown = false;
+    try {
+        ServiceLocator::Instance()->UnloadComponents(false, [&] {
+            completed = true;
+            engine.GetStage().LoadScene("menu");
+        });
+    } catch (const std::exception&) {
+        thrown = true;
+    }
+    const bool left =
+        !thrown && FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; });
+    SetFileWriteFault(nullptr);
+    engine::SetLogSink(nullptr);
+    ASSERT_TRUE(left) << "the exit stopped at the broken save";
+    const std::optional<std::string> lost = SaveTrouble::TakeLostOnLeaving();
+    ASSERT_TRUE(lost) << "the player is not told that the world was left unsaved";
+    EXPECT_NE(lost->find("the disk's driver broke"), std::string::npos) << *lost;
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
+        return line.find("the save on leaving broke off: the disk's driver broke") != std::string::npos;
+    }));
 }
 
 TEST_F(SceneLifecycle, ClosingTheWindowInTheMenuQuitsAtOnce) {
