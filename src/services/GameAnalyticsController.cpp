@@ -616,11 +616,14 @@ void GameAnalyticsController::SendPurchase(const PurchaseData& purchaseData, boo
 }
 
 void GameAnalyticsController::SendPurchase(const std::string& currency, int amount,
-                                           const std::string& /*itemType*/, const std::string& itemId,
-                                           const std::string& /*cartType*/, const std::string& /*receipt*/,
+                                           const std::string& itemType, const std::string& itemId,
+                                           const std::string& cartType, const std::string& receipt,
                                            bool success) {
     Send(fmt::format("Purchase - Real : Result - {} : Product - {} : Currency - {} : Price - {}",
                      success ? "True" : "False", itemId, currency, amount));
+    if (!success) return;
+    // The store's business event: the receipt also stands in the place of the store signature.
+    _log->Business({currency, std::to_string(amount), itemType, itemId, cartType, receipt, receipt});
 }
 
 void GameAnalyticsController::PurchasesDuringSession(const std::string& type, int cout) {

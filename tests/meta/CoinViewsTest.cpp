@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
+#include "support/AnalyticsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,7 @@ TEST(CoinShop, PacksArePricedOnceAndBoughtOneAtATimeAndReported) {
     EXPECT_EQ(shop.GetCoinsProducts()[3],
               std::make_pair(std::string("coins_16000"), std::optional<std::string>("$19.99")));
 
+    const test::AnalyticsFile analytics;
     std::vector<std::string> events;
     auto hook = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
         [&](const std::string& text) { events.push_back(text); });
@@ -194,6 +196,9 @@ TEST(CoinShop, PacksArePricedOnceAndBoughtOneAtATimeAndReported) {
                   "Purchases count per session : Type - Real : Count - 2",
                   "Purchase - Real : Result - False : Product - gems_10 : Currency - null : Price - 0",
                   "Purchase - Real : Result - False : Product - null : Currency - null : Price - 0"}));
+    // Only the purchases that went through reach the store's business event.
+    EXPECT_EQ(analytics.BusinessEvents(),
+              (std::vector<std::string>{"USD\t499\t\tcoins_3000\t\t\t", "USD\t999\t\tcoins_7000\t\t\t"}));
 }
 
 }  // namespace

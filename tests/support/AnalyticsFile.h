@@ -22,6 +22,7 @@ class AnalyticsFile {
         GameAnalyticsController::Instance().SetEventFile(_folder.Path() / "analytics.log");
         // Events reported earlier with no file to go to are written as the file is set: not this test's.
         _before = DesignEventsIn(_folder.Path() / "analytics.log").size();
+        _beforeBusiness = BusinessEventsIn(_folder.Path() / "analytics.log").size();
     }
     ~AnalyticsFile() { GameAnalyticsController::Instance().SetEventFile(_previous); }
     AnalyticsFile(const AnalyticsFile&) = delete;
@@ -33,6 +34,25 @@ class AnalyticsFile {
         names.erase(names.begin(),
                     names.begin() + static_cast<std::ptrdiff_t>(std::min(_before, names.size())));
         return names;
+    }
+
+    /// The store purchases reported since the object was made: each line's fields after its kind.
+    std::vector<std::string> BusinessEvents() const {
+        std::vector<std::string> lines = BusinessEventsIn(_folder.Path() / "analytics.log");
+        lines.erase(lines.begin(),
+                    lines.begin() + static_cast<std::ptrdiff_t>(std::min(_beforeBusiness, lines.size())));
+        return lines;
+    }
+
+    static std::vector<std::string> BusinessEventsIn(const std::filesystem::path& file) {
+        std::vector<std::string> lines;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            const auto kind = line.find('\t');
+            if (kind == std::string::npos || line.compare(kind + 1, 9, "Business\t") != 0) continue;
+            lines.push_back(line.substr(kind + 10));
+        }
+        return lines;
     }
 
     /// The names of the design events in an event log, in order (a line is time, kind, name [, value]).
@@ -53,6 +73,7 @@ class AnalyticsFile {
     TempFolder _folder;
     std::optional<std::filesystem::path> _previous;
     std::size_t _before = 0;
+    std::size_t _beforeBusiness = 0;
 };
 
 }  // namespace vm::test

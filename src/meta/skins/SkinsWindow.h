@@ -214,7 +214,7 @@ class SkinsWindow final : public BaseWindow {
     const std::vector<SkinData>& ManSkins() const { return _lists.ManSkins; }
     const std::vector<SkinData>& GirlSkins() const { return _lists.GirlSkins; }
 
-    float _camSize = 1.15f;
+    float _camSize = 0.27f;
     engine::Event<> BuyButtonClicked;
 
   private:
