@@ -387,7 +387,12 @@ void PlayerClient::OnCreate() {
                 [this]() -> const engine::Camera* {
                     return _cameraController ? &_cameraController->View() : nullptr;
                 },
-                [this] { return ActualLight(); }, _worldLeft);
+                [this] { return ActualLight(); },
+                [] {
+                    IServiceLocator* services = ServiceLocator::Instance();
+                    return services ? services->RandomManager() : nullptr;
+                },
+                _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _cameraController = &rig.AddComponent<vm::CameraController>(*this, view);
@@ -438,7 +443,12 @@ void PlayerClient::OnCreate() {
 
 void PlayerClient::ConnectControls() {
     // The quick slots: a tap chooses, a hold drops from the stack.
-    _hotbarViewer = std::make_unique<HotbarViewer>(GetHotbar(), [this] { return _controlsLayout; });
+    _hotbarViewer = std::make_unique<HotbarViewer>(
+        GetHotbar(), [this] { return _controlsLayout; },
+        [] {
+            IServiceLocator* services = ServiceLocator::Instance();
+            return services ? services->SpriteManager() : nullptr;
+        });
     _hotbarViewer->Init(GetStage().GetEngine()->GetInput(), !IsCreative(), [this](const Item& item) {
         if (PlayerHUD* hud = PlayerHud()) hud->ShowAlert(nullptr, item);
     });
