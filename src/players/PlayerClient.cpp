@@ -723,7 +723,7 @@ void PlayerClient::ChangeWorldSize(int prev, int curr) {
     const int columns = static_cast<int>(_world.GetAllChunks().size());
     const int steps = increase ? curr * curr - columns : columns - curr * curr;
     if (ILoadingScreen* screen = CurrentLoadingScreen(); screen && steps > 0) {
-        screen->Show(steps, UiText("LoadingBuild"), false, false);
+        screen->Show(steps, UiText("LoadingBuild"), ExitButton::Off, FirstWorldTip::Off);
         _resizing = true;
         _resizeShrinks = !increase;
     }
@@ -817,7 +817,8 @@ void PlayerClient::DestroyWorld() {
     const StreamingView old = ViewAt(_streamedColumn);
     if (ILoadingScreen* screen = CurrentLoadingScreen()) {
         const int columns = static_cast<int>(_world.GetAllChunks().size());
-        screen->Show(columns + old.WorldSize * old.WorldSize, UiText("LoadingBuild"), false, false);
+        screen->Show(columns + old.WorldSize * old.WorldSize, UiText("LoadingBuild"), ExitButton::Off,
+                     FirstWorldTip::Off);
         _rebuildCovered = true;
     }
     for (Chunk* chunk : _world.GetAllChunks()) generator->Destroy(old, chunk->Origin());

@@ -112,7 +112,7 @@ WorldBanerView* SingleplayerWorldWindow::InitBanner(const GameData& data) {
 void SingleplayerWorldWindow::OnWorldClicked(const GameData& data) {
     IServiceLocator* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
-        loading->Show(1, "", false, false);
+        loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
     const WorldData world = data.WorldData;  // the row may be reused before this returns
     OnSavedWorldClick.Raise(world.WorldName);
     if (EnterSavedWorld(world.WorldName)) GameAnalyticsController::Instance().SendWorldLoaded(world);
