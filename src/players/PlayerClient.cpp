@@ -57,6 +57,7 @@
 #include "players/control/DummyPlayerController.h"
 #include "players/control/HandController.h"
 #include "players/control/TouchInputController.h"
+#include "players/model/StackMatch.h"
 #include "players/view/PlayerGo.h"
 #include "players/view/SuffocationVisualizer.h"
 #include "services/GameAnalyticsController.h"
@@ -260,7 +261,7 @@ void PlayerClient::FinishEat() {
         return;
     }
     Stats().SetHunger(Stats().Hunger() + food->ItemProperties().Food().FoodPoints);
-    Backpack().RemoveItem(*food, 1, true, true);
+    Backpack().RemoveItem(*food, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
 }
 
 bool PlayerClient::RaycastMovement(const glm::vec3& position) const {

@@ -23,6 +23,7 @@
 #include "players/PlayerRemote.h"
 #include "players/PlayerServer.h"
 #include "players/model/Armor.h"
+#include "players/model/StackMatch.h"
 #include "ui/windows/PlayerCraftingBackpack.h"
 
 #include <glm/geometric.hpp>
@@ -372,7 +373,8 @@ void PlayerNetworkBehaviour::RpcRemoveItemFromBackpack(const ItemData& item) {
     if (IsServer() || !IsLocalPlayer() || player == nullptr) return;
     // The host emptied that slot: whatever this copy still holds there goes with it.
     if (const ItemPtr stack = OwnStack(*player, item))
-        player->Backpack().RemoveItem(*stack, stack->StackCount(), true, true);
+        player->Backpack().RemoveItem(*stack, stack->StackCount(), StackMatch::kOwnSlot,
+                                      StackMatch::kOwnVariant);
 }
 
 void PlayerNetworkBehaviour::CmdSetItemInBackpack(const ItemData& item) {
