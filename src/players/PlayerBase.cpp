@@ -23,6 +23,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
+#include "players/model/ArmorEquip.h"
 #include "players/model/StackMatch.h"
 #include "world/World.h"
 #include "world/WorldHelper.h"
@@ -645,7 +646,8 @@ void PlayerBase::ReadPlayerData() {
     }
     for (const ItemData& piece : r.ArmorItems) {
         if (piece.ItemId == ItemId::Void) continue;
-        if (ItemPtr stack = DataMapper::Convert(piece)) _armor.EquipArmor(stack.get(), true, false);
+        if (ItemPtr stack = DataMapper::Convert(piece))
+            _armor.EquipArmor(stack.get(), ArmorEquip::kFromRecord, ArmorEquip::kNotSent);
     }
     // A selection outside the bar (a damaged record) falls back to the first slot.
     _hotbar.SelectItem(r.SelectedId >= -1 && r.SelectedId < Hotbar::kSlots ? r.SelectedId : 0);
