@@ -347,8 +347,8 @@ void PlayWindow::PlaySingleplayer(GameType gameType) {
     GameAnalyticsController::Instance().SengBigButtonClicked(gameType == GameType::Creative
                                                                  ? BigButtonType::SingleplayerCreative
                                                                  : BigButtonType::SingleplayerSurvival);
-    std::vector<GameData> worlds =
-        WorldHelper::GetSavedWorlds(gameType == GameType::Survival, gameType == GameType::Creative, false);
+    std::vector<GameData> worlds = WorldHelper::GetSavedWorlds(
+        gameType == GameType::Survival, gameType == GameType::Creative, SavedWorldFilter::kSinglePlayer);
     if (worlds.empty()) {
         GameData& fresh = services->GameData();
         fresh = GameData{};

@@ -84,14 +84,15 @@ void WorldWindowBase::OnWorldEditRequested(const GameData& data, const WorldAcce
 
 SingleplayerWorldWindow::SingleplayerWorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
     : WorldWindowBase(root, editWindow) {
-    Worlds = WorldHelper::GetSavedWorlds(true, true, false);
+    Worlds = WorldHelper::GetSavedWorlds(SavedWorldFilter::kSurvival, SavedWorldFilter::kCreative,
+                                         SavedWorldFilter::kSinglePlayer);
 }
 
 void SingleplayerWorldWindow::Show(GameTypeFilter filter) {
     WorldWindowBase::Show();
     Clear(_worldBanerViews);
     Worlds = WorldHelper::GetSavedWorlds(filter == GameTypeFilter::Survival,
-                                         filter == GameTypeFilter::Creative, false);
+                                         filter == GameTypeFilter::Creative, SavedWorldFilter::kSinglePlayer);
     WorldHelper::SortWorldsByLastPlayedTime(Worlds);
     ShowWorlds(Worlds);
     if (engine::ui::Element* empty = Root() ? Root()->Find("Empty") : nullptr)
