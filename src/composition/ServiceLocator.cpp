@@ -1153,7 +1153,7 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
     }
     // The saving cover is drawn once before the save holds the main thread; the menu's entry takes
     // it away, as it does after every other job of one step.
-    loading->Show(1, LocalizationController::Instance().LoadingSave(), false, false);
+    loading->Show(1, LocalizationController::Instance().LoadingSave(), ExitButton::Off, FirstWorldTip::Off);
     ThreadProcessorComponent::Ensure(_stage).StartRoutine(
         [](ServiceLocatorInstance* self, std::function<void()> then) -> engine::Routine {
             // Started from a tap, before the stage's own frame, the first wait ends within that frame:
@@ -1169,7 +1169,8 @@ void ServiceLocatorInstance::LeaveHost(std::function<void()> onComplete) {
     // first, and with it every copy of the host's players and objects, which still hold this
     // registry's world.
     if (ILoadingScreen* loading = LoadingScreen())
-        loading->Show(1, LocalizationController::Instance().LoadingSave(), false, false);
+        loading->Show(1, LocalizationController::Instance().LoadingSave(), ExitButton::Off,
+                      FirstWorldTip::Off);
     NetworkServiceLocator::I().Transport()->SendPlayerDisconnected(
         [this, onComplete = std::move(onComplete)]() mutable {
             NetworkServiceLocator::I().Unload();

@@ -23,6 +23,8 @@
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
+#include "players/model/ArmorEquip.h"
+#include "players/model/StackMatch.h"
 #include "world/World.h"
 #include "world/WorldHelper.h"
 
@@ -299,7 +301,7 @@ void PlayerBase::ThrowItems(const std::vector<ItemPtr>& items) {
     const Vector3i centre = CurrentPosWorld();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ItemPtr& item = items[i];
-        _backpack.RemoveItem(*item, item->StackCount(), false, true);
+        _backpack.RemoveItem(*item, item->StackCount(), StackMatch::kAnySlot, StackMatch::kOwnVariant);
         if (FirstEnchantmentIs(*item, EnchantmentType::VanishingCurse)) continue;
         const ItemPtr copy = item->Clone();
         const int square = static_cast<int>(i % (kScatterSide * kScatterSide));
@@ -370,13 +372,13 @@ void PlayerBase::OnItemDroped(const ItemPtr& item, int count) {
     if (!item || count < 1) return;
     ThrowItem(*item, count);
     if (SoundManager* sounds = Sounds()) sounds->PlayDrop();
-    _backpack.RemoveItem(*item, count, true, true);
+    _backpack.RemoveItem(*item, count, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
 }
 
 void PlayerBase::OnItemBroken(const ItemPtr& item) {
     const ItemPtr broken = item;  // the hand lets go of it below
     if (SoundManager* sounds = Sounds()) sounds->PlayItemBroken();
-    _backpack.RemoveItem(*broken, 1, true, true);
+    _backpack.RemoveItem(*broken, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     TakeItemInHand(nullptr);
 }
 
@@ -390,7 +392,7 @@ void PlayerBase::UseItemInHand(bool build, ItemAction itemAction, const BlockDat
     const bool poured = held->ItemId() == ItemId::Water_Bucket || held->ItemId() == ItemId::Lava_Bucket;
     if (!poured || _gameType != GameType::Survival) return;
     auto bucket = std::make_shared<Item>(1, ItemId::Bucket, 0);
-    _backpack.RemoveItem(*held, 1, true, true);
+    _backpack.RemoveItem(*held, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     if (Helper::CanSwapCount(*bucket, _backpack) >= 1) {
         _backpack.AddItem(bucket, -1, true);
     } else {
@@ -456,14 +458,16 @@ void PlayerBase::SelectItemInCreativeBackpack(const Item* item) {
             _hotbar.SetItem(*selected, presentSlot, true);
         }
     } else if (present) {
-        _backpack.RemoveItem(*present, present->MaxStackCount(), true, true);
+        _backpack.RemoveItem(*present, present->MaxStackCount(), StackMatch::kOwnSlot,
+                             StackMatch::kOwnVariant);
         _backpack.AddItem(fresh, -1, true);
         _hotbar.RemoveItem(presentSlot, true);
         if (emptySlot != _hotbar.SelectedSlot()) _hotbar.RemoveItem(emptySlot, true);
         _hotbar.SetItem(*fresh, -1, true);
     } else if (emptySlot == -1) {
         if (selected) {
-            _backpack.RemoveItem(*selected, selected->MaxStackCount(), true, true);
+            _backpack.RemoveItem(*selected, selected->MaxStackCount(), StackMatch::kOwnSlot,
+                                 StackMatch::kOwnVariant);
             _hotbar.RemoveItem(_hotbar.SelectedSlot(), true);
         }
         _backpack.AddItem(fresh, -1, true);
@@ -471,7 +475,7 @@ void PlayerBase::SelectItemInCreativeBackpack(const Item* item) {
         if (_hotbar.SelectedSlot() < 0) _hotbar.SetSelectedSlot(0);
         const ItemPtr now = _hotbar.GetSelected();
         if (now) {
-            _backpack.RemoveItem(*now, now->MaxStackCount(), true, true);
+            _backpack.RemoveItem(*now, now->MaxStackCount(), StackMatch::kOwnSlot, StackMatch::kOwnVariant);
             _hotbar.RemoveItem(_hotbar.SelectedSlot(), true);
         } else if (_backpack.GetItems().size() == Backpack::kSurvivalSize) {
             return;
@@ -492,7 +496,7 @@ void PlayerBase::OnHoldHotbarFinished(const ItemPtr& item, float holdTime) {
                        static_cast<float>(std::min(item->MaxStackCount(), item->StackCount())));
         _hotbar.DropItem(item, static_cast<int>(units));
     } else if (holdTime >= 1) {
-        _backpack.RemoveItem(*item, item->MaxStackCount(), true, true);
+        _backpack.RemoveItem(*item, item->MaxStackCount(), StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     }
 }
 
@@ -512,7 +516,7 @@ void PlayerBase::OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, 
 }
 
 void PlayerBase::UpdateBackpackOnEquipArmor(const ItemPtr& removed, const ItemPtr& equiped) {
-    if (equiped) _backpack.RemoveItem(*equiped, 1, true, true);
+    if (equiped) _backpack.RemoveItem(*equiped, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     if (!removed) return;
     if (Helper::CanSwapCount(*removed, _backpack) < 1) {
         const bool alive = !_stats->IsDead();
@@ -642,7 +646,8 @@ void PlayerBase::ReadPlayerData() {
     }
     for (const ItemData& piece : r.ArmorItems) {
         if (piece.ItemId == ItemId::Void) continue;
-        if (ItemPtr stack = DataMapper::Convert(piece)) _armor.EquipArmor(stack.get(), true, false);
+        if (ItemPtr stack = DataMapper::Convert(piece))
+            _armor.EquipArmor(stack.get(), ArmorEquip::kFromRecord, ArmorEquip::kNotSent);
     }
     // A selection outside the bar (a damaged record) falls back to the first slot.
     _hotbar.SelectItem(r.SelectedId >= -1 && r.SelectedId < Hotbar::kSlots ? r.SelectedId : 0);

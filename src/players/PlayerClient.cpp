@@ -57,6 +57,7 @@
 #include "players/control/DummyPlayerController.h"
 #include "players/control/HandController.h"
 #include "players/control/TouchInputController.h"
+#include "players/model/StackMatch.h"
 #include "players/view/PlayerGo.h"
 #include "players/view/SuffocationVisualizer.h"
 #include "services/GameAnalyticsController.h"
@@ -260,7 +261,7 @@ void PlayerClient::FinishEat() {
         return;
     }
     Stats().SetHunger(Stats().Hunger() + food->ItemProperties().Food().FoodPoints);
-    Backpack().RemoveItem(*food, 1, true, true);
+    Backpack().RemoveItem(*food, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
 }
 
 bool PlayerClient::RaycastMovement(const glm::vec3& position) const {
@@ -387,7 +388,12 @@ void PlayerClient::OnCreate() {
                 [this]() -> const engine::Camera* {
                     return _cameraController ? &_cameraController->View() : nullptr;
                 },
-                [this] { return ActualLight(); }, _worldLeft);
+                [this] { return ActualLight(); },
+                [] {
+                    IServiceLocator* services = ServiceLocator::Instance();
+                    return services ? services->RandomManager() : nullptr;
+                },
+                _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _cameraController = &rig.AddComponent<vm::CameraController>(*this, view);
@@ -438,7 +444,12 @@ void PlayerClient::OnCreate() {
 
 void PlayerClient::ConnectControls() {
     // The quick slots: a tap chooses, a hold drops from the stack.
-    _hotbarViewer = std::make_unique<HotbarViewer>(GetHotbar(), [this] { return _controlsLayout; });
+    _hotbarViewer = std::make_unique<HotbarViewer>(
+        GetHotbar(), [this] { return _controlsLayout; },
+        [] {
+            IServiceLocator* services = ServiceLocator::Instance();
+            return services ? services->SpriteManager() : nullptr;
+        });
     _hotbarViewer->Init(GetStage().GetEngine()->GetInput(), !IsCreative(), [this](const Item& item) {
         if (PlayerHUD* hud = PlayerHud()) hud->ShowAlert(nullptr, item);
     });
@@ -713,7 +724,7 @@ void PlayerClient::ChangeWorldSize(int prev, int curr) {
     const int columns = static_cast<int>(_world.GetAllChunks().size());
     const int steps = increase ? curr * curr - columns : columns - curr * curr;
     if (ILoadingScreen* screen = CurrentLoadingScreen(); screen && steps > 0) {
-        screen->Show(steps, UiText("LoadingBuild"), false, false);
+        screen->Show(steps, UiText("LoadingBuild"), ExitButton::Off, FirstWorldTip::Off);
         _resizing = true;
         _resizeShrinks = !increase;
     }
@@ -807,7 +818,8 @@ void PlayerClient::DestroyWorld() {
     const StreamingView old = ViewAt(_streamedColumn);
     if (ILoadingScreen* screen = CurrentLoadingScreen()) {
         const int columns = static_cast<int>(_world.GetAllChunks().size());
-        screen->Show(columns + old.WorldSize * old.WorldSize, UiText("LoadingBuild"), false, false);
+        screen->Show(columns + old.WorldSize * old.WorldSize, UiText("LoadingBuild"), ExitButton::Off,
+                     FirstWorldTip::Off);
         _rebuildCovered = true;
     }
     for (Chunk* chunk : _world.GetAllChunks()) generator->Destroy(old, chunk->Origin());

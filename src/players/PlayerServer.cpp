@@ -18,6 +18,7 @@
 #include "persistence/SaveManager.h"
 #include "physics/bodies/MovementController.h"
 #include "players/control/ServerPlayerController.h"
+#include "players/model/StackMatch.h"
 #include "world/streaming/GeneratorBase.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -241,7 +242,7 @@ void PlayerServer::FinishEat() {
     const ItemPtr food = ItemInHand();
     if (!IsFood(food)) return;
     Stats().SetHunger(Stats().Hunger() + food->ItemProperties().Food().FoodPoints);
-    Backpack().RemoveItem(*food, 1, true, true);
+    Backpack().RemoveItem(*food, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
 }
 
 bool PlayerServer::SelectHotbarSlot(int slot) {

@@ -8,6 +8,7 @@
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/drops/Projectiles.h"
 #include "gameplay/items/EffectManager.h"
+#include "players/model/StackMatch.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "world/World.h"
 
@@ -39,7 +40,7 @@ void PlayerBase::Shoot(ItemId projectileId, glm::vec3 shootPos, float speed, glm
                        glm::vec3 direction) {
     const std::shared_ptr<BaseProjectile> projectile = GetProjectile(projectileId, shootPos);
     if (!projectile) return;
-    if (!IsCreative()) Backpack().RemoveItem(*projectile, 1, false, false);
+    if (!IsCreative()) Backpack().RemoveItem(*projectile, 1, StackMatch::kAnySlot, StackMatch::kAnyVariant);
     BaseProjectile* flying = projectile.get();  // alive while it raises its own report
     KeepShot(
         projectile->OnFlyFinish.Subscribe([this, flying, damage](ILivingCreature* entity, Vector3i cell) {
@@ -53,7 +54,8 @@ void PlayerBase::ShootFromBow(glm::vec3 shootPos, float speed, glm::vec3 angle, 
     const std::shared_ptr<BaseProjectile> projectile = GetProjectile(ItemId::Arrow, shootPos);
     if (!projectile) return;
     const EffectManager& effects = Effects();
-    if (!IsCreative() && !effects.InfinityEnabled()) Backpack().RemoveItem(*projectile, 1, false, false);
+    if (!IsCreative() && !effects.InfinityEnabled())
+        Backpack().RemoveItem(*projectile, 1, StackMatch::kAnySlot, StackMatch::kAnyVariant);
     if (ItemInHand()) UseItemInHand(false, ItemAction::Firing, &BlockDatas::AirBlock);
     IServiceLocator* services = ServiceLocator::Instance();
     if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayBowShoot();

@@ -4,6 +4,10 @@
 
 namespace vm {
 
+/// Whether a loading screen offers its exit button, and whether it shows the first-world tip.
+enum class ExitButton : bool { Off, On };
+enum class FirstWorldTip : bool { Off, On };
+
 /// The loading screen as its callers see it: a job of so many steps, reported as they finish.
 class ILoadingScreen {
   public:
@@ -12,6 +16,10 @@ class ILoadingScreen {
     /// client, whose host may stall; `firstGeneration` shows the first-world tip.
     virtual void Show(int maxProgress, const std::string& text, bool exitButtonEnabled,
                       bool firstGeneration) = 0;
+    /// The same with the two switches named.
+    void Show(int maxProgress, const std::string& text, ExitButton exit, FirstWorldTip tip) {
+        Show(maxProgress, text, exit == ExitButton::On, tip == FirstWorldTip::On);
+    }
     virtual void Hide() = 0;
     /// `count` more steps done, and a new caption when `text` is not empty; the screen goes once the
     /// steps reach the maximum.

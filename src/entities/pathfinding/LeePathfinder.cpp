@@ -70,9 +70,11 @@ std::vector<Vector3i> LeePathfinder::GetPath(const World& world, const Pathfindi
     if (!settings.IsFish && GetStraightPath(world, settings, 3, straight))
         return {settings.Start, settings.End};
     const Borders borders = GetBorders(settings);
+    constexpr bool kCheckEndPoint = true;
+    constexpr bool kWaterIsObstacle = false;
     const PathGrid grid =
         Expansion(world, settings.Start, settings.End, settings.Height, settings.Width, settings.StepUp, 3,
-                  settings.MaxAllowedPenalty, borders, true, false, settings.IsFish);
+                  settings.MaxAllowedPenalty, borders, kCheckEndPoint, kWaterIsObstacle, settings.IsFish);
     return Backtrace(grid, settings);
 }
 
@@ -278,8 +280,12 @@ std::vector<Vector3i> LeePathfinder::GetWaterDirections(const World& world,
                                                         const PathfindingSettings& request,
                                                         const Borders& borders) {
     const PathfindingSettings settings = FixWidth(request);
-    const PathGrid grid = Expansion(world, settings.Start, settings.Start, settings.Height, settings.Width,
-                                    settings.StepUp, -1, 0, borders, false, true, false);
+    constexpr bool kCheckEndPoint = false;
+    constexpr bool kWaterIsObstacle = true;
+    constexpr bool kIsFish = false;
+    const PathGrid grid =
+        Expansion(world, settings.Start, settings.Start, settings.Height, settings.Width, settings.StepUp, -1,
+                  0, borders, kCheckEndPoint, kWaterIsObstacle, kIsFish);
     return BacktraceWater(grid, settings);
 }
 

@@ -40,9 +40,11 @@ Borders3D LeePathfinder3D::GetBorders(const PathfindingSettings& s) {
 std::vector<Vector3i> LeePathfinder3D::GetPath(const World& world, const PathfindingSettings& request) {
     const PathfindingSettings settings = FixWidth(request);
     const Borders3D borders = GetBorders(settings);
+    constexpr bool kCheckEndPoint = true;
+    constexpr bool kWaterIsObstacle = false;
     const PathGrid3D grid =
         Expansion(world, settings.Start, settings.End, settings.Height, settings.Width, settings.StepUp,
-                  kFreeFallCells, settings.MaxAllowedPenalty, borders, true, false);
+                  kFreeFallCells, settings.MaxAllowedPenalty, borders, kCheckEndPoint, kWaterIsObstacle);
     return Backtrace(grid, settings);
 }
 

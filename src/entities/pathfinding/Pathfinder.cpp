@@ -142,9 +142,11 @@ void LeePathfinder::CalculatePathAsync(const PathContext& context, PathfindingSe
         path = {settings.Start, settings.End};
     } else {
         const Borders borders = GetBorders(settings);
-        const PathGrid grid =
-            Expansion(world, settings.Start, settings.End, settings.Height, settings.Width, settings.StepUp,
-                      3, settings.MaxAllowedPenalty, borders, true, false, settings.IsFish);
+        constexpr bool kCheckEndPoint = true;
+        constexpr bool kWaterIsObstacle = false;
+        const PathGrid grid = Expansion(world, settings.Start, settings.End, settings.Height, settings.Width,
+                                        settings.StepUp, 3, settings.MaxAllowedPenalty, borders,
+                                        kCheckEndPoint, kWaterIsObstacle, settings.IsFish);
         path = Backtrace(grid, settings);
     }
     timing.Done(settings.Start, settings.End);

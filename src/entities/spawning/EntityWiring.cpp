@@ -26,6 +26,7 @@
 #include "players/PlayerClient.h"
 #include "players/control/CameraController.h"
 #include "players/model/Backpack.h"
+#include "players/model/StackMatch.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
 
@@ -223,7 +224,7 @@ void AddItemHooks(PlayerBody::Hooks& hooks, std::function<PlayerBase*()> find) {
         PlayerBase* p = find();
         if (p == nullptr) return;
         if (const ItemPtr stack = p->Hotbar().GetSelected())
-            p->Backpack().RemoveItem(*stack, count, true, true);
+            p->Backpack().RemoveItem(*stack, count, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     };
     hooks.Give = [find](ItemId item, int count) {
         PlayerBase* p = find();

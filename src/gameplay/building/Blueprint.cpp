@@ -17,6 +17,7 @@
 #include "generation/population/BiomeIds.h"
 #include "persistence/PathHelper.h"
 #include "players/model/Backpack.h"
+#include "players/model/StackMatch.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -631,7 +632,7 @@ void Blueprint::ShowAdjucentBlocks(World& world, const Vector3i& w) {
 
 bool Blueprint::TryTakeOneItem(Backpack& backpack, ItemId id, std::uint8_t variant) {
     if (backpack.GetItemCount(id, variant, true) < 1) return false;
-    backpack.RemoveItem(id, variant, 1, false, true);
+    backpack.RemoveItem(id, variant, 1, StackMatch::kAnySlot, StackMatch::kOwnVariant);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "gameplay/building/SpawnEgg.h"
 #include "players/PlayerBase.h"
 #include "players/model/Backpack.h"
+#include "players/model/StackMatch.h"
 #include "world/BlockHelper.h"
 
 #include "blocks/Block.h"
@@ -305,14 +306,14 @@ void BuildManagerBase::HatchEgg(const Vector3i& cell, const IPlayer& player, std
     std::weak_ptr<bool> alive = _alive;
     SpawnEgg::EggSpawn(_world, *spawns, decorId, cell, [backpack, creative, decorId, alive] {
         if (alive.expired() || backpack == nullptr || creative) return;
-        backpack->RemoveItem(ItemId::Spawn_Egg, decorId, 1, false, true);
+        backpack->RemoveItem(ItemId::Spawn_Egg, decorId, 1, StackMatch::kAnySlot, StackMatch::kOwnVariant);
     });
 }
 
 void BuildManagerBase::RemoveItem(IPlayer& player, const Item& item) {
     auto* model = dynamic_cast<PlayerBase*>(&player);
     if (model == nullptr || player.IsCreative()) return;
-    model->Backpack().RemoveItem(item, 1, true, true);
+    model->Backpack().RemoveItem(item, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
 }
 
 bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {

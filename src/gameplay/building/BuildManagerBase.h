@@ -239,7 +239,9 @@ class BuildManagerBase : public IBuildManager {
     void UncoverSnowyGrass(const Vector3i& snowPos);
     /// Removes a cell: air through its chunk and one block change for it.
     void RemoveCell(Chunk& chunk, const Vector3i& inChunkPos, const BlockData& eventOld);
-    void DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, bool isBlock, bool silkTouch,
+    /// Whether the loot of a cell is worked out as a block's (its own drop rules) or as a plain item's.
+    enum class LootOf : bool { Item, Block };
+    void DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, LootOf form, bool silkTouch,
                   std::uint8_t additionalData);
 
     /// The drop manager set here, or else the registry's.

@@ -86,10 +86,10 @@ DropManagerBase* BuildManagerBase::Drops() const {
 
 BuildManagerBase::~BuildManagerBase() = default;
 
-void BuildManagerBase::DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, bool isBlock,
+void BuildManagerBase::DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, LootOf form,
                                 bool silkTouch, std::uint8_t additionalData) {
     if (DropManagerBase* drops = Drops())
-        drops->DropItem(worldPos, id, decorId, isBlock, silkTouch, nullptr, additionalData);
+        drops->DropItem(worldPos, id, decorId, form == LootOf::Block, silkTouch, nullptr, additionalData);
 }
 
 void BuildManagerBase::RemoveCell(Chunk& chunk, const Vector3i& p, const BlockData& eventOld) {
@@ -186,7 +186,7 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
         const Block& kind = b.GetBlock();
         if (kind.DestroyAfterFall()) {
             if (kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None))
-                DropLoot(w, b.GetItemId(), b.DecorId(), true, kind.SilkTouch(), b.AdditionalData());
+                DropLoot(w, b.GetItemId(), b.DecorId(), LootOf::Block, kind.SilkTouch(), b.AdditionalData());
         } else {
             IPoolManager* pools = FallingPool(_world);
             std::unique_ptr<FallingGO> go = pools ? pools->GetFallingGo() : nullptr;
@@ -235,7 +235,7 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
     if (kind.DestroyAfterFall()) return;
     if (unsupported) {
         // Put down by a save over a hole to the bottom of the world: kept as loot, not lost.
-        DropLoot(worldPos, block.GetItemId(), block.DecorId(), true, false, block.AdditionalData());
+        DropLoot(worldPos, block.GetItemId(), block.DecorId(), LootOf::Block, false, block.AdditionalData());
         return;
     }
     const Vector3i local{worldPos.x & 15, worldPos.y, worldPos.z & 15};
@@ -246,14 +246,15 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
     if (under.GetItemId() == ItemId::Anvil) {
         _world.QueueOnMainThread([this, alive = std::weak_ptr<bool>(_alive), worldPos, block] {
             if (alive.expired()) return;
-            DropLoot(worldPos, block.GetItemId(), block.DecorId(), true, false, block.AdditionalData());
+            DropLoot(worldPos, block.GetItemId(), block.DecorId(), LootOf::Block, false,
+                     block.AdditionalData());
         });
         return;
     }
     const BlockData old = chunk->GetBlock(local);
     if (block.GetItemId() != ItemId::Anvil && old.GetItemId() == ItemId::Torch &&
         kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None)) {
-        DropLoot(worldPos, block.GetItemId(), block.DecorId(), true, false, block.AdditionalData());
+        DropLoot(worldPos, block.GetItemId(), block.DecorId(), LootOf::Block, false, block.AdditionalData());
         return;
     }
     chunk->SetBlock(local, block, true);
@@ -321,7 +322,7 @@ void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
         case ItemId::Wooden_Trapdoor:
         case ItemId::Iron_Trapdoor:
             RemoveCell(chunk, pos, cell);
-            DropLoot(w, id, 0, false, false, 0);
+            DropLoot(w, id, 0, LootOf::Item, false, 0);
             return;
         case ItemId::Wall_Sign:
         case ItemId::Item_Frame: {
@@ -331,7 +332,7 @@ void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
             if (TileEntityManager* tiles = registry ? registry->TileEntityManager() : nullptr)
                 contents = tiles->UnregisterAndTakeContents(cell, w);
             RemoveCell(chunk, pos, cell);
-            DropLoot(w, id, 0, false, false, 0);
+            DropLoot(w, id, 0, LootOf::Item, false, 0);
             if (DropManagerBase* drops = Drops())
                 for (const ItemPtr& item : contents) drops->DropItem(w, item);
             return;
@@ -339,7 +340,7 @@ void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
         case ItemId::Painting:
             // The whole picture comes down with the part that lost its wall; it drops once.
             _paintingController.Remove(w, cell);
-            DropLoot(w, id, 0, false, false, 0);
+            DropLoot(w, id, 0, LootOf::Item, false, 0);
             return;
         case ItemId::Vines: {
             Vector3i p = pos;
@@ -399,7 +400,7 @@ bool BuildManagerBase::DestroysCactus(const BlockData& block, bool isSideBlock) 
 void BuildManagerBase::DestroyCactus(Chunk& chunk, const Vector3i& chunkPosition,
                                      const Vector3i& worldPosition, const BlockData& oldData) {
     RemoveCell(chunk, chunkPosition, oldData);
-    DropLoot(worldPosition, ItemId::Cactus, 0, true, false, 0);
+    DropLoot(worldPosition, ItemId::Cactus, 0, LootOf::Block, false, 0);
     CheckFallingBlock(chunk, chunkPosition + Vector3i(0, 1, 0), true);
 }
 
@@ -423,7 +424,7 @@ void BuildManagerBase::RemoveCocoa(const Vector3i& w, const BlockData& old) {
     Chunk* chunk = _world.GetChunk(w.x, w.z);
     if (chunk == nullptr || chunk->IsCached() || w.y < 0 || w.y >= Chunk::SIZE_Y) return;
     RemoveCell(*chunk, {w.x & 15, w.y, w.z & 15}, old);
-    DropLoot(w, ItemId::Cocoa, old.DecorId(), true, old.GetBlock().SilkTouch(), 0);
+    DropLoot(w, ItemId::Cocoa, old.DecorId(), LootOf::Block, old.GetBlock().SilkTouch(), 0);
 }
 
 void BuildManagerBase::CheckAndRemoveFire(const Vector3i& w) {

@@ -3,11 +3,11 @@
 #include "blocks/tiles/Tile.h"
 #include "blocks/tiles/TileSet.h"
 #include "core/RandomManager.h"
-#include "core/services/ServiceLocator.h"
 #include "engine/render/Material.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Stage.h"
 #include "gameplay/building/BuildManager.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
@@ -41,12 +41,14 @@ engine::ParticleSettings Crumbs(float rate) {
 }  // namespace
 
 ParticleController::ParticleController(engine::RenderScene& scene, const World& world, BuildManager& builder,
-                                       CameraSource camera, LightSource light, const bool& worldLeft)
+                                       CameraSource camera, LightSource light, RandomSource random,
+                                       const bool& worldLeft)
     : _scene(scene),
       _world(world),
       _builder(builder),
       _camera(std::move(camera)),
       _light(std::move(light)),
+      _random(std::move(random)),
       _worldLeft(worldLeft) {}
 
 ParticleController::~ParticleController() = default;
@@ -80,8 +82,7 @@ void ParticleController::PlayHit(const Vector3i& cell, const BlockData& block, s
 void ParticleController::PlayDig(const Vector3i& cell, const BlockData& block, std::uint8_t actualLight) {
     if (!_blockDig) return;
     Aim(*_blockDig, cell, block, actualLight);
-    IServiceLocator* services = ServiceLocator::Instance();
-    RandomManager* random = services ? services->RandomManager() : nullptr;
+    RandomManager* random = _random ? _random() : nullptr;
     _blockDig->Emit(random ? random->Next(1, 3) : 1);  // one or two pieces of the block
 }
 

@@ -18,6 +18,7 @@ class RenderScene;
 namespace vm {
 
 class BuildManager;
+class RandomManager;
 class World;
 
 /// Crumbs of the block being dug: a thin stream while the finger rests on it and a small burst when it
@@ -29,9 +30,11 @@ class ParticleController final : public engine::Component {
     /// The camera the crumbs turn to face, none while there is none; and the player's light, 0 to 255.
     using CameraSource = std::function<const engine::Camera*()>;
     using LightSource = std::function<std::uint8_t()>;
+    /// The game's draws, asked for at each burst; null while there are none (a burst is then one piece).
+    using RandomSource = std::function<RandomManager*()>;
 
     ParticleController(engine::RenderScene& scene, const World& world, BuildManager& builder,
-                       CameraSource camera, LightSource light, const bool& worldLeft);
+                       CameraSource camera, LightSource light, RandomSource random, const bool& worldLeft);
     ~ParticleController() override;
 
     std::size_t AliveCount() const;
@@ -59,6 +62,7 @@ class ParticleController final : public engine::Component {
     BuildManager& _builder;
     CameraSource _camera;
     LightSource _light;
+    RandomSource _random;
     const bool& _worldLeft;
     std::unique_ptr<engine::ParticleSystem> _blockHit;
     std::unique_ptr<engine::ParticleSystem> _blockDig;

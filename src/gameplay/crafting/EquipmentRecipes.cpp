@@ -18,12 +18,17 @@ std::shared_ptr<const Item> Equipment(I id, std::unique_ptr<ItemProperties> prop
     return std::make_shared<const Item>(1, id, 0, false, std::move(properties), burningTicks, 1);
 }
 
+/// Whether an equipment pattern holds sticks beside its material, and whether a recipe asks for the
+/// material's variant too.
+enum class EquipmentSticks : bool { Without, With };
+enum class EquipmentVariant : bool { Any, Matched };
+
 /// Registers every kind of a set in every material, material by material: the kind's pattern with
-/// the material for X (and sticks for # when `withSticks`), the output carrying the part that
-/// `properties`(kind, material) makes and the material's burning ticks (none when not given).
+/// the material for X (and sticks for # with `EquipmentSticks::With`), the output carrying the part
+/// that `properties`(kind, material) makes and the material's burning ticks (none when not given).
 template <typename MakeProperties>
 void AddEquipment(CraftManager& manager, const BaseRecipe& set, std::size_t kinds,
-                  const std::vector<int>& burning, bool withSticks, bool considerDecor,
+                  const std::vector<int>& burning, EquipmentSticks sticks, EquipmentVariant variant,
                   MakeProperties properties) {
     const auto patterns = set.Pattern();
     const auto items = set.Items();
@@ -31,10 +36,10 @@ void AddEquipment(CraftManager& manager, const BaseRecipe& set, std::size_t kind
     for (std::size_t m = 0; m < materials; ++m) {
         for (std::size_t k = 0; k < kinds; ++k) {
             std::vector<RecipeComponent> components;
-            if (withSticks) components.push_back({'#', I::Stick, 0});
+            if (sticks == EquipmentSticks::With) components.push_back({'#', I::Stick, 0});
             components.push_back({'X', items[0][m], 0});
             manager.AddRecipe(Equipment(items[k + 1][m], properties(k, m), burning.empty() ? 0 : burning[m]),
-                              patterns[k], components, considerDecor);
+                              patterns[k], components, variant == EquipmentVariant::Matched);
         }
     }
 }
@@ -99,7 +104,7 @@ void ToolsRecipe::AddRecipe(CraftManager& manager) const {
     const auto durability = Durability();
     const auto damage = Damage();
     // Planks of every wood make the same wooden tool.
-    AddEquipment(manager, *this, tools.size(), BurningTicks(), true, false,
+    AddEquipment(manager, *this, tools.size(), BurningTicks(), EquipmentSticks::With, EquipmentVariant::Any,
                  [&](std::size_t k, std::size_t m) {
                      const float hit = damage[k][m];
                      return ItemProperties::WithTool(
@@ -145,10 +150,11 @@ void ArmorRecipe::AddRecipe(CraftManager& manager) const {
     const auto kinds = ArmorTypes();
     const auto durability = Durability();
     const auto defense = Defense();
-    AddEquipment(manager, *this, kinds.size(), {}, false, true, [&](std::size_t k, std::size_t m) {
-        return ItemProperties::WithArmor(
-            ArmorProperties(durability[m][k], durability[m][k], defense[m][k], kinds[k], materials[m]));
-    });
+    AddEquipment(manager, *this, kinds.size(), {}, EquipmentSticks::Without, EquipmentVariant::Matched,
+                 [&](std::size_t k, std::size_t m) {
+                     return ItemProperties::WithArmor(ArmorProperties(durability[m][k], durability[m][k],
+                                                                      defense[m][k], kinds[k], materials[m]));
+                 });
 }
 
 // ---- Swords
@@ -189,11 +195,11 @@ void WeaponRecipe::AddRecipe(CraftManager& manager) const {
     const auto kinds = WeaponTypes();
     const auto damage = Damage();
     const auto durability = Durability();
-    AddEquipment(
-        manager, *this, kinds.size(), BurningTicks(), true, false, [&](std::size_t k, std::size_t m) {
-            return ItemProperties::WithWeapon(
-                WeaponProperties(durability[m], durability[m], damage[m], damage[m], kinds[k], materials[m]));
-        });
+    AddEquipment(manager, *this, kinds.size(), BurningTicks(), EquipmentSticks::With, EquipmentVariant::Any,
+                 [&](std::size_t k, std::size_t m) {
+                     return ItemProperties::WithWeapon(WeaponProperties(
+                         durability[m], durability[m], damage[m], damage[m], kinds[k], materials[m]));
+                 });
 }
 
 }  // namespace vm

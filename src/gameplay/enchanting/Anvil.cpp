@@ -6,6 +6,7 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/enchanting/EnchantSet.h"
 #include "players/PlayerBase.h"
+#include "players/model/StackMatch.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -85,7 +86,7 @@ void Anvil::AddToSlot(ItemPtr& slot, const Item& item, int count) {
         count = std::min(count, slot->MaxStackCount() - slot->StackCount());
     }
     if (count < 1) return;
-    player->Backpack().RemoveItem(item, count, true, true);
+    player->Backpack().RemoveItem(item, count, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     if (slot) {
         slot->SetStackCount(slot->StackCount() + count);
     } else {

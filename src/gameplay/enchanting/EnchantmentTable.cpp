@@ -9,6 +9,7 @@
 #include "gameplay/enchanting/EnchantSet.h"
 #include "gameplay/items/ItemSet.h"
 #include "players/PlayerBase.h"
+#include "players/model/StackMatch.h"
 #include "world/World.h"
 #include "world/WorldHelper.h"
 
@@ -250,7 +251,7 @@ void EnchantmentTable::AddSourceItem(const Item& item) {
     if (_sourceItem) return;
     PlayerBase* player = Holder();
     if (!player || HeldInSlot(player->Backpack(), item) < 1) return;
-    player->Backpack().RemoveItem(item, 1, true, true);
+    player->Backpack().RemoveItem(item, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     _sourceItem = item.Clone();
     _sourceItem->SetBackpackId(SourceItemId);
     SetEnchants(player);
@@ -274,11 +275,11 @@ void EnchantmentTable::AddSupply(const Item& item, int count) {
         if (_supplyItem->ItemId() != item.ItemId() || _supplyItem->DecorId() != item.DecorId() ||
             _supplyItem->StackCount() + count > _supplyItem->MaxStackCount())
             return;
-        player->Backpack().RemoveItem(item, count, true, true);
+        player->Backpack().RemoveItem(item, count, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
         _supplyItem->SetStackCount(_supplyItem->StackCount() + count);
         return;
     }
-    player->Backpack().RemoveItem(item, count, true, true);
+    player->Backpack().RemoveItem(item, count, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     _supplyItem = item.Clone();
     _supplyItem->SetStackCount(count);
     _supplyItem->SetBackpackId(SupplyItemId);

@@ -12,6 +12,7 @@
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
 #include "players/model/Backpack.h"
+#include "players/model/StackMatch.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "simulation/explosions/FireExtinguishController.h"
@@ -63,7 +64,7 @@ void BlockUse::Consume(const BlockUseContext& c) {
     for (const ItemPtr& item : std::vector<ItemPtr>(c.PlayerBackpack->GetItems())) {
         if (item->ItemId() == c.HeldId && item->DecorId() == c.HeldDecor &&
             (c.HeldSlot < 0 || item->BackpackId() == c.HeldSlot)) {
-            c.PlayerBackpack->RemoveItem(*item, 1, true, true);
+            c.PlayerBackpack->RemoveItem(*item, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
             return;
         }
     }
@@ -232,7 +233,7 @@ bool BlockUse::UseItemFrame(const BlockUseContext& c, const Vector3i& pos) {
     if (!held || held->StackCount() < 1) return true;
     frame->SetItem(held);
     if (c.Multiplayer) TileEntityMessages::ItemFrameChanged(c.Player, pos, frame->GetItem());
-    if (!c.Creative) c.PlayerBackpack->RemoveItem(*held, 1, true, true);
+    if (!c.Creative) c.PlayerBackpack->RemoveItem(*held, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     WriteCell(c.GameWorld, pos, c.GameWorld.GetBlock(pos));
     return true;
 }

@@ -9,6 +9,7 @@
 #include "gameplay/items/Item.h"
 #include "players/PlayerBase.h"
 #include "players/model/Backpack.h"
+#include "players/model/StackMatch.h"
 #include "simulation/evolution/Growing.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
@@ -143,7 +144,8 @@ bool BlockUse::Scoop(const BlockUseContext& c, const Vector3i& pos, bool lava) {
     if (source.Depth() != 0 || c.HeldId != ItemId::Bucket) return false;
     if (!c.Multiplayer || c.Host) {
         if (!c.Creative && c.PlayerBackpack != nullptr) {
-            c.PlayerBackpack->RemoveItem(c.HeldId, c.HeldDecor, 1, true, true);
+            c.PlayerBackpack->RemoveItem(c.HeldId, c.HeldDecor, 1, StackMatch::kOwnSlot,
+                                         StackMatch::kOwnVariant);
             auto full = std::make_shared<Item>(1, lava ? ItemId::Lava_Bucket : ItemId::Water_Bucket, 0, false,
                                                nullptr, lava ? 20000 : 0, 1);
             if (Helper::CanSwapCount(*full, *c.PlayerBackpack) < 1 && c.Model != nullptr) {

@@ -6,6 +6,7 @@
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
+#include "players/model/StackMatch.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -209,7 +210,7 @@ void Chest::SwapItem(const ItemPtr& held, Backpack& source, Backpack& receiver, 
     if (count <= 0) return;
     ItemPtr copy = held->Clone();
     OnShowDescription.Raise(copy);
-    source.RemoveItem(*held, count, true, true);
+    source.RemoveItem(*held, count, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     copy->SetStackCount(count);
     receiver.AddItem(copy, -1, true);
 }
@@ -285,7 +286,7 @@ void Chest::PutToPrimary(const std::shared_ptr<Chest>& primary, const std::share
         const int n = Helper::CanSwapCount(*item, *primary);
         if (n >= item->StackCount()) {
             primary->AddItem(item->Clone(), -1, true);
-            neighbor->RemoveItem(*item, item->StackCount(), true, true);
+            neighbor->RemoveItem(*item, item->StackCount(), StackMatch::kOwnSlot, StackMatch::kOwnVariant);
             continue;
         }
         if (n > 0) {

@@ -5,6 +5,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
 #include "players/model/Backpack.h"
+#include "players/model/StackMatch.h"
 
 #include <algorithm>
 
@@ -160,7 +161,7 @@ bool Furnace::AddIngredient(Backpack& backpack, const Item& item, int count) {
         return false;
     }
     ItemPtr copy = Copy(*held, count, IngridientId);
-    backpack.RemoveItem(*held, count, true, true);
+    backpack.RemoveItem(*held, count, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     if (_ingredient) {
         _ingredient->SetStackCount(_ingredient->StackCount() + count);
         RaiseChange();
@@ -205,7 +206,7 @@ bool Furnace::AddFuel(Backpack& backpack, const Item& item, int count) {
         into = Into::NewFuel;
     }
     ItemPtr copy = Copy(*held, count, into == Into::Additional ? AdditionalFuelId : FuelId);
-    backpack.RemoveItem(*held, count, true, true);
+    backpack.RemoveItem(*held, count, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
     switch (into) {
         case Into::Fuel:
             _fuel->SetStackCount(_fuel->StackCount() + count);

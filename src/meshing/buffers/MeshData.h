@@ -197,10 +197,14 @@ class MeshData : public IPoolable {
     void SideFace(Direction face, int x, int y, int z, BlockData blockData, std::uint8_t lightData,
                   MeshBorders borders, UvBorders uv, bool invNorm, bool invTile, Direction tileDirection,
                   Direction faceDirection);
+    /// Whether a box is turned with the cell's facing or kept as laid out, and whether each face shows
+    /// the part of the tile under it or the whole tile.
+    enum class BoxTurn : bool { WithFacing, Fixed };
+    enum class BoxTile : bool { Whole, Cut };
     void Box(int x, int y, int z, BlockData cell, std::uint8_t light, float minX, float maxX, float minY,
-             float maxY, float minZ, float maxZ, bool fixedRotation, bool cut) {
+             float maxY, float minZ, float maxZ, BoxTurn turn, BoxTile tile) {
         AddSimpleCubeMeshData(x, y, z, cell, light, MeshBorders::Box(minX, maxX, minY, maxY, minZ, maxZ),
-                              fixedRotation, cut);
+                              turn == BoxTurn::Fixed, tile == BoxTile::Cut);
     }
     void DoubleSidedQuad(BlockData cell);
     void CrossQuads(int x, float bottom, float height, int z, BlockData cell);

@@ -151,15 +151,20 @@ void MeshData::BuildFenceGate(int x, int y, int z, BlockData cell, std::uint8_t 
                                    {2 * S16, 14 * S16, 5 * S16, 8 * S16},
                                    {2 * S16, 14 * S16, 11 * S16, 14 * S16},
                                    {6 * S16, 10 * S16, 8 * S16, 11 * S16}};
-        for (const auto& p : pieces) Box(x, y, z, cell, light, p[0], p[1], p[2], p[3], z0, z1, false, true);
+        for (const auto& p : pieces)
+            Box(x, y, z, cell, light, p[0], p[1], p[2], p[3], z0, z1, BoxTurn::WithFacing, BoxTile::Cut);
     } else if (cell.AdditionalData() == 1) {
         // Both wings swung to the north.
         for (const float x0 : {0.0f, 1 - w}) {
             const float x1 = x0 + w;
-            Box(x, y, z, cell, light, x0, x1, 4 * S16, 15 * S16, 8 * S16, 10 * S16, false, true);
-            Box(x, y, z, cell, light, x0, x1, 5 * S16, 14 * S16, 14 * S16, 1, false, true);
-            Box(x, y, z, cell, light, x0, x1, 5 * S16, 8 * S16, 10 * S16, 14 * S16, false, true);
-            Box(x, y, z, cell, light, x0, x1, 11 * S16, 14 * S16, 10 * S16, 14 * S16, false, true);
+            Box(x, y, z, cell, light, x0, x1, 4 * S16, 15 * S16, 8 * S16, 10 * S16, BoxTurn::WithFacing,
+                BoxTile::Cut);
+            Box(x, y, z, cell, light, x0, x1, 5 * S16, 14 * S16, 14 * S16, 1, BoxTurn::WithFacing,
+                BoxTile::Cut);
+            Box(x, y, z, cell, light, x0, x1, 5 * S16, 8 * S16, 10 * S16, 14 * S16, BoxTurn::WithFacing,
+                BoxTile::Cut);
+            Box(x, y, z, cell, light, x0, x1, 11 * S16, 14 * S16, 10 * S16, 14 * S16, BoxTurn::WithFacing,
+                BoxTile::Cut);
         }
     }
 }
@@ -169,41 +174,41 @@ void MeshData::BuildSign(int x, int y, int z, BlockData cell, std::uint8_t light
     if (isWall) {
         switch (d) {
             case Direction::South:
-                Box(x, y, z, cell, light, 0, 1, 0.3f, 0.9f, 0.9f, 1, true, true);
+                Box(x, y, z, cell, light, 0, 1, 0.3f, 0.9f, 0.9f, 1, BoxTurn::Fixed, BoxTile::Cut);
                 break;
             case Direction::East:
-                Box(x, y, z, cell, light, 0, 0.1f, 0.3f, 0.9f, 0, 1, true, true);
+                Box(x, y, z, cell, light, 0, 0.1f, 0.3f, 0.9f, 0, 1, BoxTurn::Fixed, BoxTile::Cut);
                 break;
             case Direction::North:
-                Box(x, y, z, cell, light, 0, 1, 0.3f, 0.9f, 0, 0.1f, true, true);
+                Box(x, y, z, cell, light, 0, 1, 0.3f, 0.9f, 0, 0.1f, BoxTurn::Fixed, BoxTile::Cut);
                 break;
             default:
-                Box(x, y, z, cell, light, 0.9f, 1, 0.3f, 0.9f, 0, 1, true, true);
+                Box(x, y, z, cell, light, 0.9f, 1, 0.3f, 0.9f, 0, 1, BoxTurn::Fixed, BoxTile::Cut);
                 break;
         }
         return;
     }
     if (d == Direction::South || d == Direction::North) {
-        Box(x, y, z, cell, light, 0, 1, 0.4f, 1, 0.45f, 0.55f, true, true);
+        Box(x, y, z, cell, light, 0, 1, 0.4f, 1, 0.45f, 0.55f, BoxTurn::Fixed, BoxTile::Cut);
     } else {
-        Box(x, y, z, cell, light, 0.45f, 0.55f, 0.4f, 1, 0, 1, true, true);
+        Box(x, y, z, cell, light, 0.45f, 0.55f, 0.4f, 1, 0, 1, BoxTurn::Fixed, BoxTile::Cut);
     }
-    Box(x, y, z, cell, light, 0.45f, 0.55f, 0, 0.4f, 0.45f, 0.55f, true, true);
+    Box(x, y, z, cell, light, 0.45f, 0.55f, 0, 0.4f, 0.45f, 0.55f, BoxTurn::Fixed, BoxTile::Cut);
 }
 
 void MeshData::BuildPaining(int x, int y, int z, BlockData cell, std::uint8_t light) {
     switch (cell.FaceDirection()) {
         case Direction::South:
-            Box(x, y, z, cell, light, 0, 1, 0, 1, 0.9f, 1, true, true);
+            Box(x, y, z, cell, light, 0, 1, 0, 1, 0.9f, 1, BoxTurn::Fixed, BoxTile::Cut);
             break;
         case Direction::North:
-            Box(x, y, z, cell, light, 0, 1, 0, 1, 0, 0.1f, true, true);
+            Box(x, y, z, cell, light, 0, 1, 0, 1, 0, 0.1f, BoxTurn::Fixed, BoxTile::Cut);
             break;
         case Direction::East:
-            Box(x, y, z, cell, light, 0, 0.1f, 0, 1, 0, 1, true, true);
+            Box(x, y, z, cell, light, 0, 0.1f, 0, 1, 0, 1, BoxTurn::Fixed, BoxTile::Cut);
             break;
         case Direction::West:
-            Box(x, y, z, cell, light, 0.9f, 1, 0, 1, 0, 1, true, true);
+            Box(x, y, z, cell, light, 0.9f, 1, 0, 1, 0, 1, BoxTurn::Fixed, BoxTile::Cut);
             break;
         default:
             break;
@@ -230,7 +235,8 @@ void MeshData::BuildItemFrame(int x, int y, int z, BlockData cell, std::uint8_t 
     }
     for (int i = 0; i < 5; ++i) {
         const Box6& b = boxes[i];
-        Box(x, y, z, cell, light, b.MinX, b.MaxX, b.MinY, b.MaxY, b.MinZ, b.MaxZ, true, true);
+        Box(x, y, z, cell, light, b.MinX, b.MaxX, b.MinY, b.MaxY, b.MinZ, b.MaxZ, BoxTurn::Fixed,
+            BoxTile::Cut);
     }
 }
 
@@ -238,14 +244,14 @@ void MeshData::BuildTrapdoor(int x, int y, int z, BlockData cell, std::uint8_t l
     const float h = cell.Height(), w = cell.Width();
     switch (cell.AdditionalData()) {
         case 0:
-            Box(x, y, z, cell, light, 0, 1, 1 - h, 1, 0, 1, false, false);
+            Box(x, y, z, cell, light, 0, 1, 1 - h, 1, 0, 1, BoxTurn::WithFacing, BoxTile::Whole);
             break;
         case 2:
-            Box(x, y, z, cell, light, 0, 1, 0, h, 0, 1, false, false);
+            Box(x, y, z, cell, light, 0, 1, 0, h, 0, 1, BoxTurn::WithFacing, BoxTile::Whole);
             break;
         case 1:
         case 3:
-            Box(x, y, z, cell, light, 0, 1, 0, 1, 1 - w, 1, false, false);
+            Box(x, y, z, cell, light, 0, 1, 0, 1, 1 - w, 1, BoxTurn::WithFacing, BoxTile::Whole);
             break;
         default:
             break;

@@ -70,18 +70,23 @@ void MeshData::BuildCrossBlock(int x, int yLocal, int z, BlockData cell) {
 }
 
 void MeshData::BuildFlowerPot(int x, int y, int z, BlockData cell, std::uint8_t light) {
-    Box(x, y, z, cell, light, 5 * S16, 11 * S16, 0, 5 * S16, 5 * S16, 11 * S16, true, true);
-    Box(x, y, z, cell, light, 5 * S16, 6 * S16, 5 * S16, 6 * S16, 5 * S16, 11 * S16, true, true);
-    Box(x, y, z, cell, light, 10 * S16, 11 * S16, 5 * S16, 6 * S16, 5 * S16, 11 * S16, true, true);
-    Box(x, y, z, cell, light, 6 * S16, 10 * S16, 5 * S16, 6 * S16, 5 * S16, 6 * S16, true, true);
-    Box(x, y, z, cell, light, 6 * S16, 10 * S16, 5 * S16, 6 * S16, 10 * S16, 11 * S16, true, true);
+    Box(x, y, z, cell, light, 5 * S16, 11 * S16, 0, 5 * S16, 5 * S16, 11 * S16, BoxTurn::Fixed, BoxTile::Cut);
+    Box(x, y, z, cell, light, 5 * S16, 6 * S16, 5 * S16, 6 * S16, 5 * S16, 11 * S16, BoxTurn::Fixed,
+        BoxTile::Cut);
+    Box(x, y, z, cell, light, 10 * S16, 11 * S16, 5 * S16, 6 * S16, 5 * S16, 11 * S16, BoxTurn::Fixed,
+        BoxTile::Cut);
+    Box(x, y, z, cell, light, 6 * S16, 10 * S16, 5 * S16, 6 * S16, 5 * S16, 6 * S16, BoxTurn::Fixed,
+        BoxTile::Cut);
+    Box(x, y, z, cell, light, 6 * S16, 10 * S16, 5 * S16, 6 * S16, 10 * S16, 11 * S16, BoxTurn::Fixed,
+        BoxTile::Cut);
 }
 
 void MeshData::BuildFlowerOnFlowerPot(int x, int y, int z, std::uint8_t light, std::uint8_t additionalData) {
     const BlockData plant = PottedPlant(additionalData);
     if (plant.InnerItemId() == ItemId::Air) return;
     if (plant.InnerItemId() == ItemId::Cactus) {
-        Box(x, y, z, plant, light, 6 * S16, 10 * S16, 5 * S16, 1, 6 * S16, 10 * S16, true, true);
+        Box(x, y, z, plant, light, 6 * S16, 10 * S16, 5 * S16, 1, 6 * S16, 10 * S16, BoxTurn::Fixed,
+            BoxTile::Cut);
         return;
     }
     AddLight(Direction::None, light, x, y, z, 8);
@@ -167,16 +172,16 @@ void MeshData::BuildFlatInMiddleBlock(int x, int yLocal, int z, BlockData cell) 
 
 void MeshData::BuildStoneFence(int x, int y, int z, BlockData cell, std::uint8_t light, bool south, bool east,
                                bool north, bool west) {
-    Box(x, y, z, cell, light, 0.2f, 0.8f, 0, 1, 0.2f, 0.8f, true, true);
-    if (south) Box(x, y, z, cell, light, 0.3f, 0.7f, 0, 0.8f, 0, 0.2f, true, true);
-    if (east) Box(x, y, z, cell, light, 0.8f, 1, 0, 0.8f, 0.3f, 0.7f, true, true);
-    if (north) Box(x, y, z, cell, light, 0.3f, 0.7f, 0, 0.8f, 0.8f, 1, true, true);
-    if (west) Box(x, y, z, cell, light, 0, 0.2f, 0, 0.8f, 0.3f, 0.7f, true, true);
+    Box(x, y, z, cell, light, 0.2f, 0.8f, 0, 1, 0.2f, 0.8f, BoxTurn::Fixed, BoxTile::Cut);
+    if (south) Box(x, y, z, cell, light, 0.3f, 0.7f, 0, 0.8f, 0, 0.2f, BoxTurn::Fixed, BoxTile::Cut);
+    if (east) Box(x, y, z, cell, light, 0.8f, 1, 0, 0.8f, 0.3f, 0.7f, BoxTurn::Fixed, BoxTile::Cut);
+    if (north) Box(x, y, z, cell, light, 0.3f, 0.7f, 0, 0.8f, 0.8f, 1, BoxTurn::Fixed, BoxTile::Cut);
+    if (west) Box(x, y, z, cell, light, 0, 0.2f, 0, 0.8f, 0.3f, 0.7f, BoxTurn::Fixed, BoxTile::Cut);
 }
 
 void MeshData::BuildOakFence(int x, int y, int z, BlockData cell, std::uint8_t light, bool south, bool east,
                              bool north, bool west) {
-    Box(x, y, z, cell, light, 0.3f, 0.7f, 0, 1, 0.3f, 0.7f, true, true);
+    Box(x, y, z, cell, light, 0.3f, 0.7f, 0, 1, 0.3f, 0.7f, BoxTurn::Fixed, BoxTile::Cut);
     const struct {
         bool On;
         float MinX, MaxX, MinZ, MaxZ;
@@ -186,22 +191,34 @@ void MeshData::BuildOakFence(int x, int y, int z, BlockData cell, std::uint8_t l
                  {west, 0, 0.3f, 0.4f, 0.6f}};
     for (const auto& r : rails) {
         if (!r.On) continue;
-        Box(x, y, z, cell, light, r.MinX, r.MaxX, 0.7f, 0.9f, r.MinZ, r.MaxZ, true, true);
-        Box(x, y, z, cell, light, r.MinX, r.MaxX, 0.3f, 0.5f, r.MinZ, r.MaxZ, true, true);
+        Box(x, y, z, cell, light, r.MinX, r.MaxX, 0.7f, 0.9f, r.MinZ, r.MaxZ, BoxTurn::Fixed, BoxTile::Cut);
+        Box(x, y, z, cell, light, r.MinX, r.MaxX, 0.3f, 0.5f, r.MinZ, r.MaxZ, BoxTurn::Fixed, BoxTile::Cut);
     }
 }
 
 void MeshData::BuildGlassPaneOrIronBars(int x, int y, int z, BlockData cell, std::uint8_t light, bool south,
                                         bool east, bool north, bool west) {
-    const auto alongX = [&] { Box(x, y, z, cell, light, 0, 1, 0, 1, 0.45f, 0.55f, true, true); };
-    const auto alongZ = [&] { Box(x, y, z, cell, light, 0.45f, 0.55f, 0, 1, 0, 1, true, true); };
-    const auto westArm = [&](bool cut) { Box(x, y, z, cell, light, 0, 0.5f, 0, 1, 0.45f, 0.55f, true, cut); };
-    const auto eastArm = [&](bool cut) { Box(x, y, z, cell, light, 0.5f, 1, 0, 1, 0.45f, 0.55f, true, cut); };
+    const auto alongX = [&] {
+        Box(x, y, z, cell, light, 0, 1, 0, 1, 0.45f, 0.55f, BoxTurn::Fixed, BoxTile::Cut);
+    };
+    const auto alongZ = [&] {
+        Box(x, y, z, cell, light, 0.45f, 0.55f, 0, 1, 0, 1, BoxTurn::Fixed, BoxTile::Cut);
+    };
+    const auto westArm = [&](bool cut) {
+        Box(x, y, z, cell, light, 0, 0.5f, 0, 1, 0.45f, 0.55f, BoxTurn::Fixed,
+            cut ? BoxTile::Cut : BoxTile::Whole);
+    };
+    const auto eastArm = [&](bool cut) {
+        Box(x, y, z, cell, light, 0.5f, 1, 0, 1, 0.45f, 0.55f, BoxTurn::Fixed,
+            cut ? BoxTile::Cut : BoxTile::Whole);
+    };
     const auto southArm = [&](bool cut) {
-        Box(x, y, z, cell, light, 0.45f, 0.55f, 0, 1, 0, 0.5f, true, cut);
+        Box(x, y, z, cell, light, 0.45f, 0.55f, 0, 1, 0, 0.5f, BoxTurn::Fixed,
+            cut ? BoxTile::Cut : BoxTile::Whole);
     };
     const auto northArm = [&](bool cut) {
-        Box(x, y, z, cell, light, 0.45f, 0.55f, 0, 1, 0.5f, 1, true, cut);
+        Box(x, y, z, cell, light, 0.45f, 0.55f, 0, 1, 0.5f, 1, BoxTurn::Fixed,
+            cut ? BoxTile::Cut : BoxTile::Whole);
     };
     const int count = south + east + north + west;
     if (count == 0 || count == 4) {

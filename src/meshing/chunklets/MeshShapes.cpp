@@ -61,8 +61,8 @@ void MeshData::NonCubeData(int x, int y, int z, BlockData cell, std::uint8_t lig
             BuildBed(x, y, z, cell, light);
             return;
         case BlockType::Stairs:
-            Box(x, y, z, cell, light, 0, 1, 0, 1, 0.5f, 1, false, true);
-            Box(x, y, z, cell, light, 0, 1, 0, 0.5f, 0, 0.5f, false, true);
+            Box(x, y, z, cell, light, 0, 1, 0, 1, 0.5f, 1, BoxTurn::WithFacing, BoxTile::Cut);
+            Box(x, y, z, cell, light, 0, 1, 0, 0.5f, 0, 0.5f, BoxTurn::WithFacing, BoxTile::Cut);
             return;
         case BlockType::Door:
             BuildDoor(x, y, z, cell, light);
@@ -108,21 +108,21 @@ void MeshData::NonCubeData(int x, int y, int z, BlockData cell, std::uint8_t lig
             BuildTrapdoor(x, y, z, cell, light);
             return;
         case BlockType::Slab:
-            Box(x, y, z, cell, light, 0, 1, 0, cell.Height(), 0, 1, true, true);
+            Box(x, y, z, cell, light, 0, 1, 0, cell.Height(), 0, 1, BoxTurn::Fixed, BoxTile::Cut);
             return;
         case BlockType::Cake: {
             // Each eaten slice takes 2/16 off the east side; a bitten cake keeps at least one slice.
             const int slices = cell.DecorId() < 6 ? cell.DecorId() : 6;
             Box(x, y, z, cell, light, S16, (15.0f - 2.0f * static_cast<float>(slices)) * S16, 0, 10 * S16,
-                S16, 15 * S16, true, true);
+                S16, 15 * S16, BoxTurn::Fixed, BoxTile::Cut);
             return;
         }
         case BlockType::VerticalSlab:
-            Box(x, y, z, cell, light, 0, 1, 0, 1, 1 - cell.Width(), 1, true, true);
+            Box(x, y, z, cell, light, 0, 1, 0, 1, 1 - cell.Width(), 1, BoxTurn::Fixed, BoxTile::Cut);
             return;
         case BlockType::SlabInMiddle:
-            Box(x, y, z, cell, light, 0, 1, 0.5f - cell.Width() / 2, 0.5f + cell.Width() / 2, 0, 1, true,
-                true);
+            Box(x, y, z, cell, light, 0, 1, 0.5f - cell.Width() / 2, 0.5f + cell.Width() / 2, 0, 1,
+                BoxTurn::Fixed, BoxTile::Cut);
             return;
         case BlockType::Torch: {
             const float w = cell.Width();
@@ -147,7 +147,7 @@ void MeshData::NonCubeData(int x, int y, int z, BlockData cell, std::uint8_t lig
         case BlockType::Anvil:
             for (const AnvilBox& b : kAnvilBoxes) {
                 Box(x, y, z, cell, light, b.MinX * S16, b.MaxX * S16, b.MinY * S16, b.MaxY * S16,
-                    b.MinZ * S16, b.MaxZ * S16, false, true);
+                    b.MinZ * S16, b.MaxZ * S16, BoxTurn::WithFacing, BoxTile::Cut);
             }
             return;
         default:

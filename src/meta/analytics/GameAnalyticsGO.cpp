@@ -11,7 +11,12 @@ namespace vm {
 
 GameAnalyticsGO::GameAnalyticsGO(engine::SettingsStore* settings, SavedWorlds savedWorlds)
     : _settings(settings), _savedWorlds(std::move(savedWorlds)) {
-    if (!_savedWorlds) _savedWorlds = [] { return !WorldHelper::GetSavedWorlds(true, true, false).empty(); };
+    if (!_savedWorlds)
+        _savedWorlds = [] {
+            return !WorldHelper::GetSavedWorlds(SavedWorldFilter::kSurvival, SavedWorldFilter::kCreative,
+                                                SavedWorldFilter::kSinglePlayer)
+                        .empty();
+        };
 }
 
 void GameAnalyticsGO::OnCreate() {

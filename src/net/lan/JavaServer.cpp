@@ -415,7 +415,8 @@ void JavaServer::LoadWorld(std::int64_t connection, const std::string& text) {
 void JavaServer::FindWorlds(std::int64_t connection) {
     const std::string running = RunningWorldName();
     std::vector<InitWorldData> list;
-    for (const GameData& game : WorldHelper::GetSavedWorlds(true, true, true)) {
+    for (const GameData& game : WorldHelper::GetSavedWorlds(
+             SavedWorldFilter::kSurvival, SavedWorldFilter::kCreative, SavedWorldFilter::kMultiplayer)) {
         const WorldData& header = game.WorldData;
         if (!header.IsMultiplayer) continue;
         // A name that is no text cannot be listed, nor named by a player; the other worlds are listed.
@@ -470,7 +471,8 @@ bool JavaServer::IsNameTaken(const std::string& worldName) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(PathHelper::SavePath(), ec))
         if (folded(entry.path().filename().string()) == wanted) return true;
-    for (const GameData& game : WorldHelper::GetSavedWorlds(true, true, true))
+    for (const GameData& game : WorldHelper::GetSavedWorlds(
+             SavedWorldFilter::kSurvival, SavedWorldFilter::kCreative, SavedWorldFilter::kMultiplayer))
         if (folded(game.WorldData.WorldName) == wanted) return true;
     return false;
 }

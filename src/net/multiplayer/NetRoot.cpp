@@ -90,7 +90,8 @@ bool NetRoot::LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAc
     auto* services = ServiceLocator::Instance();
     if (_isStarted || !payload.World || !services) return false;
     std::optional<GameData> found;
-    for (GameData& saved : WorldHelper::GetSavedWorlds(true, true, true)) {
+    for (GameData& saved : WorldHelper::GetSavedWorlds(
+             SavedWorldFilter::kSurvival, SavedWorldFilter::kCreative, SavedWorldFilter::kMultiplayer)) {
         const bool same = IsOrlo() ? saved.WorldData.WorldId == payload.World->WorldId
                                    : saved.WorldData.WorldName == payload.World->WorldName;
         if (!same) continue;

@@ -23,6 +23,8 @@
 #include "players/PlayerRemote.h"
 #include "players/PlayerServer.h"
 #include "players/model/Armor.h"
+#include "players/model/ArmorEquip.h"
+#include "players/model/StackMatch.h"
 #include "ui/windows/PlayerCraftingBackpack.h"
 
 #include <glm/geometric.hpp>
@@ -372,7 +374,8 @@ void PlayerNetworkBehaviour::RpcRemoveItemFromBackpack(const ItemData& item) {
     if (IsServer() || !IsLocalPlayer() || player == nullptr) return;
     // The host emptied that slot: whatever this copy still holds there goes with it.
     if (const ItemPtr stack = OwnStack(*player, item))
-        player->Backpack().RemoveItem(*stack, stack->StackCount(), true, true);
+        player->Backpack().RemoveItem(*stack, stack->StackCount(), StackMatch::kOwnSlot,
+                                      StackMatch::kOwnVariant);
 }
 
 void PlayerNetworkBehaviour::CmdSetItemInBackpack(const ItemData& item) {
@@ -449,7 +452,7 @@ void PlayerNetworkBehaviour::CmdSetArmor(const ItemData& removed, const ItemData
     if (equipped.ItemId != ItemId::Void) {
         // Only a piece the host's backpack holds is put on.
         if (const ItemPtr piece = OwnStack(*player, equipped))
-            player->Armor().EquipArmor(piece.get(), false, false);
+            player->Armor().EquipArmor(piece.get(), ArmorEquip::kChanged, ArmorEquip::kNotSent);
     } else if (const ItemPtr worn = WornPiece(*player, removed)) {
         player->Armor().Disarm(worn.get(), false);
     }
@@ -466,7 +469,7 @@ void PlayerNetworkBehaviour::RpcSetArmor(const ItemData& removed, const ItemData
     if (IsServer() || player == nullptr) return;
     if (const ItemPtr piece = equipped.ItemId == ItemId::Void ? nullptr : DataMapper::Convert(equipped)) {
         // The own device wore it already: the very piece is not put on twice.
-        player->Armor().EquipArmor(piece.get(), false, false);
+        player->Armor().EquipArmor(piece.get(), ArmorEquip::kChanged, ArmorEquip::kNotSent);
     } else if (const ItemPtr worn = WornPiece(*player, removed)) {
         player->Armor().Disarm(worn.get(), false);
     }

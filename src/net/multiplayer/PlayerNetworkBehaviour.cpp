@@ -38,6 +38,7 @@
 #include "players/PlayerRemote.h"
 #include "players/PlayerServer.h"
 #include "players/control/SyncTransform.h"
+#include "players/model/ArmorEquip.h"
 #include "players/model/PlayerStats.h"
 #include "players/view/PlayerGo.h"
 
@@ -593,7 +594,7 @@ void PlayerNetworkBehaviour::RpcInitDummy(const NetLoadWorldData& data, const st
     for (std::size_t i = 0; i < armor.size() && i < kArmorSlots; ++i) {
         if (armor[i].ItemId == ItemId::Void) continue;
         if (ItemPtr piece = DataMapper::Convert(armor[i]))
-            dummy->Armor().EquipArmor(piece.get(), true, false);
+            dummy->Armor().EquipArmor(piece.get(), ArmorEquip::kFromRecord, ArmorEquip::kNotSent);
     }
     dummy->TakeItemInHand(inHand.ItemId == ItemId::Void ? nullptr : DataMapper::Convert(inHand));
     // Where the host last saw the player, standing still.

@@ -1,4 +1,4 @@
-// The plain TCP client: its own events over the shared client core.
+// The plain TCP client and what it shares with the typed one: the operations over the client core.
 
 #include "net/transport/TcpClient.h"
 
@@ -7,32 +7,35 @@
 namespace vm {
 inline namespace TransportLayer {
 
-TcpClient::TcpClient(std::chrono::milliseconds connectTimeout)
-    : _core(std::make_unique<TcpIo::TcpClientCore>(connectTimeout, false)) {}
-TcpClient::~TcpClient() = default;
+TcpCoreClient::TcpCoreClient(std::chrono::milliseconds connectTimeout, bool typedFrames)
+    : _core(std::make_unique<TcpIo::TcpClientCore>(connectTimeout, typedFrames)) {}
+TcpCoreClient::~TcpCoreClient() = default;
 
-bool TcpClient::Connected() const {
+bool TcpCoreClient::Connected() const {
     return _core->Connected();
 }
 
-void TcpClient::Connect(std::string_view ip, int port) {
+void TcpCoreClient::Connect(std::string_view ip, int port) {
     _core->Connect(ip, port);
 }
 
-void TcpClient::Disconnect() {
+void TcpCoreClient::Disconnect() {
     _core->DisconnectFor(*this);
 }
 
-void TcpClient::SendMessage(std::span<const std::uint8_t> data) {
+void TcpCoreClient::SendMessage(std::span<const std::uint8_t> data) {
     _core->Send(0, data);
 }
 
-void TcpClient::SendMessage(std::span<const std::uint8_t> data, MessageDeliveryType) {
+void TcpCoreClient::SendMessage(std::span<const std::uint8_t> data, MessageDeliveryType) {
     _core->Send(0, data);
 }
+
+TcpClient::TcpClient(std::chrono::milliseconds connectTimeout) : TcpCoreClient(connectTimeout, false) {}
+TcpClient::~TcpClient() = default;
 
 void TcpClient::Poll() {
-    _core->queue.Drain([this](const ClientEvent& event) { event.RaiseOn(*this); });
+    Core().queue.Drain([this](const ClientEvent& event) { event.RaiseOn(*this); });
 }
 
 }  // namespace TransportLayer

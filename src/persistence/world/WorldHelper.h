@@ -10,6 +10,15 @@
 
 namespace vm {
 
+/// The filters of `WorldHelper::GetSavedWorlds` by name: whether survival and creative worlds are
+/// listed, and whether the multiplayer worlds are listed or the single-player ones.
+struct SavedWorldFilter {
+    static constexpr bool kSurvival = true;
+    static constexpr bool kCreative = true;
+    static constexpr bool kMultiplayer = true;
+    static constexpr bool kSinglePlayer = false;
+};
+
 /// The saved worlds under the save root as the front end sees them: listing, naming and making new
 /// ones. Reads headers synchronously; main thread (the menu), never while a world streams.
 class WorldHelper {

@@ -1,6 +1,5 @@
 #include "ui/hud/HotbarViewer.h"
 
-#include "core/services/ServiceLocator.h"
 #include "core/sprites/SpriteManager.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Element.h"
@@ -12,8 +11,8 @@
 
 namespace vm {
 
-HotbarViewer::HotbarViewer(Hotbar& hotbar, std::function<engine::ui::Element*()> controls)
-    : _hotbar(hotbar), _controls(std::move(controls)) {}
+HotbarViewer::HotbarViewer(Hotbar& hotbar, std::function<engine::ui::Element*()> controls, IconSource icons)
+    : _hotbar(hotbar), _controls(std::move(controls)), _icons(std::move(icons)) {}
 
 void HotbarViewer::Init(engine::Input& input, bool showCounts, std::function<void(const Item&)> alert) {
     _alert = std::move(alert);
@@ -123,8 +122,7 @@ void HotbarViewer::FollowHolds() {
 }
 
 void HotbarViewer::ShowSlots() {
-    IServiceLocator* services = ServiceLocator::Instance();
-    const SpriteManager* icons = services ? services->SpriteManager() : nullptr;
+    const SpriteManager* icons = _icons ? _icons() : nullptr;
     for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
         engine::ui::Element* element = SlotElement(slot);
         if (element == nullptr) continue;

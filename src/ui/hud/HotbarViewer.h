@@ -19,6 +19,8 @@ class Element;
 
 namespace vm {
 
+class SpriteManager;
+
 /// The local player's eight quick slots at the foot of the screen. Each slot shows its stack's icon, its
 /// count (in creative only once a window asks for counts) and a worn tool's wear; the slot in hand wears
 /// the selected frame. A tap chooses the slot as the finger lifts, and the stack chosen is named on the
@@ -36,8 +38,11 @@ class HotbarViewer {
                                                                  "HotbarSlot4", "HotbarSlot5", "HotbarSlot6",
                                                                  "HotbarSlot7", "HotbarSlot8"};
 
+    /// The item icons of the game being played, asked for at each redraw; null while there are none.
+    using IconSource = std::function<const SpriteManager*()>;
+
     /// `controls` answers the layout that holds the "Hotbar" element, or null while none is shown.
-    HotbarViewer(Hotbar& hotbar, std::function<engine::ui::Element*()> controls);
+    HotbarViewer(Hotbar& hotbar, std::function<engine::ui::Element*()> controls, IconSource icons);
     HotbarViewer(const HotbarViewer&) = delete;
     HotbarViewer& operator=(const HotbarViewer&) = delete;
 
@@ -77,6 +82,7 @@ class HotbarViewer {
 
     Hotbar& _hotbar;
     std::function<engine::ui::Element*()> _controls;
+    IconSource _icons;
     std::function<void(const Item&)> _alert;
     std::vector<engine::Connection> _connections;
     std::map<int, SlotPress> _slotFingers;  // by the finger that pressed the slot

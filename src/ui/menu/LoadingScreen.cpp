@@ -114,7 +114,7 @@ void LoadingScreenController::KeepWaiting() {
 }
 
 void LoadingScreenController::OfferExit(const std::string& text) {
-    if (!_showed) Show(1, text, false, false);
+    if (!_showed) Show(1, text, ExitButton::Off, FirstWorldTip::Off);
     SetCaption(text);
     if (_exitButton) _exitButton->SetActive(true);
     _exitTask = false;
@@ -211,7 +211,7 @@ void LoadingScreenController::ShowCubePicture(int index) {
 namespace LoadingScreen {
 void Show(engine::ui::Canvas& canvas) {
     LoadingScreenController& screen = LoadingScreenController::On(canvas);
-    if (!screen.IsShown()) screen.Show(1, "", false, false);
+    if (!screen.IsShown()) screen.Show(1, "", ExitButton::Off, FirstWorldTip::Off);
 }
 
 void Hide(engine::ui::Canvas& canvas) {

@@ -31,6 +31,7 @@ class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreen
     /// The screen of the current registry, or none (tools, a test without an interface).
     static ILoadingScreen* Current();
 
+    using ILoadingScreen::Show;
     void Show(int maxProgress, const std::string& text, bool exitButtonEnabled,
               bool firstGeneration) override;
     void Hide() override;

@@ -42,7 +42,7 @@ void NickNameWindow::Confirm() {
     // The name itself went when the field was left; OK only moves on.
     IServiceLocator* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
-        loading->Show(1, "", false, false);
+        loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
     if (_action) _action();
 }
 

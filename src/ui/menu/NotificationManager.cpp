@@ -368,7 +368,7 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
                     IServiceLocator* current = ServiceLocator::Instance();
                     if (!current) return;
                     if (ILoadingScreen* loading = current->LoadingScreen())
-                        loading->Show(1, "", false, false);
+                        loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
                     GameAnalyticsController::Instance().SendReloadWorld("From menu");
                     GameData joined;
                     joined.WorldData.IsMultiplayer = true;

@@ -36,7 +36,7 @@ bool SignedIn() {
 void ShowLoading() {
     IServiceLocator* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
-        loading->Show(1, "", false, false);
+        loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
 }
 }  // namespace
 
@@ -342,12 +342,13 @@ void PlayWindow::Join(const GameData& world) {
 void PlayWindow::PlaySingleplayer(GameType gameType) {
     IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return;
-    if (ILoadingScreen* loading = services->LoadingScreen()) loading->Show(1, "", false, false);
+    if (ILoadingScreen* loading = services->LoadingScreen())
+        loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
     GameAnalyticsController::Instance().SengBigButtonClicked(gameType == GameType::Creative
                                                                  ? BigButtonType::SingleplayerCreative
                                                                  : BigButtonType::SingleplayerSurvival);
-    std::vector<GameData> worlds =
-        WorldHelper::GetSavedWorlds(gameType == GameType::Survival, gameType == GameType::Creative, false);
+    std::vector<GameData> worlds = WorldHelper::GetSavedWorlds(
+        gameType == GameType::Survival, gameType == GameType::Creative, SavedWorldFilter::kSinglePlayer);
     if (worlds.empty()) {
         GameData& fresh = services->GameData();
         fresh = GameData{};

@@ -16,6 +16,7 @@
 #include "players/PlayerClient.h"
 #include "players/control/CameraController.h"
 #include "players/model/Armor.h"
+#include "players/model/ArmorEquip.h"
 #include "players/model/Backpack.h"
 #include "players/view/PlayerGo.h"
 #include "ui/hud/PlayerHUD.h"
@@ -157,7 +158,7 @@ void ArmorWindow::OnItemClicked(ItemViewer& view) {
     if (!view.Item() || !_player) return;
     const ItemPtr piece = view.Item();
     _hud.ShowAlert(nullptr, *piece);
-    _player->Armor().EquipArmor(piece.get(), false, true);
+    _player->Armor().EquipArmor(piece.get(), ArmorEquip::kChanged, ArmorEquip::kSent);
 }
 
 void ArmorWindow::OnArmorTakedOff(ItemViewer& slot) {

@@ -124,7 +124,7 @@ bool CreateWindow::CreateWorld(const std::string& typedName) {
     IServiceLocator* services = ServiceLocator::Instance();
     ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr;
     if (name.empty()) {
-        if (loading) loading->Show(1, "", false, false);
+        if (loading) loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
         return CreateWorld(WorldHelper::FreeNumberedName(
             LocalizationController::Instance().GetDescription(UIElement::MyWorld)));
     }
@@ -137,7 +137,7 @@ bool CreateWindow::CreateWorld(const std::string& typedName) {
         return false;
     }
     if (!services) return false;
-    if (loading) loading->Show(1, "", false, false);
+    if (loading) loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
     _waitingForHost = _isMultiplayer && NetworkServiceLocator::I().IsLanClient();
     OnWorldCreate.Raise(name);
 

@@ -411,7 +411,7 @@ void EditSingleplayerWorldWindow::OnStartWorldSharing(const std::shared_ptr<Uplo
     const int count = static_cast<int>(files.size());
     OnMainThread([count] {
         if (ILoadingScreen* loading = LoadingScreenController::Current())
-            loading->Show(count, UiText("FileTransfer"), false, false);
+            loading->Show(count, UiText("FileTransfer"), ExitButton::Off, FirstWorldTip::Off);
     });
     const auto order = upload->online ? world_upload::ByteOrder::BigEndian : world_upload::ByteOrder::Native;
     for (const std::filesystem::path& file : files) {

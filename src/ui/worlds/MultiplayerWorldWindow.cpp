@@ -380,7 +380,7 @@ void MultiplayerWorldWindow::OnWorldClicked(const GameData& data) {
     // The screen keeps its exit: a server that never answers must not hold the player.
     ILoadingScreen* loading = services->LoadingScreen();
     if (!NetworkServiceLocator::I().IsOnlineClient() || PlayWindow::NickNameEntered())
-        if (loading) loading->Show(1, "", true, false);
+        if (loading) loading->Show(1, "", ExitButton::On, FirstWorldTip::Off);
     if (NetworkServiceLocator::I().IsOnlineClient() && !OnlineTabOn()) {
         vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
         if (!client.IsConnected()) {

@@ -84,14 +84,15 @@ void WorldWindowBase::OnWorldEditRequested(const GameData& data, const WorldAcce
 
 SingleplayerWorldWindow::SingleplayerWorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
     : WorldWindowBase(root, editWindow) {
-    Worlds = WorldHelper::GetSavedWorlds(true, true, false);
+    Worlds = WorldHelper::GetSavedWorlds(SavedWorldFilter::kSurvival, SavedWorldFilter::kCreative,
+                                         SavedWorldFilter::kSinglePlayer);
 }
 
 void SingleplayerWorldWindow::Show(GameTypeFilter filter) {
     WorldWindowBase::Show();
     Clear(_worldBanerViews);
     Worlds = WorldHelper::GetSavedWorlds(filter == GameTypeFilter::Survival,
-                                         filter == GameTypeFilter::Creative, false);
+                                         filter == GameTypeFilter::Creative, SavedWorldFilter::kSinglePlayer);
     WorldHelper::SortWorldsByLastPlayedTime(Worlds);
     ShowWorlds(Worlds);
     if (engine::ui::Element* empty = Root() ? Root()->Find("Empty") : nullptr)
@@ -112,7 +113,7 @@ WorldBanerView* SingleplayerWorldWindow::InitBanner(const GameData& data) {
 void SingleplayerWorldWindow::OnWorldClicked(const GameData& data) {
     IServiceLocator* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
-        loading->Show(1, "", false, false);
+        loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
     const WorldData world = data.WorldData;  // the row may be reused before this returns
     OnSavedWorldClick.Raise(world.WorldName);
     if (EnterSavedWorld(world.WorldName)) GameAnalyticsController::Instance().SendWorldLoaded(world);

@@ -177,14 +177,17 @@ TreeTemplate Grow(const GrownTemplate& g, int salt) {
     return t;
 }
 
-TreeKindTemplates Build(const TableTemplate& first, std::vector<GrownTemplate> grown, bool firstRotatable,
-                        bool restRotatable, int salt) {
+/// Whether a tree of a kind may be turned a quarter at random as it is placed.
+enum class TreeTurn : bool { Fixed, Rotatable };
+
+TreeKindTemplates Build(const TableTemplate& first, std::vector<GrownTemplate> grown, TreeTurn firstTurn,
+                        TreeTurn restTurn, int salt) {
     TreeKindTemplates kind;
     kind.trees.push_back(ParseTable(first));
-    kind.rotatable.push_back(firstRotatable);
+    kind.rotatable.push_back(firstTurn == TreeTurn::Rotatable);
     for (size_t i = 0; i < grown.size(); ++i) {
         kind.trees.push_back(Grow(grown[i], salt + static_cast<int>(i) * 31));
-        kind.rotatable.push_back(restRotatable);
+        kind.rotatable.push_back(restTurn == TreeTurn::Rotatable);
     }
     return kind;
 }
@@ -223,25 +226,25 @@ const TreeKindTemplates& TreeTemplatesOf(SurfaceDecorativeItems kind) {
                                                      {5, 8, 5, 2, 2, 7, 61, 0, false, Style::Broad},
                                                      {5, 9, 5, 2, 2, 9, 61, 0, false, Style::Broad},
                                                      {4, 7, 6, 2, 2, 7, 38, 0, false, Style::Broad}},
-                                                    true, true, 11);
+                                                    TreeTurn::Rotatable, TreeTurn::Rotatable, 11);
     static const TreeKindTemplates birch = Build(kBirchFirst,
                                                  {{5, 8, 5, 2, 2, 5, 35, 0, false, Style::Birch},
                                                   {7, 12, 7, 3, 3, 8, 108, 0, false, Style::Birch},
                                                   {3, 6, 3, 1, 1, 4, 18, 0, false, Style::Birch},
                                                   {5, 9, 5, 2, 2, 5, 64, 0, false, Style::Birch}},
-                                                 false, false, 23);
+                                                 TreeTurn::Fixed, TreeTurn::Fixed, 23);
     static const TreeKindTemplates darkOak = Build(kDarkOakFirst,
                                                    {{12, 12, 11, 5, 4, 54, 234, 0, true, Style::Broad},
                                                     {7, 8, 6, 3, 2, 4, 83, 0, false, Style::Broad},
                                                     {9, 14, 11, 3, 4, 43, 247, 0, true, Style::Broad},
                                                     {5, 8, 5, 2, 2, 6, 71, 0, false, Style::Broad}},
-                                                   false, true, 37);
+                                                   TreeTurn::Fixed, TreeTurn::Rotatable, 37);
     static const TreeKindTemplates savanna = Build(kSavannaFirst,
                                                    {{6, 7, 9, 3, 2, 9, 52, 0, false, Style::Savanna},
                                                     {12, 8, 7, 3, 5, 17, 60, 0, false, Style::Savanna},
                                                     {7, 8, 7, 6, 3, 6, 42, 0, false, Style::Savanna},
                                                     {12, 8, 15, 4, 8, 31, 127, 0, false, Style::Savanna}},
-                                                   true, true, 41);
+                                                   TreeTurn::Rotatable, TreeTurn::Rotatable, 41);
     static const TreeKindTemplates spruce = Build(kSpruceFirst,
                                                   {{9, 10, 9, 4, 4, 6, 100, 0, false, Style::Spruce},
                                                    {12, 15, 12, 5, 5, 40, 276, 0, true, Style::Spruce},
@@ -250,15 +253,15 @@ const TreeKindTemplates& TreeTemplatesOf(SurfaceDecorativeItems kind) {
                                                    {5, 14, 5, 2, 2, 13, 48, 0, false, Style::Spruce},
                                                    {5, 7, 5, 2, 2, 6, 41, 0, false, Style::Spruce},
                                                    {7, 14, 7, 3, 3, 11, 71, 0, false, Style::Spruce}},
-                                                  true, true, 53);
+                                                  TreeTurn::Rotatable, TreeTurn::Rotatable, 53);
     static const TreeKindTemplates jungle = Build(kJungleFirst,
                                                   {{15, 14, 10, 7, 4, 56, 185, 35, true, Style::Jungle},
                                                    {12, 11, 10, 4, 4, 38, 116, 32, true, Style::Jungle}},
-                                                  true, true, 67);
+                                                  TreeTurn::Rotatable, TreeTurn::Rotatable, 67);
     static const TreeKindTemplates smallJungle = Build(kSmallJungleFirst,
                                                        {{9, 8, 12, 4, 6, 20, 73, 28, false, Style::Jungle},
                                                         {7, 8, 9, 3, 4, 11, 41, 20, false, Style::Jungle}},
-                                                       true, true, 71);
+                                                       TreeTurn::Rotatable, TreeTurn::Rotatable, 71);
     switch (kind) {
         case S::StandardTree:
             return standard;
