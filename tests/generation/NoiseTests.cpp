@@ -230,6 +230,11 @@ TEST(ModuleChains, BuildGraphsFromXmlAndRefuseWhatTheyCannotBuild) {
                  std::logic_error);
     EXPECT_THROW(ImplicitXmlChain::FromString("<m><module type='cos'/></m>"), std::logic_error);  // no chain
     EXPECT_THROW(ImplicitXmlChain::FromString("<m><module"), std::invalid_argument);
+    // A count of octaves is a whole number.
+    EXPECT_THROW(
+        ImplicitXmlChain::FromString("<m><module name='f' type='fractal' fractal='fbm' basis='value' "
+                                     "interpolation='none' octaves='2.5'/><chain source='f'/></m>"),
+        std::invalid_argument);
 }
 
 }  // namespace vm::gen::Quarnwick::Velmoral

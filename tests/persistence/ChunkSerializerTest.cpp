@@ -11,6 +11,7 @@
 #include "support/TempFolder.h"
 #include "world/WorldFixture.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -106,6 +107,29 @@ TEST_F(ChunkSerializerTest, ADamagedStoreIsLoggedKeptAsideAndNotLoaded) {
     const fs::path aside = fs::path(path.string() + ".damaged");
     ASSERT_TRUE(fs::exists(aside));  // ...while the damaged bytes are kept as they were
     EXPECT_EQ(*ReadFileBytes(aside, store::kMaxStoreBytes), bytes);
+}
+
+TEST_F(ChunkSerializerTest, AStoreWithoutItsCellsIsRefusedAndSaysSo) {
+    // A well-framed store whose header, biomes and heights read, but whose cells are missing.
+    store::StoreEncoder encoder;
+    const std::vector<std::uint8_t> population(8, 0), header(25, 0);
+    encoder.CodeBlob(population, 101);
+    encoder.CodeBlob(header, 0);
+    encoder.ResetShortCoder(0, 1);
+    for (int i = 1; i < Chunk::COLUMNS_COUNT; ++i) encoder.CodeShort(0);
+    encoder.CompleteShortCoder();
+    encoder.Code16x16Int(std::array<std::int32_t, 256>{}, 2);
+    ChunkSerializer serializer(folder);
+    ASSERT_TRUE(WriteFileAtomically(serializer.RCSChunkPath(Chunk2i(0, 0, DimensionType::Upper)),
+                                    encoder.CloseStore()));
+
+    WorldFixture w(Ground, 0);
+    Chunk& fresh = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
+    EXPECT_FALSE(serializer.Deserialize(fresh));
+    w.world.ReturnChunk(fresh);
+    const std::size_t cells = log.find("block data fuckup");
+    ASSERT_NE(cells, std::string::npos) << log;
+    EXPECT_NE(log.find("c.0.0.rcs is damaged", cells), std::string::npos) << log;
 }
 
 TEST_F(ChunkSerializerTest, ADamagedRegionIsSetAsideWholeAndTheLogNamesTheColumnsItTook) {

@@ -329,11 +329,11 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     // The head is where the kind carries it: a low body has it in its feet's cell.
     const Vector3i head = Utils::ToV3i(TrPosition() + TrRotation() * HeadPosition());
     const BlockData headCell = _manager->GetWorld().GetBlock(head);
-    scan.suffocating = SuffocatesHead(headCell);
+    scan.IsSuffocating = SuffocatesHead(headCell);
     scan.headPassable = IsPassableHead(headCell);
     scan.underRain = _manager->IsUnderRain(Utils::ToV3i(TrPosition()));
-    _nearCactus = scan.nearCactus;
-    if (!scan.headPassable) _suffocating = scan.suffocating;  // a door in the head cell changes nothing
+    _nearCactus = scan.IsNearCactus;
+    if (!scan.headPassable) _suffocating = scan.IsSuffocating;  // a door in the head cell changes nothing
     _damage->UpdateHazards(scan, tick);
     _damage->OnTick(tick, BoxCentre(TrPosition()).y,
                     _movementController && _movementController->IsClimbing());

@@ -55,7 +55,7 @@ float BaseLayerGen::ConvertNoiseToVal01(float noise, float min, float max) {
 }
 
 const Tile& BaseLayerGen::GetTile(int32_t x, int32_t z) const {
-    return _manager->Map().At(TileIndex(x), TileIndex(z));
+    return Generators->Map().At(TileIndex(x), TileIndex(z));
 }
 
 float BaseLayerGen::GetSphericalGeneratorValue(const Tile& tile, TerrainValueType type) {
@@ -124,12 +124,12 @@ Cell FindCell(const BaseLayerGen& layer, const NoiseGenManager& manager, int32_t
 
 float BaseLayerGen::GetInterpolatedSourceValue(int32_t x, int32_t z, TerrainValueType type,
                                                LayerInterpolation interpolation) const {
-    const Cell c = FindCell(*this, *_manager, x, z);
+    const Cell c = FindCell(*this, *Generators, x, z);
     return GetInterpolatedValue(*c.t00, *c.t01, *c.t10, *c.t11, c.tx, c.tz, type, interpolation);
 }
 
 float BaseLayerGen::GetInterpolatedHeightHeuristic2(int32_t x, int32_t z, TerrainValueType type) const {
-    const Cell cell = FindCell(*this, *_manager, x, z);
+    const Cell cell = FindCell(*this, *Generators, x, z);
     const Tile* tiles[4] = {cell.t00, cell.t01, cell.t10, cell.t11};
     float q[4];
     if (type == TerrainValueType::Height) {
@@ -162,7 +162,7 @@ float BaseLayerGen::GetInterpolatedHeightHeuristic2(int32_t x, int32_t z, Terrai
 }
 
 float BaseLayerGen::GetInterpolatedHeightHeuristic(int32_t x, int32_t z) const {
-    const Cell cell = FindCell(*this, *_manager, x, z);
+    const Cell cell = FindCell(*this, *Generators, x, z);
     const float q00 = cell.t00->HeightValue, q01 = cell.t01->HeightValue;
     const float q10 = cell.t10->HeightValue, q11 = cell.t11->HeightValue;
     const int32_t cm = cell.c % 5, dm = cell.d % 5;
@@ -251,9 +251,9 @@ int32_t BaseLayerGen::GetSixOctaveNoise(int32_t x, int32_t z, int32_t min, int32
         for (size_t i = 0; i < eFloats.size(); ++i) {
             const float w = eFloats[i];
             if (!(w > 0)) continue;
-            const float octave = scale * std::pow(2.0f, static_cast<float>(i));
-            sum += w * NoiseGenerator(static_cast<float>(x + xOffset) * octave, 0,
-                                      static_cast<float>(z) * octave);
+            const float octave = std::pow(2.0f, static_cast<float>(i));
+            sum += w * NoiseGenerator(static_cast<float>(x + xOffset) * scale * octave, 0,
+                                      static_cast<float>(z) * scale * octave);
             total += w;
         }
         // Without a weighted octave the mean has no value, and no value reads as -0.1.

@@ -18,8 +18,10 @@ enum class TerrainValueType : int32_t {
     LavaHeight = 4,
     Temperature = 5,
     Humidity = 6,
-    TileValue = 7
+    Tile = 7
 };
+/// How tile values are blended between the four tiles around a column. (The module chains of the
+/// noise library have an interpolation enumeration of their own.)
 enum class LayerInterpolation : int32_t { Linear = 0, Parabolic = 1, Min = 2, Heuristic = 3 };
 
 /// A noise layer: answers, for any block position, one kind of question that population asks, as a pure
@@ -35,7 +37,7 @@ class BaseLayerGen {
           XOffset(xOffset),
           ZOffset(zOffset),
           Scale(scale),
-          _manager(manager) {}
+          Generators(manager) {}
 
     static int32_t ConvertNoiseToVal11(float noise, int32_t min, int32_t max);
     static float ConvertNoiseToVal11(float noise, float min, float max);
@@ -85,9 +87,11 @@ class BaseLayerGen {
     const int32_t XOffset, ZOffset;
     const float Scale;
 
+    /// The manager that owns this layer; the world map is reached through it.
+    const NoiseGenManager* const Generators;
+
   protected:
     float HashNoise(int32_t a, int32_t z) const;
-    const NoiseGenManager* _manager;
 };
 
 }  // namespace vm::gen

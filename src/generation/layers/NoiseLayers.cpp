@@ -34,7 +34,7 @@ int32_t NoiseTerrainGen::GetBedrockHeight(int32_t x, int32_t z) const {
 }
 
 bool NoiseTerrainGen::IsWater(Vector2i column) const {
-    if (_manager->IsFlatOrEditor()) return false;
+    if (Generators->IsFlatOrEditor()) return false;
     return GetTile(column.x, column.z).IsWater();
 }
 

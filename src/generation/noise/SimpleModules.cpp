@@ -5,13 +5,13 @@
 namespace vm::gen::Quarnwick::Velmoral {
 
 double ImplicitBias::Evaluate(const double* p, int n) {
-    const double b = EvaluateInput(BiasInput, p, n);
+    const double b = EvaluateInput(Bias, p, n);
     const double s = EvaluateInput(Source, p, n);
     return Utilities::Bias(b, s);
 }
 
 double ImplicitGain::Evaluate(const double* p, int n) {
-    const double g = EvaluateInput(GainInput, p, n);
+    const double g = EvaluateInput(Gain, p, n);
     const double s = EvaluateInput(Source, p, n);
     return Utilities::Gain(g, s);
 }

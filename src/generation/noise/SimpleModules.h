@@ -63,16 +63,16 @@ using ImplicitInvert = ImplicitUnary<detail::Invert>;
 
 class ImplicitBias : public ImplicitModuleBase {
   public:
-    ImplicitBias(ModuleArg source, ModuleArg bias) : Source(source), BiasInput(bias) {}
+    ImplicitBias(ModuleArg source, ModuleArg bias) : Source(source), Bias(bias) {}
     double Evaluate(const double* p, int n) override;
-    ModulePtr Source, BiasInput;
+    ModulePtr Source, Bias;
 };
 
 class ImplicitGain : public ImplicitModuleBase {
   public:
-    explicit ImplicitGain(ModuleArg source, ModuleArg gain = 0.0) : Source(source), GainInput(gain) {}
+    explicit ImplicitGain(ModuleArg source, ModuleArg gain = 0.0) : Source(source), Gain(gain) {}
     double Evaluate(const double* p, int n) override;
-    ModulePtr Source, GainInput;
+    ModulePtr Source, Gain;
 };
 
 class ImplicitClamp : public ImplicitModuleBase {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "generation/noise/Combiners.h"
@@ -34,6 +35,14 @@ double RequireNumber(const pugi::xml_attribute& a) {
     auto v = ParseNumber(a.value());
     if (!v) throw std::invalid_argument(std::string("Input string was not in a correct format: ") + a.name());
     return *v;
+}
+
+// A whole number within the int range, as a count of octaves must be; anything else is a format error.
+int32_t RequireInteger(const pugi::xml_attribute& a) {
+    const double v = RequireNumber(a);
+    if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0)
+        throw std::invalid_argument(std::string("Input string was not in a correct format: ") + a.name());
+    return static_cast<int32_t>(v);
 }
 
 std::string Lower(std::string s) {
@@ -137,8 +146,7 @@ ModulePtr Build(std::map<std::string, ModulePtr>& modules, const pugi::xml_node&
         const auto curve = kCurves.find(Lower(b.Attr("interpolation")));
         if (curve == kCurves.end()) throw std::logic_error("Invalid interpolation.");
         auto m = std::make_shared<ImplicitFractal>(f->second, basis->second, curve->second);
-        if (node.attribute("octaves"))
-            m->SetOctaves(static_cast<int32_t>(RequireNumber(node.attribute("octaves"))));
+        if (node.attribute("octaves")) m->SetOctaves(RequireInteger(node.attribute("octaves")));
         if (node.attribute("frequency")) m->Frequency = RequireNumber(node.attribute("frequency"));
         if (node.attribute("lacunarity")) m->Lacunarity = RequireNumber(node.attribute("lacunarity"));
         if (node.attribute("gain")) m->Gain = RequireNumber(node.attribute("gain"));

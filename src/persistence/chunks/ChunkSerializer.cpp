@@ -311,7 +311,13 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
         if (h < -1 || h >= Chunk::SIZE_Y)
             throw DataError(fmt::format("chunk store height {} outside the column", h));
     }
-    column.cells = decoder.Cells(kTypeCells);
+    try {
+        column.cells = decoder.Cells(kTypeCells);
+    } catch (const DataError&) {
+        // The cells are the column: without them it is refused whole, and the caller says which.
+        engine::LogError("block data fuckup");
+        throw;
+    }
     chunk_nbt::SettleThinIce(column.cells);
 
     const auto light = decoder.DecodeData(kTypeLight);

@@ -30,22 +30,22 @@ HazardScan ScanHazards(SurroundingsController& surroundings, BoundsController& b
     const BlockData& feetCell = surroundings.BlockFeet();
     const BlockData& headCell = surroundings.BlockHead();
     scan.inWater = BlockShapes::IsWater(feetCell) || BlockShapes::IsWater(headCell);
-    scan.inLava = BlockShapes::IsLava(feetCell) || BlockShapes::IsLava(headCell);
+    scan.InLava = BlockShapes::IsLava(feetCell) || BlockShapes::IsLava(headCell);
     // Over the head, or in the lower or the upper half of the feet cell.
     if (BlockShapes::IsLava(headCell))
         scan.lavaDepth = InLiquidState::Full;
     else if (BlockShapes::IsLava(feetCell))
         scan.lavaDepth = body.Min.y < static_cast<float>(feet.y) ? InLiquidState::High : InLiquidState::Low;
-    scan.inFire = feetCell.GetItemId() == ItemId::Fire || headCell.GetItemId() == ItemId::Fire;
+    scan.InFire = feetCell.GetItemId() == ItemId::Fire || headCell.GetItemId() == ItemId::Fire;
     scan.inPortal = feetCell.GetItemId() == ItemId::Portal;
-    scan.suffocating = SuffocatesHead(headCell);
+    scan.IsSuffocating = SuffocatesHead(headCell);
     scan.headPassable = IsPassableHead(headCell);
 
     // The blocks touching the box from any side: a cactus anywhere against it, magma only below the feet.
     for (const SurroundingBlock& contact : bounds.GetContactBlocks()) {
         const ItemId id = contact.GetBlockData().GetItemId();
-        if (id == ItemId::Cactus) scan.nearCactus = true;
-        if (id == ItemId::Magma_Block && contact.Position().y < feet.y) scan.onMagma = true;
+        if (id == ItemId::Cactus) scan.IsNearCactus = true;
+        if (id == ItemId::Magma_Block && contact.Position().y < feet.y) scan.IsOnMagmaBlock = true;
     }
     return scan;
 }
@@ -100,21 +100,21 @@ bool DamageController::Due(std::int64_t tick, std::int64_t phase, int period) {
 void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns) {
     // Lava: stepping in sets the body smouldering for at least 300 ticks.
     const bool wasInLava = _isInLava;
-    OnInLavaStateChanged(scan.inLava ? scan.lavaDepth : InLiquidState::None, now);
-    if (scan.inLava && !wasInLava && !_fireResistant) {
+    OnInLavaStateChanged(scan.InLava ? scan.lavaDepth : InLiquidState::None, now);
+    if (scan.InLava && !wasInLava && !_fireResistant) {
         OnFireStateChanged(FireState::Afterburning, now);
         if (_burningTicks < INSTANT_LAVA_BURNING_TICKS) _burningTicks += INSTANT_LAVA_BURNING_TICKS;
         if (_startBurningTick == 0) _startBurningTick = now;
     }
     _isInWater = scan.inWater;
-    if (!scan.headPassable) OnSuffocatingStateChanged(scan.suffocating, now);
+    if (!scan.headPassable) OnSuffocatingStateChanged(scan.IsSuffocating, now);
 
     // Fire.
     if (_fireResistant || !burns) {
         OnFireStateChanged(FireState::None, now);
     } else if (scan.inWater || scan.underRain) {
         StopBurning(now);
-    } else if (scan.inFire) {
+    } else if (scan.InFire) {
         OnFireStateChanged(FireState::Burning, now);
     } else if (_fireState == FireState::Burning) {
         OnFireStateChanged(FireState::Afterburning, now);
@@ -126,8 +126,8 @@ void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, b
         }
     }
 
-    OnNearCactusStateChanged(scan.nearCactus, now);
-    OnOnMagmaBlockStateChanged(scan.onMagma, now);
+    OnNearCactusStateChanged(scan.IsNearCactus, now);
+    OnOnMagmaBlockStateChanged(scan.IsOnMagmaBlock, now);
 }
 
 void DamageController::StopBurning(std::int64_t now) {

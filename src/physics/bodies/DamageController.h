@@ -27,12 +27,12 @@ enum class InLiquidState { None = 0, Low = 1, High = 2, Full = 3 };
 /// What touches a body this frame, as its hazards see it.
 struct HazardScan {
     bool inWater = false;
-    bool inLava = false;
-    InLiquidState lavaDepth = InLiquidState::None;  // None exactly when `inLava` is false
-    bool inFire = false;                            // fire in the feet or head cell
-    bool nearCactus = false;                        // a cactus cell touches the box
-    bool onMagma = false;                           // a magma block under the feet
-    bool suffocating = false;
+    bool InLava = false;
+    InLiquidState lavaDepth = InLiquidState::None;  // None exactly when `InLava` is false
+    bool InFire = false;                            // fire in the feet or head cell
+    bool IsNearCactus = false;                      // a cactus cell touches the box
+    bool IsOnMagmaBlock = false;                    // a magma block under the feet
+    bool IsSuffocating = false;
     /// A door, trapdoor, fence gate or lily pad in the head cell: suffocation neither starts nor stops.
     bool headPassable = false;
     bool inPortal = false;   // the feet cell is a portal block

@@ -104,7 +104,7 @@ struct Hits {
 TEST(DamageControllerTest, LavaCostsFourEveryTenTicksAndCactusOneEveryTwelve) {
     Hits lava;
     HazardScan inLava;
-    inLava.inLava = true;
+    inLava.InLava = true;
     inLava.lavaDepth = InLiquidState::Low;
     lava.Run(1000, 1030, inLava);
     EXPECT_EQ(lava.Ticks(DamageType::Lava), (std::vector<std::int64_t>{1001, 1011, 1021}));
@@ -114,7 +114,7 @@ TEST(DamageControllerTest, LavaCostsFourEveryTenTicksAndCactusOneEveryTwelve) {
 
     Hits cactus;
     HazardScan prick;
-    prick.nearCactus = true;
+    prick.IsNearCactus = true;
     cactus.Run(200, 230, prick);
     EXPECT_EQ(cactus.Ticks(DamageType::Cactus), (std::vector<std::int64_t>{201, 213, 225}));
     EXPECT_EQ(cactus.hits.front().amount, 1);
@@ -140,7 +140,7 @@ TEST(DamageControllerTest, DoorsGatesAndLilyPadsInTheHeadCellNeitherStartNorStop
 
     Hits hits;
     HazardScan inSand;
-    inSand.suffocating = true;
+    inSand.IsSuffocating = true;
     hits.Run(500, 525, inSand);
     // A gate shut around the head of a body already suffocating keeps it suffocating...
     HazardScan inGate;
@@ -157,7 +157,7 @@ TEST(DamageControllerTest, LeavingFireSmouldersFor160TicksAndWaterOrRainPutsItOu
     Hits burn;
     burn.controller.OnDifficultyChanged(LevelDifficulty::Hard);
     HazardScan fire;
-    fire.inFire = true;
+    fire.InFire = true;
     burn.Run(1000, 1021, fire);
     EXPECT_EQ(burn.Ticks(DamageType::Fire), (std::vector<std::int64_t>{1001, 1011, 1021}));
     EXPECT_EQ(burn.hits.front().amount, 3);
@@ -198,7 +198,7 @@ TEST(DamageControllerTest, LeavingFireSmouldersFor160TicksAndWaterOrRainPutsItOu
 TEST(DamageControllerTest, AFallIsCountedTickByTickPastThreeBlocksAndForgottenInWaterAndHalvedInLava) {
     HazardScan dry, water, lava;
     water.inWater = true;
-    lava.inLava = true;
+    lava.InLava = true;
     lava.lavaDepth = InLiquidState::Low;
     // Ticks from `from` down to `to`, a block apart, dry.
     auto steps = [&](float from, float to) {
@@ -263,7 +263,7 @@ TEST(DamageControllerTest, AFallIsCountedTickByTickPastThreeBlocksAndForgottenIn
 
 TEST(DamageControllerTest, EachChangeOfLavaDepthMovesTheBeatOfItsHits) {
     HazardScan low, high;
-    low.inLava = high.inLava = true;
+    low.InLava = high.InLava = true;
     low.lavaDepth = InLiquidState::Low;
     high.lavaDepth = InLiquidState::High;
     Hits hits;
@@ -319,8 +319,8 @@ TEST(DamageControllerTest, TheBlocksAgainstABodyAreThoseItsTurnedBoundsBoxTouche
         const Box body = Box::Around(c.centre, size);
         const glm::quat turn = glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0));
         const HazardScan scan = ScanHazards(surroundings, bounds, body, turn);
-        EXPECT_EQ(scan.nearCactus, c.nearCactus);
-        EXPECT_EQ(scan.onMagma, c.onMagma);
+        EXPECT_EQ(scan.IsNearCactus, c.nearCactus);
+        EXPECT_EQ(scan.IsOnMagmaBlock, c.onMagma);
         // The bounds box is left where the body stands: grown by the margin, its bottom half the margin
         // under the soles, its horizontal sides swapped by a quarter turn.
         const Box& box = bounds.BoundBox();
