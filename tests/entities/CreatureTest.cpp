@@ -1,5 +1,8 @@
 #include "core/types/GameEnums.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderScene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/EntityFixture.h"
@@ -12,6 +15,7 @@
 #include "entities/spawning/EntityKinds.h"
 #include "entities/tnt/PrimedTNT.h"
 #include "entities/view/EntityGo.h"
+#include "entities/view/EntityPrefab.h"
 #include "net/transport/TransportTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -693,6 +697,38 @@ TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetH
             << "floor " << c.ground << ", gap " << c.gap << ", wall at " << c.wallAt
             << (c.ghost ? " (ghost)" : "");
     }
+}
+
+TEST(CreatureTest, AFallingChickenBeatsItsWingsAndFoldsThemInEveryOtherPose) {
+    EntityFixture f;
+    engine::RenderScene scene;
+    engine::Stage stage;
+    std::string error;
+    EntityPrefab prefab;
+    prefab.controller = engine::AnimatorController::Parse(
+        R"({"parameters": {"IsRunning": "bool", "IsDead": "bool", "Wings": "bool"},
+            "layers": [{"states": {"Idle": {}}}]})",
+        error);
+    ASSERT_TRUE(prefab.controller) << error;
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&](EntityId kind) { return EntityGo::Make(stage, scene, prefab, kind); };
+    f.manager.SetServices(services);
+    auto* chicken = f.Spawn<Chicken>(EntityId::Chicken, 4, 4);
+    ASSERT_NE(chicken, nullptr);
+    ASSERT_NE(chicken->View(), nullptr);
+    const engine::SceneObject* model = chicken->View()->Object().FindChild("Model");
+    ASSERT_NE(model, nullptr);
+    const auto* animator = model->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    chicken->PlayAnimation(AnimantionType::Fall);
+    EXPECT_TRUE(animator->GetBool("Wings"));
+    EXPECT_FALSE(animator->GetBool("IsRunning")) << "a falling chicken flutters, it does not run";
+    for (const AnimantionType pose : {AnimantionType::Walk, AnimantionType::Idle, AnimantionType::Dead}) {
+        chicken->PlayAnimation(AnimantionType::Fall);
+        chicken->PlayAnimation(pose);
+        EXPECT_FALSE(animator->GetBool("Wings")) << static_cast<int>(pose);
+    }
+    EXPECT_TRUE(animator->GetBool("IsDead"));
 }
 
 TEST(CreatureTest, ABodyIsDrawnFromItsFirstTickOnlyWhenTheCameraCanSeeIt) {

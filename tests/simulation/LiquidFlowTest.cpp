@@ -118,6 +118,17 @@ TEST(LiquidFlowTest, AHoleOutOfReachLeavesTheWaterSpreadingEverywhere) {
     EXPECT_EQ(w.Cells(ItemId::Flowing_Water).size(), 5u);
 }
 
+TEST(LiquidFlowTest, WaterStopsAtTheGroundRoundASharedWorldsSpawn) {
+    LiquidWorld<WaterFlowController> w;
+    w.fixture.world.SetProtectedSpawn([] { return Vector3i(0, 70, 5); });  // x -6 to 6 is kept
+    w.Place(10, kGround, 5, w.liquid.LiquidBlock(0, LiquidDirection::None));
+    w.RunToRest(400);
+    const auto cells = w.Cells(ItemId::Flowing_Water);
+    for (const auto& [pos, cell] : cells) EXPECT_GT(std::get<0>(pos), 6) << "water in the spawn's ground";
+    EXPECT_EQ(w.fixture.world.GetBlock({7, kGround, 5}).Depth(), 3);
+    EXPECT_EQ(cells.count({6, kGround, 5}), 0u);
+}
+
 TEST(LiquidFlowTest, RemovingTheSourceDriesTheWaterUp) {
     LiquidWorld<WaterFlowController> w;
     w.Place(5, kGround, 5, w.liquid.LiquidBlock(0, LiquidDirection::None));

@@ -237,6 +237,19 @@ void Chicken::OnTick(std::int64_t tick) {
     SetEggLay(NextEggLay());
 }
 
+void Chicken::PlayAnimation(AnimantionType type) {
+    if (type != AnimantionType::Fall) {
+        LivingCreatureWithAttraction::PlayAnimation(type);
+        if (EntityGo* view = View()) view->SetWings(false);
+        return;
+    }
+    Entity::PlayAnimation(type);
+    if (EntityGo* view = View()) {
+        view->SetRunning(false);
+        view->SetWings(true);
+    }
+}
+
 void Chicken::SetEggLay(int ticks) {
     _eggLay = ticks;
     AdditionalData()[0] = ticks;

@@ -110,6 +110,8 @@ class Chicken : public LivingCreatureWithAttraction {
     Chicken() : LivingCreatureWithAttraction(KindOf(EntityId::Chicken)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;
+    /// A falling chicken beats its wings instead of running; they rest in every other pose.
+    void PlayAnimation(AnimantionType type) override;
     /// A chicken flutters down: falls never hurt it.
     void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
                        IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;

@@ -691,15 +691,17 @@ int SpawnManagerBase::CountInRegistry(MobType group) const {
     return count;
 }
 
-Chunk* SpawnManagerBase::PickCandidateChunk(int ws) {
+std::vector<Chunk*> SpawnManagerBase::PickCandidateChunks(int ws) {
     IPlayer* player = _playerBody.Player();
-    if (player == nullptr) return nullptr;
+    if (player == nullptr) return {};
     const Vector3i at = player->CurrentPosWorld();
     const int half = ws / 2;
     const int side = 2 * half + 1;
     const int pick = _random.Next(side * side);
     const int dx = pick / side - half, dz = pick % side - half;
-    return _world.GetChunk(at.x + 16 * dx, at.z + 16 * dz);
+    Chunk* chunk = _world.GetChunk(at.x + 16 * dx, at.z + 16 * dz);
+    if (chunk == nullptr) return {};
+    return {chunk};
 }
 
 bool SpawnManagerBase::StartAreaLoaded(int ws) const {
@@ -721,7 +723,7 @@ void SpawnManagerBase::TickSpawning() {
     const int ws = WorldSize();
     if (DelayCounter < 1) {
         DelayCounter = _random.Next(MinSpawnLimit, MaxSpawnLimit);
-        if (Chunk* chunk = PickCandidateChunk(ws)) _chunksForTry.push_back(chunk);
+        for (Chunk* chunk : PickCandidateChunks(ws)) _chunksForTry.push_back(chunk);
     }
     --DelayCounter;
     if (_chunksForTry.empty()) return;

@@ -271,8 +271,9 @@ class SpawnManagerBase {
 
   protected:
     virtual bool CanSpawn(Chunk& chunk, MobType group) = 0;
-    /// A column that natural spawning tries now and then, picked around the players; none for none.
-    virtual Chunk* PickCandidateChunk(int worldSize);
+    /// The columns that natural spawning tries now and then: one picked in each player's window, none
+    /// where that column is not loaded.
+    virtual std::vector<Chunk*> PickCandidateChunks(int worldSize);
     /// Whether the columns around the players are all there, so that natural spawning may begin.
     virtual bool StartAreaLoaded(int worldSize) const;
     virtual void TrySpawnEntity(Chunk& chunk) = 0;

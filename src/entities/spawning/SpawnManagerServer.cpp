@@ -300,16 +300,20 @@ void SpawnManagerServer::DestroyAll() {
 
 // --- Where natural spawning looks -------------------------------------------------------------------------
 
-Chunk* SpawnManagerServer::PickCandidateChunk(int /*worldSize*/) {
+std::vector<Chunk*> SpawnManagerServer::PickCandidateChunks(int /*worldSize*/) {
+    // One column of each player's own window, so that every player's surroundings fill up alike.
+    std::vector<Chunk*> picked;
     const auto windows = Players().ChunkInterestSnapshot();
-    if (windows->empty()) return nullptr;
-    const ChunkInterest& window =
-        (*windows)[static_cast<std::size_t>(_random.Next(0, static_cast<int>(windows->size())))];
-    const int half = window.WorldSize / 2;
-    const int side = 2 * half + 1;
-    const int pick = _random.Next(side * side);
-    const int dx = pick / side - half, dz = pick % side - half;
-    return _world.GetChunk(window.CurrentPosChunk.x + 16 * dx, window.CurrentPosChunk.z + 16 * dz);
+    for (const ChunkInterest& window : *windows) {
+        const int half = window.WorldSize / 2;
+        const int side = 2 * half + 1;
+        const int pick = _random.Next(side * side);
+        const int dx = pick / side - half, dz = pick % side - half;
+        if (Chunk* chunk =
+                _world.GetChunk(window.CurrentPosChunk.x + 16 * dx, window.CurrentPosChunk.z + 16 * dz))
+            picked.push_back(chunk);
+    }
+    return picked;
 }
 
 bool SpawnManagerServer::StartAreaLoaded(int /*worldSize*/) const {
@@ -360,8 +364,8 @@ bool SpawnManagerServer::IsNearPlayer(const Vector3i& cell) const {
     for (const std::shared_ptr<IPlayer>& player : Players().GetPlayers()) {
         if (!player) continue;
         const glm::vec3 p = player->Position();
-        const Vector3i d =
-            Vector3i(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z)) - cell;
+        // The body's cell, rounded as every other position is turned into a cell.
+        const Vector3i d = Vector3i(p.x, p.y, p.z) - cell;
         if (d.x * d.x + d.y * d.y + d.z * d.z < FreeZone * FreeZone) return true;
     }
     return SpawnManagerBase::IsNearPlayer(cell);

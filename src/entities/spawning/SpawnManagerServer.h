@@ -61,7 +61,7 @@ class SpawnManagerServer final : public SpawnManagerBase {
 
   protected:
     int AnimalMobsWorldNumber(int worldSize) const override { return worldSize * 2; }
-    Chunk* PickCandidateChunk(int worldSize) override;
+    std::vector<Chunk*> PickCandidateChunks(int worldSize) override;
     bool StartAreaLoaded(int worldSize) const override;
     bool IsNearPlayer(const Vector3i& cell) const override;
 

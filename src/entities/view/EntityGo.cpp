@@ -332,6 +332,12 @@ void EntityGo::SetDead(bool dead) {
     }
 }
 
+void EntityGo::SetWings(bool beating) {
+    if (auto* model = _entityObject) {
+        if (auto* animator = model->GetComponent<engine::Animator>()) animator->SetBool("Wings", beating);
+    }
+}
+
 void EntityGo::TriggerAttack() {
     if (auto* model = _entityObject) {
         if (auto* animator = model->GetComponent<engine::Animator>()) animator->SetTrigger("Attack");

@@ -86,6 +86,8 @@ class EntityGo final : public engine::Component {
     void SetRunning(bool running);
     void SetDead(bool dead);
     void TriggerAttack();
+    /// The wing beat of a bird model's animator ("Wings"); a model without wings ignores it.
+    void SetWings(bool beating);
     /// A lit fuse swells the model a little, pulsing.
     void SetFuse(float progress) { _fuse = progress; }
     std::uint8_t Tint() const { return _tint; }

@@ -423,7 +423,8 @@ bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old
         CheckAndRemoveFire(cell);
     }
     if (!contents.empty()) ContentsReleased.Raise(cell, contents);
-    if (id == ItemId::Obsidian && services && services->PortalManager())
+    // A frame or a portal cell that goes takes the portal it belonged to with it.
+    if ((id == ItemId::Obsidian || id == ItemId::Portal) && services && services->PortalManager())
         services->PortalManager()->RemovePortal(cell);
     // A dug fire is no longer one for the rain to put out.
     if (id == ItemId::Fire && services && services->WeatherController())

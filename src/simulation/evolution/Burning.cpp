@@ -99,6 +99,7 @@ bool Burning::SpreadToFireNeighbour(const FireNeighbour& n, Evolved& batch) {
 bool Burning::TrySpreadFire(const Vector3i& origin, const BlockData& neighbour, Evolved& batch) {
     if (GetRandomValue() >= neighbour.GetBlock().Flammability()) return false;
     if (_context.multiplayer) return false;
+    if (!GetWorld().CanChangeBlock(origin)) return false;
     SpreadFire(batch, origin, BlockDatas::AirBlock);
     return true;
 }

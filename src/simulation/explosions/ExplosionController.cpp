@@ -234,6 +234,8 @@ void ExplosionController::ContinueExplosion(bool forPortal, std::optional<Evolve
                 rules->CheckFallingBlock(*chunk, {above.x & 15, above.y, above.z & 15}, true);
         }
     }
+    // The players hear of the blast once it is done; its cells reach them as block changes.
+    if (!forPortal && services.announce) services.announce(_position, _power);
     Finish();
 }
 

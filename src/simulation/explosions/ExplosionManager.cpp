@@ -39,7 +39,6 @@ int ExplosionManager::BusyCount() const {
 
 void ExplosionManager::PlayExplosionEffect(const glm::vec3& position, float power) {
     if (_services.playEffect) _services.playEffect(position, power);
-    if (_services.announce) _services.announce(position, power);
 }
 
 void ExplosionManager::IgniteTNT(const Vector3i& cell, IPlayer* player) {

@@ -1,6 +1,7 @@
 #include "simulation/liquids/BaseLiquid.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <fmt/format.h>
 
@@ -429,7 +430,8 @@ bool BaseLiquid::IsFlowToBlock(const BlockInfo& info, int newDepth) const {
 }
 
 bool BaseLiquid::IsNeighborSuitable(const Vector3i& neighborPos, const Vector3i& currentPos) const {
-    const bool canChange = true;  // the spawn's protected columns are not kept in this world yet
+    // Nobody changes the ground round a shared world's spawn, the liquids included.
+    const bool canChange = _world.CanChangeBlock(neighborPos);
     const BlockData neighbor = _world.GetBlock(neighborPos);
     const BlockData current = _world.GetBlock(currentPos);
     const ItemId nid = neighbor.GetItemId();
@@ -448,6 +450,11 @@ bool BaseLiquid::BecomesSource(const Liquid& l) const {
     }
     return sources >= WaterFlowController::MIN_WATER_SOURCES_AROUND &&
            (l.Bottom.IsCollider || (l.Bottom.IsWater && l.Bottom.Depth == 0));
+}
+
+Borders BaseLiquid::GetBorders(int x, int z) const {
+    const int r = _traits.SearchRadius;
+    return {{x - r, z - r}, {x + r, z + r}};
 }
 
 bool BaseLiquid::AddCollectionItem(Queue& list, const Vector3i& p, int depth, bool isGeneratedBySource,
@@ -513,24 +520,38 @@ void BaseLiquid::AddNewLiquid(Queue& list, const BlockDataPosition& data, int de
     Chunk* chunk = data.Chunk;
     const Vector2i origin = chunk->Origin();
     const Vector3i p(origin.x + data.ChunkPos.x, data.ChunkPos.y, origin.z + data.ChunkPos.z);
-    const BlockData old = chunk->GetBlock(data.ChunkPos.x, p.y, data.ChunkPos.z);
-    uint8_t finalDirection = 0;
-    int newDepth = 0;
-    if (!AddCollectionItem(list, p, depth, isGeneratedBySource, direction, finalDirection, newDepth)) return;
-    if (IsThisLiquid(old) && old.Depth() <= newDepth && old.AdditionalData() == finalDirection) return;
-    if (old.GetBlock().IsCollider() && !IsFloating(old.GetItemId())) return;  // solid blocks stay
-    const BlockData block = LiquidBlock(newDepth, finalDirection);
-    SetChunkForUpdate(*chunk, p, block);
-    chunk->SetBlock(data.ChunkPos.x, p.y, data.ChunkPos.z, block, false);
+    try {
+        const BlockData old = chunk->GetBlock(data.ChunkPos.x, p.y, data.ChunkPos.z);
+        uint8_t finalDirection = 0;
+        int newDepth = 0;
+        if (!AddCollectionItem(list, p, depth, isGeneratedBySource, direction, finalDirection, newDepth))
+            return;
+        if (IsThisLiquid(old) && old.Depth() <= newDepth && old.AdditionalData() == finalDirection) return;
+        if (old.GetBlock().IsCollider() && !IsFloating(old.GetItemId())) return;  // solid blocks stay
+        const BlockData block = LiquidBlock(newDepth, finalDirection);
+        SetChunkForUpdate(*chunk, p, block);
+        chunk->SetBlock(data.ChunkPos.x, p.y, data.ChunkPos.z, block, false);
+    } catch (const std::exception& e) {
+        // One cell that cannot be written does not stop the pass.
+        engine::LogInfo("AddNewLiquid ex: {0}, data.Chunk = {1}, current = ({2},{3}))", e.what(),
+                        chunk->WorldPos().ToString(), p.x, p.z);
+    }
 }
 
 void BaseLiquid::AddNeighbour(Queue& list, const Vector3i& p, uint8_t direction) {
-    if (p.y < 0 || p.y >= 128 || _world.GetChunk(p.x, p.z) == nullptr) return;
-    const BlockData cell = _world.GetBlock(p);
-    if (!IsThisLiquid(cell)) return;
-    uint8_t finalDirection = 0;
-    int newDepth = 0;
-    AddCollectionItem(list, p, cell.Depth(), false, direction, finalDirection, newDepth);
+    if (p.y < 0 || p.y >= 128) return;
+    Chunk* chunk = _world.GetChunk(p.x, p.z);
+    if (chunk == nullptr) return;
+    try {
+        const BlockData cell = _world.GetBlock(p);
+        if (!IsThisLiquid(cell)) return;
+        uint8_t finalDirection = 0;
+        int newDepth = 0;
+        AddCollectionItem(list, p, cell.Depth(), false, direction, finalDirection, newDepth);
+    } catch (const std::exception& e) {
+        engine::LogError("AddNeighbour ex: {0}, data.Chunk = {1}, current = ({2},{3})", e.what(),
+                         chunk->WorldPos().ToString(), p.x, p.z);
+    }
 }
 
 void BaseLiquid::AddNeighbourLiquids(Queue& list, const Vector3i& p) {
@@ -543,6 +564,7 @@ void BaseLiquid::AddNeighbourLiquids(Queue& list, const Vector3i& p) {
 }
 
 void BaseLiquid::SpreadVertically(Queue& list, const Liquid& l) {
+    if (!_world.CanChangeBlock(l.WorldPos + Vector3i(0, -1, 0))) return;
     AddNewLiquid(list, NeighbourOf(l.WorldPos, {0, -1, 0}), 1, l.Depth == 0, LiquidDirection::None);
 }
 
@@ -565,11 +587,9 @@ void BaseLiquid::SpreadHorizontally(Queue& list, const Liquid& l) {
         any = any || open[i];
     }
     if (!any) return;
-    const int r = _traits.SearchRadius;
     PathfindingSettings settings;
     settings.Start = wp;
-    const auto ways =
-        Pathfinder::GetWaterDirections(_world, settings, {{wp.x - r, wp.z - r}, {wp.x + r, wp.z + r}});
+    const auto ways = Pathfinder::GetWaterDirections(_world, settings, GetBorders(wp.x, wp.z));
     uint8_t preferred = 0;
     for (const Vector3i& w : ways) {
         if (w.x < wp.x) preferred |= LiquidDirection::West;

@@ -17,6 +17,7 @@
 
 namespace vm {
 
+struct Borders;
 class Chunk;
 class EventManager;
 class StageEvents;
@@ -198,6 +199,8 @@ class BaseLiquid {
     bool IsFlowToBlock(const BlockInfo& info, int newDepth) const;
     bool IsNeighborSuitable(const Vector3i& neighborPos, const Vector3i& currentPos) const;
     bool BecomesSource(const Liquid& liquid) const;
+    /// The square of columns round (x, z) that the way down is looked for in.
+    Borders GetBorders(int x, int z) const;
     bool AddCollectionItem(Queue& list, const Vector3i& worldPos, int depth, bool isGeneratedBySource,
                            uint8_t direction, uint8_t& finalDirection, int& newDepth);
     /// The cell at `offset` from a cell, through the column that holds that cell.

@@ -61,7 +61,7 @@ void WaterFlowController::CheckNeighborSource(Chunk& chunk, const Vector3i& wp, 
     }
     // The flowing cell is written right after; the lasting source is the queue's own two-sources rule.
     if (sources >= MIN_WATER_SOURCES_AROUND)
-        chunk.SetBlock(wp.x & 15, wp.y, wp.z & 15, BlockDatas::WaterBlock, false);
+        chunk.SetBlock(wp.x & 15, wp.y, wp.z & 15, BlockDatas::WaterBlock, true);
 }
 
 bool LavaFlowController::IsInfoCollider(const BlockData& cell) const {
