@@ -251,9 +251,11 @@ int32_t BaseLayerGen::GetSixOctaveNoise(int32_t x, int32_t z, int32_t min, int32
         for (size_t i = 0; i < eFloats.size(); ++i) {
             const float w = eFloats[i];
             if (!(w > 0)) continue;
-            const float octave = std::pow(2.0f, static_cast<float>(i));
-            sum += w * NoiseGenerator(static_cast<float>(x + xOffset) * scale * octave, 0,
-                                      static_cast<float>(z) * scale * octave);
+            // Scale and octave are multiplied first, as the worlds made so far were generated: the
+            // other grouping rounds differently and would leave seams beside land generated before.
+            const float octave = scale * std::pow(2.0f, static_cast<float>(i));
+            sum += w * NoiseGenerator(static_cast<float>(x + xOffset) * octave, 0,
+                                      static_cast<float>(z) * octave);
             total += w;
         }
         // Without a weighted octave the mean has no value, and no value reads as -0.1.
