@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 #include <fcntl.h>
@@ -838,9 +839,32 @@ TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithThe
             const auto pad = driver.WidgetCenter("ForwardButton");
             ASSERT_TRUE(pad);
             const int walking = driver.Press(*pad);
-            // Thirty seconds of walking, however slowly the frames come.
+            // Thirty seconds of walking, however slowly the frames come; as a player would, a jump up a
+            // step it is stuck at, and a quarter turn away from a wall too high to climb (the way toward
+            // the friend may lead into a hill or a tree).
+            glm::vec3 last = own.Position();
+            int still = 0;
             WaitWithinFrames(
-                driver, [&] { return LiveWorld()->CanChangeBlock(groundAhead()); }, 30 * 30);
+                driver,
+                [&] {
+                    if (LiveWorld()->CanChangeBlock(groundAhead())) return true;
+                    const glm::vec3 now = own.Position();
+                    still = glm::distance(now, last) < 0.01f ? still + 1 : 0;
+                    last = now;
+                    const auto jump = driver.WidgetCenter("JumpButton");
+                    if (still == 10 && jump && own.Movement().IsGrounded()) {
+                        const int jumper = driver.Press(*jump);
+                        StepInRealTime(driver, 3);
+                        driver.Release(jumper);
+                    }
+                    if (still >= 30) {
+                        const float yaw = glm::radians(own.Yaw() + 90.0f);
+                        driver.Aim(own.HeadPosition() + 4.0f * glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)));
+                        still = 0;
+                    }
+                    return false;
+                },
+                30 * 30);
             driver.Release(walking);
             StepInRealTime(driver, 10);
         }
