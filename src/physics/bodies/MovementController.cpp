@@ -907,6 +907,9 @@ BoundsCorrection MovementController::BoundsSideCheck(const glm::vec3& p, const g
         c2.CorrectedPosition = a;
     }
     c2.CorrectedPosition.y += kSkin;
+    // What the body ends standing on may be higher than the block that stopped it: a short body meets
+    // only the lower block of a wall two high, and the soles would come out on the wall's top.
+    if (c2.CorrectedPosition.y - p.y > kMostStepUp) return r;
     // Room where the body rises and where it ends, with its whole box.
     if (!Fits(FromPoint(glm::vec3(p.x, c2.CorrectedPosition.y, p.z))) ||
         !Fits(FromPoint(c2.CorrectedPosition)))

@@ -35,8 +35,8 @@ struct Body {
     MovementController controller;
     MovementUpdateData data;
 
-    Body(const World& world, glm::vec3 at)
-        : surroundings(world, MovementBaseData{}.Size), controller(world, MovementBaseData{}, true) {
+    Body(const World& world, glm::vec3 at, const MovementBaseData& kind = {}, bool player = true)
+        : surroundings(world, kind.Size), controller(world, kind, player) {
         controller.AttachBounds(surroundings);
         data.Position = at;
     }
@@ -265,6 +265,46 @@ TEST(MovementControllerTest, WalkingAtASlantAlongALowLedgeStepsOntoItButNotOntoA
             EXPECT_LT(body.data.Position.z, 2.5f - 0.29f);
         }
         EXPECT_FALSE(body.InsideABlock(fixture.world));
+    }
+}
+
+TEST(MovementControllerTest, NoBodyClimbsAWallTwoBlocksHighWhateverItsSizeOrHeading) {
+    // A wall two high at z >= 3. Bodies of a player's, a chicken's and a cow's size walk into it for
+    // seconds from every heading that faces it; none ends higher than the floor it stood on.
+    auto fixture = FlatWorld(1);
+    for (int x = -12; x <= 12; ++x)
+        for (int z = 3; z <= 6; ++z)
+            for (int y = kGround + 1; y <= kGround + 2; ++y) fixture.Write(x, y, z, test::Stone());
+    struct Kind {
+        const char* what;
+        glm::vec3 size;
+        bool player;
+    } kinds[] = {
+        {"a player", MovementBaseData{}.Size, true},
+        {"a chicken", {0.4f, 0.55f, 0.6f}, false},
+        {"a cow", {0.9f, 1.5f, 1.7f}, false},
+    };
+    for (const Kind& k : kinds) {
+        for (const float heading : {0.0f, 5.0f, 20.0f, 45.0f, 70.0f, 85.0f, -30.0f, -80.0f}) {
+            SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(heading));
+            MovementBaseData kind;
+            kind.Size = k.size;
+            kind.GravityMultiplier = k.player ? 1.0f : 0.7f;
+            kind.WalkSpeed = 2;
+            const float standing = kGround + 0.5f + k.size.y / 2;
+            Body body(fixture.world, {0, standing + 0.3f, 1}, kind, k.player);
+            body.Step(10);
+            ASSERT_NEAR(body.data.Position.y, standing, 0.01f);
+            body.data.Rotation = Heading(heading);
+            body.data.Input = {0, 1};
+            float highest = body.data.Position.y;
+            for (int frame = 0; frame < 150; ++frame) {
+                body.Step();
+                highest = std::max(highest, body.data.Position.y);
+            }
+            EXPECT_NEAR(highest, standing, 0.01f);
+            EXPECT_FALSE(body.InsideABlock(fixture.world));
+        }
     }
 }
 
