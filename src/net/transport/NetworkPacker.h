@@ -98,6 +98,7 @@ class NetworkPackerExt {
     bool Deserialize(std::span<const std::uint8_t> bytes, std::vector<TcpMessage>& messages);
 
     std::size_t BufferedCount() const { return _packer.BufferedCount(); }
+    std::size_t BufferCapacity() const { return _packer.BufferCapacity(); }
 
   private:
     NetworkPacker _packer{5};

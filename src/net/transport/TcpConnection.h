@@ -37,8 +37,9 @@ class TcpConnection {
     /// The oldest complete message; only while `CheckEndMessage` holds.
     std::vector<std::uint8_t> ExtractData();
 
-    /// Bytes of the unfinished frame held.
+    /// Bytes of the unfinished frame held, and the memory held for them.
     std::size_t BufferedCount() const { return _packer.BufferedCount(); }
+    std::size_t BufferCapacity() const { return _packer.BufferCapacity(); }
 
     vm::ConnectionId ConnectionId;
     std::array<std::uint8_t, BufferSize> Buffer{};
@@ -63,6 +64,7 @@ class TcpConnectionExt {
     TcpMessage ExtractData();
 
     std::size_t BufferedCount() const { return _packer.BufferedCount(); }
+    std::size_t BufferCapacity() const { return _packer.BufferCapacity(); }
 
     vm::ConnectionId ConnectionId;
     std::array<std::uint8_t, BufferSize> Buffer{};

@@ -189,8 +189,9 @@ struct TcpServerCore {
     }
 
     /// Counts what a read left the connection holding; false (logged) past its share or the server's.
+    /// An unfinished frame counts the memory its buffer holds, not only the bytes come so far.
     bool WithinBounds(TcpSession& session) {
-        const std::size_t now = session.BufferedCount();
+        const std::size_t now = session.BufferCapacity();
         held.fetch_add(now, std::memory_order_relaxed);
         held.fetch_sub(session.counted, std::memory_order_relaxed);
         session.counted = now;

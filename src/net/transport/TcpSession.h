@@ -80,6 +80,11 @@ struct TcpSession {
     std::size_t BufferedCount() const {
         return std::visit([](const auto& connection) { return connection.BufferedCount(); }, record);
     }
+    /// The memory its unfinished frame holds: the reassembly buffer grows in doubling steps, so this
+    /// may be up to twice the bytes in it.
+    std::size_t BufferCapacity() const {
+        return std::visit([](const auto& connection) { return connection.BufferCapacity(); }, record);
+    }
 
     using Record = std::variant<TcpConnection, TcpConnectionExt>;
 

@@ -1143,7 +1143,10 @@ TEST_F(HostileClient, ConnectionsThatNeverSayTheirHandshakeAreBoundedInCountAndB
               << " -> " << after << " KiB, resident at most " << peak << " KiB\n";
     EXPECT_GE(log.Count("A connection was refused"), 1);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_LT(peak - before, static_cast<long>(TcpServer::kMaxAllHeldBytes / 1024) + test::kAttackGrowthKiB)
+    // What the service holds for unfinished frames is the memory of their buffers, which grow in
+    // doubling steps: counted by their bytes alone, the flood held nearly twice the bound.
+    EXPECT_LT(peak - before,
+              static_cast<long>(TcpServer::kMaxAllHeldBytes / 1024) + test::kAttackGrowthKiB / 2)
         << "through the flood";
     EXPECT_LT(after - before, test::kAttackGrowthKiB) << "after it";
 #endif
