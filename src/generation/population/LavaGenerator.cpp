@@ -167,7 +167,7 @@ void LavaGeneratorNether::PrintChunk(const PopulationChunk& chunk, int x, int z,
 }
 
 void LavaGeneratorNether::GenerateLava(PopulationChunk& chunk) {
-    GenerateDeepLava(chunk, 40);
+    GenerateDeepLava(chunk, kLavaSeaLevel);
     GenerateRiverLava(chunk, _grid);
     DecorateRiverCoastLineUnder(chunk, _grid);
     CreateLakes(chunk);

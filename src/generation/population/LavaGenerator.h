@@ -7,6 +7,7 @@
 #include "core/ItemId.h"
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
+#include "generation/population/WaterGenerator.h"
 
 namespace vm::gen {
 
@@ -83,6 +84,11 @@ class LavaGeneratorNether : public LavaGenerator {
   public:
     LavaGeneratorNether(BiomeGeneratorManager& manager) : LavaGenerator(manager, 0, false) {}
     void GenerateLava(PopulationChunk& chunk) override;
+
+    /// The height of the lava sea as a fraction of the terrain range.
+    static constexpr float LH = 0.06f;
+    static constexpr int kLavaSeaLevel = TerrainLevel(LH);
+    static_assert(kLavaSeaLevel == 40, "the lava sea every lower world was made with");
 
     /// One column of the river grid.
     struct Lava {

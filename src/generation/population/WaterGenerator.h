@@ -7,12 +7,25 @@ namespace vm::gen {
 class BiomeGeneratorManager;
 class PopulationChunk;
 
+/// A fraction of the terrain range 35..120 as a cell height: rounded to the nearest, halves to even,
+/// and kept inside the range.
+constexpr int TerrainLevel(float fraction) {
+    const float h = fraction * 85.0f + 35.0f;
+    int whole = static_cast<int>(h);
+    const float rest = h - static_cast<float>(whole);
+    if (rest > 0.5f || (rest == 0.5f && whole % 2 != 0)) ++whole;
+    return whole < 35 ? 35 : (whole > 120 ? 120 : whole);
+}
+
 /// Fills an upper-world chunk's water: the sea at level 52 over every lower column, and the rivers of the
 /// world map smoothed so that no water hangs in the air, with raised banks and sand and clay shores.
 /// Shared by every biome; used only under the population lock.
 class WaterGenerator {
   public:
-    static constexpr int kSeaLevel = 52;
+    /// The sea level as a fraction of the terrain range.
+    static constexpr float WH = 0.2f;
+    static constexpr int kSeaLevel = TerrainLevel(WH);
+    static_assert(kSeaLevel == 52, "the sea level every world was made with");
 
     explicit WaterGenerator(BiomeGeneratorManager& manager) : _manager(manager) {}
 

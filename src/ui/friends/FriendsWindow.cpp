@@ -375,9 +375,8 @@ AddFriendWindow::~AddFriendWindow() {
 
 void AddFriendWindow::Show() {
     BaseWindow::Show();
-    if (auto* field = FindPart<engine::ui::InputField>(Root(), "Frame/SearchRow/SearchField"))
-        field->SetText("");
-    ClearRows();
+    if (_worldNameInputField) _worldNameInputField->SetText("");
+    ClearBanners();
 }
 
 void AddFriendWindow::OnPlayerAdded(const std::string& playerId) {

@@ -87,6 +87,9 @@ EditWorldBaseWindow::EditWorldBaseWindow(engine::ui::Element* root, DeleteWorldW
     }
     if (_deleteWorldWindow)
         _hooks.push_back(_deleteWorldWindow->OnWorldDelete.Subscribe([this] { OnWorldDeleted(); }));
+    // A random name is offered in the language the interface now speaks.
+    _hooks.push_back(
+        LocalizationController::Instance().LanguageChanged.Subscribe([this] { SetRandomName(); }));
 }
 
 void EditWorldBaseWindow::OnWorldDeleted() {

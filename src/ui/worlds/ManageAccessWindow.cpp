@@ -335,11 +335,11 @@ AddPlayerWindow::~AddPlayerWindow() {
 }
 
 void AddPlayerWindow::Init(const GameData& gameData) {
-    ClearRows();
+    ClearBanners();
     _gameData = gameData;
 }
 
-void AddPlayerWindow::ClearRows() {
+void AddPlayerWindow::ClearBanners() {
     _rowHooks.clear();
     for (auto& row : _playerBanners) row->Element().Destroy();
     _playerBanners.clear();
@@ -352,7 +352,7 @@ void AddPlayerWindow::Search() {
 }
 
 void AddPlayerWindow::OnSearchResults(const std::vector<JavaPlayer>& players) {
-    ClearRows();
+    ClearBanners();
     if (!_playerBannerView || !_grid) return;
     for (const JavaPlayer& player : players) {
         engine::ui::Element& copy = _playerBannerView->Clone(*_grid);

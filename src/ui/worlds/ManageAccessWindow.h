@@ -141,14 +141,14 @@ class AddPlayerWindow : public BaseWindow {
   protected:
     virtual void OnPlayerAdded(const std::string& playerId);
     void Search();
-    void ClearRows();
+    void ClearBanners();
 
     JavaAdapterClient& _client;
     GameData _gameData;
+    engine::ui::InputField* _worldNameInputField = nullptr;  // the search text
 
   private:
     engine::ui::Element* _searchButton = nullptr;
-    engine::ui::InputField* _worldNameInputField = nullptr;  // the search text
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _playerBannerView = nullptr;  // the hidden row template
     std::vector<std::unique_ptr<PlayerBannerView>> _playerBanners;

@@ -139,15 +139,23 @@ void WorldBanerView::OnGetFromPool() {
     _row.SetActive(true);
 }
 
-void WorldBanerView::OnPutToPool() {
+void WorldBanerView::OnPutToPool(engine::ui::Element* container) {
     UnhookList();
     _worldDataAccess.reset();
     _row.SetActive(false);
+    if (container) _row.SetParent(*container);
 }
 
 WorldBannerPool::WorldBannerPool(engine::ui::Element* rowTemplate, engine::ui::Element* container)
     : _template(rowTemplate), _container(container) {
     if (_template) _template->SetActive(false);
+    if (engine::ui::Element* parent = _template ? _template->Parent() : nullptr) {
+        _worldBannersContainer = parent->Find("WorldBannersContainer");
+        if (!_worldBannersContainer) {
+            _worldBannersContainer = &parent->CreateChild("WorldBannersContainer");
+            _worldBannersContainer->SetActive(false);
+        }
+    }
 }
 
 WorldBanerView* WorldBannerPool::GetWorldBanner() {
@@ -156,6 +164,7 @@ WorldBanerView* WorldBannerPool::GetWorldBanner() {
     if (!_idle.empty()) {
         row = _idle.back();
         _idle.pop_back();
+        row->Element().SetParent(*_container);
     } else {
         engine::ui::Element& copy = _template->Clone(*_container);
         _rows.push_back(std::make_unique<WorldBanerView>(copy));
@@ -168,7 +177,7 @@ WorldBanerView* WorldBannerPool::GetWorldBanner() {
 
 void WorldBannerPool::Put(WorldBanerView* row) {
     if (!row) return;
-    row->OnPutToPool();
+    row->OnPutToPool(_worldBannersContainer);
     if (_idle.size() < kMaxIdle) {
         _idle.push_back(row);
         return;

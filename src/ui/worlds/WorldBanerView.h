@@ -57,7 +57,8 @@ class WorldBanerView {
     void SetOwner(std::int32_t worldId, const std::string& ownerName, const std::string& publicKey);
 
     void OnGetFromPool();
-    void OnPutToPool();
+    /// Hides the row and moves it under `container`, where idle rows wait, when there is one.
+    void OnPutToPool(engine::ui::Element* container);
 
     engine::Event<const GameData&> OnWorldClick;
     engine::Event<const GameData&> OnEditWorldClick;
@@ -99,7 +100,8 @@ class WorldBannerPool {
     static constexpr std::size_t kMaxIdle = 50;
     engine::ui::Element* _template;
     engine::ui::Element* _container;
-    std::vector<std::unique_ptr<WorldBanerView>> _rows;  // idle and in use
+    engine::ui::Element* _worldBannersContainer = nullptr;  // hidden; idle rows wait in it
+    std::vector<std::unique_ptr<WorldBanerView>> _rows;     // idle and in use
     std::vector<WorldBanerView*> _idle;
 };
 

@@ -326,6 +326,20 @@ TEST_F(MenuWindowsTest, EditingAWorldRenamesItsFolderAsTheWindowClosesAndTheDele
     EXPECT_NE(Label(confirm.Root(), "Frame/Text").find("'Farm'"), std::string::npos);
     confirm.OnWorldDelete.Raise();
     EXPECT_TRUE(deleted);
+
+    // A new interface language offers a new random name, and the refusal of the old one goes.
+    name->EndEdit.Raise("taken");
+    ASSERT_FALSE(Label(edit.Root(), "Frame/WrongWorldName").empty());
+    const auto assets = engine::ExecutableDirectory() / "assets";
+    engine::SettingsStore settings(_root / "settings.json", [](const fs::path& path, std::string_view text) {
+        return WriteFileAtomically(path, text).error;
+    });
+    LocalizationController::Instance().Configure(assets, &settings);
+    LocalizationController::Instance().ChangeLanguage(LocalizationController::kRussian);
+    EXPECT_FALSE(name->GetText().empty());
+    EXPECT_NE(name->GetText(), "taken");
+    EXPECT_TRUE(Label(edit.Root(), "Frame/WrongWorldName").empty());
+    LocalizationController::Instance().Configure(assets, nullptr);
 }
 
 TEST_F(MenuWindowsTest, AChangedGameTypeIsSavedAndReportedWithWhetherTheWorldWasEverCreative) {
