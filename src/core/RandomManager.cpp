@@ -20,7 +20,7 @@ std::uint32_t ClockSeed() {
 
 }  // namespace
 
-RandomManager::RandomManager(std::uint32_t salt) : _rnd(ClockSeed() + salt) {}
+RandomManager::RandomManager(std::uint32_t salt) : rnd(ClockSeed() + salt) {}
 
 RandomManager RandomManager::WithSeed(std::uint32_t seed) {
     return RandomManager(Seeded{}, seed);
@@ -28,8 +28,8 @@ RandomManager RandomManager::WithSeed(std::uint32_t seed) {
 
 double RandomManager::NextDouble() {
     std::lock_guard lock(_mutex);
-    std::uint64_t high = _rnd() >> 5;  // 27 bits
-    std::uint64_t low = _rnd() >> 6;   // 26 bits
+    std::uint64_t high = rnd() >> 5;  // 27 bits
+    std::uint64_t low = rnd() >> 6;   // 26 bits
     return static_cast<double>((high << 26) | low) * (1.0 / 9007199254740992.0);
 }
 
@@ -37,7 +37,7 @@ std::int32_t RandomManager::Next(std::int32_t max) {
     if (max < 0) throw std::invalid_argument("maxValue must be positive");
     if (max == 0) return 0;
     std::lock_guard lock(_mutex);
-    return std::uniform_int_distribution<std::int32_t>(0, max - 1)(_rnd);
+    return std::uniform_int_distribution<std::int32_t>(0, max - 1)(rnd);
 }
 
 std::int32_t RandomManager::Next(std::int32_t min, std::int32_t max) {
@@ -45,7 +45,7 @@ std::int32_t RandomManager::Next(std::int32_t min, std::int32_t max) {
     if (min == max) return min;
     std::lock_guard lock(_mutex);
     auto span = static_cast<std::int64_t>(max) - min;
-    return static_cast<std::int32_t>(min + std::uniform_int_distribution<std::int64_t>(0, span - 1)(_rnd));
+    return static_cast<std::int32_t>(min + std::uniform_int_distribution<std::int64_t>(0, span - 1)(rnd));
 }
 
 std::int32_t RandomManager::NextInt() {

@@ -34,11 +34,11 @@ class RandomManager {
 
   private:
     struct Seeded {};
-    RandomManager(Seeded, std::uint32_t seed) : _rnd(seed) {}
+    RandomManager(Seeded, std::uint32_t seed) : rnd(seed) {}
     double NextDouble();
 
     std::recursive_mutex _mutex;
-    std::mt19937 _rnd;
+    std::mt19937 rnd;
 };
 
 }  // namespace vm

@@ -18,6 +18,8 @@ namespace vm {
 class Chunk;
 class World;
 
+namespace Headers {
+
 /// A world position split into its column origin and its place in that column.
 struct WorldPositionInfo {
     Vector3i WorldPos;
@@ -32,6 +34,10 @@ struct BlockDataPosition {
     vm::Chunk* Chunk = nullptr;
     Vector3i InChunkPos;
 };
+
+}  // namespace Headers
+using Headers::BlockDataPosition;
+using Headers::WorldPositionInfo;
 
 /// Turns world positions into chunk coordinates and back, reads cells and light by world position or
 /// across chunk borders, and translates between directions, vectors, normals and side bits. Stateless;

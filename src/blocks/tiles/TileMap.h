@@ -43,11 +43,11 @@ class TileMap {
     /// conflict; the later pair's row stands there.
     explicit TileMap(TileIndexFn tileIndex);
 
-    const std::vector<std::uint16_t>& RemapTable() const { return _remap; }
+    const std::vector<std::uint16_t>& remap_table() const { return _remap; }
     /// Atlas columns and rows, one byte each, `kRowEntries` a row.
     const std::vector<std::uint8_t>& tile_map_array_new_32() const { return _tiles; }
     /// The same in texture units (entry times the tile size).
-    const std::vector<float>& TileCoords() const { return _coords; }
+    const std::vector<float>& tile_coords() const { return _coords; }
     /// The number of registered pairs that lost their entry to a later pair.
     int ConflictCount() const { return _conflicts; }
 

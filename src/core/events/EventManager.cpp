@@ -74,4 +74,32 @@ void PlayerRegisteredEvent::State::Deliver() {
     }
 }
 
+engine::Connection WorldPreGenerationFinishedEvent::Subscribe(Handler handler) {
+    bool finished;
+    std::uint64_t id;
+    {
+        std::lock_guard lock(_state->mutex);
+        id = ++_state->nextId;
+        _state->_worldPreGenerationFinished.push_back({id, std::move(handler)});
+        finished = _state->_isWorldGenerationFinished;
+    }
+    if (finished) Raise();
+    return engine::Connection(_state, id);
+}
+
+void WorldPreGenerationFinishedEvent::Raise() {
+    std::vector<Waiting> taken;
+    {
+        std::lock_guard lock(_state->mutex);
+        _state->_isWorldGenerationFinished = true;
+        taken.swap(_state->_worldPreGenerationFinished);  // one step: a handler is called once only
+    }
+    for (auto& waiting : taken) waiting.handler();
+}
+
+void WorldPreGenerationFinishedEvent::State::Remove(std::uint64_t id) {
+    std::lock_guard lock(mutex);
+    std::erase_if(_worldPreGenerationFinished, [id](const Waiting& w) { return w.id == id; });
+}
+
 }  // namespace vm

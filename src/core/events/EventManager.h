@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/events/OneShotEvent.h"
 #include "core/math/Vector3i.h"
 #include "core/types/DimensionType.h"
 #include "engine/base/Event.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -52,6 +52,34 @@ class PlayerRegisteredEvent {
     std::shared_ptr<State> _state;
 };
 
+/// The end of the world map's pre-generation, heard by late subscribers too: a handler that
+/// subscribes after the end is called at once, and each handler is called exactly once. Handlers
+/// run outside the lock, on the raising or subscribing thread. Any thread.
+class WorldPreGenerationFinishedEvent {
+  public:
+    using Handler = std::function<void()>;
+
+    WorldPreGenerationFinishedEvent() : _state(std::make_shared<State>()) {}
+    /// The connection withdraws a handler that has not been called yet.
+    [[nodiscard]] engine::Connection Subscribe(Handler handler);
+    void Raise();
+
+  private:
+    struct Waiting {
+        std::uint64_t id;
+        Handler handler;
+    };
+    struct State final : engine::detail::EventSlots {
+        std::mutex mutex;
+        bool _isWorldGenerationFinished = false;           // set by the first raise, never cleared
+        std::vector<Waiting> _worldPreGenerationFinished;  // the handlers not called yet
+        std::uint64_t nextId = 0;
+
+        void Remove(std::uint64_t id) override;
+    };
+    std::shared_ptr<State> _state;
+};
+
 /// The game's event hub: notifications that many services raise or hear without knowing each
 /// other. One per game, made by the world scene's registration and dropped with it. Subscribing
 /// and raising are safe from any thread; handlers run on the raising thread (chunk events often
@@ -72,7 +100,7 @@ class EventManager {
     /// The local player moved to the other world.
     engine::Event<IPlayer&, DimensionType> WorldTypeChanged;
     /// The world map is loaded or made; a late subscriber is called at once.
-    OneShotEvent<> WorldPreGenerationFinished;
+    WorldPreGenerationFinishedEvent WorldPreGenerationFinished;
     PlayerRegisteredEvent PlayerRegistered;
 
     void RaisePlayerMovedEvent(PlayerBase& player, Vector3i worldPos) { PlayerMoved.Raise(player, worldPos); }

@@ -165,6 +165,8 @@ void SetLayer(engine::SceneObject& object, LayerType layer);
 int GetLayerMask(std::initializer_list<int> values);
 }  // namespace StageUtils
 
+namespace EaseHelper {
+
 /// The easing curves of interface animations.
 #define VM_EASE_TYPES(X)  \
     X(Linear, 0)          \
@@ -178,9 +180,10 @@ int GetLayerMask(std::initializer_list<int> values);
     X(NormalDistribution5, 8)
 VM_ENUM(EaseType, std::int32_t, VM_EASE_TYPES)
 
-namespace EaseHelper {
 /// The eased value of t in 0..1. LinearInverse has no curve of its own and moves linearly.
 float EaseFunc(float t, EaseType type);
+
 }  // namespace EaseHelper
+using EaseHelper::EaseType;
 
 }  // namespace vm

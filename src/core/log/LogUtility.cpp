@@ -96,9 +96,13 @@ void LogUtility::WriteLocked(bool forced) {
             return;
         }
     }
-    _stringBuilder.clear();
-    _stringBuilder.shrink_to_fit();
+    Clear(_stringBuilder);
     _stringsToWrite = 0;
+}
+
+void LogUtility::Clear(std::string& buffer) {
+    buffer.clear();
+    buffer.shrink_to_fit();
 }
 
 std::string LogUtility::BufferedText() const {

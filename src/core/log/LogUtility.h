@@ -26,6 +26,8 @@ class LogUtility {
     void Log(std::string_view eventName, std::string_view description);
     /// Counts a line and writes the buffer once 100 lines are due or when forced.
     void WriteToFile(bool forced);
+    /// Empties a text buffer and gives back its memory.
+    static void Clear(std::string& buffer);
 
     /// Whether a failure line is written at once; the network layer sets it while a multiplayer
     /// game runs.

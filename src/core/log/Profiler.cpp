@@ -45,7 +45,7 @@ void CustomProfiler::EndSample(std::string_view name) {
     if (!_sampleNames.empty()) _sampleNames.pop_back();
 }
 
-void CustomProfiler::EndTopSample(bool print) {
+void CustomProfiler::EndSample(bool print) {
     if (_sampleNames.empty()) return;
     auto it = _samples.find(_sampleNames.back());
     if (it == _samples.end()) return;

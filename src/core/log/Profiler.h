@@ -29,9 +29,10 @@ class CustomProfiler {
     void BeginSample(std::string_view name);
     /// Ends the named sample, then pops the top of the name stack whatever it holds.
     void EndSample(std::string_view name);
-    /// Ends the sample on top of the stack without popping it; logs its text when `print`. (A name of
-    /// its own: a text literal would convert to bool before it converts to a view.)
-    void EndTopSample(bool print);
+    /// A text literal would convert to bool before it converts to a view, so it is taken here.
+    void EndSample(const char* name) { EndSample(std::string_view(name)); }
+    /// Ends the sample on top of the stack without popping it; logs its text when `print`.
+    void EndSample(bool print);
     /// The sample's text, or "Can't find sample <name>".
     std::string PrintSample(std::string_view name) const;
     static std::string GetSampleString(const Sample& sample);
@@ -42,6 +43,11 @@ class CustomProfiler {
     /// The samples in the order PrintAllSamples would log them.
     std::vector<Sample> SortedSamples(SampleOrder order) const;
     const Sample* Find(std::string_view name) const;
+
+    CustomProfiler() {
+        _samples.reserve(100);
+        _sampleNames.reserve(100);
+    }
 
   private:
     void End(Sample& sample);
@@ -59,7 +65,7 @@ inline void BeginSample(std::string_view name) {
 }
 /// Ends the innermost sample; logs its totals when `print`.
 inline void EndSample(bool print) {
-    CustomProfiler::I().EndTopSample(print);
+    CustomProfiler::I().EndSample(print);
 }
 }  // namespace VMarkProfiler
 

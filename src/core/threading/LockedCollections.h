@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace vm {
+namespace vm::ConcurrentCollections {
 
 /// A dictionary shared by several threads: every operation runs under one lock, so each is atomic
 /// with respect to the others. To walk it, use WithLock. Any thread.
@@ -131,4 +131,4 @@ class ResizableArray {
     std::size_t m_count = 0;
 };
 
-}  // namespace vm
+}  // namespace vm::ConcurrentCollections

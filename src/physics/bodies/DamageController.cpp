@@ -109,14 +109,20 @@ void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, b
     _isInWater = scan.inWater;
     if (!scan.headPassable) OnSuffocatingStateChanged(scan.IsSuffocating, now);
 
-    // Fire.
+    CheckFire(scan, now, burns);
+    OnNearCactusStateChanged(scan.IsNearCactus, now);
+    OnOnMagmaBlockStateChanged(scan.IsOnMagmaBlock, now);
+}
+
+void DamageController::CheckFire(const HazardScan& scan, std::int64_t now, bool burns) {
     if (_fireResistant || !burns) {
         OnFireStateChanged(FireState::None, now);
     } else if (scan.inWater || scan.underRain) {
-        StopBurning(now);
+        StopBurning(now);  // water or rain puts it out
     } else if (scan.InFire) {
         OnFireStateChanged(FireState::Burning, now);
     } else if (_fireState == FireState::Burning) {
+        // Just out of the fire: it smoulders on, unless a longer burn is already running.
         OnFireStateChanged(FireState::Afterburning, now);
         const bool longerBurn =
             _startBurningTick != 0 && _startBurningTick + _burningTicks - now >= AFTERBURNING_TICKS;
@@ -125,9 +131,6 @@ void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, b
             _startBurningTick = now;
         }
     }
-
-    OnNearCactusStateChanged(scan.IsNearCactus, now);
-    OnOnMagmaBlockStateChanged(scan.IsOnMagmaBlock, now);
 }
 
 void DamageController::StopBurning(std::int64_t now) {

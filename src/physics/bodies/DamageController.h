@@ -19,7 +19,7 @@ class SurroundingsController;
 struct BlockData;
 
 /// Whether a body burns: in fire, or still smouldering after it.
-enum class FireState { None, Burning, Afterburning };
+enum class FireState { Burning = 0, Afterburning = 1, None = 2 };
 
 /// How deep a body stands in a liquid: its feet cell (the lower or the upper half of it), or its head.
 enum class InLiquidState { None = 0, Low = 1, High = 2, Full = 3 };
@@ -113,6 +113,8 @@ class DamageController {
     float FallingDamage() const { return _fallingDamage; }
 
   private:
+    /// The fire part of a scan: put out by water or rain, lit in fire, smouldering after it.
+    void CheckFire(const HazardScan& scan, std::int64_t now, bool burns);
     void OnFireStateChanged(FireState state, std::int64_t now);
     /// Puts a burn out, its timer with it.
     void StopBurning(std::int64_t now);

@@ -22,6 +22,8 @@ namespace vm {
 class EffectManager;
 class World;
 
+namespace Headers {
+
 /// How one kind of body moves, in blocks and blocks per second. The defaults are a player's.
 struct MovementBaseData {
     float WalkSpeed = 4;
@@ -66,6 +68,10 @@ struct MovementUpdateData {
     /// Where the eyes look, pitch included; zero reads as level along the heading.
     glm::vec3 Forward{0.0f};
 };
+
+}  // namespace Headers
+using Headers::MovementBaseData;
+using Headers::MovementUpdateData;
 
 /// Moves one body through the world once a frame: gravity, jumping, walking, running, sneaking
 /// without stepping off edges, swimming, climbing and flying, with the body's box kept out of every

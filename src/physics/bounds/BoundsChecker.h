@@ -25,6 +25,8 @@ enum class AABBCheckType : std::int32_t {
     AllSides = 6
 };
 
+namespace Headers {
+
 /// What one collision session found: per axis the move that brings the checked faces flush with the
 /// blocks they met (0 on axes no face met), the position that gives, whether any collider was met,
 /// and the highest block met on the faces that record heights. A plain value.
@@ -43,6 +45,9 @@ struct BoundsCorrection {
         return sum;
     }
 };
+
+}  // namespace Headers
+using Headers::BoundsCorrection;
 
 /// Finds the blocks a body box runs into, one face at a time: a thin probe straddles the face, inset
 /// from its edges, and every collider the probe overlaps gives the move that would bring that face

@@ -8,6 +8,8 @@
 
 namespace vm {
 
+namespace Headers {
+
 /// One proposed move of a body: where it is, where it would go, its rotation and the move's heading in
 /// degrees (0 toward +z, 90 toward +x; 0 for a test of one position).
 struct BaseBoundsData {
@@ -16,6 +18,9 @@ struct BaseBoundsData {
     glm::quat Rotation{1, 0, 0, 0};
     float DirectionAngle = 0;
 };
+
+}  // namespace Headers
+using Headers::BaseBoundsData;
 
 /// A body's collision box and its questions to the box checker. The box is the body's base box grown by
 /// the collision distance, turned with the body and placed at the proposed position, whose point lies

@@ -13,6 +13,8 @@ namespace vm {
 
 class World;
 
+namespace Headers {
+
 /// One non-empty cell near a body, as its surroundings scan found it: the value, the cell, the box it
 /// occupies for movement and whether it stops movement at all. Doors and trapdoors always stop
 /// movement, with a thin panel that follows their open state; a body's own cells that are neither get
@@ -49,5 +51,8 @@ class SurroundingBlock {
     Box _boundBox;
     bool _isMovementCollider = false;
 };
+
+}  // namespace Headers
+using Headers::SurroundingBlock;
 
 }  // namespace vm

@@ -27,7 +27,7 @@ TEST(TileMapTest, RowsShowTheSameTilesAsTheManagedTable) {
     TileMap map(&SpreadIndex);
     EXPECT_EQ(map.ConflictCount(), 0);
     for (const TileMap::Pair& pair : TileMap::RegisteredPairs()) {
-        const int row = map.RemapTable()[SpreadIndex(static_cast<std::uint16_t>(pair.id), pair.decorId)];
+        const int row = map.remap_table()[SpreadIndex(static_cast<std::uint16_t>(pair.id), pair.decorId)];
         EXPECT_EQ(row, pair.row);
         if (row >= TileMap::FirstPaintingRow()) continue;
         const auto look = static_cast<BlockLook>(row);
@@ -42,12 +42,12 @@ TEST(TileMapTest, RowsShowTheSameTilesAsTheManagedTable) {
         }
     }
     // An unregistered pair reads the default row.
-    EXPECT_EQ(map.RemapTable()[SpreadIndex(31, 3)], 0);
+    EXPECT_EQ(map.remap_table()[SpreadIndex(31, 3)], 0);
     // Every cake slice, also the last, shows the cake.
-    EXPECT_EQ(map.RemapTable()[SpreadIndex(92, 6)], static_cast<int>(BlockLook::CakeBlock));
-    EXPECT_NE(map.RemapTable()[SpreadIndex(115, 3)], 0);
+    EXPECT_EQ(map.remap_table()[SpreadIndex(92, 6)], static_cast<int>(BlockLook::CakeBlock));
+    EXPECT_NE(map.remap_table()[SpreadIndex(115, 3)], 0);
     const int bedFoot = static_cast<int>(BlockLook::BedFoot);
-    EXPECT_FLOAT_EQ(map.TileCoords()[bedFoot * 12 + 4], 0.96875f);
+    EXPECT_FLOAT_EQ(map.tile_coords()[bedFoot * 12 + 4], 0.96875f);
     const int water = static_cast<int>(BlockLook::FlowingWater);
     for (int e = 0; e < 12; ++e) EXPECT_EQ(map.tile_map_array_new_32()[water * 12 + e], 0);
 }
@@ -59,7 +59,7 @@ TEST(TileMapTest, PaintingRowsAndConflicts) {
     EXPECT_EQ(map.tile_map_array_new_32()[first * 12], 0);
     EXPECT_EQ(map.tile_map_array_new_32()[first * 12 + 1], 30);
     EXPECT_EQ(map.tile_map_array_new_32()[first * 12 + 2], 30);
-    const int picture11 = map.RemapTable()[SpreadIndex(255, 11)];
+    const int picture11 = map.remap_table()[SpreadIndex(255, 11)];
     EXPECT_EQ(map.tile_map_array_new_32()[picture11 * 12], 6);
     EXPECT_EQ(map.tile_map_array_new_32()[picture11 * 12 + 1], 16);
     EXPECT_EQ(map.tile_map_array_new_32()[(picture11 + 1) * 12 + 1], 18);
@@ -74,14 +74,14 @@ TEST(TileMapTest, PaintingRowsAndConflicts) {
         errors[0].find(fmt::format("TileMap conflict detected: {}", TileMap::RegisteredPairs().size() - 1)),
         std::string::npos)
         << errors[0];
-    EXPECT_EQ(clashing.RemapTable()[SpreadIndex(1, 0)], static_cast<int>(BlockLook::GraniteStone));
+    EXPECT_EQ(clashing.remap_table()[SpreadIndex(1, 0)], static_cast<int>(BlockLook::GraniteStone));
 }
 
 TEST(TileMapTest, NativeIndexKeepsEveryRegisteredPairApart) {
     const TileMap& map = TileMap::Native();
     EXPECT_EQ(map.ConflictCount(), 0);
     for (const TileMap::Pair& pair : TileMap::RegisteredPairs()) {
-        EXPECT_EQ(map.RemapTable()[GetTileID(static_cast<std::uint16_t>(pair.id), pair.decorId)], pair.row);
+        EXPECT_EQ(map.remap_table()[GetTileID(static_cast<std::uint16_t>(pair.id), pair.decorId)], pair.row);
     }
 }
 

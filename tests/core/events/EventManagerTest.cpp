@@ -1,4 +1,5 @@
 #include "core/events/EventManager.h"
+#include "core/events/OneShotEvent.h"
 
 #include "support/NamedPlayer.h"
 
@@ -124,10 +125,13 @@ TEST(EventManagerPlainEvents, RaiseWithoutSubscribersAndStopWhenTheConnectionGoe
     }
     hub.RaiseLightMultiplierChanged();
     EXPECT_EQ(calls, 1);
-    bool late = false;
+    int early = 0, late = 0;
+    auto first = hub.WorldPreGenerationFinished.Subscribe([&] { ++early; });
     hub.RaiseWorldPreGenerationFinished();
-    auto c = hub.WorldPreGenerationFinished.Subscribe([&] { late = true; });
-    EXPECT_TRUE(late);
+    auto c = hub.WorldPreGenerationFinished.Subscribe([&] { ++late; });
+    hub.RaiseWorldPreGenerationFinished();  // a second end calls nobody again
+    EXPECT_EQ(early, 1);
+    EXPECT_EQ(late, 1);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(Profiler, MeasuresNestedSamplesAndNamesMissingOnes) {
     profiler.BeginSample("Generate");
     profiler.BeginSample("Caves");
     profiler.EndSample("Caves");
-    profiler.EndTopSample(false);  // ends "Generate", the new top
+    profiler.EndSample(false);  // ends "Generate", the new top
     const Sample* generate = profiler.Find("Generate");
     ASSERT_NE(generate, nullptr);
     EXPECT_EQ(generate->Count, 1);

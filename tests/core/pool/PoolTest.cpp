@@ -90,7 +90,7 @@ TEST(RenderCapacities, FollowTheRenderDistanceAndTheHostRole) {
 }
 
 TEST(LockedCollections, AddWithoutUpdateKeepsTheStoredValue) {
-    ConcurrentDictionary<std::string, int> handlers;
+    ConcurrentCollections::ConcurrentDictionary<std::string, int> handlers;
     int stored = 0;
     EXPECT_TRUE(handlers.TryAdd("CmdDig", 1, false, stored));
     EXPECT_FALSE(handlers.TryAdd("CmdDig", 2, false, stored));
@@ -100,7 +100,7 @@ TEST(LockedCollections, AddWithoutUpdateKeepsTheStoredValue) {
     handlers.Remove("CmdDig");
     EXPECT_FALSE(handlers.TryGetValue("CmdDig", stored));
 
-    ConcurrentQueue<int> queue;
+    ConcurrentCollections::ConcurrentQueue<int> queue;
     int item = 42;
     EXPECT_FALSE(queue.TryDequeue(item));
     EXPECT_EQ(item, 0);
@@ -109,7 +109,7 @@ TEST(LockedCollections, AddWithoutUpdateKeepsTheStoredValue) {
     EXPECT_TRUE(queue.TryDequeue(item));
     EXPECT_EQ(item, 1);
 
-    ResizableArray<int> array;
+    ConcurrentCollections::ResizableArray<int> array;
     for (int i = 0; i < 4; ++i) array.Add(i);
     EXPECT_EQ(array.InternalArray().size(), 4u);
     array.Add(4);
@@ -118,7 +118,7 @@ TEST(LockedCollections, AddWithoutUpdateKeepsTheStoredValue) {
 }
 
 TEST(LockedCollections, ManyThreadsAddAndTakeEveryItemOnce) {
-    ConcurrentQueue<int> queue;
+    ConcurrentCollections::ConcurrentQueue<int> queue;
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t) {
         writers.emplace_back([&, t] {
