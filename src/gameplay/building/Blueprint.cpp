@@ -148,6 +148,15 @@ std::optional<Blueprint> Blueprint::FromBytes(std::span<const std::uint8_t> byte
     }
 }
 
+bool Blueprint::SetData(std::span<const std::uint8_t> bytes, std::string* error) {
+    std::optional<Blueprint> read = FromBytes(bytes, error);
+    if (!read) return false;
+    _size = read->_size;
+    _items = std::move(read->_items);
+    _additionalData = std::move(read->_additionalData);
+    return true;
+}
+
 std::optional<Blueprint> Blueprint::FromFile(const std::filesystem::path& path, std::string* error) {
     const auto bytes = ReadFileBytes(path, kMaxFileBytes);
     if (!bytes) {
@@ -532,13 +541,13 @@ void Blueprint::FillBasement(World& world, const Vector3i& p, BlueprintRotation 
 bool BlueprintCache::Add(const std::string& id, std::span<const std::uint8_t> bytes) {
     if (_cache.contains(id)) return false;
     std::string why;
-    auto b = Blueprint::FromBytes(bytes, &why);
-    if (!b) {
+    Blueprint b;
+    if (!b.SetData(bytes, &why)) {
         engine::LogWarning("[Blueprint] - the blueprint {} received is unreadable: {}", id, why);
         return false;
     }
-    b->SetUid(id);
-    _cache.emplace(id, std::move(*b));
+    b.SetUid(id);
+    _cache.emplace(id, std::move(b));
     return true;
 }
 

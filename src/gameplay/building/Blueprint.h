@@ -45,6 +45,9 @@ class Blueprint {
     /// must be positive and every stated length must fit the bytes present.
     static std::optional<Blueprint> FromBytes(std::span<const std::uint8_t> bytes,
                                               std::string* error = nullptr);
+    /// Loads the box and the tile-entity block from ".bp" bytes, keeping id, name, price and path;
+    /// false (with the reason), changing nothing, when they are not a blueprint.
+    bool SetData(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
     /// A user blueprint read from a file: id "User", named after the file.
     static std::optional<Blueprint> FromFile(const std::filesystem::path& path, std::string* error = nullptr);
     /// The ".bp" bytes: sizes, cells, and the tile-entity block when there is one.

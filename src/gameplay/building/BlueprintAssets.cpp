@@ -49,15 +49,15 @@ std::vector<BlueprintAsset> LoadBlueprintAssets(const engine::Resources& resourc
         const auto bytes = resources.ReadBytes(InFolder(data));
         if (!bytes) continue;  // the resources have logged the missing file
         std::string why;
-        auto blueprint = Blueprint::FromBytes(*bytes, &why);
-        if (!blueprint) {
+        Blueprint blueprint;
+        if (!blueprint.SetData(*bytes, &why)) {
             engine::LogWarning("[Blueprint] - built-in {} skipped: {}", data, why);
             continue;
         }
-        blueprint->SetUid(id);
-        blueprint->SetName(name);
-        blueprint->SetPrice(static_cast<std::int32_t>(entry["price"].get<std::int64_t>()));
-        found.push_back({std::move(*blueprint), InFolder(icon)});
+        blueprint.SetUid(id);
+        blueprint.SetName(name);
+        blueprint.SetPrice(static_cast<std::int32_t>(entry["price"].get<std::int64_t>()));
+        found.push_back({std::move(blueprint), InFolder(icon)});
     }
     std::stable_sort(found.begin(), found.end(), [](const BlueprintAsset& a, const BlueprintAsset& b) {
         return a.blueprint.Uid() < b.blueprint.Uid();

@@ -72,6 +72,8 @@ std::optional<AABBRaycastResult> BuildManager::GetNearestDecor(const ViewRay& ra
 }
 
 float BuildManager::GetDigDistance(const ViewRay& ray, const IPlayer& player) {
+    // A first-person camera looks from the head: its ray is the reach itself.
+    if (!ray.ThirdPerson) return player.DigDistance();
     const float extra = glm::length(ray.Origin - player.HeadPosition());
     return player.DigDistance() + (extra < 20.0f ? extra : 0.0f);
 }

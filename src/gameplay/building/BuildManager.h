@@ -126,8 +126,8 @@ class BuildManager {
     std::optional<AABBRaycastResult> GetNearestCollider(const ViewRay& ray, const IPlayer& player) const;
     /// Blocks that do not stop bodies (tall grass, flowers, torches).
     std::optional<AABBRaycastResult> GetNearestDecor(const ViewRay& ray, const IPlayer& player) const;
-    /// The length of a picking ray: the player's reach, plus the camera's distance from the head
-    /// when that is below 20 (a camera behind the head must see past the body).
+    /// The length of a picking ray: the player's reach, plus, for a third-person or selfie camera, its
+    /// distance from the head when that is below 20 (a camera behind the head must see past the body).
     static float GetDigDistance(const ViewRay& ray, const IPlayer& player);
     /// Whether a hit lies behind the body (seen from a third-person camera).
     static bool IsBack(const AABBRaycastResult& hit, const ViewRay& ray, const IPlayer& player);

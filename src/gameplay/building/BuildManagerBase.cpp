@@ -64,6 +64,12 @@ TileEntityManager* TileEntities() {
     return services ? services->TileEntityManager() : nullptr;
 }
 
+/// The cells beside `cell` in the order the cactus rule reads them: x - 1, x + 1, z - 1, z + 1.
+std::array<BlockData, 4> FourSides(const World& world, const Vector3i& cell) {
+    return {world.GetBlock(cell + Vector3i(-1, 0, 0)), world.GetBlock(cell + Vector3i(1, 0, 0)),
+            world.GetBlock(cell + Vector3i(0, 0, -1)), world.GetBlock(cell + Vector3i(0, 0, 1))};
+}
+
 }  // namespace
 
 bool BuildManagerBase::Use(const Vector3i& /*pos*/, IPlayer& /*player*/, const glm::vec3& /*normal*/) {
@@ -151,11 +157,7 @@ NetBuildResult BuildManagerBase::BuildInternal(const AABBRaycastResult& hit, con
         return result;
     if (under.GetItemId() == ItemId::Cake_Block) return result;
     if (PlacementRefused(itemId, decorId, current, under, target)) return result;
-    auto aroundOf = [this](const Vector3i& cell) {
-        return std::array<BlockData, 4>{
-            _world.GetBlock(cell + Vector3i(-1, 0, 0)), _world.GetBlock(cell + Vector3i(1, 0, 0)),
-            _world.GetBlock(cell + Vector3i(0, 0, -1)), _world.GetBlock(cell + Vector3i(0, 0, 1))};
-    };
+    auto aroundOf = [this](const Vector3i& cell) { return FourSides(_world, cell); };
     const std::array<BlockData, 4> around = aroundOf(target);
     if (itemId == ItemId::Sign_item) {
         const std::optional<NetBuildResult> sign = BuildSign(hit, player, current, target, oppositeDirection);
@@ -261,6 +263,8 @@ NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& playe
     if (_world.GetBlock(cell - Vector3i(0, 1, 0)).GetItemId() == ItemId::Cake_Block) return result;
     Chunk* chunk = _world.GetChunk(cell.x, cell.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return result;
+    const BlockData above = _world.GetBlock(cell + Vector3i(0, 1, 0));
+    const std::array<BlockData, 4> around = FourSides(_world, cell);
     const bool water = bucket == ItemId::Water_Bucket;
     if (!water || chunk->WorldPos().Dimension != DimensionType::Nether) {
         const BlockData liquid(water ? ItemId::Flowing_Water : ItemId::Flowing_Lava, decorId, face);
@@ -277,6 +281,8 @@ NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& playe
     // full bucket left to take.
     if (auto* model = dynamic_cast<const PlayerBase*>(&player))
         const_cast<PlayerBase*>(model)->UseItemInHand(true, ItemAction::None, &BlockDatas::AirBlock);
+    // A pour ends as every placement does: a lily pad over the cell pops off, fires without fuel go out.
+    FinishPlacement(cell, bucket, above, around, false);
     result.Success = true;
     return result;
 }
@@ -289,9 +295,12 @@ NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit) {
     RandomManager* shared = services ? services->RandomManager() : nullptr;
     static RandomManager fallback;
     const Direction towardWall = BlockHelper::GetDirectionToBlock(target, hit.Cell, true);
+    const BlockData above = _world.GetBlock(target + Vector3i(0, 1, 0));
+    const std::array<BlockData, 4> around = FourSides(_world, target);
     std::optional<EvolvedBlocks> updated;
     if (!_paintingController.Build(target, towardWall, shared ? *shared : fallback, updated)) return result;
     _world.RaiseUpdatedBlockEvents(updated);
+    FinishPlacement(target, ItemId::Painting, above, around, false);
     return {true, target, _world.GetBlock(target)};
 }
 

@@ -171,6 +171,12 @@ class BuildManagerBase : public IBuildManager {
     /// Whether stairs with this additional data sit in the half that `up` names: the upper half's shapes
     /// are 5 and above.
     static bool IsStairsCompatible(bool up, std::uint8_t additionalData);
+    /// A quarter turn back through South, East, North, West (South becomes West); None counts as South,
+    /// Up and Down stay as they are.
+    static Direction RotateDirection(Direction direction);
+    /// How many such turns take `dir2` to `dir1`: 0 when they are equal or either is Up or Down, None
+    /// counting as South.
+    static int DirectionAngle(Direction dir1, Direction dir2);
     /// The fences and the cobblestone wall; the same three join as panes do (`IsFenceWallPane`).
     static bool IsFenceWall(ItemId id);
     static bool IsFenceWallPane(ItemId id) { return IsFenceWall(id); }

@@ -58,13 +58,6 @@ bool JoinsFence(const BlockData& n, bool fence) {
     return family || !n.GetBlock().IsTransparent() || BlockHelper::IsFenceGate(n);
 }
 
-/// A quarter turn of a horizontal direction through South, East, North, West; None, Up and Down count
-/// as South.
-Direction Turn(Direction d, int quarters) {
-    const int index = static_cast<int>(d) <= static_cast<int>(Direction::West) ? static_cast<int>(d) : 0;
-    return static_cast<Direction>(((index + quarters) % 4 + 4) % 4);
-}
-
 /// The cell under a side a support lies on: South z - 1, East x + 1, North z + 1, West x - 1.
 std::optional<Vector3i> SideOffset(Direction d) {
     switch (d) {
@@ -146,6 +139,30 @@ bool BuildManagerBase::IsStairsCompatible(bool up, std::uint8_t additionalData) 
     return up ? additionalData > 4 : additionalData < 5;
 }
 
+namespace {
+
+/// South, East, North, West as 0 to 3; the markers count as South.
+int HorizontalIndex(Direction d) {
+    const int index = static_cast<int>(d);
+    return index <= static_cast<int>(Direction::West) ? index : 0;
+}
+
+bool IsVertical(Direction d) {
+    return d == Direction::Up || d == Direction::Down;
+}
+
+}  // namespace
+
+Direction BuildManagerBase::RotateDirection(Direction direction) {
+    if (IsVertical(direction)) return direction;
+    return static_cast<Direction>((HorizontalIndex(direction) + 3) % 4);
+}
+
+int BuildManagerBase::DirectionAngle(Direction dir1, Direction dir2) {
+    if (dir1 == dir2 || IsVertical(dir1) || IsVertical(dir2)) return 0;
+    return ((HorizontalIndex(dir1) - HorizontalIndex(dir2)) % 4 + 4) % 4;
+}
+
 bool BuildManagerBase::IsStairs(ItemId id) {
     switch (id) {
         case ItemId::Oak_Wood_Stairs:
@@ -219,7 +236,8 @@ bool BuildManagerBase::BuildJoined(ItemId id, std::uint8_t decorId, const Vector
             WriteShaped(p, back, updated);
         }
     }
-    if (BlockHelper::IsFenceGate(current)) return true;  // a gate keeps its cell; only its fences rejoin
+    // A gate keeps its cell: a fence or wall built into it only rejoins its neighbours.
+    if (joins == JoinsFence && BlockHelper::IsFenceGate(current)) return true;
     BlockData placed(id, decorId);
     placed.SetAdditionalData(static_cast<std::uint8_t>(bits));
     return WriteShaped(worldPos, placed, updated);
@@ -344,8 +362,16 @@ bool BuildManagerBase::BuildFenceGate(const Vector3i& worldPos, Direction faceDi
 
 bool BuildManagerBase::BuildStairs(const Vector3i& worldPos, Direction faceDirection, ItemId itemId, bool up,
                                    bool checkNeighbours, std::optional<EvolvedBlocks>& updated) {
-    const Direction f = Turn(faceDirection, 0);
-    const Direction back = Turn(f, 2), left = Turn(f, 1), right = Turn(f, 3);
+    // Behind, to the left and to the right of the face: North, East and West turned as far as South is
+    // from the face. Up, Down and None face as South does.
+    const int turns = DirectionAngle(Direction::South, faceDirection);
+    Direction back = Direction::North, left = Direction::East, right = Direction::West;
+    for (int i = 0; i < turns; ++i) {
+        back = RotateDirection(back);
+        left = RotateDirection(left);
+        right = RotateDirection(right);
+    }
+    const Direction f = static_cast<Direction>(HorizontalIndex(faceDirection));
     const auto matching = [up](const BlockData& cell) {
         return IsStairsCell(cell) && IsStairsCompatible(up, cell.AdditionalData());
     };

@@ -1,11 +1,17 @@
 #include "gameplay/crafting/CraftManager.h"
 
+#include "core/services/ServiceLocator.h"
 #include "gameplay/crafting/RecipeSets.h"
 
 #include <map>
 #include <stdexcept>
 
 namespace vm {
+
+CraftManager* CraftManager::Instance() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    return services ? services->CraftManager() : nullptr;
+}
 
 std::unique_ptr<CraftManager> CraftManager::CreateWithAllRecipes() {
     auto manager = std::make_unique<CraftManager>();

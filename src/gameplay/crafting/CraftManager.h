@@ -25,6 +25,9 @@ class CraftManager {
   public:
     /// Registers every recipe set in the fixed order.
     static std::unique_ptr<CraftManager> CreateWithAllRecipes();
+    /// The game's registry: the one its service registry holds, made there once with every recipe;
+    /// null between two registries.
+    static CraftManager* Instance();
 
     /// Registers one recipe from its pattern rows (top first; the last row's length is the width)
     /// and its components. A malformed list throws std::invalid_argument and registers nothing.

@@ -2,6 +2,7 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
+#include "gameplay/building/BuildManagerBase.h"
 #include "world/Chunk.h"
 
 namespace vm {
@@ -38,10 +39,13 @@ Evolved FarmlandUpdating::UpdateHydration(Chunk& chunk, const Vector3i& position
     const Vector3i above = wp + Vector3i(0, 1, 0);
     const BlockData crop = chunk.GetBlock(position + Vector3i(0, 1, 0));
     if (NeedsFarmland(crop.GetItemId())) {
-        // The batch writes the air; the crop's loot follows through the rules of destroyed blocks.
+        // The batch writes the air; the destroy rules drop the crop's loot on the main thread.
         Record(batch, above, crop, BlockDatas::AirBlock);
-        if (EventManager* events = GetWorld().Events())
-            events->RaiseNonSolidBlockDestroyedByWater(above, crop, true);
+        auto building = _context.building;
+        OnMainThread([building, above, crop] {
+            if (BuildManagerBase* rules = building ? building() : nullptr)
+                rules->ProcessDestroy(above, crop, nullptr, false, true);
+        });
     }
     return batch;
 }

@@ -20,6 +20,7 @@
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
+#include "gameplay/crafting/CraftManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "meta/ads/HudAdverts.h"
 #include "meta/coins/BuyCoinsPanel.h"
@@ -334,9 +335,8 @@ void PlayerHUD::Init(PlayerClient& player) {
     }));
 
     IServiceLocator* registry = ServiceLocator::Instance();
-    _inventoryWindow =
-        std::make_unique<InventoryWindow>(LoadWindow("inventory.json"), *_itemViewers, *this,
-                                          registry ? registry->CraftManager() : nullptr, player.IsCreative());
+    _inventoryWindow = std::make_unique<InventoryWindow>(LoadWindow("inventory.json"), *_itemViewers, *this,
+                                                         CraftManager::Instance(), player.IsCreative());
     engine::ui::Element* bag = _root->Find("InventoryButton");
     _inventoryWindow->Init(player, bag);
     if (_coinsHud) _coinsHud->Init(player);
@@ -349,7 +349,7 @@ void PlayerHUD::Init(PlayerClient& player) {
     }
     _chestWindow = std::make_unique<ChestWindow>(LoadWindow("chest_window.json"), *_itemViewers, this);
     _furnaceWindow = std::make_unique<FurnaceWindow>(LoadWindow("furnace_window.json"), *_itemViewers, this,
-                                                     registry ? registry->CraftManager() : nullptr);
+                                                     CraftManager::Instance());
     for (BaseWindow* window :
          {static_cast<BaseWindow*>(_chestWindow.get()), static_cast<BaseWindow*>(_furnaceWindow.get())}) {
         TrackContainerWindow(*window);

@@ -64,6 +64,18 @@ StageEvents* Ticks() {
     return services ? services->StageEvents() : nullptr;
 }
 
+/// The feet cells a build leaves alone: the builder's and those of every player of the game.
+std::vector<Vector3i> SiteBodies(const PlayerClient& builder) {
+    std::vector<Vector3i> cells{builder.CurrentPosWorld()};
+    try {
+        for (const std::shared_ptr<IPlayer>& player : GamePlayers())
+            if (player) cells.push_back(player->CurrentPosWorld());
+    } catch (const std::exception&) {
+        // Without a registry to read the builder is the only one there.
+    }
+    return cells;
+}
+
 }  // namespace
 
 BlueprintCamera::BlueprintCamera(PlayerClient& player, World& world, engine::RenderScene* scene,
@@ -344,8 +356,7 @@ void BlueprintCamera::FinishPlace() {
     const BlueprintRotation rotation = _marker.Rotation();
     // A device on a host sends the blueprint there; the host builds it for everyone.
     if (_playerClient.BuildsOnHost(*_bp, start, rotation, false)) return;
-    const std::vector<Vector3i> players{_playerClient.CurrentPosWorld()};
-    BuildBlueprint(*_bp, _world, start, rotation, false, players);
+    BuildBlueprint(*_bp, _world, start, rotation, false, SiteBodies(_playerClient));
 }
 
 void BlueprintCamera::FinishInstantPlace() {
@@ -355,8 +366,8 @@ void BlueprintCamera::FinishInstantPlace() {
     if (!pending) return;
     try {
         if (!_playerClient.BuildsOnHost(pending->blueprint, pending->start, pending->rotation, true)) {
-            const std::vector<Vector3i> players{_playerClient.CurrentPosWorld()};
-            BuildBlueprint(pending->blueprint, _world, pending->start, pending->rotation, true, players);
+            BuildBlueprint(pending->blueprint, _world, pending->start, pending->rotation, true,
+                           SiteBodies(_playerClient));
         }
         // The buyer's builders' board counts each block of the bought build, as it counts blocks laid
         // one at a time.
