@@ -14,6 +14,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vm {
 
@@ -529,12 +530,12 @@ void TileEntityManager::SetTileEntityData_U(Chunk& chunk, std::span<const std::u
         return;
     }
     ByteReader in(record);
-    const auto id = static_cast<ItemId>(in.U16());
-    Vector3i pos;
-    pos.x = in.I32();
-    pos.y = in.I32();
-    pos.z = in.I32();
-    const std::uint32_t count = in.U32();
+    TileCfg header;
+    std::memcpy(&header, in.Bytes(sizeof(TileCfg), "tile-entity header").data(), sizeof(TileCfg));
+    Item::Deserialize_TC(header);
+    const auto id = static_cast<ItemId>(header.id);
+    const Vector3i pos(header.pos_x, header.pos_y, header.pos_z);
+    const std::uint32_t count = header.x_count;
     // A record outside its own column would register an entity nobody unloads.
     // Compared in 64 bits: a stored position may be any 32-bit value.
     const Vector2i origin = chunk.Origin();
