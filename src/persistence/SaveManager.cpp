@@ -229,11 +229,11 @@ void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
         Priority::High);
 }
 
-void SaveManager::UnloadRegions(Vector2i position) {
+void SaveManager::UnloadRegions(Vector2i playerChunkPosition) {
     ThreadProcessor::Instance().AddTask(
-        [this, position, alive = std::weak_ptr<bool>(_alive)] {
+        [this, playerChunkPosition, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
-            _chunkSerializer->UnloadRegions(position);
+            _chunkSerializer->UnloadRegions(playerChunkPosition);
         },
         Priority::Low);
 }

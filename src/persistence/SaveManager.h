@@ -129,7 +129,7 @@ class SaveManager {
     /// bytes handed over on the main thread. Nothing is sent for a column that is not saved.
     void SendChunk(const Chunk2i& pos, const std::string& playerId);
     /// Queues on the "lo" worker the trimming of the region cache around a chunk origin the player left.
-    void UnloadRegions(Vector2i position);
+    void UnloadRegions(Vector2i playerChunkPosition);
     /// The world map of an endless world as its folder keeps it ("sw_data.gz"), else the built-in map its
     /// seed chooses, which then becomes the folder's copy; `tiles` is null when neither reads. Any thread.
     static gen::LoadedWorldMap DeserializeSphericalWorld(const gen::WorldMapSource& source, int64_t seed);

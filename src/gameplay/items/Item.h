@@ -13,6 +13,7 @@ namespace vm {
 
 class Block;
 struct BlockData;
+struct TileCfg;
 
 /// A stack of one kind of thing: in a slot, on the ground, in a recipe or as the catalogue's
 /// definition of a kind. Live stacks are shared by identity (`ItemPtr`); definitions and recipe
@@ -33,6 +34,10 @@ class Item {
 
     /// A new stack with equal values and parts, in the same slot, with no subscribers.
     std::shared_ptr<Item> Clone() const;
+
+    /// Turns a tile-entity record's header, as read from the record, from its stored big-endian order
+    /// to host order in place.
+    static void Deserialize_TC(TileCfg& header);
 
     int StackCount() const { return _stackCount; }
     /// Not clamped: keeping counts in range is the container's task.

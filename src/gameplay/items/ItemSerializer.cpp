@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <span>
 
 namespace vm {
@@ -242,6 +243,22 @@ ItemPtr ItemSerializer::Deserialize_U(ByteReader& in) {
                                i_cfg.burning_time, i_cfg.max_count, i_cfg.x_points, 15, 15, std::move(name));
     item->SetBackpackId(i_cfg.slot);
     return item;
+}
+
+void Item::Deserialize_TC(TileCfg& header) {
+    // The packed fields are copied out and back by value: a reference to one may be misaligned.
+    const auto big = [](auto raw) {
+        std::uint8_t p[sizeof(raw)];
+        std::memcpy(p, &raw, sizeof(raw));
+        std::uint32_t value = 0;
+        for (const std::uint8_t b : p) value = (value << 8) | b;
+        return static_cast<decltype(raw)>(value);
+    };
+    header.id = big(static_cast<std::uint16_t>(header.id));
+    header.pos_x = big(static_cast<std::int32_t>(header.pos_x));
+    header.pos_y = big(static_cast<std::int32_t>(header.pos_y));
+    header.pos_z = big(static_cast<std::int32_t>(header.pos_z));
+    header.x_count = big(static_cast<std::uint32_t>(header.x_count));
 }
 
 }  // namespace vm

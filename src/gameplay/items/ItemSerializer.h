@@ -34,6 +34,21 @@ struct ItemCfg {
     static constexpr std::size_t kSize = 36;
 };
 
+/// The 18-byte header of a tile entity's binary record, packed with no gaps: the block id that names
+/// the kind, the tile entity's world cell, and the count, mask or length of its payload. Stored, every
+/// field is big-endian (an item frame's count alone is stored little-endian, and read as "not 0");
+/// `Item::Deserialize_TC` turns a header read from a record to host order in place.
+#pragma pack(push, 1)
+struct TileCfg {
+    std::uint16_t id;
+    std::int32_t pos_x;
+    std::int32_t pos_y;
+    std::int32_t pos_z;
+    std::uint32_t x_count;
+};
+#pragma pack(pop)
+static_assert(sizeof(TileCfg) == 18);
+
 /// Both stored forms of a stack. The binary record sits inside chunk, tile-entity, dropped-item and
 /// blueprint records: the 36-byte `ItemCfg`, then for tools, weapons, armour, food and any named or
 /// enchanted stack an extension of a flags word and length-prefixed name and enchantment sections,

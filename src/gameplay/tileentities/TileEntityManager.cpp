@@ -14,6 +14,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vm {
 
@@ -529,12 +530,10 @@ void TileEntityManager::SetTileEntityData_U(Chunk& chunk, std::span<const std::u
         return;
     }
     ByteReader in(record);
-    const auto id = static_cast<ItemId>(in.U16());
-    Vector3i pos;
-    pos.x = in.I32();
-    pos.y = in.I32();
-    pos.z = in.I32();
-    const std::uint32_t count = in.U32();
+    TileCfg header;
+    std::memcpy(&header, in.Bytes(sizeof(TileCfg), "tile-entity header").data(), sizeof(TileCfg));
+    Item::Deserialize_TC(header);
+    const Vector3i pos(header.pos_x, header.pos_y, header.pos_z);
     // A record outside its own column would register an entity nobody unloads.
     // Compared in 64 bits: a stored position may be any 32-bit value.
     const Vector2i origin = chunk.Origin();
@@ -545,11 +544,14 @@ void TileEntityManager::SetTileEntityData_U(Chunk& chunk, std::span<const std::u
                          pos.z);
         return;
     }
-    DeserializeTileEntity(id, count, in, pos, chunk);
+    DeserializeTileEntity(header, in, pos, chunk);
 }
 
-void TileEntityManager::DeserializeTileEntity(ItemId id, std::uint32_t count, ByteReader& in,
-                                              const Vector3i& pos, Chunk& chunk) {
+void TileEntityManager::DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& in, const Vector3i& worldPos,
+                                              Chunk& chunk) {
+    const auto id = static_cast<ItemId>(t_cfg.id);
+    const std::uint32_t count = t_cfg.x_count;
+    const Vector3i& pos = worldPos;
     try {
         switch (id) {
             case ItemId::Bed:

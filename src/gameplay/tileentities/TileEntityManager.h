@@ -24,6 +24,7 @@
 namespace vm {
 
 class ByteReader;
+struct TileCfg;
 class CraftManager;
 class StageEvents;
 
@@ -151,10 +152,9 @@ class TileEntityManager final : public ITileEntityRecords {
   private:
     template <class T>
     std::shared_ptr<T> RepairTileEntity(const Vector3i& pos, TileEntityType type);
-    /// Registers the entity a record's header names at `pos` and, once registered, restores it from the
-    /// payload `in` stands at.
-    void DeserializeTileEntity(ItemId id, std::uint32_t count, ByteReader& in, const Vector3i& pos,
-                               Chunk& chunk);
+    /// Registers the entity a record's header (`t_cfg`, in host order) names at `worldPos` and, once
+    /// registered, restores it from the payload `in` stands at.
+    void DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& in, const Vector3i& worldPos, Chunk& chunk);
 
     World* _world;
     ChestManager _chests;

@@ -2,7 +2,10 @@
 
 #include "core/ItemId.h"
 #include "core/io/ByteReader.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "persistence/SaveManager.h"
+
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -10,10 +13,11 @@ namespace vm::TileEntityNbt {
 
 std::optional<nbt::Tag> FromRecord(std::span<const std::uint8_t> record) {
     ByteReader in(record);
-    const auto id = static_cast<ItemId>(in.U16());
-    const std::int32_t x = in.I32(), y = in.I32(), z = in.I32();
-    const std::uint32_t count = in.U32();
-    const TileRecordView view{id, Vector3i(x, y, z), count, in};
+    TileCfg header;
+    std::memcpy(&header, in.Bytes(sizeof(TileCfg), "tile-entity header").data(), sizeof(TileCfg));
+    Item::Deserialize_TC(header);
+    const auto id = static_cast<ItemId>(header.id);
+    const TileRecordView view{id, Vector3i(header.pos_x, header.pos_y, header.pos_z), header.x_count, in};
     switch (id) {
         case ItemId::Bed:
             return SaveManager::SerializeBed(view);

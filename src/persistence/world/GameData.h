@@ -13,6 +13,9 @@ namespace vm {
 struct GameData {
     vm::WorldData WorldData;
     std::vector<nbt::Tag> _playersData;
+
+    /// A copy of the stored player records, in their order, for a writer that must not walk the live list.
+    std::vector<nbt::Tag> GetPlayers() const { return _playersData; }
 };
 
 }  // namespace vm

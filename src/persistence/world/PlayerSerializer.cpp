@@ -198,14 +198,14 @@ std::optional<PlayerData> PlayerSerializer::GetPlayerData(const GameData& game, 
     return std::nullopt;
 }
 
-void PlayerSerializer::SetPlayerData(GameData& game, PlayerData data, bool multiplayer,
+void PlayerSerializer::SetPlayerData(GameData& game, PlayerData playerData, bool multiplayer,
                                      const std::string& localId) {
-    if (!data.PlayerId || data.PlayerId->empty()) data.PlayerId = localId;
-    Tag written = SaveManager::SerializePlayer(data);
+    if (!playerData.PlayerId || playerData.PlayerId->empty()) playerData.PlayerId = localId;
+    Tag written = SaveManager::SerializePlayer(playerData);
     for (Tag& record : game._playersData) {
         const Compound* c = record.AsCompound();
         const std::string id = c ? StoredId(*c) : std::string();
-        const bool same = multiplayer ? id == *data.PlayerId : true;
+        const bool same = multiplayer ? id == *playerData.PlayerId : true;
         if (same) {
             if (const Tag* key = c ? c->Find(kIdentityKey) : nullptr;
                 key && std::get_if<std::string>(&key->value))

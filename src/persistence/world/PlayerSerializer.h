@@ -30,7 +30,8 @@ class PlayerSerializer {
                                                    bool multiplayer);
     /// Replaces the stored record with the same id, or adds it; an empty id is the local player's. The
     /// key the replaced record was bound to stays with it.
-    static void SetPlayerData(GameData& game, PlayerData data, bool multiplayer, const std::string& localId);
+    static void SetPlayerData(GameData& game, PlayerData playerData, bool multiplayer,
+                              const std::string& localId);
     /// The world's first stored record takes the id (a world handed to a host becomes its sharer's);
     /// without a record nothing changes.
     static void UpdateWorldOwner(GameData& game, const std::string& playerId);

@@ -172,7 +172,7 @@ nbt::File WorldSerializer::ToNbt(const GameData& data, std::int64_t tick, std::i
     root.Set("WorldType", Tag{static_cast<std::int32_t>(w.WorldType)});
     root.Set("GameType", Tag{static_cast<std::int32_t>(w.GameType)});
     root.Set("Size", Tag{w.Size});
-    root.Set("Players", Tag::MakeCompoundList(data._playersData));
+    root.Set("Players", Tag::MakeCompoundList(data.GetPlayers()));
     root.Set("Last_played", Tag{lastPlayed});
     Tag weather = Tag::MakeCompound();
     weather.AsCompound()->Set("WeatherType", Tag{static_cast<std::int32_t>(w.WeatherData.WeatherType)});
