@@ -294,8 +294,15 @@ TEST_F(ChunkTransferLoopback, AFencePostThatGainsItsArmFromTheNextColumnReachesT
         return true;
     };
     ASSERT_TRUE(Run([&] { return ClientHolds(window); })) << Columns(clientWorld).size() << " columns";
-    // A column sent again may still be on its way; where the two still part, the first cell that differs.
-    if (!Run([&] { return ClientHolds(window) && sameAsHost(); }, std::chrono::seconds(30))) {
+    // A column sent again may still be on its way, or being read on a worker, where the column it
+    // replaces is out of the world meanwhile: the two sides are compared once no worker has a task
+    // left, which only this thread's frames can give them. Where they still part, the first cell that
+    // differs.
+    auto settled = [&] {
+        return threads.AllThreadsIsClear() && ClientHolds(window) && sameAsHost() &&
+               threads.AllThreadsIsClear();
+    };
+    if (!Run(settled, std::chrono::seconds(30))) {
         for (const auto& [x, z] : window) {
             const Chunk* mine = clientWorld.GetChunk(x, z);
             const Chunk* theirs = hostWorld.GetChunk(x, z);
