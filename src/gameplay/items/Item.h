@@ -13,6 +13,7 @@ namespace vm {
 
 class Block;
 struct BlockData;
+struct ItemCfg;
 
 /// A stack of one kind of thing: in a slot, on the ground, in a recipe or as the catalogue's
 /// definition of a kind. Live stacks are shared by identity (`ItemPtr`); definitions and recipe
@@ -33,6 +34,9 @@ class Item {
 
     /// A new stack with equal values and parts, in the same slot, with no subscribers.
     std::shared_ptr<Item> Clone() const;
+    /// Fills an empty item from the fixed part of its binary record and the name and enchantments its
+    /// extension carried, then starts listening to its properties. Clears the record's extension bit.
+    void Init(ItemCfg& record, std::optional<std::string> name, EnchantProperties enchantments);
 
     int StackCount() const { return _stackCount; }
     /// Not clamped: keeping counts in range is the container's task.
