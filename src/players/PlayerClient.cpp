@@ -1289,7 +1289,8 @@ bool PlayerClient::TryToThrow(ItemId itemId) {
     if (_now - _lastTimeShoted < kThrowInterval) return true;
     _lastTimeShoted = _now;
     Shoot(itemId, _position + CameraForward(), kThrowSpeed, CameraAngles(), 0, CameraForward());
-    ReportShot(itemId, kThrowSpeed, 0, CameraForward());
+    // A thrown egg or snowball deals nothing: its report carries no damage direction.
+    ReportShot(itemId, kThrowSpeed, 0, glm::vec3(0));
     return true;
 }
 

@@ -16,9 +16,15 @@ std::vector<ConstItemPtr> WithoutGaps(const std::vector<ConstItemPtr>& tab) {
 
 }  // namespace
 
-CreativeBackpackFiller::CreativeBackpackFiller()
-    : _items{WithoutGaps(ItemSet::GetBuildingItems()), WithoutGaps(ItemSet::GetNormalItems()),
-             WithoutGaps(ItemSet::GetToolItems()), WithoutGaps(ItemSet::GetDecorativeItems())} {}
+CreativeBackpackFiller::CreativeBackpackFiller() {
+    FillItems();
+}
+
+void CreativeBackpackFiller::FillItems() {
+    const std::vector<ConstItemPtr>* tabs[] = {&ItemSet::GetBuildingItems(), &ItemSet::GetNormalItems(),
+                                               &ItemSet::GetToolItems(), &ItemSet::GetDecorativeItems()};
+    for (std::size_t i = 0; i < _items.size(); ++i) _items[i] = WithoutGaps(*tabs[i]);
+}
 
 const std::vector<ConstItemPtr>* CreativeBackpackFiller::GetCreativeBackpackItems(
     BlockInventoryType type) const {

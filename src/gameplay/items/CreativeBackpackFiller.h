@@ -20,6 +20,9 @@ class CreativeBackpackFiller {
     const std::vector<ConstItemPtr>* GetCreativeBackpackItems(BlockInventoryType type) const;
 
   private:
+    /// Builds the four lists, one per tab in the order of the tab values.
+    void FillItems();
+
     std::array<std::vector<ConstItemPtr>, 4> _items;
 };
 

@@ -3,6 +3,9 @@
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
 #include "blocks/BlockSet.h"
+#include "gameplay/items/ItemSerializer.h"
+
+#include <bit>
 
 namespace vm {
 
@@ -34,6 +37,53 @@ std::shared_ptr<Item> Item::Clone() const {
     return copy;
 }
 
+void Item::Init(ItemCfg& record, std::optional<std::string> name, EnchantProperties enchantments) {
+    _itemId = static_cast<vm::ItemId>(record.id);
+    SetStackCount(record.count);
+    _maxStackCount = record.max_count;
+    _backpackId = record.slot;
+    _decorId = record.decor_id;
+    _isBlock = record.is_block != 0;
+    _height = 15;
+    _width = 15;
+    _burningTime = _isBlock ? BlockSet::GetBlock(_itemId, _decorId).BurningTicks() : record.burning_time;
+    _experienceCount = record.x_points;
+
+    const float durability = std::bit_cast<float>(record.durability_f);
+    const float maxDurability = std::bit_cast<float>(record.max_durability_f);
+    const float damage = std::bit_cast<float>(record.damage_f);
+    const float maxDamage = std::bit_cast<float>(record.max_damage_f);
+    const auto material = static_cast<ItemMaterial>(record.material);
+    ToolProperties tool;
+    WeaponProperties weapon;
+    ArmorProperties armor;
+    FoodProperties food;
+    // The low four bits of the category: 1 weapon, 2 tool, 3 armour, 4 food.
+    switch (record.category & 0x0F) {
+        case 1:
+            weapon = WeaponProperties(durability, maxDurability, damage, maxDamage,
+                                      static_cast<WeaponType>(record.sub_category), material);
+            break;
+        case 2:
+            tool = ToolProperties(static_cast<ToolType>(record.sub_category), material, maxDamage, damage,
+                                  durability, maxDurability);
+            break;
+        case 3:
+            armor = ArmorProperties(durability, maxDurability, record.c_points,
+                                    static_cast<ArmorType>(record.sub_category), material);
+            break;
+        case 4:
+            food.FoodPoints = record.c_points;
+            break;
+        default:
+            break;  // a plain stack, or a kind this build does not know: no part
+    }
+    _properties = std::make_unique<vm::ItemProperties>(tool, armor, weapon, food, std::move(enchantments));
+    _itemName = std::move(name);
+    record.category &= 0x7F;
+    ListenToProperties();
+}
+
 void Item::SetStackCount(int value) {
     _stackCount = value;
     OnStackCountChanged.Raise(*this);
@@ -58,7 +108,8 @@ void Item::Use(ItemAction action, const BlockData* onWichUsed, GameType gameType
 }
 
 void Item::OnRecieveHit(RandomManager& random) {
-    if (_properties->Armor().ArmorType != ArmorType::None) _properties->Armor().Hit(random);
+    if (_properties->Armor().ArmorType != ArmorType::None)
+        _properties->Armor().Hit(_properties->Enchantment(), random);
 }
 
 BlockData Item::MakeBlockData() const {

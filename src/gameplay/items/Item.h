@@ -13,6 +13,7 @@ namespace vm {
 
 class Block;
 struct BlockData;
+struct ItemCfg;
 struct TileCfg;
 
 /// A stack of one kind of thing: in a slot, on the ground, in a recipe or as the catalogue's
@@ -34,6 +35,9 @@ class Item {
 
     /// A new stack with equal values and parts, in the same slot, with no subscribers.
     std::shared_ptr<Item> Clone() const;
+    /// Fills an empty item from the fixed part of its binary record and the name and enchantments its
+    /// extension carried, then starts listening to its properties. Clears the record's extension bit.
+    void Init(ItemCfg& record, std::optional<std::string> name, EnchantProperties enchantments);
 
     /// Turns a tile-entity record's header, as read from the record, from its stored big-endian order
     /// to host order in place.

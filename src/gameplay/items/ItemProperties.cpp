@@ -127,7 +127,7 @@ ArmorProperties ArmorProperties::Clone() const {
     return ArmorProperties(Durability(), MaxDurability, DefensePoints, ArmorType, ItemMaterial);
 }
 
-void ArmorProperties::Hit(RandomManager& random) {
+void ArmorProperties::Hit(const EnchantProperties& /*enchantProperties*/, RandomManager& random) {
     if (random.NextFloat() > UnbreakingChance) SetDurability(Durability() - 1);
 }
 

@@ -81,8 +81,8 @@ class ArmorProperties : public BaseProperties {
     ArmorProperties(float durability, float maxDurability, int defense, vm::ArmorType armorType,
                     vm::ItemMaterial material);
     ArmorProperties Clone() const;
-    /// One hit wears one point unless the unbreaking draw spares it.
-    void Hit(RandomManager& random);
+    /// One hit wears one point unless the unbreaking draw spares it; the enchantments do not change it.
+    void Hit(const EnchantProperties& enchantProperties, RandomManager& random);
 
     int DefensePoints = 0;
     vm::ArmorType ArmorType = vm::ArmorType::None;
@@ -114,9 +114,10 @@ class EnchantProperties : public BaseProperties {
 /// one item and never moved, since its parts point back at it. Follows its item's thread.
 class ItemProperties {
   public:
-    ItemProperties() { Link(); }
-    ItemProperties(const ToolProperties& tool, const ArmorProperties& armor, const WeaponProperties& weapon,
-                   FoodProperties food, EnchantProperties enchant);
+    /// A part left out is made in its default state.
+    explicit ItemProperties(const ToolProperties& tool = {}, const ArmorProperties& armor = {},
+                            const WeaponProperties& weapon = {}, FoodProperties food = {},
+                            EnchantProperties enchant = {});
     ItemProperties(const ItemProperties&) = delete;
     ItemProperties& operator=(const ItemProperties&) = delete;
 

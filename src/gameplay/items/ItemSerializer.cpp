@@ -173,19 +173,11 @@ std::size_t ItemSerializer::Serialize_U(ByteWriter& out, const Item& item) {
 
 ItemPtr ItemSerializer::Deserialize_U(ByteReader& in) {
     const std::size_t start = in.Offset();
-    const ItemCfg i_cfg = UnpackItemCfg(in.Bytes(ItemCfg::kSize, "item record"));
-    const float durability = std::bit_cast<float>(i_cfg.durability_f);
-    const float maxDurability = std::bit_cast<float>(i_cfg.max_durability_f);
-    const float maxDamage = std::bit_cast<float>(i_cfg.max_damage_f);
-    const std::int32_t points = i_cfg.c_points;
-    const auto id = static_cast<ItemId>(i_cfg.id);
-    const std::uint8_t category = i_cfg.category;
-    const std::uint8_t subCategory = i_cfg.sub_category;
-    const std::uint8_t material = i_cfg.material;
+    ItemCfg i_cfg = UnpackItemCfg(in.Bytes(ItemCfg::kSize, "item record"));
 
     std::optional<std::string> name;
     EnchantProperties enchant;
-    if (category & kHasExtension) {
+    if (i_cfg.category & kHasExtension) {
         const std::uint32_t flags = in.U32();
         for (int bit = 0; bit < 32; ++bit) {
             if (!(flags & (1u << bit))) continue;
@@ -212,36 +204,8 @@ ItemPtr ItemSerializer::Deserialize_U(ByteReader& in) {
     }
     in.Skip(Padding(in.Offset() - start), "item record padding");
 
-    ToolProperties tool;
-    WeaponProperties weapon;
-    ArmorProperties armor;
-    FoodProperties food;
-    const float damage = std::bit_cast<float>(i_cfg.damage_f);
-    switch (category & 0x0F) {
-        case kWeapon:
-            weapon =
-                WeaponProperties(durability, maxDurability, damage, maxDamage,
-                                 static_cast<WeaponType>(subCategory), static_cast<ItemMaterial>(material));
-            break;
-        case kTool:
-            tool = ToolProperties(static_cast<ToolType>(subCategory), static_cast<ItemMaterial>(material),
-                                  maxDamage, damage, durability, maxDurability);
-            break;
-        case kArmor:
-            armor = ArmorProperties(durability, maxDurability, points, static_cast<ArmorType>(subCategory),
-                                    static_cast<ItemMaterial>(material));
-            break;
-        case kFood:
-            food.FoodPoints = points;
-            break;
-        default:
-            break;
-    }
-    auto properties = std::make_unique<ItemProperties>(tool, armor, weapon, food, std::move(enchant));
-    auto item =
-        std::make_shared<Item>(i_cfg.count, id, i_cfg.decor_id, i_cfg.is_block != 0, std::move(properties),
-                               i_cfg.burning_time, i_cfg.max_count, i_cfg.x_points, 15, 15, std::move(name));
-    item->SetBackpackId(i_cfg.slot);
+    auto item = std::make_shared<Item>();
+    item->Init(i_cfg, std::move(name), std::move(enchant));
     return item;
 }
 

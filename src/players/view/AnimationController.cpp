@@ -4,8 +4,17 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vm {
+
+namespace {
+/// A received state as the error lines show it: by name, or by number when it has none.
+std::string ReceivedStateText(AnimState state) {
+    const auto name = ToString(state);
+    return name.empty() ? std::to_string(static_cast<int>(state)) : std::string(name);
+}
+}  // namespace
 
 void AnimationController::SetBody(AnimState state) {
     if (state == _bodyState) return;
@@ -86,7 +95,7 @@ void AnimationController::SetAnimationStates(AnimState body, AnimState hand, dou
                 SetBody(body);
                 break;
             default:
-                engine::LogError("Incorrect body state - {}", static_cast<int>(body));
+                engine::LogError("Incorrect body state - {}", ReceivedStateText(body));
                 break;
         }
     }
@@ -104,7 +113,7 @@ void AnimationController::SetAnimationStates(AnimState body, AnimState hand, dou
             PlayDeath(body == AnimState::Dead);
             break;
         default:
-            engine::LogError("Incorrect hand state - {}", static_cast<int>(hand));
+            engine::LogError("Incorrect hand state - {}", ReceivedStateText(hand));
             break;
     }
 }

@@ -1,7 +1,10 @@
 #include "players/view/AnimationController.h"
 
+#include "engine/base/Log.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,6 +50,18 @@ TEST(AnimationController, ReceivedStatesPlayOnTheCopyAndBadOnesAreIgnored) {
             EXPECT_TRUE(raised.empty()) << c.what;
         }
     }
+
+    // A state that is no state of its part is named in the error line, by name or else by number.
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    AnimationController copy;
+    copy.SetAnimationStates(A::Eat, A::Run, 0);
+    copy.SetAnimationStates(static_cast<A>(77), static_cast<A>(-3), 0);
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Incorrect body state - Eat", "Incorrect hand state - Run",
+                                                "Incorrect body state - 77", "Incorrect hand state - -3"}));
 }
 
 TEST(AnimationController, AStrikeFallsBackToIdleHandsAfterASecondUnlessTheHandsTurnedToSomethingElse) {
