@@ -179,7 +179,7 @@ void CoinsController::DeliverItem(const ShopItemData& bought) {
     }
     item->SetStackCount(std::min(bought.Count, item->MaxStackCount()));
     NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
-    auto* player = dynamic_cast<PlayerBase*>(network.GetPlayerManager().GetPlayer("").get());
+    auto* player = dynamic_cast<PlayerBase*>(network.PlayerManager().GetPlayer("").get());
     IServiceLocator* services = ServiceLocator::Instance();
     if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayItemPurchased();
     if (network.IsMultiplayer()) {

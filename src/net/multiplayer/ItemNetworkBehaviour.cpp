@@ -31,7 +31,7 @@ Vector2i ChunkOf(glm::vec3 position) {
 /// The networked player through which the host tells every device of the world's items: the first
 /// registered player that has one; none while nobody plays.
 INetworkBehaviour* Announcer() {
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers())
         if (record.NetworkPlayer != nullptr) return record.NetworkPlayer;
     return nullptr;
 }
@@ -109,7 +109,7 @@ void ItemNetworkBehaviour::AnnounceAgain() {
 
 void ItemNetworkBehaviour::OnPickUp(const std::string& playerId) {
     if (IsClientCopy() || !_item) return;
-    const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(playerId);
+    const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(playerId);
     if (record == nullptr) return;
     INetworkBehaviour* networked = record->NetworkPlayer;
     auto* player = dynamic_cast<PlayerBase*>(record->Player.get());

@@ -190,7 +190,7 @@ void ResizePools() {
     auto* services = ServiceLocator::Instance();
     if (auto* pools = services ? services->PoolManager() : nullptr)
         pools->ResizePoolsByFactor(
-            static_cast<int>(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().size()));
+            static_cast<int>(NetworkServiceLocator::I().PlayerManager().GetNetPlayers().size()));
 }
 }  // namespace
 
@@ -362,7 +362,7 @@ std::string NetworkServiceLocatorInstance::OwnPlayerId() {
 
 void NetworkServiceLocatorInstance::KeepRoot(NetRootSettings settings) {
     if (_netRoot) throw std::logic_error("Root is already set!");
-    _netRoot = std::make_unique<NetRoot>(std::move(settings));
+    _netRoot = std::make_unique<vm::NetRoot>(std::move(settings));
     _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
 }
 

@@ -46,9 +46,9 @@ class INetworkServiceLocator : public INetworkRole {
   public:
     virtual ~INetworkServiceLocator() = default;
 
-    virtual NetRoot* GetNetRoot() const = 0;
+    virtual vm::NetRoot* NetRoot() const = 0;
     virtual NetworkTransport* Transport() const = 0;
-    virtual vm::PlayerManager& GetPlayerManager() = 0;
+    virtual vm::PlayerManager& PlayerManager() = 0;
     virtual INetworkBehaviour* LocalPlayer() const = 0;
     virtual vm::JavaServer* JavaServer() const = 0;
     virtual vm::JavaClient* JavaClient() const = 0;
@@ -107,7 +107,7 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     /// Fixes the network role for the rest of the process. Throws std::logic_error "Root is
     /// already set!" on a second call.
     void SetNetRoot(NetRootSettings settings) override;
-    NetRoot* GetNetRoot() const override { return _netRoot.get(); }
+    vm::NetRoot* NetRoot() const override { return _netRoot.get(); }
 
     /// The command, chunk and spare channel ports when nothing else is given.
     static constexpr std::array<int, 3> kDefaultPorts = {9702, 9703, 9704};
@@ -140,7 +140,7 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     /// player is told "not connected". Always false in this build.
     bool LoadWorld(const WorldData& world) override;
 
-    vm::PlayerManager& GetPlayerManager() override { return _playerManager; }
+    vm::PlayerManager& PlayerManager() override { return _playerManager; }
     /// The replicated creatures of the game being played.
     vm::NetworkEntityManager& NetworkEntityManager() override { return _networkEntityManager; }
     /// This device's own networked player, from its start until it goes; none on a host.
@@ -266,10 +266,10 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     engine::Connection _joinRefusalShown;  // until the menu that tells a refused join why is back
     std::unique_ptr<vm::JavaServer> _javaServer;
     engine::Connection _serverInitialized;
-    std::unique_ptr<NetRoot> _netRoot;
+    std::unique_ptr<vm::NetRoot> _netRoot;
     std::unique_ptr<vm::WorldHolder> _worldHolder;
     std::unique_ptr<NetworkTransport> _transport;
-    PlayerManager _playerManager;
+    vm::PlayerManager _playerManager;
     vm::NetworkEntityManager _networkEntityManager;
     TickNetworkBehaviour* _serverTick = nullptr;
     vm::ServerNetworkBehaviour* _serverNetworkBehaviour = nullptr;

@@ -170,7 +170,7 @@ TileEntityPeer* TileEntityMessages::PeerOf(const IPlayer* player) {
 
 INetworkBehaviour* TileEntityMessages::NetworkOf(const IPlayer* player) {
     if (player == nullptr) return nullptr;
-    const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(player->PlayerId());
+    const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(player->PlayerId());
     if (record == nullptr || record->Player.get() != player) return nullptr;
     return record->NetworkPlayer;
 }
@@ -842,12 +842,12 @@ SleepPeers TileEntityMessages::NetworkSleepPeers() {
     }
     peers.role = SleepPeers::Role::Host;
     auto each = [](const auto& send) {
-        for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().Snapshot()) {
+        for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().Snapshot()) {
             if (record.NetworkPlayer != nullptr) send(*record.NetworkPlayer);
         }
     };
     peers.playerCount = [] {
-        return static_cast<int>(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().size());
+        return static_cast<int>(NetworkServiceLocator::I().PlayerManager().GetNetPlayers().size());
     };
     peers.tellReady = [each](bool ready) {
         each([ready](INetworkBehaviour& p) { p.SendReadyToSleep(ready); });
@@ -924,7 +924,7 @@ void TileEntityMessages::RpcPutInBedSleepingPlayer(TileEntityPeer& peer, const s
                                                    const Vector3i& bed) {
     const TileEntitySide side = peer.TileSide();
     if (side.Tiles == nullptr) return;
-    std::shared_ptr<IPlayer> player = NetworkServiceLocator::I().GetPlayerManager().GetPlayer(playerId);
+    std::shared_ptr<IPlayer> player = NetworkServiceLocator::I().PlayerManager().GetPlayer(playerId);
     if (!player) {
         engine::LogError("Player with id {} is null!", playerId);
         return;

@@ -535,7 +535,7 @@ int HostUnits(ItemId id, const std::vector<std::string>& players) {
     IServiceLocator& services = *ServiceLocator::Instance();
     int n = 0;
     for (const std::string& player : players) {
-        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(player);
+        const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(player);
         auto* copy = record ? dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer) : nullptr;
         if (PlayerServer* there = copy ? copy->ServerPlayer() : nullptr) {
             n += there->Backpack().GetItemCount(id, 0, false);
@@ -847,7 +847,7 @@ TEST_F(PlayerItemsLoopback,
     Echo();
     EXPECT_TRUE(stoneHolds(actions));
     for (const std::string& id : ids) {
-        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+        const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(id);
         ASSERT_NE(record, nullptr) << id;
         EXPECT_TRUE(record->IsConnected) << id;
     }
