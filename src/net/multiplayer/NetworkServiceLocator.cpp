@@ -175,13 +175,14 @@ void NetworkServiceLocatorInstance::PollServices() {
 }
 
 void NetworkServiceLocatorInstance::Disconnect() {
-    _onlineHooks.clear();
     _worldHolder->StopMulticasting();
-    _postgreLog.Init(nullptr);
+    _onlineHooks.clear();
     _javaAdapterClient->Close();
-    if (_javaAdapterServer) _javaAdapterServer->Close();
     _serverInitialized.Disconnect();
     _javaClient->Disconnect({});
+    // The event log lets go of the service link before the link closes.
+    _postgreLog.Init(nullptr);
+    if (_javaAdapterServer) _javaAdapterServer->Close();
     if (_javaServer) _javaServer->Stop();
 }
 

@@ -250,7 +250,7 @@ TEST_F(NetworkRoles, AMultiplayerFacadeHandsBlockCommandsToTheLocalPlayerOfTheMo
     transport.SendSignText({4, 5, 6}, "Welcome");
     NetUseData use;
     use.ItemId = ItemId::Stone;
-    transport.SendUseToBuildManager(use);
+    transport.SendUseToBuildManager(nullptr, use);
     network.SetLocalPlayer(nullptr);
     transport.SendCloseChest({1, 2, 3});  // no player yet: nothing, and no fault
     EXPECT_EQ(first.sent, (std::vector<std::string>{"CloseChest " + Vector3i{1, 2, 3}.ToString()}));
