@@ -414,7 +414,7 @@ TEST_F(PlayerItemsLoopback, TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDevi
     EXPECT_EQ(Drops().Items().front()->StackCount(), 7);
     std::int32_t kept = -1;
     for (const ItemNetworkBehaviour* carrier : Drops().NetworkItems())
-        if (carrier->Carried() == Drops().Items().front()) kept = carrier->NetworkId();
+        if (carrier->DropableItem() == Drops().Items().front()) kept = carrier->NetworkId();
     ASSERT_NE(kept, -1) << "the stack left is a networked one";
     // Every device shows one stack, the host's, with the merged count.
     auto shownEverywhere = [&](int count) {
