@@ -457,16 +457,18 @@ void TileEntityMessages::SendCommandCloseChest(TileEntityPeer& peer, const Vecto
 void TileEntityMessages::RpcOpenChest(TileEntityPeer& peer, const Vector3i& pos, const bool& success,
                                       const std::vector<ItemData>& items) {
     engine::LogInfo("RpcOpenChest: world position - {}, success - {}", pos.ToString(), success);
+    if (success) {
+        for (const ItemData& record : items)
+            engine::LogInfo("({}: {}, {}, {})", record.BackpackId, static_cast<int>(record.ItemId),
+                            record.DecorId, record.StackCount);
+    }
     if (!OpenTileEntityCheck(peer, pos, success)) return;
     const TileEntitySide side = peer.TileSide();
     auto chest = side.Tiles ? side.Tiles->GetChestManager().GetChest(pos) : nullptr;
     if (!chest) return;
     std::vector<ItemPtr> converted;
-    for (const ItemData& record : items) {
-        engine::LogInfo("({}: {}, {}, {})", record.BackpackId, static_cast<int>(record.ItemId),
-                        record.DecorId, record.StackCount);
+    for (const ItemData& record : items)
         if (ItemPtr item = DataMapper::Convert(record)) converted.push_back(std::move(item));
-    }
     chest->UnLock();
     chest->Lock(side.Player);
     // The primary half's copy holds both halves' stacks now; the other half's copy, still as its
