@@ -153,7 +153,7 @@ class JavaAdapterClient final : public JavaAdapter {
     engine::Event<const AvailableProductData&> OnGetAvailableItems;
     engine::Event<const AdvertisingData&> OnGetAdvertisingData;
     /// The service credited a watched video; its answer carries nothing the game reads.
-    engine::Event<> OnCoinsForVideoAds;
+    engine::Event<const BaseData&> OnCoinsForVideoAds;
     /// The promotions of an answer; none when it carried no list.
     engine::Event<const std::optional<std::vector<ClientPromoData>>&> PromoDataReceived;
 
