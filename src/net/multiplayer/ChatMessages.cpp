@@ -140,7 +140,7 @@ void ChatMessages::RpcChatMessage(PlayerNetworkBehaviour& self, const std::strin
 
 void ChatMessages::SendRpcSystemMessage(rpc::OrvikNetworkBehaviour& self, const rpc::NetObjects& parameters,
                                         ServerMessageType kind) {
-    self.SendReliableMessage("RpcSystemMessage", rpc::NetworkTarget::Client, Priority::High,
+    self.SendReliableMessage("RpcSystemMessage", rpc::NetworkTarget::Client, Priority::Low,
                              {rpc::MakeArg(parameters), rpc::MakeArg(static_cast<std::uint8_t>(kind))});
 }
 

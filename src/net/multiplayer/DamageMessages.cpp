@@ -53,7 +53,7 @@ void DamageMessages::SendRpcReceiveDamage(PlayerNetworkBehaviour& self, DamageTy
 }
 
 void DamageMessages::SendRpcPlayerDead(PlayerNetworkBehaviour& self, DamageType type) {
-    self.SendReliableMessage("RpcPlayerDead", rpc::NetworkTarget::Client, Priority::High,
+    self.SendReliableMessage("RpcPlayerDead", rpc::NetworkTarget::Client, Priority::Low,
                              {rpc::MakeArg(static_cast<std::int32_t>(type))});
 }
 
