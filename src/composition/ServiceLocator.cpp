@@ -1265,7 +1265,7 @@ void ServiceLocatorInstance::UnloadComponentsWithoutSaveByUser(bool /*death*/,
     auto& network = NetworkServiceLocator::I();
     auto teardown = [this, onComplete = std::move(onComplete)]() mutable {
         auto& network = NetworkServiceLocator::I();
-        network.GameInProgress = false;
+        network.SetGameInProgress(false);
         network.Unload();
         UnregisterTileEntities(true);
         _isExitInProgress = false;

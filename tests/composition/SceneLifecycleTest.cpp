@@ -1007,14 +1007,14 @@ TEST_F(SceneLifecycle, AClientThatLosesItsHostWhileLoadingGoesBackToTheMenu) {
     EnterWorld();
     auto& network = NetworkServiceLocator::I();
     network.InitTransport(std::make_unique<NetworkTransport>(true));
-    network.GameInProgress = true;
+    network.SetGameInProgress(true);
     const std::string own = network.OwnPlayerId();
     network.PlayerManager().AddPlayer({"someone-else", nullptr, nullptr, true});
     network.PlayerManager().AddPlayer({own, nullptr, nullptr, true});
     network.PlayerManager().RemovePlayer("someone-else");
-    EXPECT_TRUE(network.GameInProgress);
+    EXPECT_TRUE(network.GameInProgress());
     network.PlayerManager().RemovePlayer(own);
-    EXPECT_FALSE(network.GameInProgress);
+    EXPECT_FALSE(network.GameInProgress());
     ASSERT_TRUE(
         FramesUntil([&] { return engine.GetStage().SceneName() == "menu" && ServiceLocator::Instance(); }));
     EXPECT_EQ(network.Transport(), nullptr);

@@ -117,7 +117,7 @@ NetworkServiceLocatorInstance::NetworkServiceLocatorInstance(bool listensForRemo
 void NetworkServiceLocatorInstance::OnPlayerRemoved(const NetPlayer& record) {
     if (!IsJoinedClient()) return;
     if (record.Id != OwnPlayerId()) return;
-    GameInProgress = false;
+    _gameInProgress = false;
     auto* services = ServiceLocator::Instance();
     if (!services || services->IsExitInProgress()) return;
     engine::Stage& stage = services->GetStage();
@@ -161,8 +161,8 @@ bool NetworkServiceLocatorInstance::IsOnlineClient() const {
 }
 
 void NetworkServiceLocatorInstance::OnServerInitialized() {
-    if (GameInProgress) return;
-    GameInProgress = true;
+    if (_gameInProgress) return;
+    _gameInProgress = true;
     auto* services = ServiceLocator::Instance();
     if (IsMultiplayer() && services) services->GetStage().LoadScene("world");
 }

@@ -46,6 +46,8 @@ class INetworkServiceLocator : public INetworkRole {
   public:
     virtual ~INetworkServiceLocator() = default;
 
+    virtual bool GameInProgress() const = 0;
+    virtual void SetGameInProgress(bool inProgress) = 0;
     virtual vm::NetRoot* NetRoot() const = 0;
     virtual NetworkTransport* Transport() const = 0;
     virtual vm::PlayerManager& PlayerManager() = 0;
@@ -223,7 +225,8 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     void TickRelayStarted(engine::Stage& stage) override;
 
     /// A multiplayer world scene has been entered and not yet left.
-    bool GameInProgress = false;
+    bool GameInProgress() const override { return _gameInProgress; }
+    void SetGameInProgress(bool inProgress) override { _gameInProgress = inProgress; }
 
   protected:
     /// `listensForRemovals`: a client whose own record goes has lost its host.
@@ -267,6 +270,7 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     std::unique_ptr<vm::JavaServer> _javaServer;
     engine::Connection _serverInitialized;
     std::unique_ptr<vm::NetRoot> _netRoot;
+    bool _gameInProgress = false;
     std::unique_ptr<vm::WorldHolder> _worldHolder;
     std::unique_ptr<NetworkTransport> _transport;
     vm::PlayerManager _playerManager;
