@@ -42,7 +42,7 @@ CoinsController::CoinsController(engine::SettingsStore* settings, JavaAdapterCli
     // A purchase whose link drops gets no answer: it is over, so that the next one may start.
     _subscriptions.push_back(_client->Disconected.Subscribe([this] { _purchaseInProgress = false; }));
     _subscriptions.push_back(NetworkServiceLocator::I().PlayerAuthorized.Subscribe(
-        [this](const std::string&, const std::string&) { OnPlayerAuthorized(); }));
+        [this](INetworkServiceLocator&) { OnPlayerAuthorized(); }));
 }
 
 void CoinsController::OnPlayerAuthorized() {

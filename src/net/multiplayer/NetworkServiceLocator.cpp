@@ -505,9 +505,9 @@ void NetworkServiceLocatorInstance::OnServerConnected(std::int32_t worldId, cons
     if (auto* services = ServiceLocator::Instance()) services->GameData().WorldData.WorldId = worldId;
 }
 
-void NetworkServiceLocatorInstance::OnPlayerAuthorized(const std::string& publicKey,
-                                                       const std::string& privateKey) {
-    PlayerAuthorized.Raise(publicKey, privateKey);
+void NetworkServiceLocatorInstance::OnPlayerAuthorized(const std::string& /*publicKey*/,
+                                                       const std::string& /*privateKey*/) {
+    PlayerAuthorized.Raise(*this);
     _javaAdapterClient->SendGetFriends();
 }
 

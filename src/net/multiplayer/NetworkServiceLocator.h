@@ -181,8 +181,8 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     bool IsOnlineClient() const;
     /// Signs the player in to the online service: authorization with the stored keys, else registration.
     void Authorize() override;
-    /// The online service accepted the player: public and private key.
-    engine::Event<const std::string&, const std::string&> PlayerAuthorized;
+    /// The online service accepted the player; the registry is the sender.
+    engine::Event<INetworkServiceLocator&> PlayerAuthorized;
     /// Takes what the world service and its client received; every frame, main thread.
     void PollServices();
     /// The host reports the chosen world running: the world scene loads, once per game.
