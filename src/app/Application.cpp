@@ -186,7 +186,7 @@ Application::Application(const Options& options, engine::Backends backends)
     // The network root's object carries the network manager across scenes; the network role of the
     // process is set once for its life, and a host starts serving as it is set.
     vm::OrvikRoot::Create(_engine->GetStage());
-    if (!vm::NetworkServiceLocator::I().GetNetRoot()) {
+    if (!vm::NetworkServiceLocator::I().NetRoot()) {
         // The player keeps one local-network id across runs, so a host gives back what it kept for
         // them: their inventory and their place.
         vm::NetRootSettings settings = RootSettings(options);
@@ -195,7 +195,7 @@ Application::Application(const Options& options, engine::Backends backends)
         if (lanClient && vm::IsUserIdText(stored.GetString(kUserIdKey)))
             settings.UserId = stored.GetString(kUserIdKey);
         vm::OrvikRoot::RootLocator(std::move(settings));
-        if (vm::NetRoot* root = vm::NetworkServiceLocator::I().GetNetRoot()) {
+        if (vm::NetRoot* root = vm::NetworkServiceLocator::I().NetRoot()) {
             const std::string& id = root->UserId();
             if (lanClient && stored.GetString(kUserIdKey) != id) stored.SetString(kUserIdKey, id);
         }

@@ -44,7 +44,7 @@ void ConnectHost(World& world, SaveManager& saves, GeneratorServer& generator) {
     };
     world.SetHostChunkStore(std::move(store));
     generator.SetDropNotice([](const std::string& playerId, const Vector2i& pos) {
-        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(playerId);
+        const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(playerId);
         if (record != nullptr && record->NetworkPlayer != nullptr)
             record->NetworkPlayer->SendDestroyChunk(pos);
     });
@@ -52,7 +52,7 @@ void ConnectHost(World& world, SaveManager& saves, GeneratorServer& generator) {
 
 std::vector<StreamingView> PlayerWindows() {
     std::vector<StreamingView> windows;
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
         std::optional<StreamingView> view = ViewOf(record.Player.get());
         if (!view) continue;
         view->PlayerId = record.Id;
@@ -68,7 +68,7 @@ void FollowPlayers(GeneratorServer& generator) {
     std::vector<ChunkInterest> interest;
     for (const StreamingView& view : generator.FollowedWindows())
         interest.push_back({view.PlayerId, view.CurrentPosChunk, view.WorldSize, view.CurrentPosChunk});
-    NetworkServiceLocator::I().GetPlayerManager().PublishChunkInterest(std::move(interest));
+    NetworkServiceLocator::I().PlayerManager().PublishChunkInterest(std::move(interest));
 }
 
 void ConnectRemote(World& world, ChunkSerializer& received, GeneratorClientRemote& generator) {
@@ -79,7 +79,7 @@ void ConnectRemote(World& world, ChunkSerializer& received, GeneratorClientRemot
                                 return request.Data && received.Deserialize(chunk, &*request.Data);
                             });
     generator.SetViewSource([]() -> std::optional<StreamingView> {
-        return ViewOf(NetworkServiceLocator::I().GetPlayerManager().GetPlayer("").get());
+        return ViewOf(NetworkServiceLocator::I().PlayerManager().GetPlayer("").get());
     });
 }
 

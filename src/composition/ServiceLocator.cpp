@@ -174,7 +174,7 @@ ServiceLocatorInstance::~ServiceLocatorInstance() {
 
 void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuComponents& menuComponents,
                                                     bool isEditor) {
-    NetworkServiceLocator::I().GetPlayerManager().ClearPlayers();
+    NetworkServiceLocator::I().PlayerManager().ClearPlayers();
     // The coins and the village builder are made anew on every call, even on a registered registry.
     _coins.reset();  // the wallet before lets go of the service first
     _coins = std::make_unique<vm::CoinsController>(menuComponents.Settings,
@@ -337,7 +337,7 @@ void ServiceLocatorInstance::BindSaves() {
         try {
             // Only a game through the online service keeps its world under the name and the world's id;
             // a local-network host saves into the folder the menu lists.
-            const NetRoot* root = network.GetNetRoot();
+            const NetRoot* root = network.NetRoot();
             const bool online = network.IsMultiplayer() && root != nullptr && root->IsOrlo();
             saves->BindWorld(
                 PathHelper::WorldPath(_gameComponents.WorldName, _gameData->WorldData.WorldId, online));
@@ -463,7 +463,7 @@ void ServiceLocatorInstance::MakeItemArtAndClock(const GameComponents& gameCompo
     // or night start again when the player changes world.
     _dayNightTime = std::make_unique<vm::DayNightTimeManager>(
         *_eventManager, stageEvents, gameComponents.ShaderGlobals, [] {
-            const auto local = NetworkServiceLocator::I().GetPlayerManager().GetPlayer("");
+            const auto local = NetworkServiceLocator::I().PlayerManager().GetPlayer("");
             const auto* player = dynamic_cast<const vm::PlayerBase*>(local.get());
             return player != nullptr && player->Record().DimensionType == vm::DimensionType::Nether;
         });
@@ -515,9 +515,9 @@ PlayerClient* ServiceLocatorInstance::MakeLocalPlayer() {
         record.Id = PlayerBase::LocalPlayerId();
         record.Player = std::shared_ptr<IPlayer>(static_cast<IPlayer*>(localPlayer), [](IPlayer*) {});
         record.IsConnected = true;
-        network.GetPlayerManager().AddPlayer(record);
+        network.PlayerManager().AddPlayer(record);
         _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe(
-            [id = record.Id] { NetworkServiceLocator::I().GetPlayerManager().RemovePlayer(id); }));
+            [id = record.Id] { NetworkServiceLocator::I().PlayerManager().RemovePlayer(id); }));
     }
     return localPlayer;
 }
@@ -591,7 +591,7 @@ void ServiceLocatorInstance::MakeExplosions(vm::StageEvents& stageEvents) {
         auto& services = _explosionManager->GetServices();
         services.players = [stage] {
             std::vector<IPlayer*> players;
-            for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
+            for (const auto& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers())
                 if (record.Player) players.push_back(record.Player.get());
             if (players.empty())
                 if (auto* player = stage->FindByType<PlayerClient>()) players.push_back(player);
@@ -675,7 +675,7 @@ void ServiceLocatorInstance::MakeBlockRules() {
     // With others about, nothing is built into the cells their bodies stand in.
     if (network.IsMultiplayer()) {
         _buildManager->SetPlayerBodies([](const Vector3i& cell) {
-            for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+            for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
                 if (!record.Player) continue;
                 const Vector3i feet = record.Player->CurrentPosWorld();
                 if (cell == feet || cell == feet + Vector3i(0, 1, 0)) return true;
@@ -702,7 +702,7 @@ void ServiceLocatorInstance::MakeWorldChanges(vm::StageEvents& stageEvents) {
             _tileEntities.get());
         _worldChanges->OnServiceLocatorInjected(stageEvents);
         if (network.IsServer()) {
-            _worldHooks.push_back(network.GetPlayerManager().OnPlayerRemoved.Subscribe(
+            _worldHooks.push_back(network.PlayerManager().OnPlayerRemoved.Subscribe(
                 [journal = _worldChanges.get()](const NetPlayer& record) {
                     journal->OnPlayerRemoved(record.Id);
                 }));
@@ -826,7 +826,7 @@ void ServiceLocatorInstance::OnWorldBuilt() {
     engine::Stage* stage = &_stage;
     _evolutionManager->SetPlayers([stage, worldSize] {
         std::vector<EvolutionManager::PlayerRange> players;
-        for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+        for (const auto& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
             if (!record.Player) continue;
             const Vector3i p = record.Player->CurrentPosWorld();
             players.push_back({{p.x & ~15, p.z & ~15}, worldSize});
@@ -944,7 +944,7 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
     auto local = std::make_shared<engine::ComponentRef<PlayerClient>>();
     _dropManager->SetPlayersSource([stage, local] {
         std::vector<IPlayer*> players;
-        for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+        for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
             if (record.Player) players.push_back(record.Player.get());
         }
         // A host does not list its own player among the records yet; its player is asked of the scene.
@@ -1072,7 +1072,7 @@ void ServiceLocatorInstance::InitializeGenerator() {
     };
     _worldHooks.push_back(_eventManager->WorldPreGenerationFinished.Subscribe([this, viewOf] {
         std::vector<StreamingView> views;
-        for (const auto& player : NetworkServiceLocator::I().GetPlayerManager().GetPlayers())
+        for (const auto& player : NetworkServiceLocator::I().PlayerManager().GetPlayers())
             if (const auto view = viewOf(player)) views.push_back(*view);
         if (_generator) _generator->OnWorldPreGenerationFinished(views);
     }));
@@ -1265,7 +1265,7 @@ void ServiceLocatorInstance::UnloadComponentsWithoutSaveByUser(bool /*death*/,
     auto& network = NetworkServiceLocator::I();
     auto teardown = [this, onComplete = std::move(onComplete)]() mutable {
         auto& network = NetworkServiceLocator::I();
-        network.GameInProgress = false;
+        network.SetGameInProgress(false);
         network.Unload();
         UnregisterTileEntities(true);
         _isExitInProgress = false;

@@ -232,7 +232,7 @@ void JavaAdapter::OnSocketClosed() {
             Disconected.Raise();
             // A link with no network root in the scene (a tool, or a test without the game's objects)
             // keeps its own timer, which Update runs.
-            NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+            NetRoot* root = NetworkServiceLocator::I().NetRoot();
             if (root == nullptr || OrvikRoot::Instance() == nullptr ||
                 !root->StartEndlessCoroutine(ConnectCoroutine()))
                 _retryAt = _now + RetryDelay;

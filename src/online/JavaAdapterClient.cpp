@@ -598,8 +598,8 @@ const JavaAdapterClient::ActionRows::Row JavaAdapterClient::ActionRows::kRows[] 
     {Actions::GetAdvertisingProvider, [](JavaAdapterClient& self, Actions, const Json& message) {
             self.OnGetAdvertisingData.Raise(self.Cast<AdvertisingData>(message));
     }},
-    {Actions::RequestCoinsForVideoAds, [](JavaAdapterClient& self, Actions, const Json&) {
-            self.OnCoinsForVideoAds.Raise();
+    {Actions::RequestCoinsForVideoAds, [](JavaAdapterClient& self, Actions, const Json& message) {
+            self.OnCoinsForVideoAds.Raise(self.Cast<BaseData>(message));
     }},
     {Actions::GetPromo, [](JavaAdapterClient& self, Actions, const Json& message) {
             self.PromoDataReceived.Raise(self.Cast<NewPromoData>(message).PromoDatas);

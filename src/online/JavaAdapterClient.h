@@ -135,27 +135,27 @@ class JavaAdapterClient final : public JavaAdapter {
     void SetNotificationListOpen(bool open) { _notificationLists += open ? 1 : -1; }
     std::vector<NotificationData> TakeKeptNotifications() { return std::exchange(_keptNotifications, {}); }
     static constexpr std::size_t kKeptNotifications = 64;
-    engine::Event<const NewsData&> OnNewsReceive;
-    engine::Event<bool> CheckMultiplayerVersionReceived;
-    engine::Event<> ShareWorldVerified;
-    engine::Event<const FriendsData&> FriendsListReceived;
-    engine::Event<const std::vector<InitWorldData>&> WorldsWithFriendFound;
-    engine::Event<const FriendData&> FriendInfoReceived;
-    engine::Event<const NickNameData&> NickNameReceived;
-    engine::Event<> FriendAdded;
-    engine::Event<const CoinsData&> OnCoinsAmountReceived;
     engine::Event<const PurchaseData&> OnProductBought;
     engine::Event<const PurchaseBlueprintData&> OnBlueprintBought;
     engine::Event<const PurchaseBlueprintData&> OnBlueprintInstantBuildBought;
+    engine::Event<const CoinsData&> OnCoinsAmountReceived;
     engine::Event<const DailyRewardData&> OnDailyRewardReceived;
     engine::Event<> OnDailyRewardClaimed;
     engine::Event<const AvailableProductData&> OnGetAvailableSkins;
     engine::Event<const AvailableProductData&> OnGetAvailableItems;
     engine::Event<const AdvertisingData&> OnGetAdvertisingData;
     /// The service credited a watched video; its answer carries nothing the game reads.
-    engine::Event<> OnCoinsForVideoAds;
+    engine::Event<const BaseData&> OnCoinsForVideoAds;
+    engine::Event<const NewsData&> OnNewsReceive;
+    engine::Event<bool> CheckMultiplayerVersionReceived;
+    engine::Event<> ShareWorldVerified;
+    engine::Event<const FriendsData&> FriendsListReceived;
+    engine::Event<const std::vector<InitWorldData>&> WorldsWithFriendFound;
+    engine::Event<const FriendData&> FriendInfoReceived;
     /// The promotions of an answer; none when it carried no list.
     engine::Event<const std::optional<std::vector<ClientPromoData>>&> PromoDataReceived;
+    engine::Event<const NickNameData&> NickNameReceived;
+    engine::Event<> FriendAdded;
 
   protected:
     void HandleAction(Actions action, const online_json::Json& message) override;

@@ -200,13 +200,13 @@ void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
                 to.push_back(playerId);
             } else {
                 for (const ChunkInterest& window :
-                     NetworkServiceLocator::I().GetPlayerManager().GetPlayersByChunkPos(pos.Pos))
+                     NetworkServiceLocator::I().PlayerManager().GetPlayersByChunkPos(pos.Pos))
                     to.push_back(window.Id);
             }
             if (to.empty()) return;
             ThreadProcessor::Instance().AddTask(
                 [pos, to = std::move(to), single = !playerId.empty(), store = DebugPerf::IsCpp(), bytes] {
-                    auto& players = NetworkServiceLocator::I().GetPlayerManager();
+                    auto& players = NetworkServiceLocator::I().PlayerManager();
                     for (const std::string& id : to) {
                         const NetPlayer* record = players.GetNetPlayer(id);
                         if (record == nullptr || record->NetworkPlayer == nullptr) continue;

@@ -130,7 +130,7 @@ bool PlayerRemote::IsCanWrite() const {
     if (_isCanWrite || _permissionRequsted || !GetWorld().WorldBuilded()) return _isCanWrite;
     // Only the online service hands out the right; a local-network host gives it at the join.
     NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
-    const NetRoot* root = network.GetNetRoot();
+    const NetRoot* root = network.NetRoot();
     if (root == nullptr || !root->IsOrlo()) return _isCanWrite;
     _permissionRequsted = true;
     IServiceLocator* services = ServiceLocator::Instance();

@@ -163,7 +163,7 @@ void PlayerServer::OnBodyDeath() {
 }
 
 INetworkBehaviour* PlayerServer::Networked() const {
-    const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(_id);
+    const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(_id);
     return record ? record->NetworkPlayer : nullptr;
 }
 

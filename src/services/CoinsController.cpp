@@ -42,7 +42,7 @@ CoinsController::CoinsController(engine::SettingsStore* settings, JavaAdapterCli
     // A purchase whose link drops gets no answer: it is over, so that the next one may start.
     _subscriptions.push_back(_client->Disconected.Subscribe([this] { _purchaseInProgress = false; }));
     _subscriptions.push_back(NetworkServiceLocator::I().PlayerAuthorized.Subscribe(
-        [this](const std::string&, const std::string&) { OnPlayerAuthorized(); }));
+        [this](INetworkServiceLocator&) { OnPlayerAuthorized(); }));
 }
 
 void CoinsController::OnPlayerAuthorized() {
@@ -179,7 +179,7 @@ void CoinsController::DeliverItem(const ShopItemData& bought) {
     }
     item->SetStackCount(std::min(bought.Count, item->MaxStackCount()));
     NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
-    auto* player = dynamic_cast<PlayerBase*>(network.GetPlayerManager().GetPlayer("").get());
+    auto* player = dynamic_cast<PlayerBase*>(network.PlayerManager().GetPlayer("").get());
     IServiceLocator* services = ServiceLocator::Instance();
     if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayItemPurchased();
     if (network.IsMultiplayer()) {

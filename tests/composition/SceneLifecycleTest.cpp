@@ -239,7 +239,7 @@ TEST_F(SceneLifecycle, AJoinedClientMakesItsGeneratorsOnlyWhenItsHostConfirms) {
     EXPECT_EQ(services->BiomeManager(), nullptr);
     EXPECT_EQ(services->FeatureGenManager(), nullptr);
     EXPECT_EQ(services->SaveManager(), nullptr);  // the host keeps the world
-    EXPECT_TRUE(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().empty());
+    EXPECT_TRUE(NetworkServiceLocator::I().PlayerManager().GetNetPlayers().empty());
     services->InitializeGenerator();
     EXPECT_NE(services->NoiseGenManager(), nullptr);
     EXPECT_NE(services->BiomeManager(), nullptr);
@@ -733,7 +733,7 @@ TEST_F(SceneLifecycle, StoppingEventsDetachesEverySubscriberButTheClockRuns) {
 
 TEST_F(SceneLifecycle, ASinglePlayerWorldListsItsOwnPlayerOnceUntilItIsLeft) {
     engine.GetStage().LoadSceneNow("menu");
-    auto& players = NetworkServiceLocator::I().GetPlayerManager();
+    auto& players = NetworkServiceLocator::I().PlayerManager();
     EXPECT_TRUE(players.GetNetPlayers().empty());
     EnterWorld();
     ASSERT_EQ(players.GetNetPlayers().size(), 1u);
@@ -1007,14 +1007,14 @@ TEST_F(SceneLifecycle, AClientThatLosesItsHostWhileLoadingGoesBackToTheMenu) {
     EnterWorld();
     auto& network = NetworkServiceLocator::I();
     network.InitTransport(std::make_unique<NetworkTransport>(true));
-    network.GameInProgress = true;
+    network.SetGameInProgress(true);
     const std::string own = network.OwnPlayerId();
-    network.GetPlayerManager().AddPlayer({"someone-else", nullptr, nullptr, true});
-    network.GetPlayerManager().AddPlayer({own, nullptr, nullptr, true});
-    network.GetPlayerManager().RemovePlayer("someone-else");
-    EXPECT_TRUE(network.GameInProgress);
-    network.GetPlayerManager().RemovePlayer(own);
-    EXPECT_FALSE(network.GameInProgress);
+    network.PlayerManager().AddPlayer({"someone-else", nullptr, nullptr, true});
+    network.PlayerManager().AddPlayer({own, nullptr, nullptr, true});
+    network.PlayerManager().RemovePlayer("someone-else");
+    EXPECT_TRUE(network.GameInProgress());
+    network.PlayerManager().RemovePlayer(own);
+    EXPECT_FALSE(network.GameInProgress());
     ASSERT_TRUE(
         FramesUntil([&] { return engine.GetStage().SceneName() == "menu" && ServiceLocator::Instance(); }));
     EXPECT_EQ(network.Transport(), nullptr);

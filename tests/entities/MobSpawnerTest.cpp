@@ -103,7 +103,7 @@ TEST(MobSpawnerTest, AnyPlayerOfTheGameWakesItNotOnlyThisDevicesOwn) {
     auto joined = std::make_shared<StandingPlayer>();
     joined->id = "joined-1";
     joined->position = {14, 11.9f, 4};
-    PlayerManager& players = NetworkServiceLocator::I().GetPlayerManager();
+    PlayerManager& players = NetworkServiceLocator::I().PlayerManager();
     players.AddPlayer({joined->id, nullptr, joined, true});
     spawner.OnTick(2);
     EXPECT_FALSE(spawner.IsFrozen());

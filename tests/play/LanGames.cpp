@@ -183,19 +183,19 @@ bool WaitWithinFrames(PlayDriver& driver, const std::function<bool()>& condition
 
 vm::PlayerRemote* OwnPlayer() {
     auto& network = vm::NetworkServiceLocator::I();
-    const auto* record = network.GetPlayerManager().GetNetPlayer(network.OwnPlayerId());
+    const auto* record = network.PlayerManager().GetNetPlayer(network.OwnPlayerId());
     return record ? dynamic_cast<vm::PlayerRemote*>(record->Player.get()) : nullptr;
 }
 
 vm::PlayerDummy* OtherPlayer() {
-    for (const vm::NetPlayer& record : vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
+    for (const vm::NetPlayer& record : vm::NetworkServiceLocator::I().PlayerManager().GetNetPlayers())
         if (auto* dummy = dynamic_cast<vm::PlayerDummy*>(record.Player.get())) return dummy;
     return nullptr;
 }
 
 std::set<std::string> OthersShown() {
     std::set<std::string> ids;
-    for (const vm::NetPlayer& record : vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
+    for (const vm::NetPlayer& record : vm::NetworkServiceLocator::I().PlayerManager().GetNetPlayers())
         if (dynamic_cast<vm::PlayerDummy*>(record.Player.get()) != nullptr) ids.insert(record.Id);
     return ids;
 }

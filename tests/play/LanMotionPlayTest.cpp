@@ -119,7 +119,7 @@ TEST(LanMotionPlayTest, EachPlayerSeesTheOtherWalkJumpAndTurnOnTheGroundAndTheCl
         // once, under its connection's own id, and the watcher stays where it is.
         {
             auto& network = vm::NetworkServiceLocator::I();
-            const vm::NetPlayer* record = network.GetPlayerManager().GetNetPlayer(network.OwnPlayerId());
+            const vm::NetPlayer* record = network.PlayerManager().GetNetPlayer(network.OwnPlayerId());
             ASSERT_NE(record, nullptr);
             auto* networked = dynamic_cast<vm::PlayerNetworkBehaviour*>(record->NetworkPlayer);
             ASSERT_NE(networked, nullptr);

@@ -135,7 +135,7 @@ Kept HostUnits(const std::vector<std::string>& players) {
             kept.held[static_cast<int>(stack->ItemId())] += stack->StackCount();
     };
     for (const std::string& player : players) {
-        const vm::NetPlayer* record = vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(player);
+        const vm::NetPlayer* record = vm::NetworkServiceLocator::I().PlayerManager().GetNetPlayer(player);
         auto* copy = record ? dynamic_cast<vm::PlayerNetworkBehaviour*>(record->NetworkPlayer) : nullptr;
         if (vm::PlayerServer* there = copy ? copy->ServerPlayer() : nullptr) {
             for (const vm::ItemPtr& stack : there->Backpack().GetItems()) add(stack.get());
@@ -287,7 +287,7 @@ VELLMARK_ROLE(TogetherHost) {
                     int kind = 0, units = 0;
                     asked >> id >> kind >> units;
                     const vm::NetPlayer* record =
-                        vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+                        vm::NetworkServiceLocator::I().PlayerManager().GetNetPlayer(id);
                     auto* copy =
                         record ? dynamic_cast<vm::PlayerNetworkBehaviour*>(record->NetworkPlayer) : nullptr;
                     vm::PlayerServer* there = copy ? copy->ServerPlayer() : nullptr;
@@ -818,8 +818,7 @@ class Hands {
         vm::PlayerRemote* own = OwnPlayer();
         if (own == nullptr) return nullptr;
         if (vm::LivingCreature* near = NearestHunter(own->Position(), 5.0f)) return near;
-        for (const vm::NetPlayer& record :
-             vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+        for (const vm::NetPlayer& record : vm::NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
             auto* other = dynamic_cast<vm::PlayerDummy*>(record.Player.get());
             if (other == nullptr || other->IsDead() ||
                 glm::distance(other->Position(), own->Position()) > 32.0f)
@@ -1105,7 +1104,7 @@ VELLMARK_ROLE(TogetherPlayer) {
             if (std::chrono::steady_clock::now() - lastSign < std::chrono::seconds(90)) return;
             lastSign = std::chrono::steady_clock::now();
             auto& network = vm::NetworkServiceLocator::I();
-            const vm::NetPlayer* own = network.GetPlayerManager().GetNetPlayer(network.OwnPlayerId());
+            const vm::NetPlayer* own = network.PlayerManager().GetNetPlayer(network.OwnPlayerId());
             if (auto* self = own ? dynamic_cast<vm::PlayerNetworkBehaviour*>(own->NetworkPlayer) : nullptr)
                 vm::ChatMessages::SendCommandChatMessage(*self, "still here");
         };
@@ -1294,7 +1293,7 @@ VELLMARK_ROLE(TogetherPlayer) {
                             driver,
                             [&] {
                                 const vm::NetPlayer* record =
-                                    vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+                                    vm::NetworkServiceLocator::I().PlayerManager().GetNetPlayer(id);
                                 other =
                                     record ? dynamic_cast<vm::PlayerDummy*>(record->Player.get()) : nullptr;
                                 return other != nullptr && other->InBed() == lying;

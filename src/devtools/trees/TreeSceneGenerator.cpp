@@ -23,7 +23,7 @@ namespace {
 /// The window the scene's columns are made in: that of the player registered as "0", or the one
 /// around the origin while there is none.
 ChunkWindow WindowOfPlayerZero() {
-    const std::shared_ptr<IPlayer> player = NetworkServiceLocator::I().GetPlayerManager().GetPlayer("0");
+    const std::shared_ptr<IPlayer> player = NetworkServiceLocator::I().PlayerManager().GetPlayer("0");
     if (const auto* streamed = dynamic_cast<const IStreamingPlayer*>(player.get())) {
         if (const std::optional<StreamingView> view = streamed->CurrentView()) return view->Window();
     }

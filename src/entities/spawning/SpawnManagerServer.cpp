@@ -31,7 +31,7 @@ bool PlaysPeaceful(GameSettings* settings) {
 }
 
 PlayerManager& Players() {
-    return NetworkServiceLocator::I().GetPlayerManager();
+    return NetworkServiceLocator::I().PlayerManager();
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ void DropManagerServer::DisposeItem(DropableItem& dropableItem) {
         std::lock_guard lock(_networkItemsLock);
         for (engine::ObjectId id : _networkItems) {
             ItemNetworkBehaviour* carrier = Resolve(id);
-            if (carrier == nullptr || carrier->Carried().get() != &dropableItem) continue;
+            if (carrier == nullptr || carrier->DropableItem().get() != &dropableItem) continue;
             carrier->DisposeNetworkItem();
             break;
         }
@@ -116,7 +116,7 @@ void DropManagerServer::OnStackCountChanged(DropableItem& dropableItem) {
     std::lock_guard lock(_networkItemsLock);
     for (engine::ObjectId id : _networkItems) {
         ItemNetworkBehaviour* carrier = Resolve(id);
-        if (carrier == nullptr || carrier->Carried().get() != &dropableItem) continue;
+        if (carrier == nullptr || carrier->DropableItem().get() != &dropableItem) continue;
         carrier->AnnounceAgain();
         return;
     }

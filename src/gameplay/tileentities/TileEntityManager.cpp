@@ -91,7 +91,7 @@ TileEntityManager::TileEntityManager(World* world, StageEvents* stage, const Cra
       _spawners(world, stage) {
     _beds.GetSleepManager().SetPeers(&TileEntityMessages::NetworkSleepPeers);
     _playerRemoved =
-        NetworkServiceLocator::I().GetPlayerManager().OnPlayerRemoved.Subscribe([this](const NetPlayer&) {
+        NetworkServiceLocator::I().PlayerManager().OnPlayerRemoved.Subscribe([this](const NetPlayer&) {
             SleepManager& sleep = _beds.GetSleepManager();
             if (sleep.IsSleepingPlayers()) sleep.CheckSleeping();
         });

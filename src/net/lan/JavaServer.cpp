@@ -333,7 +333,7 @@ void JavaServer::HandleAction(std::int64_t connection, const std::string& userId
 }
 
 std::string JavaServer::RunningWorldName() {
-    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    const NetRoot* root = NetworkServiceLocator::I().NetRoot();
     auto* services = ServiceLocator::Instance();
     if (!root || !root->IsStarted() || !services) return {};
     return services->GameData().WorldData.WorldName;
@@ -362,7 +362,7 @@ void JavaServer::Refuse(std::int64_t connection, Actions request, Error reason,
 void JavaServer::CreateWorld(std::int64_t connection, const std::string& text) {
     const auto request = service_json::ReadWorld(text);
     if (!request) return;
-    auto* root = NetworkServiceLocator::I().GetNetRoot();
+    auto* root = NetworkServiceLocator::I().NetRoot();
     if (!root) return;
     // The world running here already is joined, not made again.
     if (root->IsStarted()) {
@@ -393,7 +393,7 @@ void JavaServer::CreateWorld(std::int64_t connection, const std::string& text) {
 void JavaServer::LoadWorld(std::int64_t connection, const std::string& text) {
     const auto request = service_json::ReadWorld(text);
     if (!request) return;
-    auto* root = NetworkServiceLocator::I().GetNetRoot();
+    auto* root = NetworkServiceLocator::I().NetRoot();
     if (!root) return;
     if (!root->IsStarted()) {
         NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));

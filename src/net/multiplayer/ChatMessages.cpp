@@ -30,7 +30,7 @@ constexpr std::string_view kParseError = "Cant parse params in system message";
 PlayerHUD* LocalHud() {
     // Only this device's own player has an interface.
     auto* player =
-        dynamic_cast<IPlayerClient*>(NetworkServiceLocator::I().GetPlayerManager().GetPlayer("").get());
+        dynamic_cast<IPlayerClient*>(NetworkServiceLocator::I().PlayerManager().GetPlayer("").get());
     return player && ServiceLocator::Instance() ? player->PlayerHud() : nullptr;
 }
 
@@ -140,7 +140,7 @@ void ChatMessages::RpcChatMessage(PlayerNetworkBehaviour& self, const std::strin
 
 void ChatMessages::SendRpcSystemMessage(rpc::OrvikNetworkBehaviour& self, const rpc::NetObjects& parameters,
                                         ServerMessageType kind) {
-    self.SendReliableMessage("RpcSystemMessage", rpc::NetworkTarget::Client, Priority::High,
+    self.SendReliableMessage("RpcSystemMessage", rpc::NetworkTarget::Client, Priority::Low,
                              {rpc::MakeArg(parameters), rpc::MakeArg(static_cast<std::uint8_t>(kind))});
 }
 
@@ -150,7 +150,7 @@ rpc::NetObjects ChatMessages::NoticeParameters(NoticeElement element, ItemId id,
 
 void ChatMessages::SendNotice(const std::string& playerId, NoticeElement element, ItemId id,
                               std::uint8_t decor) {
-    const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(playerId);
+    const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(playerId);
     auto* player = record ? dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer) : nullptr;
     if (player == nullptr) return;
     SendRpcSystemMessage(*player, NoticeParameters(element, id, decor), ServerMessageType::Chat);
@@ -233,7 +233,7 @@ void ChatMessages::SendLeaveReason(rpc::OrvikNetworkBehaviour& self, std::string
 
 void ChatMessages::SendLeaveReasonToAll(std::string_view element) {
     int told = 0;
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
         if (auto* player = dynamic_cast<PlayerNetworkBehaviour*>(record.NetworkPlayer)) {
             SendLeaveReason(*player, element);
             ++told;
@@ -296,7 +296,7 @@ void ChatMessages::RpcServerLog(PlayerNetworkBehaviour& self, const LogKind& kin
 }
 
 void ChatMessages::RemoteLogHandler::LogFormat(engine::LogLevel level, std::string_view line) const {
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
         if (auto* player = dynamic_cast<PlayerNetworkBehaviour*>(record.NetworkPlayer)) {
             SendLog(*player, KindOf(level), std::string(line));
             return;
@@ -305,7 +305,7 @@ void ChatMessages::RemoteLogHandler::LogFormat(engine::LogLevel level, std::stri
 }
 
 void ChatMessages::RemoteLogHandler::LogException(const std::exception& error) const {
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
         if (auto* player = dynamic_cast<PlayerNetworkBehaviour*>(record.NetworkPlayer)) {
             SendLog(*player, LogKind::Exception, error.what());
             return;

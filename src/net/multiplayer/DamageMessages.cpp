@@ -53,7 +53,7 @@ void DamageMessages::SendRpcReceiveDamage(PlayerNetworkBehaviour& self, DamageTy
 }
 
 void DamageMessages::SendRpcPlayerDead(PlayerNetworkBehaviour& self, DamageType type) {
-    self.SendReliableMessage("RpcPlayerDead", rpc::NetworkTarget::Client, Priority::High,
+    self.SendReliableMessage("RpcPlayerDead", rpc::NetworkTarget::Client, Priority::Low,
                              {rpc::MakeArg(static_cast<std::int32_t>(type))});
 }
 
@@ -73,7 +73,7 @@ void DamageMessages::CmdFallingDamage(PlayerNetworkBehaviour& self, float damage
 void DamageMessages::CmdHitPlayer(PlayerNetworkBehaviour& self, const NetHitData& hit) {
     PlayerServer* attacker = self.ServerPlayer();
     if (!self.IsServer() || attacker == nullptr || !hit.PlayerId) return;
-    const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(*hit.PlayerId);
+    const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(*hit.PlayerId);
     auto* target = record ? dynamic_cast<PlayerBase*>(record->Player.get()) : nullptr;
     if (target == nullptr) return;
     // A device reports a blow at another player's body as that kind only: another kind would slip past

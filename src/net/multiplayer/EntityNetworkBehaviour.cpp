@@ -152,7 +152,7 @@ void EntityNetworkBehaviour::OnHitDummy(const NetHitData& hit) {
         return;
     }
     // The host tells every device through the first player there is.
-    const auto& players = network.GetPlayerManager().GetNetPlayers();
+    const auto& players = network.PlayerManager().GetNetPlayers();
     if (players.empty() || players.front().NetworkPlayer == nullptr) return;
     players.front().NetworkPlayer->SendRpcHit(record);
 }

@@ -7,11 +7,11 @@
 namespace vm {
 
 std::vector<std::shared_ptr<IPlayer>> GamePlayers() {
-    return NetworkServiceLocator::I().GetPlayerManager().GetPlayers();
+    return NetworkServiceLocator::I().PlayerManager().GetPlayers();
 }
 
 std::shared_ptr<IPlayer> FindGamePlayer(const std::string& id) {
-    return NetworkServiceLocator::I().GetPlayerManager().GetPlayer(id);
+    return NetworkServiceLocator::I().PlayerManager().GetPlayer(id);
 }
 
 std::string OwnNetworkPlayerId() {

@@ -36,7 +36,7 @@ void HostSaveNotices::Tick(const SaveTrouble& trouble, std::int64_t tick) {
         }
     }
     if (everyone) _told.clear();
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
         auto* player = dynamic_cast<PlayerNetworkBehaviour*>(record.NetworkPlayer);
         if (player == nullptr) continue;
         if (_cause == SaveTrouble::Cause::None) {

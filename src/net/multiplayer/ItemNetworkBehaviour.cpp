@@ -31,7 +31,7 @@ Vector2i ChunkOf(glm::vec3 position) {
 /// The networked player through which the host tells every device of the world's items: the first
 /// registered player that has one; none while nobody plays.
 INetworkBehaviour* Announcer() {
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers())
         if (record.NetworkPlayer != nullptr) return record.NetworkPlayer;
     return nullptr;
 }
@@ -68,11 +68,11 @@ DropableItemPtr ItemNetworkBehaviour::InitNetworkItem(DropManagerServer& drops, 
     _released = false;
     _position = position;
     _chunkPos = ChunkOf(position);
-    _item = std::make_shared<DropableItem>(position, item, 0);
+    _item = std::make_shared<vm::DropableItem>(position, item, 0);
     // Followed before it falls: it may land in a player's reach at once.
     const DropableItemPtr carried = _item;
     _pickUp = carried->OnPickUp.Subscribe(
-        [this](DropableItem&, const std::string& playerId) { OnPickUp(playerId); });
+        [this](vm::DropableItem&, const std::string& playerId) { OnPickUp(playerId); });
     drops.AddAndDrop(carried, true);
     AfterDrop();
     return carried;
@@ -84,8 +84,8 @@ void ItemNetworkBehaviour::RegisterItem(DropManagerServer& drops, const Dropable
     _position = item->ItemPosition();
     _chunkPos = ChunkOf(_position);
     _item = item;
-    _pickUp =
-        item->OnPickUp.Subscribe([this](DropableItem&, const std::string& playerId) { OnPickUp(playerId); });
+    _pickUp = item->OnPickUp.Subscribe(
+        [this](vm::DropableItem&, const std::string& playerId) { OnPickUp(playerId); });
     drops.AddItem(item);
     if (drop) item->Drop(false);
     AfterDrop();
@@ -101,6 +101,10 @@ void ItemNetworkBehaviour::AfterDrop() {
     }
 }
 
+void ItemNetworkBehaviour::OnPositionChanged() {
+    _position = _item->ItemPosition();
+}
+
 void ItemNetworkBehaviour::AnnounceAgain() {
     // Not told yet (it changed while it fell): the first word will hold the new count.
     if (IsClientCopy() || !_item || !_announced) return;
@@ -109,7 +113,7 @@ void ItemNetworkBehaviour::AnnounceAgain() {
 
 void ItemNetworkBehaviour::OnPickUp(const std::string& playerId) {
     if (IsClientCopy() || !_item) return;
-    const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(playerId);
+    const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(playerId);
     if (record == nullptr) return;
     INetworkBehaviour* networked = record->NetworkPlayer;
     auto* player = dynamic_cast<PlayerBase*>(record->Player.get());
@@ -132,8 +136,7 @@ void ItemNetworkBehaviour::DisposeNetworkItem() {
     _announced = false;
     _pickUp.Disconnect();
     _position = kReleasedPosition;
-    _item.reset();
-    _chunkPos = {0, 0};
+    DisposeItem();
     _released = true;
     Disabled.Raise(*this);
 }
@@ -157,8 +160,16 @@ void ItemNetworkBehaviour::InitClientItem(const vm::Item& item, glm::vec3 rotati
 }
 
 void ItemNetworkBehaviour::Dispose() {
-    DisableItemOnClient();
-    _shownItem.reset();
+    DisposeItem();
+}
+
+void ItemNetworkBehaviour::DisposeItem() {
+    // The host's item itself is the drop manager's to remove.
+    if (IsClientCopy()) {
+        DisableItemOnClient();
+        _shownItem.reset();
+    }
+    _item.reset();
     _chunkPos = {0, 0};
 }
 
@@ -168,12 +179,13 @@ void ItemNetworkBehaviour::DisableItemOnClient() {
     item->Dispose();
 }
 
-void ItemNetworkBehaviour::ShowOnClient() {
+void ItemNetworkBehaviour::DropItem() {
     DropManagerRemote* drops = RemoteDrops();
     if (drops == nullptr || !_shownItem) return;
     DisableItemOnClient();
     // Made again where the host last said: it may have moved while its column was away.
-    _item = std::make_shared<DropableItem>(_position, _rotation, _meshRotation, _onGround, *_shownItem, 0);
+    _item =
+        std::make_shared<vm::DropableItem>(_position, _rotation, _meshRotation, _onGround, *_shownItem, 0);
     drops->Drop(_position, _item);
     _hadObject = _item->GetItemGO() != nullptr;
 }
@@ -186,7 +198,7 @@ void ItemNetworkBehaviour::OnStart() {
 void ItemNetworkBehaviour::OnFrame() {
     if (!IsClientCopy()) {
         // The devices follow the item as it falls and glides.
-        if (_item) _position = _item->ItemPosition();
+        if (_item) OnPositionChanged();
         return;
     }
     IServiceLocator* services = ServiceLocator::Instance();
@@ -199,7 +211,7 @@ void ItemNetworkBehaviour::OnFrame() {
         return;
     }
     // Shown again when its object went back to the pool (its column was rebuilt, say).
-    if (!_item || (_hadObject && _item->GetItemGO() == nullptr)) ShowOnClient();
+    if (!_item || (_hadObject && _item->GetItemGO() == nullptr)) DropItem();
 }
 
 void ItemNetworkBehaviour::OnDestroy() {

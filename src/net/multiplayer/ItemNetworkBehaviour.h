@@ -34,7 +34,7 @@ class ItemNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     /// On a device, an item being shown glides to the new place.
     void SetPosition(Vector3f position);
     /// The item carried; null when none.
-    const DropableItemPtr& Carried() const { return _item; }
+    const DropableItemPtr& DropableItem() const { return _item; }
     /// Released and waiting in the host's pool.
     bool IsReleased() const { return _released; }
     void SetReleased(bool released) { _released = released; }
@@ -71,9 +71,14 @@ class ItemNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
   private:
     /// The host side of putting an item into the world: follow it and announce it.
     void AfterDrop();
+    /// A device puts its copy into the world again where the host last said.
+    void DropItem();
+    /// The object forgets its item; a device's copy leaves the world with it.
+    void DisposeItem();
     /// A device hides its copy while the column is gone, keeping the item for its return.
     void DisableItemOnClient();
-    void ShowOnClient();
+    /// The host's item moved: the place the devices follow.
+    void OnPositionChanged();
     bool IsClientCopy() const;
     /// The host's pick-up: the player who took it hears which stack it went to.
     void OnPickUp(const std::string& playerId);

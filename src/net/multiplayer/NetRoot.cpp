@@ -134,7 +134,7 @@ bool NetRoot::ModeCanWrite(AccessMode mode) {
 
 void NetRoot::UpdatePermissions(std::vector<WorldDataAccess> accesses) {
     std::lock_guard lock(_accessLock);
-    PlayerManager& players = NetworkServiceLocator::I().GetPlayerManager();
+    PlayerManager& players = NetworkServiceLocator::I().PlayerManager();
     using Entries = std::unordered_set<const WorldDataAccess*, WorldDataAccessPlayerComparer,
                                        WorldDataAccessPlayerComparer>;
     Entries kept, removed;

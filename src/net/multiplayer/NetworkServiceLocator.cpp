@@ -117,7 +117,7 @@ NetworkServiceLocatorInstance::NetworkServiceLocatorInstance(bool listensForRemo
 void NetworkServiceLocatorInstance::OnPlayerRemoved(const NetPlayer& record) {
     if (!IsJoinedClient()) return;
     if (record.Id != OwnPlayerId()) return;
-    GameInProgress = false;
+    _gameInProgress = false;
     auto* services = ServiceLocator::Instance();
     if (!services || services->IsExitInProgress()) return;
     engine::Stage& stage = services->GetStage();
@@ -161,8 +161,8 @@ bool NetworkServiceLocatorInstance::IsOnlineClient() const {
 }
 
 void NetworkServiceLocatorInstance::OnServerInitialized() {
-    if (GameInProgress) return;
-    GameInProgress = true;
+    if (_gameInProgress) return;
+    _gameInProgress = true;
     auto* services = ServiceLocator::Instance();
     if (IsMultiplayer() && services) services->GetStage().LoadScene("world");
 }
@@ -175,13 +175,14 @@ void NetworkServiceLocatorInstance::PollServices() {
 }
 
 void NetworkServiceLocatorInstance::Disconnect() {
-    _onlineHooks.clear();
     _worldHolder->StopMulticasting();
-    _postgreLog.Init(nullptr);
+    _onlineHooks.clear();
     _javaAdapterClient->Close();
-    if (_javaAdapterServer) _javaAdapterServer->Close();
     _serverInitialized.Disconnect();
     _javaClient->Disconnect({});
+    // The event log lets go of the service link before the link closes.
+    _postgreLog.Init(nullptr);
+    if (_javaAdapterServer) _javaAdapterServer->Close();
     if (_javaServer) _javaServer->Stop();
 }
 
@@ -190,7 +191,7 @@ void ResizePools() {
     auto* services = ServiceLocator::Instance();
     if (auto* pools = services ? services->PoolManager() : nullptr)
         pools->ResizePoolsByFactor(
-            static_cast<int>(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().size()));
+            static_cast<int>(NetworkServiceLocator::I().PlayerManager().GetNetPlayers().size()));
 }
 }  // namespace
 
@@ -362,7 +363,7 @@ std::string NetworkServiceLocatorInstance::OwnPlayerId() {
 
 void NetworkServiceLocatorInstance::KeepRoot(NetRootSettings settings) {
     if (_netRoot) throw std::logic_error("Root is already set!");
-    _netRoot = std::make_unique<NetRoot>(std::move(settings));
+    _netRoot = std::make_unique<vm::NetRoot>(std::move(settings));
     _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
 }
 
@@ -504,9 +505,9 @@ void NetworkServiceLocatorInstance::OnServerConnected(std::int32_t worldId, cons
     if (auto* services = ServiceLocator::Instance()) services->GameData().WorldData.WorldId = worldId;
 }
 
-void NetworkServiceLocatorInstance::OnPlayerAuthorized(const std::string& publicKey,
-                                                       const std::string& privateKey) {
-    PlayerAuthorized.Raise(publicKey, privateKey);
+void NetworkServiceLocatorInstance::OnPlayerAuthorized(const std::string& /*publicKey*/,
+                                                       const std::string& /*privateKey*/) {
+    PlayerAuthorized.Raise(*this);
     _javaAdapterClient->SendGetFriends();
 }
 

@@ -46,9 +46,11 @@ class INetworkServiceLocator : public INetworkRole {
   public:
     virtual ~INetworkServiceLocator() = default;
 
-    virtual NetRoot* GetNetRoot() const = 0;
+    virtual bool GameInProgress() const = 0;
+    virtual void SetGameInProgress(bool inProgress) = 0;
+    virtual vm::NetRoot* NetRoot() const = 0;
     virtual NetworkTransport* Transport() const = 0;
-    virtual vm::PlayerManager& GetPlayerManager() = 0;
+    virtual vm::PlayerManager& PlayerManager() = 0;
     virtual INetworkBehaviour* LocalPlayer() const = 0;
     virtual vm::JavaServer* JavaServer() const = 0;
     virtual vm::JavaClient* JavaClient() const = 0;
@@ -107,7 +109,7 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     /// Fixes the network role for the rest of the process. Throws std::logic_error "Root is
     /// already set!" on a second call.
     void SetNetRoot(NetRootSettings settings) override;
-    NetRoot* GetNetRoot() const override { return _netRoot.get(); }
+    vm::NetRoot* NetRoot() const override { return _netRoot.get(); }
 
     /// The command, chunk and spare channel ports when nothing else is given.
     static constexpr std::array<int, 3> kDefaultPorts = {9702, 9703, 9704};
@@ -140,7 +142,7 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     /// player is told "not connected". Always false in this build.
     bool LoadWorld(const WorldData& world) override;
 
-    vm::PlayerManager& GetPlayerManager() override { return _playerManager; }
+    vm::PlayerManager& PlayerManager() override { return _playerManager; }
     /// The replicated creatures of the game being played.
     vm::NetworkEntityManager& NetworkEntityManager() override { return _networkEntityManager; }
     /// This device's own networked player, from its start until it goes; none on a host.
@@ -179,8 +181,8 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     bool IsOnlineClient() const;
     /// Signs the player in to the online service: authorization with the stored keys, else registration.
     void Authorize() override;
-    /// The online service accepted the player: public and private key.
-    engine::Event<const std::string&, const std::string&> PlayerAuthorized;
+    /// The online service accepted the player; the registry is the sender.
+    engine::Event<INetworkServiceLocator&> PlayerAuthorized;
     /// Takes what the world service and its client received; every frame, main thread.
     void PollServices();
     /// The host reports the chosen world running: the world scene loads, once per game.
@@ -223,7 +225,8 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     void TickRelayStarted(engine::Stage& stage) override;
 
     /// A multiplayer world scene has been entered and not yet left.
-    bool GameInProgress = false;
+    bool GameInProgress() const override { return _gameInProgress; }
+    void SetGameInProgress(bool inProgress) override { _gameInProgress = inProgress; }
 
   protected:
     /// `listensForRemovals`: a client whose own record goes has lost its host.
@@ -266,10 +269,11 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     engine::Connection _joinRefusalShown;  // until the menu that tells a refused join why is back
     std::unique_ptr<vm::JavaServer> _javaServer;
     engine::Connection _serverInitialized;
-    std::unique_ptr<NetRoot> _netRoot;
+    std::unique_ptr<vm::NetRoot> _netRoot;
+    bool _gameInProgress = false;
     std::unique_ptr<vm::WorldHolder> _worldHolder;
     std::unique_ptr<NetworkTransport> _transport;
-    PlayerManager _playerManager;
+    vm::PlayerManager _playerManager;
     vm::NetworkEntityManager _networkEntityManager;
     TickNetworkBehaviour* _serverTick = nullptr;
     vm::ServerNetworkBehaviour* _serverNetworkBehaviour = nullptr;

@@ -18,7 +18,7 @@ namespace {
 
 void NetworkServiceLocatorTest::SetNetRoot(NetRootSettings settings) {
     KeepRoot(std::move(settings));
-    if (GetNetRoot()->IsOrlo()) {
+    if (NetRoot()->IsOrlo()) {
         ConnectBridgeAsGiven();
         return;
     }

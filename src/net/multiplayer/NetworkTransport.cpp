@@ -24,7 +24,7 @@ void NetworkTransport::SendBuildToBuildManager(const NetBuildData& build, const 
         player->SendCommandBuild(build, use);
 }
 
-void NetworkTransport::SendUseToBuildManager(const NetUseData& use) const {
+void NetworkTransport::SendUseToBuildManager(const IInteractable* /*block*/, const NetUseData& use) const {
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandUse(use);
 }
@@ -124,6 +124,7 @@ void NetworkTransport::SendItemBought(const Item& item) const {
 }
 
 void NetworkTransport::ConnectToServer(const WorldData& /*world*/) const {
+    if (!_isMultiplayer) return;
     if (auto* services = ServiceLocator::Instance()) services->GetStage().LoadScene("world");
 }
 

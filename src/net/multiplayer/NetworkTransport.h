@@ -10,6 +10,7 @@
 namespace vm {
 
 struct WorldData;
+class IInteractable;
 
 /// What gameplay calls for each action a host must hear of; gameplay never talks to the network
 /// itself. In single player every call does nothing, except that leaving runs its callback at once.
@@ -30,9 +31,9 @@ class NetworkTransport {
     void SendDigToBuildManager(const NetDigData& digData) const;
     /// The local player tapped a block: what it used or built against ("CmdBuild").
     void SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) const;
-    /// Only the use record travels, never the block object ("CmdUse"). Nothing calls it: a tap
-    /// travels as "CmdBuild".
-    void SendUseToBuildManager(const NetUseData& use) const;
+    /// The local player used `block`; only the use record travels, never the block object ("CmdUse").
+    /// Nothing calls it: a tap travels as "CmdBuild".
+    void SendUseToBuildManager(const IInteractable* block, const NetUseData& use) const;
     void SendEatToBuildManager() const;
     /// The local player shot or threw ("CmdShoot").
     void SendShootToBuildManager(const NetShootData& shootData) const;
@@ -64,7 +65,8 @@ class NetworkTransport {
     /// Leaves the host; `onComplete` runs once the connection is closed (at once when there is none).
     void SendPlayerDisconnected(const std::function<void()>& onComplete) const;
 
-    /// Loads the world scene. Nothing calls it: a joined game's scene loads when its host is ready.
+    /// Loads the world scene in a multiplayer game. Nothing calls it: a joined game's scene loads when
+    /// its host is ready.
     void ConnectToServer(const WorldData& world) const;
     /// Nothing to release: the registry drops the facade itself.
     void Unload() const {}
@@ -84,7 +86,7 @@ class ITransport {
     virtual void ConnectToServer(const WorldData& world) = 0;
     virtual void SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) = 0;
     virtual void SendDigToBuildManager(const NetDigData& dig) = 0;
-    virtual void SendUseToBuildManager(const NetUseData& use) = 0;
+    virtual void SendUseToBuildManager(const IInteractable* block, const NetUseData& use) = 0;
     virtual void SendEatToBuildManager() = 0;
     virtual void SendShootToBuildManager(const NetShootData& shot) = 0;
     virtual void SendHit(const NetHitData& hit) = 0;
@@ -112,7 +114,7 @@ class LocalTransport final : public ITransport {
     void ConnectToServer(const WorldData&) override {}
     void SendBuildToBuildManager(const NetBuildData&, const NetUseData&) override {}
     void SendDigToBuildManager(const NetDigData&) override {}
-    void SendUseToBuildManager(const NetUseData&) override {}
+    void SendUseToBuildManager(const IInteractable*, const NetUseData&) override {}
     void SendEatToBuildManager() override {}
     void SendShootToBuildManager(const NetShootData&) override {}
     void SendHit(const NetHitData&) override {}

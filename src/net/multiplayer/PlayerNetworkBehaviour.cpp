@@ -239,7 +239,7 @@ void PlayerNetworkBehaviour::OnDestroy() {
         network.PostgreLog().SendClientDisconnected(_arrivalReported, cell.x, cell.y, cell.z,
                                                     std::to_string(Connection().RpcConnectionId));
     }
-    auto& players = network.GetPlayerManager();
+    auto& players = network.PlayerManager();
     if (const NetPlayer* record = players.GetNetPlayer(_playerId); record && record->NetworkPlayer == this)
         players.RemovePlayer(_playerId);
     if (RemotePlayer() != nullptr) {
@@ -287,7 +287,7 @@ void PlayerNetworkBehaviour::RegisterRecord() {
     record.Player = _player;
     record.IsConnected = true;
     record.NetworkPlayer = this;
-    NetworkServiceLocator::I().GetPlayerManager().AddPlayer(record);
+    NetworkServiceLocator::I().PlayerManager().AddPlayer(record);
 }
 
 void PlayerNetworkBehaviour::InitPlayer() {
@@ -339,7 +339,7 @@ void PlayerNetworkBehaviour::InitServerPlayer() {
                                                      *_netWorldData.PlayerData);
     _player = std::shared_ptr<IPlayer>(static_cast<IPlayer*>(&player), [](IPlayer*) {});
     RegisterRecord();
-    const NetRoot* root = network.GetNetRoot();
+    const NetRoot* root = network.NetRoot();
     player.Init(_playerId, settings.NickName.value_or(""), settings.Gender,
                 root != nullptr && root->IsCanWrite(_playerId));
     player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
@@ -431,7 +431,7 @@ void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
     // On a local-network host the stored player is given only to whoever proves the key its id is
     // bound to, and the first key proven for an id binds it. A server of the online service takes the
     // ids the service names.
-    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    const NetRoot* root = NetworkServiceLocator::I().NetRoot();
     const bool binds = root != nullptr && !root->IsOrlo();
     const rpc::IRpcServer* server =
         binds && rpc::OrvikNetworkManager::I() ? rpc::OrvikNetworkManager::I()->ServerRpc() : nullptr;
@@ -494,7 +494,7 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
         PlayerSerializer::SetPlayerData(saves->Game(), record, true, _playerId);
     }
     *_netWorldData.World = world;
-    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    const NetRoot* root = NetworkServiceLocator::I().NetRoot();
     _netWorldData.CanWrite = root != nullptr && root->IsCanWrite(_playerId);
     InitPlayer();
     if (!_initialized) return;

@@ -63,7 +63,7 @@ bool BuildHere(const BuildBlueprintData& build) {
     const Blueprint* blueprint = cache && world ? cache->TryGetValue(*build.BlueprintId) : nullptr;
     if (blueprint == nullptr) return false;
     std::vector<Vector3i> players;
-    for (const auto& player : NetworkServiceLocator::I().GetPlayerManager().GetPlayers())
+    for (const auto& player : NetworkServiceLocator::I().PlayerManager().GetPlayers())
         if (player) players.push_back(player->CurrentPosWorld());
     BlueprintCamera::BuildBlueprint(*blueprint, *world, build.Position,
                                     static_cast<BlueprintRotation>(build.Rotation), build.Instant, players);
@@ -97,7 +97,7 @@ std::span<const rpc::NetworkMethodInfo> SharedWorldMessages::ClientRpcs() {
 }
 
 std::optional<std::string> SharedWorldMessages::SendWorldChanges(const NetWorldChanges& batch) {
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
         auto* player = dynamic_cast<PlayerNetworkBehaviour*>(record.NetworkPlayer);
         if (player == nullptr || !player->IsServer() || !player->Connection().Connected()) continue;
         player->SendWorldChanges(batch);

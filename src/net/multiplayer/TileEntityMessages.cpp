@@ -170,7 +170,7 @@ TileEntityPeer* TileEntityMessages::PeerOf(const IPlayer* player) {
 
 INetworkBehaviour* TileEntityMessages::NetworkOf(const IPlayer* player) {
     if (player == nullptr) return nullptr;
-    const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(player->PlayerId());
+    const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(player->PlayerId());
     if (record == nullptr || record->Player.get() != player) return nullptr;
     return record->NetworkPlayer;
 }
@@ -457,16 +457,18 @@ void TileEntityMessages::SendCommandCloseChest(TileEntityPeer& peer, const Vecto
 void TileEntityMessages::RpcOpenChest(TileEntityPeer& peer, const Vector3i& pos, const bool& success,
                                       const std::vector<ItemData>& items) {
     engine::LogInfo("RpcOpenChest: world position - {}, success - {}", pos.ToString(), success);
+    if (success) {
+        for (const ItemData& record : items)
+            engine::LogInfo("({}: {}, {}, {})", record.BackpackId, static_cast<int>(record.ItemId),
+                            record.DecorId, record.StackCount);
+    }
     if (!OpenTileEntityCheck(peer, pos, success)) return;
     const TileEntitySide side = peer.TileSide();
     auto chest = side.Tiles ? side.Tiles->GetChestManager().GetChest(pos) : nullptr;
     if (!chest) return;
     std::vector<ItemPtr> converted;
-    for (const ItemData& record : items) {
-        engine::LogInfo("({}: {}, {}, {})", record.BackpackId, static_cast<int>(record.ItemId),
-                        record.DecorId, record.StackCount);
+    for (const ItemData& record : items)
         if (ItemPtr item = DataMapper::Convert(record)) converted.push_back(std::move(item));
-    }
     chest->UnLock();
     chest->Lock(side.Player);
     // The primary half's copy holds both halves' stacks now; the other half's copy, still as its
@@ -842,12 +844,12 @@ SleepPeers TileEntityMessages::NetworkSleepPeers() {
     }
     peers.role = SleepPeers::Role::Host;
     auto each = [](const auto& send) {
-        for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().Snapshot()) {
+        for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().Snapshot()) {
             if (record.NetworkPlayer != nullptr) send(*record.NetworkPlayer);
         }
     };
     peers.playerCount = [] {
-        return static_cast<int>(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().size());
+        return static_cast<int>(NetworkServiceLocator::I().PlayerManager().GetNetPlayers().size());
     };
     peers.tellReady = [each](bool ready) {
         each([ready](INetworkBehaviour& p) { p.SendReadyToSleep(ready); });
@@ -924,7 +926,7 @@ void TileEntityMessages::RpcPutInBedSleepingPlayer(TileEntityPeer& peer, const s
                                                    const Vector3i& bed) {
     const TileEntitySide side = peer.TileSide();
     if (side.Tiles == nullptr) return;
-    std::shared_ptr<IPlayer> player = NetworkServiceLocator::I().GetPlayerManager().GetPlayer(playerId);
+    std::shared_ptr<IPlayer> player = NetworkServiceLocator::I().PlayerManager().GetPlayer(playerId);
     if (!player) {
         engine::LogError("Player with id {} is null!", playerId);
         return;

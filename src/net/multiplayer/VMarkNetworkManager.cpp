@@ -20,7 +20,7 @@ namespace vm {
 
 std::string_view VMarkNetworkManager::IdentityRefusal(std::string_view userId, std::string_view key,
                                                       std::string_view ticket) const {
-    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    const NetRoot* root = NetworkServiceLocator::I().NetRoot();
     if (root == nullptr) return {};
     // On a server of the online service the service vouches for the players it lets in, each with a
     // ticket for this server; their keys bind nothing there.

@@ -26,7 +26,7 @@ WeatherController* Weather() {
 /// Every networked player of the registry, in its order.
 template <class F>
 void ForEachPlayer(F&& f) {
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
         if (auto* player = dynamic_cast<PlayerNetworkBehaviour*>(record.NetworkPlayer)) f(*player);
     }
 }
@@ -115,7 +115,7 @@ void WorldEventMessages::SendCommandPlayExplosion(PlayerNetworkBehaviour& self,
 }
 
 void WorldEventMessages::AnnounceExplosion(const glm::vec3& position, float power) {
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
         auto* player = dynamic_cast<PlayerNetworkBehaviour*>(record.NetworkPlayer);
         if (player == nullptr) continue;
         SendCommandPlayExplosion(*player, {DataMapper::Convert(position), power});

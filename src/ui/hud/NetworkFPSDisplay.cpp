@@ -30,7 +30,7 @@ std::string NetworkFPSDisplay::GetNetworkState() {
     text += fmt::format("\nBig messages received: {0}", client ? client->ReceivedBigMessagesCount() : 0);
     text += fmt::format("\nRpc buffers: {0}, {1}", client ? client->ServerResponceBuffLength() : 0,
                         client ? client->SyncVarBuffLength() : 0);
-    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+    for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
         const auto* player = dynamic_cast<const PlayerNetworkBehaviour*>(record.NetworkPlayer);
         if (player == nullptr) continue;
         text += fmt::format("\nPlayer #{0}: {1}", player->Connection().UserId, player->TaskCount());

@@ -135,7 +135,7 @@ void PlayerHUD::LoadWindows() {
     {
         // The chat speaks only on a device joined to a host.
         auto& network = NetworkServiceLocator::I();
-        PlayerManager* players = network.IsJoinedClient() ? &network.GetPlayerManager() : nullptr;
+        PlayerManager* players = network.IsJoinedClient() ? &network.PlayerManager() : nullptr;
         _chatController = std::make_unique<ChatController>(*this, LoadLayoutInto(*_root, "chat.json"),
                                                            _root->Find("ChatButton"), players);
         _chatController->SetSender([](const std::string& line) {
@@ -320,7 +320,7 @@ void PlayerHUD::Init(PlayerClient& player) {
     targets.PortalPosition = [&player] { return player.Record().PortalPosition; };
     _compassViewer->Init(GetStage(), player, std::move(targets));
     if (NetworkServiceLocator::I().IsJoinedClient())
-        _compassViewer->SetPlayers(&NetworkServiceLocator::I().GetPlayerManager());
+        _compassViewer->SetPlayers(&NetworkServiceLocator::I().PlayerManager());
     _chatController->Init(&player);
     if (EventManager* events =
             ServiceLocator::Instance() ? ServiceLocator::Instance()->EventManager() : nullptr) {

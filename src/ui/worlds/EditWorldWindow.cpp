@@ -48,7 +48,7 @@ constexpr std::size_t kMaxUploadFileBytes = std::size_t{256} << 20;
 
 /// The world goes to the online service rather than to a local-network host.
 bool PlaysOnline() {
-    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    const NetRoot* root = NetworkServiceLocator::I().NetRoot();
     return root && root->IsOrlo();
 }
 
@@ -326,7 +326,7 @@ void EditSingleplayerWorldWindow::OnShareStarted() {
         std::string owner;
         if (online) {
             if (JavaPlayerData* identity = network.JavaPlayerData()) owner = identity->PlayerPublicKey();
-        } else if (NetRoot* root = network.GetNetRoot()) {
+        } else if (NetRoot* root = network.NetRoot()) {
             owner = root->UserId();
         }
         PlayerSerializer::UpdateWorldOwner(shared, owner);

@@ -44,7 +44,7 @@ class RegisteredPlayers {
     }
 
   private:
-    static PlayerManager& Registry() { return NetworkServiceLocator::I().GetPlayerManager(); }
+    static PlayerManager& Registry() { return NetworkServiceLocator::I().PlayerManager(); }
     std::vector<std::string> _ids;
 };
 

@@ -162,7 +162,7 @@ class ChunkTransferLoopback : public ::testing::Test {
         record.NetworkPlayer = host->Player(kUserId, false);
         record.Player = walker;
         record.IsConnected = true;
-        NetworkServiceLocator::I().GetPlayerManager().AddPlayer(record);
+        NetworkServiceLocator::I().PlayerManager().AddPlayer(record);
     }
     void TearDown() override {
         gClientStreamer = nullptr;

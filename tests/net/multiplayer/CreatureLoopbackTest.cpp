@@ -454,7 +454,7 @@ TEST_F(CreatureLoopback, ACreatureThatHeedsAPlayerHeedsEachJoinedOneOnAHostWithN
 TEST_F(CreatureLoopback, CapsAreCountedOverEachPlayersOwnWindow) {
     // A's window is 3 columns wide, B's 5; both hold the spawn's column.
     ASSERT_TRUE(Run([] {
-        const auto windows = NetworkServiceLocator::I().GetPlayerManager().ChunkInterestSnapshot();
+        const auto windows = NetworkServiceLocator::I().PlayerManager().ChunkInterestSnapshot();
         return windows->size() == 2;
     }));
     Chunk* shared = GetWorld().GetChunk(8, 8);
@@ -464,7 +464,7 @@ TEST_F(CreatureLoopback, CapsAreCountedOverEachPlayersOwnWindow) {
         for (int i = 0; i < 2; ++i)
             ASSERT_NE(Spawn(EntityId::Pig, Ground(16 * column - 10 + 4 * i, 8)), nullptr);
     }
-    const auto windows = NetworkServiceLocator::I().GetPlayerManager().GetPlayersByChunkPos(shared->Origin());
+    const auto windows = NetworkServiceLocator::I().PlayerManager().GetPlayersByChunkPos(shared->Origin());
     ASSERT_EQ(windows.size(), 2u);
     std::map<std::string, int> counts;
     for (const ChunkInterest& window : windows)
@@ -480,7 +480,7 @@ TEST_F(CreatureLoopback, CapsAreCountedOverEachPlayersOwnWindow) {
     int served = 0;
     const auto countedForA = [&] {
         for (const ChunkInterest& window :
-             NetworkServiceLocator::I().GetPlayerManager().GetPlayersByChunkPos(shared->Origin()))
+             NetworkServiceLocator::I().PlayerManager().GetPlayersByChunkPos(shared->Origin()))
             if (window.Id == kA) return Spawner().PlayerMobsCount(window, MobType::Animal);
         return -1;
     };

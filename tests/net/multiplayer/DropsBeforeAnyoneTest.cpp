@@ -32,7 +32,7 @@ class DropsBeforeAnyone : public test::HostedWorld {
         lying = Drops().Drop(glm::vec3(400.5f, 12.0f, 400.5f), *sticks);
         ASSERT_TRUE(lying);
         for (ItemNetworkBehaviour* carrier : Drops().NetworkItems())
-            if (carrier->Carried() == lying) networkId = carrier->NetworkId();
+            if (carrier->DropableItem() == lying) networkId = carrier->NetworkId();
         ASSERT_NE(networkId, 0) << "the host shares the item through an object";
     }
 

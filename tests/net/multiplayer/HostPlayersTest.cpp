@@ -147,7 +147,7 @@ TEST_F(HostPlayers, AWidenedViewPausesNaturalSpawningUntilTheWholeWindowHasLoade
     SpawnManagerBase& spawner = *ServiceLocator::Instance()->SpawnManager();
     ASSERT_TRUE(Run([&] { return spawner.WorldFinished(); })) << "the first windows load";
     const auto bLoaded = [&] {
-        const auto chunks = NetworkServiceLocator::I().GetPlayerManager().GetPlayerChunks(kB, GetWorld());
+        const auto chunks = NetworkServiceLocator::I().PlayerManager().GetPlayerChunks(kB, GetWorld());
         return chunks.size() == 25 &&
                std::none_of(chunks.begin(), chunks.end(), [](const Chunk* c) { return c == nullptr; });
     };

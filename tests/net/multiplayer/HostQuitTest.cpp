@@ -92,7 +92,7 @@ TEST_F(HostQuit, NoPlayerStopsTheHostAndItsOwnQuitKeepsABlockThatWasFallingThen)
     const std::filesystem::path folder = services.SaveManager()->WorldFolder();
 
     JavaClient service;
-    service.Init("127.0.0.1", NetworkServiceLocator::I().GetNetRoot()->Settings().ServicePort, "4242");
+    service.Init("127.0.0.1", NetworkServiceLocator::I().NetRoot()->Settings().ServicePort, "4242");
     int refused = 0;
     auto hook = service.OnRefused.Subscribe([&](const BaseData& answer) {
         if (answer.Action == Actions::KillServer && answer.Error == Error::AccessDenied) ++refused;

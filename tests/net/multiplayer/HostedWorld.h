@@ -129,9 +129,9 @@ class HostedWorld : public ::testing::Test {
             const auto folder = PathHelper::WorldPath(world.WorldName, world.WorldId, false);
             std::filesystem::create_directories(folder);
             ASSERT_TRUE(WorldSerializer().Serialize(folder, stored, std::nullopt));
-            ASSERT_TRUE(NetworkServiceLocator::I().GetNetRoot()->LoadWorld(payload, {}));
+            ASSERT_TRUE(NetworkServiceLocator::I().NetRoot()->LoadWorld(payload, {}));
         } else {
-            ASSERT_TRUE(NetworkServiceLocator::I().GetNetRoot()->CreateNewWorld(payload, {}));
+            ASSERT_TRUE(NetworkServiceLocator::I().NetRoot()->CreateNewWorld(payload, {}));
         }
         ASSERT_TRUE(Run([] {
             auto* services = ServiceLocator::Instance();
@@ -286,7 +286,7 @@ class HostedWorld : public ::testing::Test {
     }
 
     static PlayerNetworkBehaviour* Host(const std::string& id) {
-        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+        const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(id);
         if (record != nullptr) return dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer);
         for (auto* copy : rpc::OrvikNetworkManager::I()->GetStage().FindAllByType<PlayerNetworkBehaviour>())
             if (copy->Connection().UserId == id) return copy;

@@ -615,7 +615,7 @@ TEST_F(HostileClient, ARandomOrMutatedByteStreamOnEachOfTheThreePortsLeavesTheHo
     }
 
     // The world service's TCP port: a stream of noise, then framed requests with mutations.
-    const int port = NetworkServiceLocator::I().GetNetRoot()->Settings().ServicePort;
+    const int port = NetworkServiceLocator::I().NetRoot()->Settings().ServicePort;
     auto open = [&] {
         const int s = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in to{};
@@ -1023,7 +1023,7 @@ TEST_F(HostileClient, PeersThatGreetAgainAndAgainFromManyAddressesNeverKeepAPlay
 // service still answers an honest player.
 TEST_F(HostileClient, ConnectionsThatNeverSayTheirHandshakeAreBoundedInCountAndBytesAndClosedSoon) {
     hostStall = std::chrono::milliseconds(30);  // the host's own pace, as above
-    const int port = NetworkServiceLocator::I().GetNetRoot()->Settings().ServicePort;
+    const int port = NetworkServiceLocator::I().NetRoot()->Settings().ServicePort;
     auto open = [&](const std::string& from) {
         const int s = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in local{};
@@ -1324,7 +1324,7 @@ TEST_F(HostileClient, AfterEveryAttackTheHonestPlayersPlayOnAndTheStoredWorldsOp
     ASSERT_TRUE(Run([&] { return impostor.Count(rpc::RpcCommands::RpcJoinRefused) == 1; }));
 
     // A player of the world service asks the host to stop, and to rewrite the stopped world.
-    const int port = NetworkServiceLocator::I().GetNetRoot()->Settings().ServicePort;
+    const int port = NetworkServiceLocator::I().NetRoot()->Settings().ServicePort;
     JavaClient service;
     service.Init("127.0.0.1", port, "4243");
     int refused = 0;
@@ -1501,7 +1501,7 @@ class HostileClientOnADedicatedServer : public test::HostedWorld {
             {"-bridge_host", "ws://127.0.0.1:" + std::to_string(FreePort(SOCK_STREAM)), "-uuid",
              "hostile-ticket-test"});
     }
-    void BeforeWorld() override { NetworkServiceLocator::I().GetNetRoot()->SetJoinKey(kJoinKey); }
+    void BeforeWorld() override { NetworkServiceLocator::I().NetRoot()->SetJoinKey(kJoinKey); }
 
     /// Each handshake under `raw`'s id with one ticket, and the refusal each brought.
     std::map<std::string, std::string> Tried(

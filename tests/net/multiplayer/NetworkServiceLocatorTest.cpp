@@ -51,9 +51,9 @@ TEST_F(NetworkRoles, APlayersGameIsAClientThatIsMultiplayerOnlyWithAMultiplayerF
     EXPECT_TRUE(network.IsMultiplayer());
     network.Unload();
     EXPECT_FALSE(network.IsMultiplayer());
-    const std::string id = network.GetNetRoot()->UserId();
+    const std::string id = network.NetRoot()->UserId();
     EXPECT_EQ(id.size(), 6u);
-    EXPECT_EQ(network.GetNetRoot()->UserId(), id);
+    EXPECT_EQ(network.NetRoot()->UserId(), id);
     EXPECT_EQ(network.OwnPlayerId(), id);  // not bridged to the backend
 }
 
@@ -73,7 +73,7 @@ TEST_F(NetworkRoles, ASinglePlayerFacadeRunsTheLeavingCallbackOnce) {
 }
 
 TEST_F(NetworkRoles, TheRegistryKeepsOneRecordPerIdAndFindsTheLocalPlayer) {
-    auto& players = network.GetPlayerManager();
+    auto& players = network.PlayerManager();
     std::vector<std::string> added, removed;
     auto a = players.OnPlayerAdded.Subscribe([&](const NetPlayer& p) { added.push_back(p.Id); });
     auto r = players.OnPlayerRemoved.Subscribe([&](const NetPlayer& p) { removed.push_back(p.Id); });
@@ -97,7 +97,7 @@ TEST_F(NetworkRoles, TheRegistryKeepsOneRecordPerIdAndFindsTheLocalPlayer) {
 }
 
 TEST_F(NetworkRoles, TheRegistryRemovesARecordByItselfAndGivesTheOwnerTheNamelessOneOnAHost) {
-    auto& players = network.GetPlayerManager();
+    auto& players = network.PlayerManager();
     std::vector<std::string> removed;
     auto r = players.OnPlayerRemoved.Subscribe([&](const NetPlayer& p) { removed.push_back(p.Id); });
     players.AddPlayer({"key-1", nullptr, test::NamedPlayer("first"), true});
@@ -250,7 +250,7 @@ TEST_F(NetworkRoles, AMultiplayerFacadeHandsBlockCommandsToTheLocalPlayerOfTheMo
     transport.SendSignText({4, 5, 6}, "Welcome");
     NetUseData use;
     use.ItemId = ItemId::Stone;
-    transport.SendUseToBuildManager(use);
+    transport.SendUseToBuildManager(nullptr, use);
     network.SetLocalPlayer(nullptr);
     transport.SendCloseChest({1, 2, 3});  // no player yet: nothing, and no fault
     EXPECT_EQ(first.sent, (std::vector<std::string>{"CloseChest " + Vector3i{1, 2, 3}.ToString()}));
@@ -286,7 +286,7 @@ TEST_F(NetworkRoles, AChangedAccessListSendsAwayWhoIsGoneAndTellsEachChangedPlay
                       Access("to-owner", AccessMode::Read), Access("leaver", AccessMode::Write),
                       Access("same", AccessMode::Admin)});
     std::map<std::string, AccessProbe> probes;
-    auto& players = network.GetPlayerManager();
+    auto& players = network.PlayerManager();
     for (const char* key : {"reader", "writer", "to-owner", "leaver", "same", "newcomer"})
         players.AddPlayer({key, &probes[key], nullptr, true});
     root.UpdatePermissions({Access("reader", AccessMode::Write), Access("writer", AccessMode::Read),
@@ -327,7 +327,7 @@ TEST_F(NetworkRoles, TheRootFindsItsNetworkManagerAndRunsRoutinesOnItsObject) {
     engine::Stage stage;
     OrvikRoot::Create(stage);
     network.SetNetRoot(NetRootSettings::PlayerGame());
-    INetRoot& root = *network.GetNetRoot();
+    INetRoot& root = *network.NetRoot();
     EXPECT_NE(root.NetworkManager(), nullptr);
     ASSERT_TRUE(root.StartEndlessCoroutine(CountSteps(steps)));
     EXPECT_EQ(steps, 1) << "its first step runs at once";
@@ -344,7 +344,7 @@ TEST_F(NetworkRoles, ARootingThatFailsIsWrittenAsThreeErrorsAndTheGameGoesOn) {
     // The failure, the stack, then the failure with the stack.
     EXPECT_EQ(log.Count("logic_error: Root is already set!"), 2) << log.All();
     EXPECT_EQ(log.Count(""), 3) << log.All();
-    EXPECT_NE(network.GetNetRoot(), nullptr) << "the first root stays";
+    EXPECT_NE(network.NetRoot(), nullptr) << "the first root stays";
 }
 
 TEST(AccessComparer, EntriesAreTheSameWhenTheirPlayersKeysAre) {

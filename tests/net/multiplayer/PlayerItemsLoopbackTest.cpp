@@ -414,7 +414,7 @@ TEST_F(PlayerItemsLoopback, TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDevi
     EXPECT_EQ(Drops().Items().front()->StackCount(), 7);
     std::int32_t kept = -1;
     for (const ItemNetworkBehaviour* carrier : Drops().NetworkItems())
-        if (carrier->Carried() == Drops().Items().front()) kept = carrier->NetworkId();
+        if (carrier->DropableItem() == Drops().Items().front()) kept = carrier->NetworkId();
     ASSERT_NE(kept, -1) << "the stack left is a networked one";
     // Every device shows one stack, the host's, with the merged count.
     auto shownEverywhere = [&](int count) {
@@ -535,7 +535,7 @@ int HostUnits(ItemId id, const std::vector<std::string>& players) {
     IServiceLocator& services = *ServiceLocator::Instance();
     int n = 0;
     for (const std::string& player : players) {
-        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(player);
+        const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(player);
         auto* copy = record ? dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer) : nullptr;
         if (PlayerServer* there = copy ? copy->ServerPlayer() : nullptr) {
             n += there->Backpack().GetItemCount(id, 0, false);
@@ -847,7 +847,7 @@ TEST_F(PlayerItemsLoopback,
     Echo();
     EXPECT_TRUE(stoneHolds(actions));
     for (const std::string& id : ids) {
-        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+        const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(id);
         ASSERT_NE(record, nullptr) << id;
         EXPECT_TRUE(record->IsConnected) << id;
     }

@@ -353,7 +353,7 @@ class TileEntityMessagesTest : public ::testing::Test {
             record.NetworkPlayer = host->Copy(id);
             record.Player = std::shared_ptr<IPlayer>(host->hostPlayers[id].get(), [](IPlayer*) {});
             record.IsConnected = true;
-            NetworkServiceLocator::I().GetPlayerManager().AddPlayer(record);
+            NetworkServiceLocator::I().PlayerManager().AddPlayer(record);
         }
     }
     void TearDown() override {

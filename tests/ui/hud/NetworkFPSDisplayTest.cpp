@@ -53,7 +53,7 @@ TEST(NetworkFPSDisplayTest, TheStateHasFourLinesAndOneMoreForEachNetworkedPlayer
     // A record without a networked player (the local player of a game alone) adds nothing.
     NetPlayer alone;
     alone.Id = "alone";
-    NetworkServiceLocator::I().GetPlayerManager().AddPlayer(alone);
+    NetworkServiceLocator::I().PlayerManager().AddPlayer(alone);
     EXPECT_EQ(NetworkFPSDisplay::GetNetworkState(), state);
     NetworkServiceLocator::ResetForTest();
 }
