@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include <glm/geometric.hpp>
 
@@ -44,7 +45,8 @@ int Ground(const vm::World& world, int x, int z) {
 struct DropWorld {
     DropWorld() {
         player = driver.EnterWorld();
-        EXPECT_NE(player, nullptr);
+        // A case cannot go on without its player: it fails here, whole, rather than at the first use.
+        if (player == nullptr) throw std::runtime_error("the world never opened with its player standing");
         EXPECT_FALSE(player->IsCreative());
         driver.Step(30);
     }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -38,7 +39,8 @@ void LookAt(PlayerClient& player, glm::vec3 at) {
 struct ShotWorld {
     ShotWorld() {
         player = driver.EnterWorld();
-        EXPECT_NE(player, nullptr);
+        // A case cannot go on without its player: it fails here, whole, rather than at the first use.
+        if (player == nullptr) throw std::runtime_error("the world never opened with its player standing");
         EXPECT_FALSE(player->IsCreative());
         Creatures()->DisableSpawn = true;
         driver.Step(30);
