@@ -66,8 +66,10 @@ bool Chest::IsPrimary() const {
             return _worldPos.z < o.z;
         case Direction::North:
             return _worldPos.x > o.x;
-        default:
+        case Direction::West:
             return _worldPos.z > o.z;
+        default:
+            return true;
     }
 }
 
@@ -113,6 +115,8 @@ int Chest::ItemAvailable(vm::ItemId itemId) const {
 
 void Chest::AddItem(const ItemPtr& item, int backpackId, bool addToHotbar) {
     if (!item) return;
+    // The host owns what a chest holds: a joined device's copy changes only by the host's notices.
+    if (IsJoinedDevice()) return;
     // The holder is asked first: a chest being generated on a worker is held by nobody and never
     // reaches the network.
     if (_interactPlayer != nullptr && IsHost())
@@ -126,6 +130,7 @@ void Chest::AddItem(const ItemPtr& item, int backpackId, bool addToHotbar) {
 }
 
 void Chest::RemoveItem(const Item& item, int count, bool considedId, bool considerDecorId) {
+    if (IsJoinedDevice()) return;
     if (_interactPlayer != nullptr && IsHost())
         TileEntityMessages::TellChestRemove(*this, item, count, considedId, considerDecorId);
     {
@@ -179,8 +184,8 @@ void Chest::RemoveItemOnClient(const ItemData& record) {
         engine::LogError("Chest {} does not contain item {} with backpack id {}!", _worldPos.ToString(),
                          static_cast<int>(record.ItemId), record.BackpackId);
         for (const ItemPtr& item : GetItems())
-            engine::LogError("Backpack - {}, item - {}, decor - {}, stack - {}", item->BackpackId(),
-                             static_cast<int>(item->ItemId()), item->DecorId(), item->StackCount());
+            engine::LogInfo("Backpack - {}, item - {}, decor - {}, stack - {}", item->BackpackId(),
+                            static_cast<int>(item->ItemId()), item->DecorId(), item->StackCount());
         return;
     }
     // The window drops the stack shown in that slot.
