@@ -356,11 +356,10 @@ bool ChestManager::CheckNeighborChest(const std::shared_ptr<Chest>& chest, const
     if (fromSave) return true;
     const BlockData chestCell(ItemId::Chest, chest->IsPrimary() ? kPrimary : kSecondary, face);
     const BlockData neighborCell(ItemId::Chest, neighbor->IsPrimary() ? kPrimary : kSecondary, face);
-    Chunk* chestChunk = _world->GetChunk(chest->WorldPos().x, chest->WorldPos().z);
-    Chunk* neighborChunk = _world->GetChunk(neighbor->WorldPos().x, neighbor->WorldPos().z);
+    Chunk* chestChunk = GetChunk(chest->WorldPos());
+    Chunk* neighborChunk = GetChunk(neighbor->WorldPos());
     if (chestChunk != nullptr && chestChunk == neighborChunk) {
         // Both halves in one column: one write and one report for the pair.
-        if (chestChunk->IsCached()) return true;
         const std::vector<Vector3i> local = {BlockHelper::WorldToBlockArrayPos(chest->WorldPos()),
                                              BlockHelper::WorldToBlockArrayPos(neighbor->WorldPos())};
         std::vector<BlockData> old = {chestChunk->GetBlock(local[0]), chestChunk->GetBlock(local[1])};
@@ -371,8 +370,8 @@ bool ChestManager::CheckNeighborChest(const std::shared_ptr<Chest>& chest, const
     }
     for (const auto& [pos, cell] :
          {std::pair{chest->WorldPos(), chestCell}, std::pair{neighbor->WorldPos(), neighborCell}}) {
-        Chunk* chunk = _world->GetChunk(pos.x, pos.z);
-        if (chunk == nullptr || chunk->IsCached()) continue;
+        Chunk* chunk = GetChunk(pos);
+        if (chunk == nullptr) continue;
         const Vector3i local = BlockHelper::WorldToBlockArrayPos(pos);
         const BlockData old = chunk->GetBlock(local);
         chunk->SetBlock(local, cell, false);
@@ -390,20 +389,22 @@ std::shared_ptr<ITileEntity> ChestManager::UnregisterEntity(const Vector3i& worl
     if (auto other = removed->DupleNeighbor()) {
         other->MakeSingle();
         removed->MakeSingle();
-        if (_world != nullptr) {
-            Chunk* chunk = _world->GetChunk(other->WorldPos().x, other->WorldPos().z);
-            if (chunk != nullptr && !chunk->IsCached()) {
-                const Vector3i local = BlockHelper::WorldToBlockArrayPos(other->WorldPos());
-                const BlockData old = chunk->GetBlock(local);
-                const BlockData cell(ItemId::Chest, kSingle, other->FaceDirection());
-                chunk->SetBlock(local, cell, false);
-                // The remaining half is saved as a single chest.
-                _world->RiseOnBlockChanged(*chunk, {other->WorldPos()}, {old}, {cell});
-            }
+        if (Chunk* chunk = GetChunk(other->WorldPos())) {
+            const Vector3i local = BlockHelper::WorldToBlockArrayPos(other->WorldPos());
+            const BlockData old = chunk->GetBlock(local);
+            const BlockData cell(ItemId::Chest, kSingle, other->FaceDirection());
+            chunk->SetBlock(local, cell, false);
+            // The remaining half is saved as a single chest.
+            _world->RiseOnBlockChanged(*chunk, {other->WorldPos()}, {old}, {cell});
         }
     }
     removed->Retire();
     return removed;
+}
+
+Chunk* ChestManager::GetChunk(const Vector3i& worldPos) const {
+    Chunk* chunk = _world != nullptr ? _world->GetChunk(worldPos.x, worldPos.z) : nullptr;
+    return chunk != nullptr && !chunk->IsCached() ? chunk : nullptr;
 }
 
 void ChestManager::OnUnloaded(const std::shared_ptr<ITileEntity>& entity) {
