@@ -575,12 +575,11 @@ void PlayerClient::UpdateControlsLayout() {
     if (_controlsLayout == nullptr) return;
     const int flying = _movementController->IsFlying() ? 1 : 0;
     if (flying != _shownFlying) {
-        _shownFlying = flying;
-        for (const char* path : {"ActionPad/UpButton", "ActionPad/DownButton", "ActionPad/FlyButton"}) {
-            if (engine::ui::Element* button = _controlsLayout->Find(path)) button->SetActive(flying == 1);
+        // The HUD lays the buttons out for the flying state once it is there.
+        if (PlayerHUD* hud = PlayerHud()) {
+            _shownFlying = flying;
+            hud->OnFly(flying == 1);
         }
-        if (engine::ui::Element* jump = _controlsLayout->Find("ActionPad/JumpButton"))
-            jump->SetActive(flying == 0);
     }
     // A button under a finger shows pressed.
     if (_touch) {

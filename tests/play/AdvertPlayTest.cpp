@@ -3,6 +3,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/render/Image.h"
+#include "engine/ui/Element.h"
 #include "meta/ads/AdPlaceholderNetwork.h"
 #include "meta/ads/AdvertisingController.h"
 #include "meta/ads/AdvertisingNetworks.h"
@@ -55,6 +56,13 @@ TEST(AdvertPlayTest, InterstitialsComeOnlyWhenTheInventoryClosesTwoMinutesApartA
     ASSERT_TRUE(ads.IsGameStarted());
     const double entered = ads.Now();
     ASSERT_TRUE(driver.WaitUntil([&] { return ads.Network() && ads.Network()->InterstitialReady(); }));
+    // The banner stands on its strip, in the room the HUD gives up above itself.
+    ASSERT_TRUE(driver.WaitUntil([&] { return ads.IsBannerShown(); }));
+    driver.Step(2);
+    const engine::ui::Element* strip = driver.Hud()->Root()->Find("BannerBackground");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->ActiveSelf());
+    EXPECT_FLOAT_EQ(strip->SizeDelta().y, ads.BannerSize());
     auto closeInventory = [&] {
         EXPECT_TRUE(driver.TapWidget("InventoryButton"));
         driver.Step(2);

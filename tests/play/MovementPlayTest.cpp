@@ -208,11 +208,13 @@ TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsAndTh
         SCOPED_TRACE(mode);
         Settings().SetCamType(mode);
         flying.StandAt({0, 0, 0});
-        // Two quick presses of jump take off; the pad then has up and down in its place.
+        // Two quick presses of jump take off; the pad then has up and down in its place, and the sneak
+        // button is gone until the flight ends.
         flying.DoubleTap("JumpButton");
         ASSERT_TRUE(player.Movement().IsFlying());
         driver.Step(2);
         EXPECT_TRUE(driver.WidgetCenter("UpButton").has_value());
+        EXPECT_FALSE(driver.WidgetCenter("SneakingButton").has_value());
         flying.HoldWhileLooking("UpButton", 30);
         const float high = flying.Local().y;
         EXPECT_GT(high, 0.41f + 3.0f);
@@ -232,6 +234,7 @@ TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsAndTh
         driver.Step(3);
         EXPECT_NEAR(flying.Local().y, 0.41f, 0.05f);
         EXPECT_TRUE(driver.WidgetCenter("JumpButton").has_value());
+        EXPECT_TRUE(driver.WidgetCenter("SneakingButton").has_value());
     }
     Settings().SetCamType(0);
 

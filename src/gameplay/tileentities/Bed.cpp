@@ -124,8 +124,9 @@ void SleepManager::Start() {
     _isSleeping = true;
     if (_stage != nullptr) {
         _stage->Pause(true);
+        // The sleep lasts to the next day tick 0.
         const std::int64_t t = _stage->Time() % DayNightTimeManager::DayLength;
-        _sleepDuration = t == 0 ? 0 : DayNightTimeManager::DayLength - t;
+        _sleepDuration = DayNightTimeManager::IntervalLength(t, 0);
     }
     _timer = kSleepSeconds;
     OnSleepStart.Raise();
@@ -238,7 +239,7 @@ bool BedManager::BuildBed(const Vector3i& worldPos, Direction faceDirection) {
 void BedManager::CorrectPosition(const BlockData& block, Vector3i& worldPosHead, Vector3i& worldPosFoot) {
     const Direction d = block.FaceDirection();
     if (static_cast<int>(d) > 3) throw std::out_of_range("faceDirection");
-    // The head cell lies one step along the facing from the foot.
+    // The head cell lies one step from the foot against the bed's facing.
     if (block.DecorId() != 0) {
         worldPosFoot += DirectionOffset(d);
     } else {

@@ -66,8 +66,10 @@ bool Chest::IsPrimary() const {
             return _worldPos.z < o.z;
         case Direction::North:
             return _worldPos.x > o.x;
-        default:
+        case Direction::West:
             return _worldPos.z > o.z;
+        default:
+            return true;
     }
 }
 
@@ -113,6 +115,8 @@ int Chest::ItemAvailable(vm::ItemId itemId) const {
 
 void Chest::AddItem(const ItemPtr& item, int backpackId, bool addToHotbar) {
     if (!item) return;
+    // The host owns what a chest holds: a joined device's copy changes only by the host's notices.
+    if (IsJoinedDevice()) return;
     // The holder is asked first: a chest being generated on a worker is held by nobody and never
     // reaches the network.
     if (_interactPlayer != nullptr && IsHost())
@@ -126,6 +130,7 @@ void Chest::AddItem(const ItemPtr& item, int backpackId, bool addToHotbar) {
 }
 
 void Chest::RemoveItem(const Item& item, int count, bool considedId, bool considerDecorId) {
+    if (IsJoinedDevice()) return;
     if (_interactPlayer != nullptr && IsHost())
         TileEntityMessages::TellChestRemove(*this, item, count, considedId, considerDecorId);
     {
@@ -179,8 +184,8 @@ void Chest::RemoveItemOnClient(const ItemData& record) {
         engine::LogError("Chest {} does not contain item {} with backpack id {}!", _worldPos.ToString(),
                          static_cast<int>(record.ItemId), record.BackpackId);
         for (const ItemPtr& item : GetItems())
-            engine::LogError("Backpack - {}, item - {}, decor - {}, stack - {}", item->BackpackId(),
-                             static_cast<int>(item->ItemId()), item->DecorId(), item->StackCount());
+            engine::LogInfo("Backpack - {}, item - {}, decor - {}, stack - {}", item->BackpackId(),
+                            static_cast<int>(item->ItemId()), item->DecorId(), item->StackCount());
         return;
     }
     // The window drops the stack shown in that slot.
@@ -351,11 +356,10 @@ bool ChestManager::CheckNeighborChest(const std::shared_ptr<Chest>& chest, const
     if (fromSave) return true;
     const BlockData chestCell(ItemId::Chest, chest->IsPrimary() ? kPrimary : kSecondary, face);
     const BlockData neighborCell(ItemId::Chest, neighbor->IsPrimary() ? kPrimary : kSecondary, face);
-    Chunk* chestChunk = _world->GetChunk(chest->WorldPos().x, chest->WorldPos().z);
-    Chunk* neighborChunk = _world->GetChunk(neighbor->WorldPos().x, neighbor->WorldPos().z);
+    Chunk* chestChunk = GetChunk(chest->WorldPos());
+    Chunk* neighborChunk = GetChunk(neighbor->WorldPos());
     if (chestChunk != nullptr && chestChunk == neighborChunk) {
         // Both halves in one column: one write and one report for the pair.
-        if (chestChunk->IsCached()) return true;
         const std::vector<Vector3i> local = {BlockHelper::WorldToBlockArrayPos(chest->WorldPos()),
                                              BlockHelper::WorldToBlockArrayPos(neighbor->WorldPos())};
         std::vector<BlockData> old = {chestChunk->GetBlock(local[0]), chestChunk->GetBlock(local[1])};
@@ -366,8 +370,8 @@ bool ChestManager::CheckNeighborChest(const std::shared_ptr<Chest>& chest, const
     }
     for (const auto& [pos, cell] :
          {std::pair{chest->WorldPos(), chestCell}, std::pair{neighbor->WorldPos(), neighborCell}}) {
-        Chunk* chunk = _world->GetChunk(pos.x, pos.z);
-        if (chunk == nullptr || chunk->IsCached()) continue;
+        Chunk* chunk = GetChunk(pos);
+        if (chunk == nullptr) continue;
         const Vector3i local = BlockHelper::WorldToBlockArrayPos(pos);
         const BlockData old = chunk->GetBlock(local);
         chunk->SetBlock(local, cell, false);
@@ -385,20 +389,22 @@ std::shared_ptr<ITileEntity> ChestManager::UnregisterEntity(const Vector3i& worl
     if (auto other = removed->DupleNeighbor()) {
         other->MakeSingle();
         removed->MakeSingle();
-        if (_world != nullptr) {
-            Chunk* chunk = _world->GetChunk(other->WorldPos().x, other->WorldPos().z);
-            if (chunk != nullptr && !chunk->IsCached()) {
-                const Vector3i local = BlockHelper::WorldToBlockArrayPos(other->WorldPos());
-                const BlockData old = chunk->GetBlock(local);
-                const BlockData cell(ItemId::Chest, kSingle, other->FaceDirection());
-                chunk->SetBlock(local, cell, false);
-                // The remaining half is saved as a single chest.
-                _world->RiseOnBlockChanged(*chunk, {other->WorldPos()}, {old}, {cell});
-            }
+        if (Chunk* chunk = GetChunk(other->WorldPos())) {
+            const Vector3i local = BlockHelper::WorldToBlockArrayPos(other->WorldPos());
+            const BlockData old = chunk->GetBlock(local);
+            const BlockData cell(ItemId::Chest, kSingle, other->FaceDirection());
+            chunk->SetBlock(local, cell, false);
+            // The remaining half is saved as a single chest.
+            _world->RiseOnBlockChanged(*chunk, {other->WorldPos()}, {old}, {cell});
         }
     }
     removed->Retire();
     return removed;
+}
+
+Chunk* ChestManager::GetChunk(const Vector3i& worldPos) const {
+    Chunk* chunk = _world != nullptr ? _world->GetChunk(worldPos.x, worldPos.z) : nullptr;
+    return chunk != nullptr && !chunk->IsCached() ? chunk : nullptr;
 }
 
 void ChestManager::OnUnloaded(const std::shared_ptr<ITileEntity>& entity) {

@@ -95,6 +95,8 @@ class ChestManager final : public BaseTileEntityManager {
     /// Pairs the chest with a single neighbour of the same facing; writes the pair's cells unless
     /// `fromSave`, where they are already right.
     bool CheckNeighborChest(const std::shared_ptr<Chest>& chest, const Vector3i& worldPos, bool fromSave);
+    /// The loaded column holding a position; none while it is missing or being cached away.
+    Chunk* GetChunk(const Vector3i& worldPos) const;
 
     // Set on the main thread as players come and go; read by the column loaders as chests load.
     void SetLocalPlayer(IPlayer* player) { _localPlayer.store(player, std::memory_order_release); }

@@ -90,10 +90,9 @@ bool MobSpawnerManager::RegisterEntity(const Vector3i& worldPos, EntityId kind) 
 }
 
 bool MobSpawnerManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) {
-    const bool registered = BaseTileEntityManager::RegisterEntity(entity, worldPos);
-    if (!registered) return false;
+    // Only spawners belong here.
     auto tile = std::dynamic_pointer_cast<MobSpawnerTile>(entity);
-    if (!tile) return true;
+    if (!tile || !BaseTileEntityManager::RegisterEntity(entity, worldPos)) return false;
     if (ThreadProcessor::IsInMainThread() || _world == nullptr) {
         tile->InitSpawner(tile->Kind(), tile->TicksLeft(), _creatures);
         return true;

@@ -34,6 +34,7 @@ HudAdverts::HudAdverts(PlayerHUD& hud, engine::ui::Element& root, engine::Event<
                        bool multiplayer)
     : _hud(hud), _root(root), _multiplayer(multiplayer), _alive(std::make_shared<HudAdverts*>(this)) {
     AdvertisingController& ads = AdvertisingController::Instance();
+    _bannerBackground = LoadHidden(root, "banner_background.json");
     _connections.push_back(ads.OnBannerAppearingChanged.Subscribe([this] { CheckBanner(); }));
     CheckBanner();
     // In a game of several players none of the rewarded video is wired: its button stays hidden.
@@ -103,6 +104,12 @@ void HudAdverts::CheckBanner() {
     const float s = ads.IsBannerShown() ? ads.BannerSize() : 0.0f;
     _root.SetSizeDelta({0, -s});
     _root.SetAnchoredPosition({0, -s / 2});
+    if (_bannerBackground) {
+        // The strip fills the room the HUD's area gave up above itself.
+        _bannerBackground->SetSizeDelta({_bannerBackground->SizeDelta().x, s});
+        _bannerBackground->SetAnchoredPosition({0, s});
+        _bannerBackground->SetActive(s > 0);
+    }
 }
 
 }  // namespace vm

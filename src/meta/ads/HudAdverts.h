@@ -40,6 +40,7 @@ class HudAdverts {
 
     PlayerHUD& _hud;
     engine::ui::Element& _root;
+    engine::ui::Element* _bannerBackground = nullptr;  // the strip a banner stands on, above the HUD's area
     engine::ui::Element* _rewardedVideoButton = nullptr;
     std::unique_ptr<StartingRewardedVideoWindow> _startingRewardedVideoWindow;
     std::unique_ptr<FinishingRewardedVideoWindow> _finishingRewardedVideoWindow;

@@ -31,6 +31,7 @@
 #include "net/multiplayer/PlayerManager.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
@@ -513,9 +514,16 @@ void PlayerHUD::EnableInput(bool enable) {
 }
 
 void PlayerHUD::EnableMoveButtons() {
-    // The player's controls layout shows the jump or the fly buttons of the group by its flying state.
+    if (const PlayerClient* player = Player()) OnFly(player->Movement().IsFlying());
     SetControlActive("MovePad", true);
     SetControlActive("ActionPad", true);
+}
+
+void PlayerHUD::OnFly(bool flying) {
+    for (const char* path : {"ActionPad/UpButton", "ActionPad/DownButton", "ActionPad/FlyButton"})
+        SetControlActive(path, flying);
+    SetControlActive("ActionPad/JumpButton", !flying);
+    SetControlActive("MovePad/SneakingButton", !flying);
 }
 
 void PlayerHUD::DisableMoveButtons() {

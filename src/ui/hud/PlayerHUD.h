@@ -137,6 +137,8 @@ class PlayerHUD final : public engine::Component {
     /// flying state), and away: the blueprint camera takes the controls meanwhile.
     void EnableMoveButtons();
     void DisableMoveButtons();
+    /// While the player flies the fly buttons stand in place of the jump and sneak buttons.
+    void OnFly(bool flying);
     void CloseWindows();
     void OnDamageRecieved(int damage, DamageType type);
     /// Hides the toolbars as the pause menu opens (shows them as it closes), then toggles it.

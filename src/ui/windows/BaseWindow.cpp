@@ -5,8 +5,9 @@
 
 namespace vm {
 
-BaseWindow::BaseWindow(engine::ui::Element* root, engine::ui::Element* backButton) : _root(root) {
-    Wire(backButton, [this] { BackClicked.Raise(*this); });
+BaseWindow::BaseWindow(engine::ui::Element* root, engine::ui::Element* backButton)
+    : _root(root), _backButton(backButton) {
+    Wire(_backButton, [this] { BackClicked.Raise(*this); });
 }
 
 void BaseWindow::Wire(engine::ui::Element* button, std::function<void()> action) {

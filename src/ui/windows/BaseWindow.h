@@ -52,6 +52,7 @@ class BaseWindow {
 
   private:
     engine::ui::Element* _root;
+    engine::ui::Element* _backButton;  // optional; its click raises BackClicked
     bool _isOpen = false;
     bool _firstRun = true;
     std::vector<engine::Connection> _buttons;
