@@ -214,7 +214,7 @@ void Entity::SetTrPosition(const glm::vec3& position) {
 }
 
 glm::vec3 Entity::TrPositionReal() const {
-    return _view ? _view->ActualPosition() : _trPosition;
+    return _view ? _view->TrPositionReal() : _trPosition;
 }
 
 float Entity::Rotation() const {

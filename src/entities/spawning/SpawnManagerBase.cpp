@@ -184,8 +184,8 @@ void SpawnManagerBase::Connect(StageEvents& stage, DayNightTimeManager* dayNight
     if (_settings) {
         _connections.push_back(
             _settings->OnDifficultyChanged.Subscribe([this](int d) { OnDifficultyChanged(d); }));
-        _connections.push_back(
-            _settings->OnRenderDistanceChange.Subscribe([this](int, int) { _worldFinished = false; }));
+        _connections.push_back(_settings->OnRenderDistanceChange.Subscribe(
+            [this](int from, int to) { OnRenderDistanceChange(from, to); }));
     }
     if (EventManager* events = _world.Events()) {
         _connections.push_back(events->ChunkRendered.Subscribe([this](Chunk& chunk) {
