@@ -21,6 +21,7 @@ class Chunk;
 class EventManager;
 class IPlayer;
 class ItemNetworkBehaviour;
+class PlayerNetworkBehaviour;
 class StageEvents;
 class World;
 struct BlockData;
@@ -54,6 +55,9 @@ class DropManagerBase {
     virtual void Drop(glm::vec3 position, const DropableItemPtr& dropableItem);
     /// Lists an item that already exists (a loaded chunk's, a landed arrow) and, with `drop`, drops it.
     virtual void RegisterExistingItem(const DropableItemPtr& dropableItem, bool drop);
+    /// A player has joined: the host tells it of every item that lies in the world; no one else has
+    /// anything to tell.
+    virtual void UpdateSyncVars(PlayerNetworkBehaviour&) {}
 
     /// What flowing liquids wash away drops as if no one had dug it.
     void ListenToWashedAway(EventManager& events);
