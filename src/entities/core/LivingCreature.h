@@ -125,6 +125,9 @@ class LivingCreature : public Entity, public ILivingCreature {
     void StartDeath();
     void OnNearestPositionChanged(const Vector3i& cell) override;
     void MovementStep(glm::vec2 input, bool run);
+    /// What the movement controller is given for one step: where the body's box stands, its turn and
+    /// the input of this step.
+    MovementUpdateData MovementData(glm::vec2 input) const;
     /// Whether entering or leaving water makes the creature head for the shore.
     virtual bool LeavesWater() const { return true; }
     /// The factor on the running speed: 1, but a ridden mount works up to a gallop.
