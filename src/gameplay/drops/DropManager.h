@@ -88,6 +88,8 @@ class DropManagerBase {
     void OnBlockChanged(Chunk* chunk, const std::vector<Vector3i>& positions,
                         const std::vector<BlockData>& oldCells, const std::vector<BlockData>& newCells);
     void OnPlayerPositionChanged(IPlayer& player, const Vector3i& current);
+    /// A player joined the game: from the first one on, the players' moves reach the items.
+    void OnPlayerRegistered();
 
   protected:
     DropManagerBase(World& world, StageEvents* stageEvents, DropSet dropSet);
@@ -110,6 +112,9 @@ class DropManagerBase {
     std::vector<DropableItemPtr> _items;
     std::unordered_map<const DropableItem*, engine::Connection> _movementConnections;
     std::vector<engine::Connection> _worldConnections;
+    EventManager* _events = nullptr;
+    engine::Connection _playerRegistered;
+    engine::Connection _playerMoved;
     PlayersSource _players;
     bool _ticking = false;
 };
