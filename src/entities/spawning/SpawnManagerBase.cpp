@@ -546,6 +546,10 @@ void SpawnManagerBase::FollowChunks() {
         RestoreEntities(*chunk);
     }
     std::erase_if(_knownChunks, [&live](const auto& entry) { return !live.contains(entry.first); });
+    DisposeEntities();
+}
+
+void SpawnManagerBase::DisposeEntities() {
     // The bodies of columns that left: their records were saved with the column.
     std::vector<Entity*> gone;
     {

@@ -336,6 +336,8 @@ class SpawnManagerBase {
     /// Follows columns appearing and leaving: restores stored bodies, disposes those of gone columns.
     void FollowChunks();
     void RestoreEntities(Chunk& chunk);
+    /// The bodies whose column left the world go back to their pools, counted down.
+    void DisposeEntities();
     void ReportPlayerPosition();
     void DeliverMessages();
     void FreeDisposed();
