@@ -85,7 +85,7 @@ void Entity::InitEntityGo() {
     const glm::vec3 box = BoxSize();
     _view->BindShadow(_id, box.x, box.z);
     // Drawn from the start only when never culled; the others show once the camera sees them.
-    _view->SetShown(_alwaysVisible);
+    SetMeshRendererVisibility(_alwaysVisible, _view, true);
 }
 
 void Entity::OnMovingStateChanged(bool moving, bool verticalMovement) {
@@ -214,7 +214,7 @@ void Entity::SetTrPosition(const glm::vec3& position) {
 }
 
 glm::vec3 Entity::TrPositionReal() const {
-    return _view ? _view->ActualPosition() : _trPosition;
+    return _view ? _view->TrPositionReal() : _trPosition;
 }
 
 float Entity::Rotation() const {
@@ -306,12 +306,18 @@ EntityData Entity::ToRecord() const {
 
 void Entity::OnBecameVisible() {
     _isVisible = true;
-    if (_view) _view->SetShown(true);
+    SetMeshRendererVisibility(true, _view, false);
 }
 
 void Entity::OnBecameInvisible() {
     _isVisible = false;
-    if (_view) _view->SetShown(false);
+    SetMeshRendererVisibility(false, _view, false);
+}
+
+void Entity::SetMeshRendererVisibility(bool value, EntityGo* view, bool first) {
+    if (value == _meshRendererVisible && !first) return;
+    _meshRendererVisible = value;
+    if (view) view->SetShown(value);
 }
 
 void Entity::OnNearestPositionChanged(const Vector3i& cell) {

@@ -147,6 +147,11 @@ class Entity : public ControllerBase, public IEntity {
     void OnPoolInitialize() {}
     virtual void OnBecameVisible();
     virtual void OnBecameInvisible();
+    /// Whether the body's model is drawn now.
+    bool MeshRendererVisible() const { return _meshRendererVisible; }
+    /// Draws or hides the model of `view`; only a change does anything, unless it is the view's first
+    /// showing in this life.
+    void SetMeshRendererVisibility(bool value, EntityGo* view, bool first);
     /// Out of the registry and waiting to be freed.
     bool IsCached() const { return _isCached; }
     void SetIsCached(bool cached) { _isCached = cached; }
@@ -211,6 +216,7 @@ class Entity : public ControllerBase, public IEntity {
     int _attackTask = 0;  // ticks until the attack pose falls back to idle
     bool _isVisible = false;
     bool _alwaysVisible = false;  // `IsAlwaysVisible` as it was at `Init`
+    bool _meshRendererVisible = false;
     bool _isCached = false;
     bool LockMeshRenderers = false;  // a blink owns the view's colour: light leaves it alone
     bool _isDummy = false;

@@ -423,16 +423,21 @@ void LivingCreature::MoveIdle() {
     MovementStep({0, 0}, false);
 }
 
-void LivingCreature::MovementStep(glm::vec2 input, bool run) {
-    if (!_movementController || GetChunk() == nullptr) return;
-    _movementController->SetRunningState(run);
-    _movementController->SetRunSpeedUp(RunSpeedUp());
-    _movementController->OnJumpStateChangedEvent(_jumpHeld);
+MovementUpdateData LivingCreature::MovementData(glm::vec2 input) const {
     MovementUpdateData data;
     data.Position = BoxCentre(TrPosition());
     data.Rotation = TrRotation();
     data.Input = input;
     data.VerticalInput = _verticalInput;
+    return data;
+}
+
+void LivingCreature::MovementStep(glm::vec2 input, bool run) {
+    if (!_movementController || GetChunk() == nullptr) return;
+    _movementController->SetRunningState(run);
+    _movementController->SetRunSpeedUp(RunSpeedUp());
+    _movementController->OnJumpStateChangedEvent(_jumpHeld);
+    const MovementUpdateData data = MovementData(input);
     const glm::vec3 before = TrPosition();
     const bool wasGrounded = _movementController->IsGrounded();
     const glm::vec3 centre = _movementController->Move(data, _frameSeconds);

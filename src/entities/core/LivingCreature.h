@@ -2,6 +2,7 @@
 
 #include "core/types/DamageType.h"
 #include "entities/core/Entity.h"
+#include "entities/core/IFireresistant.h"
 #include "entities/core/ILivingCreature.h"
 
 #include <glm/vec2.hpp>
@@ -71,7 +72,8 @@ class LivingCreature : public Entity, public ILivingCreature {
     virtual float KnockBackSpeedDescend() const { return 20; }
     /// Whether the box turns with the body.
     virtual bool HasRotatedBox() const { return true; }
-    virtual bool IsFireResistant() const { return false; }
+    /// Whether fire and lava leave it alone: an `IFireresistant` kind.
+    bool IsFireResistant() const { return dynamic_cast<const IFireresistant*>(this) != nullptr; }
     /// Whether the creature burns now (in fire, or still smouldering after fire or lava).
     bool IsBurning() const;
     /// Whether the creature is blinking red now.
@@ -125,6 +127,9 @@ class LivingCreature : public Entity, public ILivingCreature {
     void StartDeath();
     void OnNearestPositionChanged(const Vector3i& cell) override;
     void MovementStep(glm::vec2 input, bool run);
+    /// What the movement controller is given for one step: where the body's box stands, its turn and
+    /// the input of this step.
+    MovementUpdateData MovementData(glm::vec2 input) const;
     /// Whether entering or leaving water makes the creature head for the shore.
     virtual bool LeavesWater() const { return true; }
     /// The factor on the running speed: 1, but a ridden mount works up to a gallop.

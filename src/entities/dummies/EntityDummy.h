@@ -48,21 +48,21 @@ class EntityDummy final : public Kind {
     std::unique_ptr<EntityDummyBehaviour> _dummy;
 };
 
-using ZombieDummy = EntityDummy<MeleeCreature>;
+using ZombieDummy = EntityDummy<Zombie>;
 using PigDummy = EntityDummy<Pig>;
 using ChickenDummy = EntityDummy<Chicken>;
-using CowDummy = EntityDummy<PeacefulCreature>;
+using CowDummy = EntityDummy<Cow>;
 using SheepDummy = EntityDummy<Sheep>;
 using SpiderDummy = EntityDummy<Spider>;
 using SkeletonDummy = EntityDummy<Skeleton>;
 using CreeperDummy = EntityDummy<Creeper>;
-using LionDummy = EntityDummy<MeleeCreature>;
-using ScorpionDummy = EntityDummy<MeleeCreature>;
-using PolarBearDummy = EntityDummy<MeleeCreature>;
-using GrizzlyBearDummy = EntityDummy<MeleeCreature>;
-using MummyDummy = EntityDummy<MeleeCreature>;
-using BlackSkeletonDummy = EntityDummy<MeleeCreature>;
-using MantisDummy = EntityDummy<MeleeCreature>;
+using LionDummy = EntityDummy<Lion>;
+using ScorpionDummy = EntityDummy<Scorpion>;
+using PolarBearDummy = EntityDummy<PolarBear>;
+using GrizzlyBearDummy = EntityDummy<GrizzlyBear>;
+using MummyDummy = EntityDummy<Mummy>;
+using BlackSkeletonDummy = EntityDummy<BlackSkeleton>;
+using MantisDummy = EntityDummy<Mantis>;
 using AggressiveFishDummy = EntityDummy<AggressiveFish>;
 using PeacefulFishDummy = EntityDummy<PeacefulFish>;
 

@@ -43,10 +43,6 @@ class LivingCreatureAggressive : public LivingCreature {
     glm::ivec2 ExperienceRange() const override { return {_kind.Experience, _kind.Experience}; }
     glm::vec3 BoxSize() const override { return _kind.BoxSize; }
     bool HasRotatedBox() const override { return _kind.RotatedBox; }
-    /// The kinds of the lower world take nothing from fire and lava and never catch fire.
-    bool IsFireResistant() const override {
-        return Id() == EntityId::Mummy || Id() == EntityId::BlackSkeleton || Id() == EntityId::Mantis;
-    }
     MovementBaseData GetMovementBaseData() const override;
 
     virtual int AttackCooldown() const { return _kind.AttackCooldown; }
@@ -85,6 +81,40 @@ class MeleeCreature : public LivingCreatureAggressive {
   public:
     explicit MeleeCreature(EntityId id) : LivingCreatureAggressive(KindOf(id)) {}
     void Attack(ILivingCreature& target) override;
+};
+
+/// The melee kinds, each its own class; the three of the lower world take nothing from fire and lava.
+class Zombie : public MeleeCreature {
+  public:
+    Zombie() : MeleeCreature(EntityId::Zombie) {}
+};
+class Lion : public MeleeCreature {
+  public:
+    Lion() : MeleeCreature(EntityId::Lion) {}
+};
+class Scorpion : public MeleeCreature {
+  public:
+    Scorpion() : MeleeCreature(EntityId::Scorpion) {}
+};
+class PolarBear : public MeleeCreature {
+  public:
+    PolarBear() : MeleeCreature(EntityId::PolarBear) {}
+};
+class GrizzlyBear : public MeleeCreature {
+  public:
+    GrizzlyBear() : MeleeCreature(EntityId::GrizzlyBear) {}
+};
+class Mummy : public MeleeCreature, public IFireresistant {
+  public:
+    Mummy() : MeleeCreature(EntityId::Mummy) {}
+};
+class BlackSkeleton : public MeleeCreature, public IFireresistant {
+  public:
+    BlackSkeleton() : MeleeCreature(EntityId::BlackSkeleton) {}
+};
+class Mantis : public MeleeCreature, public IFireresistant {
+  public:
+    Mantis() : MeleeCreature(EntityId::Mantis) {}
 };
 
 /// Shoots arrows at its target from up to 10 blocks; an arrow that hits deals its attack damage.

@@ -78,6 +78,12 @@ class PeacefulCreature : public LivingCreatureWithAttraction {
     bool TryToUse(const HeldItem* item, IPlayer& player) override;
 };
 
+/// The cow, a kind of its own: an empty bucket used on it fills with milk.
+class Cow : public PeacefulCreature {
+  public:
+    Cow() : PeacefulCreature(EntityId::Cow) {}
+};
+
 /// The pig, which can carry a rider who cannot steer it. Its one extra value holds its flags (saddled).
 class Pig : public PeacefulCreature, public IVehicle {
   public:

@@ -66,10 +66,6 @@ template <class Kind>
 std::unique_ptr<Entity> Born(EntityId) {
     return std::make_unique<Kind>();
 }
-template <class Kind>
-std::unique_ptr<Entity> BornAs(EntityId id) {
-    return std::make_unique<Kind>(id);
-}
 
 /// The kinds this registry makes, each with the body it lives as and the copy a joined device shows.
 struct CreatureKindRow {
@@ -79,20 +75,20 @@ struct CreatureKindRow {
 };
 const CreatureKindRow kCreatureKindRows[] = {
     {EntityId::Spider, &Born<Spider>, &Born<SpiderDummy>},
-    {EntityId::Zombie, &BornAs<MeleeCreature>, &BornAs<ZombieDummy>},
-    {EntityId::Lion, &BornAs<MeleeCreature>, &BornAs<LionDummy>},
-    {EntityId::Scorpion, &BornAs<MeleeCreature>, &BornAs<ScorpionDummy>},
-    {EntityId::PolarBear, &BornAs<MeleeCreature>, &BornAs<PolarBearDummy>},
-    {EntityId::GrizzlyBear, &BornAs<MeleeCreature>, &BornAs<GrizzlyBearDummy>},
-    {EntityId::Mummy, &BornAs<MeleeCreature>, &BornAs<MummyDummy>},
-    {EntityId::BlackSkeleton, &BornAs<MeleeCreature>, &BornAs<BlackSkeletonDummy>},
-    {EntityId::Mantis, &BornAs<MeleeCreature>, &BornAs<MantisDummy>},
+    {EntityId::Zombie, &Born<Zombie>, &Born<ZombieDummy>},
+    {EntityId::Lion, &Born<Lion>, &Born<LionDummy>},
+    {EntityId::Scorpion, &Born<Scorpion>, &Born<ScorpionDummy>},
+    {EntityId::PolarBear, &Born<PolarBear>, &Born<PolarBearDummy>},
+    {EntityId::GrizzlyBear, &Born<GrizzlyBear>, &Born<GrizzlyBearDummy>},
+    {EntityId::Mummy, &Born<Mummy>, &Born<MummyDummy>},
+    {EntityId::BlackSkeleton, &Born<BlackSkeleton>, &Born<BlackSkeletonDummy>},
+    {EntityId::Mantis, &Born<Mantis>, &Born<MantisDummy>},
     {EntityId::AggressiveFish, &Born<AggressiveFish>, &Born<AggressiveFishDummy>},
     {EntityId::PeacefulFish, &Born<PeacefulFish>, &Born<PeacefulFishDummy>},
     {EntityId::Skeleton, &Born<Skeleton>, &Born<SkeletonDummy>},
     {EntityId::Creeper, &Born<Creeper>, &Born<CreeperDummy>},
     {EntityId::Pig, &Born<Pig>, &Born<PigDummy>},
-    {EntityId::Cow, &BornAs<PeacefulCreature>, &BornAs<CowDummy>},
+    {EntityId::Cow, &Born<Cow>, &Born<CowDummy>},
     {EntityId::Chicken, &Born<Chicken>, &Born<ChickenDummy>},
     {EntityId::Sheep, &Born<Sheep>, &Born<SheepDummy>},
     {EntityId::PrimedTNT, &Born<PrimedTNT>, &Born<PrimedTNTDummy>},
@@ -184,8 +180,8 @@ void SpawnManagerBase::Connect(StageEvents& stage, DayNightTimeManager* dayNight
     if (_settings) {
         _connections.push_back(
             _settings->OnDifficultyChanged.Subscribe([this](int d) { OnDifficultyChanged(d); }));
-        _connections.push_back(
-            _settings->OnRenderDistanceChange.Subscribe([this](int, int) { _worldFinished = false; }));
+        _connections.push_back(_settings->OnRenderDistanceChange.Subscribe(
+            [this](int from, int to) { OnRenderDistanceChange(from, to); }));
     }
     if (EventManager* events = _world.Events()) {
         _connections.push_back(events->ChunkRendered.Subscribe([this](Chunk& chunk) {
@@ -550,6 +546,10 @@ void SpawnManagerBase::FollowChunks() {
         RestoreEntities(*chunk);
     }
     std::erase_if(_knownChunks, [&live](const auto& entry) { return !live.contains(entry.first); });
+    DisposeEntities();
+}
+
+void SpawnManagerBase::DisposeEntities() {
     // The bodies of columns that left: their records were saved with the column.
     std::vector<Entity*> gone;
     {

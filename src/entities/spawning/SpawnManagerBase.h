@@ -221,6 +221,8 @@ class SpawnManagerBase {
     void EventsDetaching();
     /// A player's window changed size: natural spawning waits until every window is loaded again.
     void OnWorldChanged() { _worldFinished = false; }
+    /// The view distance changed (either distance is beside the point): the windows load anew.
+    void OnRenderDistanceChange(int, int) { _worldFinished = false; }
     /// Whether every player's window was loaded when natural spawning last looked; it spawns only then.
     bool WorldFinished() const { return _worldFinished; }
     /// Difficulty turned Peaceful: every kind Peaceful does not keep is disposed.
@@ -334,6 +336,8 @@ class SpawnManagerBase {
     /// Follows columns appearing and leaving: restores stored bodies, disposes those of gone columns.
     void FollowChunks();
     void RestoreEntities(Chunk& chunk);
+    /// The bodies whose column left the world go back to their pools, counted down.
+    void DisposeEntities();
     void ReportPlayerPosition();
     void DeliverMessages();
     void FreeDisposed();

@@ -177,7 +177,7 @@ void EntityGo::InstantPlace(const glm::vec3& position) {
     GetTransform().SetRotation(_proxyRotation);
 }
 
-glm::vec3 EntityGo::ActualPosition() const {
+glm::vec3 EntityGo::TrPositionReal() const {
     return GetTransform().Position();
 }
 

@@ -45,7 +45,8 @@ class EntityGo final : public engine::Component {
     void SetTargetRotation(const glm::quat& rotation) { _proxyRotation = rotation; }
     /// Puts the view where its target is at once.
     void InstantPlace(const glm::vec3& position);
-    glm::vec3 ActualPosition() const;
+    /// Where the view is drawn now, on its way to the target.
+    glm::vec3 TrPositionReal() const;
     void SetScale(float scale);
     /// Light 0 to 255 on the body's material.
     void SetTint(std::uint8_t value);

@@ -27,11 +27,19 @@ DropManagerBase::~DropManagerBase() = default;
 
 void DropManagerBase::Subscribe(EventManager* events) {
     _worldConnections.push_back(_world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); }));
-    // Every move of a player into another cell runs the pick-up test of every item.
     if (events != nullptr) {
-        _worldConnections.push_back(events->PlayerMoved.Subscribe(
-            [this](PlayerBase& player, Vector3i cell) { OnPlayerPositionChanged(player, cell); }));
+        _events = events;
+        _playerRegistered = events->PlayerRegistered.Subscribe(
+            [this](const std::shared_ptr<IPlayer>&) { OnPlayerRegistered(); });
     }
+}
+
+void DropManagerBase::OnPlayerRegistered() {
+    // Once, at the first player: every move of any player into another cell then runs the pick-up
+    // test of every item. The hub's subscriptions end with the game.
+    if (_events == nullptr || _playerMoved.Connected()) return;
+    _playerMoved = _events->PlayerMoved.Subscribe(
+        [this](PlayerBase& player, Vector3i cell) { OnPlayerPositionChanged(player, cell); });
 }
 
 void DropManagerBase::ListenToWashedAway(EventManager& events) {

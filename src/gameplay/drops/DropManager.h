@@ -21,6 +21,7 @@ class Chunk;
 class EventManager;
 class IPlayer;
 class ItemNetworkBehaviour;
+class PlayerNetworkBehaviour;
 class StageEvents;
 class World;
 struct BlockData;
@@ -54,6 +55,9 @@ class DropManagerBase {
     virtual void Drop(glm::vec3 position, const DropableItemPtr& dropableItem);
     /// Lists an item that already exists (a loaded chunk's, a landed arrow) and, with `drop`, drops it.
     virtual void RegisterExistingItem(const DropableItemPtr& dropableItem, bool drop);
+    /// A player has joined: the host tells it of every item that lies in the world; no one else has
+    /// anything to tell.
+    virtual void UpdateSyncVars(PlayerNetworkBehaviour&) {}
 
     /// What flowing liquids wash away drops as if no one had dug it.
     void ListenToWashedAway(EventManager& events);
@@ -84,6 +88,8 @@ class DropManagerBase {
     void OnBlockChanged(Chunk* chunk, const std::vector<Vector3i>& positions,
                         const std::vector<BlockData>& oldCells, const std::vector<BlockData>& newCells);
     void OnPlayerPositionChanged(IPlayer& player, const Vector3i& current);
+    /// A player joined the game: from the first one on, the players' moves reach the items.
+    void OnPlayerRegistered();
 
   protected:
     DropManagerBase(World& world, StageEvents* stageEvents, DropSet dropSet);
@@ -106,6 +112,9 @@ class DropManagerBase {
     std::vector<DropableItemPtr> _items;
     std::unordered_map<const DropableItem*, engine::Connection> _movementConnections;
     std::vector<engine::Connection> _worldConnections;
+    EventManager* _events = nullptr;
+    engine::Connection _playerRegistered;
+    engine::Connection _playerMoved;
     PlayersSource _players;
     bool _ticking = false;
 };

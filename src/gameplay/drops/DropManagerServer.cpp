@@ -18,7 +18,7 @@ DropManagerServer::DropManagerServer(World& world, StageEvents* stageEvents, Dro
     : DropManagerBase(world, stageEvents, std::move(dropSet)) {
     Subscribe(world.Events());
     if (stageEvents != nullptr) {
-        _update = stageEvents->OnUpdate([this] { DestroyIdle(std::chrono::steady_clock::now()); });
+        _update = stageEvents->OnUpdate([this] { OnUpdate(); });
         _destroying = stageEvents->OnDestroying.Subscribe([this] { DestroyAll(); });
     }
 }
@@ -132,10 +132,14 @@ void DropManagerServer::OnDisabled(ItemNetworkBehaviour& item) {
     });
 }
 
+void DropManagerServer::OnUpdate() {
+    DestroyIdle(std::chrono::steady_clock::now());
+}
+
 void DropManagerServer::DestroyIdle(std::chrono::steady_clock::time_point now) {
     std::vector<engine::ObjectId> idle;
     for (const auto& [id, since] : _disabledItems) {
-        if (std::chrono::duration_cast<std::chrono::seconds>(now - since).count() > kInactivityTime)
+        if (std::chrono::duration_cast<std::chrono::seconds>(now - since).count() > INACTIVITY_TIME)
             idle.push_back(id);
     }
     rpc::OrvikNetworkManager* manager = rpc::OrvikNetworkManager::I();

@@ -22,7 +22,7 @@ class PlayerNetworkBehaviour;
 class DropManagerServer final : public DropManagerBase {
   public:
     /// Seconds a released item object waits for reuse before it is destroyed.
-    static constexpr int kInactivityTime = 30;
+    static constexpr int INACTIVITY_TIME = 30;
 
     DropManagerServer(World& world, StageEvents* stageEvents, DropSet dropSet = DropSet());
     ~DropManagerServer() override;
@@ -37,7 +37,7 @@ class DropManagerServer final : public DropManagerBase {
     void RegisterExistingItem(const DropableItemPtr& dropableItem, bool drop) override;
 
     /// A player has joined: every object is sent whole again, with what it carries.
-    void UpdateSyncVars(PlayerNetworkBehaviour& player);
+    void UpdateSyncVars(PlayerNetworkBehaviour& player) override;
     /// For the item objects: lists the item and drops it.
     void AddAndDrop(const DropableItemPtr& item, bool randomPos);
 
@@ -45,6 +45,8 @@ class DropManagerServer final : public DropManagerBase {
     std::vector<ItemNetworkBehaviour*> NetworkItems() const;
     /// How many of them wait released for reuse.
     std::size_t ReleasedCount() const;
+    /// Once a frame: the objects released more than `INACTIVITY_TIME` seconds ago are destroyed.
+    void OnUpdate();
     /// Runs the pool's clean-up as if `now` were the time (the per-frame step uses the clock).
     void DestroyIdle(std::chrono::steady_clock::time_point now);
 

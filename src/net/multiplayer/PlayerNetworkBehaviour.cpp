@@ -8,7 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/spawning/SpawnManagerBase.h"
-#include "gameplay/drops/DropManagerServer.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/items/DataMapper.h"
 #include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -504,7 +504,7 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
         {rpc::MakeArg(_netWorldData), rpc::MakeArg(std::move(backpack)), rpc::MakeArg(ArmorList())});
     SendReliableMessage("RpcInitDummy", rpc::NetworkTarget::Client, Priority::High, InitDummyArgs());
     // What lies in the world already is described to the newcomer.
-    if (auto* drops = dynamic_cast<DropManagerServer*>(services->DropManager())) drops->UpdateSyncVars(*this);
+    if (DropManagerBase* drops = services->DropManager()) drops->UpdateSyncVars(*this);
 }
 
 std::vector<ItemData> PlayerNetworkBehaviour::ArmorList() const {
