@@ -1072,6 +1072,7 @@ VELLMARK_ROLE(TogetherPlayer) {
         // A body lies dead for a second of the host's: a slowed game shows it for a few frames only.
         driver.AfterEachFrame(TellSightings);
         Hands hands(driver);
+        bool guards = true;
         Requests requests(requestFile);
         std::string lastHeld;
         int health = -1;
@@ -1118,8 +1119,9 @@ VELLMARK_ROLE(TogetherPlayer) {
                 }
                 declineRating();
                 tell();
-                // Waiting for the next request, it is not a creature's easy prey either.
-                if (driver.Stage().SceneIndex() == 1) hands.Guard();
+                // Waiting for the next request, it is not a creature's easy prey either (unless told to
+                // stand back and leave a fight to another).
+                if (driver.Stage().SceneIndex() == 1 && guards) hands.Guard();
                 for (const std::string& request : requests.New()) {
                     lastSign = std::chrono::steady_clock::now();
                     std::istringstream asked(request);
@@ -1174,6 +1176,10 @@ VELLMARK_ROLE(TogetherPlayer) {
                         int kind = 0;
                         asked >> kind;
                         ok = hands.Place(cell, static_cast<ItemId>(kind));
+                    } else if (verb == "stand") {
+                        guards = false;
+                    } else if (verb == "guard") {
+                        guards = true;
                     } else if (verb == "goto") {
                         glm::vec2 to;
                         asked >> to.x >> to.y;
@@ -1903,12 +1909,16 @@ TEST_F(LanTogetherPlayTest,
 
     // Evening falls (the case's setup moves the host's clock on), and a creature of the night comes out
     // of the dark a few steps east of the players (the host's own spawning puts it there). Ash goes after
-    // it with its wooden sword, and the others join in when it comes near them; the host
+    // it with its wooden sword while the others stand back; the host
     // takes the players' blows, and every game shows it struck and falling. It is the night's one
     // creature: the case's setup keeps others from coming, as a slowed game's players strike too seldom
     // to hold off the many a whole night brings (the night's own spawning has a case of its own).
     const std::int64_t day = vm::DayNightTimeManager::DayLength;
     ASSERT_TRUE(host->Ask("peace"));
+    // The others stand back from this fight: a blow a creature takes leaves it unhurt by the next for
+    // half a second, and their bare fists' blows, one health each, would take the times that ash's sword
+    // could strike; on a slowed game the creature outlasted ash so.
+    for (Player* friendOf : {&birch, &cedar}) ASSERT_TRUE(friendOf->Do("stand"));
     const auto evening = host->Ask("night");
     ASSERT_TRUE(evening);
     ASSERT_EQ(std::stoll(*evening) % day, kNightfall);
@@ -1938,9 +1948,8 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_TRUE(zombie) << host->Game().Output().substr(hostFrom);
     const std::string creature = "creature " + std::to_string(*zombie) + " ";
     const std::string sees = "sees " + std::to_string(*zombie) + " ";
-    // Another creature that comes out meanwhile and is nearer is fought first. The players fight off a
-    // creature that comes near while they wait for what to do next, so on a slow machine ash (or a
-    // friend) may have felled this one before ash is asked to go after it.
+    // Ash fights off a creature that comes near while it waits for what to do next, so on a slow machine
+    // ash may have felled this one before it is asked to go after it.
     const std::string died = creature + "Zombie died";
     const auto fallen = [&] { return host->Game().Output().find(died, hostFrom) != std::string::npos; };
     std::optional<std::string> hunted;
@@ -1952,7 +1961,7 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_TRUE(host->Game().WaitForOutput(died, std::chrono::seconds(30)))
         << host->Game().Output().substr(hostFrom);
     const std::string hostSaid = host->Game().Output().substr(hostFrom);
-    // Whoever's blows felled it (a friend it came near may strike it down before ash's sword lands).
+    // The host took the blows that felled it.
     const auto struckBy = [&](Player* player) {
         return hostSaid.find(creature + "struck by " + player->Id() + " for ") != std::string::npos;
     };
@@ -1973,6 +1982,7 @@ TEST_F(LanTogetherPlayTest,
             EXPECT_TRUE(shows(what)) << player->Name() << " sees the creature: " << what;
     }
     ledger.Check("the players fought off a creature of the night");
+    for (Player* friendOf : {&birch, &cedar}) ASSERT_TRUE(friendOf->Do("guard"));
 
     // Then all three lie down at once; once all three lie in bed the night passes, for all.
     std::vector<int> lyingDown;
