@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,11 +129,37 @@ struct HostCall {
     std::vector<NetArg> args;
 };
 
+/// The packets a raw player heard, in order. A clear is counted, so that what was decoded from the
+/// packets before it goes with them even when as many packets have come again by the next look.
+class PacketLog {
+  public:
+    using value_type = OrvikPacket;
+    using const_iterator = std::vector<OrvikPacket>::const_iterator;
+
+    void push_back(OrvikPacket packet) { _packets.push_back(std::move(packet)); }
+    void clear() {
+        _packets.clear();
+        ++_clears;
+    }
+    std::size_t size() const { return _packets.size(); }
+    bool empty() const { return _packets.empty(); }
+    const OrvikPacket& operator[](std::size_t i) const { return _packets[i]; }
+    const OrvikPacket& back() const { return _packets.back(); }
+    const_iterator begin() const { return _packets.begin(); }
+    const_iterator end() const { return _packets.end(); }
+    /// How many times the log was cleared.
+    std::uint64_t Clears() const { return _clears; }
+
+  private:
+    std::vector<OrvikPacket> _packets;
+    std::uint64_t _clears = 0;
+};
+
 /// A player that speaks the protocol by hand over two providers and records every packet.
 struct RawPlayer {
     std::unique_ptr<ISocketClient> rpc;
     std::unique_ptr<ISocketClient> chunk;
-    std::vector<OrvikPacket> packets;
+    PacketLog packets;
     std::vector<NetChunkData> records;
     std::vector<engine::Connection> subscriptions;
     OrvikConnection own;
@@ -145,6 +172,7 @@ struct RawPlayer {
     /// wait that looks at them every frame costs what arrived since its last look (see `CallsOf`).
     mutable std::vector<HostCall> heard;
     mutable std::size_t heardUpTo = 0;
+    mutable std::uint64_t heardSinceClear = 0;
 
     RawPlayer(TransportLayerProviderType kind, std::string userId)
         : rpc(TransportLayerProviderFactory::GetSocketClientProvider(kind)),
@@ -204,9 +232,10 @@ struct RawPlayer {
 /// The calls a raw player heard in the host's batches, in order, decoded as far as its packets reach.
 /// Packets cleared away take their calls with them.
 inline const std::vector<HostCall>& Heard(const RawPlayer& raw) {
-    if (raw.packets.size() < raw.heardUpTo) {
+    if (raw.heardSinceClear != raw.packets.Clears()) {
         raw.heard.clear();
         raw.heardUpTo = 0;
+        raw.heardSinceClear = raw.packets.Clears();
     }
     for (; raw.heardUpTo < raw.packets.size(); ++raw.heardUpTo) {
         const OrvikPacket& packet = raw.packets[raw.heardUpTo];
