@@ -7,9 +7,11 @@ namespace {
 
 /// A host batch of one call per name, through the copy of `target`.
 OrvikPacket Batch(std::initializer_list<std::string_view> names, std::string_view target) {
-    OrvikPacket batch{std::string(RpcCommands::RpcReliableMessages), std::string(RpcCommands::BatchUserId), {}};
+    OrvikPacket batch{
+        std::string(RpcCommands::RpcReliableMessages), std::string(RpcCommands::BatchUserId), {}};
     for (std::string_view name : names)
-        batch.Data.push_back(CustomSerializer::SerializeOrvikPacket({std::string(name), std::string(target), {}}));
+        batch.Data.push_back(
+            CustomSerializer::SerializeOrvikPacket({std::string(name), std::string(target), {}}));
     return batch;
 }
 
