@@ -99,7 +99,9 @@ void CoinsController::SyncCoinsAmount(const CoinsData& data) {
 }
 
 void CoinsController::UpdateCoinsAmountInfo() {
-    if (Connected()) _client->SendRequestForCoinsData();
+    // A link still signing in would be refused, and the refusal shown as a lost sign-in: the balance is
+    // asked for once the player is authorized, which asks again.
+    if (Connected() && _client->IsAuthorized()) _client->SendRequestForCoinsData();
 }
 
 bool CoinsController::BuyBlueprint(const std::string& id, int price) {

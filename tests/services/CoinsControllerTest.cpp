@@ -109,6 +109,23 @@ TEST_F(Wallet, TheStoredBalanceShowsUntilTheServiceAnswersAndEveryAnswerIsStored
     EXPECT_EQ(EventsStarting("Coins amount changed"), 0u);
 }
 
+TEST_F(Wallet, TheBalanceIsAskedForOnlyOnceTheLinkIsSignedIn) {
+    hooks.clear();  // the link signs in when the case says so
+    client->Init(service.Url(), false, EncryptionMode::None);
+    client->ConnectOnWorker();
+    ASSERT_TRUE(Pump([&] { return client->IsConnected(); }));
+    // Entering a world while the sign-in is under way asks nothing: the service would refuse it.
+    coins->UpdateCoinsAmountInfo();
+    client->SendRegistrationRequest();
+    ASSERT_TRUE(Pump([&] { return client->IsAuthorized(); }));
+    coins->UpdateCoinsAmountInfo();
+    ASSERT_TRUE(Pump([&] { return Count("CoinsAmount") == 1; }));
+    const auto actions = service.ReceivedActions();
+    const auto registration = std::find(actions.begin(), actions.end(), "Registration");
+    ASSERT_NE(registration, actions.end());
+    EXPECT_EQ(std::find(actions.begin(), registration, "CoinsAmount"), registration);
+}
+
 TEST_F(Wallet, APurchaseThatCannotBeSentIsNotLeftPending) {
     // No link: the client refuses at once; the next purchase must not find the first one pending.
     EXPECT_FALSE(coins->BuyBlueprint("Building_01", 100));
