@@ -96,6 +96,12 @@ FileWriteResult GZipHelper::CompressFile(const std::filesystem::path& fileName, 
     return WriteFileAtomically(target, Compress(ReadFile(fileName, maxBytes)));
 }
 
+FileWriteResult GZipHelper::CompressFile(std::span<const uint8_t> file, const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    target += ".gz";
+    return WriteFileAtomically(target, Compress(file));
+}
+
 std::vector<uint8_t> GZipHelper::ReadFile(const std::filesystem::path& path, size_t maxBytes) {
     std::string error;
     auto bytes = ReadFileBytes(path, maxBytes, &error);

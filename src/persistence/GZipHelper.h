@@ -37,6 +37,8 @@ class GZipHelper {
     /// Writes the gzip of the whole file to the file of the same name with ".gz" appended; the source
     /// stays.
     static FileWriteResult CompressFile(const std::filesystem::path& fileName, size_t maxBytes);
+    /// Writes the gzip of the bytes to `path` with ".gz" appended.
+    static FileWriteResult CompressFile(std::span<const uint8_t> file, const std::filesystem::path& path);
     /// Every byte of the file, unchanged.
     static std::vector<uint8_t> ReadFile(const std::filesystem::path& path, size_t maxBytes);
 };

@@ -209,11 +209,11 @@ void Retire(const std::filesystem::path& path, const std::string& why) {
     engine::LogWarning("World map: {} is damaged ({}); kept as {}", path.string(), why, aside.string());
 }
 
-/// The world's own copy of its map. Without it the next visit makes or reads the map again; a map
-/// made anew may differ slightly and leave seams against the columns already stored, so a failure is
-/// worth a line in the log.
-void KeepCopy(const std::filesystem::path& stored, const std::vector<uint8_t>& bytes) {
-    if (const FileWriteResult written = WriteFileAtomically(stored, bytes); !written)
+/// The write of the world's own copy of its map. Without it the next visit makes or reads the map
+/// again; a map made anew may differ slightly and leave seams against the columns already stored, so
+/// a failure is worth a line in the log.
+void KeepCopy(const FileWriteResult& written) {
+    if (!written)
         engine::LogError("World map: the world's copy of its map cannot be kept: {}", written.error);
 }
 
@@ -427,7 +427,8 @@ std::unique_ptr<TileGrid> WorldExtractor::Extract(std::string& why) const {
     const auto stored = SphericalWorldSerializer::LevelPath(_source.worldFolder, true);
     if (!_source.worldFolder.empty() && !std::filesystem::exists(stored)) {
         engine::LogInfo("Compress swdata first time");
-        KeepCopy(stored, GZipHelper::Compress(*bytes));
+        KeepCopy(GZipHelper::CompressFile(*bytes,
+                                          SphericalWorldSerializer::LevelPath(_source.worldFolder, false)));
     }
     return tiles;
 }
@@ -437,7 +438,8 @@ void KeepGeneratedMap(const WorldMapSource& source, TileGrid& tiles, int32_t dat
     SphericalWorldSerializer::RoundToStored(tiles);
     const auto stored = SphericalWorldSerializer::LevelPath(source.worldFolder, true);
     if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-        KeepCopy(stored, GZipHelper::Compress(SphericalWorldSerializer::Serialize(tiles, dataVersion)));
+        KeepCopy(WriteFileAtomically(
+            stored, GZipHelper::Compress(SphericalWorldSerializer::Serialize(tiles, dataVersion))));
 }
 
 LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {

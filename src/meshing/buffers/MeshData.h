@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "blocks/BlockData.h"
+#include "core/math/Vector3i.h"
 #include "core/pool/ObjectPool.h"
 #include "meshing/chunklets/MeshBorders.h"
 
@@ -23,11 +24,6 @@ struct LiquidNeighbors;
 struct MeshColor {
     std::uint8_t R = 0, G = 0, B = 0, A = 255;
     friend bool operator==(const MeshColor&, const MeshColor&) = default;
-};
-
-/// A horizontal offset naming one corner of a top face for the corner light; zero names none.
-struct LightOffset {
-    int X = 0, Z = 0;
 };
 
 /// The growable buffers of one block mesh (positions, one colour per vertex, texture coordinates and
@@ -128,13 +124,14 @@ class MeshData : public IPoolable {
                                MeshBorders borders, bool fixedFaceRotation, bool cut);
 
     // ---- Light and texture ----
-    /// Appends the colours of one face: four corners when all offsets are set, else `count` copies.
-    void AddLight(Direction direction, std::uint8_t lightdata, int x, int y, int z, int count,
-                  LightOffset p1 = {}, LightOffset p2 = {}, LightOffset p3 = {}, LightOffset p4 = {});
-    /// As AddLight with four corners; also says whether the quad should split along 1-3.
-    void AddLightAndComputeSwap(Direction direction, std::uint8_t lightData, int x, int y, int z,
-                                bool& needSwap, LightOffset p1, LightOffset p2, LightOffset p3,
-                                LightOffset p4);
+    /// Appends the colours of one face of the cell at `pos`: four corners when all of `p1` to `p4`
+    /// (horizontal offsets naming the corners, y unused) are set, else `count` copies of one.
+    void AddLight(Direction direction, std::uint8_t lightdata, Vector3i pos, std::uint8_t count,
+                  Vector3i p1 = {}, Vector3i p2 = {}, Vector3i p3 = {}, Vector3i p4 = {});
+    /// As AddLight; with four corners it also says whether the quad should split along 1-3, else
+    /// leaves `needSwap` as it was.
+    void AddLightAndComputeSwap(Direction direction, std::uint8_t lightData, Vector3i pos, bool& needSwap,
+                                std::uint8_t count, Vector3i p1, Vector3i p2, Vector3i p3, Vector3i p4);
     static ExtendedDirection GetTileDirection(Direction direction, BlockData blockData,
                                               Direction tileDirection);
     /// Appends four texture coordinates of face `direction`. A tile rotation that is not a side or

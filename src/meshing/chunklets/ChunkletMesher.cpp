@@ -269,16 +269,19 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 if (liquid) {
                     const LiquidNeighbors n = FillLiquidNeighbours(tests, around, x, y, z, cell, h, below);
                     const MeshBorders box = MeshBorders::UpTo(h);
-                    // On the lowest setting liquid faces are also built inward, to be seen from below.
-                    for (int pass = 0; pass < (lowPerformance ? 2 : 1); ++pass) {
-                        const bool inv = pass == 1;
-                        if (drawUp) mesh.FaceDataUpLiquid(x, Y, z, cell, light, box, inv, n);
-                        if (drawDown) mesh.FaceDataDownLiquid(x, Y, z, cell, light, box, inv, n);
-                        if (drawNorth) mesh.FaceDataNorthLiquid(x, Y, z, cell, light, box, inv, n);
-                        if (drawSouth) mesh.FaceDataSouthLiquid(x, Y, z, cell, light, box, inv, n);
-                        if (drawEast) mesh.FaceDataEastLiquid(x, Y, z, cell, light, box, inv, n);
-                        if (drawWest) mesh.FaceDataWestLiquid(x, Y, z, cell, light, box, inv, n);
-                    }
+                    // On the lowest setting each liquid face is built a second time inward, so the
+                    // surface is seen from below as well.
+                    const auto face = [&](bool draw, auto build) {
+                        if (!draw) return;
+                        (mesh.*build)(x, Y, z, cell, light, box, false, n);
+                        if (lowPerformance) (mesh.*build)(x, Y, z, cell, light, box, true, n);
+                    };
+                    face(drawUp, &MeshData::FaceDataUpLiquid);
+                    face(drawDown, &MeshData::FaceDataDownLiquid);
+                    face(drawNorth, &MeshData::FaceDataNorthLiquid);
+                    face(drawSouth, &MeshData::FaceDataSouthLiquid);
+                    face(drawEast, &MeshData::FaceDataEastLiquid);
+                    face(drawWest, &MeshData::FaceDataWestLiquid);
                     continue;
                 }
                 EmitCubeFaces(mesh, x, Y, z, cell, light,

@@ -14,8 +14,8 @@ struct PlaneCorners {
 // The two slanted planes of one burning side (A then B), or the crossed pair under a ceiling.
 void FirePlanes(MeshData& m, Direction d, int x, int y, int z, BlockData cell, std::uint8_t light,
                 bool invNorm) {
-    m.AddLight(d, light, x, y, z, 4);
-    m.AddLight(d, light, x, y, z, 4);
+    m.AddLight(d, light, {x, y, z}, 4);
+    m.AddLight(d, light, {x, y, z}, 4);
     if (m.OnlyLight) return;
     const float fx = static_cast<float>(x), fz = static_cast<float>(z);
     const float yl = static_cast<float>(((y % 16) + 16) % 16);

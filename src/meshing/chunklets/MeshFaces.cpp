@@ -68,21 +68,22 @@ constexpr FaceLayout kDown{{0, 1, 1, 0}, {0, 0, 1, 1}};
 
 }  // namespace
 
-void MeshData::AddLight(Direction direction, std::uint8_t lightdata, int x, int y, int z, int count,
-                        LightOffset p1, LightOffset p2, LightOffset p3, LightOffset p4) {
-    const auto corner = [&](LightOffset a, LightOffset b) {
+void MeshData::AddLight(Direction direction, std::uint8_t lightdata, Vector3i pos, std::uint8_t count,
+                        Vector3i p1, Vector3i p2, Vector3i p3, Vector3i p4) {
+    const int x = pos.x, y = pos.y, z = pos.z;
+    const auto corner = [&](Vector3i a, Vector3i b) {
         const LightRR rr = CornerLight::Intensity(Neighbourhood, SimpleLight, lightdata, direction, x, y, z,
-                                                  a.X, a.Z, b.X, b.Z);
+                                                  a.x, a.z, b.x, b.z);
         return MeshColor{0, rr.Block, rr.Sky, 255};
     };
-    const auto set = [](LightOffset o) { return o.X != 0 || o.Z != 0; };
+    const auto set = [](Vector3i o) { return o.x != 0 || o.z != 0; };
     const bool four = set(p1) && set(p2) && set(p3) && set(p4);
-    const auto small = [](LightOffset o) { return o.X >= -1 && o.X <= 1 && o.Z >= -1 && o.Z <= 1; };
-    if (four && direction == Direction::Up && Neighbourhood != nullptr && !SimpleLight && small(p1) &&
-        small(p2) && small(p3) && small(p4) && small({p1.X + p2.X, p1.Z + p2.Z}) &&
-        small({p2.X + p3.X, p2.Z + p3.Z}) && small({p3.X + p4.X, p3.Z + p4.Z}) &&
-        small({p4.X + p1.X, p4.Z + p1.Z})) {
-        const int px[4] = {p1.X, p2.X, p3.X, p4.X}, pz[4] = {p1.Z, p2.Z, p3.Z, p4.Z};
+    const auto small = [](int ox, int oz) { return ox >= -1 && ox <= 1 && oz >= -1 && oz <= 1; };
+    if (four && direction == Direction::Up && Neighbourhood != nullptr && !SimpleLight && small(p1.x, p1.z) &&
+        small(p2.x, p2.z) && small(p3.x, p3.z) && small(p4.x, p4.z) && small(p1.x + p2.x, p1.z + p2.z) &&
+        small(p2.x + p3.x, p2.z + p3.z) && small(p3.x + p4.x, p3.z + p4.z) &&
+        small(p4.x + p1.x, p4.z + p1.z)) {
+        const int px[4] = {p1.x, p2.x, p3.x, p4.x}, pz[4] = {p1.z, p2.z, p3.z, p4.z};
         LightRR rr[4];
         CornerLight::TopCorners(*Neighbourhood, lightdata, x, y, z, px, pz, rr);
         for (const LightRR& r : rr) _colors.push_back(MeshColor{0, r.Block, r.Sky, 255});
@@ -99,12 +100,12 @@ void MeshData::AddLight(Direction direction, std::uint8_t lightdata, int x, int 
     for (int i = 0; i < count; ++i) _colors.push_back(c);
 }
 
-void MeshData::AddLightAndComputeSwap(Direction direction, std::uint8_t lightData, int x, int y, int z,
-                                      bool& needSwap, LightOffset p1, LightOffset p2, LightOffset p3,
-                                      LightOffset p4) {
+void MeshData::AddLightAndComputeSwap(Direction direction, std::uint8_t lightData, Vector3i pos,
+                                      bool& needSwap, std::uint8_t count, Vector3i p1, Vector3i p2,
+                                      Vector3i p3, Vector3i p4) {
     const std::size_t first = _colors.size();
-    AddLight(direction, lightData, x, y, z, 4, p1, p2, p3, p4);
-    const auto set = [](LightOffset o) { return o.X != 0 || o.Z != 0; };
+    AddLight(direction, lightData, pos, count, p1, p2, p3, p4);
+    const auto set = [](Vector3i o) { return o.x != 0 || o.z != 0; };
     if (!(set(p1) && set(p2) && set(p3) && set(p4))) return;
     const auto sum = [&](std::size_t i) { return int(_colors[first + i].G) + int(_colors[first + i].B); };
     needSwap = std::abs(sum(0) - sum(2)) >= std::abs(sum(1) - sum(3));
@@ -177,7 +178,7 @@ void MeshData::AddFaceUVs(Direction direction, ExtendedDirection tileDirection, 
 void MeshData::SideFace(Direction face, int x, int y, int z, BlockData blockData, std::uint8_t lightData,
                         MeshBorders borders, UvBorders uv, bool invNorm, bool invTile,
                         Direction tileDirection, Direction faceDirection) {
-    AddLight(face, lightData, x, y, z, 4);
+    AddLight(face, lightData, {x, y, z}, 4);
     if (OnlyLight) return;
     const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const float ox = static_cast<float>(x) - 0.5f, oy = static_cast<float>(LocalY(y)) - 0.5f,
@@ -237,7 +238,8 @@ void MeshData::FaceDataUp(int x, int y, int z, BlockData blockData, std::uint8_t
                           MeshBorders borders, UvBorders uv, bool invNorm, Direction tileDirection,
                           Direction faceDirection) {
     bool needSwap = false;
-    AddLightAndComputeSwap(Direction::Up, lightData, x, y, z, needSwap, {-1, 0}, {0, 1}, {1, 0}, {0, -1});
+    AddLightAndComputeSwap(Direction::Up, lightData, {x, y, z}, needSwap, 4, {-1, 0, 0}, {0, 0, 1}, {1, 0, 0},
+                           {0, 0, -1});
     if (OnlyLight) return;
     const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const float ox = static_cast<float>(x) - 0.5f, oz = static_cast<float>(z) - 0.5f;
@@ -260,7 +262,7 @@ void MeshData::FaceDataUp(int x, int y, int z, BlockData blockData, std::uint8_t
 void MeshData::FaceDataDown(int x, int y, int z, BlockData blockData, std::uint8_t lightData,
                             MeshBorders borders, UvBorders uv, bool invNorm, Direction tileDirection,
                             Direction faceDirection) {
-    AddLight(Direction::Down, lightData, x, y, z, 4);
+    AddLight(Direction::Down, lightData, {x, y, z}, 4);
     if (OnlyLight) return;
     const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const float ox = static_cast<float>(x) - 0.5f, oz = static_cast<float>(z) - 0.5f;
@@ -278,7 +280,7 @@ void MeshData::FaceDataDown(int x, int y, int z, BlockData blockData, std::uint8
 
 void MeshData::FaceData(int x, int y, int z, BlockData blockData, std::uint8_t lightdata, Direction direction,
                         const glm::vec3 (&points)[4], UvBorders uv, bool invNorm, Direction tileDirection) {
-    AddLight(direction, lightdata, x, y, z, 4);
+    AddLight(direction, lightdata, {x, y, z}, 4);
     if (OnlyLight) return;
     const glm::vec3 centre(static_cast<float>(x), static_cast<float>(LocalY(y)), static_cast<float>(z));
     for (const glm::vec3& p : points) AddVertex(p + centre);

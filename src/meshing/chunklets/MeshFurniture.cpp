@@ -276,7 +276,7 @@ void MeshData::BuildCocoa(int x, int y, int z, BlockData cell, std::uint8_t ligh
     FaceDataWest(x, y, z, cell, light, box, r, false, false, kFacingSouth, kNoFacing);
     // A pod that hangs on no side has no stem, and so no stem colours either.
     if (!IsSide(facing)) return;
-    AddLight(Direction::None, light, x, y, z, 4);
+    AddLight(Direction::None, light, {x, y, z}, 4);
     if (OnlyLight) return;
     float lo = c, hi = 1;
     if (facing == Direction::East || facing == Direction::North) lo = 0, hi = 1 - c;

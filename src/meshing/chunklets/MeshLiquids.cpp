@@ -45,7 +45,7 @@ ExtendedDirection FlowDirection(const TopCorners& c) {
 
 void MeshData::FaceDataUpLiquid(int x, int y, int z, BlockData blockData, std::uint8_t lightData,
                                 MeshBorders borders, bool invNorm, const LiquidNeighbors& neighbors) {
-    AddLight(Direction::Up, lightData, x, y, z, 4, {-1, 0}, {0, 1}, {1, 0}, {0, -1});
+    AddLight(Direction::Up, lightData, {x, y, z}, 4, {-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1});
     if (OnlyLight) return;
     const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const TopCorners h = CornerHeights(neighbors, b.MaxY);
@@ -68,7 +68,7 @@ void MeshData::FaceDataUpLiquid(int x, int y, int z, BlockData blockData, std::u
 
 void MeshData::FaceDataDownLiquid(int x, int y, int z, BlockData blockData, std::uint8_t lightData,
                                   MeshBorders borders, bool invNorm, const LiquidNeighbors&) {
-    AddLight(Direction::Down, lightData, x, y, z, 4);
+    AddLight(Direction::Down, lightData, {x, y, z}, 4);
     if (OnlyLight) return;
     const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const float bottom = static_cast<float>(LocalY(y)) - 0.5f + b.MinY;
@@ -84,7 +84,7 @@ void MeshData::FaceDataDownLiquid(int x, int y, int z, BlockData blockData, std:
 
 void MeshData::LiquidSide(Direction face, int x, int y, int z, BlockData blockData, std::uint8_t lightData,
                           MeshBorders borders, bool invNorm, const LiquidNeighbors& n) {
-    AddLight(face, lightData, x, y, z, 4);
+    AddLight(face, lightData, {x, y, z}, 4);
     if (OnlyLight) return;
     const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const TopCorners h = CornerHeights(n, b.MaxY);

@@ -89,7 +89,7 @@ void MeshData::BuildFlowerOnFlowerPot(int x, int y, int z, std::uint8_t light, s
             BoxTile::Cut);
         return;
     }
-    AddLight(Direction::None, light, x, y, z, 8);
+    AddLight(Direction::None, light, {x, y, z}, 8);
     if (OnlyLight) return;
     const float yl = static_cast<float>(((y % 16) + 16) % 16);
     CrossQuads(x, yl + 5 * S16 - 0.5f, plant.Height(), z, plant);

@@ -35,8 +35,8 @@ void MeshData::NonCubeData(int x, int y, int z, BlockData cell, std::uint8_t lig
     const BlockMeshInfo& kind = Table().Of(cell);
     if (kind.IsCube) return;
     const int yl = LocalY(y);
-    const auto flatLight = [&](int n) {
-        AddLight(Direction::None, light, x, y, z, n);
+    const auto flatLight = [&](std::uint8_t n) {
+        AddLight(Direction::None, light, {x, y, z}, n);
         return !OnlyLight;
     };
     const ItemId id = cell.InnerItemId();
@@ -162,7 +162,7 @@ void MeshData::BuildOwnModel(int x, int yLocal, int z, BlockData cell, std::uint
     // leave colours and vertices out of step, and draws nothing.
     const std::size_t n = kind.Vertices.size();
     if (n == 0 || n > 255) return;
-    AddLight(Direction::None, light, x, yLocal, z, static_cast<int>(n));
+    AddLight(Direction::None, light, {x, yLocal, z}, static_cast<std::uint8_t>(n));
     if (OnlyLight) return;
     const glm::vec3 at(static_cast<float>(x), static_cast<float>(yLocal), static_cast<float>(z));
     for (const glm::vec3& v : kind.Vertices) AddVertex(at + v);

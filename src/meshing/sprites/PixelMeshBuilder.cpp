@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/core.h>
 
@@ -135,31 +136,31 @@ glm::vec2 BasePMB::GridUv(Int2 grid, Corner corner) const {
     return UvAt(grid, corner, _size);
 }
 
-std::uint32_t BasePMB::AddVertex(Int2 grid, Corner corner, Side side) {
+std::uint32_t BasePMB::AddVertex(glm::vec3 position, glm::vec2 uv, Corner corner, Side side) {
     const auto index = static_cast<std::uint32_t>(_verts.size());
-    _verts.push_back(GridVertex(grid, side) - _offset);
-    _uvs.push_back(GridUv(grid, corner));
+    _verts.push_back(position - _offset);
+    _uvs.push_back(uv);
     if (!_recalcNormals) _normals.push_back(GetNormal(corner, side));
     return index;
+}
+
+std::uint32_t BasePMB::AddVertex(Int2 grid, Corner corner, Side side) {
+    return AddVertex(GridVertex(grid, side), GridUv(grid, corner), corner, side);
 }
 
 void BasePMB::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     _triangles.insert(_triangles.end(), {a, b, c});
 }
 
-void BasePMB::AddBox(Int2 topLeftPixel, Int2 topRightPixel, Int2 bottomLeftPixel, Int2 bottomRightPixel,
-                     bool top, bool bottom) {
-    const Int2 tl = CornerOf(topLeftPixel, Corner::TopLeft), tr = CornerOf(topRightPixel, Corner::TopRight);
-    const Int2 bl = CornerOf(bottomLeftPixel, Corner::BottomLeft);
-    const Int2 br = CornerOf(bottomRightPixel, Corner::BottomRight);
-    const std::uint32_t b0 = AddVertex(tl, Corner::TopLeft, Side::Front);
-    AddVertex(tl, Corner::TopLeft, Side::Back);
-    AddVertex(tr, Corner::TopRight, Side::Front);
-    AddVertex(tr, Corner::TopRight, Side::Back);
-    AddVertex(bl, Corner::BottomLeft, Side::Front);
-    AddVertex(bl, Corner::BottomLeft, Side::Back);
-    AddVertex(br, Corner::BottomRight, Side::Front);
-    AddVertex(br, Corner::BottomRight, Side::Back);
+template <class CornerAt>
+void BasePMB::AddBox(CornerAt&& at, bool top, bool bottom) {
+    const auto b0 = static_cast<std::uint32_t>(_verts.size());
+    for (const Corner corner : {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight}) {
+        for (const Side side : {Side::Front, Side::Back}) {
+            const auto [position, uv] = at(corner, side);
+            AddVertex(position, uv, corner, side);
+        }
+    }
     const auto t = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         AddTriangle(b0 + a, b0 + b, b0 + c);
     };
@@ -184,10 +185,46 @@ glm::vec2 LowPMB::GetUvAtCorner(Int2 pixel, Corner corner, Int2 textureSize) {
 }
 
 void LowPMB::Build() {
-    Scan([&](int y, int s, int e) { AddBox({s, y}, {e, y}, {s, y}, {e, y}, true, true); });
+    Scan([&](int y, int s, int e) {
+        AddBox(
+            [&](Corner corner, Side side) {
+                const Int2 pixel{IsLeft(corner) ? s : e, y};
+                return std::pair{GetVertCoordinates(pixel, corner, side, _scale),
+                                 GetUvAtCorner(pixel, corner, _size)};
+            },
+            true, true);
+    });
 }
 
 // Medium.
+
+glm::vec3 MediumPMB::MediumMeshStripe::GetVertCoordinates(Corner corner, Side side, glm::vec3 scale) const {
+    switch (corner) {
+        case Corner::TopLeft:
+            return VertexAt(CornerOf(_topLeft, corner), side, scale);
+        case Corner::TopRight:
+            return VertexAt(CornerOf(_topRight, corner), side, scale);
+        case Corner::BottomLeft:
+            return VertexAt(CornerOf(_bottomLeft, corner), side, scale);
+        case Corner::BottomRight:
+            return VertexAt(CornerOf(_bottomRight, corner), side, scale);
+    }
+    return {0, 0, 0};
+}
+
+glm::vec2 MediumPMB::MediumMeshStripe::GetUvAtCorner(Corner corner) const {
+    switch (corner) {
+        case Corner::TopLeft:
+            return UvAt(CornerOf(_topLeft, corner), corner, _size);
+        case Corner::TopRight:
+            return UvAt(CornerOf(_topRight, corner), corner, _size);
+        case Corner::BottomLeft:
+            return UvAt(CornerOf(_bottomLeft, corner), corner, _size);
+        case Corner::BottomRight:
+            return UvAt(CornerOf(_bottomRight, corner), corner, _size);
+    }
+    return {0, 0};
+}
 
 bool MediumPMB::MediumMeshStripe::MergeableToTheBottom(const MediumMeshStripe& lower) const {
     return _bottomLeft.X == lower._bottomLeft.X && _bottomLeft.Y == lower._bottomLeft.Y + 1 &&
@@ -237,8 +274,11 @@ void MediumPMB::PrepareData() {
 
 void MediumPMB::BuildData() {
     for (const MediumMeshStripe& st : _stripes)
-        AddBox(st._topLeft, st._topRight, st._bottomLeft, st._bottomRight, st.NeedToCoverTop,
-               st.NeedToCoverBottom);
+        AddBox(
+            [&](Corner corner, Side side) {
+                return std::pair{st.GetVertCoordinates(corner, side, _scale), st.GetUvAtCorner(corner)};
+            },
+            st.NeedToCoverTop, st.NeedToCoverBottom);
 }
 
 // High.
@@ -247,7 +287,15 @@ Int2 HighPMB::PixelDataHigh::VertPosition(Corner corner) const {
     return IsCorner(corner) ? CornerOf(Position, corner) : Int2{0, 0};
 }
 
-Int2 HighPMB::MeshStripeHigh::GetPixelAtCorner(Corner corner) const {
+glm::vec3 HighPMB::PixelDataHigh::GetVertCoordinates(Corner corner, Side side, glm::vec3 scale) const {
+    return IsCorner(corner) ? VertexAt(VertPosition(corner), side, scale) : glm::vec3{0, 0, 0};
+}
+
+glm::vec2 HighPMB::PixelDataHigh::GetUvAtCorner(Corner corner) const {
+    return IsCorner(corner) ? UvAt(VertPosition(corner), corner, _size) : glm::vec2{0, 0};
+}
+
+const HighPMB::PixelDataHigh& HighPMB::MeshStripeHigh::GetPixelAtCorner(Corner corner) const {
     switch (corner) {
         case Corner::TopRight:
             return _topRightPixel;
@@ -261,9 +309,9 @@ Int2 HighPMB::MeshStripeHigh::GetPixelAtCorner(Corner corner) const {
 }
 
 bool HighPMB::MeshStripeHigh::MergeableToTheBottom(const MeshStripeHigh& lower) const {
-    return _bottomLeftPixel.X == lower._bottomLeftPixel.X &&
-           _bottomRightPixel.X == lower._bottomRightPixel.X &&
-           _bottomLeftPixel.Y - 1 == lower._topLeftPixel.Y;
+    return _bottomLeftPixel.Position.X == lower._bottomLeftPixel.Position.X &&
+           _bottomRightPixel.Position.X == lower._bottomRightPixel.Position.X &&
+           _bottomLeftPixel.Position.Y - 1 == lower._topLeftPixel.Position.Y;
 }
 
 void HighPMB::MeshStripeHigh::MergeStripeTotheBottom(const MeshStripeHigh& lower) {
@@ -275,7 +323,7 @@ void HighPMB::PrepareVariables(const PixelSprite& sprite) {
     BasePMB::PrepareVariables(sprite);
     _stripes.clear();
     // Made for each build at the size of its rectangle: a builder used again starts clean.
-    _pixels.assign(std::size_t(_xMax - _xMin) * (_yMax - _yMin), PixelDataHigh{});
+    _pixels.assign(std::size_t(_xMax - _xMin) * (_yMax - _yMin), std::nullopt);
     _vertMatrix.assign(std::size_t(_xMax - _xMin + 1) * (_yMax - _yMin + 1), Int2{-1, -1});
 }
 
@@ -285,7 +333,7 @@ void HighPMB::ClearMemory() {
 }
 
 bool HighPMB::Present(int x, int y) {
-    return x >= _xMin && x < _xMax && y >= _yMin && y < _yMax && PixelAt(x, y).Present;
+    return x >= _xMin && x < _xMax && y >= _yMin && y < _yMax && SlotAt(x, y).has_value();
 }
 
 void HighPMB::Build() {
@@ -297,13 +345,8 @@ void HighPMB::Build() {
 
 void HighPMB::ReadData() {
     Scan([&](int y, int s, int e) {
-        for (int x = s; x <= e; ++x) {
-            PixelDataHigh& p = PixelAt(x, y);
-            p.Position = {x, y};
-            p.Present = true;
-        }
-        MeshStripeHigh stripe({s, y});
-        stripe.AddPixelToTheStripe({e, y});
+        MeshStripeHigh stripe(SlotAt(s, y).emplace(s, y, _size));
+        for (int x = s + 1; x <= e; ++x) stripe.AddPixelToTheStripe(SlotAt(x, y).emplace(x, y, _size));
         for (MeshStripeHigh& existing : _stripes) {
             if (existing.MergeableToTheBottom(stripe)) {
                 existing.MergeStripeTotheBottom(stripe);
@@ -324,11 +367,13 @@ void HighPMB::ReadData() {
 }
 
 Int2 HighPMB::SetVertices(const MeshStripeHigh& stripe, Corner corner) {
-    const Int2 grid = CornerOf(stripe.GetPixelAtCorner(corner), corner);
-    Int2& entry = VertAt(grid);
+    const PixelDataHigh& pixel = stripe.GetPixelAtCorner(corner);
+    Int2& entry = VertAt(pixel.VertPosition(corner));
     if (entry.X >= 0) return entry;
-    const auto front = static_cast<int>(AddVertex(grid, corner, Side::Front));
-    AddVertex(grid, corner, Side::Back);
+    const auto front = static_cast<int>(AddVertex(pixel.GetVertCoordinates(corner, Side::Front, _scale),
+                                                  pixel.GetUvAtCorner(corner), corner, Side::Front));
+    AddVertex(pixel.GetVertCoordinates(corner, Side::Back, _scale), pixel.GetUvAtCorner(corner), corner,
+              Side::Back);
     entry = {front, front + 1};
     return entry;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,13 +77,16 @@ class BasePMB : public IPixelMeshBuilder {
     glm::vec3 GridVertex(Int2 grid, Side side) const;
     /// The texture coordinate of a grid point reached as the given corner of its pixel.
     glm::vec2 GridUv(Int2 grid, Corner corner) const;
-    /// Appends the vertex, texture coordinate and (unless recalculated) normal; its index.
+    /// Appends the vertex less the offset, its texture coordinate and (unless recalculated) the
+    /// corner's normal; its index.
+    std::uint32_t AddVertex(glm::vec3 position, glm::vec2 uv, Corner corner, Side side);
+    /// The same for a grid point reached as the given corner.
     std::uint32_t AddVertex(Int2 grid, Corner corner, Side side);
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
-    /// One closed box over pixel rows: its top corners from the top row's first and last pixels, its
-    /// bottom corners from the bottom row's; the top and bottom quads only where asked.
-    void AddBox(Int2 topLeftPixel, Int2 topRightPixel, Int2 bottomLeftPixel, Int2 bottomRightPixel, bool top,
-                bool bottom);
+    /// One closed box: `at(corner, side)` gives each of its eight vertices before the offset and the
+    /// corner's texture coordinate; the top and bottom quads only where asked.
+    template <class CornerAt>
+    void AddBox(CornerAt&& at, bool top, bool bottom);
     /// Calls run(row, first, last) for each horizontal run of opaque pixels, rows from the top down.
     template <class Run>
     void Scan(Run&& run) const {
@@ -102,6 +106,8 @@ class BasePMB : public IPixelMeshBuilder {
     std::vector<glm::vec3> _normals;
     std::vector<std::uint32_t> _triangles;
     std::vector<glm::vec2> _uvs;
+    /// (front, back) vertex indices by grid point, unset while X is negative; the high builder's.
+    std::vector<Int2> _vertMatrix;
     Int2 _size;
     glm::vec3 _scale{1, 1, 1};
     glm::vec3 _offset{0, 0, 0};
@@ -136,6 +142,10 @@ class MediumPMB final : public BasePMB {
 
         MediumMeshStripe(Int2 size, Int2 start) : _topLeft(start), _bottomLeft(start), _size(size) {}
         void SetEnd(Int2 end) { _topRight = end, _bottomRight = end; }
+        /// A corner of the stripe on a side, before the offset is taken away; zero for a corner that
+        /// is not one of the four.
+        glm::vec3 GetVertCoordinates(Corner corner, Side side, glm::vec3 scale) const;
+        glm::vec2 GetUvAtCorner(Corner corner) const;
         /// Whether `lower` is a run of this stripe's extent in the row just below its bottom row.
         bool MergeableToTheBottom(const MediumMeshStripe& lower) const;
         void Merge(const MediumMeshStripe& lower);
@@ -161,20 +171,28 @@ class HighPMB final : public BasePMB {
     struct PixelDataHigh {
         Int2 Position;
         bool LeftCovered = false, TopCovered = false, RightCovered = false, BottomCovered = false;
-        bool Present = false;
+        Int2 _size;
+
+        PixelDataHigh(int x, int y, Int2 size) : Position{x, y}, _size(size) {}
         bool IsCovered() const { return LeftCovered && TopCovered && RightCovered && BottomCovered; }
         /// The grid point of a corner of the pixel.
         Int2 VertPosition(Corner corner) const;
+        /// A corner of the pixel on a side, before the offset is taken away; zero for a corner that
+        /// is not one of the four.
+        glm::vec3 GetVertCoordinates(Corner corner, Side side, glm::vec3 scale) const;
+        glm::vec2 GetUvAtCorner(Corner corner) const;
     };
     struct MeshStripeHigh {
-        Int2 _topLeftPixel, _bottomLeftPixel, _topRightPixel, _bottomRightPixel;
-        explicit MeshStripeHigh(Int2 start)
+        PixelDataHigh _topLeftPixel, _bottomLeftPixel, _topRightPixel, _bottomRightPixel;
+        explicit MeshStripeHigh(const PixelDataHigh& start)
             : _topLeftPixel(start),
               _bottomLeftPixel(start),
               _topRightPixel(start),
               _bottomRightPixel(start) {}
-        Int2 GetPixelAtCorner(Corner corner) const;
-        void AddPixelToTheStripe(Int2 pixel) { _topRightPixel = pixel, _bottomRightPixel = pixel; }
+        const PixelDataHigh& GetPixelAtCorner(Corner corner) const;
+        void AddPixelToTheStripe(const PixelDataHigh& pixel) {
+            _topRightPixel = pixel, _bottomRightPixel = pixel;
+        }
         bool MergeableToTheBottom(const MeshStripeHigh& lower) const;
         void MergeStripeTotheBottom(const MeshStripeHigh& lower);
     };
@@ -193,9 +211,11 @@ class HighPMB final : public BasePMB {
     void CoverPixelSides(PixelDataHigh& pixel);
 
   private:
-    PixelDataHigh& PixelAt(int x, int y) {
+    /// The slot of a pixel of the rectangle; empty until the scan finds the pixel opaque.
+    std::optional<PixelDataHigh>& SlotAt(int x, int y) {
         return _pixels[std::size_t(y - _yMin) * (_xMax - _xMin) + (x - _xMin)];
     }
+    PixelDataHigh& PixelAt(int x, int y) { return *SlotAt(x, y); }
     bool Present(int x, int y);
     Int2& VertAt(Int2 grid) {
         return _vertMatrix[std::size_t(grid.Y - _yMin) * (_xMax - _xMin + 1) + (grid.X - _xMin)];
@@ -205,8 +225,7 @@ class HighPMB final : public BasePMB {
     Int2 GridPair(Int2 grid);
 
     std::vector<MeshStripeHigh> _stripes;
-    std::vector<PixelDataHigh> _pixels;
-    std::vector<Int2> _vertMatrix;  // (front, back) by grid point; unset while X is negative
+    std::vector<std::optional<PixelDataHigh>> _pixels;
 };
 
 /// Chooses the builder of a quality; a value outside the three logs "Unknown quality level!" and

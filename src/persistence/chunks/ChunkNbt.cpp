@@ -3,13 +3,13 @@
 #include "blocks/BlockDatas.h"
 #include "core/helpers/Helper.h"
 #include "core/io/ByteReader.h"
-#include "core/io/ByteWriter.h"
 #include "engine/base/Log.h"
 #include "entities/core/EntityData.h"
 #include "entities/core/EntityNbt.h"
 #include "gameplay/drops/DropableItem.h"
 #include "gameplay/tileentities/TileEntityNbt.h"
 #include "persistence/SaveManager.h"
+#include "persistence/chunks/ChunkSerializer.h"
 #include "world/Chunk.h"
 
 #include <fmt/format.h>
@@ -178,27 +178,11 @@ void Skip(const char* what, std::size_t index, const Vector2i& origin, const cha
     ++skipped;
 }
 
-/// One entry of "Entities": one whose "Id" names an item is a dropped item, one naming a creature kind
-/// a creature; any other is skipped. Throws DataError for an entry that cannot be read.
-void DeserializeEntity(ColumnEntities& out, const Tag& entry) {
-    const Compound* e = entry.AsCompound();
-    if (e == nullptr) throw DataError("entity entry is not a compound");
-    const std::string& name = Need<std::string>(*e, "Id", "entity");
-    if (ItemId item{}; ParseName(name, item)) {
-        out.items.push_back(SaveManager::DeserializeItemEntity(entry));
-        return;
-    }
-    if (!EntityNbt::CheckEntityId(name)) return;
-    const EntityData record = EntityNbt::Deserialize(*e);
-    if (record.IsEmpty()) return;  // a kind without a record of its own (a horse)
-    if (auto blob = EntityRecordCodec::SaveEntity_U(record)) out.creatures.push_back(std::move(*blob));
-}
-
 ColumnEntities ReadEntities(const nbt::List& list, const Vector2i& origin, std::size_t& skipped) {
     ColumnEntities out;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         try {
-            DeserializeEntity(out, list.items[i]);
+            ChunkSerializer::DeserializeEntity(out.items, out.creatures, list.items[i]);
         } catch (const DataError& error) {
             Skip("entity", i, origin, error.what(), skipped);
         }
@@ -206,42 +190,16 @@ ColumnEntities ReadEntities(const nbt::List& list, const Vector2i& origin, std::
     return out;
 }
 
-/// One entry of "TileEntities": the record its tile entity is registered from once the cells are in
-/// place (none for a kind that registers nothing from NBT). Throws DataError for an entry that cannot
-/// be read.
-void RegisterInteractableItems(TileRecords& out, const Tag& entry) {
-    const Compound* t = entry.AsCompound();
-    if (t == nullptr) throw DataError("tile-entity entry is not a compound");
-    if (auto record = TileEntityNbt::ToRecord(*t)) out.push_back(std::move(*record));
-}
-
 TileRecords ReadTiles(const nbt::List& list, const Vector2i& origin, std::size_t& skipped) {
     TileRecords out;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         try {
-            RegisterInteractableItems(out, list.items[i]);
+            ChunkSerializer::RegisterInteractableItems(out, list.items[i]);
         } catch (const DataError& error) {
             Skip("tile entity", i, origin, error.what(), skipped);
         }
     }
     return out;
-}
-
-/// Columns of older versions kept no records of doors and beds: every such cell is offered to its
-/// registry, which keeps one entity for each door or bed.
-void CheckForOldVersion(const std::vector<std::uint64_t>& cells, const Vector2i& origin, TileRecords& out) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const auto id = static_cast<ItemId>(CellByte(cells[i], 0));
-        if (id != ItemId::Wooden_door && id != ItemId::Iron_Door && id != ItemId::Bed) continue;
-        const int index = static_cast<int>(i);
-        ByteWriter record;
-        record.U16(static_cast<std::uint16_t>(id));
-        record.I32(origin.x + ((index >> 4) & 15));
-        record.I32(index >> 8);
-        record.I32(origin.z + (index & 15));
-        record.U32(0);
-        out.push_back(record.Take());
-    }
 }
 
 }  // namespace
@@ -416,7 +374,15 @@ TileRecords Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk,
         throw DataError(fmt::format("Lower chunklet is empty, so chunk with pos {} is broken",
                                     chunk.WorldPos().ToString()));
     if (dataVersion == 1) SettleThinIceOfOldVersions(cells);
-    if (dataVersion != kCurrentVersion) CheckForOldVersion(cells, origin, tiles);
+    if (dataVersion != kCurrentVersion) {
+        // Older versions kept no records of doors and beds: each such cell is offered to its registry.
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const int index = static_cast<int>(i);
+            ChunkSerializer::CheckForOldVersion(
+                tiles, static_cast<ItemId>(CellByte(cells[i], 0)),
+                Vector3i(origin.x + ((index >> 4) & 15), index >> 8, origin.z + (index & 15)));
+        }
+    }
 
     std::lock_guard lock(chunk.ObjectLock());
     for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {

@@ -5,10 +5,15 @@
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
+#include "entities/core/EntityData.h"
+#include "entities/core/EntityNbt.h"
 #include "environment/weather/WeatherController.h"
+#include "gameplay/drops/DropableItem.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
+#include "gameplay/tileentities/TileEntityNbt.h"
 #include "native/StoreCoder.h"
 #include "persistence/GZipHelper.h"
+#include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/files/DamagedFiles.h"
 #include "world/Chunk.h"
@@ -1008,6 +1013,44 @@ int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot) {
         }
     }
     return written;
+}
+
+void ChunkSerializer::DeserializeEntity(std::vector<std::shared_ptr<DropableItem>>& items,
+                                        std::vector<std::vector<std::uint8_t>>& creatures,
+                                        const nbt::Tag& entry) {
+    const nbt::Compound* e = entry.AsCompound();
+    if (e == nullptr) throw DataError("entity entry is not a compound");
+    const nbt::Tag* id = e->Find("Id");
+    if (id == nullptr) throw DataError("entity without \"Id\"");
+    const auto* name = std::get_if<std::string>(&id->value);
+    if (name == nullptr) throw DataError("entity tag \"Id\" has the wrong type");
+    if (ItemId item{}; ParseName(*name, item)) {
+        items.push_back(SaveManager::DeserializeItemEntity(entry));
+        return;
+    }
+    if (!EntityNbt::CheckEntityId(*name)) return;
+    const EntityData record = EntityNbt::Deserialize(*e);
+    if (record.IsEmpty()) return;  // a kind without a record of its own (a horse)
+    if (auto blob = EntityRecordCodec::SaveEntity_U(record)) creatures.push_back(std::move(*blob));
+}
+
+void ChunkSerializer::RegisterInteractableItems(std::vector<std::vector<std::uint8_t>>& records,
+                                                const nbt::Tag& entry) {
+    const nbt::Compound* t = entry.AsCompound();
+    if (t == nullptr) throw DataError("tile-entity entry is not a compound");
+    if (auto record = TileEntityNbt::ToRecord(*t)) records.push_back(std::move(*record));
+}
+
+void ChunkSerializer::CheckForOldVersion(std::vector<std::vector<std::uint8_t>>& records, ItemId blockId,
+                                         const Vector3i& worldPos) {
+    if (blockId != ItemId::Wooden_door && blockId != ItemId::Iron_Door && blockId != ItemId::Bed) return;
+    ByteWriter record;
+    record.U16(static_cast<std::uint16_t>(blockId));
+    record.I32(worldPos.x);
+    record.I32(worldPos.y);
+    record.I32(worldPos.z);
+    record.U32(0);
+    records.push_back(record.Take());
 }
 
 std::filesystem::path ChunkSerializer::SetAside(const std::filesystem::path& path) {

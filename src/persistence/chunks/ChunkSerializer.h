@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/ItemId.h"
 #include "core/io/FileWrite.h"
 #include "core/math/Chunk2i.h"
+#include "core/math/Vector3i.h"
 #include "persistence/nbt/Nbt.h"
 
 #include <atomic>
@@ -20,6 +22,7 @@
 namespace vm {
 
 class Chunk;
+class DropableItem;
 class WeatherController;
 
 /// What keeps the records of a column's tile entities: written with the column and read back after
@@ -157,6 +160,22 @@ class ChunkSerializer {
     static bool IsRegionFileName(const std::string& name);
     /// "c.X.Z" or "cn.X.Z" with integer X and Z.
     static bool IsChunkName(const std::string& name);
+
+    /// The records of a column's NBT lists as its load meets them, one entry at a time. A dropped
+    /// item's or creature's entry of "Entities" (its "Id" an item's or a creature kind's name) joins
+    /// `items` or, as its packed record, `creatures`; an entry naming neither, or a creature kind
+    /// without a record, is skipped. Throws DataError for an entry that cannot be read.
+    static void DeserializeEntity(std::vector<std::shared_ptr<DropableItem>>& items,
+                                  std::vector<std::vector<std::uint8_t>>& creatures, const nbt::Tag& entry);
+    /// An entry of "TileEntities" adds the record its tile entity is registered from once the
+    /// column's cells are in place (none for a kind that registers nothing). Throws DataError for an
+    /// entry that cannot be read.
+    static void RegisterInteractableItems(std::vector<std::vector<std::uint8_t>>& records,
+                                          const nbt::Tag& entry);
+    /// Columns of older versions kept no records of doors and beds: a door or bed cell adds a bare
+    /// record at its world position, from which its registry keeps one entity; other cells add none.
+    static void CheckForOldVersion(std::vector<std::vector<std::uint8_t>>& records, ItemId blockId,
+                                   const Vector3i& worldPos);
 
     /// Moves a damaged file aside and returns where it went (empty when it could not be moved).
     static std::filesystem::path SetAside(const std::filesystem::path& path);

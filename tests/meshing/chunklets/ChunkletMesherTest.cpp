@@ -196,6 +196,10 @@ TEST_F(Mesher, LowSettingBuildsLiquidFacesFromBothSides) {
     mesh.Clear();
     Run(true);
     EXPECT_EQ(mesh.VertexCount(), once * 2);
+    // Each face is followed at once by its inward twin over the same corners.
+    const auto& v = mesh.Vertices();
+    for (std::size_t face = 0; face + 8 <= v.size(); face += 8)
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(v[face + i], v[face + 4 + i]) << face;
 }
 
 TEST_F(Mesher, LightOnlyJobAddsTheSameNumberOfColoursAsTheFullMesh) {
