@@ -723,9 +723,10 @@ void TileEntityMessages::RpcFurnaceStateChange(TileEntityPeer& peer, const Vecto
     const TileEntitySide side = peer.TileSide();
     auto furnace = FurnaceAt(side, pos);
     if (!furnace) return;
-    // Init raises the furnace's change, on which an open window fills its slots again.
     SetFurnace(*furnace, data);
+    // The registry marks the furnace's column by its change; the HUD refills an open window.
     furnace->OnChange.Raise(std::vector<Vector3i>{pos});
+    side.Tiles->FurnaceStateChanged.Raise();
 }
 
 void TileEntityMessages::RpcUpdateFurnaceItem(TileEntityPeer& peer, const Vector3i& pos, const ItemData& item,
