@@ -57,7 +57,17 @@ std::shared_ptr<ISocketBase> JavaAdapter::SocketSelector(bool ext, bool pureSock
     return std::make_shared<SocketBase>(_url);
 }
 
-void JavaAdapter::Install(std::shared_ptr<ISocketBase> adapter) {
+std::shared_ptr<ISocketBase> JavaAdapter::Unsubscribe() {
+    std::unique_ptr<Bound> old;
+    {
+        std::lock_guard lock(_adapterMutex);
+        old = std::exchange(_bound, std::make_unique<Bound>());
+    }
+    old->hooks.clear();
+    return std::move(old->adapter);
+}
+
+void JavaAdapter::Subscribe(std::shared_ptr<ISocketBase> adapter) {
     auto bound = std::make_unique<Bound>();
     bound->adapter = std::move(adapter);
     ISocketBase& socket = *bound->adapter;
@@ -67,16 +77,13 @@ void JavaAdapter::Install(std::shared_ptr<ISocketBase> adapter) {
         [this](const std::vector<std::uint8_t>& bytes) { OnBinaryMessageRecieved(bytes); }));
     bound->hooks.push_back(socket.OnSocketOpen.Subscribe([this] { OnSocketOpened(); }));
     bound->hooks.push_back(socket.OnSocketClose.Subscribe([this] { OnSocketClosed(); }));
-    std::unique_ptr<Bound> old;
-    {
-        std::lock_guard lock(_adapterMutex);
-        old = std::exchange(_bound, std::move(bound));
-    }
-    // The old adapter is unbound before it closes, so its close reaches nobody.
-    if (old) {
-        old->hooks.clear();
-        if (old->adapter) old->adapter->CloseConnection();
-    }
+    std::lock_guard lock(_adapterMutex);
+    _bound = std::move(bound);
+}
+
+void JavaAdapter::CloseUnbound(const std::shared_ptr<ISocketBase>& adapter) {
+    // Unbound first, so its close reaches nobody: no Disconected and no new attempt.
+    if (adapter) adapter->CloseConnection();
 }
 
 std::shared_ptr<ISocketBase> JavaAdapter::Adapter() const {
@@ -85,32 +92,35 @@ std::shared_ptr<ISocketBase> JavaAdapter::Adapter() const {
 }
 
 void JavaAdapter::Init(const std::string& url, bool pipe, EncryptionMode encryptionMode) {
+    CloseUnbound(Unsubscribe());
     _url = url;
     _isPipe = pipe;
     _isPureSocket = false;
     _ports.clear();
     _uuid.clear();
     _encryptionMode = pipe ? EncryptionMode::None : encryptionMode;
-    Install(SocketSelector(false, false));
+    Subscribe(SocketSelector(false, false));
 }
 
 void JavaAdapter::Init(const std::string& url, const std::vector<int>& ports, const std::string& uuid,
                        bool pipe, EncryptionMode /*encryptionMode*/) {
+    CloseUnbound(Unsubscribe());
     _url = url;
     _ports = ports;
     _uuid = uuid;
     _isPipe = pipe;
     _isPureSocket = false;
     _encryptionMode = EncryptionMode::None;  // a world server's link always speaks plain text
-    Install(SocketSelector(true, false));
+    Subscribe(SocketSelector(true, false));
 }
 
 void JavaAdapter::Init(const std::string& ip, int port, EncryptionMode encryptionMode) {
+    CloseUnbound(Unsubscribe());
     _isPureSocket = true;
     _ip = ip;
     _port = port;
     _encryptionMode = _isPipe ? EncryptionMode::None : encryptionMode;
-    Install(SocketSelector(false, true));
+    Subscribe(SocketSelector(false, true));
 }
 
 bool JavaAdapter::IsConnected() const {
@@ -135,13 +145,7 @@ void JavaAdapter::ConnectWhenRunning(bool onWorker) {
 }
 
 void JavaAdapter::Close() {
-    std::unique_ptr<Bound> old;
-    {
-        std::lock_guard lock(_adapterMutex);
-        old = std::exchange(_bound, std::make_unique<Bound>());
-    }
-    old->hooks.clear();
-    if (old->adapter) old->adapter->CloseConnection();
+    CloseUnbound(Unsubscribe());
     _isConnecting = false;
     _pendingConnect.reset();
 }
@@ -154,7 +158,9 @@ void JavaAdapter::Reconnect() {
         Connect();
         return;
     }
-    Install(SocketSelector(!_ports.empty() && !_uuid.empty(), _isPureSocket));
+    // Close, but for the pending connect, which is the main thread's; Connect sets the flag anew.
+    CloseUnbound(Unsubscribe());
+    Subscribe(SocketSelector(!_ports.empty() && !_uuid.empty(), _isPureSocket));
     Connect();
 }
 

@@ -128,7 +128,13 @@ class JavaAdapter {
     struct Token;
     struct Bound;
 
-    void Install(std::shared_ptr<ISocketBase> adapter);
+    /// Makes `adapter` the current one and binds its text, binary, open and close events (not its
+    /// error event).
+    void Subscribe(std::shared_ptr<ISocketBase> adapter);
+    /// Unbinds from the current adapter and hands it back; none is current until the next Subscribe.
+    std::shared_ptr<ISocketBase> Unsubscribe();
+    /// Closes an adapter already unbound, so that its close reaches nobody.
+    static void CloseUnbound(const std::shared_ptr<ISocketBase>& adapter);
     /// A new adapter: raw TCP for `pureSocket`, else the pipe or the WebSocket, with the server's ports
     /// and instance id for `ext`.
     std::shared_ptr<ISocketBase> SocketSelector(bool ext, bool pureSocket) const;

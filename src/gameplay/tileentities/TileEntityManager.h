@@ -126,6 +126,8 @@ class TileEntityManager final : public ITileEntityRecords {
     /// or a refusal to sleep is shown.
     engine::Event<const std::shared_ptr<Chest>&> ChestOpened;
     engine::Event<const std::shared_ptr<Furnace>&> FurnaceOpened;
+    /// A joined device took its host's word on a furnace's whole state: an open furnace window shows it.
+    engine::Event<> FurnaceStateChanged;
     engine::Event<const Vector3i&> CraftingTableOpened;
     /// A player tapped an enchanting table or an anvil: the local player's interface opens its window.
     engine::Event<IPlayer&, const Vector3i&> EnchantmentTableOpened;

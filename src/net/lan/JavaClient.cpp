@@ -169,7 +169,7 @@ void JavaClient::OnMessage(const std::vector<std::uint8_t>& message) {
 
 void JavaClient::SendMessage(const std::string& text) {
     if (!_isConnected || !_socket) {
-        engine::LogError("No connection!");
+        engine::LogError("No connection!\n{}", Diagnostics::CurrentStack());
         return;
     }
     _socket->SendMessage(lan::EncodeTextPacket("", _connection.UserId, text));
@@ -209,7 +209,7 @@ void JavaClient::SendKillServer() {
 
 void JavaClient::SendBinaryData(std::span<const std::uint8_t> frame) {
     if (!_isConnected || !_socket) {
-        engine::LogError("No connection!");
+        engine::LogError("No connection!\n{}", Diagnostics::CurrentStack());
         return;
     }
     _socket->SendMessage(lan::EncodeBytesPacket(JavaServer::BinaryData, _connection.UserId, frame));

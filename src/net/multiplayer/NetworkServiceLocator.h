@@ -79,6 +79,11 @@ class INetworkServiceLocator : public INetworkRole {
     virtual void RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) = 0;
     virtual void RaiseClientConnectedOnClient(const std::string& userId) = 0;
     virtual void RaiseClientDisconnectedOnClient(const std::string& userId) = 0;
+
+    /// This device's own networked player exists now.
+    engine::Event<> LocalPlayerCreated;
+    /// The online service accepted the player; the locator is the sender.
+    engine::Event<INetworkServiceLocator&> PlayerAuthorized;
 };
 
 class NetworkServiceLocatorInstance;
@@ -154,9 +159,6 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     }
     /// The host's copy of a player has started; the host keeps nothing of it here.
     void SetServerPlayer(INetworkBehaviour* /*player*/) override {}
-    /// This device's own networked player exists now.
-    engine::Event<> LocalPlayerCreated;
-
     /// Loads the player's identity from the stored settings and the protected store in `dataFolder`,
     /// at start-up. The settings must outlive the identity, or DropIdentity be called first.
     void InitIdentity(engine::SettingsStore& settings, const std::filesystem::path& dataFolder);
@@ -181,8 +183,6 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     bool IsOnlineClient() const;
     /// Signs the player in to the online service: authorization with the stored keys, else registration.
     void Authorize() override;
-    /// The online service accepted the player; the registry is the sender.
-    engine::Event<INetworkServiceLocator&> PlayerAuthorized;
     /// Takes what the world service and its client received; every frame, main thread.
     void PollServices();
     /// The host reports the chosen world running: the world scene loads, once per game.

@@ -233,9 +233,11 @@ std::shared_ptr<Furnace> TileEntityMessages::FurnaceHeldBy(const TileEntitySide&
     return furnace;
 }
 
-bool TileEntityMessages::OpenTileEntityCheck(TileEntityPeer& peer, const Vector3i& pos, bool success) {
+bool TileEntityMessages::OpenTileEntityCheck(TileEntityPeer& peer, const Vector3i& pos, bool success,
+                                             IPlayer*& player) {
     const TileEntitySide side = peer.TileSide();
-    if (side.Player == nullptr || !IsOwner(peer)) return false;
+    player = side.Player;
+    if (player == nullptr || !IsOwner(peer)) return false;
     if (side.Creative) return false;
     if (!ColumnLoaded(side.GameWorld, pos)) return false;
     const BlockData cell = side.GameWorld->GetBlock(pos);
@@ -462,7 +464,8 @@ void TileEntityMessages::RpcOpenChest(TileEntityPeer& peer, const Vector3i& pos,
             engine::LogInfo("({}: {}, {}, {})", record.BackpackId, static_cast<int>(record.ItemId),
                             record.DecorId, record.StackCount);
     }
-    if (!OpenTileEntityCheck(peer, pos, success)) return;
+    IPlayer* player = nullptr;
+    if (!OpenTileEntityCheck(peer, pos, success, player)) return;
     const TileEntitySide side = peer.TileSide();
     auto chest = side.Tiles ? side.Tiles->GetChestManager().GetChest(pos) : nullptr;
     if (!chest) return;
@@ -470,7 +473,7 @@ void TileEntityMessages::RpcOpenChest(TileEntityPeer& peer, const Vector3i& pos,
     for (const ItemData& record : items)
         if (ItemPtr item = DataMapper::Convert(record)) converted.push_back(std::move(item));
     chest->UnLock();
-    chest->Lock(side.Player);
+    chest->Lock(player);
     // The primary half's copy holds both halves' stacks now; the other half's copy, still as its
     // column arrived, would show them twice.
     if (auto partner = chest->DupleNeighbor()) partner->ClearChest();
@@ -706,7 +709,8 @@ std::shared_ptr<Furnace> FurnaceAt(const TileEntitySide& side, const Vector3i& p
 
 void TileEntityMessages::RpcOpenFurnace(TileEntityPeer& peer, const Vector3i& pos, const bool& success,
                                         const FurnaceData& data) {
-    if (!OpenTileEntityCheck(peer, pos, success)) return;
+    IPlayer* player = nullptr;
+    if (!OpenTileEntityCheck(peer, pos, success, player)) return;
     const TileEntitySide side = peer.TileSide();
     auto furnace = FurnaceAt(side, pos);
     if (!furnace) return;
@@ -719,9 +723,10 @@ void TileEntityMessages::RpcFurnaceStateChange(TileEntityPeer& peer, const Vecto
     const TileEntitySide side = peer.TileSide();
     auto furnace = FurnaceAt(side, pos);
     if (!furnace) return;
-    // Init raises the furnace's change, on which an open window fills its slots again.
     SetFurnace(*furnace, data);
+    // The registry marks the furnace's column by its change; the HUD refills an open window.
     furnace->OnChange.Raise(std::vector<Vector3i>{pos});
+    side.Tiles->FurnaceStateChanged.Raise();
 }
 
 void TileEntityMessages::RpcUpdateFurnaceItem(TileEntityPeer& peer, const Vector3i& pos, const ItemData& item,

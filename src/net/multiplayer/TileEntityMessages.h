@@ -234,8 +234,10 @@ class TileEntityMessages {
 
   private:
     /// The owner's device checks a reply before it opens a window: its own player, not a creative
-    /// world, the block's column loaded; a refusal shows the busy alert.
-    static bool OpenTileEntityCheck(TileEntityPeer& peer, const Vector3i& pos, bool success);
+    /// world, the block's column loaded; a refusal shows the busy alert. `player` is the copy's game
+    /// player, set before any check, so that the caller has it whatever the answer.
+    static bool OpenTileEntityCheck(TileEntityPeer& peer, const Vector3i& pos, bool success,
+                                    IPlayer*& player);
     /// The host's checks of a command that works in a block: the sender's own player, alive, allowed
     /// to change the world, outside spawn protection, within reach of the block.
     static bool MayWorkIn(const TileEntitySide& side, const Vector3i& pos);

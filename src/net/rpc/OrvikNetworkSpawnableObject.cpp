@@ -138,30 +138,34 @@ std::uint32_t OrvikNetworkSpawnableObject::GetDirtyMask() {
     return mask;
 }
 
-std::optional<std::vector<Bytes>> OrvikNetworkSpawnableObject::GetDirtyData() {
+bool OrvikNetworkSpawnableObject::GetDirtyData(std::vector<Bytes>& data, int& count) {
+    data.clear();
+    count = 0;
     std::int32_t idle = 0;
-    if (!_skip.compare_exchange_strong(idle, 1)) return std::nullopt;
+    if (!_skip.compare_exchange_strong(idle, 1)) return false;
     DescribeSyncVars();
     const std::uint32_t mask = _updateAllProperties ? ForceAllMask() : GetDirtyMask();
     _updateAllProperties = false;
     if (mask == 0) {
         _skip.store(0);
-        return std::nullopt;
+        return false;
     }
-    std::vector<Bytes> data;
-    data.reserve(1 + std::popcount(mask));
+    data.resize(_properties.size() + 1);
+    std::size_t filled = 0;
     try {
-        data.push_back(_serializer.Serialize(NetArg(static_cast<std::int32_t>(mask))));
+        data[filled++] = _serializer.Serialize(NetArg(static_cast<std::int32_t>(mask)));
         for (std::size_t i = 0; i < _properties.size(); ++i) {
-            if (mask & (std::uint32_t(1) << i)) data.push_back(_serializer.Serialize(_values[i]));
+            if (mask & (std::uint32_t(1) << i)) data[filled++] = _serializer.Serialize(_values[i]);
         }
     } catch (const std::exception& error) {
         engine::LogError("{}, {}", error.what(), Diagnostics::CurrentStack());
+        data.clear();
         _skip.store(0);
         std::throw_with_nested(std::invalid_argument(error.what()));
     }
+    count = static_cast<int>(filled);
     _skip.store(0);
-    return data;
+    return true;
 }
 
 void OrvikNetworkSpawnableObject::SetDirtyData(std::span<const Bytes> data) {

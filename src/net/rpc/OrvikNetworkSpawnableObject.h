@@ -11,7 +11,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -108,11 +107,12 @@ class OrvikNetworkSpawnableObject : public engine::Component {
 
     /// The next collection sends every variable.
     void MarkAllAsDirty() { _updateAllProperties = true; }
-    /// The changed variables as blocks: the mask as a tagged int, then one tagged value per set bit;
-    /// none when nothing changed. The stored copies take the new values, so a change is reported
-    /// once. A collection of the object already under way makes this one return none. Throws
-    /// std::invalid_argument, nesting the cause, when a value cannot be encoded.
-    std::optional<std::vector<Bytes>> GetDirtyData();
+    /// Collects the changed variables as blocks: the mask as a tagged int, then one tagged value per
+    /// set bit. True when something changed: `data` then holds `count` blocks in its first `count`
+    /// places. False, with `data` empty and `count` 0, when nothing changed or a collection of the
+    /// object is already under way. The stored copies take the new values, so a change is reported
+    /// once. Throws std::invalid_argument, nesting the cause, when a value cannot be encoded.
+    bool GetDirtyData(std::vector<Bytes>& data, int& count);
     /// Applies a received record. A block that does not decode, is missing or has the wrong type
     /// stops the record there (what was assigned stays) and is logged.
     void SetDirtyData(std::span<const Bytes> data);

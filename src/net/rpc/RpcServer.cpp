@@ -475,8 +475,12 @@ void RpcServer::Tick() {
         auto* object = _manager.Resolve(id);
         if (!object) continue;
         try {
-            if (auto data = object->GetDirtyData())
-                changes.push_back({object->NetworkId(), std::move(*data)});
+            std::vector<Bytes> data;
+            int count = 0;
+            if (object->GetDirtyData(data, count)) {
+                data.resize(static_cast<std::size_t>(count));
+                changes.push_back({object->NetworkId(), std::move(data)});
+            }
         } catch (const std::exception& error) {
             LogFailure("Get RPC", error);
         }

@@ -832,6 +832,10 @@ void PlayerHUD::HideFurnace() {
     HideToolbars(false);
 }
 
+void PlayerHUD::UpdateFurnaceSlots() {
+    if (_furnaceWindow) _furnaceWindow->UpdateSlots();
+}
+
 // ---- signs and beds ----
 
 void PlayerHUD::ShowSignWindow(Vector3i worldPos) {

@@ -160,6 +160,8 @@ class PlayerHUD final : public engine::Component {
     /// The furnace window; it closes by itself when the furnace leaves the world.
     void ShowFurnace(const std::shared_ptr<Furnace>& furnace);
     void HideFurnace();
+    /// The open furnace window fills its slots again from its furnace.
+    void UpdateFurnaceSlots();
     /// Opens the sign window for a sign just placed at `worldPos`.
     void ShowSignWindow(Vector3i worldPos);
     void HideSignWindow();

@@ -43,6 +43,7 @@ TileEntityWindows::TileEntityWindows(PlayerHUD& hud, PlayerClient& player, TileE
         tiles.ChestOpened.Subscribe([this](const std::shared_ptr<Chest>& chest) { _hud.ShowChest(chest); }));
     _connections.push_back(tiles.FurnaceOpened.Subscribe(
         [this](const std::shared_ptr<Furnace>& furnace) { _hud.ShowFurnace(furnace); }));
+    _connections.push_back(tiles.FurnaceStateChanged.Subscribe([this] { _hud.UpdateFurnaceSlots(); }));
     _connections.push_back(tiles.NoticeShown.Subscribe([this](std::string_view key, ItemId kind) {
         std::string text = LocalizationController::Instance().GetDescription(key);
         if (kind != ItemId::Air)

@@ -105,7 +105,7 @@ TEST_F(ServerTickTest, TheHostSendsItsClockEveryCollectionAndItsTickOnlyWhenItMo
     auto* tick = host.manager->Spawn<TickNetworkBehaviour>();
     ASSERT_NE(tick, nullptr);
     auto mask = [&] {
-        auto blocks = tick->GetDirtyData();
+        auto blocks = rpc::test::CollectDirtyData(*tick);
         return blocks ? std::get<std::int32_t>(rpc::CustomSerializer::Deserialize((*blocks)[0])) : 0;
     };
     EXPECT_EQ(mask(), 3) << "the first collection sends both";

@@ -249,7 +249,8 @@ struct BlockSide {
     std::vector<std::string> notices;
     std::vector<ItemId> closed;
     std::vector<Vector3i> tables;
-    int echoes = 0;  // markers the host passed on to this device
+    int echoes = 0;         // markers the host passed on to this device
+    int furnaceStates = 0;  // whole furnace states the open window was told to show
     std::vector<engine::Connection> hooks;
     std::uint64_t frame = 0;
 
@@ -266,6 +267,7 @@ struct BlockSide {
             [this](ItemId kind, const Vector3i&) { closed.push_back(kind); }));
         hooks.push_back(
             tiles.CraftingTableOpened.Subscribe([this](const Vector3i& p) { tables.push_back(p); }));
+        hooks.push_back(tiles.FurnaceStateChanged.Subscribe([this] { ++furnaceStates; }));
     }
     ~BlockSide() {
         stage.Shutdown();
@@ -744,6 +746,7 @@ TEST_F(TileEntityMessagesTest, AFurnaceIsUsedByItsHolderAndEveryDeviceFollowsIts
     ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcUpdateFurnaceItem").empty(); }));
     EXPECT_TRUE(Calls(watcher, "RpcFurnaceStateChange").empty());
     EXPECT_EQ(std::get<std::int32_t>(Calls(watcher, "RpcUpdateFurnaceItem").front()[2]), Furnace::FuelId);
+    EXPECT_EQ(b->furnaceStates, 0);
 
     // The ingredient lights it: the whole state travels while it burns.
     Item ore(1, ItemId::Iron_Ore, 0, true);
@@ -753,7 +756,7 @@ TEST_F(TileEntityMessagesTest, AFurnaceIsUsedByItsHolderAndEveryDeviceFollowsIts
     ASSERT_TRUE(Run([&] { return furnaceOn(*a)->Ingredient() && furnaceOn(*b)->Ingredient(); }));
     for (std::int64_t tick = 1; tick <= 3; ++tick) hostFurnace->OnTicked(tick);  // the host's game ticks
     ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcFurnaceStateChange").empty(); }));
-    EXPECT_TRUE(Run([&] { return furnaceOn(*b)->BurningTick() > 0; }));
+    EXPECT_TRUE(Run([&] { return furnaceOn(*b)->BurningTick() > 0 && b->furnaceStates > 0; }));
 
     // A command of the player who does not hold it, or for another slot, changes nothing.
     TileEntityMessages::SendCommandAddItemToFurnace(*b->Copy(kB), b->at.furnace, coal, 2, Furnace::FuelId);

@@ -3,6 +3,7 @@
 #include "engine/scene/Stage.h"
 #include "net/rpc/CustomSerializer.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
+#include "net/rpc/RpcTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -110,42 +111,42 @@ Bytes Tagged(NetArg value) {
 TEST(SyncVarTest, OnlyChangedVariablesTravelAndEachChangeOnce) {
     Ticker ticker;
     ticker.SetTick(5);
-    auto first = ticker.GetDirtyData();  // the first collection sends everything
+    auto first = test::CollectDirtyData(ticker);  // the first collection sends everything
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, (std::vector<Bytes>{Tagged(std::int32_t{3}), Tagged(std::int64_t{5}),
                                           Tagged(std::int64_t{0})}));
-    EXPECT_FALSE(ticker.GetDirtyData());
+    EXPECT_FALSE(test::CollectDirtyData(ticker));
 
     ticker.SetTimestamp(638000000000000000);
-    auto changed = ticker.GetDirtyData();
+    auto changed = test::CollectDirtyData(ticker);
     ASSERT_TRUE(changed);
     EXPECT_EQ(*changed,
               (std::vector<Bytes>{Tagged(std::int32_t{2}), Tagged(std::int64_t{638000000000000000})}));
 
     ticker.SetTick(6);
     ticker.SetTick(5);  // set and set back between two collections
-    EXPECT_FALSE(ticker.GetDirtyData());
+    EXPECT_FALSE(test::CollectDirtyData(ticker));
 
     ticker.MarkAllAsDirty();
-    EXPECT_EQ(ticker.GetDirtyData()->size(), 3u);
-    EXPECT_FALSE(ticker.GetDirtyData());
+    EXPECT_EQ(test::CollectDirtyData(ticker)->size(), 3u);
+    EXPECT_FALSE(test::CollectDirtyData(ticker));
 
     Plain plain;
-    EXPECT_FALSE(plain.GetDirtyData());
+    EXPECT_FALSE(test::CollectDirtyData(plain));
     plain.MarkAllAsDirty();
-    EXPECT_FALSE(plain.GetDirtyData());
+    EXPECT_FALSE(test::CollectDirtyData(plain));
 }
 
 TEST(SyncVarTest, NotANumberEqualsItselfAndTheHighestBitCarriesTheLastVariable) {
     Drifter drifter;
     drifter.SetSpeed(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_TRUE(drifter.GetDirtyData());
-    EXPECT_FALSE(drifter.GetDirtyData());
+    EXPECT_TRUE(test::CollectDirtyData(drifter));
+    EXPECT_FALSE(test::CollectDirtyData(drifter));
 
     Wide wide;
-    (void)wide.GetDirtyData();
+    (void)test::CollectDirtyData(wide);
     wide.values[31] = 9;
-    const auto data = wide.GetDirtyData();
+    const auto data = test::CollectDirtyData(wide);
     ASSERT_TRUE(data);
     EXPECT_EQ(*data, (std::vector<Bytes>{Tagged(std::numeric_limits<std::int32_t>::min()),
                                          Tagged(std::int32_t{9})}));
@@ -187,7 +188,7 @@ TEST(SyncVarTest, AValueThatCannotBeEncodedFailsEveryCollectionWithItsCause) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);  // the failed collection leaves the object free for the next one
         try {
-            (void)hollow.GetDirtyData();
+            (void)test::CollectDirtyData(hollow);
             ADD_FAILURE() << "collected";
         } catch (const std::invalid_argument& error) {
             EXPECT_STREQ(error.what(), "an absent argument cannot be sent");

@@ -14,6 +14,8 @@
 #include "net/rpc/RpcServer.h"
 #include "support/WaitFor.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -228,6 +230,21 @@ struct RawPlayer {
             packets.begin(), packets.end(), [&](const OrvikPacket& p) { return p.Command == command; }));
     }
 };
+
+/// One collection of an object's changed sync variables as the host's update takes it: the first
+/// `count` blocks, or none when the collection answers false (having handed out nothing).
+inline std::optional<std::vector<Bytes>> CollectDirtyData(OrvikNetworkSpawnableObject& object) {
+    std::vector<Bytes> data{Bytes{1}};
+    int count = -1;
+    if (!object.GetDirtyData(data, count)) {
+        EXPECT_TRUE(data.empty());
+        EXPECT_EQ(count, 0);
+        return std::nullopt;
+    }
+    EXPECT_GE(data.size(), static_cast<std::size_t>(count));
+    data.resize(static_cast<std::size_t>(count));
+    return data;
+}
 
 /// The calls a raw player heard in the host's batches, in order, decoded as far as its packets reach.
 /// Packets cleared away take their calls with them.
