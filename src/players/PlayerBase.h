@@ -75,6 +75,7 @@ class PlayerBase : public IPlayer {
     vm::Hotbar& Hotbar() { return _hotbar; }
     const vm::Hotbar& Hotbar() const { return _hotbar; }
     vm::Armor& Armor() { return _armor; }
+    const vm::Armor& Armor() const { return _armor; }
     const ItemPtr& ItemInHand() const override { return _itemInHand; }
     /// The creative inventory's tabs; null outside a creative world.
     const vm::CreativeBackpackFiller* CreativeBackpackFiller() const { return _creativeFiller.get(); }

@@ -150,8 +150,8 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     PlaySound(SoundType::Hurt);
     // The attacking player's weapon enchantments come on top of what the armour leaves.
     const auto* attackerModel = dynamic_cast<const PlayerBase*>(player);
-    const float final = DamageCalculator::CalculateDamageWithArmor(
-        Armor(), damage, attackerModel ? &attackerModel->Effects() : nullptr, Id());
+    const float final =
+        DamageCalculator::CalculateDamageWithArmor(static_cast<int>(Armor()), damage, type, player, *this);
     if (Hited.HandlerCount() > 0) {
         NetHitData hit;
         hit.Damage = final;
