@@ -29,17 +29,20 @@ float DamageCalculator::CalculateDamageWithArmor(int armor, float value, DamageT
     return d;
 }
 
-float DamageCalculator::CalculatePlayerDamageWithArmor(const PlayerBase& player, float value,
+float DamageCalculator::CalculatePlayerDamageWithArmor(const IPlayer& target, float value,
                                                        DamageType damageType) {
-    // Each worn diamond piece adds 2 toughness; empty slots count nothing.
+    const auto* player = dynamic_cast<const PlayerBase*>(&target);
+    if (player == nullptr) return CalculateDamage(value, 0, 0);
+    // Each diamond piece worn adds 2 toughness; empty slots count nothing. The slots, not the record,
+    // which holds what was worn when it was last written.
     int toughness = 0;
-    for (const ItemPtr& piece : player.Armor().ArmorItems()) {
+    for (const ItemPtr& piece : player->Armor().ArmorItems()) {
         if (piece && piece->ItemProperties().Armor().ArmorType != ArmorType::None &&
             piece->ItemProperties().ItemMaterial() == ItemMaterial::Dimond)
             toughness += 2;
     }
-    const float d = CalculateDamage(value, player.Stats().Armor(), toughness);
-    const float factor = static_cast<float>(player.Effects().GetEnchantmentProtectionFactor(damageType));
+    const float d = CalculateDamage(value, player->Stats().Armor(), toughness);
+    const float factor = static_cast<float>(player->Effects().GetEnchantmentProtectionFactor(damageType));
     return d * (1.0f - factor / 25.0f);
 }
 

@@ -6,7 +6,6 @@ namespace vm {
 
 class ILivingCreature;
 class IPlayer;
-class PlayerBase;
 
 /// What armour leaves of a blow. Changes no state; main thread (the damage intakes).
 class DamageCalculator {
@@ -19,9 +18,10 @@ class DamageCalculator {
     static float CalculateDamageWithArmor(int armor, float value, DamageType damageType,
                                           const IPlayer* attacker, const ILivingCreature& entity);
     /// A player's share of a blow: the armour formula with the player's armour points and the
-    /// toughness of its worn diamond pieces, then its enchantments' protection factor (0..20) for the
-    /// damage type takes its twenty-fifths.
-    static float CalculatePlayerDamageWithArmor(const PlayerBase& player, float value, DamageType damageType);
+    /// toughness of the diamond pieces it wears now, then its enchantments' protection factor (0..20)
+    /// for the damage type takes its twenty-fifths. A player with no model of its own (no armour, no
+    /// enchantments) takes the blow whole.
+    static float CalculatePlayerDamageWithArmor(const IPlayer& player, float value, DamageType damageType);
 
   private:
     /// The armour formula: points and toughness take up to 80% off; never below 0.
