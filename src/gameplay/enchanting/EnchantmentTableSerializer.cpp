@@ -51,10 +51,9 @@ Tag EnchantmentTableSerializer::Serialize(const EnchantmentTable& table) const {
     Tag tag = Tag::MakeCompound();
     Compound& c = *tag.AsCompound();
     const Vector3i pos = table.WorldPos();
-    c.Set(ID, Text(ToString(ItemId::Enchantment_Table)));
-    c.Set(X, Tag{pos.x});
-    c.Set(Y, Tag{pos.y});
-    c.Set(Z, Tag{pos.z});
+    for (auto& [name, value] :
+         SharedBlockEntitySerializer().GetTags(ToString(ItemId::Enchantment_Table), pos.x, pos.y, pos.z))
+        c.Set(std::move(name), std::move(value));
     c.Set(NAME, Text(NAME));
     c.Set(LOCK, Text(LOCK));
     return tag;
@@ -63,8 +62,7 @@ Tag EnchantmentTableSerializer::Serialize(const EnchantmentTable& table) const {
 std::shared_ptr<EnchantmentTable> EnchantmentTableSerializer::Deserialize(const Tag& compound,
                                                                           TileEntityManager& tiles) const {
     const Compound& c = NeedCompound(compound, "enchanting table record");
-    const Vector3i pos(NeedInt(c, X), NeedInt(c, Y), NeedInt(c, Z));
-    return tiles.GetEnchantmentTable(pos);
+    return tiles.GetEnchantmentTable(SharedBlockEntitySerializer().GetPos(c));
 }
 
 Tag EnchantmentTableSerializer::Serialize(const EnchantElement& element) const {
