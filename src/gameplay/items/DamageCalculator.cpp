@@ -19,13 +19,12 @@ float DamageCalculator::CalculateDamage(float value, int armor, int toughness) {
 float DamageCalculator::CalculateDamageWithArmor(int armor, float value, DamageType /*damageType*/,
                                                  const IPlayer* attacker, const ILivingCreature& entity) {
     float d = CalculateDamage(value, armor, 0);
-    const auto* player = dynamic_cast<const PlayerBase*>(attacker);
-    if (player == nullptr) return d;
-    const EffectManager& effects = player->Effects();
-    d += effects.PureDamage();
+    const EffectManager* effects = attacker ? attacker->Effects() : nullptr;
+    if (effects == nullptr) return d;
+    d += effects->PureDamage();
     const EntityId kind = entity.Id();
-    if (kind == EntityId::Zombie || kind == EntityId::Skeleton) d += effects.UndeadDamage();
-    if (kind == EntityId::Spider) d += effects.ArthropodsDamage();
+    if (kind == EntityId::Zombie || kind == EntityId::Skeleton) d += effects->UndeadDamage();
+    if (kind == EntityId::Spider) d += effects->ArthropodsDamage();
     return d;
 }
 
@@ -42,7 +41,7 @@ float DamageCalculator::CalculatePlayerDamageWithArmor(const IPlayer& target, fl
             toughness += 2;
     }
     const float d = CalculateDamage(value, player->Stats().Armor(), toughness);
-    const float factor = static_cast<float>(player->Effects().GetEnchantmentProtectionFactor(damageType));
+    const float factor = static_cast<float>(player->Effects()->GetEnchantmentProtectionFactor(damageType));
     return d * (1.0f - factor / 25.0f);
 }
 

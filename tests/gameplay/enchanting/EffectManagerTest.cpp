@@ -137,8 +137,8 @@ TEST(EffectManagerTest, WornThornsHitBackAndWornProtectionEasesTheBlow) {
     player.Backpack().AddItem(Enchanted(ItemId::Iron_Chestplate, {{3, E::Thorns}, {4, E::Protection}}), -1,
                               false);
     player.Armor().EquipArmor(player.Backpack().GetItems()[0].get(), false, false);
-    ASSERT_TRUE(player.Effects().IsThorns());
-    EXPECT_EQ(player.Effects().GetEnchantmentProtectionFactor(DamageType::Zombie), 4);
+    ASSERT_TRUE(player.Effects()->IsThorns());
+    EXPECT_EQ(player.Effects()->GetEnchantmentProtectionFactor(DamageType::Zombie), 4);
     Attacker zombie;
     const int health = player.Stats().Health();
     player.ProduceImpactInternal(10, {1, 0, 0}, nullptr, DamageType::Zombie, nullptr, &zombie);
@@ -170,7 +170,7 @@ TEST(EffectManagerTest, ArmourAndEnchantmentsShareOutTheBlow) {
 
     // The attacker's weapon adds its bonuses after the armour, by the creature's kind.
     test::EnchantingPlayer hitter(fixture.world);
-    hitter.Effects().UpdateItemInHand(Enchanted(ItemId::Diamond_Sword, {{5, E::Sharpness}, {2, E::Smite}}));
+    hitter.Effects()->UpdateItemInHand(Enchanted(ItemId::Diamond_Sword, {{5, E::Sharpness}, {2, E::Smite}}));
     EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(0, 4, DamageType::Player, &hitter, zombie),
                     4 + 3 + 5);
     EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(0, 4, DamageType::Player, &hitter, spider),
@@ -196,7 +196,7 @@ TEST(EffectManagerTest, ArmourAndEnchantmentsShareOutTheBlow) {
         Enchanted(ItemId::Iron_Chestplate, {{4, E::Protection}}),
         Enchanted(ItemId::Iron_Helmet, {{4, E::Protection}}),
     };
-    bare.Effects().UpdateArmor(enchanted);
+    bare.Effects()->UpdateArmor(enchanted);
     ASSERT_EQ(bare.Stats().Armor(), 0);
     EXPECT_FLOAT_EQ(DamageCalculator::CalculatePlayerDamageWithArmor(bare, 10, DamageType::Lava), 2);
 }
