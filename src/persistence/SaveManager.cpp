@@ -6,7 +6,6 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
-#include "gameplay/enchanting/EnchantmentTableSerializer.h"
 #include "gameplay/items/DataMapper.h"
 #include "gameplay/items/ItemSerializer.h"
 #include "generation/worldmap/WorldMapFile.h"
@@ -380,11 +379,11 @@ std::shared_ptr<Item> SaveManager::DeserializeItem(const nbt::Tag& compound) {
 }
 
 nbt::Tag SaveManager::SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records) {
-    return EnchantmentTableSerializer::Serialize(records);
+    return _enchantmentTableSerializer.Serialize(records);
 }
 
 EnchantmentTableRecords SaveManager::DeserializeEnchantmentTableRecords(const nbt::Tag& compound) {
-    return EnchantmentTableSerializer::DeserializeEnchantmentTableRecords(compound);
+    return _enchantmentTableSerializer.DeserializeEnchantmentTableRecords(compound);
 }
 
 nbt::Tag SaveManager::SerializeItemEntity(const DropableItem& item) {

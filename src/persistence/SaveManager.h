@@ -3,6 +3,7 @@
 #include "core/io/FileWrite.h"
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
+#include "gameplay/enchanting/EnchantmentTableSerializer.h"
 #include "persistence/SaveTrouble.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/entities/EntitySerializers.h"
@@ -317,6 +318,7 @@ class SaveManager {
     inline static const BedSerializer _bedSerializer{};
     inline static const SignSerializer _signSerializer{};
     inline static const ItemFrameSerializer _itemFrameSerializer{};
+    inline static const EnchantmentTableSerializer _enchantmentTableSerializer{};
 
     struct Pass;
     void QueuePass(World& world, std::int64_t tick);

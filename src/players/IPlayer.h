@@ -12,6 +12,7 @@
 namespace vm {
 
 class BuildProtector;
+class EffectManager;
 class ILivingCreature;
 class Item;
 
@@ -51,6 +52,9 @@ class IPlayer {
 
     /// The guard of this player's rate-limited placements; none for a player that has not started.
     virtual vm::BuildProtector* BuildProtector() { return nullptr; }
+
+    /// What the worn armour's and the held item's enchantments do; none for a player without them.
+    virtual const EffectManager* Effects() const { return nullptr; }
 
     /// The player's body as damage and hit tests see it; none while the player has no body.
     virtual ILivingCreature* PlayerController() const { return nullptr; }

@@ -207,15 +207,7 @@ void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* i
     const bool survival = _gameType == GameType::Survival;
     if (DecreaseArmor(damageType) && survival) {
         _armor.Hit(SharedRandom());
-        int toughness = 0;
-        for (const ItemPtr& piece : _armor.ArmorItems()) {
-            if (piece && piece->ItemProperties().Armor().ArmorType != ArmorType::None &&
-                piece->ItemProperties().ItemMaterial() == ItemMaterial::Dimond)
-                toughness += 2;
-        }
-        value = DamageCalculator::CalculatePlayerDamageWithArmor(
-            value, _stats->Armor(), toughness,
-            static_cast<float>(_effects.GetEnchantmentProtectionFactor(damageType)));
+        value = DamageCalculator::CalculatePlayerDamageWithArmor(*this, value, damageType);
         if (_effects.IsThorns()) Retaliate(dir, damageType, playerAttacker, entityAttacker);
     }
     if (value > 0 && survival) _stats->ReceiveDamage(MathHelper::RoundToInt(value), damageType);

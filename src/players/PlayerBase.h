@@ -75,12 +75,13 @@ class PlayerBase : public IPlayer {
     vm::Hotbar& Hotbar() { return _hotbar; }
     const vm::Hotbar& Hotbar() const { return _hotbar; }
     vm::Armor& Armor() { return _armor; }
+    const vm::Armor& Armor() const { return _armor; }
     const ItemPtr& ItemInHand() const override { return _itemInHand; }
     /// The creative inventory's tabs; null outside a creative world.
     const vm::CreativeBackpackFiller* CreativeBackpackFiller() const { return _creativeFiller.get(); }
     /// What the worn armour's and the held item's enchantments do.
-    EffectManager& Effects() { return _effects; }
-    const EffectManager& Effects() const { return _effects; }
+    EffectManager* Effects() { return &_effects; }
+    const EffectManager* Effects() const override { return &_effects; }
     PlayerData& Record() { return _record; }
     const PlayerData& Record() const { return _record; }
 

@@ -127,7 +127,7 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
           if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
               transport->SendFallingDamage(amount);
       }) {
-    InitMovement(world, true, &Effects());
+    InitMovement(world, true, Effects());
     _movementHooks.push_back(
         _movementController->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
             // The landing is judged on the cell under the soles where the body came to rest.
@@ -977,7 +977,7 @@ void PlayerClient::OnFrame() {
     if (IServiceLocator* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
         _breathController.BreathInWater(Stats(), _movementController->IsInWaterFull(), tick,
-                                        Effects().UnderwaterBreathingTime());
+                                        Effects()->UnderwaterBreathingTime());
         HazardScan scan = UpdateSurroundBlocks(BodyBox(), HeadingRotation(_yaw));
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());

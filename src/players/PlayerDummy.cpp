@@ -32,7 +32,7 @@ constexpr float kCameraMargin = 0.15f;
 
 PlayerDummy::PlayerDummy(World& world, GameSettings* settings, const PlayerData& record)
     : PlayerBase(world, settings),
-      _controller(std::make_unique<DummyPlayerController>(*this, world, &Effects())) {
+      _controller(std::make_unique<DummyPlayerController>(*this, world, Effects())) {
     InitModel(CurrentWorldGameType(), record);
 }
 

@@ -30,7 +30,7 @@ namespace vm {
 PlayerServer::PlayerServer(World& world, GameSettings* settings, const PlayerData& record)
     : PlayerBase(world, settings),
       _controller(std::make_unique<ServerPlayerController>(
-          *this, world, &Effects(), [this](float amount, glm::vec3 direction, DamageType type) {
+          *this, world, Effects(), [this](float amount, glm::vec3 direction, DamageType type) {
               ProduceImpactInternal(amount, direction, nullptr, type);
           })) {
     if (settings) _controller->Damage().InitParameters(*settings);

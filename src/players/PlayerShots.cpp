@@ -53,7 +53,7 @@ void PlayerBase::ShootFromBow(glm::vec3 shootPos, float speed, glm::vec3 angle, 
                               glm::vec3 shootDirection, glm::vec3 damageDirection) {
     const std::shared_ptr<BaseProjectile> projectile = GetProjectile(ItemId::Arrow, shootPos);
     if (!projectile) return;
-    const EffectManager& effects = Effects();
+    const EffectManager& effects = *Effects();
     if (!IsCreative() && !effects.InfinityEnabled())
         Backpack().RemoveItem(*projectile, 1, StackMatch::kAnySlot, StackMatch::kAnyVariant);
     if (ItemInHand()) UseItemInHand(false, ItemAction::Firing, &BlockDatas::AirBlock);

@@ -203,9 +203,9 @@ TEST(PlayerItemTest, ABowShotUsesAnArrowUnlessInfinitePowerAddsItsShareAndFlameS
     // A bow of power 1 and infinity: half again as strong, and the arrow stays in the backpack.
     bow->ItemProperties().Enchantment().Enchantments = {{1, EnchantmentType::Power},
                                                         {1, EnchantmentType::Infinity}};
-    player.Effects().UpdateItemInHand(bow);
-    EXPECT_FLOAT_EQ(player.Effects().BowDamage(), 0.5f);
-    EXPECT_TRUE(player.Effects().InfinityEnabled());
+    player.Effects()->UpdateItemInHand(bow);
+    EXPECT_FLOAT_EQ(player.Effects()->BowDamage(), 0.5f);
+    EXPECT_TRUE(player.Effects()->InfinityEnabled());
     shoot();
     EXPECT_EQ(player.Backpack().ItemAvailable(ItemId::Arrow), 2);
 

@@ -19,8 +19,9 @@
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/items/DamageCalculator.h"
+#include "gameplay/items/EffectManager.h"
 #include "physics/bodies/DamageController.h"
-#include "players/PlayerBase.h"
+#include "players/IPlayer.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -149,9 +150,9 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     StartBlink();
     PlaySound(SoundType::Hurt);
     // The attacking player's weapon enchantments come on top of what the armour leaves.
-    const auto* attackerModel = dynamic_cast<const PlayerBase*>(player);
-    const float final = DamageCalculator::CalculateDamageWithArmor(
-        Armor(), damage, attackerModel ? &attackerModel->Effects() : nullptr, Id());
+    const float final =
+        DamageCalculator::CalculateDamageWithArmor(static_cast<int>(Armor()), damage, type, player, *this);
+    const EffectManager* attackerEffects = player ? player->Effects() : nullptr;
     if (Hited.HandlerCount() > 0) {
         NetHitData hit;
         hit.Damage = final;
@@ -175,15 +176,14 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
         const glm::vec3 n = glm::normalize(dir);
         // A knockback or punch enchantment on the attacker's item adds to the creature's own strength.
         const float strength =
-            KnockBackStrength() +
-            (attackerModel ? static_cast<float>(attackerModel->Effects().KnockBack()) : 0.0f);
+            KnockBackStrength() + (attackerEffects ? static_cast<float>(attackerEffects->KnockBack()) : 0.0f);
         Propel(strength * glm::vec3(n.x, 0, n.z), 0.33333334f);
     }
     _curHealth = std::min(health, MaxHealth());
     _lastDamageTick = now;
     // A fire aspect or flame on the attacker's item sets the creature alight.
-    if (attackerModel != nullptr && attackerModel->Effects().FireTicks() > 0 && _damage)
-        _damage->SetFire(attackerModel->Effects().FireTicks(), now);
+    if (attackerEffects != nullptr && attackerEffects->FireTicks() > 0 && _damage)
+        _damage->SetFire(attackerEffects->FireTicks(), now);
     OnHit(final, type, dir, player);
 }
 

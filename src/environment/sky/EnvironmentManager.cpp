@@ -161,7 +161,8 @@ void EnvironmentManager::OnDestroy() {
 }
 
 float EnvironmentManager::UnderwaterVisionDistance() const {
-    return _player != nullptr && !_player->WorldLeft() ? _player->Effects().UnderwaterVisionDistance() : 0.0f;
+    return _player != nullptr && !_player->WorldLeft() ? _player->Effects()->UnderwaterVisionDistance()
+                                                       : 0.0f;
 }
 
 void EnvironmentManager::Init(PlayerClient& player) {

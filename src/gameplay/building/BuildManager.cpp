@@ -23,8 +23,8 @@ namespace {
 
 /// The digger's Efficiency bonus, for a player of the game model.
 int DigBonus(const IPlayer& player) {
-    const auto* base = dynamic_cast<const PlayerBase*>(&player);
-    return base ? base->Effects().DigMultiplayer() : 0;
+    const EffectManager* effects = player.Effects();
+    return effects ? effects->DigMultiplayer() : 0;
 }
 
 bool NeverDug(ItemId id) {

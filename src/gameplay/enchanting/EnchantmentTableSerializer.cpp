@@ -4,7 +4,7 @@
 #include "gameplay/enchanting/EnchantmentTable.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 
-namespace vm::EnchantmentTableSerializer {
+namespace vm {
 
 namespace {
 
@@ -47,26 +47,25 @@ Tag Text(std::string_view text) {
 
 }  // namespace
 
-Tag Serialize(const EnchantmentTable& table) {
+Tag EnchantmentTableSerializer::Serialize(const EnchantmentTable& table) const {
     Tag tag = Tag::MakeCompound();
     Compound& c = *tag.AsCompound();
     const Vector3i pos = table.WorldPos();
-    c.Set("Id", Text(ToString(ItemId::Enchantment_Table)));
-    c.Set("X", Tag{pos.x});
-    c.Set("Y", Tag{pos.y});
-    c.Set("Z", Tag{pos.z});
+    for (auto& [name, value] :
+         SharedBlockEntitySerializer().GetTags(ToString(ItemId::Enchantment_Table), pos.x, pos.y, pos.z))
+        c.Set(std::move(name), std::move(value));
     c.Set(NAME, Text(NAME));
     c.Set(LOCK, Text(LOCK));
     return tag;
 }
 
-std::shared_ptr<EnchantmentTable> Deserialize(const Tag& compound, TileEntityManager& tiles) {
+std::shared_ptr<EnchantmentTable> EnchantmentTableSerializer::Deserialize(const Tag& compound,
+                                                                          TileEntityManager& tiles) const {
     const Compound& c = NeedCompound(compound, "enchanting table record");
-    const Vector3i pos(NeedInt(c, "X"), NeedInt(c, "Y"), NeedInt(c, "Z"));
-    return tiles.GetEnchantmentTable(pos);
+    return tiles.GetEnchantmentTable(SharedBlockEntitySerializer().GetPos(c));
 }
 
-Tag Serialize(const EnchantElement& element) {
+Tag EnchantmentTableSerializer::Serialize(const EnchantElement& element) const {
     Tag tag = Tag::MakeCompound();
     Compound& c = *tag.AsCompound();
     c.Set(ENCHANTMENT_TYPE, Text(ToString(element.EnchantmentType)));
@@ -74,7 +73,7 @@ Tag Serialize(const EnchantElement& element) {
     return tag;
 }
 
-Tag Serialize(const EnchantRecord& offer) {
+Tag EnchantmentTableSerializer::Serialize(const EnchantRecord& offer) const {
     Tag tag = Tag::MakeCompound();
     Compound& c = *tag.AsCompound();
     c.Set(REQUIRED_LEVEL, Tag{offer.EnchantmentRequiredLevel});
@@ -84,7 +83,7 @@ Tag Serialize(const EnchantRecord& offer) {
     return tag;
 }
 
-Tag Serialize(const EnchantmentTableRecords& records) {
+Tag EnchantmentTableSerializer::Serialize(const EnchantmentTableRecords& records) const {
     Tag tag = Tag::MakeCompound();
     Compound& c = *tag.AsCompound();
     c.Set(SEED, Tag{records.Seed});
@@ -102,7 +101,7 @@ Tag Serialize(const EnchantmentTableRecords& records) {
     return tag;
 }
 
-EnchantElement DeserializeEnchantElement(const Tag& compound) {
+EnchantElement EnchantmentTableSerializer::DeserializeEnchantElement(const Tag& compound) const {
     const Compound& c = NeedCompound(compound, "enchantment");
     EnchantElement e;
     e.EnchantmentType = NeedName<EnchantmentType>(c, ENCHANTMENT_TYPE);
@@ -110,7 +109,7 @@ EnchantElement DeserializeEnchantElement(const Tag& compound) {
     return e;
 }
 
-EnchantRecord DeserializeEnchantRecord(const Tag& compound) {
+EnchantRecord EnchantmentTableSerializer::DeserializeEnchantRecord(const Tag& compound) const {
     const Compound& c = NeedCompound(compound, "enchanting offer");
     EnchantRecord offer;
     offer.EnchantmentRequiredLevel = NeedInt(c, REQUIRED_LEVEL);
@@ -121,7 +120,8 @@ EnchantRecord DeserializeEnchantRecord(const Tag& compound) {
     return offer;
 }
 
-EnchantmentTableRecords DeserializeEnchantmentTableRecords(const Tag& compound) {
+EnchantmentTableRecords EnchantmentTableSerializer::DeserializeEnchantmentTableRecords(
+    const Tag& compound) const {
     const Compound& c = NeedCompound(compound, "enchanting offers");
     EnchantmentTableRecords r;
     r.Seed = NeedInt(c, SEED);
@@ -140,4 +140,4 @@ EnchantmentTableRecords DeserializeEnchantmentTableRecords(const Tag& compound) 
     return r;
 }
 
-}  // namespace vm::EnchantmentTableSerializer
+}  // namespace vm

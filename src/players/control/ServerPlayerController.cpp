@@ -45,7 +45,7 @@ void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
     // The head cell as the own device's body reads it: just under the top of the box.
     const Vector3i head = Utils::ToV3i(glm::vec3(position.x, box.Max.y - 0.2f, position.z));
     const bool headInWater = BlockShapes::IsWater(_world.GetBlock(head));
-    const EffectManager& effects = _player.Effects();
+    const EffectManager& effects = *_player.Effects();
     _breathController.BreathInWater(_player.Stats(), headInWater, tick, effects.UnderwaterBreathingTime());
     // The bounds box goes to the place and heading the device reported before the cells are read.
     HazardScan scan = ControllerBase::UpdateSurroundBlocks(

@@ -36,24 +36,24 @@ NickNameViewer::NickNameViewer() = default;
 NickNameViewer::~NickNameViewer() = default;
 
 void NickNameViewer::Init(std::string nickName) {
-    _nickName = std::move(nickName);
-    if (_label) _label->SetText(_nickName);
-    if (_shadow) _shadow->SetText(_nickName);
+    _text = std::move(nickName);
+    if (_nickName) _nickName->SetText(_text);
+    if (_shadow) _shadow->SetText(_text);
 }
 
 void NickNameViewer::Show(bool show) {
     _show = show;
     _colour = kColour;
-    if (_label) {
-        _label->GetRenderable().SetTintOverride(_colour);
-        _label->SetEnabled(show);
+    if (_nickName) {
+        _nickName->GetRenderable().SetTintOverride(_colour);
+        _nickName->SetEnabled(show);
         _shadow->SetEnabled(show);
     }
 }
 
 void NickNameViewer::SetColour(engine::Color colour) {
     _colour = colour;
-    if (_label) _label->GetRenderable().SetTintOverride(colour);
+    if (_nickName) _nickName->GetRenderable().SetTintOverride(colour);
 }
 
 void NickNameViewer::OnStart() {
@@ -63,7 +63,7 @@ void NickNameViewer::OnStart() {
 
 void NickNameViewer::MakeLabel() {
     engine::Engine* owner = GetStage().GetEngine();
-    if (!owner || _label) return;
+    if (!owner || _nickName) return;
     _fonts = TagFonts();
     auto make = [&](int layerOrder) {
         auto text = std::make_unique<engine::WorldText>(owner->GetRenderScene(), _fonts->Fonts());
@@ -82,14 +82,14 @@ void NickNameViewer::MakeLabel() {
         text->SetStyle(style);
         text->SetBoxSize({300, 40});
         text->SetLayer(Object().Layer());
-        text->SetText(_nickName);
+        text->SetText(_text);
         text->SetEnabled(_show);
         return text;
     };
     _shadow = make(0);
     _shadow->GetRenderable().SetTintOverride(kShadowColour);
-    _label = make(1);
-    _label->GetRenderable().SetTintOverride(_colour);
+    _nickName = make(1);
+    _nickName->GetRenderable().SetTintOverride(_colour);
 }
 
 void NickNameViewer::FindCamera() {
@@ -123,21 +123,21 @@ void NickNameViewer::OnEndOfFrame() {
 }
 
 void NickNameViewer::Place() {
-    if (!_label) return;
+    if (!_nickName) return;
     engine::Transform& tag = Object().GetTransform();
     // The text's face looks along the tag's forward axis, at the camera; mirrored about the vertical so
     // it reads left to right from there.
     glm::mat4 at = glm::translate(glm::mat4(1), tag.Position()) * glm::mat4_cast(tag.Rotation()) *
                    glm::scale(glm::mat4(1), glm::vec3(-kScale, kScale, kScale));
-    _label->SetMatrix(at);
+    _nickName->SetMatrix(at);
     // The shadow a pixel and a half down and right of the letters, just behind them.
     _shadow->SetMatrix(at * glm::translate(glm::mat4(1), glm::vec3(1.5f, -1.5f, -0.5f)));
     _shadow->Refresh();
-    _label->Refresh();
+    _nickName->Refresh();
 }
 
 void NickNameViewer::OnDestroy() {
-    _label.reset();
+    _nickName.reset();
     _shadow.reset();
 }
 

@@ -33,7 +33,7 @@ class NickNameViewer final : public engine::Component {
 
     /// Puts the nickname into the label.
     void Init(std::string nickName);
-    const std::string& NickName() const { return _nickName; }
+    const std::string& NickName() const { return _text; }
     bool Show() const { return _show; }
     /// Shows or hides the tag; a shown tag is green whatever its colour was.
     void Show(bool show);
@@ -55,13 +55,13 @@ class NickNameViewer final : public engine::Component {
     void MakeLabel();
     void Place();
 
-    std::string _nickName;
+    std::string _text;  // kept also where no label is drawn
     bool _show = false;
     engine::Color _colour{1, 1, 1, 1};
     engine::ObjectId _camera;
     std::shared_ptr<engine::WorldFonts> _fonts;
     std::unique_ptr<engine::WorldText> _shadow;
-    std::unique_ptr<engine::WorldText> _label;
+    std::unique_ptr<engine::WorldText> _nickName;  // the label that shows the nickname
 };
 
 }  // namespace vm

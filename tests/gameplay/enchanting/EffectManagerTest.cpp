@@ -33,10 +33,6 @@ TEST(EffectManagerTest, WornProtectionSumsPerKindAndStopsAtTwenty) {
     ASSERT_EQ(thorns.size(), 2u);
     EXPECT_FLOAT_EQ(thorns[0], 0.3f);
     EXPECT_FLOAT_EQ(thorns[1], 0.45f);
-    // A factor of 20 leaves a fifth of what the armour lets through.
-    EXPECT_FLOAT_EQ(DamageCalculator::CalculatePlayerDamageWithArmor(10, 0, 0, 20), 2);
-    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamage(40, 10, 0), 36.8f);
-    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamage(20, 20, 8), 8);
 }
 
 TEST(EffectManagerTest, TheHeldItemGivesItsBonusesButABookGivesNone) {
@@ -45,9 +41,6 @@ TEST(EffectManagerTest, TheHeldItemGivesItsBonusesButABookGivesNone) {
         Enchanted(ItemId::Diamond_Sword, {{5, E::Sharpness}, {2, E::Smite}, {2, E::FireAspect}}));
     EXPECT_FLOAT_EQ(effects.PureDamage(), 3.0f);
     EXPECT_EQ(effects.FireTicks(), 160);
-    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(0, 4, &effects, EntityId::Zombie), 4 + 3 + 5);
-    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(0, 4, &effects, EntityId::Spider), 4 + 3);
-    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(0, 4, nullptr, EntityId::Zombie), 4);
     effects.UpdateItemInHand(Enchanted(ItemId::Iron_Pickaxe, {{5, E::Efficiency}}));
     EXPECT_EQ(effects.DigMultiplayer(), 26);
     EXPECT_FLOAT_EQ(effects.PureDamage(), 0);
@@ -121,8 +114,10 @@ namespace {
 
 /// A creature that only counts the blows it takes.
 struct Attacker final : ILivingCreature {
+    explicit Attacker(EntityId kind = EntityId::Zombie) : kind(kind) {}
+    EntityId kind;
     std::vector<float> blows;
-    EntityId Id() const override { return EntityId::Zombie; }
+    EntityId Id() const override { return kind; }
     bool IsDead() const override { return false; }
     void ProduceImpact(float damage, glm::vec3, const HeldItem*, DamageType, IPlayer*,
                        ILivingCreature*) override {
@@ -142,8 +137,8 @@ TEST(EffectManagerTest, WornThornsHitBackAndWornProtectionEasesTheBlow) {
     player.Backpack().AddItem(Enchanted(ItemId::Iron_Chestplate, {{3, E::Thorns}, {4, E::Protection}}), -1,
                               false);
     player.Armor().EquipArmor(player.Backpack().GetItems()[0].get(), false, false);
-    ASSERT_TRUE(player.Effects().IsThorns());
-    EXPECT_EQ(player.Effects().GetEnchantmentProtectionFactor(DamageType::Zombie), 4);
+    ASSERT_TRUE(player.Effects()->IsThorns());
+    EXPECT_EQ(player.Effects()->GetEnchantmentProtectionFactor(DamageType::Zombie), 4);
     Attacker zombie;
     const int health = player.Stats().Health();
     player.ProduceImpactInternal(10, {1, 0, 0}, nullptr, DamageType::Zombie, nullptr, &zombie);
@@ -151,11 +146,59 @@ TEST(EffectManagerTest, WornThornsHitBackAndWornProtectionEasesTheBlow) {
     EXPECT_GE(zombie.blows[0], 0);
     EXPECT_LE(zombie.blows[0], 4);
     const int armour = player.Stats().Armor();
-    const float expected = DamageCalculator::CalculateDamage(10, armour, 0) * (1 - 4.0f / 25);
+    // Iron has no toughness: the creature's formula with the same points, then the factor of 4.
+    const float expected =
+        DamageCalculator::CalculateDamageWithArmor(armour, 10, DamageType::Zombie, nullptr, zombie) *
+        (1 - 4.0f / 25);
     EXPECT_EQ(health - player.Stats().Health(), MathHelper::RoundToInt(expected));
     // Hunger skips the armour and so the thorns.
     player.ProduceImpactInternal(1, {}, nullptr, DamageType::Hunger, nullptr, &zombie);
     EXPECT_EQ(zombie.blows.size(), 1u);
+}
+
+TEST(EffectManagerTest, ArmourAndEnchantmentsShareOutTheBlow) {
+    test::WorldFixture fixture{
+        [](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; }};
+    const Attacker zombie, spider(EntityId::Spider), cow(EntityId::Cow);
+    // The creature's armour formula, with no attacking player.
+    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(0, 10, DamageType::Player, nullptr, cow), 10);
+    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(20, 10, DamageType::Player, nullptr, cow), 4);
+    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(20, 2, DamageType::Player, nullptr, cow),
+                    0.48f);
+    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(10, 40, DamageType::Player, nullptr, cow),
+                    36.8f);
+
+    // The attacker's weapon adds its bonuses after the armour, by the creature's kind.
+    test::EnchantingPlayer hitter(fixture.world);
+    hitter.Effects()->UpdateItemInHand(Enchanted(ItemId::Diamond_Sword, {{5, E::Sharpness}, {2, E::Smite}}));
+    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(0, 4, DamageType::Player, &hitter, zombie),
+                    4 + 3 + 5);
+    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(0, 4, DamageType::Player, &hitter, spider),
+                    4 + 3);
+    EXPECT_FLOAT_EQ(DamageCalculator::CalculateDamageWithArmor(20, 10, DamageType::Player, &hitter, cow),
+                    4 + 3);
+
+    // A player in full diamond has 20 points and toughness 8: a blow of 20 leaves 8.
+    test::EnchantingPlayer wearer(fixture.world);
+    for (ItemId piece : {ItemId::Diamond_Helmet, ItemId::Diamond_Chestplate, ItemId::Diamond_Leggings,
+                         ItemId::Diamond_Boots}) {
+        const ItemPtr worn = wearer.Give(piece, 1);
+        wearer.Armor().EquipArmor(worn.get(), false, false);
+    }
+    ASSERT_EQ(wearer.Stats().Armor(), 20);
+    EXPECT_FLOAT_EQ(DamageCalculator::CalculatePlayerDamageWithArmor(wearer, 20, DamageType::Zombie), 8);
+
+    // A protection factor of 20 leaves a fifth of what the armour lets through.
+    test::EnchantingPlayer bare(fixture.world);
+    const std::array<ItemPtr, 4> enchanted = {
+        Enchanted(ItemId::Iron_Boots, {{4, E::Protection}, {4, E::FireProtection}}),
+        Enchanted(ItemId::Iron_Leggings, {{4, E::Protection}}),
+        Enchanted(ItemId::Iron_Chestplate, {{4, E::Protection}}),
+        Enchanted(ItemId::Iron_Helmet, {{4, E::Protection}}),
+    };
+    bare.Effects()->UpdateArmor(enchanted);
+    ASSERT_EQ(bare.Stats().Armor(), 0);
+    EXPECT_FLOAT_EQ(DamageCalculator::CalculatePlayerDamageWithArmor(bare, 10, DamageType::Lava), 2);
 }
 
 }  // namespace

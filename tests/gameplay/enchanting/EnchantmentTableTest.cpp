@@ -198,6 +198,7 @@ TEST(EnchantmentTableTest, SupplyTakesOnlyWhatTheTappedStackHoldsAndWhatFits) {
 }
 
 TEST(EnchantingRecordsTest, RecordsKeepTheirOffersInOrderAndTheirSelectorByName) {
+    const EnchantmentTableSerializer serializer;
     EnchantmentTableRecords r;
     r.Seed = 123456;
     r.BookshelfCount = 7;
@@ -206,14 +207,14 @@ TEST(EnchantingRecordsTest, RecordsKeepTheirOffersInOrderAndTheirSelectorByName)
     r.ItemMaterial = ItemMaterial::Iron;
     r.Enchants[0] = EnchantRecord{{{2, EnchantmentType::Sharpness}, {1, EnchantmentType::Looting}}, 9, 1};
     r.Enchants[2] = EnchantRecord{{{1, EnchantmentType::Knockback}}, 20, 3};
-    const nbt::Tag tag = EnchantmentTableSerializer::Serialize(r);
+    const nbt::Tag tag = serializer.Serialize(r);
     nbt::Compound& c = *tag.AsCompound();
     auto text = [&c](const char* name) { return std::get<std::string>(c.Find(name)->value); };
     EXPECT_EQ(text("ItemId"), "Void");
     EXPECT_EQ(text("ToolType"), "None");
     EXPECT_EQ(text("WeaponType"), "Sword");
     EXPECT_EQ(text("ItemMaterial"), "Iron");
-    const EnchantmentTableRecords back = EnchantmentTableSerializer::DeserializeEnchantmentTableRecords(tag);
+    const EnchantmentTableRecords back = serializer.DeserializeEnchantmentTableRecords(tag);
     EXPECT_EQ(back.Seed, 123456);
     EXPECT_EQ(back.BookshelfCount, 7);
     EXPECT_EQ(back.WeaponType, WeaponType::Sword);
@@ -224,11 +225,11 @@ TEST(EnchantingRecordsTest, RecordsKeepTheirOffersInOrderAndTheirSelectorByName)
     EXPECT_EQ(back.Enchants[1]->EnchantmentCost, 0);
     // An unknown name is refused rather than read as something else.
     c.Set("ArmorType", nbt::Tag{std::string("Hat")});
-    EXPECT_THROW(EnchantmentTableSerializer::DeserializeEnchantmentTableRecords(tag), DataError);
+    EXPECT_THROW(serializer.DeserializeEnchantmentTableRecords(tag), DataError);
 
     test::WorldFixture fixture{[](int, int, int) { return BlockDatas::AirBlock; }};
     EnchantmentTable table({-5, 64, 1000}, &fixture.world);
-    const nbt::Tag written = EnchantmentTableSerializer::Serialize(table);
+    const nbt::Tag written = serializer.Serialize(table);
     const auto& entries = written.AsCompound()->entries;
     ASSERT_EQ(entries.size(), 6u);
     EXPECT_EQ(std::get<std::string>(entries[0].second.value), "Enchantment_Table");
