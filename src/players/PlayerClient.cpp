@@ -276,8 +276,12 @@ bool PlayerClient::IsFlying() const {
     return _movementController->IsFlying();
 }
 
+glm::quat PlayerClient::TrRotation() const {
+    return HeadingRotation(_yaw);
+}
+
 glm::vec3 PlayerClient::TrForward() const {
-    return HeadingRotation(_yaw) * glm::vec3(0, 0, 1);
+    return TrRotation() * glm::vec3(0, 0, 1);
 }
 
 void PlayerClient::OnTick(std::int64_t tick) {
@@ -978,7 +982,7 @@ void PlayerClient::OnFrame() {
         const std::int64_t tick = services->StageEvents()->Time();
         _breathController.BreathInWater(Stats(), _movementController->IsInWaterFull(), tick,
                                         Effects().UnderwaterBreathingTime());
-        HazardScan scan = UpdateSurroundBlocks(BodyBox(), HeadingRotation(_yaw));
+        HazardScan scan = UpdateSurroundBlocks();
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
         _damage.UpdateHazards(scan, tick, !IsCreative());

@@ -128,6 +128,10 @@ class PlayerClient : public engine::Component,
     bool IsInWater() const override;
     /// A player climbs ladders and vines.
     MovementBaseData GetMovementBaseData() const override;
+    // The body as its controllers see it: where it stands, its heading and its box there.
+    glm::vec3 TrPosition() const override { return _position; }
+    glm::quat TrRotation() const override;
+    Box BoundBox() const override { return BodyBox(); }
     MovementController& Movement() { return *_movementController; }
     const MovementController& Movement() const { return *_movementController; }
     BuildManager& Builder() { return *_builder; }

@@ -325,7 +325,7 @@ bool LivingCreature::InSunlight() const {
 
 void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     if (!_damage || _manager == nullptr || !_surroundings) return;
-    HazardScan scan = UpdateSurroundBlocks(BoundBox(), TrRotation());
+    HazardScan scan = UpdateSurroundBlocks();
     // The head is where the kind carries it: a low body has it in its feet's cell.
     const Vector3i head = Utils::ToV3i(TrPosition() + TrRotation() * HeadPosition());
     const BlockData headCell = _manager->GetWorld().GetBlock(head);

@@ -54,7 +54,7 @@ void ControllerBase::OnJumpIntoBoat(bool inBoat) {
 void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
     const MovementBaseData data = GetMovementBaseData();
     _boundsController.reset();
-    _surroundings = std::make_unique<SurroundingsController>(world, data.Size);
+    _surroundings = std::make_unique<vm::SurroundingsController>(world, data.Size);
     _boundsController = std::make_unique<BoundsController>(*_surroundings, _collisionDistanceMargin,
                                                            Box::Around(glm::vec3(0.0f), data.Size));
     _firstLanding = {};
@@ -80,8 +80,8 @@ void ControllerBase::OnIsGroundedStateChanged(bool grounded) {
     OnFirstGrounded();
 }
 
-HazardScan ControllerBase::UpdateSurroundBlocks(const Box& body, const glm::quat& rotation) {
-    return ScanHazards(*_surroundings, *_boundsController, body, rotation);
+HazardScan ControllerBase::UpdateSurroundBlocks() {
+    return ScanHazards(*_surroundings, *_boundsController, BoundBox(), TrRotation());
 }
 
 glm::vec3 ControllerBase::SetNewPosition(const glm::vec3& current, glm::vec3 position) {

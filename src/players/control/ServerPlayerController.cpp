@@ -39,17 +39,24 @@ void ServerPlayerController::OnTick(std::int64_t tick) {
     _damage.OnTick(tick, 0, false, !_player.IsCreative());
 }
 
+glm::vec3 ServerPlayerController::TrPosition() const {
+    return _player.Position();
+}
+
+glm::quat ServerPlayerController::TrRotation() const {
+    return glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0));
+}
+
 void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
-    const glm::vec3 position = _player.Position();
-    const Box box = _movementController->BodyBox(position);
+    const glm::vec3 position = TrPosition();
+    const Box box = BoundBox();
     // The head cell as the own device's body reads it: just under the top of the box.
     const Vector3i head = Utils::ToV3i(glm::vec3(position.x, box.Max.y - 0.2f, position.z));
     const bool headInWater = BlockShapes::IsWater(_world.GetBlock(head));
     const EffectManager& effects = _player.Effects();
     _breathController.BreathInWater(_player.Stats(), headInWater, tick, effects.UnderwaterBreathingTime());
     // The bounds box goes to the place and heading the device reported before the cells are read.
-    HazardScan scan = ControllerBase::UpdateSurroundBlocks(
-        box, glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0)));
+    HazardScan scan = ControllerBase::UpdateSurroundBlocks();
     IServiceLocator* services = ServiceLocator::Instance();
     if (const WeatherController* weather = services ? services->WeatherController() : nullptr)
         scan.underRain = weather->IsBlockUnderRain(_player.CurrentPosWorld());

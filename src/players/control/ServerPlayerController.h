@@ -49,6 +49,10 @@ class ServerPlayerController final : public ControllerBase, public IgnoredContro
     bool IsTicking() const { return _ticking && !_isDead; }
     MovementController& Body() { return *_movementController; }
     const MovementController& Body() const { return *_movementController; }
+    // The body where its device last placed it, with the heading it reported.
+    glm::vec3 TrPosition() const override;
+    glm::quat TrRotation() const override;
+    Box BoundBox() const override { return _movementController->BodyBox(TrPosition()); }
     DamageController& Damage() { return _damage; }
     const DamageController& Damage() const { return _damage; }
 
