@@ -108,25 +108,24 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings)
     : PlayerClient(world, settings, StoredRecord(LocalPlayerId()).value_or(FreshRecord())) {}
 
 PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerData& record)
-    : PlayerBase(world, settings),
-      _builder(std::make_unique<BuildManager>(world)),
-      _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
-          // On a joined device the surroundings hurt nothing here: the host judges them and sends the
-          // health. Only the device sees where its body lands, so its falls still count.
-          if (type != DamageType::Falling && !RunsGameRules()) return;
-          if (RunsGameRules()) {
-              ProduceImpactInternal(amount, direction, nullptr, type);
-              return;
-          }
-          // A joined player's host takes its fall too: only the device sees where it landed. The fall
-          // shows here at once, but a fatal one leaves the last point to the host's word of the death:
-          // a death taken here and again when that word came would show the death panel twice, the
-          // second time after the player had already started again.
-          const float shown = std::min(amount, static_cast<float>(Stats().Health() - 1));
-          if (shown > 0) ProduceImpactInternal(shown, direction, nullptr, type);
-          if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
-              transport->SendFallingDamage(amount);
-      }) {
+    : PlayerBase(world, settings), _builder(std::make_unique<BuildManager>(world)) {
+    InitDamage(true, [this](float amount, glm::vec3 direction, DamageType type) {
+        // On a joined device the surroundings hurt nothing here: the host judges them and sends the
+        // health. Only the device sees where its body lands, so its falls still count.
+        if (type != DamageType::Falling && !RunsGameRules()) return;
+        if (RunsGameRules()) {
+            ProduceImpactInternal(amount, direction, nullptr, type);
+            return;
+        }
+        // A joined player's host takes its fall too: only the device sees where it landed. The fall
+        // shows here at once, but a fatal one leaves the last point to the host's word of the death:
+        // a death taken here and again when that word came would show the death panel twice, the
+        // second time after the player had already started again.
+        const float shown = std::min(amount, static_cast<float>(Stats().Health() - 1));
+        if (shown > 0) ProduceImpactInternal(shown, direction, nullptr, type);
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendFallingDamage(amount);
+    });
     InitMovement(world, true, &Effects());
     _movementHooks.push_back(
         _movementController->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
@@ -135,10 +134,11 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
             const Vector3i below =
                 Utils::ToV3i(glm::vec3(at.x, _movementController->BodyBox(at).Min.y + 0.5f, at.z)) +
                 Vector3i(0, -1, 0);
-            _damage.FallingStateChaged(falling, height,
-                                       !falling && _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
+            _damageController->FallingStateChaged(
+                falling, height, !falling && _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
         }));
-    _movementHooks.push_back(_movementController->FallCancelled.Subscribe([this] { _damage.CancelFall(); }));
+    _movementHooks.push_back(
+        _movementController->FallCancelled.Subscribe([this] { _damageController->CancelFall(); }));
     // A vine is climbed only while it hangs from a block.
     _movementController->SetVineTrunkTest([this](const Vector3i& cell) {
         Chunk* chunk = _world.GetChunk(cell.x, cell.z);
@@ -151,9 +151,10 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
                                     false);
     });
     if (settings) {
-        _damage.InitParameters(*settings);
-        _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe(
-            [this](int level) { _damage.OnDifficultyChanged(static_cast<LevelDifficulty>(level)); }));
+        _damageController->InitParameters(*settings);
+        _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe([this](int level) {
+            _damageController->OnDifficultyChanged(static_cast<LevelDifficulty>(level));
+        }));
     }
     SetCanWrite(true);  // alone, the player changes its own world
     InitModel(CurrentWorldGameType(), record);
@@ -291,7 +292,8 @@ void PlayerClient::OnTick(std::int64_t tick) {
     if (!_spawned) return;
     UpdateCurrentPosition();
     ReportPlayTime(tick);
-    if (!IsDead()) _damage.OnTick(tick, _position.y, _movementController->IsClimbing(), !IsCreative());
+    if (!IsDead())
+        _damageController->OnTick(tick, _position.y, _movementController->IsClimbing(), !IsCreative());
     Stats().OnTick(tick);
 }
 
@@ -313,7 +315,7 @@ void PlayerClient::OnBedChanged(bool lying) {
 
 void PlayerClient::OnBodyDeath() {
     _movementController->ResetParameters();
-    _damage.ResetParameters();
+    _damageController->ResetParameters();
 }
 
 PlayerClient::~PlayerClient() = default;
@@ -985,7 +987,7 @@ void PlayerClient::OnFrame() {
         HazardScan scan = UpdateSurroundBlocks();
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
-        _damage.UpdateHazards(scan, tick, !IsCreative());
+        _damageController->UpdateHazards(scan, tick, !IsCreative());
         ShowSuffocation();
         if (scan.inPortal) {
             RaiseNetherPortalEntered();

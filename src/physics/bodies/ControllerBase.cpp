@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vm {
 
@@ -67,6 +68,14 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
     _firstFall = true;
     _firstLanding = _movementController->IsGroundedStateChangedEvent.Subscribe(
         [this](bool grounded) { OnIsGroundedStateChanged(grounded); });
+}
+
+void ControllerBase::InitDamage(bool isPlayer, vm::DamageController::Impact impact, bool fireResistant) {
+    _damageController = std::make_unique<vm::DamageController>(isPlayer, std::move(impact), fireResistant);
+}
+
+void ControllerBase::SetFire(int duration, std::int64_t now) {
+    if (_damageController) _damageController->SetFire(duration, now);
 }
 
 void ControllerBase::OnIsGroundedStateChanged(bool grounded) {

@@ -81,6 +81,11 @@ class ControllerBase : public IControllerBase {
     vm::SurroundingsController* SurroundingsController() const override { return _surroundings.get(); }
     /// The body's bounds controller; none before `InitMovement`.
     BoundsController* Bounds() const { return _boundsController.get(); }
+    /// The body's damage controller: fire, lava, cactus, magma, a solid head cell and falls; none
+    /// before `InitDamage`.
+    vm::DamageController* DamageController() const { return _damageController.get(); }
+    /// Sets the body on fire for `duration` ticks from `now`; nothing before `InitDamage`.
+    void SetFire(int duration, std::int64_t now) override;
     /// The body's collision box as its bounds controller last placed it; an empty box before
     /// `InitMovement`.
     Box RotatedBoundBox() const override { return _boundsController ? _boundsController->BoundBox() : Box{}; }
@@ -105,6 +110,9 @@ class ControllerBase : public IControllerBase {
     /// collision margin and the body's box) and its movement controller from `GetMovementBaseData`, in
     /// place of any earlier ones.
     void InitMovement(const World& world, bool isPlayer, const EffectManager* effects = nullptr);
+    /// Makes the body's damage controller afresh, in place of any earlier one: `impact` takes its hits,
+    /// `isPlayer` picks the player's amounts, a `fireResistant` body never burns.
+    void InitDamage(bool isPlayer, vm::DamageController::Impact impact, bool fireResistant = false);
     /// The write of a movement step's result `position` over the body's `current` one, both the point
     /// half a block over the soles: the height is held between 1 and 125 (x and z as they come) and
     /// `OnMovingState` hears of the move, also when there was none. Returns the position to store; the
@@ -120,6 +128,7 @@ class ControllerBase : public IControllerBase {
     std::unique_ptr<BoundsController>
         _boundsController;  // reads `_surroundings`' blocks: made after, dropped before
     std::unique_ptr<MovementController> _movementController;
+    std::unique_ptr<vm::DamageController> _damageController;
 
   private:
     /// The movement controller's grounded change: the first landing after `FirstFall` was set clears

@@ -5,12 +5,14 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
+
 namespace vm {
 
 class SurroundingsController;
 
 /// A body that moves through the world as its controllers see it: where it stands and how it is
-/// turned, its box, the cells around it and the states a passage through a portal touches. Every
+/// turned, its box, the cells around it, its burning and the states a passage through a portal touches. Every
 /// body implements it through `ControllerBase`; the body itself supplies its place, turn and box.
 /// Main thread.
 class IControllerBase {
@@ -27,6 +29,8 @@ class IControllerBase {
     virtual vm::SurroundingsController* SurroundingsController() const = 0;
     /// The body's unturned box where it stands now.
     virtual Box BoundBox() const = 0;
+    /// Sets the body on fire for `duration` ticks from `now`.
+    virtual void SetFire(int duration, std::int64_t now) = 0;
     /// The body's feet are in a portal block.
     virtual void RaiseNetherPortalEntered() = 0;
     /// True from the set-up of the body's movement (and again once set, as on entering a portal) until

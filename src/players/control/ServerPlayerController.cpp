@@ -13,8 +13,10 @@
 namespace vm {
 
 ServerPlayerController::ServerPlayerController(PlayerServer& player, World& world,
-                                               const EffectManager* effects, DamageController::Impact impact)
-    : _player(player), _world(world), _damage(true, std::move(impact)) {
+                                               const EffectManager* effects,
+                                               vm::DamageController::Impact impact)
+    : _player(player), _world(world) {
+    InitDamage(true, std::move(impact));
     InitMovement(world, true, effects);
 }
 
@@ -36,7 +38,7 @@ void ServerPlayerController::OnTick(std::int64_t tick) {
     if (!IsTicking() || !_player.IsPlacedByDevice()) return;
     UpdateSurroundBlocks(tick);
     // The device measures the body's falls and sends their damage; no fall is counted here.
-    _damage.OnTick(tick, 0, false, !_player.IsCreative());
+    _damageController->OnTick(tick, 0, false, !_player.IsCreative());
 }
 
 glm::vec3 ServerPlayerController::TrPosition() const {
@@ -60,7 +62,7 @@ void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
     IServiceLocator* services = ServiceLocator::Instance();
     if (const WeatherController* weather = services ? services->WeatherController() : nullptr)
         scan.underRain = weather->IsBlockUnderRain(_player.CurrentPosWorld());
-    _damage.UpdateHazards(scan, tick, !_player.IsCreative());
+    _damageController->UpdateHazards(scan, tick, !_player.IsCreative());
     if (scan.inPortal) _player.OnNetherPortalEntered();
 }
 
@@ -70,14 +72,14 @@ void ServerPlayerController::OnUpdate() {
 }
 
 void ServerPlayerController::OnDeath() {
-    _damage.ResetParameters();
+    _damageController->ResetParameters();
     ResetMovementParameters();
     _isDead = true;
 }
 
 void ServerPlayerController::Resurrect() {
     engine::LogInfo("Server player controller resurrect {}", _player.PlayerId());
-    _damage.ResetParameters();
+    _damageController->ResetParameters();
     ResetMovementParameters();
     _isDead = false;
 }
