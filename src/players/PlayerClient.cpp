@@ -292,8 +292,7 @@ void PlayerClient::OnTick(std::int64_t tick) {
     if (!_spawned) return;
     UpdateCurrentPosition();
     ReportPlayTime(tick);
-    if (!IsDead())
-        _damageController->OnTick(tick, _position.y, _movementController->IsClimbing(), !IsCreative());
+    if (!IsDead()) _damageController->OnTick(tick, _position.y, IsClimbing(), !IsCreative());
     Stats().OnTick(tick);
 }
 
@@ -524,7 +523,7 @@ void PlayerClient::JumpIntoTheBoat(bool /*dir*/) {
 
 void PlayerClient::TurnView(glm::vec2 degrees) {
     // On a ladder the same drag turns the body half as far, so it keeps facing the rungs.
-    if (_movementController->IsClimbing()) degrees.x *= 0.5f;
+    if (IsClimbing()) degrees.x *= 0.5f;
     // The inverted look setting makes a drag up look down.
     if (_inversionY) degrees.y = -degrees.y;
     SetLook(_yaw + degrees.x, _pitch + degrees.y);
@@ -1030,9 +1029,7 @@ void PlayerClient::ShowSuffocation() {
 }
 
 void PlayerClient::ProgressStepCycle() {
-    if (_stepInput != glm::vec2(0) ||
-        (_movementController->IsClimbing() && !_movementController->IsGrounded()))
-        PlayFootStep();
+    if (_stepInput != glm::vec2(0) || (IsClimbing() && !IsGrounded())) PlayFootStep();
 }
 
 void PlayerClient::PlayJumpSound() {
@@ -1044,9 +1041,7 @@ void PlayerClient::PlayLandingSound() {
 }
 
 void PlayerClient::PlayFootStep() {
-    if (!(_movementController->IsGrounded() || _movementController->IsClimbing()) ||
-        _movementController->IsFlying())
-        return;
+    if (!(IsGrounded() || IsClimbing()) || _movementController->IsFlying()) return;
     if (_stepSoundLastTime >= 0 && _now - _stepSoundLastTime < kStepInterval) return;
     IServiceLocator* services = ServiceLocator::Instance();
     SoundManager* sounds = services ? services->Sounds() : nullptr;
@@ -1341,7 +1336,7 @@ MovementBaseData PlayerClient::GetMovementBaseData() const {
 }
 
 bool PlayerClient::IsInWater() const {
-    return _movementController && _movementController->IsInWater();
+    return ControllerBase::IsInWater();
 }
 
 }  // namespace vm

@@ -177,9 +177,6 @@ class Entity : public ControllerBase, public IEntity {
     EntityGo* View() const override { return _view; }
     void SetView(EntityGo* view) { _view = view; }
     MovementController* Movement() const { return _movementController.get(); }
-    bool IsGrounded() const { return _movementController && _movementController->IsGrounded(); }
-    bool IsInWater() const { return _movementController && _movementController->IsInWater(); }
-    bool IsInLava() const { return _movementController && _movementController->IsInLava(); }
 
     /// A sound where the body stands: its own hurt cry for `Hurt`, else the sound's shared clip.
     void PlaySound(SoundType sound);

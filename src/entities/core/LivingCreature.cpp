@@ -336,8 +336,7 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     _nearCactus = scan.IsNearCactus;
     if (!scan.headPassable) _suffocating = scan.IsSuffocating;  // a door in the head cell changes nothing
     _damageController->UpdateHazards(scan, tick);
-    _damageController->OnTick(tick, BoxCentre(TrPosition()).y,
-                              _movementController && _movementController->IsClimbing());
+    _damageController->OnTick(tick, BoxCentre(TrPosition()).y, IsClimbing());
     if (IsCached() || IsDead()) return;
     // The kinds that fear the sun burn in it, one point each half second.
     if (tick % 10 == 0 && EntityKinds::IsFearOfSun(Id()) && InSunlight())
@@ -350,10 +349,10 @@ void LivingCreature::CheckHazards() {
     // Fire and lava are at home in the lower world: nobody runs from them there.
     const bool lowerWorld =
         GetChunk() != nullptr && GetChunk()->WorldPos().Dimension == DimensionType::Nether;
-    const bool inLava = _movementController->IsInLava();
+    const bool inLava = IsInLava();
     const bool lava = inLava && !lowerWorld;
     // Water at the feet is enough: a creature that keeps to land wades back out of it.
-    const bool water = LeavesWater() && _movementController->IsInWater();
+    const bool water = LeavesWater() && IsInWater();
     const bool burning = IsBurning() && !inLava && !lowerWorld;
     const bool hazard = lava || water;
     const bool startBurnEscape = burning && !_burnEscaped;
@@ -384,8 +383,7 @@ void LivingCreature::OnUpdate(float seconds) {
     if (!_moveInFrame && !IsDead()) MoveIdle();
     if (_view) {
         _view->SetTargetRotation(TrRotation());
-        RaiseInWaterStateChanged(_movementController &&
-                                 (_movementController->IsInWater() || _movementController->IsInLava()));
+        RaiseInWaterStateChanged(_movementController && (IsInWater() || IsInLava()));
         SampleLight();
     }
 }
@@ -440,7 +438,7 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     _movementController->OnJumpStateChangedEvent(_jumpHeld);
     const MovementUpdateData data = MovementData(input);
     const glm::vec3 before = TrPosition();
-    const bool wasGrounded = _movementController->IsGrounded();
+    const bool wasGrounded = IsGrounded();
     const glm::vec3 centre = _movementController->Move(data, _frameSeconds);
     SetTrPosition(SetNewPosition(before, BaseFromCentre(centre)));
     (void)wasGrounded;

@@ -60,6 +60,12 @@ class ControllerBase : public IControllerBase {
     /// Into a boat (true) or out of it: the surroundings count water as a collider, then the movement
     /// controller moves the body as a boat.
     void OnJumpIntoBoat(bool inBoat);
+    /// The movement controller's states as the body last moved: on the ground, on a ladder or vine, in
+    /// water, in lava. All false before `InitMovement`.
+    bool IsGrounded() const { return _movementController && _movementController->IsGrounded(); }
+    bool IsClimbing() const { return _movementController && _movementController->IsClimbing(); }
+    bool IsInWater() const { return _movementController && _movementController->IsInWater(); }
+    bool IsInLava() const { return _movementController && _movementController->IsInLava(); }
     /// The horizontal speed of the body's current mode; 0 before `InitMovement`.
     float CurrentSpeed() const { return _movementController ? _movementController->Speed() : 0.0f; }
 
