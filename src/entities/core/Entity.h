@@ -215,7 +215,6 @@ class Entity : public ControllerBase, public IEntity {
     bool _alwaysVisible = false;  // `IsAlwaysVisible` as it was at `Init`
     bool _meshRendererVisible = false;
     bool _isCached = false;
-    bool LockMeshRenderers = false;  // a blink owns the view's colour: light leaves it alone
     bool _isDummy = false;
     Vector3i _netPosition = Vector3i(0, -1, 0);
     glm::vec3 _netTrPosition{0, -1, 0};

@@ -34,6 +34,10 @@ class ControllerBase : public IControllerBase {
     /// A change of position smaller than this along an axis is no move.
     static constexpr float kMoveThreshold = 0.0001f;
 
+    /// Set by the body's owner while one of its own routines colours the body's model (a hit blink, a
+    /// fuse's flashing): the light of the cell leaves the model alone meanwhile.
+    bool LockMeshRenderers = false;
+
     ControllerBase() = default;
     ~ControllerBase() override;
     ControllerBase(const ControllerBase&) = delete;
