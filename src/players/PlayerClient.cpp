@@ -108,25 +108,24 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings)
     : PlayerClient(world, settings, StoredRecord(LocalPlayerId()).value_or(FreshRecord())) {}
 
 PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerData& record)
-    : PlayerBase(world, settings),
-      _builder(std::make_unique<BuildManager>(world)),
-      _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
-          // On a joined device the surroundings hurt nothing here: the host judges them and sends the
-          // health. Only the device sees where its body lands, so its falls still count.
-          if (type != DamageType::Falling && !RunsGameRules()) return;
-          if (RunsGameRules()) {
-              ProduceImpactInternal(amount, direction, nullptr, type);
-              return;
-          }
-          // A joined player's host takes its fall too: only the device sees where it landed. The fall
-          // shows here at once, but a fatal one leaves the last point to the host's word of the death:
-          // a death taken here and again when that word came would show the death panel twice, the
-          // second time after the player had already started again.
-          const float shown = std::min(amount, static_cast<float>(Stats().Health() - 1));
-          if (shown > 0) ProduceImpactInternal(shown, direction, nullptr, type);
-          if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
-              transport->SendFallingDamage(amount);
-      }) {
+    : PlayerBase(world, settings), _builder(std::make_unique<BuildManager>(world)) {
+    InitDamage(true, [this](float amount, glm::vec3 direction, DamageType type) {
+        // On a joined device the surroundings hurt nothing here: the host judges them and sends the
+        // health. Only the device sees where its body lands, so its falls still count.
+        if (type != DamageType::Falling && !RunsGameRules()) return;
+        if (RunsGameRules()) {
+            ProduceImpactInternal(amount, direction, nullptr, type);
+            return;
+        }
+        // A joined player's host takes its fall too: only the device sees where it landed. The fall
+        // shows here at once, but a fatal one leaves the last point to the host's word of the death:
+        // a death taken here and again when that word came would show the death panel twice, the
+        // second time after the player had already started again.
+        const float shown = std::min(amount, static_cast<float>(Stats().Health() - 1));
+        if (shown > 0) ProduceImpactInternal(shown, direction, nullptr, type);
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendFallingDamage(amount);
+    });
     InitMovement(world, true, Effects());
     _movementHooks.push_back(
         _movementController->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
@@ -135,10 +134,11 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
             const Vector3i below =
                 Utils::ToV3i(glm::vec3(at.x, _movementController->BodyBox(at).Min.y + 0.5f, at.z)) +
                 Vector3i(0, -1, 0);
-            _damage.FallingStateChaged(falling, height,
-                                       !falling && _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
+            _damageController->FallingStateChaged(
+                falling, height, !falling && _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
         }));
-    _movementHooks.push_back(_movementController->FallCancelled.Subscribe([this] { _damage.CancelFall(); }));
+    _movementHooks.push_back(
+        _movementController->FallCancelled.Subscribe([this] { _damageController->CancelFall(); }));
     // A vine is climbed only while it hangs from a block.
     _movementController->SetVineTrunkTest([this](const Vector3i& cell) {
         Chunk* chunk = _world.GetChunk(cell.x, cell.z);
@@ -151,9 +151,10 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
                                     false);
     });
     if (settings) {
-        _damage.InitParameters(*settings);
-        _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe(
-            [this](int level) { _damage.OnDifficultyChanged(static_cast<LevelDifficulty>(level)); }));
+        _damageController->InitParameters(*settings);
+        _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe([this](int level) {
+            _damageController->OnDifficultyChanged(static_cast<LevelDifficulty>(level));
+        }));
     }
     SetCanWrite(true);  // alone, the player changes its own world
     InitModel(CurrentWorldGameType(), record);
@@ -276,8 +277,12 @@ bool PlayerClient::IsFlying() const {
     return _movementController->IsFlying();
 }
 
+glm::quat PlayerClient::TrRotation() const {
+    return HeadingRotation(_yaw);
+}
+
 glm::vec3 PlayerClient::TrForward() const {
-    return HeadingRotation(_yaw) * glm::vec3(0, 0, 1);
+    return TrRotation() * glm::vec3(0, 0, 1);
 }
 
 void PlayerClient::OnTick(std::int64_t tick) {
@@ -287,7 +292,7 @@ void PlayerClient::OnTick(std::int64_t tick) {
     if (!_spawned) return;
     UpdateCurrentPosition();
     ReportPlayTime(tick);
-    if (!IsDead()) _damage.OnTick(tick, _position.y, _movementController->IsClimbing(), !IsCreative());
+    if (!IsDead()) _damageController->OnTick(tick, _position.y, IsClimbing(), !IsCreative());
     Stats().OnTick(tick);
 }
 
@@ -309,7 +314,7 @@ void PlayerClient::OnBedChanged(bool lying) {
 
 void PlayerClient::OnBodyDeath() {
     _movementController->ResetParameters();
-    _damage.ResetParameters();
+    _damageController->ResetParameters();
 }
 
 PlayerClient::~PlayerClient() = default;
@@ -518,7 +523,7 @@ void PlayerClient::JumpIntoTheBoat(bool /*dir*/) {
 
 void PlayerClient::TurnView(glm::vec2 degrees) {
     // On a ladder the same drag turns the body half as far, so it keeps facing the rungs.
-    if (_movementController->IsClimbing()) degrees.x *= 0.5f;
+    if (IsClimbing()) degrees.x *= 0.5f;
     // The inverted look setting makes a drag up look down.
     if (_inversionY) degrees.y = -degrees.y;
     SetLook(_yaw + degrees.x, _pitch + degrees.y);
@@ -978,10 +983,10 @@ void PlayerClient::OnFrame() {
         const std::int64_t tick = services->StageEvents()->Time();
         _breathController.BreathInWater(Stats(), _movementController->IsInWaterFull(), tick,
                                         Effects()->UnderwaterBreathingTime());
-        HazardScan scan = UpdateSurroundBlocks(BodyBox(), HeadingRotation(_yaw));
+        HazardScan scan = UpdateSurroundBlocks();
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
-        _damage.UpdateHazards(scan, tick, !IsCreative());
+        _damageController->UpdateHazards(scan, tick, !IsCreative());
         ShowSuffocation();
         if (scan.inPortal) {
             RaiseNetherPortalEntered();
@@ -1024,9 +1029,7 @@ void PlayerClient::ShowSuffocation() {
 }
 
 void PlayerClient::ProgressStepCycle() {
-    if (_stepInput != glm::vec2(0) ||
-        (_movementController->IsClimbing() && !_movementController->IsGrounded()))
-        PlayFootStep();
+    if (_stepInput != glm::vec2(0) || (IsClimbing() && !IsGrounded())) PlayFootStep();
 }
 
 void PlayerClient::PlayJumpSound() {
@@ -1038,9 +1041,7 @@ void PlayerClient::PlayLandingSound() {
 }
 
 void PlayerClient::PlayFootStep() {
-    if (!(_movementController->IsGrounded() || _movementController->IsClimbing()) ||
-        _movementController->IsFlying())
-        return;
+    if (!(IsGrounded() || IsClimbing()) || _movementController->IsFlying()) return;
     if (_stepSoundLastTime >= 0 && _now - _stepSoundLastTime < kStepInterval) return;
     IServiceLocator* services = ServiceLocator::Instance();
     SoundManager* sounds = services ? services->Sounds() : nullptr;
@@ -1335,7 +1336,7 @@ MovementBaseData PlayerClient::GetMovementBaseData() const {
 }
 
 bool PlayerClient::IsInWater() const {
-    return _movementController && _movementController->IsInWater();
+    return ControllerBase::IsInWater();
 }
 
 }  // namespace vm

@@ -128,6 +128,10 @@ class PlayerClient : public engine::Component,
     bool IsInWater() const override;
     /// A player climbs ladders and vines.
     MovementBaseData GetMovementBaseData() const override;
+    // The body as its controllers see it: where it stands, its heading and its box there.
+    glm::vec3 TrPosition() const override { return _position; }
+    glm::quat TrRotation() const override;
+    Box BoundBox() const override { return BodyBox(); }
     MovementController& Movement() { return *_movementController; }
     const MovementController& Movement() const { return *_movementController; }
     BuildManager& Builder() { return *_builder; }
@@ -266,7 +270,7 @@ class PlayerClient : public engine::Component,
     /// Whether the bow is drawn (a ready bow held past the hold delay).
     bool IsAiming() const { return _aiming; }
     /// In fire, or still smouldering after it.
-    bool IsBurning() const { return _damage.IsBurning(); }
+    bool IsBurning() const { return _damageController->IsBurning(); }
     /// The body the creatures see and projectiles hit: the registry's body of this player.
     ILivingCreature* PlayerController() const override;
     /// Leaves the mount ridden, if any (death, a portal).
@@ -421,7 +425,6 @@ class PlayerClient : public engine::Component,
     bool _spawned = false;
     std::unique_ptr<HotbarViewer> _hotbarViewer;  // with the touch controls
     BreatheController _breathController;
-    DamageController _damage;
     double _diedAt = -1;                          // engine time of the death, while dead
     DamageType _causeOfDeath = DamageType::None;  // while dead
     double _eatStarted = 0;

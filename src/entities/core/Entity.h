@@ -96,11 +96,11 @@ class Entity : public ControllerBase, public IEntity {
     // Position and turning.
     Vector3i Position() const override { return _position; }
     void SetPosition(const Vector3i& cell);
-    glm::vec3 TrPosition() const { return _trPosition; }
+    glm::vec3 TrPosition() const override { return _trPosition; }
     void SetTrPosition(const glm::vec3& position);
     /// Where the view actually stands (it eases towards `TrPosition`).
     glm::vec3 TrPositionReal() const;
-    glm::quat TrRotation() const { return _trRotation; }
+    glm::quat TrRotation() const override { return _trRotation; }
     void SetTrRotation(const glm::quat& rotation) { _trRotation = rotation; }
     /// Yaw in degrees, 0 to 360, 0 toward +z.
     float Rotation() const override;
@@ -113,7 +113,7 @@ class Entity : public ControllerBase, public IEntity {
     /// Pushes the body through free cells in steps of 0.3, stopping before solid blocks 1.5 ahead.
     virtual void Propel(const glm::vec3& direction, float force);
     /// The body's box around its base point, unturned.
-    Box BoundBox() const;
+    Box BoundBox() const override;
     int Experience() const;
 
     /// The column holding the body, or null when it is no longer loaded.
@@ -177,9 +177,6 @@ class Entity : public ControllerBase, public IEntity {
     EntityGo* View() const override { return _view; }
     void SetView(EntityGo* view) { _view = view; }
     MovementController* Movement() const { return _movementController.get(); }
-    bool IsGrounded() const { return _movementController && _movementController->IsGrounded(); }
-    bool IsInWater() const { return _movementController && _movementController->IsInWater(); }
-    bool IsInLava() const { return _movementController && _movementController->IsInLava(); }
 
     /// A sound where the body stands: its own hurt cry for `Hurt`, else the sound's shared clip.
     void PlaySound(SoundType sound);
@@ -218,7 +215,6 @@ class Entity : public ControllerBase, public IEntity {
     bool _alwaysVisible = false;  // `IsAlwaysVisible` as it was at `Init`
     bool _meshRendererVisible = false;
     bool _isCached = false;
-    bool LockMeshRenderers = false;  // a blink owns the view's colour: light leaves it alone
     bool _isDummy = false;
     Vector3i _netPosition = Vector3i(0, -1, 0);
     glm::vec3 _netTrPosition{0, -1, 0};

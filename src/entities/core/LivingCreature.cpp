@@ -91,7 +91,7 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     _jumpHeld = false;
     _moveInput = glm::vec2(0, 1);
     _verticalInput = 0;
-    _damage = std::make_unique<DamageController>(
+    InitDamage(
         false,
         [this](float amount, glm::vec3 direction, DamageType type) {
             if (type == DamageType::Falling) {
@@ -117,9 +117,10 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
                         Vector3i(0, -1, 0);
                     onHayBale = _manager->GetWorld().GetBlock(below).GetItemId() == ItemId::Hay_Bale;
                 }
-                _damage->FallingStateChaged(falling, height, onHayBale);
+                _damageController->FallingStateChaged(falling, height, onHayBale);
             }));
-        _fallHooks.push_back(_movementController->FallCancelled.Subscribe([this] { _damage->CancelFall(); }));
+        _fallHooks.push_back(
+            _movementController->FallCancelled.Subscribe([this] { _damageController->CancelFall(); }));
     }
 }
 
@@ -182,8 +183,8 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     _curHealth = std::min(health, MaxHealth());
     _lastDamageTick = now;
     // A fire aspect or flame on the attacker's item sets the creature alight.
-    if (attackerEffects != nullptr && attackerEffects->FireTicks() > 0 && _damage)
-        _damage->SetFire(attackerEffects->FireTicks(), now);
+    if (attackerEffects != nullptr && attackerEffects->FireTicks() > 0)
+        SetFire(attackerEffects->FireTicks(), now);
     OnHit(final, type, dir, player);
 }
 
@@ -218,7 +219,7 @@ void LivingCreature::ShowBlink(bool on) {
 
 void LivingCreature::StartDeath() {
     if (_movementController) _movementController->ResetParameters();
-    if (_damage) _damage->ResetParameters();
+    if (_damageController) _damageController->ResetParameters();
     DoDeathDrop(_lastHitType == DamageType::Fire || _lastHitType == DamageType::AfterBurning);
     if (_manager->EngineTime() - _lastPlayerHitTime < 5) {
         if (_manager->Services().DropExperience)
@@ -304,7 +305,7 @@ void LivingCreature::OnTick(std::int64_t tick) {
 }
 
 bool LivingCreature::IsBurning() const {
-    return _damage && _damage->IsBurning();
+    return _damageController && _damageController->IsBurning();
 }
 
 bool LivingCreature::InSunlight() const {
@@ -324,8 +325,8 @@ bool LivingCreature::InSunlight() const {
 }
 
 void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
-    if (!_damage || _manager == nullptr || !_surroundings) return;
-    HazardScan scan = UpdateSurroundBlocks(BoundBox(), TrRotation());
+    if (!_damageController || _manager == nullptr || !_surroundings) return;
+    HazardScan scan = UpdateSurroundBlocks();
     // The head is where the kind carries it: a low body has it in its feet's cell.
     const Vector3i head = Utils::ToV3i(TrPosition() + TrRotation() * HeadPosition());
     const BlockData headCell = _manager->GetWorld().GetBlock(head);
@@ -334,9 +335,8 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     scan.underRain = _manager->IsUnderRain(Utils::ToV3i(TrPosition()));
     _nearCactus = scan.IsNearCactus;
     if (!scan.headPassable) _suffocating = scan.IsSuffocating;  // a door in the head cell changes nothing
-    _damage->UpdateHazards(scan, tick);
-    _damage->OnTick(tick, BoxCentre(TrPosition()).y,
-                    _movementController && _movementController->IsClimbing());
+    _damageController->UpdateHazards(scan, tick);
+    _damageController->OnTick(tick, BoxCentre(TrPosition()).y, IsClimbing());
     if (IsCached() || IsDead()) return;
     // The kinds that fear the sun burn in it, one point each half second.
     if (tick % 10 == 0 && EntityKinds::IsFearOfSun(Id()) && InSunlight())
@@ -349,10 +349,10 @@ void LivingCreature::CheckHazards() {
     // Fire and lava are at home in the lower world: nobody runs from them there.
     const bool lowerWorld =
         GetChunk() != nullptr && GetChunk()->WorldPos().Dimension == DimensionType::Nether;
-    const bool inLava = _movementController->IsInLava();
+    const bool inLava = IsInLava();
     const bool lava = inLava && !lowerWorld;
     // Water at the feet is enough: a creature that keeps to land wades back out of it.
-    const bool water = LeavesWater() && _movementController->IsInWater();
+    const bool water = LeavesWater() && IsInWater();
     const bool burning = IsBurning() && !inLava && !lowerWorld;
     const bool hazard = lava || water;
     const bool startBurnEscape = burning && !_burnEscaped;
@@ -383,8 +383,7 @@ void LivingCreature::OnUpdate(float seconds) {
     if (!_moveInFrame && !IsDead()) MoveIdle();
     if (_view) {
         _view->SetTargetRotation(TrRotation());
-        RaiseInWaterStateChanged(_movementController &&
-                                 (_movementController->IsInWater() || _movementController->IsInLava()));
+        RaiseInWaterStateChanged(_movementController && (IsInWater() || IsInLava()));
         SampleLight();
     }
 }
@@ -439,7 +438,7 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     _movementController->OnJumpStateChangedEvent(_jumpHeld);
     const MovementUpdateData data = MovementData(input);
     const glm::vec3 before = TrPosition();
-    const bool wasGrounded = _movementController->IsGrounded();
+    const bool wasGrounded = IsGrounded();
     const glm::vec3 centre = _movementController->Move(data, _frameSeconds);
     SetTrPosition(SetNewPosition(before, BaseFromCentre(centre)));
     (void)wasGrounded;

@@ -14,7 +14,6 @@
 namespace vm {
 
 class CreatureAction;
-class DamageController;
 class IPlayer;
 struct NetHitData;
 
@@ -162,7 +161,6 @@ class LivingCreature : public Entity, public ILivingCreature {
     bool _nearCactus = false;   // a cactus touched the body at the last scan
     bool _suffocating = false;  // the head was in a solid block at the last scan
     bool _cactusEscaped = false, _suffocationEscaped = false;  // states already answered
-    std::unique_ptr<DamageController> _damage;                 // made afresh for each life
     std::vector<engine::Connection> _fallHooks;                // this life's movement to its damage
 };
 

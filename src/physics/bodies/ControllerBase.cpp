@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vm {
 
@@ -54,7 +55,7 @@ void ControllerBase::OnJumpIntoBoat(bool inBoat) {
 void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
     const MovementBaseData data = GetMovementBaseData();
     _boundsController.reset();
-    _surroundings = std::make_unique<SurroundingsController>(world, data.Size);
+    _surroundings = std::make_unique<vm::SurroundingsController>(world, data.Size);
     _boundsController = std::make_unique<BoundsController>(*_surroundings, _collisionDistanceMargin,
                                                            Box::Around(glm::vec3(0.0f), data.Size));
     _firstLanding = {};
@@ -69,6 +70,14 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
         [this](bool grounded) { OnIsGroundedStateChanged(grounded); });
 }
 
+void ControllerBase::InitDamage(bool isPlayer, vm::DamageController::Impact impact, bool fireResistant) {
+    _damageController = std::make_unique<vm::DamageController>(isPlayer, std::move(impact), fireResistant);
+}
+
+void ControllerBase::SetFire(int duration, std::int64_t now) {
+    if (_damageController) _damageController->SetFire(duration, now);
+}
+
 void ControllerBase::OnIsGroundedStateChanged(bool grounded) {
     GroundedStateChanged();
     if (grounded)
@@ -80,8 +89,8 @@ void ControllerBase::OnIsGroundedStateChanged(bool grounded) {
     OnFirstGrounded();
 }
 
-HazardScan ControllerBase::UpdateSurroundBlocks(const Box& body, const glm::quat& rotation) {
-    return ScanHazards(*_surroundings, *_boundsController, body, rotation);
+HazardScan ControllerBase::UpdateSurroundBlocks() {
+    return ScanHazards(*_surroundings, *_boundsController, BoundBox(), TrRotation());
 }
 
 glm::vec3 ControllerBase::SetNewPosition(const glm::vec3& current, glm::vec3 position) {

@@ -3,6 +3,7 @@
 #include "core/math/Direction.h"
 #include "engine/base/Event.h"
 #include "physics/bodies/DamageController.h"
+#include "physics/bodies/IControllerBase.h"
 #include "physics/bodies/MovementController.h"
 #include "physics/bounds/BoundsController.h"
 #include "physics/bounds/SurroundingsController.h"
@@ -21,8 +22,9 @@ class World;
 /// around it, its bounds controller (its collision box and the blocks that touch it), the movement
 /// controller that steps it, the kind's movement values, the write of each step's result (the height
 /// held inside the world, the move told to `OnMovingState`), the compass direction of its look and the
-/// forwarding of its mode switches. The body itself supplies its position, box and look. Main thread.
-class ControllerBase {
+/// forwarding of its mode switches. The body itself supplies its position, turn, box and look. Main
+/// thread.
+class ControllerBase : public IControllerBase {
   public:
     /// The lowest and highest a body stands, as the height half a block over its soles.
     static constexpr float kLowestBody = 1;
@@ -32,8 +34,12 @@ class ControllerBase {
     /// A change of position smaller than this along an axis is no move.
     static constexpr float kMoveThreshold = 0.0001f;
 
+    /// Set by the body's owner while one of its own routines colours the body's model (a hit blink, a
+    /// fuse's flashing): the light of the cell leaves the model alone meanwhile.
+    bool LockMeshRenderers = false;
+
     ControllerBase() = default;
-    virtual ~ControllerBase();
+    ~ControllerBase() override;
     ControllerBase(const ControllerBase&) = delete;
     ControllerBase& operator=(const ControllerBase&) = delete;
 
@@ -58,13 +64,19 @@ class ControllerBase {
     /// Into a boat (true) or out of it: the surroundings count water as a collider, then the movement
     /// controller moves the body as a boat.
     void OnJumpIntoBoat(bool inBoat);
+    /// The movement controller's states as the body last moved: on the ground, on a ladder or vine, in
+    /// water, in lava. All false before `InitMovement`.
+    bool IsGrounded() const { return _movementController && _movementController->IsGrounded(); }
+    bool IsClimbing() const { return _movementController && _movementController->IsClimbing(); }
+    bool IsInWater() const { return _movementController && _movementController->IsInWater(); }
+    bool IsInLava() const { return _movementController && _movementController->IsInLava(); }
     /// The horizontal speed of the body's current mode; 0 before `InitMovement`.
     float CurrentSpeed() const { return _movementController ? _movementController->Speed() : 0.0f; }
 
     /// True from `InitMovement` (and again once set, as on entering a portal) until the body next
     /// touches ground, which calls `OnFirstGrounded`.
-    bool FirstFall() const { return _firstFall; }
-    void SetFirstFall(bool value) { _firstFall = value; }
+    bool FirstFall() const override { return _firstFall; }
+    void SetFirstFall(bool value) override { _firstFall = value; }
 
     /// Raised by every write of a step's result: whether it moved the body sideways, and, when it did
     /// not, whether it moved it up or down.
@@ -73,15 +85,20 @@ class ControllerBase {
     engine::Event<bool> AutoJumpStateChangedEvent;
     /// Raised by every check that finds the body's feet in a portal block, on the way there and back.
     engine::Event<> NetherPortalEntered;
-    void RaiseNetherPortalEntered() { NetherPortalEntered.Raise(); }
+    void RaiseNetherPortalEntered() override { NetherPortalEntered.Raise(); }
 
     /// The cells around the body as its last scan found them; none before `InitMovement`.
-    SurroundingsController* Surroundings() const { return _surroundings.get(); }
+    vm::SurroundingsController* SurroundingsController() const override { return _surroundings.get(); }
     /// The body's bounds controller; none before `InitMovement`.
     BoundsController* Bounds() const { return _boundsController.get(); }
+    /// The body's damage controller: fire, lava, cactus, magma, a solid head cell and falls; none
+    /// before `InitDamage`.
+    vm::DamageController* DamageController() const { return _damageController.get(); }
+    /// Sets the body on fire for `duration` ticks from `now`; nothing before `InitDamage`.
+    void SetFire(int duration, std::int64_t now) override;
     /// The body's collision box as its bounds controller last placed it; an empty box before
     /// `InitMovement`.
-    Box RotatedBoundBox() const { return _boundsController ? _boundsController->BoundBox() : Box{}; }
+    Box RotatedBoundBox() const override { return _boundsController ? _boundsController->BoundBox() : Box{}; }
 
   protected:
     /// The first landing after `FirstFall` was set.
@@ -103,21 +120,25 @@ class ControllerBase {
     /// collision margin and the body's box) and its movement controller from `GetMovementBaseData`, in
     /// place of any earlier ones.
     void InitMovement(const World& world, bool isPlayer, const EffectManager* effects = nullptr);
+    /// Makes the body's damage controller afresh, in place of any earlier one: `impact` takes its hits,
+    /// `isPlayer` picks the player's amounts, a `fireResistant` body never burns.
+    void InitDamage(bool isPlayer, vm::DamageController::Impact impact, bool fireResistant = false);
     /// The write of a movement step's result `position` over the body's `current` one, both the point
     /// half a block over the soles: the height is held between 1 and 125 (x and z as they come) and
     /// `OnMovingState` hears of the move, also when there was none. Returns the position to store; the
     /// owner stores it and then calls `ProgressStepCycle`.
     glm::vec3 SetNewPosition(const glm::vec3& current, glm::vec3 position);
 
-    /// Scans the cells around the body whose box is `body`, turned by `rotation`, and reads the hazards
-    /// of the cells it stands in and of the blocks that touch it: the bounds controller's box is first
-    /// moved to the body. Needs `InitMovement`.
-    HazardScan UpdateSurroundBlocks(const Box& body, const glm::quat& rotation);
+    /// Scans the cells around the body where it stands (`BoundBox`, turned by `TrRotation`) and reads the
+    /// hazards of the cells it stands in and of the blocks that touch it: the bounds controller's box is
+    /// first moved to the body. Needs `InitMovement`.
+    HazardScan UpdateSurroundBlocks();
 
-    std::unique_ptr<SurroundingsController> _surroundings;
+    std::unique_ptr<vm::SurroundingsController> _surroundings;
     std::unique_ptr<BoundsController>
         _boundsController;  // reads `_surroundings`' blocks: made after, dropped before
     std::unique_ptr<MovementController> _movementController;
+    std::unique_ptr<vm::DamageController> _damageController;
 
   private:
     /// The movement controller's grounded change: the first landing after `FirstFall` was set clears

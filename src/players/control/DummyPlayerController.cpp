@@ -2,6 +2,7 @@
 
 #include "core/records/NetRecords.h"
 #include "engine/render/Material.h"
+#include "engine/scene/Transform.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -55,6 +56,14 @@ void DummyPlayerController::ProduceImpact(float damage, glm::vec3 dir, const Hel
     hit.DecorId = item != nullptr ? item->DecorId : 0;
     hit.DamageType = DamageType::ServerPlayer;
     transport->SendHitPlayer(hit);
+}
+
+glm::vec3 DummyPlayerController::TrPosition() const {
+    return _player.Position();
+}
+
+glm::quat DummyPlayerController::TrRotation() const {
+    return _player.GetTransform().Rotation();
 }
 
 Box DummyPlayerController::BodyBox(const glm::vec3& position) const {

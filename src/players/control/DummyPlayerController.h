@@ -49,6 +49,11 @@ class DummyPlayerController final : public ControllerBase {
     Box BodyBox(const glm::vec3& position) const;
     bool Fits(const glm::vec3& position) const;
 
+    // The shown body where the host last put it, with the heading of its networked object.
+    glm::vec3 TrPosition() const override;
+    glm::quat TrRotation() const override;
+    Box BoundBox() const override { return BodyBox(TrPosition()); }
+
   private:
     void SetLight(double now);
 

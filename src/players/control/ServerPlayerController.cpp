@@ -13,8 +13,10 @@
 namespace vm {
 
 ServerPlayerController::ServerPlayerController(PlayerServer& player, World& world,
-                                               const EffectManager* effects, DamageController::Impact impact)
-    : _player(player), _world(world), _damage(true, std::move(impact)) {
+                                               const EffectManager* effects,
+                                               vm::DamageController::Impact impact)
+    : _player(player), _world(world) {
+    InitDamage(true, std::move(impact));
     InitMovement(world, true, effects);
 }
 
@@ -36,24 +38,31 @@ void ServerPlayerController::OnTick(std::int64_t tick) {
     if (!IsTicking() || !_player.IsPlacedByDevice()) return;
     UpdateSurroundBlocks(tick);
     // The device measures the body's falls and sends their damage; no fall is counted here.
-    _damage.OnTick(tick, 0, false, !_player.IsCreative());
+    _damageController->OnTick(tick, 0, false, !_player.IsCreative());
+}
+
+glm::vec3 ServerPlayerController::TrPosition() const {
+    return _player.Position();
+}
+
+glm::quat ServerPlayerController::TrRotation() const {
+    return glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0));
 }
 
 void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
-    const glm::vec3 position = _player.Position();
-    const Box box = _movementController->BodyBox(position);
+    const glm::vec3 position = TrPosition();
+    const Box box = BoundBox();
     // The head cell as the own device's body reads it: just under the top of the box.
     const Vector3i head = Utils::ToV3i(glm::vec3(position.x, box.Max.y - 0.2f, position.z));
     const bool headInWater = BlockShapes::IsWater(_world.GetBlock(head));
     const EffectManager& effects = *_player.Effects();
     _breathController.BreathInWater(_player.Stats(), headInWater, tick, effects.UnderwaterBreathingTime());
     // The bounds box goes to the place and heading the device reported before the cells are read.
-    HazardScan scan = ControllerBase::UpdateSurroundBlocks(
-        box, glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0)));
+    HazardScan scan = ControllerBase::UpdateSurroundBlocks();
     IServiceLocator* services = ServiceLocator::Instance();
     if (const WeatherController* weather = services ? services->WeatherController() : nullptr)
         scan.underRain = weather->IsBlockUnderRain(_player.CurrentPosWorld());
-    _damage.UpdateHazards(scan, tick, !_player.IsCreative());
+    _damageController->UpdateHazards(scan, tick, !_player.IsCreative());
     if (scan.inPortal) _player.OnNetherPortalEntered();
 }
 
@@ -63,14 +72,14 @@ void ServerPlayerController::OnUpdate() {
 }
 
 void ServerPlayerController::OnDeath() {
-    _damage.ResetParameters();
+    _damageController->ResetParameters();
     ResetMovementParameters();
     _isDead = true;
 }
 
 void ServerPlayerController::Resurrect() {
     engine::LogInfo("Server player controller resurrect {}", _player.PlayerId());
-    _damage.ResetParameters();
+    _damageController->ResetParameters();
     ResetMovementParameters();
     _isDead = false;
 }

@@ -29,7 +29,7 @@ class World;
 class ServerPlayerController final : public ControllerBase, public IgnoredControls {
   public:
     ServerPlayerController(PlayerServer& player, World& world, const EffectManager* effects,
-                           DamageController::Impact impact);
+                           vm::DamageController::Impact impact);
     ~ServerPlayerController() override;
 
     /// Ticks begin at once in a world that stands, else when it does.
@@ -49,8 +49,12 @@ class ServerPlayerController final : public ControllerBase, public IgnoredContro
     bool IsTicking() const { return _ticking && !_isDead; }
     MovementController& Body() { return *_movementController; }
     const MovementController& Body() const { return *_movementController; }
-    DamageController& Damage() { return _damage; }
-    const DamageController& Damage() const { return _damage; }
+    // The body where its device last placed it, with the heading it reported.
+    glm::vec3 TrPosition() const override;
+    glm::quat TrRotation() const override;
+    Box BoundBox() const override { return _movementController->BodyBox(TrPosition()); }
+    vm::DamageController& Damage() { return *_damageController; }
+    const vm::DamageController& Damage() const { return *_damageController; }
 
   private:
     /// The box at the player's place and the cells around it, then the hazards they hold.
@@ -58,7 +62,6 @@ class ServerPlayerController final : public ControllerBase, public IgnoredContro
 
     PlayerServer& _player;
     World& _world;
-    DamageController _damage;
     BreatheController _breathController;
     bool _ticking = false;
     bool _isDead = false;

@@ -17,6 +17,10 @@ class Body final : public ControllerBase {
     using ControllerBase::InitMovement;
     using ControllerBase::SetNewPosition;
     MovementController& Movement() { return *_movementController; }
+    glm::vec3 TrPosition() const override { return position; }
+    glm::quat TrRotation() const override { return {1, 0, 0, 0}; }
+    Box BoundBox() const override { return Box::Around(position, {0.6f, 1.8f, 0.6f}); }
+    glm::vec3 position{0.0f};
     int firstLandings = 0;
     int landings = 0;
     int takeOffs = 0;
@@ -124,10 +128,12 @@ TEST(ControllerBaseTest, OnlyTheFirstLandingAfterAFirstFallCountsAndABoatSwitche
 
     body.OnJumpIntoBoat(true);
     EXPECT_TRUE(body.Movement().IsBoating());
-    EXPECT_TRUE(body.Surroundings()->IsMovementCollider({0, 0, 0}, BlockData(ItemId::Flowing_Water, 0)));
+    EXPECT_TRUE(
+        body.SurroundingsController()->IsMovementCollider({0, 0, 0}, BlockData(ItemId::Flowing_Water, 0)));
     body.OnJumpIntoBoat(false);
     EXPECT_FALSE(body.Movement().IsBoating());
-    EXPECT_FALSE(body.Surroundings()->IsMovementCollider({0, 0, 0}, BlockData(ItemId::Flowing_Water, 0)));
+    EXPECT_FALSE(
+        body.SurroundingsController()->IsMovementCollider({0, 0, 0}, BlockData(ItemId::Flowing_Water, 0)));
     EXPECT_EQ(body.CurrentSpeed(), 4);
 }
 

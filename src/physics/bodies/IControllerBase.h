@@ -1,0 +1,42 @@
+#pragma once
+
+#include "physics/geometry/Box.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+
+namespace vm {
+
+class SurroundingsController;
+
+/// A body that moves through the world as its controllers see it: where it stands and how it is
+/// turned, its box, the cells around it, its burning and the states a passage through a portal touches. Every
+/// body implements it through `ControllerBase`; the body itself supplies its place, turn and box.
+/// Main thread.
+class IControllerBase {
+  public:
+    virtual ~IControllerBase() = default;
+
+    /// The collision box as the bounds controller last placed and turned it.
+    virtual Box RotatedBoundBox() const = 0;
+    /// The body's point half a block over its soles; rounded, it is the cell the feet stand in.
+    virtual glm::vec3 TrPosition() const = 0;
+    /// The body's heading, a turn about the vertical axis.
+    virtual glm::quat TrRotation() const = 0;
+    /// The cells around the body as its last scan found them; none before the body's movement is set up.
+    virtual vm::SurroundingsController* SurroundingsController() const = 0;
+    /// The body's unturned box where it stands now.
+    virtual Box BoundBox() const = 0;
+    /// Sets the body on fire for `duration` ticks from `now`.
+    virtual void SetFire(int duration, std::int64_t now) = 0;
+    /// The body's feet are in a portal block.
+    virtual void RaiseNetherPortalEntered() = 0;
+    /// True from the set-up of the body's movement (and again once set, as on entering a portal) until
+    /// it next touches ground.
+    virtual bool FirstFall() const = 0;
+    virtual void SetFirstFall(bool value) = 0;
+};
+
+}  // namespace vm
