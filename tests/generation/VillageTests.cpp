@@ -70,6 +70,13 @@ TEST(StructureTemplates, BuiltInStructuresAndHousesHaveTheirShapes) {
     EXPECT_EQ(w->DoorDirection, Direction::None);  // never turned
     EXPECT_EQ(w->At(3, 0, 3).GetItemId(), ItemId::Flowing_Water);
     EXPECT_EQ(w->At(3, 2, 3).GetItemId(), ItemId::Air);
+    // A number outside the list gives the default template, which builds nothing.
+    for (int index : {-1, 1}) {
+        const auto none = well.GetData(index, std::vector<Direction>{Direction::East});
+        ASSERT_NE(none, nullptr);
+        EXPECT_TRUE(none->Empty());
+        EXPECT_EQ(none->DoorDirection, Direction::South);
+    }
     FieldGenerator fields;
     EXPECT_EQ(fields.GetData(std::vector<Direction>{}, 1.0f)->sizeX, 10);  // the 19-long field never fits
     GardenHouseGenerator garden;
@@ -190,6 +197,8 @@ TEST(StructureBuilding, EveryDoorBedAndChestOfATemplateIsRegisteredWithItsFinish
         BuildResult::GivenDataIsNull);
     EXPECT_EQ(reports, std::vector<BuildResult>{BuildResult::GivenDataIsNull});
     for (int x = 0; x < 16; ++x) EXPECT_EQ(land.Cell({x, y + 4, 8}).GetItemId(), ItemId::Air);
+    // So is a template without cells, as a generator gives for a number it does not have.
+    EXPECT_EQ(BuilderTool().ProccessBuilingBlocks(Data{}, chunk, y + 4), BuildResult::GivenDataIsNull);
 }
 
 }  // namespace vm::gen

@@ -210,7 +210,7 @@ std::shared_ptr<const Data> BaseGenerator::GetData(int index, std::span<const Di
     std::shared_ptr<const Data> t;
     {
         std::lock_guard lock(_lock);
-        if (index < 0 || index >= static_cast<int>(Container.size())) return nullptr;
+        if (index < 0 || index >= static_cast<int>(Container.size())) return std::make_shared<const Data>();
         t = Container[static_cast<size_t>(index)];
     }
     return sides.size() == 1 ? RotateDataTo(t, sides[0]) : t;
@@ -223,7 +223,7 @@ std::shared_ptr<const Data> BaseGenerator::GetData(std::span<const Direction> si
         if (all[i]->sizeX <= 16 && all[i]->sizeZ <= 16) fitting.push_back(static_cast<int>(i));
     if (fitting.empty()) {
         engine::LogError("There is no elements this size!");
-        return nullptr;
+        return std::make_shared<const Data>();
     }
     int index = MathHelper::Floor(static_cast<float>(fitting.size()) * rnd - 0.0001f);
     index = std::clamp(index, 0, static_cast<int>(fitting.size()) - 1);

@@ -34,11 +34,12 @@ struct Data {
     X(Degrees180, 3)
 VM_ENUM(RotationType, int32_t, VM_ROTATION_TYPES)
 
-/// Holds one kind of structure's templates and hands them out, turned to face a side.
+/// Holds one kind of structure's templates and hands them out, turned to face a side. Where none can be
+/// given the answer is the default template: no cells, entrance South, so the caller builds nothing.
 class BaseGenerator {
   public:
     virtual ~BaseGenerator() = default;
-    /// By number; turned when exactly one side is asked for. Null for a number out of range.
+    /// By number; turned when exactly one side is asked for.
     std::shared_ptr<const Data> GetData(int index, std::span<const Direction> sides) const;
     /// Chosen by `rnd` in [0, 1] among the templates that fit one chunk.
     std::shared_ptr<const Data> GetData(std::span<const Direction> sides, float rnd) const;

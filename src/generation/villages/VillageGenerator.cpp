@@ -406,7 +406,7 @@ void BuilderTool::BuildFinished(BuildResult result) {
 BuildResult BuilderTool::ProccessBuilingBlocks(const Data& data, PopulationChunk& chunk, int height,
                                                std::function<void(BuildResult)> onComplete) {
     _buildFinished = std::move(onComplete);
-    if (data.sizeX > 16 || data.sizeZ > 16) {
+    if (data.Empty() || data.sizeX > 16 || data.sizeZ > 16) {
         BuildFinished(BuildResult::GivenDataIsNull);
         return BuildResult::GivenDataIsNull;
     }

@@ -53,7 +53,7 @@ class BuilderTool {
     /// Writes `data` centred on the chunk's middle column with its base at `height`, then registers
     /// the doors, beds, chests and the like it placed with the world's tile entities. Reports once
     /// through `onComplete` (when given) and answers the same: `GivenDataIsNull`, with nothing written,
-    /// when the template does not fit one chunk.
+    /// when the template has no cells or does not fit one chunk.
     BuildResult ProccessBuilingBlocks(const Data& data, PopulationChunk& chunk, int height,
                                       std::function<void(BuildResult)> onComplete = {});
 
