@@ -246,8 +246,8 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     Chunklet& ChunkletAtY(int y) { return _chunklets[y >> 4]; }
 
     // Population state.
-    int Temperature(int x, int z) const { return _temperatureMap[x & 15][z & 15]; }
-    int Humidity(int x, int z) const { return _humidityMap[x & 15][z & 15]; }
+    int Temperature(int x, int z) const { return TemperatureMap[x & 15][z & 15]; }
+    int Humidity(int x, int z) const { return HumidityMap[x & 15][z & 15]; }
     bool IsBiomeInited() const { return _isBiomeInited.load(std::memory_order_acquire); }
     void SetIsBiomeInited(bool v) { _isBiomeInited.store(v, std::memory_order_release); }
     bool IsChunkInProcessing() const { return _isChunkInProcessing.load(std::memory_order_acquire); }
@@ -364,10 +364,10 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     std::atomic<uint32_t> _dirtySurroundChunklets{0};  // bytes: Forward, Back, Right, Left neighbour
 
     // Written before population and read by it, on the "hi" worker.
-    std::array<std::array<int, 16>, 16> _temperatureMap{};
-    std::array<std::array<int, 16>, 16> _humidityMap{};
-    int _avgHeight = 0;
-    int _avgHumidity = 0;
+    std::array<std::array<int, 16>, 16> TemperatureMap{};
+    std::array<std::array<int, 16>, 16> HumidityMap{};
+    int AvgHeight = 0;
+    int AvgHumidity = 0;
 
     std::atomic<int> _renderedCount{0};
     int _currentTick = 0;  // main thread
