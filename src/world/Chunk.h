@@ -149,6 +149,9 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     LightData GetLightDataUnsafe(int index) const { return LightData(_lightProcessor->Published(index)); }
     int GetBlockLight(int index) const { return _lightProcessor->Published(index) & 0x0F; }
     int GetSkyLight(int index) const { return _lightProcessor->Published(index) >> 4; }
+    /// The published light byte's low half (block light) and high half in place (sky light << 4).
+    int GetLowLight(int index) const { return _lightProcessor->Published(index) & 0x0F; }
+    int GetHighLight(int index) const { return _lightProcessor->Published(index) & 0xF0; }
     void SetLight(int index, int skyLight, int blockLight);
     /// A whole column from storage in one pass: the cells and light bytes (block light in the low four
     /// bits) exactly as stored, both light copies, nothing recomputed: the loader sets the stored height
