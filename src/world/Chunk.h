@@ -149,6 +149,9 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     LightData GetLightDataUnsafe(int index) const { return LightData(_lightProcessor->Published(index)); }
     int GetBlockLight(int index) const { return _lightProcessor->Published(index) & 0x0F; }
     int GetSkyLight(int index) const { return _lightProcessor->Published(index) >> 4; }
+    /// The published light byte's low half (block light) and high half in place (sky light << 4).
+    int GetLowLight(int index) const { return _lightProcessor->Published(index) & 0x0F; }
+    int GetHighLight(int index) const { return _lightProcessor->Published(index) & 0xF0; }
     void SetLight(int index, int skyLight, int blockLight);
     /// A whole column from storage in one pass: the cells and light bytes (block light in the low four
     /// bits) exactly as stored, both light copies, nothing recomputed: the loader sets the stored height
@@ -246,8 +249,8 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     Chunklet& ChunkletAtY(int y) { return _chunklets[y >> 4]; }
 
     // Population state.
-    int Temperature(int x, int z) const { return _temperatureMap[x & 15][z & 15]; }
-    int Humidity(int x, int z) const { return _humidityMap[x & 15][z & 15]; }
+    int Temperature(int x, int z) const { return TemperatureMap[x & 15][z & 15]; }
+    int Humidity(int x, int z) const { return HumidityMap[x & 15][z & 15]; }
     bool IsBiomeInited() const { return _isBiomeInited.load(std::memory_order_acquire); }
     void SetIsBiomeInited(bool v) { _isBiomeInited.store(v, std::memory_order_release); }
     bool IsChunkInProcessing() const { return _isChunkInProcessing.load(std::memory_order_acquire); }
@@ -364,10 +367,10 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     std::atomic<uint32_t> _dirtySurroundChunklets{0};  // bytes: Forward, Back, Right, Left neighbour
 
     // Written before population and read by it, on the "hi" worker.
-    std::array<std::array<int, 16>, 16> _temperatureMap{};
-    std::array<std::array<int, 16>, 16> _humidityMap{};
-    int _avgHeight = 0;
-    int _avgHumidity = 0;
+    std::array<std::array<int, 16>, 16> TemperatureMap{};
+    std::array<std::array<int, 16>, 16> HumidityMap{};
+    int AvgHeight = 0;
+    int AvgHumidity = 0;
 
     std::atomic<int> _renderedCount{0};
     int _currentTick = 0;  // main thread

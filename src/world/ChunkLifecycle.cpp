@@ -22,10 +22,10 @@ void Chunk::InitializeData(const GeneratedMaps& maps) {
             humidity += maps.Humidity[x][z];
         }
     }
-    _temperatureMap = maps.Temperature;
-    _humidityMap = maps.Humidity;
-    _avgHeight = sum / COLUMNS_COUNT;
-    _avgHumidity = humidity / COLUMNS_COUNT;
+    TemperatureMap = maps.Temperature;
+    HumidityMap = maps.Humidity;
+    AvgHeight = sum / COLUMNS_COUNT;
+    AvgHumidity = humidity / COLUMNS_COUNT;
     SetWaterHeight(0);
 }
 

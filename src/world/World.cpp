@@ -227,7 +227,8 @@ void World::RaiseUpdatedBlockEvents(const std::optional<EvolvedBlocks>& updated)
     for (Chunk* chunk : updated->Chunks) {
         auto it = updated->Blocks.find({chunk->Origin().x, chunk->Origin().z});
         if (it == updated->Blocks.end()) continue;
-        RiseOnBlockChanged(*chunk, it->second.WorldPositions, it->second.OldBlocks, it->second.NewBlocks);
+        chunk->GetWorld().RiseOnBlockChanged(*chunk, it->second.WorldPositions, it->second.OldBlocks,
+                                             it->second.NewBlocks);
     }
 }
 

@@ -167,8 +167,9 @@ class World final : public IWorld {
     // Changed-cell batches.
     static void AddUpdatedBlock(std::optional<EvolvedBlocks>& result, Chunk& chunk, const Vector3i& worldPos,
                                 const BlockData& oldBlock, const BlockData& newBlock);
-    /// One `BlockChanged` per chunk of the batch; the cells were written already.
-    void RaiseUpdatedBlockEvents(const std::optional<EvolvedBlocks>& updated);
+    /// One `BlockChanged` per chunk of the batch, raised by the world the chunk belongs to; the cells
+    /// were written already.
+    static void RaiseUpdatedBlockEvents(const std::optional<EvolvedBlocks>& updated);
     /// Writes a batch into its chunks with light and meshes, announcing each chunk when asked.
     void UpdateBlockWithRender(const std::optional<EvolvedBlocks>& origin, bool raiseEvent);
 

@@ -38,7 +38,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 /// Reads an export back into a template, as a developer pastes it into the structure tables.
-std::optional<gen::StructureTemplate> ReadExport(const std::string& text) {
+std::optional<gen::Data> ReadExport(const std::string& text) {
     std::smatch m;
     static const std::regex size(R"(data\.Blocks = new BlockData\[(-?\d+)\]\[\]\[\]; )");
     static const std::regex row(R"(data\.Blocks\[\d+\] = new BlockData\[(-?\d+)\]\[\]; )");
@@ -46,10 +46,10 @@ std::optional<gen::StructureTemplate> ReadExport(const std::string& text) {
     static const std::regex air(R"(data\.Blocks\[(\d+)\]\[(\d+)\]\[(\d+)\] = BlockDatas\.AirBlock; )");
     static const std::regex cell(
         R"(data\.Blocks\[(\d+)\]\[(\d+)\]\[(\d+)\] = new BlockData\(ItemId\.(\w+), (\d+), Direction\.(\w+), (\d+), (\d+), Direction\.(\w+), (\d+)\); )");
-    gen::StructureTemplate t;
-    t.door = Direction::None;
+    gen::Data t;
+    t.DoorDirection = Direction::None;
     auto inside = [&](int i, int j, int k) {
-        return i < t.sizeX && j < t.sizeY && k < t.sizeZ && !t.cells.empty();
+        return i < t.sizeX && j < t.sizeY && k < t.sizeZ && !t.Blocks.empty();
     };
     for (const std::string& line : Lines(text)) {
         if (std::regex_match(line, m, size)) {
@@ -58,7 +58,7 @@ std::optional<gen::StructureTemplate> ReadExport(const std::string& text) {
             t.sizeY = std::stoi(m[1]);
         } else if (std::regex_match(line, m, column)) {
             t.sizeZ = std::stoi(m[1]);
-            t.cells.resize(static_cast<size_t>(t.sizeX * t.sizeY * t.sizeZ));
+            t.Blocks.resize(static_cast<size_t>(t.sizeX * t.sizeY * t.sizeZ));
         } else if (std::regex_match(line, m, air)) {
             if (!inside(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]))) return std::nullopt;
             t.At(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])) = BlockDatas::AirBlock;
@@ -227,9 +227,9 @@ TEST(StructureExporter, AnExportedStructureIsBuiltUnchangedByTheVillageGenerator
         WriteFileAtomically(p.out.Path() / "HouseGenerator_0.data", gen::HouseGenerator::Write(*read)));
     ASSERT_TRUE(p.exporter->LoadHouses());
     ASSERT_EQ(p.villages.Houses().Count(), 1u);
-    EXPECT_EQ(p.villages.Houses().GetData(0, {})->cells.size(), read->cells.size());
-    for (size_t c = 0; c < read->cells.size(); ++c)
-        EXPECT_EQ(p.villages.Houses().GetData(0, {})->cells[c].ToWord(), read->cells[c].ToWord());
+    EXPECT_EQ(p.villages.Houses().GetData(0, {})->Blocks.size(), read->Blocks.size());
+    for (size_t c = 0; c < read->Blocks.size(); ++c)
+        EXPECT_EQ(p.villages.Houses().GetData(0, {})->Blocks[c].ToWord(), read->Blocks[c].ToWord());
 }
 
 TEST(VillageHouses, ExportAndImportKeepEveryHouseAndRefuseADamagedSet) {
@@ -246,9 +246,9 @@ TEST(VillageHouses, ExportAndImportKeepEveryHouseAndRefuseADamagedSet) {
     ASSERT_EQ(other.Houses().Count(), before);
     for (int i = 0; i < static_cast<int>(before); ++i) {
         const auto a = p.villages.Houses().GetData(i, {}), b = other.Houses().GetData(i, {});
-        EXPECT_EQ(a->door, b->door);
-        ASSERT_EQ(a->cells.size(), b->cells.size());
-        for (size_t c = 0; c < a->cells.size(); ++c) EXPECT_EQ(a->cells[c].ToWord(), b->cells[c].ToWord());
+        EXPECT_EQ(a->DoorDirection, b->DoorDirection);
+        ASSERT_EQ(a->Blocks.size(), b->Blocks.size());
+        for (size_t c = 0; c < a->Blocks.size(); ++c) EXPECT_EQ(a->Blocks[c].ToWord(), b->Blocks[c].ToWord());
     }
     std::ofstream(p.out.Path() / "HouseGenerator_6.data") << "short";
     log.Clear();

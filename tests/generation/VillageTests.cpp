@@ -9,7 +9,15 @@
 
 namespace vm::gen {
 
-namespace Turning = StructureTurning;
+// The turning steps that serve the generators' choices, opened up for the cases below.
+struct Turning : BaseGenerator {
+    using BaseGenerator::GetDegrees;
+    using BaseGenerator::GetRotatedDir;
+    using BaseGenerator::RotateAndProcessBlock;
+    using BaseGenerator::RotateFenceData;
+    using BaseGenerator::RotateToMinus90Degrees;
+    using BaseGenerator::RotateToPlus90Degrees;
+};
 
 TEST(VillageLayouts, TheLargestLayoutThatFitsAnAreaIsChosenFromTheLast) {
     const struct {
@@ -25,17 +33,17 @@ TEST(VillageLayouts, TheLargestLayoutThatFitsAnAreaIsChosenFromTheLast) {
 }
 
 TEST(StructureTurning, BoxesAndCellsTurnTogether) {
-    StructureTemplate box{2, 3, 4, std::vector<BlockData>(24)};
+    Data box{2, 3, 4, std::vector<BlockData>(24)};
     for (int x = 0; x < 2; ++x)
         for (int y = 0; y < 3; ++y)
             for (int z = 0; z < 4; ++z)
                 box.At(x, y, z) = BlockData(ItemId::Stone, static_cast<uint8_t>(x * 16 + z));
-    const StructureTemplate plus = Turning::Rotate(box, RotationType::Plus90Degrees);
+    const Data plus = Turning::RotateToPlus90Degrees(box);
     EXPECT_EQ(plus.sizeX, 4);
     EXPECT_EQ(plus.sizeZ, 2);
     EXPECT_EQ(plus.At(0, 1, 0).DecorId(), box.At(1, 1, 0).DecorId());
     EXPECT_EQ(plus.At(0, 1, 1).DecorId(), box.At(0, 1, 0).DecorId());
-    const StructureTemplate minus = Turning::Rotate(box, RotationType::Minus90Degrees);
+    const Data minus = Turning::RotateToMinus90Degrees(box);
     EXPECT_EQ(minus.At(0, 0, 0).DecorId(), box.At(0, 0, 3).DecorId());
     EXPECT_EQ(minus.At(3, 0, 1).DecorId(), box.At(1, 0, 0).DecorId());
 
@@ -59,9 +67,16 @@ TEST(StructureTemplates, BuiltInStructuresAndHousesHaveTheirShapes) {
     WellGenerator well;
     auto w = well.GetData(0, std::vector<Direction>{Direction::East});
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->door, Direction::None);  // never turned
+    EXPECT_EQ(w->DoorDirection, Direction::None);  // never turned
     EXPECT_EQ(w->At(3, 0, 3).GetItemId(), ItemId::Flowing_Water);
     EXPECT_EQ(w->At(3, 2, 3).GetItemId(), ItemId::Air);
+    // A number outside the list gives the default template, which builds nothing.
+    for (int index : {-1, 1}) {
+        const auto none = well.GetData(index, std::vector<Direction>{Direction::East});
+        ASSERT_NE(none, nullptr);
+        EXPECT_TRUE(none->Empty());
+        EXPECT_EQ(none->DoorDirection, Direction::South);
+    }
     FieldGenerator fields;
     EXPECT_EQ(fields.GetData(std::vector<Direction>{}, 1.0f)->sizeX, 10);  // the 19-long field never fits
     GardenHouseGenerator garden;
@@ -71,7 +86,7 @@ TEST(StructureTemplates, BuiltInStructuresAndHousesHaveTheirShapes) {
     ASSERT_EQ(houses.Count(), 6u);
     for (int i = 0; i < 6; ++i) {
         auto h = houses.GetData(i, {});
-        EXPECT_EQ(h->door, Direction::West);
+        EXPECT_EQ(h->DoorDirection, Direction::West);
         EXPECT_LE(h->sizeX, 14);
         EXPECT_LE(h->sizeZ, 14);
         EXPECT_LE(h->sizeY, 20);
@@ -131,7 +146,7 @@ TEST(StructureBuilding, EveryDoorBedAndChestOfATemplateIsRegisteredWithItsFinish
     test::TileWorld land;
     // A bed whose head comes first in building order (a turned house's), a door of two halves and a
     // chest facing away from the default side.
-    StructureTemplate t{3, 2, 3, std::vector<BlockData>(18, BlockDatas::AirBlock)};
+    Data t{3, 2, 3, std::vector<BlockData>(18, BlockDatas::AirBlock)};
     t.At(0, 0, 0) = BlockData(ItemId::Bed, 1, Direction::East);
     t.At(1, 0, 0) = BlockData(ItemId::Bed, 0, Direction::East);
     t.At(2, 0, 2) = BlockData(ItemId::Wooden_door, 0, Direction::West, 15, 6, Direction::East, 0);
@@ -175,13 +190,15 @@ TEST(StructureBuilding, EveryDoorBedAndChestOfATemplateIsRegisteredWithItsFinish
     EXPECT_EQ(land.tiles.Count(), 3u);
 
     // A template wider than a chunk is refused once, and writes nothing.
-    StructureTemplate wide{17, 1, 1, std::vector<BlockData>(17, BlockData(ItemId::Stone, 0))};
+    Data wide{17, 1, 1, std::vector<BlockData>(17, BlockData(ItemId::Stone, 0))};
     reports.clear();
     EXPECT_EQ(
         BuilderTool().ProccessBuilingBlocks(wide, chunk, y + 4, [&](BuildResult r) { reports.push_back(r); }),
         BuildResult::GivenDataIsNull);
     EXPECT_EQ(reports, std::vector<BuildResult>{BuildResult::GivenDataIsNull});
     for (int x = 0; x < 16; ++x) EXPECT_EQ(land.Cell({x, y + 4, 8}).GetItemId(), ItemId::Air);
+    // So is a template without cells, as a generator gives for a number it does not have.
+    EXPECT_EQ(BuilderTool().ProccessBuilingBlocks(Data{}, chunk, y + 4), BuildResult::GivenDataIsNull);
 }
 
 }  // namespace vm::gen

@@ -24,11 +24,11 @@ bool ParseDirection(const std::string& name, Direction& d) {
 
 // "door West", "legend", then "c Item decor face overlay height width data" lines, then for each layer
 // "layer n" and its rows, North first, West to East.
-std::optional<gen::StructureTemplate> ReadHouse(const std::filesystem::path& path, std::string& error) {
+std::optional<gen::Data> ReadHouse(const std::filesystem::path& path, std::string& error) {
     std::ifstream in(path);
     std::map<char, BlockData> legend;
     std::vector<std::vector<std::string>> layers;
-    gen::StructureTemplate t;
+    gen::Data t;
     std::string line;
     int lineNo = 0;
     bool inLegend = false;
@@ -41,7 +41,7 @@ std::optional<gen::StructureTemplate> ReadHouse(const std::filesystem::path& pat
         if (first == "door") {
             std::string d;
             words >> d;
-            if (!ParseDirection(d, t.door))
+            if (!ParseDirection(d, t.DoorDirection))
                 return error = "bad door at line " + std::to_string(lineNo), std::nullopt;
         } else if (first == "legend") {
             inLegend = true;
@@ -68,7 +68,7 @@ std::optional<gen::StructureTemplate> ReadHouse(const std::filesystem::path& pat
     t.sizeY = static_cast<int>(layers.size());
     t.sizeZ = static_cast<int>(layers[0].size());
     t.sizeX = static_cast<int>(layers[0][0].size());
-    t.cells.resize(static_cast<size_t>(t.sizeX * t.sizeY * t.sizeZ));
+    t.Blocks.resize(static_cast<size_t>(t.sizeX * t.sizeY * t.sizeZ));
     for (int y = 0; y < t.sizeY; ++y) {
         if (static_cast<int>(layers[y].size()) != t.sizeZ)
             return error = "layer " + std::to_string(y) + " is not square", std::nullopt;

@@ -121,7 +121,7 @@ void ExporterBlockData::TryBuild(const gen::BaseGenerator& generator, const char
     const Direction side[1] = {static_cast<Direction>(offset->x)};
     const auto t = generator.GetData(_index, side);
     if (!chunk) return report(gen::BuildResult::GivenChunkIsNull);
-    if (!t || t->Empty()) return report(gen::BuildResult::GivenDataIsNull);
+    if (t->Empty()) return report(gen::BuildResult::GivenDataIsNull);
     WorldEditChunk target(*_s.world, *chunk, _s.tiles);
     gen::BuilderTool own;
     gen::BuilderTool& builder = _s.villages ? _s.villages->Builder() : own;

@@ -221,7 +221,7 @@ NetBuildResult BuildManagerBase::BuildInternal(const AABBRaycastResult& hit, con
     const BlockData now = _world.GetBlock(target);
     // A new wall for a fence to reach to; its own neighbours were joined by the shape rule already.
     if (now.GetBlock().IsCollider()) TryUpdateNeighbors(target, updated);
-    _world.RaiseUpdatedBlockEvents(updated);
+    World::RaiseUpdatedBlockEvents(updated);
     if (tiles != nullptr) tiles->RegisterTileEntity(itemId, target, now);
     FinishPlacement(target, itemId, above, around, loose);
     return {true, target, now};
@@ -299,7 +299,7 @@ NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit) {
     const std::array<BlockData, 4> around = FourSides(_world, target);
     std::optional<EvolvedBlocks> updated;
     if (!_paintingController.Build(target, towardWall, shared ? *shared : fallback, updated)) return result;
-    _world.RaiseUpdatedBlockEvents(updated);
+    World::RaiseUpdatedBlockEvents(updated);
     FinishPlacement(target, ItemId::Painting, above, around, false);
     return {true, target, _world.GetBlock(target)};
 }
@@ -411,7 +411,7 @@ bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old
             CheckFenceNearFenceGate(cell, updated);
         else
             UpdateStairsNeighbours(cell, updated);
-        _world.RaiseUpdatedBlockEvents(updated);
+        World::RaiseUpdatedBlockEvents(updated);
     } else if (id == ItemId::Painting) {
         _paintingController.Remove(cell, old);  // every part of the picture goes with this one
     } else if (setAir && _world.GetBlock(cell).GetItemId() != ItemId::Air &&
@@ -422,7 +422,7 @@ bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old
     if (old.GetBlock().IsCollider()) {
         std::optional<EvolvedBlocks> updated;
         TryUpdateNeighbors(cell, updated);  // fences that reached to it draw their arms back
-        _world.RaiseUpdatedBlockEvents(updated);
+        World::RaiseUpdatedBlockEvents(updated);
     }
     if (id == ItemId::Melon_block || id == ItemId::Pumpkin) RemoveMelonOrPumpkin(cell, id);
     if (id == ItemId::Snow) UncoverSnowyGrass(cell);

@@ -263,6 +263,36 @@ void BaseProjectile::OnFlyFinished(bool, ILivingCreature* entity, const Vector3i
     OnFlyFinish.Raise(entity, blockWorldPos);
 }
 
+void BaseProjectile::StayAsItem(bool reachDestination, ILivingCreature* entity,
+                                const Vector3i& blockWorldPos) {
+    auto keep = shared_from_this();
+    if (reachDestination && entity != nullptr) {
+        OnFlyFinish.Raise(entity, blockWorldPos);
+        Dispose();
+        return;
+    }
+    ItemGO* go = GetItemGO();
+    if (go != nullptr) {
+        engine::Transform& tr = go->Object().GetTransform();
+        if (reachDestination) {
+            // Drawn back along its line, it sticks out of the block it hit, turned as it flew.
+            tr.SetPosition(DestinationPos() - kStickBack * LastDirrection());
+        } else {
+            tr.SetPosition(DestinationPos() - glm::vec3(0.0f, 0.35f, 0.0f));
+            go->MeshTr().SetLocalRotation(glm::quat(glm::radians(glm::vec3(0.0f, 0.0f, 260.0f))));
+        }
+    }
+    TakeObjectTransform();
+    if (Chunk* chunk = ChunkAt(Cell())) {
+        SetChunk(chunk);
+        chunk->AddItem(shared_from_this());
+    }
+    OnFlyFinish.Raise(nullptr, blockWorldPos);
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (DropManagerBase* drops = services ? services->DropManager() : nullptr)
+        drops->RegisterExistingItem(shared_from_this(), false);
+}
+
 void BaseProjectile::TakeObjectTransform() {
     ItemGO* go = GetItemGO();
     if (go == nullptr) return;

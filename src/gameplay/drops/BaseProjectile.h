@@ -77,6 +77,12 @@ class BaseProjectile : public DropableItem {
     /// `reachDestination` is false for a landing at the edge of the live chunks.
     virtual void OnFlyFinished(bool reachDestination, ILivingCreature* entity, const Vector3i& blockWorldPos);
 
+    /// How far back along its line a projectile that stays is drawn from the block it hit.
+    static constexpr float kStickBack = 0.6f;
+    /// The end of a kind that stays as a dropped item (the arrow, the float): a player or creature hit
+    /// is reported and uses it up; otherwise it stays where it struck or landed, in its chunk's list
+    /// and the drop manager's, and the end is reported.
+    void StayAsItem(bool reachDestination, ILivingCreature* entity, const Vector3i& blockWorldPos);
     /// The scene object's place and turn after a flight, for the kinds that stay as items.
     void TakeObjectTransform();
 

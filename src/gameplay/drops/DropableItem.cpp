@@ -11,6 +11,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
 #include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/ItemEntitySerializer.h"
 #include "gameplay/drops/ItemGO.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
@@ -76,6 +77,16 @@ DropableItem::DropableItem(glm::vec3 pos, glm::vec3 rot, glm::vec3 meshRot, bool
 }
 
 DropableItem::~DropableItem() = default;
+
+void DropableItem::Init(ItemCfg& i_cfg, std::optional<std::string> name, EnchantProperties enchantments,
+                        const DropableItemCfg& d_cfg) {
+    Item::Init(i_cfg, std::move(name), std::move(enchantments));
+    _position = glm::vec3(d_cfg.pos_x, d_cfg.pos_y, d_cfg.pos_z);
+    _rotation = glm::vec3(d_cfg.rot_x, d_cfg.rot_y, d_cfg.rot_z);
+    _mesh_rotation = glm::vec3(d_cfg.mrot_x, d_cfg.mrot_y, d_cfg.mrot_z);
+    _age = d_cfg.age;
+    _onGround = d_cfg.on_ground != 0;
+}
 
 Vector3i DropableItem::Cell() const {
     return Utils::ToV3i(_position);

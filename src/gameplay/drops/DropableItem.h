@@ -19,6 +19,7 @@ class Chunk;
 class IPlayer;
 class ItemGO;
 struct BlockData;
+struct DropableItemCfg;
 
 /// An item stack that lies or moves in the world: loot, a thrown item, an experience orb, an arrow
 /// stuck in a block. It falls to the first collider below it, follows changes of the cells at and under
@@ -39,12 +40,19 @@ class DropableItem : public Item, public std::enable_shared_from_this<DropableIt
         glm::vec3 Position{0.0f};
     };
 
+    /// An empty stack, filled by `Init` as a chunk's stored items are read.
     DropableItem();
     /// A copy of the stack at `pos`, in the world's chunk there; on the ground.
     DropableItem(glm::vec3 pos, const Item& item, std::int16_t age);
     DropableItem(glm::vec3 pos, glm::vec3 rot, glm::vec3 meshRot, bool onGround, const Item& item,
                  std::int16_t age);
     ~DropableItem() override;
+
+    /// Fills an empty item from its stored records: the stack from the item record (`Item::Init`), then
+    /// where it lies, how it and its model are turned, its age and whether it rests on the ground (any
+    /// non-zero byte). Its chunk is found when it is dropped.
+    void Init(ItemCfg& i_cfg, std::optional<std::string> name, EnchantProperties enchantments,
+              const DropableItemCfg& d_cfg);
 
     /// Guards every chunk's item list and the saved state (stack, position, rotations, age, ground flag)
     /// of the items in them: the main thread changes them under it, a chunk's saver reads them under it.

@@ -87,15 +87,13 @@ DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t
         throw DataError(
             fmt::format("dropped item record of {} bytes exceeds {}", buf_ptr.size(), kMaxRecordBytes));
     ByteReader in(buf_ptr);
-    const ItemPtr stack = ItemSerializer::Deserialize_U(in);
+    ItemSerializer::Record i_cfg = ItemSerializer::ReadRecord(in);
     const DropableItemCfg d_cfg = DropableItemCfg::Read(in);
-    const bool onGround = d_cfg.on_ground != 0;  // any non-zero byte rests on the ground
     if (!in.AtEnd())
         throw DataError(fmt::format("dropped item record has {} bytes too many", in.Remaining()));
-    if (!stack || !IsKnownItemId(stack->ItemId())) return nullptr;
-    auto d_item = std::make_shared<DropableItem>(
-        glm::vec3(d_cfg.pos_x, d_cfg.pos_y, d_cfg.pos_z), glm::vec3(d_cfg.rot_x, d_cfg.rot_y, d_cfg.rot_z),
-        glm::vec3(d_cfg.mrot_x, d_cfg.mrot_y, d_cfg.mrot_z), onGround, *stack, d_cfg.age);
+    if (!IsKnownItemId(static_cast<ItemId>(i_cfg.i_cfg.id))) return nullptr;
+    auto d_item = std::make_shared<DropableItem>();
+    d_item->Init(i_cfg.i_cfg, std::move(i_cfg.name), std::move(i_cfg.enchantments), d_cfg);
     return d_item;
 }
 

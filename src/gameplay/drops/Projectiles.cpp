@@ -6,15 +6,11 @@
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
-#include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/items/ItemSet.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
-
-#include <glm/gtc/quaternion.hpp>
 
 namespace vm {
 
@@ -37,35 +33,7 @@ void Arrow::OnFlyFinished(bool reachDestination, ILivingCreature* entity, const 
         Dispose();
         return;
     }
-    if (reachDestination && entity != nullptr) {
-        OnFlyFinish.Raise(entity, blockWorldPos);
-        Dispose();
-        return;
-    }
-    Stay(reachDestination, blockWorldPos);
-}
-
-void Arrow::Stay(bool reachDestination, const Vector3i& blockWorldPos) {
-    ItemGO* go = GetItemGO();
-    if (go != nullptr) {
-        engine::Transform& tr = go->Object().GetTransform();
-        if (reachDestination) {
-            // Drawn back along its line, it sticks out of the block it hit, turned as it flew.
-            tr.SetPosition(DestinationPos() - kStickBack * LastDirrection());
-        } else {
-            tr.SetPosition(DestinationPos() - glm::vec3(0.0f, 0.35f, 0.0f));
-            go->MeshTr().SetLocalRotation(glm::quat(glm::radians(glm::vec3(0.0f, 0.0f, 260.0f))));
-        }
-    }
-    TakeObjectTransform();
-    if (Chunk* chunk = ChunkAt(Cell())) {
-        SetChunk(chunk);
-        chunk->AddItem(shared_from_this());
-    }
-    OnFlyFinish.Raise(nullptr, blockWorldPos);
-    IServiceLocator* services = ServiceLocator::Instance();
-    if (DropManagerBase* drops = services ? services->DropManager() : nullptr)
-        drops->RegisterExistingItem(shared_from_this(), false);
+    StayAsItem(reachDestination, entity, blockWorldPos);
 }
 
 void Bobber::OnFlyFinished(bool reachDestination, ILivingCreature* entity, const Vector3i& blockWorldPos) {
@@ -78,13 +46,7 @@ void Bobber::OnFlyFinished(bool reachDestination, ILivingCreature* entity, const
         "Bobber OnFlyFinished, reachDestination: {}, blockWorldPos: [{},{},{}], ItemGO: {}, name: {}",
         reachDestination, blockWorldPos.x, blockWorldPos.y, blockWorldPos.z, objectText,
         object ? object->Name() : std::string("null"));
-    auto keep = shared_from_this();
-    if (reachDestination && entity != nullptr) {
-        OnFlyFinish.Raise(entity, blockWorldPos);
-        Dispose();
-        return;
-    }
-    Stay(reachDestination, blockWorldPos);
+    StayAsItem(reachDestination, entity, blockWorldPos);
 }
 
 void Egg::SetHatcher(Hatcher hatcher) {

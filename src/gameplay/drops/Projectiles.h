@@ -10,26 +10,25 @@ namespace vm {
 /// Stays in the world where it struck: drawn back 0.6 along its line from a block it hit, or lying
 /// flat where it landed, and from then on an ordinary dropped item (picked up as one arrow). A joined
 /// client's copy always goes: the host's decides.
-class Arrow : public BaseProjectile {
+class Arrow final : public BaseProjectile {
   public:
     using BaseProjectile::BaseProjectile;
-    static constexpr float kStickBack = 0.6f;
 
   protected:
     glm::vec3 MeshRotation() const override { return {0.0f, 0.0f, 315.0f}; }
     glm::vec3 MeshScale() const override { return glm::vec3(0.75f); }
     void OnFlyFinished(bool reachDestination, ILivingCreature* entity,
                        const Vector3i& blockWorldPos) override;
-    /// Steps after the report of a hit on a block or a landing: where it stays and who keeps it.
-    void Stay(bool reachDestination, const Vector3i& blockWorldPos);
 };
 
 /// The fishing float: stays like an arrow, on every device. Nothing launches it.
-class Bobber final : public Arrow {
+class Bobber final : public BaseProjectile {
   public:
-    using Arrow::Arrow;
+    using BaseProjectile::BaseProjectile;
 
   protected:
+    glm::vec3 MeshRotation() const override { return {0.0f, 0.0f, 315.0f}; }
+    glm::vec3 MeshScale() const override { return glm::vec3(0.75f); }
     void OnFlyFinished(bool reachDestination, ILivingCreature* entity,
                        const Vector3i& blockWorldPos) override;
 };

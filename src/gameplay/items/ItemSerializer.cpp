@@ -171,7 +171,7 @@ std::size_t ItemSerializer::Serialize_U(ByteWriter& out, const Item& item) {
     return out.Size() - start;
 }
 
-ItemPtr ItemSerializer::Deserialize_U(ByteReader& in) {
+ItemSerializer::Record ItemSerializer::ReadRecord(ByteReader& in) {
     const std::size_t start = in.Offset();
     ItemCfg i_cfg = UnpackItemCfg(in.Bytes(ItemCfg::kSize, "item record"));
 
@@ -204,8 +204,13 @@ ItemPtr ItemSerializer::Deserialize_U(ByteReader& in) {
     }
     in.Skip(Padding(in.Offset() - start), "item record padding");
 
+    return {i_cfg, std::move(name), std::move(enchant)};
+}
+
+ItemPtr ItemSerializer::Deserialize_U(ByteReader& in) {
+    Record record = ReadRecord(in);
     auto item = std::make_shared<Item>();
-    item->Init(i_cfg, std::move(name), std::move(enchant));
+    item->Init(record.i_cfg, std::move(record.name), std::move(record.enchantments));
     return item;
 }
 

@@ -66,8 +66,17 @@ class ItemSerializer {
 
     /// Appends the binary record of `item`; returns the bytes written, padding included.
     static std::size_t Serialize_U(ByteWriter& out, const Item& item);
+    /// The parts of one binary record: its fixed part and the name and enchantments its extension
+    /// carried, as `Item::Init` takes them.
+    struct Record {
+        ItemCfg i_cfg;
+        std::optional<std::string> name;
+        EnchantProperties enchantments;
+    };
     /// Reads one binary record from where `in` stands and leaves it after the padding. Throws
     /// DataError, having built nothing, for a record that is cut short or whose lengths disagree.
+    static Record ReadRecord(ByteReader& in);
+    /// `ReadRecord`, then a new stack filled from it.
     static ItemPtr Deserialize_U(ByteReader& in);
 
     /// Big-endian stores and loads at a byte address with no alignment; the short store keeps the

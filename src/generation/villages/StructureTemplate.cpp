@@ -28,14 +28,14 @@ struct LegendEntry {
 #include "generation/villages/StructureTables.inc"
 
 template <size_t N, size_t R>
-StructureTemplate FromTables(const LegendEntry (&legend)[N], const char* const (&rows)[R], Direction door) {
-    StructureTemplate t;
-    t.door = door;
+Data FromTables(const LegendEntry (&legend)[N], const char* const (&rows)[R], Direction door) {
+    Data t;
+    t.DoorDirection = door;
     t.sizeX = static_cast<int>(R);
     std::string first = rows[0];
     t.sizeZ = static_cast<int>(first.find(' '));
     t.sizeY = static_cast<int>((first.size() + 1) / (t.sizeZ + 1));
-    t.cells.resize(static_cast<size_t>(t.sizeX * t.sizeY * t.sizeZ));
+    t.Blocks.resize(static_cast<size_t>(t.sizeX * t.sizeY * t.sizeZ));
     for (int x = 0; x < t.sizeX; ++x) {
         const std::string row = rows[x];
         for (int y = 0; y < t.sizeY; ++y)
@@ -59,7 +59,7 @@ bool Horizontal(Direction d) {
 
 }  // namespace
 
-RotationType StructureTurning::GetDegrees(Direction from, Direction to) {
+RotationType BaseGenerator::GetDegrees(Direction from, Direction to) {
     if (from == Direction::None || to == Direction::None) return RotationType::Degrees0;
     switch (static_cast<int>(from) - static_cast<int>(to)) {
         case -3:
@@ -73,7 +73,7 @@ RotationType StructureTurning::GetDegrees(Direction from, Direction to) {
     }
 }
 
-Direction StructureTurning::GetRotatedDir(Direction dir, RotationType type) {
+Direction BaseGenerator::GetRotatedDir(Direction dir, RotationType type) {
     // Only the four horizontal sides turn; Up, Down and the markers keep their value under every turn,
     // so a standing torch stays standing and an unset overlay stays unset.
     if (!Horizontal(dir)) return dir;
@@ -105,40 +105,40 @@ uint8_t FenceBitOf(Direction d) {
 
 }  // namespace
 
-std::vector<Direction> StructureTurning::GetDirectionsFromByte(int value) {
+std::vector<Direction> BaseGenerator::GetDirectionsFromByte(int value) {
     std::vector<Direction> sides;
     for (const auto& b : kFenceBits)
         if (value & b.bit) sides.push_back(b.side);
     return sides;
 }
 
-uint8_t StructureTurning::RotateFenceData(uint8_t data, RotationType type) {
-    if (type == RotationType::Degrees0) return data;
+uint8_t BaseGenerator::RotateFenceData(uint8_t data, RotationType degrees) {
+    if (degrees == RotationType::Degrees0) return data;
     uint8_t result = 0;
-    for (Direction side : GetDirectionsFromByte(data)) result |= FenceBitOf(GetRotatedDir(side, type));
+    for (Direction side : GetDirectionsFromByte(data)) result |= FenceBitOf(GetRotatedDir(side, degrees));
     return result;
 }
 
-BlockData StructureTurning::RotateAndProcessBlock(BlockData cell, RotationType type) {
-    const ItemId id = cell.InnerItemId();
+BlockData BaseGenerator::RotateAndProcessBlock(BlockData bl, RotationType type) {
+    const ItemId id = bl.InnerItemId();
     if (id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence) {
-        cell.SetAdditionalData(RotateFenceData(cell.AdditionalData(), type));
-        return cell;
+        bl.SetAdditionalData(RotateFenceData(bl.AdditionalData(), type));
+        return bl;
     }
     // Every overlay that names a side turns with the cell, so a door's picking panel stays on its side.
-    cell.SetOverlayDirection(GetRotatedDir(cell.OverlayDirection(), type));
-    cell.SetFaceDirection(GetRotatedDir(cell.FaceDirection(), type));
-    return cell;
+    bl.SetOverlayDirection(GetRotatedDir(bl.OverlayDirection(), type));
+    bl.SetFaceDirection(GetRotatedDir(bl.FaceDirection(), type));
+    return bl;
 }
 
-StructureTemplate StructureTurning::Rotate(const StructureTemplate& s, RotationType type) {
-    StructureTemplate r;
-    r.door = GetRotatedDir(s.door, type);
+Data BaseGenerator::Rotate(const Data& s, RotationType type) {
+    Data r;
+    r.DoorDirection = GetRotatedDir(s.DoorDirection, type);
     const bool swap = type == RotationType::Plus90Degrees || type == RotationType::Minus90Degrees;
     r.sizeX = swap ? s.sizeZ : s.sizeX;
     r.sizeY = s.sizeY;
     r.sizeZ = swap ? s.sizeX : s.sizeZ;
-    r.cells.resize(s.cells.size());
+    r.Blocks.resize(s.Blocks.size());
     for (int a = 0; a < r.sizeX; ++a)
         for (int y = 0; y < r.sizeY; ++y)
             for (int b = 0; b < r.sizeZ; ++b) {
@@ -161,31 +161,31 @@ StructureTemplate StructureTurning::Rotate(const StructureTemplate& s, RotationT
     return r;
 }
 
-StructureTemplate StructureTurning::RotateToPlus90Degrees(const StructureTemplate& curData) {
+Data BaseGenerator::RotateToPlus90Degrees(const Data& curData) {
     return Rotate(curData, RotationType::Plus90Degrees);
 }
 
-StructureTemplate StructureTurning::RotateToMinus90Degrees(const StructureTemplate& curData) {
+Data BaseGenerator::RotateToMinus90Degrees(const Data& curData) {
     return Rotate(curData, RotationType::Minus90Degrees);
 }
 
-StructureTemplate StructureTurning::ReflectData(const StructureTemplate& curData) {
+Data BaseGenerator::ReflectData(const Data& curData) {
     return Rotate(curData, RotationType::Degrees180);
 }
 
-std::shared_ptr<const StructureTemplate> StructureTurning::RotateDataTo(
-    const std::shared_ptr<const StructureTemplate>& curData, Direction target) {
-    if (!curData || target == Direction::None || target == curData->door) return curData;
-    const RotationType turn = GetDegrees(curData->door, target);
-    engine::LogWarning("Degrees: {}; From: {} to: {}Degrees: {}", ToString(turn), ToString(curData->door),
-                       ToString(target), ToString(turn));
+std::shared_ptr<const Data> BaseGenerator::RotateDataTo(const std::shared_ptr<const Data>& curData,
+                                                        Direction target) {
+    if (!curData || target == Direction::None || target == curData->DoorDirection) return curData;
+    const RotationType turn = GetDegrees(curData->DoorDirection, target);
+    engine::LogWarning("Degrees: {}; From: {} to: {}Degrees: {}", ToString(turn),
+                       ToString(curData->DoorDirection), ToString(target), ToString(turn));
     switch (turn) {
         case RotationType::Minus90Degrees:
-            return std::make_shared<const StructureTemplate>(RotateToMinus90Degrees(*curData));
+            return std::make_shared<const Data>(RotateToMinus90Degrees(*curData));
         case RotationType::Plus90Degrees:
-            return std::make_shared<const StructureTemplate>(RotateToPlus90Degrees(*curData));
+            return std::make_shared<const Data>(RotateToPlus90Degrees(*curData));
         case RotationType::Degrees180:
-            return std::make_shared<const StructureTemplate>(ReflectData(*curData));
+            return std::make_shared<const Data>(ReflectData(*curData));
         default:
             return curData;
     }
@@ -193,61 +193,58 @@ std::shared_ptr<const StructureTemplate> StructureTurning::RotateDataTo(
 
 BaseGenerator::Templates BaseGenerator::Snapshot() const {
     std::lock_guard lock(_lock);
-    return _container;
+    return Container;
 }
 
 void BaseGenerator::Replace(Templates templates) {
     std::lock_guard lock(_lock);
-    _container = std::move(templates);
+    Container = std::move(templates);
 }
 
 size_t BaseGenerator::Count() const {
     std::lock_guard lock(_lock);
-    return _container.size();
+    return Container.size();
 }
 
-std::shared_ptr<const StructureTemplate> BaseGenerator::GetData(int index,
-                                                                std::span<const Direction> sides) const {
-    std::shared_ptr<const StructureTemplate> t;
+std::shared_ptr<const Data> BaseGenerator::GetData(int index, std::span<const Direction> sides) const {
+    std::shared_ptr<const Data> t;
     {
         std::lock_guard lock(_lock);
-        if (index < 0 || index >= static_cast<int>(_container.size())) return nullptr;
-        t = _container[static_cast<size_t>(index)];
+        if (index < 0 || index >= static_cast<int>(Container.size())) return std::make_shared<const Data>();
+        t = Container[static_cast<size_t>(index)];
     }
-    return sides.size() == 1 ? StructureTurning::RotateDataTo(t, sides[0]) : t;
+    return sides.size() == 1 ? RotateDataTo(t, sides[0]) : t;
 }
 
-std::shared_ptr<const StructureTemplate> BaseGenerator::GetData(std::span<const Direction> sides,
-                                                                float rnd) const {
+std::shared_ptr<const Data> BaseGenerator::GetData(std::span<const Direction> sides, float rnd) const {
     const Templates all = Snapshot();
     std::vector<int> fitting;
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i]->sizeX <= 16 && all[i]->sizeZ <= 16) fitting.push_back(static_cast<int>(i));
     if (fitting.empty()) {
         engine::LogError("There is no elements this size!");
-        return nullptr;
+        return std::make_shared<const Data>();
     }
     int index = MathHelper::Floor(static_cast<float>(fitting.size()) * rnd - 0.0001f);
     index = std::clamp(index, 0, static_cast<int>(fitting.size()) - 1);
     const auto& t = all[static_cast<size_t>(fitting[static_cast<size_t>(index)])];
-    return sides.size() == 1 ? StructureTurning::RotateDataTo(t, sides[0]) : t;
+    return sides.size() == 1 ? RotateDataTo(t, sides[0]) : t;
 }
 
 WellGenerator::WellGenerator() {
-    _container.push_back(
-        std::make_shared<const StructureTemplate>(FromTables(kWellLegend, kWellRows, Direction::None)));
+    Container.push_back(std::make_shared<const Data>(FromTables(kWellLegend, kWellRows, Direction::None)));
 }
 
 FieldGenerator::FieldGenerator() {
-    _container.push_back(
-        std::make_shared<const StructureTemplate>(FromTables(kFieldLegend, kField0Rows, Direction::South)));
-    _container.push_back(
-        std::make_shared<const StructureTemplate>(FromTables(kFieldLegend, kField1Rows, Direction::South)));
+    Container.push_back(
+        std::make_shared<const Data>(FromTables(kFieldLegend, kField0Rows, Direction::South)));
+    Container.push_back(
+        std::make_shared<const Data>(FromTables(kFieldLegend, kField1Rows, Direction::South)));
 }
 
 GardenHouseGenerator::GardenHouseGenerator() {
-    _container.push_back(std::make_shared<const StructureTemplate>(
-        FromTables(kGardenHouseLegend, kGardenHouseRows, Direction::West)));
+    Container.push_back(
+        std::make_shared<const Data>(FromTables(kGardenHouseLegend, kGardenHouseRows, Direction::West)));
 }
 
 HouseGenerator::HouseGenerator(const std::filesystem::path& assetsFolder) {
@@ -257,16 +254,16 @@ HouseGenerator::HouseGenerator(const std::filesystem::path& assetsFolder) {
         if (!bytes) throw std::runtime_error("Missing house template " + path.string());
         auto t = Read(*bytes);
         if (!t) throw std::runtime_error("Unreadable house template " + path.string());
-        _container.push_back(std::make_shared<const StructureTemplate>(std::move(*t)));
+        Container.push_back(std::make_shared<const Data>(std::move(*t)));
     }
 }
 
-std::optional<StructureTemplate> HouseGenerator::Read(std::span<const uint8_t> bytes) {
+std::optional<Data> HouseGenerator::Read(std::span<const uint8_t> bytes) {
     try {
         ByteReader r(bytes, Endian::Little);
         (void)r.I32();
-        StructureTemplate t;
-        t.door = static_cast<Direction>(r.I32() & 7);
+        Data t;
+        t.DoorDirection = static_cast<Direction>(r.I32() & 7);
         t.sizeX = r.I32();
         t.sizeY = r.I32();
         t.sizeZ = r.I32();
@@ -274,8 +271,8 @@ std::optional<StructureTemplate> HouseGenerator::Read(std::span<const uint8_t> b
             return std::nullopt;
         const size_t count = static_cast<size_t>(t.sizeX) * t.sizeY * t.sizeZ;
         if (r.Remaining() < count * 8) return std::nullopt;
-        t.cells.resize(count);
-        for (auto& cell : t.cells) cell = BlockData::FromWord(r.U64() & 0xFFFFFFFFFFFFull);
+        t.Blocks.resize(count);
+        for (auto& cell : t.Blocks) cell = BlockData::FromWord(r.U64() & 0xFFFFFFFFFFFFull);
         return t;
     } catch (const DataError&) {
         return std::nullopt;
@@ -329,20 +326,20 @@ bool HouseGenerator::Load(const std::filesystem::path& folder) {
             engine::LogError("Unreadable house template {}; the houses stay as they were", path.string());
             return false;
         }
-        houses.push_back(std::make_shared<const StructureTemplate>(std::move(*t)));
+        houses.push_back(std::make_shared<const Data>(std::move(*t)));
     }
     Replace(std::move(houses));
     return true;
 }
 
-std::vector<uint8_t> HouseGenerator::Write(const StructureTemplate& t) {
+std::vector<uint8_t> HouseGenerator::Write(const Data& t) {
     ByteWriter w(Endian::Little);
     w.I32(0);
-    w.I32(static_cast<int32_t>(t.door));
+    w.I32(static_cast<int32_t>(t.DoorDirection));
     w.I32(t.sizeX);
     w.I32(t.sizeY);
     w.I32(t.sizeZ);
-    for (const BlockData& cell : t.cells) w.U64(cell.ToWord());
+    for (const BlockData& cell : t.Blocks) w.U64(cell.ToWord());
     return w.Take();
 }
 

@@ -213,7 +213,7 @@ void VillageGenerator::BuildElement(PopulationChunk& chunk, int offset, const El
     const BaseGenerator* generator = GetGenerator(element.Type);
     const Vector2i pos = chunk.WorldPos().Pos;
     const float rnd = noise.Decoration().GetDecorationChance(pos.x, offset, pos.z);
-    std::shared_ptr<const StructureTemplate> t;
+    std::shared_ptr<const Data> t;
     if (generator) t = generator->GetData(element.WayDirections, rnd);
     if (!element.WayDirections.empty())
         PrepareToBuildWays(t ? t->sizeX : 0, t ? t->sizeZ : 0, height, chunk, element.WayDirections);
@@ -403,10 +403,10 @@ void BuilderTool::BuildFinished(BuildResult result) {
     }
 }
 
-BuildResult BuilderTool::ProccessBuilingBlocks(const StructureTemplate& data, PopulationChunk& chunk,
-                                               int height, std::function<void(BuildResult)> onComplete) {
+BuildResult BuilderTool::ProccessBuilingBlocks(const Data& data, PopulationChunk& chunk, int height,
+                                               std::function<void(BuildResult)> onComplete) {
     _buildFinished = std::move(onComplete);
-    if (data.sizeX > 16 || data.sizeZ > 16) {
+    if (data.Empty() || data.sizeX > 16 || data.sizeZ > 16) {
         BuildFinished(BuildResult::GivenDataIsNull);
         return BuildResult::GivenDataIsNull;
     }
@@ -424,8 +424,7 @@ BuildResult BuilderTool::ProccessBuilingBlocks(const StructureTemplate& data, Po
     return BuildResult::SuccessfulyBuilded;
 }
 
-std::vector<Vector3i> BuilderTool::ProccessBuilings(const StructureTemplate& t, PopulationChunk& chunk,
-                                                    int height) {
+std::vector<Vector3i> BuilderTool::ProccessBuilings(const Data& t, PopulationChunk& chunk, int height) {
     std::vector<Vector3i> furnished;  // written cells whose kind keeps a state of its own
     for (int i = 0; i < t.sizeX; ++i)
         for (int j = 0; j < t.sizeY; ++j)

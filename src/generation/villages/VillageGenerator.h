@@ -53,8 +53,8 @@ class BuilderTool {
     /// Writes `data` centred on the chunk's middle column with its base at `height`, then registers
     /// the doors, beds, chests and the like it placed with the world's tile entities. Reports once
     /// through `onComplete` (when given) and answers the same: `GivenDataIsNull`, with nothing written,
-    /// when the template does not fit one chunk.
-    BuildResult ProccessBuilingBlocks(const StructureTemplate& data, PopulationChunk& chunk, int height,
+    /// when the template has no cells or does not fit one chunk.
+    BuildResult ProccessBuilingBlocks(const Data& data, PopulationChunk& chunk, int height,
                                       std::function<void(BuildResult)> onComplete = {});
 
     // The ground operations, chunk-local.
@@ -86,8 +86,7 @@ class BuilderTool {
     /// Runs the completion callback of the build under way once, and forgets it.
     void BuildFinished(BuildResult result);
     /// Writes the template's cells; answers those written whose kind keeps a state of its own.
-    static std::vector<Vector3i> ProccessBuilings(const StructureTemplate& data, PopulationChunk& chunk,
-                                                  int height);
+    static std::vector<Vector3i> ProccessBuilings(const Data& data, PopulationChunk& chunk, int height);
     static bool HasTileEntity(ItemId id);
     static void RegisterTileEntities(PopulationChunk& chunk, TileEntityManager& tiles,
                                      const std::vector<Vector3i>& cells);

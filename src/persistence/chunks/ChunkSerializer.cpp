@@ -243,13 +243,13 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
     for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) cells[static_cast<std::size_t>(i)] = chunk.GetCellWord(i);
     encoder.CodeBlockData(AsCells(cells), kTypeCells);
 
-    encoder.ResetShortCoder(static_cast<std::uint8_t>(chunk.GetBlockLight(0)), kTypeLight);
+    encoder.ResetShortCoder(static_cast<std::uint8_t>(chunk.GetLowLight(0)), kTypeLight);
     for (int i = 1; i < Chunk::BLOCKS_COUNT; ++i)
-        encoder.CodeShort(static_cast<std::uint8_t>(chunk.GetBlockLight(i)));
+        encoder.CodeShort(static_cast<std::uint8_t>(chunk.GetLowLight(i)));
     encoder.CompleteShortCoder();
-    encoder.ResetShortCoder(static_cast<std::uint8_t>(chunk.GetSkyLight(0) << 4), kTypeLight);
+    encoder.ResetShortCoder(static_cast<std::uint8_t>(chunk.GetHighLight(0)), kTypeLight);
     for (int i = 1; i < Chunk::BLOCKS_COUNT; ++i)
-        encoder.CodeShort(static_cast<std::uint8_t>(chunk.GetSkyLight(i) << 4));
+        encoder.CodeShort(static_cast<std::uint8_t>(chunk.GetHighLight(i)));
     encoder.CompleteShortCoder();
 
     chunk.VisitItems([&](const DropableItem& item) {

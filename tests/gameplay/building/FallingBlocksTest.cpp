@@ -139,7 +139,7 @@ TEST(FallingBlocksTest, SandLandingInAPicturesCellTakesTheWholePictureDown) {
             PaintingController(f.fixture.world).Remove(start, f.fixture.world.GetBlock(start));
         std::optional<EvolvedBlocks> updated;
         ASSERT_TRUE(PaintingController(f.fixture.world).Build(start, Direction::North, random, updated));
-        f.fixture.world.RaiseUpdatedBlockEvents(updated);
+        World::RaiseUpdatedBlockEvents(updated);
     }
     ASSERT_GE(pictureCells(), 2);
     ASSERT_EQ(f.At(start.x, start.y, start.z), ItemId::Painting);

@@ -40,7 +40,7 @@ struct Wall {
 bool Hang(Wall& wall, const Vector3i& cell, Direction towardWall) {
     std::optional<EvolvedBlocks> updated;
     if (!PaintingController(wall.fixture.world).Build(cell, towardWall, wall.random, updated)) return false;
-    wall.fixture.world.RaiseUpdatedBlockEvents(updated);
+    World::RaiseUpdatedBlockEvents(updated);
     return true;
 }
 
