@@ -160,7 +160,7 @@ NetBuildResult BuildManagerBase::BuildInternal(const AABBRaycastResult& hit, con
     auto aroundOf = [this](const Vector3i& cell) { return FourSides(_world, cell); };
     const std::array<BlockData, 4> around = aroundOf(target);
     if (itemId == ItemId::Sign_item) {
-        const std::optional<NetBuildResult> sign = BuildSign(hit, player, current, target, oppositeDirection);
+        const std::optional<NetBuildResult> sign = PlaceSign(hit, player, current, target, oppositeDirection);
         if (!sign) return result;
         if (sign->WorldPos == target) {
             FinishPlacement(target, itemId, above, around, false);
