@@ -230,10 +230,6 @@ class BuildManagerBase : public IBuildManager {
     std::optional<NetBuildResult> PlaceSign(const AABBRaycastResult& hit, const IPlayer& player,
                                             const BlockData& current, const Vector3i& target,
                                             Direction facing);
-    /// The cell of a frame hung on the struck side, facing away from it; none on a top, a bottom,
-    /// glass or anything that is not solid.
-    std::optional<BlockData> ItemFrameCell(const AABBRaycastResult& hit, const BlockData& current,
-                                           const Vector3i& target) const;
     /// The steps that end a placement: a lily pad above pops off, fires with nothing left to burn go out,
     /// with `fallCheck` a loose block over air falls, and a solid block breaks the cactuses beside it
     /// (`around`: the neighbours before the placement, -x, +x, -z, +z).

@@ -258,26 +258,6 @@ std::optional<NetBuildResult> BuildManagerBase::PlaceSign(const AABBRaycastResul
     return NetBuildResult{true, cells.WorldPositions.front(), cells.NewBlocks.front()};
 }
 
-std::optional<BlockData> BuildManagerBase::ItemFrameCell(const AABBRaycastResult& hit,
-                                                         const BlockData& current,
-                                                         const Vector3i& target) const {
-    const Direction toWall = BlockHelper::GetDirectionFromNormal(
-        glm::vec3(static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
-                  static_cast<float>(hit.Normal.z)),
-        true);
-    // A frame hangs on the side of a solid block that is not glass.
-    if (toWall == Direction::Up || toWall == Direction::Down || current.GetItemId() != ItemId::Air)
-        return std::nullopt;
-    const std::optional<Vector3i> step = Step(toWall);
-    if (!step) return std::nullopt;
-    const BlockData wall = _world.GetBlock(target + *step);
-    if (!wall.GetBlock().IsCollider() || IsAny(wall.GetItemId(), {ItemId::Glass, ItemId::Glass_Pane}))
-        return std::nullopt;
-    const Direction face = BlockHelper::GetOppositeDirection(toWall);
-    return BlockData(ItemId::Item_Frame, 0, face, 1, 1, toWall,
-                     static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
-}
-
 void BuildManagerBase::FinishPlacement(const Vector3i& target, ItemId itemId, const BlockData& above,
                                        const std::array<BlockData, 4>& around, bool fallCheck) {
     Chunk* chunk = _world.GetChunk(target.x, target.z);

@@ -419,20 +419,8 @@ TEST(ShapedPlacementTest, APlacementEndsWithFallsPoppedLilyPadsAndBrokenCactuses
     EXPECT_FALSE(f.PlaceOnTop(cactus, ItemId::Cactus).Success);
 }
 
-TEST(ShapedPlacementTest, FramesHangOnWallsASignOnACactusBreaksItAndSpawnersHoldNoCreeper) {
+TEST(ShapedPlacementTest, ASignOnACactusBreaksItAndSpawnersHoldNoCreeper) {
     ShapeFixture f;
-    // A frame hangs on the side of a solid block, facing away from it, never on a top or on glass.
-    const Vector3i wall(6, kY, 6);
-    f.Put(wall, BlockData(ItemId::Stone, 0));
-    ASSERT_TRUE(f.Place(wall + Vector3i(0, 0, -1), Vector3i(0, 0, -1), ItemId::Item_Frame).Success);
-    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).FaceDirection(), Direction::South);
-    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).OverlayDirection(), Direction::North);
-    EXPECT_FALSE(f.PlaceOnTop(wall + Vector3i(0, 1, 0), ItemId::Item_Frame).Success);
-    const Vector3i glass(6, kY, 8);
-    f.Put(glass, BlockData(ItemId::Glass, 0));
-    EXPECT_FALSE(f.Place(glass + Vector3i(0, 0, 1), Vector3i(0, 0, 1), ItemId::Item_Frame).Success);
-    EXPECT_EQ(f.At(glass + Vector3i(0, 0, 1)).GetItemId(), ItemId::Air);
-
     // A sign hung on a cactus breaks the cactus and stays an item.
     const Vector3i cactus(9, kY + 1, 6);
     f.Put(cactus - Vector3i(0, 1, 0), BlockData(ItemId::Sand, 0));

@@ -1,5 +1,7 @@
 #include "blocks/BlockDatas.h"
+#include "gameplay/tileentities/ItemFrame.h"
 #include "gameplay/tileentities/Sign.h"
+#include "world/BlockHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +10,8 @@
 namespace vm {
 namespace {
 
-/// Signs put into a stone floor's world through the sign registry, with the world's sign-built event
-/// (which opens the text window) heard.
+/// Signs and frames put into a stone floor's world through their registries, with the world's
+/// sign-built event (which opens the text window) heard.
 struct SignFloor : test::TileWorld {
     SignFloor() {
         _hook = fixture.world.BuildSign.Subscribe([this](Chunk& chunk, Vector3i p) {
@@ -23,6 +25,13 @@ struct SignFloor : test::TileWorld {
             tiles.GetSignManager().BuildSign(Cell(wp), wp, facing, buildDirection, updated, player);
         RunQueue();
         return built;
+    }
+
+    /// A frame into `wp` on the block in `buildDirection` from it, facing away from that block.
+    bool Hang(const Vector3i& wp, Direction buildDirection) {
+        updated.reset();
+        return tiles.GetItemFrameManager().BuildItemFrame(
+            Cell(wp), wp, BlockHelper::GetOppositeDirection(buildDirection), buildDirection, updated);
     }
 
     std::vector<Vector3i> asked;
@@ -95,6 +104,47 @@ TEST(SignPlacingTest, RefusedPlacesChangeNothing) {
         EXPECT_FALSE(f.updated) << c.what;
     }
     EXPECT_TRUE(f.asked.empty());
+}
+
+TEST(ItemFramePlacingTest, AFrameHangsOnTheSideOfASolidBlockFacingAwayFromItAndNeverOnATopOrGlass) {
+    SignFloor f;
+    // On the north face of a stone block (build direction South) it faces north, against the stone.
+    const Vector3i wall(6, kY, 6);
+    f.Put(wall, BlockData(ItemId::Stone, 0));
+    const Vector3i onWall = wall + Vector3i(0, 0, 1);
+    ASSERT_TRUE(f.Hang(onWall, Direction::South));
+    const BlockData frame = f.Cell(onWall);
+    EXPECT_EQ(frame.GetItemId(), ItemId::Item_Frame);
+    EXPECT_EQ(frame.FaceDirection(), Direction::North);
+    EXPECT_EQ(frame.OverlayDirection(), Direction::South);
+    EXPECT_EQ(frame.AdditionalData(), 2);
+    ASSERT_TRUE(f.updated);
+    const UpdatedBlocks& cells = f.updated->Blocks.begin()->second;
+    EXPECT_EQ(cells.WorldPositions, std::vector<Vector3i>{onWall});
+    EXPECT_EQ(cells.NewBlocks.front().GetItemId(), ItemId::Item_Frame);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ItemFrame>(f.tiles.GetItemFrameManager().GetEntity(onWall)));
+
+    f.Put(Vector3i(6, kY, 8), BlockData(ItemId::Glass, 0));
+    f.Put(Vector3i(8, kY, 8), BlockData(ItemId::Glass_Pane, 0));
+    f.Put(Vector3i(10, kY, 8), BlockData(ItemId::Torch, 0));
+    f.Put(wall - Vector3i(1, 0, 0), BlockData(ItemId::Stone, 0));
+    struct Case {
+        const char* what;
+        Vector3i wp;
+        Direction buildDirection;
+    };
+    for (const Case& c : {Case{"on a top", wall + Vector3i(0, 1, 0), Direction::Down},
+                          Case{"under a bottom", Vector3i(6, kY + 3, 6), Direction::Up},
+                          Case{"on glass", Vector3i(6, kY, 9), Direction::South},
+                          Case{"on a glass pane", Vector3i(8, kY, 9), Direction::South},
+                          Case{"on what is not solid", Vector3i(10, kY, 9), Direction::South},
+                          Case{"into a solid block", wall, Direction::West}}) {
+        const BlockData before = f.Cell(c.wp);
+        EXPECT_FALSE(f.Hang(c.wp, c.buildDirection)) << c.what;
+        EXPECT_EQ(f.Cell(c.wp).GetItemId(), before.GetItemId()) << c.what;
+        EXPECT_FALSE(f.updated) << c.what;
+        EXPECT_FALSE(f.tiles.GetItemFrameManager().GetEntity(c.wp)) << c.what;
+    }
 }
 
 }  // namespace
