@@ -42,6 +42,11 @@ void Sign::Init(const std::string& text, ItemId id) {
     _id = id;
 }
 
+void SignManager::Init(engine::Event<Vector3i, const std::string&>& signTextIsReady) {
+    _signTextIsReady = signTextIsReady.Subscribe(
+        [this](Vector3i worldPos, const std::string& text) { OnSignTextIsReady(worldPos, text); });
+}
+
 bool SignManager::RegisterEntity(const Vector3i& worldPos) {
     return RegisterEntity(std::make_shared<Sign>(worldPos), worldPos);
 }

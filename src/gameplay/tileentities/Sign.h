@@ -2,6 +2,7 @@
 
 #include "core/ItemId.h"
 #include "core/math/Direction.h"
+#include "engine/base/Event.h"
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 
 #include <optional>
@@ -38,6 +39,9 @@ class SignManager final : public BaseTileEntityManager {
     using BaseTileEntityManager::BaseTileEntityManager;
     using BaseTileEntityManager::RegisterEntity;
 
+    /// Listens to the local player's sign window (its text event): each text the player confirms goes
+    /// to its sign. A later call listens to the new window only.
+    void Init(engine::Event<Vector3i, const std::string&>& signTextIsReady);
     bool RegisterEntity(const Vector3i& worldPos) override;
     bool RegisterEntity(const Vector3i& worldPos, ItemId id);
     std::shared_ptr<ITileEntity> UnregisterEntity(const Vector3i& worldPos) override;
@@ -66,6 +70,9 @@ class SignManager final : public BaseTileEntityManager {
     /// the host): set, the sign freed, its chunk saved.
     void UpdateSignText(const Vector3i& worldPos, const std::string& text);
     static bool IsSign(ItemId id) { return id == ItemId::Standing_Sign || id == ItemId::Wall_Sign; }
+
+  private:
+    engine::Connection _signTextIsReady;
 };
 
 }  // namespace vm

@@ -67,12 +67,7 @@ TileEntityWindows::TileEntityWindows(PlayerHUD& hud, PlayerClient& player, TileE
                 break;
         }
     }));
-    if (SignWindow* signs = hud.GetSignWindow()) {
-        _connections.push_back(
-            signs->SignTextIsReady.Subscribe([this](Vector3i pos, const std::string& text) {
-                _tiles.GetSignManager().OnSignTextIsReady(pos, text);
-            }));
-    }
+    if (SignWindow* signs = hud.GetSignWindow()) tiles.GetSignManager().Init(signs->SignTextIsReady);
 }
 
 TileEntityWindows::~TileEntityWindows() = default;
