@@ -12,8 +12,8 @@ namespace {
 
 /// Signs and frames put into a stone floor's world through their registries, with the world's
 /// sign-built event (which opens the text window) heard.
-struct SignFloor : test::TileWorld {
-    SignFloor() {
+struct HangingFloor : test::TileWorld {
+    HangingFloor() {
         _hook = fixture.world.BuildSign.Subscribe([this](Chunk& chunk, Vector3i p) {
             asked.push_back(Vector3i(chunk.Origin().x + p.x, p.y, chunk.Origin().z + p.z));
         });
@@ -44,7 +44,7 @@ struct SignFloor : test::TileWorld {
 constexpr int kY = test::kGround + 1;
 
 TEST(SignPlacingTest, SignsStandOnTopsHangOnWallsAndStackOnlyWhereThereIsRoom) {
-    SignFloor f;
+    HangingFloor f;
     const Vector3i top(3, kY, 6);
     ASSERT_TRUE(f.Build(top, Direction::Down, Direction::South));
     EXPECT_EQ(f.Cell(top).GetItemId(), ItemId::Standing_Sign);
@@ -83,7 +83,7 @@ TEST(SignPlacingTest, SignsStandOnTopsHangOnWallsAndStackOnlyWhereThereIsRoom) {
 }
 
 TEST(SignPlacingTest, RefusedPlacesChangeNothing) {
-    SignFloor f;
+    HangingFloor f;
     const Vector3i signCell(8, kY, 8);
     f.Put(signCell, BlockData(ItemId::Standing_Sign, 0));
     f.Put(Vector3i(9, kY, 10), BlockData(ItemId::Stone, 0));
@@ -107,7 +107,7 @@ TEST(SignPlacingTest, RefusedPlacesChangeNothing) {
 }
 
 TEST(ItemFramePlacingTest, AFrameHangsOnTheSideOfASolidBlockFacingAwayFromItAndNeverOnATopOrGlass) {
-    SignFloor f;
+    HangingFloor f;
     // On the north face of a stone block (build direction South) it faces north, against the stone.
     const Vector3i wall(6, kY, 6);
     f.Put(wall, BlockData(ItemId::Stone, 0));
