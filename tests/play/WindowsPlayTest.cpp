@@ -670,9 +670,9 @@ TEST(WindowsRandomPlayTest, NoSequenceInTheChestOrFurnaceWindowMakesOrLosesAnIte
     for (int step = 0; step < 200; ++step) {
         if (!chestWindow.IsOpen() && !furnaceWindow.IsOpen()) {
             if (pick(2) == 0) {
-                game.hud->ShowChest(pick(2) == 0 ? chest : chest->DupleNeighbor());
+                game.hud->ShowChest(pick(2) == 0 ? chestA : chestB);
             } else {
-                game.hud->ShowFurnace(furnace);
+                game.hud->ShowFurnace(furnacePos);
             }
             game.driver.Step(2);
             continue;

@@ -160,7 +160,7 @@ NetBuildResult BuildManagerBase::BuildInternal(const AABBRaycastResult& hit, con
     auto aroundOf = [this](const Vector3i& cell) { return FourSides(_world, cell); };
     const std::array<BlockData, 4> around = aroundOf(target);
     if (itemId == ItemId::Sign_item) {
-        const std::optional<NetBuildResult> sign = BuildSign(hit, player, current, target, oppositeDirection);
+        const std::optional<NetBuildResult> sign = PlaceSign(hit, player, current, target, oppositeDirection);
         if (!sign) return result;
         if (sign->WorldPos == target) {
             FinishPlacement(target, itemId, above, around, false);
@@ -181,16 +181,26 @@ NetBuildResult BuildManagerBase::BuildInternal(const AABBRaycastResult& hit, con
         }
     }
 
-    // Blocks face the player who placed them; a frame faces away from its wall.
-    std::optional<BlockData> frame;
+    TileEntityManager* tiles = TileEntities();
+    // A frame goes only into an empty cell; the frame registry hangs it on the struck side, facing away.
     if (itemId == ItemId::Item_Frame) {
-        frame = ItemFrameCell(hit, current, target);
-        if (!frame) return result;
+        if (current.GetItemId() != ItemId::Air || tiles == nullptr) return result;
+        const Direction toWall = BlockHelper::GetDirectionFromNormal(
+            glm::vec3(static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
+                      static_cast<float>(hit.Normal.z)),
+            true);
+        std::optional<EvolvedBlocks> updated;
+        if (!tiles->GetItemFrameManager().BuildItemFrame(
+                current, target, BlockHelper::GetOppositeDirection(toWall), toWall, updated))
+            return result;
+        _world.RaiseUpdatedBlockEvents(updated);
+        FinishPlacement(target, itemId, above, around, false);
+        return {true, target, _world.GetBlock(target)};
     }
-    const BlockData placed = frame ? *frame : PlacedCell(itemId, decorId, oppositeDirection);
+    // Blocks face the player who placed them.
+    const BlockData placed = PlacedCell(itemId, decorId, oppositeDirection);
     if (auto box = BlockShapes::Collision(placed, target); box && box->Overlaps(player.BodyBox()))
         return result;
-    TileEntityManager* tiles = TileEntities();
     // Two-cell blocks write both halves themselves, and register once both stand.
     if (tiles != nullptr && (itemId == ItemId::Wooden_door || itemId == ItemId::Iron_Door)) {
         if (!tiles->GetDoorManager().BuildDoor(itemId, target, oppositeDirection)) return result;

@@ -224,16 +224,12 @@ class BuildManagerBase : public IBuildManager {
     static bool HasPlacementRule(ItemId id, std::uint8_t decorId);
     /// The cell a plainly placed kind is written as, facing `facing`.
     BlockData PlacedCell(ItemId id, std::uint8_t decorId, Direction facing) const;
-    /// A sign on the top of a block stands facing `facing`; on a side it hangs on that wall. It is
-    /// registered and the world is told, so that the text window opens; none when it cannot go there.
-    /// Hung on a cactus, it breaks the cactus and drops as an item instead.
-    std::optional<NetBuildResult> BuildSign(const AABBRaycastResult& hit, const IPlayer& player,
+    /// A sign on the top of a block stands facing `facing`; on a side it hangs on that wall (the sign
+    /// registry places it); none when it cannot go there. Hung on a cactus, it breaks the cactus and
+    /// drops as an item instead.
+    std::optional<NetBuildResult> PlaceSign(const AABBRaycastResult& hit, const IPlayer& player,
                                             const BlockData& current, const Vector3i& target,
                                             Direction facing);
-    /// The cell of a frame hung on the struck side, facing away from it; none on a top, a bottom,
-    /// glass or anything that is not solid.
-    std::optional<BlockData> ItemFrameCell(const AABBRaycastResult& hit, const BlockData& current,
-                                           const Vector3i& target) const;
     /// The steps that end a placement: a lily pad above pops off, fires with nothing left to burn go out,
     /// with `fallCheck` a loose block over air falls, and a solid block breaks the cactuses beside it
     /// (`around`: the neighbours before the placement, -x, +x, -z, +z).

@@ -7,14 +7,12 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
-#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "core/types/BlockTypes.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "net/multiplayer/TileEntityMessages.h"
 #include "physics/bounds/AABBHelper.h"
 #include "simulation/evolution/MushroomFarm.h"
 #include "world/BlockHelper.h"
@@ -36,29 +34,6 @@ bool IsAny(ItemId id, std::initializer_list<ItemId> ids) {
 bool NeedsSoil(ItemId id, std::uint8_t decorId) {
     return IsAny(id, {ItemId::Sapling, ItemId::Dandelion, ItemId::Flower, ItemId::Sunflower}) ||
            (id == ItemId::Shrub && (decorId == 1 || decorId == 2));
-}
-
-/// Nothing a sign hangs on or stands in.
-bool CanSetSignTo(ItemId id) {
-    return !IsAny(id, {ItemId::Bed, ItemId::Dandelion, ItemId::Flower, ItemId::Snow, ItemId::Wooden_Trapdoor,
-                       ItemId::Oak_fence_gate, ItemId::Lily_Pad, ItemId::Iron_Trapdoor, ItemId::Carpet,
-                       ItemId::Sunflower, ItemId::Spruce_fence_gate, ItemId::Birch_fence_gate,
-                       ItemId::Jungle_fence_gate, ItemId::Dark_Oak_fence_gate, ItemId::Acacia_fence_gate});
-}
-
-/// The cell a standing sign goes into when it is placed into `wp` on the block under it
-/// (`buildDirection` Down): `wp` itself, or, when `wp` already holds a sign, the cell above it where
-/// there is room; the sign there keeps its text and its facing. None when refused.
-std::optional<Vector3i> BuildStandingSign(const World& world, bool currentIsSign, const Vector3i& wp,
-                                          Direction buildDirection) {
-    if (buildDirection != Direction::Down) return std::nullopt;
-    if (!currentIsSign) return wp;
-    const Vector3i above = wp + Vector3i(0, 1, 0);
-    const BlockData up = world.GetBlock(above);
-    if (above.y > BuildManagerBase::kHighestBuildY || SignManager::IsSign(up.GetItemId()) ||
-        up.GetBlock().IsCollider() || !CanSetSignTo(up.GetItemId()))
-        return std::nullopt;
-    return above;
 }
 
 /// The neighbouring cell's offset; none for the markers.
@@ -250,7 +225,7 @@ BlockData BuildManagerBase::PlacedCell(ItemId id, std::uint8_t decorId, Directio
     }
 }
 
-std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResult& hit, const IPlayer& player,
+std::optional<NetBuildResult> BuildManagerBase::PlaceSign(const AABBRaycastResult& hit, const IPlayer& player,
                                                           const BlockData& current, const Vector3i& target,
                                                           Direction facing) {
     // The way from the new cell to the block it goes on: Down on a top face, a side on a wall.
@@ -258,15 +233,12 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResul
         glm::vec3(static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
                   static_cast<float>(hit.Normal.z)),
         true);
-    // Nothing hangs under a ceiling: a sign stands on a top or hangs on a side.
-    if (toSupport == Direction::Up || current.GetBlock().IsCollider()) return std::nullopt;
-    const bool standing = toSupport == Direction::Down;
-    if (!standing && SignManager::IsSign(current.GetItemId())) return std::nullopt;
-    const std::optional<Vector3i> step = Step(toSupport);
-    if (!step) return std::nullopt;
     // A sign hung on a cactus does not hold: the cactus breaks, and the sign falls to the ground.
-    const Vector3i support = target + *step;
-    if (!standing && _world.GetBlock(support).GetItemId() == ItemId::Cactus) {
+    const bool hung = toSupport != Direction::Up && toSupport != Direction::Down;
+    if (const std::optional<Vector3i> step = Step(toSupport);
+        step && hung && !current.GetBlock().IsCollider() && !SignManager::IsSign(current.GetItemId()) &&
+        _world.GetBlock(target + *step).GetItemId() == ItemId::Cactus) {
+        const Vector3i support = target + *step;
         Chunk* beside = _world.GetChunk(support.x, support.z);
         if (beside == nullptr || beside->IsCached()) return std::nullopt;
         DestroyCactus(*beside, {support.x & 15, support.y, support.z & 15}, support,
@@ -275,54 +247,15 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResul
             drops->DropItem(support, std::make_shared<Item>(1, ItemId::Sign_item, 0, true));
         return NetBuildResult{true, target, current};
     }
-    if (!CanSetSignTo(_world.GetBlock(support).GetItemId()) || !CanSetSignTo(current.GetItemId()))
-        return std::nullopt;
-    const std::optional<Vector3i> signCell =
-        standing ? BuildStandingSign(_world, SignManager::IsSign(current.GetItemId()), target, toSupport)
-                 : std::optional<Vector3i>(target);
-    if (!signCell) return std::nullopt;
-    const Vector3i at = *signCell;
-    Chunk* chunk = _world.GetChunk(at.x, at.z);
-    if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return std::nullopt;
-    const Direction face = standing ? facing : BlockHelper::GetOppositeDirection(toSupport);
-    const BlockData sign(standing ? ItemId::Standing_Sign : ItemId::Wall_Sign, 0, face, 1, standing ? 15 : 1,
-                         toSupport, static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
-    if (!Write(at, sign)) return std::nullopt;
     TileEntityManager* tiles =
         ServiceLocator::Instance() ? ServiceLocator::Instance()->TileEntityManager() : nullptr;
-    if (tiles) tiles->GetSignManager().RegisterEntity(at, sign.GetItemId());
-    // The player writes its text in the sign window, which the world's sign event opens; a host has
-    // the placer's device open it, and keeps the sign for that player until the text comes.
-    const Vector3i inChunk{at.x & 15, at.y, at.z & 15};
-    const INetworkRole& network = NetworkRole();
-    if (network.IsMultiplayer() && network.IsServer()) {
-        auto placed =
-            tiles ? std::dynamic_pointer_cast<Sign>(tiles->GetSignManager().GetEntity(at)) : nullptr;
-        TileEntityMessages::SignBuilt(player, placed, chunk->WorldPos(), inChunk);
-    } else {
-        _world.RiseOnSignBuilt(*chunk, inChunk);
-    }
-    return NetBuildResult{true, at, sign};
-}
-
-std::optional<BlockData> BuildManagerBase::ItemFrameCell(const AABBRaycastResult& hit,
-                                                         const BlockData& current,
-                                                         const Vector3i& target) const {
-    const Direction toWall = BlockHelper::GetDirectionFromNormal(
-        glm::vec3(static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
-                  static_cast<float>(hit.Normal.z)),
-        true);
-    // A frame hangs on the side of a solid block that is not glass.
-    if (toWall == Direction::Up || toWall == Direction::Down || current.GetItemId() != ItemId::Air)
+    std::optional<EvolvedBlocks> updated;
+    if (tiles == nullptr ||
+        !tiles->GetSignManager().BuildSign(current, target, facing, toSupport, updated, player))
         return std::nullopt;
-    const std::optional<Vector3i> step = Step(toWall);
-    if (!step) return std::nullopt;
-    const BlockData wall = _world.GetBlock(target + *step);
-    if (!wall.GetBlock().IsCollider() || IsAny(wall.GetItemId(), {ItemId::Glass, ItemId::Glass_Pane}))
-        return std::nullopt;
-    const Direction face = BlockHelper::GetOppositeDirection(toWall);
-    return BlockData(ItemId::Item_Frame, 0, face, 1, 1, toWall,
-                     static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
+    _world.RaiseUpdatedBlockEvents(updated);
+    const UpdatedBlocks& cells = updated->Blocks.begin()->second;
+    return NetBuildResult{true, cells.WorldPositions.front(), cells.NewBlocks.front()};
 }
 
 void BuildManagerBase::FinishPlacement(const Vector3i& target, ItemId itemId, const BlockData& above,

@@ -162,6 +162,14 @@ void PortalPatternSettings::PlaceBlocks(World& world, ItemId itemId, std::option
                                         const std::function<bool(ItemId)>& cond,
                                         const std::vector<Vector3i>& positions) {
     const BlockData cell(itemId, 0);
+    // The cells to write, read first, per column in the order the columns first occur.
+    struct ColumnCells {
+        Chunk* chunk;
+        std::vector<Vector3i> local;
+        std::vector<Vector3i> world;
+        std::vector<BlockData> old;
+    };
+    std::vector<ColumnCells> columns;
     for (const Vector3i& p : positions) {
         // A cell outside the column range or in a column that is not loaded is left alone.
         if (p.y < 0 || p.y >= Chunk::SIZE_Y) continue;
@@ -170,8 +178,17 @@ void PortalPatternSettings::PlaceBlocks(World& world, ItemId itemId, std::option
         const Vector3i local = BlockHelper::WorldToBlockArrayPos(p);
         const BlockData old = chunk->GetBlock(local);
         if (cond && !cond(old.GetItemId())) continue;
-        chunk->SetBlock(local, cell, true, true);
-        World::AddUpdatedBlock(updated, *chunk, p, old, cell);
+        auto column = std::find_if(columns.begin(), columns.end(),
+                                   [chunk](const ColumnCells& c) { return c.chunk == chunk; });
+        if (column == columns.end()) column = columns.insert(columns.end(), ColumnCells{chunk, {}, {}, {}});
+        column->local.push_back(local);
+        column->world.push_back(p);
+        column->old.push_back(old);
+    }
+    for (const ColumnCells& column : columns) {
+        for (const Vector3i& local : column.local) column.chunk->SetBlock(local, cell, true, true);
+        for (std::size_t i = 0; i < column.world.size(); ++i)
+            World::AddUpdatedBlock(updated, *column.chunk, column.world[i], column.old[i], cell);
     }
 }
 

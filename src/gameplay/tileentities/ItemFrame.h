@@ -1,9 +1,15 @@
 #pragma once
 
+#include "core/math/Direction.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 
+#include <optional>
+
 namespace vm {
+
+struct BlockData;
+struct EvolvedBlocks;
 
 /// An item frame: a thin cell hung on a block's side showing one item, turned in steps of 45°.
 class ItemFrame final : public LockableTileEntity {
@@ -28,6 +34,12 @@ class ItemFrameManager final : public BaseTileEntityManager {
     using BaseTileEntityManager::RegisterEntity;
 
     bool RegisterEntity(const Vector3i& worldPos) override;
+    /// Hangs a frame into `wp`, whose cell is `currentBlock`, on the side of the solid block in
+    /// `buildDirection` from it (not glass), facing `faceDirection`, away from that block. The cell is
+    /// written for the player and recorded in `updated`, and the frame registered. False when it cannot
+    /// hang there.
+    bool BuildItemFrame(const BlockData& currentBlock, const Vector3i& wp, Direction faceDirection,
+                        Direction buildDirection, std::optional<EvolvedBlocks>& updated);
 };
 
 }  // namespace vm

@@ -1,10 +1,19 @@
 #include "gameplay/tileentities/Sign.h"
 
+#include "blocks/Block.h"
+#include "blocks/BlockData.h"
+#include "core/services/NetworkRole.h"
+#include "gameplay/building/BuildManagerBase.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/NetworkTransport.h"
 #include "net/multiplayer/TileEntityMessages.h"
+#include "players/IPlayer.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+
+#include <algorithm>
+#include <array>
 
 namespace vm {
 
@@ -33,6 +42,11 @@ void Sign::Init(const std::string& text, ItemId id) {
     _id = id;
 }
 
+void SignManager::Init(engine::Event<Vector3i, const std::string&>& signTextIsReady) {
+    _signTextIsReady = signTextIsReady.Subscribe(
+        [this](Vector3i worldPos, const std::string& text) { OnSignTextIsReady(worldPos, text); });
+}
+
 bool SignManager::RegisterEntity(const Vector3i& worldPos) {
     return RegisterEntity(std::make_shared<Sign>(worldPos), worldPos);
 }
@@ -46,6 +60,73 @@ std::shared_ptr<ITileEntity> SignManager::UnregisterEntity(const Vector3i& world
     // A sign broken while its writer still has the text window open closes that window.
     if (removed) TileEntityMessages::TellHolderGone(*removed, ItemId::Sign_item);
     return removed;
+}
+
+bool SignManager::CanSetSignTo(ItemId blockId) {
+    static constexpr std::array kRefused{ItemId::Bed,
+                                         ItemId::Dandelion,
+                                         ItemId::Flower,
+                                         ItemId::Snow,
+                                         ItemId::Wooden_Trapdoor,
+                                         ItemId::Oak_fence_gate,
+                                         ItemId::Lily_Pad,
+                                         ItemId::Iron_Trapdoor,
+                                         ItemId::Carpet,
+                                         ItemId::Sunflower,
+                                         ItemId::Spruce_fence_gate,
+                                         ItemId::Birch_fence_gate,
+                                         ItemId::Jungle_fence_gate,
+                                         ItemId::Dark_Oak_fence_gate,
+                                         ItemId::Acacia_fence_gate};
+    return std::find(kRefused.begin(), kRefused.end(), blockId) == kRefused.end();
+}
+
+std::optional<Vector3i> SignManager::BuildStandingSign(bool currentIsSign, const Vector3i& wp,
+                                                       Direction buildDirection) const {
+    if (buildDirection != Direction::Down || _world == nullptr) return std::nullopt;
+    if (!currentIsSign) return wp;
+    const Vector3i above = wp + Vector3i(0, 1, 0);
+    const BlockData up = _world->GetBlock(above);
+    if (above.y > BuildManagerBase::kHighestBuildY || IsSign(up.GetItemId()) || up.GetBlock().IsCollider() ||
+        !CanSetSignTo(up.GetItemId()))
+        return std::nullopt;
+    return above;
+}
+
+bool SignManager::BuildSign(const BlockData& currentBlock, const Vector3i& wp, Direction faceDirection,
+                            Direction buildDirection, std::optional<EvolvedBlocks>& updated,
+                            const IPlayer& player) {
+    if (_world == nullptr || currentBlock.GetBlock().IsCollider()) return false;
+    const bool standing = buildDirection == Direction::Up || buildDirection == Direction::Down;
+    if (!standing && IsSign(currentBlock.GetItemId())) return false;
+    const Vector3i step = DirectionOffset(buildDirection);
+    if (step == Vector3i::Zero) return false;
+    const Vector3i support = wp + step;
+    if (!CanSetSignTo(_world->GetBlock(support).GetItemId()) || !CanSetSignTo(currentBlock.GetItemId()))
+        return false;
+    const std::optional<Vector3i> target =
+        standing ? BuildStandingSign(IsSign(currentBlock.GetItemId()), wp, buildDirection)
+                 : std::optional<Vector3i>(wp);
+    if (!target) return false;
+    const Vector3i at = *target;
+    Chunk* chunk = _world->GetChunk(at.x, at.z);
+    if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return false;
+    const Direction face = standing ? faceDirection : BlockHelper::GetOppositeDirection(buildDirection);
+    const BlockData sign(standing ? ItemId::Standing_Sign : ItemId::Wall_Sign, 0, face, 1, standing ? 15 : 1,
+                         buildDirection, static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
+    const Vector3i inChunk{at.x & 15, at.y, at.z & 15};
+    const BlockData old = chunk->GetBlock(inChunk.x, inChunk.y, inChunk.z);
+    chunk->SetBlock(inChunk.x, inChunk.y, inChunk.z, sign, true);
+    World::AddUpdatedBlock(updated, *chunk, at, old, sign);
+    RegisterEntity(at, sign.GetItemId());
+    const INetworkRole& network = NetworkRole();
+    if (network.IsMultiplayer() && network.IsServer()) {
+        TileEntityMessages::SignBuilt(player, std::dynamic_pointer_cast<Sign>(GetEntity(at)),
+                                      chunk->WorldPos(), inChunk);
+    } else {
+        _world->RiseOnSignBuilt(*chunk, inChunk);
+    }
+    return true;
 }
 
 std::shared_ptr<Sign> SignManager::GetSign(const Vector3i& worldPos) const {

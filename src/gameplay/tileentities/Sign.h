@@ -1,11 +1,18 @@
 #pragma once
 
 #include "core/ItemId.h"
+#include "core/math/Direction.h"
+#include "engine/base/Event.h"
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 
+#include <optional>
 #include <string>
 
 namespace vm {
+
+struct BlockData;
+class IPlayer;
+struct EvolvedBlocks;
 
 /// A sign: a standing (63) or wall (68) cell that carries one line of text, fixed by the first text
 /// that reaches it.
@@ -32,9 +39,28 @@ class SignManager final : public BaseTileEntityManager {
     using BaseTileEntityManager::BaseTileEntityManager;
     using BaseTileEntityManager::RegisterEntity;
 
+    /// Listens to the local player's sign window (its text event): each text the player confirms goes
+    /// to its sign. A later call listens to the new window only.
+    void Init(engine::Event<Vector3i, const std::string&>& signTextIsReady);
     bool RegisterEntity(const Vector3i& worldPos) override;
     bool RegisterEntity(const Vector3i& worldPos, ItemId id);
     std::shared_ptr<ITileEntity> UnregisterEntity(const Vector3i& worldPos) override;
+    /// Places a sign into `wp`, whose cell is `currentBlock`, on the block in `buildDirection` from it:
+    /// standing on the block below (Down) facing `faceDirection`, or hung on a side facing away from it.
+    /// The cell is written for the player and recorded in `updated`, the sign registered, and the
+    /// player's sign window opened (a host has the placer's device open it, and keeps the sign for
+    /// that player until the text comes). False when the sign cannot go there.
+    bool BuildSign(const BlockData& currentBlock, const Vector3i& wp, Direction faceDirection,
+                   Direction buildDirection, std::optional<EvolvedBlocks>& updated, const IPlayer& player);
+    /// The cell a standing sign goes into when it is placed into `wp` on the block under it
+    /// (`buildDirection` Down): `wp` itself, or, when `wp` already holds a sign, the cell above it where
+    /// there is room; the sign there keeps its text and its facing. None when refused: nothing hangs
+    /// under a ceiling.
+    std::optional<Vector3i> BuildStandingSign(bool currentIsSign, const Vector3i& wp,
+                                              Direction buildDirection) const;
+    /// Nothing a sign hangs on or stands in: beds, flowers, snow, trapdoors, fence gates, lily pads,
+    /// carpets.
+    static bool CanSetSignTo(ItemId blockId);
     /// The sign at the position that has no text yet.
     std::shared_ptr<Sign> GetSign(const Vector3i& worldPos) const;
     /// The text the player confirmed for a new sign; the chunk is saved with it. In multiplayer it goes
@@ -44,6 +70,9 @@ class SignManager final : public BaseTileEntityManager {
     /// the host): set, the sign freed, its chunk saved.
     void UpdateSignText(const Vector3i& worldPos, const std::string& text);
     static bool IsSign(ItemId id) { return id == ItemId::Standing_Sign || id == ItemId::Wall_Sign; }
+
+  private:
+    engine::Connection _signTextIsReady;
 };
 
 }  // namespace vm

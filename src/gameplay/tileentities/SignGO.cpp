@@ -61,9 +61,15 @@ void SignGO::Refresh() {
     if (_text) _text->Refresh();
 }
 
+void SignGO::OnGetFromPool() {
+    if (_text) _text->SetEnabled(true);
+}
+
 void SignGO::OnPutToPool() {
-    if (_text) _text->SetEnabled(false);
     _shown.clear();
+    if (!_text) return;
+    _text->SetText(_shown);
+    _text->SetEnabled(false);
 }
 
 }  // namespace vm

@@ -40,6 +40,9 @@ class SignGO final : public IPoolable {
     const std::string& Text() const { return _shown; }
     bool IsDrawn() const { return _text != nullptr; }
 
+    /// Handed out by the pool: shown, empty until `Init` gives it its text and place.
+    void OnGetFromPool() override;
+    /// Taken back: the text emptied and hidden.
     void OnPutToPool() override;
 
   private:

@@ -87,7 +87,7 @@ ItemShopView::ItemShopView(engine::ui::Element* root, ItemViewerPool& pool, Coin
     _template = root->Find("Frame/EntryTemplate");
     if (_template) _template->SetActive(false);
     _itemNameText = PartOf<engine::ui::Text>(root, "Frame/ItemName");
-    _scroll = PartOf<engine::ui::ScrollRect>(root, "Frame/List");
+    _scrollbar = PartOf<engine::ui::ScrollRect>(root, "Frame/List");
     _buyButton = root->Find("Frame/BuyButton");
     _itemShopBackButton = root->Find("Frame/BackButton");
     Wire(_buyButton, [this] { OnItemPurchase(); });
@@ -158,7 +158,7 @@ void ItemShopView::Init(const std::optional<std::vector<ShopItemData>>& list,
         if (_backpackViewer->IsShown()) _backpackViewer->Hide();
         _backpackViewer->Show(_player, _player->Backpack(), _player->Backpack().GetItems());
     }
-    if (_scroll) _scroll->SetVerticalNormalizedPosition(1);
+    if (_scrollbar) _scrollbar->SetVerticalNormalizedPosition(1);
 }
 
 void ItemShopView::AddItem(const ShopItemData& data) {
@@ -258,7 +258,7 @@ void ItemShopView::OnTrigger(ShopViewType tab, bool on) {
         _currentSelectedItem = nullptr;
         if (_itemNameText) _itemNameText->SetText("");
     }
-    if (_scroll) _scroll->SetVerticalNormalizedPosition(1);
+    if (_scrollbar) _scrollbar->SetVerticalNormalizedPosition(1);
 }
 
 void ItemShopView::OnViewerSelected(ShopItemViewer& viewer) {

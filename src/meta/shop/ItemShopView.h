@@ -114,7 +114,7 @@ class ItemShopView final : public BaseWindow {
     engine::ui::Element* _layout = nullptr;
     engine::ui::Element* _template = nullptr;
     engine::ui::Text* _itemNameText = nullptr;
-    engine::ui::ScrollRect* _scroll = nullptr;
+    engine::ui::ScrollRect* _scrollbar = nullptr;
     engine::ui::Element* _itemShopBackButton = nullptr;
     engine::ui::Element* _buyButton = nullptr;
     engine::ui::Toggle* _topSellerToggle = nullptr;

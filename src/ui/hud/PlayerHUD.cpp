@@ -785,11 +785,14 @@ void PlayerHUD::OpenCraftTable(Vector3i position) {
 
 // ---- chests and furnaces ----
 
-void PlayerHUD::ShowChest(const std::shared_ptr<Chest>& chest) {
+void PlayerHUD::ShowChest(Vector3i chestPos) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     PlayerClient* player = Player();
-    if (!chest || !player || !_chestWindow) return;
-    if (IServiceLocator* services = ServiceLocator::Instance(); services && services->Sounds())
-        services->Sounds()->PlayChestOpen();
+    if (!tiles || !player || !_chestWindow) return;
+    std::shared_ptr<Chest> chest = tiles->GetChest(chestPos);
+    if (!chest) return;
+    if (services->Sounds()) services->Sounds()->PlayChestOpen();
     HideToolbars(true);
     _chestWindow->Show(chest, player, player->Backpack());
     _chestWatch.clear();
@@ -805,9 +808,13 @@ void PlayerHUD::HideChest() {
     HideToolbars(false);
 }
 
-void PlayerHUD::ShowFurnace(const std::shared_ptr<Furnace>& furnace) {
+void PlayerHUD::ShowFurnace(Vector3i furnacePos) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     PlayerClient* player = Player();
-    if (!furnace || !player || !_furnaceWindow) return;
+    if (!tiles || !player || !_furnaceWindow) return;
+    std::shared_ptr<Furnace> furnace = tiles->GetFurnace(furnacePos);
+    if (!furnace) return;
     HideToolbars(true);
     FurnaceUser user;
     user.Player = player;

@@ -153,12 +153,13 @@ class PlayerHUD final : public engine::Component {
     /// Opens the anvil window on the anvil at `position`, held for the player while open.
     void ShowAnvil(Vector3i position);
     void HideAnvil();
-    /// The chest window on one half of a chest, with the chest's opening sound; it closes by itself
-    /// when either half leaves the world.
-    void ShowChest(const std::shared_ptr<Chest>& chest);
+    /// The chest window on the half of a chest at `chestPos`, with the chest's opening sound; it
+    /// closes by itself when either half leaves the world. Nothing without a chest there.
+    void ShowChest(Vector3i chestPos);
     void HideChest();
-    /// The furnace window; it closes by itself when the furnace leaves the world.
-    void ShowFurnace(const std::shared_ptr<Furnace>& furnace);
+    /// The furnace window on the furnace at `furnacePos`; it closes by itself when the furnace leaves
+    /// the world. Nothing without a furnace there.
+    void ShowFurnace(Vector3i furnacePos);
     void HideFurnace();
     /// The open furnace window fills its slots again from its furnace.
     void UpdateFurnaceSlots();

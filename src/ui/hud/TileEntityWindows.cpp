@@ -39,10 +39,12 @@ TileEntityWindows::TileEntityWindows(PlayerHUD& hud, PlayerClient& player, TileE
     // On a joined device the host's answer to a tap on a table opens it.
     _connections.push_back(
         tiles.CraftingTableOpened.Subscribe([this](const Vector3i& pos) { _hud.OpenCraftTable(pos); }));
-    _connections.push_back(
-        tiles.ChestOpened.Subscribe([this](const std::shared_ptr<Chest>& chest) { _hud.ShowChest(chest); }));
-    _connections.push_back(tiles.FurnaceOpened.Subscribe(
-        [this](const std::shared_ptr<Furnace>& furnace) { _hud.ShowFurnace(furnace); }));
+    _connections.push_back(tiles.ChestOpened.Subscribe([this](const std::shared_ptr<Chest>& chest) {
+        if (chest) _hud.ShowChest(chest->WorldPos());
+    }));
+    _connections.push_back(tiles.FurnaceOpened.Subscribe([this](const std::shared_ptr<Furnace>& furnace) {
+        if (furnace) _hud.ShowFurnace(furnace->WorldPos());
+    }));
     _connections.push_back(tiles.FurnaceStateChanged.Subscribe([this] { _hud.UpdateFurnaceSlots(); }));
     _connections.push_back(tiles.NoticeShown.Subscribe([this](std::string_view key, ItemId kind) {
         std::string text = LocalizationController::Instance().GetDescription(key);
@@ -68,12 +70,7 @@ TileEntityWindows::TileEntityWindows(PlayerHUD& hud, PlayerClient& player, TileE
                 break;
         }
     }));
-    if (SignWindow* signs = hud.GetSignWindow()) {
-        _connections.push_back(
-            signs->SignTextIsReady.Subscribe([this](Vector3i pos, const std::string& text) {
-                _tiles.GetSignManager().OnSignTextIsReady(pos, text);
-            }));
-    }
+    if (SignWindow* signs = hud.GetSignWindow()) tiles.GetSignManager().Init(signs->SignTextIsReady);
 }
 
 TileEntityWindows::~TileEntityWindows() = default;

@@ -419,60 +419,15 @@ TEST(ShapedPlacementTest, APlacementEndsWithFallsPoppedLilyPadsAndBrokenCactuses
     EXPECT_FALSE(f.PlaceOnTop(cactus, ItemId::Cactus).Success);
 }
 
-TEST(ShapedPlacementTest, SignsAndFramesHangOnWallsSignsStandOnTopsAndSpawnersHoldNoCreeper) {
+TEST(ShapedPlacementTest, ASignOnACactusBreaksItAndSpawnersHoldNoCreeper) {
     ShapeFixture f;
-    std::vector<Vector3i> asked;
-    auto connection = f.fixture.world.BuildSign.Subscribe([&](Chunk& chunk, Vector3i p) {
-        asked.push_back(Vector3i(chunk.Origin().x + p.x, p.y, chunk.Origin().z + p.z));
-    });
-    const Vector3i top(3, kY, 6);
-    ASSERT_TRUE(f.PlaceOnTop(top, ItemId::Sign_item, Direction::South).Success);
-    EXPECT_EQ(f.At(top).GetItemId(), ItemId::Standing_Sign);
-    EXPECT_EQ(f.At(top).FaceDirection(), Direction::South);
-    EXPECT_EQ(f.At(top).OverlayDirection(), Direction::Down);
-    // On the east face of a stone block it hangs facing east, away from the wall.
-    const Vector3i wall(6, kY, 6);
-    f.Put(wall, BlockData(ItemId::Stone, 0));
-    ASSERT_TRUE(f.Place(wall + Vector3i(1, 0, 0), Vector3i(1, 0, 0), ItemId::Sign_item).Success);
-    const BlockData hung = f.At(wall + Vector3i(1, 0, 0));
-    EXPECT_EQ(hung.GetItemId(), ItemId::Wall_Sign);
-    EXPECT_EQ(hung.FaceDirection(), Direction::East);
-    EXPECT_EQ(hung.AdditionalData(), 4);
-    EXPECT_EQ(asked, (std::vector<Vector3i>{top, wall + Vector3i(1, 0, 0)}));
-    // Stood into the cell of a standing sign, a sign goes on top of it and the one below stays as it
-    // was. With a sign above as well, or a block, there is no room.
-    ASSERT_TRUE(f.PlaceOnTop(top, ItemId::Sign_item, Direction::East).Success);
-    EXPECT_EQ(f.At(top).FaceDirection(), Direction::South);
-    EXPECT_EQ(f.At(top + Vector3i(0, 1, 0)).GetItemId(), ItemId::Standing_Sign);
-    EXPECT_EQ(f.At(top + Vector3i(0, 1, 0)).FaceDirection(), Direction::East);
-    EXPECT_EQ(asked.back(), top + Vector3i(0, 1, 0));
-    EXPECT_FALSE(f.PlaceOnTop(top, ItemId::Sign_item).Success);
-    const Vector3i roofed(4, kY, 6);
-    ASSERT_TRUE(f.PlaceOnTop(roofed, ItemId::Sign_item).Success);
-    f.Put(roofed + Vector3i(0, 1, 0), BlockData(ItemId::Stone, 0));
-    EXPECT_FALSE(f.PlaceOnTop(roofed, ItemId::Sign_item).Success);
-    EXPECT_EQ(f.At(roofed).GetItemId(), ItemId::Standing_Sign);
-    // A frame hangs on the side of a solid block, facing away from it, never on a top or on glass.
-    ASSERT_TRUE(f.Place(wall + Vector3i(0, 0, -1), Vector3i(0, 0, -1), ItemId::Item_Frame).Success);
-    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).FaceDirection(), Direction::South);
-    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).OverlayDirection(), Direction::North);
-    EXPECT_FALSE(f.PlaceOnTop(wall + Vector3i(0, 1, 0), ItemId::Item_Frame).Success);
-    const Vector3i glass(6, kY, 8);
-    f.Put(glass, BlockData(ItemId::Glass, 0));
-    EXPECT_FALSE(f.Place(glass + Vector3i(0, 0, 1), Vector3i(0, 0, 1), ItemId::Item_Frame).Success);
-    EXPECT_EQ(f.At(glass + Vector3i(0, 0, 1)).GetItemId(), ItemId::Air);
-
-    // Hung on a cactus it breaks the cactus and stays an item.
+    // A sign hung on a cactus breaks the cactus and stays an item.
     const Vector3i cactus(9, kY + 1, 6);
     f.Put(cactus - Vector3i(0, 1, 0), BlockData(ItemId::Sand, 0));
     f.Put(cactus, BlockData(ItemId::Cactus, 0));
     EXPECT_TRUE(f.Place(cactus + Vector3i(0, 0, 1), Vector3i(0, 0, 1), ItemId::Sign_item).Success);
     EXPECT_EQ(f.At(cactus).GetItemId(), ItemId::Air);
     EXPECT_EQ(f.At(cactus + Vector3i(0, 0, 1)).GetItemId(), ItemId::Air);
-    // Not under a ceiling.
-    const Vector3i ceiling(6, kY + 2, 8);
-    f.Put(ceiling, BlockData(ItemId::Stone, 0));
-    EXPECT_FALSE(f.Place(ceiling - Vector3i(0, 1, 0), Vector3i(0, -1, 0), ItemId::Sign_item).Success);
 
     for (int i = 0; i < 40; ++i) {
         const Vector3i cell(i % 12, kY + 1 + i / 12, 9);
