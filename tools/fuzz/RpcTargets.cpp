@@ -86,7 +86,9 @@ void RpcSyncVars(const std::uint8_t* data, std::size_t size) {
         const auto list = CustomSerializer::DeserializeSyncVarDataList(block);
         Sample sample;
         for (const auto& record : list) sample.SetDirtyData(record.Data);
-        (void)sample.GetDirtyData();
+        std::vector<Bytes> changed;
+        int count = 0;
+        (void)sample.GetDirtyData(changed, count);
     } catch (const DataError&) {
     }
 }
@@ -136,7 +138,11 @@ std::vector<Bytes> RpcObjectSeeds() {
 std::vector<Bytes> RpcSyncVarSeeds() {
     Sample sample;
     sample.a = 3, sample.c = Vector3i(1, 2, 3);
-    const std::vector<SyncVarData> list = {{1000000, *sample.GetDirtyData()}};
+    std::vector<Bytes> changed;
+    int count = 0;
+    sample.GetDirtyData(changed, count);
+    changed.resize(static_cast<std::size_t>(count));
+    const std::vector<SyncVarData> list = {{1000000, std::move(changed)}};
     Bytes block = CustomSerializer::Serialize(NetArg(list));
     return {Bytes(block.begin() + 1, block.end())};
 }
