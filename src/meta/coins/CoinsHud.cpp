@@ -79,7 +79,7 @@ CoinsHud::CoinsHud(PlayerHUD& hud, std::function<engine::ui::Element*(const char
     if (_itemShopButton)
         if (auto* button = _itemShopButton->GetComponent<engine::ui::Button>())
             _connections.push_back(button->Clicked.Subscribe([this] {
-                if (_player) _itemShopViewer->Show(*_player);
+                if (PlayerClient* player = Player()) _itemShopViewer->Show(*player);
             }));
 }
 
@@ -89,8 +89,12 @@ CoinsHud::~CoinsHud() {
     if (_shopCoinsButton) _shopCoinsButton->Disable();
 }
 
+PlayerClient* CoinsHud::Player() const {
+    return _player.Get(_hud.GetStage());
+}
+
 void CoinsHud::Init(PlayerClient& player) {
-    _player = &player;
+    _player = engine::ComponentRef<PlayerClient>(&player);
     const bool creative = player.IsCreative();
     if (engine::ui::Element* coins = _topButtons ? _topButtons->Find("CoinsButton") : nullptr)
         coins->SetActive(!creative);
@@ -125,7 +129,7 @@ void CoinsHud::OnPanelBack() {
             _hud.OpenBlueprintsWindow();
             break;
         case BackWindow::ItemShop:
-            if (_player) _itemShopViewer->Show(*_player);
+            if (PlayerClient* player = Player()) _itemShopViewer->Show(*player);
             break;
         case BackWindow::None:
             _hud.HideToolbars(false);
@@ -173,7 +177,8 @@ void CoinsHud::OnWindowsOpened(bool open) {
         }
     }
     if (overPanel) _topButtons->SetAsLastSibling();
-    if (_itemShopButton) _itemShopButton->SetActive(!open && _player && !_player->IsCreative());
+    const PlayerClient* player = Player();
+    if (_itemShopButton) _itemShopButton->SetActive(!open && player && !player->IsCreative());
 }
 
 }  // namespace vm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Event.h"
+#include "engine/scene/Stage.h"
 #include "services/CoinsController.h"
 
 #include <functional>
@@ -48,11 +49,13 @@ class CoinsHud {
   private:
     void OnPanelBack();
     CoinsController* Coins() const;
+    PlayerClient* Player() const;
 
     PlayerHUD& _hud;
     engine::ui::Element* _topButtons = nullptr;      // the top bar: the balance and the shop button
     engine::ui::Element* _itemShopButton = nullptr;  // on the bar; survival only
-    PlayerClient* _player = nullptr;
+    /// The player the bar was set up for; none once it is gone (a joined device makes its player anew).
+    engine::ComponentRef<PlayerClient> _player;
     std::unique_ptr<CoinsButtonViewGameScene> _buyCoinsButton;
     std::unique_ptr<CoinsButtonViewGameScene> _shopCoinsButton;
     bool _closingForPanel = false;
