@@ -242,7 +242,10 @@ TEST_F(PlayerMotionTest, AWriteRightChangedOnTheHostReachesEveryCopyAndAViewDist
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(std::get<bool>(told[0][0]), true);
     onHost->ChangePermissions(false);
-    ASSERT_TRUE(RunUntil([&] { return !a.Copy("610001")->NetWorldData().CanWrite; }));
+    // Each device takes the host's word at its own pace: both have it before the forged change below.
+    ASSERT_TRUE(RunUntil([&] {
+        return !a.Copy("610001")->NetWorldData().CanWrite && !b.Copy("610001")->NetWorldData().CanWrite;
+    }));
     // A device's copy tells nobody: the right is the host's to give.
     a.Copy("610001")->ChangePermissions(true);
 
