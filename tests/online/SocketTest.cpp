@@ -11,6 +11,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -181,6 +183,7 @@ class RawListener {
         return got;
     }
     void Write(const std::vector<std::uint8_t>& bytes) { ::send(_peer, bytes.data(), bytes.size(), 0); }
+    void ShutDownWriting() { ::shutdown(_peer, SHUT_WR); }
     void ClosePeer() {
         ::close(_peer);
         _peer = -1;
@@ -265,6 +268,59 @@ TEST_F(Adapters, AWebSocketSendsItsCookiesAndCarriesTextAndBytes) {
     ASSERT_TRUE(Pump([&] { return Events().back() == "open"; }));
     socket->CloseConnection();
     EXPECT_FALSE(socket->IsConnected());
+}
+
+/// A WebSocket peer by hand: it answers the opening handshake, then reads nothing more, so that what
+/// the client writes after it stays in flight.
+class DeafWebSocketPeer {
+  public:
+    void Greet() {
+        listener.Accept();
+        std::string request;
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const auto got = listener.ReadAtLeast(1);
+            if (got.empty()) return;
+            request.append(got.begin(), got.end());
+        }
+        const std::string field = "Sec-WebSocket-Key: ";
+        const std::size_t from = request.find(field) + field.size();
+        const std::string key = request.substr(from, request.find("\r\n", from) - from);
+        const std::string proof = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+        unsigned char digest[SHA_DIGEST_LENGTH];
+        SHA1(reinterpret_cast<const unsigned char*>(proof.data()), proof.size(), digest);
+        unsigned char accept[4 * ((SHA_DIGEST_LENGTH + 2) / 3) + 1];
+        EVP_EncodeBlock(accept, digest, SHA_DIGEST_LENGTH);
+        listener.Write(
+            Bytes("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Accept: " +
+                  std::string(reinterpret_cast<const char*>(accept)) + "\r\n\r\n"));
+    }
+    RawListener listener;
+};
+
+TEST_F(Adapters, AWebSocketLostWhileAWriteIsInFlightEndsCleanly) {
+    DeafWebSocketPeer peer;
+    auto socket =
+        std::make_shared<SocketBase>("ws://127.0.0.1:" + std::to_string(peer.listener.Port()) + "/vmark");
+    Watch(socket);
+    std::thread greet([&] { peer.Greet(); });
+    socket->OpenConnection();
+    greet.join();
+    ASSERT_TRUE(Pump([&] { return Saw("open"); }));
+    // More than the loopback's buffers hold: the first write stays in flight, the second waits behind it.
+    const std::vector<std::uint8_t> big(64u << 20, 'x');
+    socket->SendMessage(std::span<const std::uint8_t>(big));
+    socket->SendMessage(std::string_view("after"));
+    // The peer's end of the stream ends the read while the write still runs; then the write fails too.
+    peer.listener.ShutDownWriting();
+    ASSERT_TRUE(Pump([&] { return Saw("close"); }));
+    EXPECT_FALSE(socket->IsConnected());
+    peer.listener.ClosePeer();
+    ASSERT_TRUE(Pump([&] { return Saw("error"); })) << "the write in flight fails once the peer is gone";
+    // The link's thread and its session go with the adapter; nothing the write held is freed twice.
+    adapter.reset();
+    socket.reset();
+    EXPECT_EQ(Events().front(), "open");
 }
 
 TEST_F(Adapters, AWebSocketThatCannotConnectReportsAnErrorAndAClose) {

@@ -197,6 +197,7 @@ struct SocketBase::Client {
         End(s, closure);
     }
 
+    /// Writes the front message; it stays at the front, its bytes alive, until its write completes.
     void Write(const std::shared_ptr<Session>& s) {
         s->writing = true;
         Outgoing& front = s->outgoing.front();
@@ -216,7 +217,9 @@ struct SocketBase::Client {
         s->open = false;
         if (s->ended) return;
         s->ended = true;
-        s->outgoing.clear();
+        // What waits is dropped; a message whose write is still under way stays until the write is done
+        // with its bytes.
+        s->outgoing.erase(s->outgoing.begin() + (s->writing ? 1 : 0), s->outgoing.end());
         Report([&] { owner.SocketOnClose(closure); });
     }
 
