@@ -7,6 +7,7 @@
 #include "core/math/MathHelper.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/SeededSimplex.h"
+#include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/Tile.h"
 
 namespace vm::gen {
@@ -55,7 +56,7 @@ float BaseLayerGen::ConvertNoiseToVal01(float noise, float min, float max) {
 }
 
 const Tile& BaseLayerGen::GetTile(int32_t x, int32_t z) const {
-    return Generators->Map().At(TileIndex(x), TileIndex(z));
+    return Generators->SphericalGenerator().GetTile(TileIndex(x), TileIndex(z));
 }
 
 float BaseLayerGen::GetSphericalGeneratorValue(const Tile& tile, TerrainValueType type) {
@@ -110,8 +111,8 @@ Cell FindCell(const BaseLayerGen& layer, const NoiseGenManager& manager, int32_t
     const int32_t a = MathHelper::Floor(x * 0.125f), b = MathHelper::Floor(z * 0.125f);
     const int32_t c = MathHelper::Mod(a, 256), d = MathHelper::Mod(b, 256);
     const int32_t e = MathHelper::Mod(AddWrap(a, 1), 256), f = MathHelper::Mod(AddWrap(b, 1), 256);
-    const TileGrid& map = manager.Map();
-    Cell cell{c, d, &map.At(c, d), &map.At(c, f), &map.At(e, d), &map.At(e, f), 0, 0};
+    const SphericalGenerator& map = manager.SphericalGenerator();
+    Cell cell{c, d, &map.GetTile(c, d), &map.GetTile(c, f), &map.GetTile(e, d), &map.GetTile(e, f), 0, 0};
     cell.tx =
         static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(x) - 8u * static_cast<uint32_t>(a))) *
         0.125f;

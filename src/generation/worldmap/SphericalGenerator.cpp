@@ -80,7 +80,7 @@ SphericalGenerator::SphericalGenerator(int32_t seed, DebugInfo debug, std::optio
       _seed(seed),
       _debugInfo(debug),
       _calibrationSeed(calibrationSeed),
-      _tiles(std::make_unique<TileGrid>()),
+      _tiles(std::make_shared<TileGrid>()),
       _terrainSource(PaintTerrainImage) {}
 
 void SphericalGenerator::Generate() {
@@ -222,7 +222,7 @@ void SphericalGenerator::BuildMoistureField() {
 }
 
 void SphericalGenerator::LoadTiles() {
-    _tiles = std::make_unique<TileGrid>();
+    _tiles = std::make_shared<TileGrid>();
     for (int x = 0; x < 256; ++x) {
         for (int y = 0; y < 256; ++y) {
             Tile& t = _tiles->At(x, y);
