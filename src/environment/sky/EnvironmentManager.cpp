@@ -218,7 +218,7 @@ void EnvironmentManager::Init(PlayerClient& player) {
         };
     }
     _clouds = std::make_unique<CloudController>(_state, std::move(clouds));
-    _fog = std::make_unique<FogController>(*this);
+    _fog = std::make_unique<vm::FogController>(*this);
     _fog->UpdateSize(renderDistance);
 
     _sun->SetRenderDistance(renderDistance);
