@@ -191,7 +191,10 @@ TEST(Population, TheBaseBlocksOfAChunkOfNeitherWorldAreRefusedAtItsDeepLayerKeep
     biomes.fill(BiomeId::Forest);
     ColumnBuffer column({{0, 0}, static_cast<DimensionType>(2)}, heights, climate, climate, biomes);
     try {
-        world->Biomes().GetBiome(BiomeId::Forest, SubBiomeId::Default).GenerateBaseBlocks(column);
+        world->Biomes()
+            .GetBiome(BiomeId::Forest, SubBiomeId::Default)
+            .MainBiomeGenerator()
+            .GenerateBaseBlocks(world->Biomes(), column);
         ADD_FAILURE() << "a chunk of a third world got its base blocks";
     } catch (const std::invalid_argument& error) {
         EXPECT_NE(std::string(error.what()).find("Unexpected argument value"), std::string::npos);

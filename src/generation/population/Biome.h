@@ -79,14 +79,8 @@ class Biome {
     /// given back before the steps ended (it then stays unpopulated).
     bool Generate(PopulationChunk& chunk);
 
-    // The steps, exposed for tools and tests.
-    void GenerateBaseBlocks(PopulationChunk& chunk);
-    void GenerateBaseBlocksReverse(PopulationChunk& chunk);
+    /// The decoration step, exposed for tools and tests (the base terrain is the biome generator's).
     void Decorate(PopulationChunk& chunk);
-    /// The surface and under-surface cells of the biome that a column's own climate selects, in the
-    /// chunk's world; `height` does not change them.
-    BlockData GetTopBlock(const PopulationChunk& chunk, int height, int temperature, int humidity) const;
-    BlockData GetMainBlock(const PopulationChunk& chunk, int height, int temperature, int humidity) const;
 
     static std::mutex& PopulationLock();
 

@@ -7,9 +7,14 @@
 
 namespace vm::gen {
 
+class BiomeGeneratorManager;
+class PopulationChunk;
+
 /// What distinguishes one biome's terrain: its surface and under-surface cells, snow cover, and the
-/// expected number of each surface feature per chunk. One kind per biome id, each setting only its
-/// own values; made once and then only read.
+/// expected number of each surface feature per chunk, and the passes that lay a chunk's base terrain
+/// with them. One kind per biome id, each setting only its own values; made once for the process,
+/// shared by every world and then only read, so each pass is handed the world (its manager) whose
+/// noise layers and biome choice it reads.
 class BiomeGeneratorBase {
   public:
     virtual ~BiomeGeneratorBase() = default;
@@ -18,6 +23,20 @@ class BiomeGeneratorBase {
     /// Corrections of the climate a biome is chosen by; no kind changes them and nothing reads them.
     virtual float TemperatureCorrection() const { return 0.5f; }
     virtual float HumidityCorrection() const { return 0.5f; }
+    /// A new chunk's base terrain: `GenerateBaseBlocks`.
+    virtual void Generate(const BiomeGeneratorManager& manager, PopulationChunk& chunk) const;
+    /// Bedrock, stone with gravel, a rare lava cell and the stone variants, the main and top cells by
+    /// each column's own climate, air above; in the lower world then the ceiling.
+    virtual void GenerateBaseBlocks(const BiomeGeneratorManager& manager, PopulationChunk& chunk) const;
+    /// The lower world's ceiling, from the top down, written mirrored.
+    virtual void GenerateBaseBlocksReverse(const BiomeGeneratorManager& manager,
+                                           PopulationChunk& chunk) const;
+    /// The surface and under-surface cells of the biome that a column's own climate selects, in the
+    /// chunk's world; `height` does not change them.
+    virtual BlockData GetTopBlock(const BiomeGeneratorManager& manager, const PopulationChunk& chunk,
+                                  int height, int temperature, int humidity) const;
+    virtual BlockData GetMainBlock(const BiomeGeneratorManager& manager, const PopulationChunk& chunk,
+                                   int height, int temperature, int humidity) const;
 
     /// The cell at the surface of a column of this biome, and the cells between the stone and it.
     BlockData TopBlock;
