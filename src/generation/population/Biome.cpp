@@ -66,13 +66,17 @@ BiomeDecorator::BiomeDecorator(const BiomeGeneratorManager& manager, const Biome
     }
 }
 
-Biome::Biome(BiomeGeneratorManager& manager, BiomeId biome, SubBiomeId subBiome)
-    : _manager(manager),
-      _biome(biome),
-      _subBiome(subBiome),
-      _mainBiomeGenerator(&GetBiomeGenerator(biome)),
-      _subBiomeGenerator(&GetSubBiomeGenerator(subBiome)),
-      _decorator(manager, *_mainBiomeGenerator, *_subBiomeGenerator) {}
+Biome::Biome(BiomeGeneratorManager& manager) : _manager(manager) {}
+
+Biome::~Biome() = default;
+
+void Biome::Init(BiomeId biome, SubBiomeId subBiome) {
+    _biome = biome;
+    _subBiome = subBiome;
+    _mainBiomeGenerator = &GetBiomeGenerator(biome);
+    _subBiomeGenerator = &GetSubBiomeGenerator(subBiome);
+    _decorator = std::make_unique<BiomeDecorator>(_manager, *_mainBiomeGenerator, *_subBiomeGenerator);
+}
 
 WaterGenerator& Biome::Water() const {
     return _manager.GetWaterGenerator();

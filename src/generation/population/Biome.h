@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <mutex>
 
 #include "blocks/BlockData.h"
@@ -55,17 +56,22 @@ class BiomeDecorator {
 };
 
 /// Populates chunks of one pair of biome and sub-biome: base blocks, water, caves, lava, ores and surface
-/// decoration, one after another. One per pair in a world, shared by all its chunks; `Generate` runs on
+/// decoration, one after another. One per pair in a world, shared by all its chunks: the world's manager
+/// makes it for the first chunk of its pair and sets it up for that pair (`Init`). `Generate` runs on
 /// the population worker and takes one lock for all population in the process.
 class Biome {
   public:
-    Biome(BiomeGeneratorManager& manager, BiomeId biome, SubBiomeId subBiome);
+    explicit Biome(BiomeGeneratorManager& manager);
+    ~Biome();
+
+    /// Takes the pair's two generators and makes the pair's own decorator.
+    void Init(BiomeId biome, SubBiomeId subBiome);
 
     BiomeId Id() const { return _biome; }
     SubBiomeId SubId() const { return _subBiome; }
     const BiomeGeneratorBase& MainBiomeGenerator() const { return *_mainBiomeGenerator; }
     const SubBiomeGeneratorBase& SubBiomeGenerator() const { return *_subBiomeGenerator; }
-    bool IsSnowy() const { return _decorator.IsSnowy(); }
+    bool IsSnowy() const { return _decorator->IsSnowy(); }
     // The generators every biome shares, the manager's.
     WaterGenerator& Water() const;
     CaveGenerator& Cave() const;
@@ -73,7 +79,7 @@ class Biome {
     LavaGeneratorNether& NetherLava() const;
     ResourcesGenerator& Resources() const;
     /// This pair's own decorator.
-    BiomeDecorator& Decorator() { return _decorator; }
+    BiomeDecorator& Decorator() { return *_decorator; }
 
     /// Fills a new chunk whose height, climate and biome maps are set. Returns false when the chunk was
     /// given back before the steps ended (it then stays unpopulated).
@@ -86,11 +92,11 @@ class Biome {
 
   private:
     BiomeGeneratorManager& _manager;
-    BiomeId _biome;
-    SubBiomeId _subBiome;
-    const BiomeGeneratorBase* _mainBiomeGenerator;
-    const SubBiomeGeneratorBase* _subBiomeGenerator;
-    BiomeDecorator _decorator;
+    BiomeId _biome = BiomeId::Default;
+    SubBiomeId _subBiome = SubBiomeId::Default;
+    const BiomeGeneratorBase* _mainBiomeGenerator = nullptr;
+    const SubBiomeGeneratorBase* _subBiomeGenerator = nullptr;
+    std::unique_ptr<BiomeDecorator> _decorator;
 };
 
 }  // namespace vm::gen
