@@ -70,7 +70,7 @@ Biome::Biome(BiomeGeneratorManager& manager) : _manager(manager) {}
 
 Biome::~Biome() = default;
 
-void Biome::Init(BiomeId biome, SubBiomeId subBiome) {
+void Biome::Init(gen::BiomeId biome, gen::SubBiomeId subBiome) {
     _biome = biome;
     _subBiome = subBiome;
     _mainBiomeGenerator = &GetBiomeGenerator(biome);

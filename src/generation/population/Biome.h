@@ -65,10 +65,10 @@ class Biome {
     ~Biome();
 
     /// Takes the pair's two generators and makes the pair's own decorator.
-    void Init(BiomeId biome, SubBiomeId subBiome);
+    void Init(gen::BiomeId biome, gen::SubBiomeId subBiome);
 
-    BiomeId Id() const { return _biome; }
-    SubBiomeId SubId() const { return _subBiome; }
+    gen::BiomeId BiomeId() const { return _biome; }
+    gen::SubBiomeId SubBiomeId() const { return _subBiome; }
     const BiomeGeneratorBase& MainBiomeGenerator() const { return *_mainBiomeGenerator; }
     const SubBiomeGeneratorBase& SubBiomeGenerator() const { return *_subBiomeGenerator; }
     bool IsSnowy() const { return _decorator->IsSnowy(); }
@@ -92,8 +92,8 @@ class Biome {
 
   private:
     BiomeGeneratorManager& _manager;
-    BiomeId _biome = BiomeId::Default;
-    SubBiomeId _subBiome = SubBiomeId::Default;
+    gen::BiomeId _biome = gen::BiomeId::Default;
+    gen::SubBiomeId _subBiome = gen::SubBiomeId::Default;
     const BiomeGeneratorBase* _mainBiomeGenerator = nullptr;
     const SubBiomeGeneratorBase* _subBiomeGenerator = nullptr;
     std::unique_ptr<BiomeDecorator> _decorator;

@@ -112,7 +112,7 @@ void FillItems(std::array<float, kSurfaceItemCount>& counts, float unset, const 
 
 }  // namespace
 
-BiomeGeneratorBase::BiomeGeneratorBase(BiomeId biomeId, BlockData topBlock, BlockData mainBlock)
+BiomeGeneratorBase::BiomeGeneratorBase(gen::BiomeId biomeId, BlockData topBlock, BlockData mainBlock)
     : TopBlock(topBlock), MainBlock(mainBlock), _biomeId(biomeId) {
     FillItems(SurfaceItemsPerChunk, 0, kBiomeItems, biomeId);
 }
@@ -235,7 +235,7 @@ void BiomeGeneratorBase::GenerateBaseBlocksReverse(const BiomeGeneratorManager& 
     }
 }
 
-SubBiomeGeneratorBase::SubBiomeGeneratorBase(SubBiomeId subBiomeId) : _subBiomeId(subBiomeId) {
+SubBiomeGeneratorBase::SubBiomeGeneratorBase(gen::SubBiomeId subBiomeId) : _subBiomeId(subBiomeId) {
     FillItems(SurfaceItemsPerChunk, -1, kSubBiomeItems, subBiomeId);
 }
 

@@ -19,7 +19,7 @@ class BiomeGeneratorBase {
   public:
     virtual ~BiomeGeneratorBase() = default;
 
-    BiomeId Id() const { return _biomeId; }
+    gen::BiomeId BiomeId() const { return _biomeId; }
     /// Corrections of the climate a biome is chosen by; no kind changes them and nothing reads them.
     virtual float TemperatureCorrection() const { return 0.5f; }
     virtual float HumidityCorrection() const { return 0.5f; }
@@ -48,10 +48,10 @@ class BiomeGeneratorBase {
 
   protected:
     /// The kind's top and main cells and its features' counts, no snow.
-    BiomeGeneratorBase(BiomeId biomeId, BlockData topBlock, BlockData mainBlock);
+    BiomeGeneratorBase(gen::BiomeId biomeId, BlockData topBlock, BlockData mainBlock);
 
   private:
-    BiomeId _biomeId;
+    gen::BiomeId _biomeId;
 };
 
 class BiomeGeneratorDefault final : public BiomeGeneratorBase {
@@ -112,17 +112,17 @@ class SubBiomeGeneratorBase {
   public:
     virtual ~SubBiomeGeneratorBase() = default;
 
-    SubBiomeId Id() const { return _subBiomeId; }
+    gen::SubBiomeId SubBiomeId() const { return _subBiomeId; }
 
     std::array<float, kSurfaceItemCount> SurfaceItemsPerChunk{};
     std::optional<bool> IsSnowy;
 
   protected:
     /// The kind's counts over the biome's (-1 elsewhere), the snow flag unset.
-    explicit SubBiomeGeneratorBase(SubBiomeId subBiomeId);
+    explicit SubBiomeGeneratorBase(gen::SubBiomeId subBiomeId);
 
   private:
-    SubBiomeId _subBiomeId;
+    gen::SubBiomeId _subBiomeId;
 };
 
 class SubBiomeGeneratorDefault final : public SubBiomeGeneratorBase {

@@ -143,8 +143,8 @@ const VillageGenerator::VillagePattern& VillageGenerator::UsedPattern(int villag
 }
 
 BlockData VillageGenerator::GetGroundBlock(const Biome& biome) {
-    if (biome.Id() == BiomeId::Desert) return BlockDatas::SandBlock;
-    if (biome.SubId() == SubBiomeId::SnowyTaiga) return BlockDatas::SnowBlock;
+    if (biome.BiomeId() == BiomeId::Desert) return BlockDatas::SandBlock;
+    if (biome.SubBiomeId() == SubBiomeId::SnowyTaiga) return BlockDatas::SnowBlock;
     return BlockDatas::GrassBlock;
 }
 
