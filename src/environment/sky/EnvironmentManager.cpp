@@ -176,8 +176,8 @@ void EnvironmentManager::Init(PlayerClient& player) {
     GameSettings* settings = services->GameSettings();
     const int renderDistance = settings ? settings->RenderDistance() : 7;
 
-    _sun = std::make_unique<SunController>(_state, SunController::B, scene,
-                                           LoadTexture(GetStage(), "textures/sun.png"), kSunSize);
+    _sun =
+        std::make_unique<SunController>(_state, scene, LoadTexture(GetStage(), "textures/sun.png"), kSunSize);
     _moon = std::make_unique<MoonController>(_state, scene, LoadTexture(GetStage(), "textures/moon.png"),
                                              kMoonSize);
     _sky = std::make_unique<SkyController>(
