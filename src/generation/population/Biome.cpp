@@ -39,7 +39,7 @@ constexpr DecorationStep kDecorationOrder[] = {
 };
 }  // namespace
 
-std::mutex& Biome::PopulationLock() {
+std::mutex& Biome::Lock() {
     static std::mutex lock;
     return lock;
 }
@@ -93,9 +93,12 @@ LavaGeneratorNether& Biome::NetherLava() const {
 ResourcesGenerator& Biome::Resources() const {
     return _manager.GetResourcesGenerator();
 }
+VillageGenerator* Biome::Village() const {
+    return _manager.Villages();
+}
 
 bool Biome::Generate(PopulationChunk& chunk) {
-    std::lock_guard lock(PopulationLock());
+    std::lock_guard lock(Lock());
     // Every world is populated by these steps: there is no other population path to fall back on.
     _mainBiomeGenerator->Generate(_manager, chunk);
     if (_manager.WorldType() == GenerationWorldType::Endless) {
@@ -111,8 +114,7 @@ bool Biome::Generate(PopulationChunk& chunk) {
         else
             NetherLava().GenerateLava(chunk);
         if (chunk.IsGivenBack()) return false;
-        if (VillageGenerator* villages = _manager.Villages())
-            villages->GenerateVillage(chunk, *this, _manager.Noise());
+        if (VillageGenerator* villages = Village()) villages->GenerateVillage(chunk, *this, _manager.Noise());
         if (chunk.IsGivenBack()) return false;
         Resources().GenerateResources(chunk);
     }

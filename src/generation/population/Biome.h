@@ -18,6 +18,7 @@ class CaveGenerator;
 class LavaGenerator;
 class LavaGeneratorNether;
 class ResourcesGenerator;
+class VillageGenerator;
 
 /// Puts the surface features on a new chunk for one pair of biome and sub-biome, recolours shallow
 /// swamp water and, in snowy biomes, lays snow and freezes still water. The sub-biome's counts replace
@@ -78,6 +79,8 @@ class Biome {
     LavaGenerator& Lava() const;
     LavaGeneratorNether& NetherLava() const;
     ResourcesGenerator& Resources() const;
+    /// The village builder the world was made with, if any.
+    VillageGenerator* Village() const;
     /// This pair's own decorator.
     BiomeDecorator& Decorator() { return *_decorator; }
 
@@ -88,7 +91,8 @@ class Biome {
     /// The decoration step, exposed for tools and tests (the base terrain is the biome generator's).
     void Decorate(PopulationChunk& chunk);
 
-    static std::mutex& PopulationLock();
+    /// One lock for all population in the process.
+    static std::mutex& Lock();
 
   private:
     BiomeGeneratorManager& _manager;
