@@ -100,7 +100,8 @@ void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
         int32_t dataVersion = 3;
         bool endless = true;
         NoiseGenManager* noise = nullptr;
-        std::unique_ptr<SphericalGenerator> generator;
+        // The world's map generator, kept while the load works on it: the world may close meanwhile.
+        std::shared_ptr<SphericalGenerator> generator;
         int nextStep = 0;
     };
     auto load = std::make_shared<Load>();
@@ -111,6 +112,7 @@ void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
     load->dataVersion = _settings.dataVersion;
     load->endless = _settings.worldType == GenerationWorldType::Endless;
     load->noise = _noise;
+    load->generator = _noise->SphericalGeneratorPtr();
     auto install = [load](std::shared_ptr<TileGrid> tiles, int steps, const std::string& caption,
                           const std::string& line) {
         if (load->alive.expired()) return;
@@ -145,10 +147,9 @@ void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
                     [install, tiles = std::move(read.tiles), line] { install(tiles, 30, "", line); });
                 return;
             }
-            // Neither can be read: the map is made from the seed. Its modules are built here; the
-            // sampling runs a share a frame on the main thread, so the loading screen keeps moving.
-            load->generator = std::make_unique<SphericalGenerator>(
-                static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(load->seed))));
+            // Neither can be read: the world's map generator makes the map from the seed. Its modules
+            // are built here; the sampling runs a share a frame on the main thread, so the loading
+            // screen keeps moving. Nothing reads the generator's tiles before the map is ready.
             load->generator->SetTerrainSource([assets = load->source.assetsFolder](const std::string& name) {
                 return LoadTerrainImage(assets, name);
             });
@@ -164,10 +165,11 @@ void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
                             load->hooks.progress(done.steps, done.caption);
                             return false;
                         }
-                        auto tiles = std::make_shared<TileGrid>(std::move(load->generator->Tiles()));
+                        SaveManager::SerializeSphericalWorld(load->source, load->generator->Tiles(),
+                                                             load->dataVersion);
                         load->generator.reset();
-                        SaveManager::SerializeSphericalWorld(load->source, *tiles, load->dataVersion);
-                        install(std::move(tiles), done.steps, done.caption,
+                        // The tiles are the generator's own already.
+                        install(nullptr, done.steps, done.caption,
                                 "World map: a newly generated map" + skipped);
                     } catch (const std::exception& e) {
                         load->hooks.failed(e.what());
@@ -259,11 +261,11 @@ Vector3i WorldGeneration::FindSpawnColumn() const {
     const NoiseTerrainGen& terrain = _noise->Terrain();
     // Start beside the village when the map has one, else in the middle of the first period.
     int startX = 1024, startZ = 1024;
-    const TileGrid& map = _noise->Map();
+    const SphericalGenerator& map = _noise->SphericalGenerator();
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y)
-            if (map.At(x, y).VillageId == 0 && map.At(x, y).PositionInVillage.x == 0 &&
-                map.At(x, y).PositionInVillage.z == 0) {
+            if (map.GetTile(x, y).VillageId == 0 && map.GetTile(x, y).PositionInVillage.x == 0 &&
+                map.GetTile(x, y).PositionInVillage.z == 0) {
                 startX = x * 8 - 12;
                 startZ = y * 8 + 20;
                 x = y = 256;

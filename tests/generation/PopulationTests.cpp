@@ -19,6 +19,7 @@
 #include "generation/population/features/FeatureGenerators.h"
 #include "generation/population/features/PlantGenerators.h"
 #include "generation/population/features/Trees.h"
+#include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/Tile.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -190,7 +191,10 @@ TEST(Population, TheBaseBlocksOfAChunkOfNeitherWorldAreRefusedAtItsDeepLayerKeep
     biomes.fill(BiomeId::Forest);
     ColumnBuffer column({{0, 0}, static_cast<DimensionType>(2)}, heights, climate, climate, biomes);
     try {
-        world->Biomes().GetBiome(BiomeId::Forest, SubBiomeId::Default).GenerateBaseBlocks(column);
+        world->Biomes()
+            .GetBiome(BiomeId::Forest, SubBiomeId::Default)
+            .MainBiomeGenerator()
+            .GenerateBaseBlocks(world->Biomes(), column);
         ADD_FAILURE() << "a chunk of a third world got its base blocks";
     } catch (const std::invalid_argument& error) {
         EXPECT_NE(std::string(error.what()).find("Unexpected argument value"), std::string::npos);
@@ -522,12 +526,12 @@ namespace vm::gen {
 
 TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
     auto world = testing::MakeWorld(5);
-    const TileGrid& map = world->Noise().Map();
+    const SphericalGenerator& map = world->Noise().SphericalGenerator();
     // The chunks of the village: one per layout cell, found through the tiles that name their cell.
     std::map<std::pair<int, int>, Vector2i> cells;
     for (int x = 0; x < 256; x += 2)
         for (int y = 0; y < 256; y += 2) {
-            const Tile& t = map.At(x, y);  // the tile at a chunk's corner names the chunk's cell
+            const Tile& t = map.GetTile(x, y);  // the tile at a chunk's corner names the chunk's cell
             if (t.VillageId == 0)
                 cells.emplace(std::pair{t.PositionInVillage.x, t.PositionInVillage.z},
                               Vector2i{x * 8, y * 8});

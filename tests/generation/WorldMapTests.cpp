@@ -625,8 +625,8 @@ TEST(WorldMapLoading, WithoutAnyReadableMapItIsGeneratedOverSixFramesAndKept) {
     ASSERT_TRUE(stored);
     auto back = SphericalWorldSerializer::Deserialize(GZipHelper::Decompress(*stored, 8 << 20));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->At(77, 99).HeightValue, noise->Map().At(77, 99).HeightValue);
-    EXPECT_EQ(back->At(77, 99).HeightType, noise->Map().At(77, 99).HeightType);
+    EXPECT_EQ(back->At(77, 99).HeightValue, noise->SphericalGenerator().GetTile(77, 99).HeightValue);
+    EXPECT_EQ(back->At(77, 99).HeightType, noise->SphericalGenerator().GetTile(77, 99).HeightType);
     std::filesystem::remove_all(world);
     std::filesystem::remove_all(noAssets);
 }

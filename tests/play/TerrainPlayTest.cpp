@@ -23,6 +23,7 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
 #include "generation/population/BiomeGeneratorManager.h"
+#include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/Tile.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "meshing/buffers/MeshBuilder.h"
@@ -101,18 +102,18 @@ TEST(TerrainPlayTest, EveryBiomeACaveARiverTheVillageAndTheLowerWorldAreDrawn) {
         Shoot(driver, "terrain-biome-" + name, middle + glm::vec3(-22, 18, -22), middle);
     }
 
-    const gen::TileGrid& map = generation.Noise().Map();
+    const gen::SphericalGenerator& map = generation.Noise().SphericalGenerator();
     // A river: a river tile between land tiles, well inside the period.
     std::optional<Vector2i> river, village;
     for (int x = 20; x < 236 && !river; ++x)
         for (int y = 20; y < 236 && !river; ++y)
-            if (map.At(x, y).HeightType == gen::HeightType::River && !map.At(x + 3, y).IsWater() &&
-                !map.At(x - 3, y).IsWater())
+            if (map.GetTile(x, y).HeightType == gen::HeightType::River && !map.GetTile(x + 3, y).IsWater() &&
+                !map.GetTile(x - 3, y).IsWater())
                 river = Vector2i{x * 8 + 4, y * 8 + 4};
     for (int x = 0; x < 256 && !village; ++x)
         for (int y = 0; y < 256 && !village; ++y)
-            if (map.At(x, y).VillageId == 0 && map.At(x, y).PositionInVillage.x == 0 &&
-                map.At(x, y).PositionInVillage.z == 0)
+            if (map.GetTile(x, y).VillageId == 0 && map.GetTile(x, y).PositionInVillage.x == 0 &&
+                map.GetTile(x, y).PositionInVillage.z == 0)
                 village = Vector2i{x * 8, y * 8};
     ASSERT_TRUE(river);
     ASSERT_TRUE(village);

@@ -791,7 +791,7 @@ EntityId SpawnManagerBase::PickEntity(const Chunk& chunk, MobType group) {
         case gen::BiomeId::Taiga:
             // The snowy taiga of the chunk's population keeps to cold-weather animals.
             if (const gen::Biome* object = chunk.Biome();
-                object != nullptr && object->SubId() == gen::SubBiomeId::SnowyTaiga) {
+                object != nullptr && object->SubBiomeId() == gen::SubBiomeId::SnowyTaiga) {
                 kinds = {E::PolarBear, E::Chicken, E::Pig};
             } else {
                 kinds = {E::Chicken, E::Cow, E::Creeper, E::GrizzlyBear, E::Skeleton, E::Spider, E::Zombie};

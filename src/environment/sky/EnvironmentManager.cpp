@@ -176,8 +176,8 @@ void EnvironmentManager::Init(PlayerClient& player) {
     GameSettings* settings = services->GameSettings();
     const int renderDistance = settings ? settings->RenderDistance() : 7;
 
-    _sun = std::make_unique<SunController>(_state, SunController::B, scene,
-                                           LoadTexture(GetStage(), "textures/sun.png"), kSunSize);
+    _sun =
+        std::make_unique<SunController>(_state, scene, LoadTexture(GetStage(), "textures/sun.png"), kSunSize);
     _moon = std::make_unique<MoonController>(_state, scene, LoadTexture(GetStage(), "textures/moon.png"),
                                              kMoonSize);
     _sky = std::make_unique<SkyController>(
@@ -218,7 +218,7 @@ void EnvironmentManager::Init(PlayerClient& player) {
         };
     }
     _clouds = std::make_unique<CloudController>(_state, std::move(clouds));
-    _fog = std::make_unique<FogController>(*this);
+    _fog = std::make_unique<vm::FogController>(*this);
     _fog->UpdateSize(renderDistance);
 
     _sun->SetRenderDistance(renderDistance);

@@ -77,7 +77,7 @@ class EnvironmentManager final : public engine::Component {
     SunController* Sun() const { return _sun.get(); }
     MoonController* Moon() const { return _moon.get(); }
     CloudController* Clouds() const { return _clouds.get(); }
-    FogController* Fog() const { return _fog.get(); }
+    vm::FogController* FogController() const { return _fog.get(); }
     WeatherViewController* WeatherView() const { return _weatherView.get(); }
     /// The camera that draws the sky, once made.
     engine::Camera* SkyCamera() const;
@@ -116,7 +116,7 @@ class EnvironmentManager final : public engine::Component {
     std::unique_ptr<SunController> _sun;
     std::unique_ptr<MoonController> _moon;
     std::unique_ptr<CloudController> _clouds;
-    std::unique_ptr<FogController> _fog;
+    std::unique_ptr<vm::FogController> _fog;
     std::unique_ptr<WeatherViewController> _weatherView;
     std::shared_ptr<engine::Material> _cloudMaterial;
     engine::ObjectId _skyCameraObject;

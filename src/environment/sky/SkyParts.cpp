@@ -233,10 +233,9 @@ void SkyController::UpdateStarRenderable() {
 
 // ---- Sun and moon ----
 
-CelestialBodyController::CelestialBodyController(const EnvironmentState& state, float phase,
-                                                 engine::RenderScene* scene,
+CelestialBodyController::CelestialBodyController(const EnvironmentState& state, engine::RenderScene* scene,
                                                  std::shared_ptr<engine::Texture> picture, float size)
-    : _state(state), _phase(phase), _size(size) {
+    : _state(state), _size(size) {
     if (scene && picture) {
         _material =
             SkyMaterial(std::move(picture), engine::BlendMode::Transparent, engine::kQueueBackground + 1);
@@ -269,8 +268,14 @@ void CelestialBodyController::Processed(std::int64_t dayTick) {
     Reposition();
 }
 
-void CelestialBodyController::Calculate(float time) {
-    _angle = K * time + _phase;
+void SunController::Calculate(float time) {
+    _angle = K * time + B;
+    _dx = std::cos(_angle) * _distance;
+    _dy = std::sin(_angle) * _distance;
+}
+
+void MoonController::Calculate(float time) {
+    _angle = K * time + B;
     _dx = std::cos(_angle) * _distance;
     _dy = std::sin(_angle) * _distance;
 }
@@ -320,9 +325,9 @@ std::shared_ptr<engine::Texture> GlowTexture() {
 
 }  // namespace
 
-SunController::SunController(const EnvironmentState& state, float phase, engine::RenderScene* scene,
+SunController::SunController(const EnvironmentState& state, engine::RenderScene* scene,
                              std::shared_ptr<engine::Texture> picture, float size)
-    : CelestialBodyController(state, phase, scene, std::move(picture), size) {
+    : CelestialBodyController(state, scene, std::move(picture), size) {
     if (!scene || !_renderable) return;
     _glowMaterial = SkyMaterial(GlowTexture(), engine::BlendMode::Additive, engine::kQueueBackground + 1);
     _glow = std::make_unique<engine::Renderable>(*scene);

@@ -115,9 +115,8 @@ class CelestialBodyController {
     static constexpr float K = 0.0002617994f;  // radians a tick
     static constexpr float kInitialDistance = 56;
 
-    /// `phase` is the angle at tick 0: 0 for the sun, pi for the moon. `size` is the picture's width in
-    /// blocks at the body's distance.
-    CelestialBodyController(const EnvironmentState& state, float phase, engine::RenderScene* scene = nullptr,
+    /// `size` is the picture's width in blocks at the body's distance.
+    CelestialBodyController(const EnvironmentState& state, engine::RenderScene* scene = nullptr,
                             std::shared_ptr<engine::Texture> picture = nullptr, float size = 0);
     virtual ~CelestialBodyController();
 
@@ -143,15 +142,15 @@ class CelestialBodyController {
     engine::Color GetColor() const { return _color; }
 
   protected:
-    /// The body's angle at `time` (a day tick) and its offset from the player on its circle.
-    void Calculate(float time);
+    /// The body's angle at `time` (a day tick) and its offset from the player on its circle; each body
+    /// has its own angle at tick 0, and a body of neither kind stays where it is.
+    virtual void Calculate(float /*time*/) {}
     void Reposition();
     /// The body was placed (world matrix) or shown and hidden; a sun moves its glow along.
     virtual void Placed(const glm::mat4& /*matrix*/) {}
     virtual void Shown(bool /*visible*/) {}
 
     const EnvironmentState& _state;
-    float _phase;
     float _distance = kInitialDistance;
     float _angle = 0;
     float _dx = 0;
@@ -174,7 +173,7 @@ class SunController final : public CelestialBodyController {
     static inline const engine::Color _sunrise{1, 225 / 255.0f, 0, 1};
     static inline const engine::Color _sunset{1, 225 / 255.0f, 0, 1};
 
-    SunController(const EnvironmentState& state, float phase, engine::RenderScene* scene = nullptr,
+    SunController(const EnvironmentState& state, engine::RenderScene* scene = nullptr,
                   std::shared_ptr<engine::Texture> picture = nullptr, float size = 0);
     ~SunController() override;
 
@@ -186,6 +185,7 @@ class SunController final : public CelestialBodyController {
     float GlowStrength() const { return _glowStrength; }
 
   protected:
+    void Calculate(float time) override;
     void Placed(const glm::mat4& matrix) override;
     void Shown(bool visible) override;
 
@@ -204,7 +204,10 @@ class MoonController final : public CelestialBodyController {
 
     MoonController(const EnvironmentState& state, engine::RenderScene* scene = nullptr,
                    std::shared_ptr<engine::Texture> picture = nullptr, float size = 0)
-        : CelestialBodyController(state, B, scene, std::move(picture), size) {}
+        : CelestialBodyController(state, scene, std::move(picture), size) {}
+
+  protected:
+    void Calculate(float time) override;
 };
 
 }  // namespace vm

@@ -113,7 +113,7 @@ SoundManager::SoundManager(engine::Audio& audio, SoundBank bank, GameSettings* s
     _entities = list("entities");
     for (const auto& [kindName, hurtClip] : bank.Hurt) {
         EntityId kind{};
-        if (ParseName(kindName, kind)) _entityHurtSounds.push_back(EntityHurtSound{kind, hurtClip});
+        if (ParseName(kindName, kind)) EntityHurtSound.push_back(vm::EntityHurtSound{kind, hurtClip});
     }
     if (_settings) {
         _volumeChanged = _settings->OnVolumeChange.Subscribe(
@@ -388,9 +388,10 @@ void SoundManager::PlayEntity(EntityId entityId) {
 }
 
 std::shared_ptr<const engine::AudioClip> SoundManager::GetEntityHurtClip(EntityId entityId) {
-    auto found = std::find_if(_entityHurtSounds.begin(), _entityHurtSounds.end(),
-                              [entityId](const EntityHurtSound& sound) { return sound.Kind == entityId; });
-    return found == _entityHurtSounds.end() || found->Clip.empty() ? nullptr : _audio.Clip(found->Clip);
+    auto found =
+        std::find_if(EntityHurtSound.begin(), EntityHurtSound.end(),
+                     [entityId](const vm::EntityHurtSound& sound) { return sound.Kind == entityId; });
+    return found == EntityHurtSound.end() || found->Clip.empty() ? nullptr : _audio.Clip(found->Clip);
 }
 
 }  // namespace vm

@@ -39,6 +39,12 @@ struct SoundBank {
     const std::vector<std::string>* List(std::string_view name) const;
 };
 
+/// A creature kind and the clip it cries out when hurt.
+struct EntityHurtSound {
+    EntityId Kind = EntityId::NotSet;
+    std::string Clip;
+};
+
 /// Plays every flat (not positional) sound of the game by slot: the interface's click, the player's
 /// steps, digging, building and the other one-shot sounds, weather, rewards. A clip never overlaps
 /// itself: a repeat while it still sounds is dropped, and each non-looping clip has one voice, made on
@@ -113,12 +119,6 @@ class SoundManager final : public engine::Component {
     /// The hurt clip of a creature kind: the first record of that kind, or none.
     std::shared_ptr<const engine::AudioClip> GetEntityHurtClip(EntityId entityId);
 
-    /// A creature kind and the clip it cries out when hurt.
-    struct EntityHurtSound {
-        EntityId Kind = EntityId::NotSet;
-        std::string Clip;
-    };
-
     /// Plays a clip by name; answers its length in seconds, 0 when nothing can play (volume 0, no clip).
     /// A non-looping clip that still sounds is not started again, and the answer is still its length.
     float PlayAudioClip(std::string_view clip, bool isLoop = false, float volume = 1, float pitch = 1);
@@ -166,7 +166,7 @@ class SoundManager final : public engine::Component {
     std::vector<std::string> _grassDig, _gravelDig, _sandDig, _snowDig, _stoneDig;
     std::vector<std::string> _woodDig, _leavesDig, _glassDig, _iceDig, _woolDig;
     std::vector<std::string> _hit, _entities;
-    std::vector<EntityHurtSound> _entityHurtSounds;
+    std::vector<vm::EntityHurtSound> EntityHurtSound;  // the hurt cries by creature kind
     GameSettings* _settings;
     std::vector<AudioStruct> _sources;
     std::optional<engine::RoutineHandle> _digTask;

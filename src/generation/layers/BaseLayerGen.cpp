@@ -7,6 +7,7 @@
 #include "core/math/MathHelper.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/SeededSimplex.h"
+#include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/Tile.h"
 
 namespace vm::gen {
@@ -55,7 +56,7 @@ float BaseLayerGen::ConvertNoiseToVal01(float noise, float min, float max) {
 }
 
 const Tile& BaseLayerGen::GetTile(int32_t x, int32_t z) const {
-    return Generators->Map().At(TileIndex(x), TileIndex(z));
+    return Generators->SphericalGenerator().GetTile(TileIndex(x), TileIndex(z));
 }
 
 float BaseLayerGen::GetSphericalGeneratorValue(const Tile& tile, TerrainValueType type) {
@@ -79,21 +80,21 @@ float BaseLayerGen::GetSphericalGeneratorValue(const Tile& tile, TerrainValueTyp
 
 float BaseLayerGen::GetInterpolatedValue(const Tile& t00, const Tile& t01, const Tile& t10, const Tile& t11,
                                          float tx, float tz, TerrainValueType type,
-                                         LayerInterpolation interpolation) {
+                                         InterpolationType interpolation) {
     const float q00 = GetSphericalGeneratorValue(t00, type), q01 = GetSphericalGeneratorValue(t01, type);
     const float q10 = GetSphericalGeneratorValue(t10, type), q11 = GetSphericalGeneratorValue(t11, type);
     switch (interpolation) {
-        case LayerInterpolation::Linear:
-        case LayerInterpolation::Heuristic:
+        case InterpolationType::Linear:
+        case InterpolationType::Heuristic:
             return Lerp01(Lerp01(q00, q10, tx), Lerp01(q01, q11, tx), tz);
-        case LayerInterpolation::Parabolic: {
+        case InterpolationType::Parabolic: {
             const float row0 =
                 std::fabs(q00 - q10) < 0.001f ? Lerp01(q00, q10, tx) : ParabolicLerp(q00, q10, tx);
             const float row1 =
                 std::fabs(q01 - q11) < 0.001f ? Lerp01(q01, q11, tx) : ParabolicLerp(q01, q11, tx);
             return ParabolicLerp(row0, row1, tz);
         }
-        case LayerInterpolation::Min:
+        case InterpolationType::Min:
             return std::fmin(std::fmin(q00, q01), std::fmin(q10, q11));
     }
     throw std::out_of_range("interpolationType");
@@ -110,8 +111,8 @@ Cell FindCell(const BaseLayerGen& layer, const NoiseGenManager& manager, int32_t
     const int32_t a = MathHelper::Floor(x * 0.125f), b = MathHelper::Floor(z * 0.125f);
     const int32_t c = MathHelper::Mod(a, 256), d = MathHelper::Mod(b, 256);
     const int32_t e = MathHelper::Mod(AddWrap(a, 1), 256), f = MathHelper::Mod(AddWrap(b, 1), 256);
-    const TileGrid& map = manager.Map();
-    Cell cell{c, d, &map.At(c, d), &map.At(c, f), &map.At(e, d), &map.At(e, f), 0, 0};
+    const SphericalGenerator& map = manager.SphericalGenerator();
+    Cell cell{c, d, &map.GetTile(c, d), &map.GetTile(c, f), &map.GetTile(e, d), &map.GetTile(e, f), 0, 0};
     cell.tx =
         static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(x) - 8u * static_cast<uint32_t>(a))) *
         0.125f;
@@ -123,7 +124,7 @@ Cell FindCell(const BaseLayerGen& layer, const NoiseGenManager& manager, int32_t
 }  // namespace
 
 float BaseLayerGen::GetInterpolatedSourceValue(int32_t x, int32_t z, TerrainValueType type,
-                                               LayerInterpolation interpolation) const {
+                                               InterpolationType interpolation) const {
     const Cell c = FindCell(*this, *Generators, x, z);
     return GetInterpolatedValue(*c.t00, *c.t01, *c.t10, *c.t11, c.tx, c.tz, type, interpolation);
 }
@@ -184,14 +185,14 @@ float BaseLayerGen::GetInterpolatedHeightHeuristic(int32_t x, int32_t z) const {
 }
 
 int32_t BaseLayerGen::GetInterpolatedValue(int32_t x, int32_t z, TerrainValueType type,
-                                           LayerInterpolation interpolation) const {
+                                           InterpolationType interpolation) const {
     float value;
-    if (type == TerrainValueType::Height && interpolation == LayerInterpolation::Heuristic)
+    if (type == TerrainValueType::Height && interpolation == InterpolationType::Heuristic)
         value = GetInterpolatedHeightHeuristic2(x, z, TerrainValueType::Height);
     else
         value = GetInterpolatedSourceValue(
             x, z, type,
-            interpolation == LayerInterpolation::Heuristic ? LayerInterpolation::Linear : interpolation);
+            interpolation == InterpolationType::Heuristic ? InterpolationType::Linear : interpolation);
     return ConvertNoiseToVal01(value, MinValue, MaxValue);
 }
 

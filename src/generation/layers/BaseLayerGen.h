@@ -22,7 +22,7 @@ enum class TerrainValueType : int32_t {
 };
 /// How tile values are blended between the four tiles around a column. (The module chains of the
 /// noise library have an interpolation enumeration of their own.)
-enum class LayerInterpolation : int32_t { Linear = 0, Parabolic = 1, Min = 2, Heuristic = 3 };
+enum class InterpolationType : int32_t { Linear = 0, Parabolic = 1, Min = 2, Heuristic = 3 };
 
 /// A noise layer: answers, for any block position, one kind of question that population asks, as a pure
 /// function of the coordinates, the world seed and the world map. Immutable after construction, so
@@ -49,9 +49,9 @@ class BaseLayerGen {
     static float GetSphericalGeneratorValue(const Tile& tile, TerrainValueType type);
     static float GetInterpolatedValue(const Tile& t00, const Tile& t01, const Tile& t10, const Tile& t11,
                                       float tx, float tz, TerrainValueType type,
-                                      LayerInterpolation interpolation);
+                                      InterpolationType interpolation);
     float GetInterpolatedSourceValue(int32_t x, int32_t z, TerrainValueType type,
-                                     LayerInterpolation interpolation) const;
+                                     InterpolationType interpolation) const;
     /// The surface-shaping interpolation; `Height` gives the ground, other types the water surface,
     /// which is -2147483648 where no river tile is near.
     float GetInterpolatedHeightHeuristic2(int32_t x, int32_t z, TerrainValueType type) const;
@@ -59,7 +59,7 @@ class BaseLayerGen {
     /// 0.05 and a curve that reaches the far height two thirds of the way. Nothing samples it.
     float GetInterpolatedHeightHeuristic(int32_t x, int32_t z) const;
     int32_t GetInterpolatedValue(int32_t x, int32_t z, TerrainValueType type,
-                                 LayerInterpolation interpolation) const;
+                                 InterpolationType interpolation) const;
 
     static float Lerp(float a, float b, float t, float scale);
     static float ParabolicLerp(float y0, float y1, float t);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/math/MathHelper.h"
+#include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/Tile.h"
 
 namespace vm::gen {
@@ -33,6 +34,7 @@ void NoiseGenManager::InitGeneratorsV1() {
     _water = std::make_unique<NoiseWaterGen>(this, _seed32, 0, 0, 0, 0, 0.01f);
     _cave = std::make_unique<NoiseCaveGen>(this, _seed32, 0, 0, 200, 0, 0.01f);
     _decoration = std::make_unique<NoiseDecorationGen>(this, _seed32, 0, 0, 0, 0, 0.1f);
+    _sphericalGenerator = std::make_shared<gen::SphericalGenerator>(_seed32);
 }
 
 NoiseGenManager::~NoiseGenManager() = default;
@@ -51,9 +53,10 @@ void NoiseGenManager::InitNoiseParameters(float min, float max, int32_t& offsetX
     offsetZ = _rnd.Next(0, n);
 }
 
-void NoiseGenManager::SetMap(std::shared_ptr<const TileGrid> map) {
-    if (_map) throw std::logic_error("The world map is installed once");
-    _map = std::move(map);
+void NoiseGenManager::SetMap(std::shared_ptr<TileGrid> loaded) {
+    if (_mapReady) throw std::logic_error("The world map is installed once");
+    if (loaded) _sphericalGenerator->SetTiles(std::move(loaded));
+    _mapReady = true;
 }
 
 }  // namespace vm::gen

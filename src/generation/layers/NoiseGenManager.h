@@ -7,11 +7,13 @@
 
 namespace vm::gen {
 
+class SphericalGenerator;
 class TileGrid;
 
-/// The noise layers of one world and its world map. Built once when a world opens, from the low 32
-/// bits of the world seed; the layers never change afterwards. The map is installed once, before any
-/// chunk is made (the pre-generation event orders that), and only read afterwards, from any thread.
+/// The noise layers of one world and its world map generator. Built once when a world opens, from the
+/// low 32 bits of the world seed; the layers never change afterwards. The generator holds the world
+/// map: it is loaded or made once, before any chunk is made (the pre-generation event orders that),
+/// and only read afterwards, from any thread.
 class NoiseGenManager {
   public:
     NoiseGenManager(int32_t dataVersion, int64_t seed, bool flatOrEditor = false);
@@ -30,18 +32,21 @@ class NoiseGenManager {
     int32_t Seed32() const { return _seed32; }
     bool IsFlatOrEditor() const { return _flatOrEditor; }
 
-    /// Installs the loaded or generated world map. Throws when a map is already installed.
-    void SetMap(std::shared_ptr<const TileGrid> map);
-    bool HasMap() const { return _map != nullptr; }
-    /// The world map; valid once installed.
-    const TileGrid& Map() const { return *_map; }
-    std::shared_ptr<const TileGrid> MapPtr() const { return _map; }
+    /// The world map generator of this world; its tiles are the world map once `HasMap`.
+    gen::SphericalGenerator& SphericalGenerator() { return *_sphericalGenerator; }
+    const gen::SphericalGenerator& SphericalGenerator() const { return *_sphericalGenerator; }
+    /// The same generator, for a map load that keeps it while it works.
+    std::shared_ptr<gen::SphericalGenerator> SphericalGeneratorPtr() const { return _sphericalGenerator; }
 
-    /// The random source that drew the layer parameters, as the map generator continues it.
-    SeededRandom& Random() { return _rnd; }
+    /// Marks the world map ready. A loaded or uniform map is handed in and put into the generator; a
+    /// map the generator made itself is already there (nothing is handed in). Throws when the map is
+    /// already ready.
+    void SetMap(std::shared_ptr<TileGrid> loaded);
+    bool HasMap() const { return _mapReady; }
 
   private:
-    /// Draws the random source and builds the eight layers from the low 32 bits of the seed.
+    /// Draws the random source, builds the eight layers from the low 32 bits of the seed, then the map
+    /// generator.
     void InitGeneratorsV1();
     /// Three draws: a scale in [min, max], then two offsets below the scale's reciprocal.
     void InitNoiseParameters(float min, float max, int32_t& offsetX, int32_t& offsetZ, float& scale);
@@ -66,7 +71,8 @@ class NoiseGenManager {
     std::unique_ptr<NoiseWaterGen> _water;
     std::unique_ptr<NoiseCaveGen> _cave;
     std::unique_ptr<NoiseDecorationGen> _decoration;
-    std::shared_ptr<const TileGrid> _map;
+    std::shared_ptr<gen::SphericalGenerator> _sphericalGenerator;
+    bool _mapReady = false;
 };
 
 }  // namespace vm::gen

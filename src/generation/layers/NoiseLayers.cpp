@@ -52,12 +52,12 @@ bool NoiseTerrainGen::IsVillage(Vector2i c) const {
 
 int32_t NoiseTemperatureGen::GetTemperature(int32_t x, int32_t z) const {
     return ConvertNoiseToVal01(
-        GetInterpolatedSourceValue(x, z, TerrainValueType::Temperature, LayerInterpolation::Linear), 0, 100);
+        GetInterpolatedSourceValue(x, z, TerrainValueType::Temperature, InterpolationType::Linear), 0, 100);
 }
 
 int32_t NoiseHumidityGen::GetHumidity(int32_t x, int32_t z) const {
     return ConvertNoiseToVal01(
-        GetInterpolatedSourceValue(x, z, TerrainValueType::Humidity, LayerInterpolation::Linear), 0, 100);
+        GetInterpolatedSourceValue(x, z, TerrainValueType::Humidity, InterpolationType::Linear), 0, 100);
 }
 
 int32_t NoiseCaveGen::GetDirtDepth(int32_t x, int32_t z) const {

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "blocks/BlockDatas.h"
-#include "core/math/MathHelper.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/BiomeKinds.h"
@@ -40,7 +39,7 @@ constexpr DecorationStep kDecorationOrder[] = {
 };
 }  // namespace
 
-std::mutex& Biome::PopulationLock() {
+std::mutex& Biome::Lock() {
     static std::mutex lock;
     return lock;
 }
@@ -67,13 +66,17 @@ BiomeDecorator::BiomeDecorator(const BiomeGeneratorManager& manager, const Biome
     }
 }
 
-Biome::Biome(BiomeGeneratorManager& manager, BiomeId biome, SubBiomeId subBiome)
-    : _manager(manager),
-      _biome(biome),
-      _subBiome(subBiome),
-      _mainBiomeGenerator(&GetBiomeGenerator(biome)),
-      _subBiomeGenerator(&GetSubBiomeGenerator(subBiome)),
-      _decorator(manager, *_mainBiomeGenerator, *_subBiomeGenerator) {}
+Biome::Biome(BiomeGeneratorManager& manager) : _manager(manager) {}
+
+Biome::~Biome() = default;
+
+void Biome::Init(gen::BiomeId biome, gen::SubBiomeId subBiome) {
+    _biome = biome;
+    _subBiome = subBiome;
+    _mainBiomeGenerator = &GetBiomeGenerator(biome);
+    _subBiomeGenerator = &GetSubBiomeGenerator(subBiome);
+    _decorator = std::make_unique<BiomeDecorator>(_manager, *_mainBiomeGenerator, *_subBiomeGenerator);
+}
 
 WaterGenerator& Biome::Water() const {
     return _manager.GetWaterGenerator();
@@ -90,11 +93,14 @@ LavaGeneratorNether& Biome::NetherLava() const {
 ResourcesGenerator& Biome::Resources() const {
     return _manager.GetResourcesGenerator();
 }
+VillageGenerator* Biome::Village() const {
+    return _manager.Villages();
+}
 
 bool Biome::Generate(PopulationChunk& chunk) {
-    std::lock_guard lock(PopulationLock());
+    std::lock_guard lock(Lock());
     // Every world is populated by these steps: there is no other population path to fall back on.
-    GenerateBaseBlocks(chunk);
+    _mainBiomeGenerator->Generate(_manager, chunk);
     if (_manager.WorldType() == GenerationWorldType::Endless) {
         const bool upper = chunk.Dimension() == DimensionType::Upper;
         if (chunk.IsGivenBack()) return false;
@@ -108,123 +114,13 @@ bool Biome::Generate(PopulationChunk& chunk) {
         else
             NetherLava().GenerateLava(chunk);
         if (chunk.IsGivenBack()) return false;
-        if (VillageGenerator* villages = _manager.Villages())
-            villages->GenerateVillage(chunk, *this, _manager.Noise());
+        if (VillageGenerator* villages = Village()) villages->GenerateVillage(chunk, *this, _manager.Noise());
         if (chunk.IsGivenBack()) return false;
         Resources().GenerateResources(chunk);
     }
     if (chunk.IsGivenBack()) return false;
     Decorate(chunk);
     return true;
-}
-
-BlockData Biome::GetTopBlock(const PopulationChunk& chunk, int, int temperature, int humidity) const {
-    return _manager.GetBlockIdByHeight(chunk.Dimension(), temperature, humidity).TopBlock;
-}
-
-BlockData Biome::GetMainBlock(const PopulationChunk& chunk, int, int temperature, int humidity) const {
-    return _manager.GetBlockIdByHeight(chunk.Dimension(), temperature, humidity).MainBlock;
-}
-
-void Biome::GenerateBaseBlocks(PopulationChunk& chunk) {
-    using namespace BlockDatas;
-    const NoiseGenManager& noise = _manager.Noise();
-    const bool flat = _manager.WorldType() != GenerationWorldType::Endless;
-    const bool editor = _manager.WorldType() == GenerationWorldType::Editor;
-    const bool upper = chunk.Dimension() == DimensionType::Upper;
-    const Chunk2i pos = chunk.WorldPos();
-    bool lavaPlaced = false;
-    for (int x = 0; x < 16; ++x) {
-        for (int z = 0; z < 16; ++z) {
-            const int wx = pos.Pos.x + x, wz = pos.Pos.z + z;
-            const int h = chunk.GetHeight(x, z);
-            const int d = noise.Cave().GetDirtDepth(wx, wz);
-            const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
-            const int t = chunk.Temperature(x, z), u = chunk.Humidity(x, z);
-            for (int y = 0; y < 128; ++y) {
-                BlockData cell;
-                if (y <= b) {
-                    cell = BedrockBlock;
-                } else if (editor) {
-                    cell = y == 4   ? BlockData(ItemId::Grass_Block, 0)
-                           : y == 3 ? BlockData(ItemId::Dirt, 0)
-                           : y == 2 ? BlockData(ItemId::Stone, 0)
-                                    : AirBlock;
-                } else if (y > h) {
-                    chunk.SetBlock(x, y, z, AirBlock);
-                    break;
-                } else if (y >= h - d) {
-                    cell = y == h ? GetTopBlock(chunk, y, t, u) : GetMainBlock(chunk, y, t, u);
-                } else {
-                    const float c1 = _manager.LocalDecorationChance(x, y, z);
-                    if (!lavaPlaced && y < 30) {
-                        const float c2 = noise.Decoration().GetDecorationChance(wx, y, wz);
-                        if (c2 > 0.2f && c2 < 0.202f) {
-                            chunk.SetBlock(x, y, z, BlockData(ItemId::Flowing_Lava, 0));
-                            lavaPlaced = true;
-                            continue;
-                        }
-                    }
-                    if (c1 >= 0.6f && c1 < 0.7f) {
-                        cell = GravelBlock;
-                    } else if (upper) {
-                        const int i = std::clamp(MathHelper::Floor((c1 - 0.7f) / 0.075f), 0, 3);
-                        cell = BlockData(ItemId::Stone, BiomeGeneratorBase::_granites[i]);
-                    } else if (chunk.Dimension() == DimensionType::Nether) {
-                        cell = Netherrack;
-                    } else {
-                        // A chunk of neither world: what is written so far stays.
-                        throw std::invalid_argument(
-                            "Unexpected argument value (Parameter 'chunk.DimensionType')");
-                    }
-                }
-                chunk.SetBlock(x, y, z, cell);
-            }
-        }
-    }
-    if (!upper) GenerateBaseBlocksReverse(chunk);
-}
-
-void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
-    using namespace BlockDatas;
-    const NoiseGenManager& noise = _manager.Noise();
-    const bool flat = _manager.WorldType() != GenerationWorldType::Endless;
-    const Chunk2i pos = chunk.WorldPos();
-    bool lavaPlaced = false;
-    for (int x = 0; x < 16; ++x) {
-        for (int z = 0; z < 16; ++z) {
-            const int wx = pos.Pos.x + x, wz = pos.Pos.z + z;
-            const int hr = chunk.GetHeight(x, z, true);
-            const int d = noise.Cave().GetDirtDepth(wx, wz);
-            // The ceiling's bedrock is as thick as the floor's: one cell over the lowest in flat worlds.
-            const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
-            const int temperature = chunk.Temperature(x, z), humidity = chunk.Humidity(x, z);
-            for (int y = 0; y < 127; ++y) {
-                const int t = 126 - y;
-                BlockData cell;
-                if (y <= b) {
-                    cell = BedrockBlock;
-                } else if (t < hr) {
-                    break;
-                } else if (y < hr + d) {
-                    cell = y == hr ? GetTopBlock(chunk, t, temperature, humidity)
-                                   : GetMainBlock(chunk, t, temperature, humidity);
-                } else {
-                    const float c1 = _manager.LocalDecorationChance(x, t, z);
-                    const float c2 = noise.Decoration().GetDecorationChance(wx, t, wz);
-                    if (y < 30 && c2 > 0.2f && c2 < 0.202f && !lavaPlaced) {
-                        cell = BlockData(ItemId::Flowing_Lava, 0);
-                        lavaPlaced = true;
-                    } else if (c1 >= 0.6f && c1 < 0.7f) {
-                        cell = GravelBlock;
-                    } else {
-                        cell = Netherrack;
-                    }
-                }
-                chunk.SetBlock(x, t, z, cell, true);
-            }
-        }
-    }
 }
 
 void Biome::Decorate(PopulationChunk& chunk) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <mutex>
 
 #include "blocks/BlockData.h"
@@ -17,6 +18,7 @@ class CaveGenerator;
 class LavaGenerator;
 class LavaGeneratorNether;
 class ResourcesGenerator;
+class VillageGenerator;
 
 /// Puts the surface features on a new chunk for one pair of biome and sub-biome, recolours shallow
 /// swamp water and, in snowy biomes, lays snow and freezes still water. The sub-biome's counts replace
@@ -55,48 +57,50 @@ class BiomeDecorator {
 };
 
 /// Populates chunks of one pair of biome and sub-biome: base blocks, water, caves, lava, ores and surface
-/// decoration, one after another. One per pair in a world, shared by all its chunks; `Generate` runs on
+/// decoration, one after another. One per pair in a world, shared by all its chunks: the world's manager
+/// makes it for the first chunk of its pair and sets it up for that pair (`Init`). `Generate` runs on
 /// the population worker and takes one lock for all population in the process.
 class Biome {
   public:
-    Biome(BiomeGeneratorManager& manager, BiomeId biome, SubBiomeId subBiome);
+    explicit Biome(BiomeGeneratorManager& manager);
+    ~Biome();
 
-    BiomeId Id() const { return _biome; }
-    SubBiomeId SubId() const { return _subBiome; }
+    /// Takes the pair's two generators and makes the pair's own decorator.
+    void Init(gen::BiomeId biome, gen::SubBiomeId subBiome);
+
+    gen::BiomeId BiomeId() const { return _biome; }
+    gen::SubBiomeId SubBiomeId() const { return _subBiome; }
     const BiomeGeneratorBase& MainBiomeGenerator() const { return *_mainBiomeGenerator; }
     const SubBiomeGeneratorBase& SubBiomeGenerator() const { return *_subBiomeGenerator; }
-    bool IsSnowy() const { return _decorator.IsSnowy(); }
+    bool IsSnowy() const { return _decorator->IsSnowy(); }
     // The generators every biome shares, the manager's.
     WaterGenerator& Water() const;
     CaveGenerator& Cave() const;
     LavaGenerator& Lava() const;
     LavaGeneratorNether& NetherLava() const;
     ResourcesGenerator& Resources() const;
+    /// The village builder the world was made with, if any.
+    VillageGenerator* Village() const;
     /// This pair's own decorator.
-    BiomeDecorator& Decorator() { return _decorator; }
+    BiomeDecorator& Decorator() { return *_decorator; }
 
     /// Fills a new chunk whose height, climate and biome maps are set. Returns false when the chunk was
     /// given back before the steps ended (it then stays unpopulated).
     bool Generate(PopulationChunk& chunk);
 
-    // The steps, exposed for tools and tests.
-    void GenerateBaseBlocks(PopulationChunk& chunk);
-    void GenerateBaseBlocksReverse(PopulationChunk& chunk);
+    /// The decoration step, exposed for tools and tests (the base terrain is the biome generator's).
     void Decorate(PopulationChunk& chunk);
-    /// The surface and under-surface cells of the biome that a column's own climate selects, in the
-    /// chunk's world; `height` does not change them.
-    BlockData GetTopBlock(const PopulationChunk& chunk, int height, int temperature, int humidity) const;
-    BlockData GetMainBlock(const PopulationChunk& chunk, int height, int temperature, int humidity) const;
 
-    static std::mutex& PopulationLock();
+    /// One lock for all population in the process.
+    static std::mutex& Lock();
 
   private:
     BiomeGeneratorManager& _manager;
-    BiomeId _biome;
-    SubBiomeId _subBiome;
-    const BiomeGeneratorBase* _mainBiomeGenerator;
-    const SubBiomeGeneratorBase* _subBiomeGenerator;
-    BiomeDecorator _decorator;
+    gen::BiomeId _biome = gen::BiomeId::Default;
+    gen::SubBiomeId _subBiome = gen::SubBiomeId::Default;
+    const BiomeGeneratorBase* _mainBiomeGenerator = nullptr;
+    const SubBiomeGeneratorBase* _subBiomeGenerator = nullptr;
+    std::unique_ptr<BiomeDecorator> _decorator;
 };
 
 }  // namespace vm::gen

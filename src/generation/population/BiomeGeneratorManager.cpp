@@ -42,7 +42,10 @@ Biome& BiomeGeneratorManager::GetBiome(BiomeId biome, SubBiomeId subBiome) {
     const int key = static_cast<int>(biome) * kSubBiomeIdCount + static_cast<int>(subBiome);
     std::lock_guard lock(_biomesLock);
     auto& slot = _biomes.at(static_cast<size_t>(key));
-    if (!slot) slot = std::make_unique<Biome>(*this, biome, subBiome);
+    if (!slot) {
+        slot = std::make_unique<Biome>(*this);
+        slot->Init(biome, subBiome);
+    }
     return *slot;
 }
 

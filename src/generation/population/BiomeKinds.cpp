@@ -1,9 +1,14 @@
 #include "generation/population/BiomeKinds.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include "blocks/BlockDatas.h"
+#include "core/math/MathHelper.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/PopulationChunk.h"
 
 namespace vm::gen {
 
@@ -107,12 +112,130 @@ void FillItems(std::array<float, kSurfaceItemCount>& counts, float unset, const 
 
 }  // namespace
 
-BiomeGeneratorBase::BiomeGeneratorBase(BiomeId biomeId, BlockData topBlock, BlockData mainBlock)
+BiomeGeneratorBase::BiomeGeneratorBase(gen::BiomeId biomeId, BlockData topBlock, BlockData mainBlock)
     : TopBlock(topBlock), MainBlock(mainBlock), _biomeId(biomeId) {
     FillItems(SurfaceItemsPerChunk, 0, kBiomeItems, biomeId);
 }
 
-SubBiomeGeneratorBase::SubBiomeGeneratorBase(SubBiomeId subBiomeId) : _subBiomeId(subBiomeId) {
+void BiomeGeneratorBase::Generate(const BiomeGeneratorManager& manager, PopulationChunk& chunk) const {
+    GenerateBaseBlocks(manager, chunk);
+}
+
+BlockData BiomeGeneratorBase::GetTopBlock(const BiomeGeneratorManager& manager, const PopulationChunk& chunk,
+                                          int, int temperature, int humidity) const {
+    return manager.GetBlockIdByHeight(chunk.Dimension(), temperature, humidity).TopBlock;
+}
+
+BlockData BiomeGeneratorBase::GetMainBlock(const BiomeGeneratorManager& manager, const PopulationChunk& chunk,
+                                           int, int temperature, int humidity) const {
+    return manager.GetBlockIdByHeight(chunk.Dimension(), temperature, humidity).MainBlock;
+}
+
+void BiomeGeneratorBase::GenerateBaseBlocks(const BiomeGeneratorManager& manager,
+                                            PopulationChunk& chunk) const {
+    using namespace BlockDatas;
+    const NoiseGenManager& noise = manager.Noise();
+    const bool flat = manager.WorldType() != GenerationWorldType::Endless;
+    const bool editor = manager.WorldType() == GenerationWorldType::Editor;
+    const bool upper = chunk.Dimension() == DimensionType::Upper;
+    const Chunk2i pos = chunk.WorldPos();
+    bool lavaPlaced = false;
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            const int wx = pos.Pos.x + x, wz = pos.Pos.z + z;
+            const int h = chunk.GetHeight(x, z);
+            const int d = noise.Cave().GetDirtDepth(wx, wz);
+            const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
+            const int t = chunk.Temperature(x, z), u = chunk.Humidity(x, z);
+            for (int y = 0; y < 128; ++y) {
+                BlockData cell;
+                if (y <= b) {
+                    cell = BedrockBlock;
+                } else if (editor) {
+                    cell = y == 4   ? BlockData(ItemId::Grass_Block, 0)
+                           : y == 3 ? BlockData(ItemId::Dirt, 0)
+                           : y == 2 ? BlockData(ItemId::Stone, 0)
+                                    : AirBlock;
+                } else if (y > h) {
+                    chunk.SetBlock(x, y, z, AirBlock);
+                    break;
+                } else if (y >= h - d) {
+                    cell =
+                        y == h ? GetTopBlock(manager, chunk, y, t, u) : GetMainBlock(manager, chunk, y, t, u);
+                } else {
+                    const float c1 = manager.LocalDecorationChance(x, y, z);
+                    if (!lavaPlaced && y < 30) {
+                        const float c2 = noise.Decoration().GetDecorationChance(wx, y, wz);
+                        if (c2 > 0.2f && c2 < 0.202f) {
+                            chunk.SetBlock(x, y, z, BlockData(ItemId::Flowing_Lava, 0));
+                            lavaPlaced = true;
+                            continue;
+                        }
+                    }
+                    if (c1 >= 0.6f && c1 < 0.7f) {
+                        cell = GravelBlock;
+                    } else if (upper) {
+                        const int i = std::clamp(MathHelper::Floor((c1 - 0.7f) / 0.075f), 0, 3);
+                        cell = BlockData(ItemId::Stone, _granites[i]);
+                    } else if (chunk.Dimension() == DimensionType::Nether) {
+                        cell = Netherrack;
+                    } else {
+                        // A chunk of neither world: what is written so far stays.
+                        throw std::invalid_argument(
+                            "Unexpected argument value (Parameter 'chunk.DimensionType')");
+                    }
+                }
+                chunk.SetBlock(x, y, z, cell);
+            }
+        }
+    }
+    if (!upper) GenerateBaseBlocksReverse(manager, chunk);
+}
+
+void BiomeGeneratorBase::GenerateBaseBlocksReverse(const BiomeGeneratorManager& manager,
+                                                   PopulationChunk& chunk) const {
+    using namespace BlockDatas;
+    const NoiseGenManager& noise = manager.Noise();
+    const bool flat = manager.WorldType() != GenerationWorldType::Endless;
+    const Chunk2i pos = chunk.WorldPos();
+    bool lavaPlaced = false;
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            const int wx = pos.Pos.x + x, wz = pos.Pos.z + z;
+            const int hr = chunk.GetHeight(x, z, true);
+            const int d = noise.Cave().GetDirtDepth(wx, wz);
+            // The ceiling's bedrock is as thick as the floor's: one cell over the lowest in flat worlds.
+            const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
+            const int temperature = chunk.Temperature(x, z), humidity = chunk.Humidity(x, z);
+            for (int y = 0; y < 127; ++y) {
+                const int t = 126 - y;
+                BlockData cell;
+                if (y <= b) {
+                    cell = BedrockBlock;
+                } else if (t < hr) {
+                    break;
+                } else if (y < hr + d) {
+                    cell = y == hr ? GetTopBlock(manager, chunk, t, temperature, humidity)
+                                   : GetMainBlock(manager, chunk, t, temperature, humidity);
+                } else {
+                    const float c1 = manager.LocalDecorationChance(x, t, z);
+                    const float c2 = noise.Decoration().GetDecorationChance(wx, t, wz);
+                    if (y < 30 && c2 > 0.2f && c2 < 0.202f && !lavaPlaced) {
+                        cell = BlockData(ItemId::Flowing_Lava, 0);
+                        lavaPlaced = true;
+                    } else if (c1 >= 0.6f && c1 < 0.7f) {
+                        cell = GravelBlock;
+                    } else {
+                        cell = Netherrack;
+                    }
+                }
+                chunk.SetBlock(x, t, z, cell, true);
+            }
+        }
+    }
+}
+
+SubBiomeGeneratorBase::SubBiomeGeneratorBase(gen::SubBiomeId subBiomeId) : _subBiomeId(subBiomeId) {
     FillItems(SurfaceItemsPerChunk, -1, kSubBiomeItems, subBiomeId);
 }
 

@@ -7,17 +7,36 @@
 
 namespace vm::gen {
 
+class BiomeGeneratorManager;
+class PopulationChunk;
+
 /// What distinguishes one biome's terrain: its surface and under-surface cells, snow cover, and the
-/// expected number of each surface feature per chunk. One kind per biome id, each setting only its
-/// own values; made once and then only read.
+/// expected number of each surface feature per chunk, and the passes that lay a chunk's base terrain
+/// with them. One kind per biome id, each setting only its own values; made once for the process,
+/// shared by every world and then only read, so each pass is handed the world (its manager) whose
+/// noise layers and biome choice it reads.
 class BiomeGeneratorBase {
   public:
     virtual ~BiomeGeneratorBase() = default;
 
-    BiomeId Id() const { return _biomeId; }
+    gen::BiomeId BiomeId() const { return _biomeId; }
     /// Corrections of the climate a biome is chosen by; no kind changes them and nothing reads them.
     virtual float TemperatureCorrection() const { return 0.5f; }
     virtual float HumidityCorrection() const { return 0.5f; }
+    /// A new chunk's base terrain: `GenerateBaseBlocks`.
+    virtual void Generate(const BiomeGeneratorManager& manager, PopulationChunk& chunk) const;
+    /// Bedrock, stone with gravel, a rare lava cell and the stone variants, the main and top cells by
+    /// each column's own climate, air above; in the lower world then the ceiling.
+    virtual void GenerateBaseBlocks(const BiomeGeneratorManager& manager, PopulationChunk& chunk) const;
+    /// The lower world's ceiling, from the top down, written mirrored.
+    virtual void GenerateBaseBlocksReverse(const BiomeGeneratorManager& manager,
+                                           PopulationChunk& chunk) const;
+    /// The surface and under-surface cells of the biome that a column's own climate selects, in the
+    /// chunk's world; `height` does not change them.
+    virtual BlockData GetTopBlock(const BiomeGeneratorManager& manager, const PopulationChunk& chunk,
+                                  int height, int temperature, int humidity) const;
+    virtual BlockData GetMainBlock(const BiomeGeneratorManager& manager, const PopulationChunk& chunk,
+                                   int height, int temperature, int humidity) const;
 
     /// The cell at the surface of a column of this biome, and the cells between the stone and it.
     BlockData TopBlock;
@@ -29,10 +48,10 @@ class BiomeGeneratorBase {
 
   protected:
     /// The kind's top and main cells and its features' counts, no snow.
-    BiomeGeneratorBase(BiomeId biomeId, BlockData topBlock, BlockData mainBlock);
+    BiomeGeneratorBase(gen::BiomeId biomeId, BlockData topBlock, BlockData mainBlock);
 
   private:
-    BiomeId _biomeId;
+    gen::BiomeId _biomeId;
 };
 
 class BiomeGeneratorDefault final : public BiomeGeneratorBase {
@@ -93,17 +112,17 @@ class SubBiomeGeneratorBase {
   public:
     virtual ~SubBiomeGeneratorBase() = default;
 
-    SubBiomeId Id() const { return _subBiomeId; }
+    gen::SubBiomeId SubBiomeId() const { return _subBiomeId; }
 
     std::array<float, kSurfaceItemCount> SurfaceItemsPerChunk{};
     std::optional<bool> IsSnowy;
 
   protected:
     /// The kind's counts over the biome's (-1 elsewhere), the snow flag unset.
-    explicit SubBiomeGeneratorBase(SubBiomeId subBiomeId);
+    explicit SubBiomeGeneratorBase(gen::SubBiomeId subBiomeId);
 
   private:
-    SubBiomeId _subBiomeId;
+    gen::SubBiomeId _subBiomeId;
 };
 
 class SubBiomeGeneratorDefault final : public SubBiomeGeneratorBase {

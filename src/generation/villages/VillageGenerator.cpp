@@ -6,6 +6,7 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
 #include "generation/population/PopulationChunk.h"
+#include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/Tile.h"
 
 namespace vm::gen {
@@ -119,10 +120,10 @@ const BaseGenerator* VillageGenerator::GetGenerator(VillageElementType type) con
 int VillageGenerator::VillageHeight(int villageId, const NoiseGenManager& noise) const {
     // The first cell of the village, read from the terrain: every chunk of it agrees whichever is built
     // first, and after any restart.
-    const TileGrid& map = noise.Map();
+    const SphericalGenerator& map = noise.SphericalGenerator();
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
-            const Tile& t = map.At(x, y);
+            const Tile& t = map.GetTile(x, y);
             if (t.VillageId == villageId && t.PositionInVillage.x == 0 && t.PositionInVillage.z == 0)
                 return noise.Terrain().GetHeight(x * 8, y * 8) + 1;
         }
@@ -142,8 +143,8 @@ const VillageGenerator::VillagePattern& VillageGenerator::UsedPattern(int villag
 }
 
 BlockData VillageGenerator::GetGroundBlock(const Biome& biome) {
-    if (biome.Id() == BiomeId::Desert) return BlockDatas::SandBlock;
-    if (biome.SubId() == SubBiomeId::SnowyTaiga) return BlockDatas::SnowBlock;
+    if (biome.BiomeId() == BiomeId::Desert) return BlockDatas::SandBlock;
+    if (biome.SubBiomeId() == SubBiomeId::SnowyTaiga) return BlockDatas::SnowBlock;
     return BlockDatas::GrassBlock;
 }
 

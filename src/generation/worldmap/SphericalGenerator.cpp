@@ -14,7 +14,19 @@
 
 namespace vm::gen {
 
-using namespace Quarnwick::Velmoral;
+// The noise library's names used here, one by one: a directive would also bring its interpolation
+// enumeration, which the noise layers of this namespace name the same.
+using Quarnwick::Velmoral::BasisType;
+using Quarnwick::Velmoral::CombinerType;
+using Quarnwick::Velmoral::FractalType;
+using Quarnwick::Velmoral::ImplicitAutoCorrect;
+using Quarnwick::Velmoral::ImplicitClamp;
+using Quarnwick::Velmoral::ImplicitCombiner;
+using Quarnwick::Velmoral::ImplicitFractal;
+using Quarnwick::Velmoral::ImplicitGradient;
+using Quarnwick::Velmoral::ImplicitModuleBase;
+using Quarnwick::Velmoral::ImplicitVMark;
+using Quarnwick::Velmoral::ModulePtr;
 
 namespace {
 
@@ -53,7 +65,8 @@ HeatType ClassifyHeat(float t) {
 }
 
 std::shared_ptr<ImplicitFractal> MultiFractal(BasisType basis, int octaves, double frequency, int32_t seed) {
-    auto f = std::make_shared<ImplicitFractal>(FractalType::Multi, basis, InterpolationType::Quintic);
+    auto f = std::make_shared<ImplicitFractal>(FractalType::Multi, basis,
+                                               Quarnwick::Velmoral::InterpolationType::Quintic);
     f->SetOctaves(octaves);
     f->Frequency = frequency;
     f->SetSeed(seed);
@@ -67,7 +80,7 @@ SphericalGenerator::SphericalGenerator(int32_t seed, DebugInfo debug, std::optio
       _seed(seed),
       _debugInfo(debug),
       _calibrationSeed(calibrationSeed),
-      _tiles(std::make_unique<TileGrid>()),
+      _tiles(std::make_shared<TileGrid>()),
       _terrainSource(PaintTerrainImage) {}
 
 void SphericalGenerator::Generate() {
@@ -209,7 +222,7 @@ void SphericalGenerator::BuildMoistureField() {
 }
 
 void SphericalGenerator::LoadTiles() {
-    _tiles = std::make_unique<TileGrid>();
+    _tiles = std::make_shared<TileGrid>();
     for (int x = 0; x < 256; ++x) {
         for (int y = 0; y < 256; ++y) {
             Tile& t = _tiles->At(x, y);

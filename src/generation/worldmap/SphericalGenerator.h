@@ -111,8 +111,11 @@ class SphericalGenerator {
 
     TileGrid& Tiles() { return *_tiles; }
     TileGrid& GetTiles() { return *_tiles; }
+    /// Takes a loaded or uniform map in place of the grid it holds.
+    void SetTiles(std::shared_ptr<TileGrid> tiles) { _tiles = std::move(tiles); }
     /// The tile at [x, z], 0 to 255 each; no wrapping.
     Tile& GetTile(int x, int z) { return _tiles->At(x, z); }
+    const Tile& GetTile(int x, int z) const { return _tiles->At(x, z); }
     /// The wrapped grid neighbours of a tile; they read the grid, not the links.
     Tile& GetLeft(const Tile& t) { return _tiles->GetLeft(t); }
     Tile& GetRight(const Tile& t) { return _tiles->GetRight(t); }
@@ -152,7 +155,7 @@ class SphericalGenerator {
     DebugInfo _debugInfo;
     std::optional<int32_t> _calibrationSeed;
     std::unique_ptr<SeededRandom> _random;
-    std::unique_ptr<TileGrid> _tiles;
+    std::shared_ptr<TileGrid> _tiles;
     TerrainSource _terrainSource;
     std::vector<std::unique_ptr<River>> _candidates;  // owns every traced river, rejected ones too
     std::vector<uint8_t> _onAcceptedPath;

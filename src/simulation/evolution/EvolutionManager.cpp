@@ -195,7 +195,7 @@ EvolutionStrategyType EvolutionManager::GetEvolutionStrategyType(const BlockData
     if ((id == ItemId::Flowing_Water || block.GetBlock().IsCollider()) && !flat &&
         _context->noise != nullptr) {
         const int temperature = _context->noise->Temperature().GetInterpolatedValue(
-            worldPos.x, worldPos.z, gen::TerrainValueType::Temperature, gen::LayerInterpolation::Linear);
+            worldPos.x, worldPos.z, gen::TerrainValueType::Temperature, gen::InterpolationType::Linear);
         if (temperature < kFreezingTemperature) return T::Freezing;
     }
     return T::None;

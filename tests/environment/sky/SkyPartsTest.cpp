@@ -16,7 +16,7 @@ void ExpectColor(const engine::Color& actual, const engine::Color& expected) {
 
 TEST(SkyPartsTest, TheSunAndMoonStandOppositeOnACircleThatFollowsTheRenderDistance) {
     EnvironmentState state;
-    SunController sun(state, SunController::B);
+    SunController sun(state);
     MoonController moon(state);
     EXPECT_FLOAT_EQ(sun.DistanceToBody(), 56);  // before the settings are known
     sun.SetRenderDistance(5);

@@ -2,6 +2,7 @@
 #include "core/threading/ThreadProcessor.h"
 #include "generation/GenerationFixture.h"
 #include "generation/layers/NoiseGenManager.h"
+#include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/Tile.h"
 #include "net/multiplayer/ChunkTransfer.h"
 #include "net/multiplayer/INetworkBehaviour.h"
@@ -271,11 +272,11 @@ TEST_F(ChunkTransferLoopback, TheClientHoldsTheHostsWindowAsStoredAndKeepsNoFile
 // the host's cells, and the host's file with them too.
 TEST_F(ChunkTransferLoopback, AFencePostThatGainsItsArmFromTheNextColumnReachesThePlayerWithIt) {
     // The chunks of the map's first village, by the tiles at their corners.
-    const gen::TileGrid& map = generation->Noise().Map();
+    const gen::SphericalGenerator& map = generation->Noise().SphericalGenerator();
     int minX = INT_MAX, minZ = INT_MAX, maxX = INT_MIN, maxZ = INT_MIN;
     for (int x = 0; x < 256; x += 2)
         for (int y = 0; y < 256; y += 2)
-            if (map.At(x, y).VillageId == 0) {
+            if (map.GetTile(x, y).VillageId == 0) {
                 minX = std::min(minX, x * 8), maxX = std::max(maxX, x * 8);
                 minZ = std::min(minZ, y * 8), maxZ = std::max(maxZ, y * 8);
             }
