@@ -34,12 +34,12 @@ const glm::vec3 kLight = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.6f));
 
 void AddCubeFaces(MeshData& mesh, BlockData cell) {
     constexpr Direction S = Direction::South, None = Direction::None;
-    mesh.FaceDataNorth(0, 0, 0, cell, 0, {}, {}, false, false, S, None);
-    mesh.FaceDataEast(0, 0, 0, cell, 0, {}, {}, false, false, S, None);
-    mesh.FaceDataSouth(0, 0, 0, cell, 0, {}, {}, false, false, S, None);
-    mesh.FaceDataWest(0, 0, 0, cell, 0, {}, {}, false, false, S, None);
-    mesh.FaceDataUp(0, 0, 0, cell, 0, {}, {}, false, S, None);
-    mesh.FaceDataDown(0, 0, 0, cell, 0, {}, {}, false, S, None);
+    mesh.FaceDataNorth(0, 0, 0, cell, 0, {}, {}, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+    mesh.FaceDataEast(0, 0, 0, cell, 0, {}, {}, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+    mesh.FaceDataSouth(0, 0, 0, cell, 0, {}, {}, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+    mesh.FaceDataWest(0, 0, 0, cell, 0, {}, {}, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+    mesh.FaceDataUp(0, 0, 0, cell, 0, {}, {}, MeshData::kOutward, S, None);
+    mesh.FaceDataDown(0, 0, 0, cell, 0, {}, {}, MeshData::kOutward, S, None);
 }
 
 IconModel BuildModel(BlockData cell, glm::vec3 at) {

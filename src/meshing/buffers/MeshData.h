@@ -98,6 +98,11 @@ class MeshData : public IPoolable {
     static Direction GetDirectionFromData(int data);
 
     // ---- Cube faces ----
+    /// The face calls' two flags, by name. `invNorm`: a face looks out of its cell unless turned inward
+    /// (the inside of a liquid seen from below it, both sides of a thin shape). `invTile`: the tile is
+    /// drawn as it stands unless mirrored.
+    static constexpr bool kOutward = false;
+    static constexpr bool kUnmirrored = false;
     void FaceDataNorth(int x, int y, int z, BlockData blockData, std::uint8_t lightData, MeshBorders borders,
                        UvBorders uv, bool invNorm, bool invTile, Direction tileDirection,
                        Direction faceDirection);

@@ -296,12 +296,16 @@ void MeshData::AddSimpleCubeMeshData(int x, int y, int z, BlockData blockData, s
     const UvBorders xz = cut ? UvBorders::User(b.MinX, b.MinZ, b.MaxX, b.MaxZ) : UvBorders::Default;
     const UvBorders xy = cut ? UvBorders::User(b.MinX, b.MinY, b.MaxX, b.MaxY) : UvBorders::Default;
     const UvBorders zy = cut ? UvBorders::User(b.MinZ, b.MinY, b.MaxZ, b.MaxY) : UvBorders::Default;
-    FaceDataUp(x, y, z, blockData, lightData, b, xz, false, r, Direction::None);
-    FaceDataDown(x, y, z, blockData, lightData, b, xz, false, r, Direction::None);
-    FaceDataNorth(x, y, z, blockData, lightData, b, xy, false, false, Direction::South, Direction::None);
-    FaceDataSouth(x, y, z, blockData, lightData, b, xy, false, false, Direction::South, Direction::None);
-    FaceDataEast(x, y, z, blockData, lightData, b, zy, false, false, Direction::South, Direction::None);
-    FaceDataWest(x, y, z, blockData, lightData, b, zy, false, false, Direction::South, Direction::None);
+    FaceDataUp(x, y, z, blockData, lightData, b, xz, kOutward, r, Direction::None);
+    FaceDataDown(x, y, z, blockData, lightData, b, xz, kOutward, r, Direction::None);
+    FaceDataNorth(x, y, z, blockData, lightData, b, xy, kOutward, kUnmirrored, Direction::South,
+                  Direction::None);
+    FaceDataSouth(x, y, z, blockData, lightData, b, xy, kOutward, kUnmirrored, Direction::South,
+                  Direction::None);
+    FaceDataEast(x, y, z, blockData, lightData, b, zy, kOutward, kUnmirrored, Direction::South,
+                 Direction::None);
+    FaceDataWest(x, y, z, blockData, lightData, b, zy, kOutward, kUnmirrored, Direction::South,
+                 Direction::None);
 }
 
 }  // namespace vm

@@ -30,12 +30,12 @@ void AddCell(MeshData& mesh, BlockData cell, int z) {
     const BlockMeshInfo& kind = mesh.Blocks->Of(cell);
     constexpr Direction S = Direction::South, None = Direction::None;
     if (kind.IsCube) {
-        mesh.FaceDataNorth(0, 0, z, cell, 0, {}, {}, false, false, S, None);
-        mesh.FaceDataEast(0, 0, z, cell, 0, {}, {}, false, false, S, None);
-        mesh.FaceDataSouth(0, 0, z, cell, 0, {}, {}, false, false, S, None);
-        mesh.FaceDataWest(0, 0, z, cell, 0, {}, {}, false, false, S, None);
-        mesh.FaceDataUp(0, 0, z, cell, 0, {}, {}, false, S, None);
-        mesh.FaceDataDown(0, 0, z, cell, 0, {}, {}, false, S, None);
+        mesh.FaceDataNorth(0, 0, z, cell, 0, {}, {}, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+        mesh.FaceDataEast(0, 0, z, cell, 0, {}, {}, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+        mesh.FaceDataSouth(0, 0, z, cell, 0, {}, {}, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+        mesh.FaceDataWest(0, 0, z, cell, 0, {}, {}, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+        mesh.FaceDataUp(0, 0, z, cell, 0, {}, {}, MeshData::kOutward, S, None);
+        mesh.FaceDataDown(0, 0, z, cell, 0, {}, {}, MeshData::kOutward, S, None);
         return;
     }
     const BlockData air{};
