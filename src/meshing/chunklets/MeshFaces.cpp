@@ -289,6 +289,21 @@ void MeshData::FaceData(int x, int y, int z, BlockData blockData, std::uint8_t l
                Direction::None);
 }
 
+void MeshData::AddLoneCell(int x, int y, int z, BlockData blockData) {
+    if (!Blocks->Of(blockData).IsCube) {
+        const BlockData air{};
+        NonCubeData(x, y, z, blockData, 0, air, air, air, air, air, air);
+        return;
+    }
+    constexpr Direction S = Direction::South, None = Direction::None;
+    FaceDataNorth(x, y, z, blockData, 0, {}, {}, kOutward, kUnmirrored, S, None);
+    FaceDataEast(x, y, z, blockData, 0, {}, {}, kOutward, kUnmirrored, S, None);
+    FaceDataSouth(x, y, z, blockData, 0, {}, {}, kOutward, kUnmirrored, S, None);
+    FaceDataWest(x, y, z, blockData, 0, {}, {}, kOutward, kUnmirrored, S, None);
+    FaceDataUp(x, y, z, blockData, 0, {}, {}, kOutward, S, None);
+    FaceDataDown(x, y, z, blockData, 0, {}, {}, kOutward, S, None);
+}
+
 void MeshData::AddSimpleCubeMeshData(int x, int y, int z, BlockData blockData, std::uint8_t lightData,
                                      MeshBorders borders, bool fixedFaceRotation, bool cut) {
     const Direction r = fixedFaceRotation ? Direction::South : blockData.FaceDirection();
