@@ -1,6 +1,7 @@
 #include "core/pool/PoolManager.h"
 
 #include "composition/PrefabManager.h"
+#include "core/services/NetworkRole.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
@@ -10,7 +11,6 @@
 #include "entities/view/EntityGo.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/tileentities/SignGO.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/render/ChunkletGO.h"
 
@@ -85,8 +85,7 @@ void PoolManager::InitEntityCache(EntityId kind, const EntityPrefab& prefab) {
             0, 0, true);
     }
     // A device joined to a host keeps puppets: the host runs the creatures themselves.
-    auto& network = NetworkServiceLocator::I();
-    const bool puppets = network.IsJoinedClient();
+    const bool puppets = NetworkRole().IsJoinedClient();
     auto bodies = std::make_shared<ObjectPool<Entity>>(
         0, 0, [kind, puppets] { return SpawnManagerBase::CreateEntity(kind, puppets); }, true);
     std::unique_lock lock(_poolsMutex);

@@ -265,7 +265,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     MakeTemplatesAndLight(gameComponents);
     MakeExplosions(stageEvents);
     // The world's simulation starts once the window around the player is built.
-    if (!network.IsMultiplayer() || network.IsServer()) {
+    if (!network.IsJoinedClient()) {
         _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([this] { OnWorldBuilt(); }));
     }
     MakeWeather(stageEvents);
@@ -331,7 +331,7 @@ void ServiceLocatorInstance::BindSaves() {
     std::unique_ptr<vm::SaveManager> saves = std::move(_saveManager);
     if (PathHelper::SavePath().empty()) {
         engine::LogInfo("ServiceLocatorInstance: no save folder; the world is not kept");
-    } else if (!network.IsMultiplayer() || network.IsServer()) {
+    } else if (!network.IsJoinedClient()) {
         // A world scene entered without the menu, or a second world on one registry, gets a fresh one.
         if (!saves || saves->HasWorld()) saves = std::make_unique<vm::SaveManager>();
         try {
@@ -565,7 +565,7 @@ void ServiceLocatorInstance::MakeChunkStreamer(bool unreadable) {
     if (unreadable) {
         if (_loadingScreen)
             _loadingScreen->OfferExit(LocalizationController::Instance().GetDescription("WorldCorrupted"));
-    } else if (!network.IsMultiplayer() || network.IsServer()) {
+    } else if (!network.IsJoinedClient()) {
         InitializeGenerator();
     }
 }
@@ -631,7 +631,7 @@ void ServiceLocatorInstance::MakeWeather(vm::StageEvents& stageEvents) {
         return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
     };
     _weatherController = std::make_unique<vm::WeatherController>(std::move(weather));
-    if ((!network.IsMultiplayer() || network.IsServer()) && _randomManager) {
+    if (!network.IsJoinedClient() && _randomManager) {
         auto* controller = _weatherController.get();
         auto extinguisher = std::make_unique<vm::FireExtinguishController>(
             *_world, &stageEvents, *_randomManager,

@@ -10,10 +10,13 @@
 namespace vm {
 
 class ChunkSerializer;
+class EvolutionManager;
 class LightController;
 class MeshBuilder;
 class PlayerClient;
 class PoolManager;
+class PrefabManager;
+class RedstoneManager;
 class WorldObjects;
 
 /// The registry through which every game service is reached, and the composition root that makes
@@ -58,14 +61,12 @@ class ServiceLocatorInstance final : public IServiceLocator {
     gen::FeatureGeneratorManager* FeatureGenManager() const override { return _featureGen.get(); }
     gen::WorldGeneration* Generation() const override { return _generation.get(); }
     vm::SpriteManager* SpriteManager() const override { return _spriteManager.get(); }
-    vm::PrefabManager* PrefabManager() const override { return _prefabManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const override { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const override { return _dayNightTime.get(); }
     vm::TileEntityManager* TileEntityManager() const override { return _tileEntities.get(); }
     vm::PortalManager* PortalManager() const override { return _portals.get(); }
     vm::MushroomController* MushroomController() const override { return _mushroomController.get(); }
     vm::ExplosionManager* ExplosionManager() const override { return _explosionManager.get(); }
-    vm::EvolutionManager* EvolutionManager() const override { return _evolutionManager.get(); }
     vm::WaterFlowController* WaterFlow() const override { return _waterFlow.get(); }
     vm::LavaFlowController* LavaFlow() const override { return _lavaFlow.get(); }
     void SettleLiquids() override;
@@ -77,7 +78,6 @@ class ServiceLocatorInstance final : public IServiceLocator {
     vm::BlueprintCache* Blueprints() const override { return _blueprints.get(); }
     vm::WorldChangeManager* WorldChangeManager() const override { return _worldChanges.get(); }
     vm::SpawnManagerBase* SpawnManager() const override { return _spawnManager.get(); }
-    vm::RedstoneManager* RedstoneManager() const override { return _redstone.get(); }
 
   private:
     /// Fills the recipe tables (tools, armour, weapons, crafting, furnace) and the item catalogue.

@@ -32,25 +32,10 @@ const glm::vec3 kViewFrom = glm::normalize(glm::vec3(-1.0f, 0.82f, -1.0f));
 /// Shade by where a face looks: the top in full light, the two sides a step darker each.
 const glm::vec3 kLight = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.6f));
 
-void AddCubeFaces(MeshData& mesh, BlockData cell) {
-    constexpr Direction S = Direction::South, None = Direction::None;
-    mesh.FaceDataNorth(0, 0, 0, cell, 0, {}, {}, false, false, S, None);
-    mesh.FaceDataEast(0, 0, 0, cell, 0, {}, {}, false, false, S, None);
-    mesh.FaceDataSouth(0, 0, 0, cell, 0, {}, {}, false, false, S, None);
-    mesh.FaceDataWest(0, 0, 0, cell, 0, {}, {}, false, false, S, None);
-    mesh.FaceDataUp(0, 0, 0, cell, 0, {}, {}, false, S, None);
-    mesh.FaceDataDown(0, 0, 0, cell, 0, {}, {}, false, S, None);
-}
-
 IconModel BuildModel(BlockData cell, glm::vec3 at) {
     MeshData mesh;
     const BlockMeshInfo& kind = mesh.Blocks->Of(cell);
-    if (kind.IsCube) {
-        AddCubeFaces(mesh, cell);
-    } else {
-        const BlockData air{};
-        mesh.NonCubeData(0, 0, 0, cell, 0, air, air, air, air, air, air);
-    }
+    mesh.AddLoneCell(0, 0, 0, cell);
     glm::mat4 placed = glm::translate(glm::mat4(1), at);
     placed = glm::rotate(placed, glm::radians(kTurnDegrees), glm::vec3(0, 1, 0));
     placed = glm::scale(placed, glm::vec3(kScale));

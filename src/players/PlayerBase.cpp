@@ -282,7 +282,7 @@ void PlayerBase::UpdateCurrentPosition() {
 
 bool PlayerBase::RunsGameRules() {
     const INetworkRole& network = NetworkRole();
-    return !network.IsMultiplayer() || network.IsServer();
+    return !network.IsJoinedClient();
 }
 
 int PlayerBase::DeathOrbExperience(int level) {

@@ -24,7 +24,6 @@ class EventManager;
 class ILoadingScreen;
 struct GameData;
 class GameSettings;
-class EvolutionManager;
 class ExplosionManager;
 class FireExtinguishController;
 class LavaFlowController;
@@ -32,14 +31,12 @@ class MushroomController;
 class WaterFlowController;
 class IPoolManager;
 class ItemMeshBuilder;
-class PrefabManager;
 class RandomManager;
 class SaveManager;
 class SpawnManagerBase;
 class SpriteManager;
 class SoundManager;
 class WeatherController;
-class RedstoneManager;
 class StageEvents;
 class TileEntityManager;
 class PortalManager;
@@ -127,8 +124,6 @@ class IServiceLocator {
     /// The terrain of the world over the three managers above, as the chunk workers ask for it.
     virtual gen::WorldGeneration* Generation() const = 0;
     virtual vm::SpriteManager* SpriteManager() const = 0;
-    /// The creature templates, filed over the first frames of a world that is drawn.
-    virtual vm::PrefabManager* PrefabManager() const = 0;
     virtual vm::ItemMeshBuilder* ItemMeshBuilder() const = 0;
     virtual vm::DayNightTimeManager* DayNightTime() const = 0;
     /// The registries of chests, furnaces, beds, doors, signs, frames and crafting tables.
@@ -138,8 +133,6 @@ class IServiceLocator {
     virtual vm::MushroomController* MushroomController() const = 0;
     /// The explosion controllers and the fuse lengths of TNT and creepers.
     virtual vm::ExplosionManager* ExplosionManager() const = 0;
-    /// The random block ticks, once the world is built (single player and host).
-    virtual vm::EvolutionManager* EvolutionManager() const = 0;
     /// The liquid controllers of the world's current build; none on a joined client.
     virtual vm::WaterFlowController* WaterFlow() const = 0;
     virtual vm::LavaFlowController* LavaFlow() const = 0;
@@ -164,8 +157,6 @@ class IServiceLocator {
     virtual vm::WorldChangeManager* WorldChangeManager() const = 0;
     /// The entity registry: every creature and primed TNT of the world being played.
     virtual vm::SpawnManagerBase* SpawnManager() const = 0;
-    /// The signal network of torches, leaves and wooden doors. It follows no block changes in play.
-    virtual vm::RedstoneManager* RedstoneManager() const = 0;
 };
 
 /// The registry that the composition root makes (`composition/ServiceLocatorInstance.h`).

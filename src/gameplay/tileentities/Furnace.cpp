@@ -18,7 +18,7 @@ namespace {
 template <class Send>
 bool AskHost(const Send& send) {
     auto& network = NetworkServiceLocator::I();
-    if (!network.IsMultiplayer() || network.IsServer()) return false;
+    if (!network.IsJoinedClient()) return false;
     if (INetworkBehaviour* own = network.LocalPlayer()) send(*own);
     return true;
 }

@@ -98,6 +98,11 @@ class MeshData : public IPoolable {
     static Direction GetDirectionFromData(int data);
 
     // ---- Cube faces ----
+    /// The face calls' two flags, by name. `invNorm`: a face looks out of its cell unless turned inward
+    /// (the inside of a liquid seen from below it, both sides of a thin shape). `invTile`: the tile is
+    /// drawn as it stands unless mirrored.
+    static constexpr bool kOutward = false;
+    static constexpr bool kUnmirrored = false;
     void FaceDataNorth(int x, int y, int z, BlockData blockData, std::uint8_t lightData, MeshBorders borders,
                        UvBorders uv, bool invNorm, bool invTile, Direction tileDirection,
                        Direction faceDirection);
@@ -118,6 +123,10 @@ class MeshData : public IPoolable {
     /// face of `direction`.
     void FaceData(int x, int y, int z, BlockData blockData, std::uint8_t lightdata, Direction direction,
                   const glm::vec3 (&points)[4], UvBorders uv, bool invNorm, Direction tileDirection);
+    /// One cell alone, with no light and nothing around it, as an item in the hand and its icon show
+    /// it: a cube's six whole faces (north, east, south, west, up, down), any other shape with air on
+    /// every side.
+    void AddLoneCell(int x, int y, int z, BlockData blockData);
     /// All six faces of a free-standing box, turned with the cell's facing unless `fixedFaceRotation`;
     /// `cut` shows on each face the part of the tile under it.
     void AddSimpleCubeMeshData(int x, int y, int z, BlockData blockData, std::uint8_t lightData,

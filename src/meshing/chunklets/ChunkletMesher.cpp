@@ -163,8 +163,7 @@ void EmitCubeFaces(MeshData& mesh, int x, int y, int z, const BlockData& cell, s
                    const ShownFaces& shown) {
     const MeshBorders box{};
     const UvBorders uv{};
-    constexpr bool kOutward = false;     // the normal's side: inward faces are for liquids seen from below
-    constexpr bool kUnmirrored = false;  // the tile as drawn
+    constexpr bool kOutward = MeshData::kOutward, kUnmirrored = MeshData::kUnmirrored;
     constexpr Direction S = Direction::South, None = Direction::None;
     if (shown.up) mesh.FaceDataUp(x, y, z, cell, light, box, uv, kOutward, S, None);
     if (shown.down) mesh.FaceDataDown(x, y, z, cell, light, box, uv, kOutward, S, None);

@@ -289,6 +289,21 @@ void MeshData::FaceData(int x, int y, int z, BlockData blockData, std::uint8_t l
                Direction::None);
 }
 
+void MeshData::AddLoneCell(int x, int y, int z, BlockData blockData) {
+    if (!Blocks->Of(blockData).IsCube) {
+        const BlockData air{};
+        NonCubeData(x, y, z, blockData, 0, air, air, air, air, air, air);
+        return;
+    }
+    constexpr Direction S = Direction::South, None = Direction::None;
+    FaceDataNorth(x, y, z, blockData, 0, {}, {}, kOutward, kUnmirrored, S, None);
+    FaceDataEast(x, y, z, blockData, 0, {}, {}, kOutward, kUnmirrored, S, None);
+    FaceDataSouth(x, y, z, blockData, 0, {}, {}, kOutward, kUnmirrored, S, None);
+    FaceDataWest(x, y, z, blockData, 0, {}, {}, kOutward, kUnmirrored, S, None);
+    FaceDataUp(x, y, z, blockData, 0, {}, {}, kOutward, S, None);
+    FaceDataDown(x, y, z, blockData, 0, {}, {}, kOutward, S, None);
+}
+
 void MeshData::AddSimpleCubeMeshData(int x, int y, int z, BlockData blockData, std::uint8_t lightData,
                                      MeshBorders borders, bool fixedFaceRotation, bool cut) {
     const Direction r = fixedFaceRotation ? Direction::South : blockData.FaceDirection();
@@ -296,12 +311,16 @@ void MeshData::AddSimpleCubeMeshData(int x, int y, int z, BlockData blockData, s
     const UvBorders xz = cut ? UvBorders::User(b.MinX, b.MinZ, b.MaxX, b.MaxZ) : UvBorders::Default;
     const UvBorders xy = cut ? UvBorders::User(b.MinX, b.MinY, b.MaxX, b.MaxY) : UvBorders::Default;
     const UvBorders zy = cut ? UvBorders::User(b.MinZ, b.MinY, b.MaxZ, b.MaxY) : UvBorders::Default;
-    FaceDataUp(x, y, z, blockData, lightData, b, xz, false, r, Direction::None);
-    FaceDataDown(x, y, z, blockData, lightData, b, xz, false, r, Direction::None);
-    FaceDataNorth(x, y, z, blockData, lightData, b, xy, false, false, Direction::South, Direction::None);
-    FaceDataSouth(x, y, z, blockData, lightData, b, xy, false, false, Direction::South, Direction::None);
-    FaceDataEast(x, y, z, blockData, lightData, b, zy, false, false, Direction::South, Direction::None);
-    FaceDataWest(x, y, z, blockData, lightData, b, zy, false, false, Direction::South, Direction::None);
+    FaceDataUp(x, y, z, blockData, lightData, b, xz, kOutward, r, Direction::None);
+    FaceDataDown(x, y, z, blockData, lightData, b, xz, kOutward, r, Direction::None);
+    FaceDataNorth(x, y, z, blockData, lightData, b, xy, kOutward, kUnmirrored, Direction::South,
+                  Direction::None);
+    FaceDataSouth(x, y, z, blockData, lightData, b, xy, kOutward, kUnmirrored, Direction::South,
+                  Direction::None);
+    FaceDataEast(x, y, z, blockData, lightData, b, zy, kOutward, kUnmirrored, Direction::South,
+                 Direction::None);
+    FaceDataWest(x, y, z, blockData, lightData, b, zy, kOutward, kUnmirrored, Direction::South,
+                 Direction::None);
 }
 
 }  // namespace vm

@@ -61,8 +61,9 @@ constexpr CocoaStage kCocoaStages[] = {
 
 void MeshData::BuildBed(int x, int y, int z, BlockData cell, std::uint8_t light) {
     const Direction facing = IsSide(cell.FaceDirection()) ? cell.FaceDirection() : kFacingSouth;
-    FaceDataUp(x, y, z, cell, light, MeshBorders::Box(0, 1, 0, 11 * S16, 0, 1), {}, false, facing, kNoFacing);
-    FaceDataDown(x, y, z, cell, light, MeshBorders::Box(0, 1, 6 * S16, 11 * S16, 0, 1), {}, false, facing,
+    FaceDataUp(x, y, z, cell, light, MeshBorders::Box(0, 1, 0, 11 * S16, 0, 1), {}, kOutward, facing,
+               kNoFacing);
+    FaceDataDown(x, y, z, cell, light, MeshBorders::Box(0, 1, 6 * S16, 11 * S16, 0, 1), {}, kOutward, facing,
                  kNoFacing);
     for (Direction side : {Direction::North, Direction::South, Direction::East, Direction::West}) {
         const bool mirror = Relative(side, cell.FaceDirection()) == Direction::East;
@@ -134,12 +135,12 @@ void MeshData::BuildDoor(int x, int y, int z, BlockData cell, std::uint8_t light
     const auto mirror = [&](Direction side) {
         return IsInverseDoorTile(Relative(side, cell.FaceDirection()), cell.DecorId());
     };
-    FaceDataUp(x, y, z, cell, light, box, topUv, false, tile, kNoFacing);
-    FaceDataDown(x, y, z, cell, light, box, topUv, false, tile, kNoFacing);
-    FaceDataNorth(x, y, z, cell, light, box, nsUv, false, mirror(Direction::North), kFacingSouth, tile);
-    FaceDataSouth(x, y, z, cell, light, box, nsUv, false, mirror(Direction::South), kFacingSouth, tile);
-    FaceDataEast(x, y, z, cell, light, box, ewUv, false, mirror(Direction::East), kFacingSouth, tile);
-    FaceDataWest(x, y, z, cell, light, box, ewUv, false, mirror(Direction::West), kFacingSouth, tile);
+    FaceDataUp(x, y, z, cell, light, box, topUv, kOutward, tile, kNoFacing);
+    FaceDataDown(x, y, z, cell, light, box, topUv, kOutward, tile, kNoFacing);
+    FaceDataNorth(x, y, z, cell, light, box, nsUv, kOutward, mirror(Direction::North), kFacingSouth, tile);
+    FaceDataSouth(x, y, z, cell, light, box, nsUv, kOutward, mirror(Direction::South), kFacingSouth, tile);
+    FaceDataEast(x, y, z, cell, light, box, ewUv, kOutward, mirror(Direction::East), kFacingSouth, tile);
+    FaceDataWest(x, y, z, cell, light, box, ewUv, kOutward, mirror(Direction::West), kFacingSouth, tile);
 }
 
 void MeshData::BuildFenceGate(int x, int y, int z, BlockData cell, std::uint8_t light) {
@@ -268,12 +269,12 @@ void MeshData::BuildCocoa(int x, int y, int z, BlockData cell, std::uint8_t ligh
     const UvBorders r = UvBorders::User(pod.MinZ, pod.MinY, pod.MaxZ, pod.MaxY);
     UvBorders flat = r;
     flat.SwitchXY();
-    FaceDataUp(x, y, z, cell, light, box, flat, false, kFacingSouth, kNoFacing);
-    FaceDataDown(x, y, z, cell, light, box, flat, false, kFacingSouth, kNoFacing);
-    FaceDataNorth(x, y, z, cell, light, box, r, false, false, kFacingSouth, kNoFacing);
-    FaceDataSouth(x, y, z, cell, light, box, r, false, false, kFacingSouth, kNoFacing);
-    FaceDataEast(x, y, z, cell, light, box, r, false, false, kFacingSouth, kNoFacing);
-    FaceDataWest(x, y, z, cell, light, box, r, false, false, kFacingSouth, kNoFacing);
+    FaceDataUp(x, y, z, cell, light, box, flat, kOutward, kFacingSouth, kNoFacing);
+    FaceDataDown(x, y, z, cell, light, box, flat, kOutward, kFacingSouth, kNoFacing);
+    FaceDataNorth(x, y, z, cell, light, box, r, kOutward, kUnmirrored, kFacingSouth, kNoFacing);
+    FaceDataSouth(x, y, z, cell, light, box, r, kOutward, kUnmirrored, kFacingSouth, kNoFacing);
+    FaceDataEast(x, y, z, cell, light, box, r, kOutward, kUnmirrored, kFacingSouth, kNoFacing);
+    FaceDataWest(x, y, z, cell, light, box, r, kOutward, kUnmirrored, kFacingSouth, kNoFacing);
     // A pod that hangs on no side has no stem, and so no stem colours either.
     if (!IsSide(facing)) return;
     AddLight(Direction::None, light, {x, y, z}, 4);

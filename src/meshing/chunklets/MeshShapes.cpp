@@ -178,10 +178,10 @@ void MeshData::BuildBackfaceBlock(int x, int y, int z, BlockData cell, std::uint
     // Both sides, so that the inner faces show through the gaps of a cage.
     for (bool inv : {false, true}) FaceDataUp(x, y, z, cell, light, box, {}, inv, S, None);
     for (bool inv : {false, true}) FaceDataDown(x, y, z, cell, light, box, {}, inv, S, None);
-    for (bool inv : {false, true}) FaceDataNorth(x, y, z, cell, light, box, {}, inv, false, S, None);
-    for (bool inv : {false, true}) FaceDataSouth(x, y, z, cell, light, box, {}, inv, false, S, None);
-    for (bool inv : {false, true}) FaceDataEast(x, y, z, cell, light, box, {}, inv, false, S, None);
-    for (bool inv : {false, true}) FaceDataWest(x, y, z, cell, light, box, {}, inv, false, S, None);
+    for (bool inv : {false, true}) FaceDataNorth(x, y, z, cell, light, box, {}, inv, kUnmirrored, S, None);
+    for (bool inv : {false, true}) FaceDataSouth(x, y, z, cell, light, box, {}, inv, kUnmirrored, S, None);
+    for (bool inv : {false, true}) FaceDataEast(x, y, z, cell, light, box, {}, inv, kUnmirrored, S, None);
+    for (bool inv : {false, true}) FaceDataWest(x, y, z, cell, light, box, {}, inv, kUnmirrored, S, None);
 }
 
 }  // namespace vm

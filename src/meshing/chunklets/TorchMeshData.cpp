@@ -33,12 +33,12 @@ void TorchMeshData::AddTorchBlockMeshData(MeshData& m, int x, int y, int z, Bloc
     bottom.SwitchXY();
     const UvBorders sides = UvBorders::Sliced(0.5f, height * 0.5f);
     constexpr Direction S = Direction::South, None = Direction::None;
-    m.FaceDataUp(x, y, z, cell, light, box, top, false, S, None);
-    m.FaceDataDown(x, y, z, cell, light, box, bottom, false, S, None);
-    m.FaceDataNorth(x, y, z, cell, light, box, sides, false, false, S, None);
-    m.FaceDataSouth(x, y, z, cell, light, box, sides, false, false, S, None);
-    m.FaceDataEast(x, y, z, cell, light, box, sides, false, false, S, None);
-    m.FaceDataWest(x, y, z, cell, light, box, sides, false, false, S, None);
+    m.FaceDataUp(x, y, z, cell, light, box, top, MeshData::kOutward, S, None);
+    m.FaceDataDown(x, y, z, cell, light, box, bottom, MeshData::kOutward, S, None);
+    m.FaceDataNorth(x, y, z, cell, light, box, sides, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+    m.FaceDataSouth(x, y, z, cell, light, box, sides, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+    m.FaceDataEast(x, y, z, cell, light, box, sides, MeshData::kOutward, MeshData::kUnmirrored, S, None);
+    m.FaceDataWest(x, y, z, cell, light, box, sides, MeshData::kOutward, MeshData::kUnmirrored, S, None);
 }
 
 void TorchMeshData::AddTorchBlockMeshDataDecor(MeshData& m, int x, int y, int z, BlockData cell,

@@ -25,23 +25,6 @@ BlockData CellOf(const ItemMeshRequest& item) {
     return BlockData(item.Id, item.DecorId, item.HeightCode, item.WidthCode, Direction::South);
 }
 
-// Builds the cell at block position (0, 0, z) the way the chunk mesher would, with no light.
-void AddCell(MeshData& mesh, BlockData cell, int z) {
-    const BlockMeshInfo& kind = mesh.Blocks->Of(cell);
-    constexpr Direction S = Direction::South, None = Direction::None;
-    if (kind.IsCube) {
-        mesh.FaceDataNorth(0, 0, z, cell, 0, {}, {}, false, false, S, None);
-        mesh.FaceDataEast(0, 0, z, cell, 0, {}, {}, false, false, S, None);
-        mesh.FaceDataSouth(0, 0, z, cell, 0, {}, {}, false, false, S, None);
-        mesh.FaceDataWest(0, 0, z, cell, 0, {}, {}, false, false, S, None);
-        mesh.FaceDataUp(0, 0, z, cell, 0, {}, {}, false, S, None);
-        mesh.FaceDataDown(0, 0, z, cell, 0, {}, {}, false, S, None);
-        return;
-    }
-    const BlockData air{};
-    mesh.NonCubeData(0, 0, z, cell, 0, air, air, air, air, air, air);
-}
-
 }  // namespace
 
 PixelSprite ItemMeshBuilder::ToPixelSprite(const Sprite& sprite) {
@@ -94,16 +77,16 @@ std::shared_ptr<engine::Mesh> ItemMeshBuilder::GetBlockMesh(BlockData cell) {
     if (IsFence(cell.InnerItemId())) {
         // Two posts one block apart, joined by one section.
         cell.SetAdditionalData(2);
-        AddCell(mesh, cell, 0);
+        mesh.AddLoneCell(0, 0, 0, cell);
         cell.SetAdditionalData(8);
-        AddCell(mesh, cell, 1);
+        mesh.AddLoneCell(0, 0, 1, cell);
     } else if (mesh.Blocks->Of(cell).IsCube) {
         mesh.AddSimpleCubeMeshData(0, 0, 0, cell, 0, MeshBorders::UpTo(cell.Height()), true, true);
     } else {
         const ItemId id = cell.InnerItemId();
         if (id == ItemId::Glass_Pane || id == ItemId::Iron_Bars)
             cell.SetAdditionalData(5);  // one west-east span
-        AddCell(mesh, cell, 0);
+        mesh.AddLoneCell(0, 0, 0, cell);
     }
     auto out = std::make_shared<engine::Mesh>();
     out->SetPositions(mesh.Vertices());

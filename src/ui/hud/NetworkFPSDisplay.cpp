@@ -65,7 +65,7 @@ void NetworkFPSDisplay::OnCreate() {
     // Only a device joined to a host has network queues to show.
     _injected = services->ServiceLocatorInjectedGame.Subscribe([this] {
         auto& network = NetworkServiceLocator::I();
-        if (network.IsServer() || !network.IsMultiplayer()) GetStage().Destroy(Object());
+        if (!network.IsJoinedClient()) GetStage().Destroy(Object());
     });
 }
 
