@@ -97,8 +97,8 @@ TEST_F(GamePoolsTest, CreatureBodiesAndViewsComeBackForTheirOwnKindOnly) {
     // The views in use are stepped by their container each frame, in the order they were taken; one
     // put back is not.
     EXPECT_EQ(EntityGOUpdater::ActiveItems(), (std::vector<EntityGo*>{pigView, view}));
-    pigView->SetTarget(glm::vec3(4, 11, 4), glm::quat(1, 0, 0, 0));
-    pigView->SetTarget(glm::vec3(4, 11, 9), glm::quat(1, 0, 0, 0));
+    pigView->SetTrPosition(glm::vec3(4, 11, 4));
+    pigView->SetTrPosition(glm::vec3(4, 11, 9));
     stage.RunFrame(engine::FrameTime{1, 1.0f / 30, 1.0 / 30});
     const float z = pigView->TrPositionReal().z;
     EXPECT_GT(z, 4.5f);

@@ -164,8 +164,7 @@ void EntityGo::OnPutToPool() {
     Object().SetActive(false);
 }
 
-void EntityGo::SetTarget(const glm::vec3& position, const glm::quat& rotation) {
-    _proxyRotation = rotation;
+void EntityGo::SetTrPosition(const glm::vec3& position) {
     if (!_placed || glm::distance(position, GetTransform().Position()) > 10) {
         InstantPlace(position);
         return;

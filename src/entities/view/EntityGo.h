@@ -42,8 +42,11 @@ class EntityGo final : public engine::Component {
     EntityGo(EntityId id, std::shared_ptr<engine::Material> body, std::shared_ptr<engine::Material> wool);
 
     EntityId Id() const { return _id; }
-    void SetTarget(const glm::vec3& position, const glm::quat& rotation);
-    void SetTargetRotation(const glm::quat& rotation) { _proxyRotation = rotation; }
+    /// The position the view eases to; one more than 10 units from where the view stands, or the first
+    /// of a life, places it there at once (with the target turn).
+    void SetTrPosition(const glm::vec3& position);
+    /// The turn the view eases to.
+    void SetTrRotation(const glm::quat& rotation) { _proxyRotation = rotation; }
     /// Puts the view where its target is at once.
     void InstantPlace(const glm::vec3& position);
     /// Where the view is drawn now, on its way to the target.
