@@ -48,7 +48,10 @@ void PoolManager::InitializeGame(const RenderCapacities& capacities, World& worl
     // The creature pools follow, one kind at a time, as the templates are filed.
     _stage = &stage;
     _scene = scene;
-    _entitiesContainer = stage.CreateObject("EntitiesContainer").Id();
+    // The creature views are made under one container, which steps the ones in use each frame.
+    engine::SceneObject& entities = stage.CreateObject("EntitiesContainer");
+    entities.AddComponent<EntityGOUpdater>();
+    _entitiesContainer = entities.Id();
     {
         std::unique_lock lock(_poolsMutex);
         _entityPools.clear();

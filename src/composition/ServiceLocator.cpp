@@ -1325,6 +1325,9 @@ void ServiceLocatorInstance::Teardown(std::function<void()> onComplete, bool log
         RunExitStep("the drops", [&] {
             if (_dropManager) _dropManager->OnServiceLocatorEjectedGame();
         });
+        RunExitStep("the creatures", [&] {
+            if (_spawnManager) _spawnManager->OnServiceLocatorEjectedGame();
+        });
         ItemGO::SetContext({});
         BaseProjectile::SetCreatureSource({});
         Egg::SetHatcher({});

@@ -85,10 +85,10 @@ void Chunklet::HandleMeshResult(ChunkletMeshResult& result) {
         if (mesh.OnlyLight) return;
         _go = world.TakeChunkletGO();
         if (_go == nullptr) return;
-        _go->Init(WorldPos());
+        _go->Init(WorldPos(), _chunk, this);
         _go->Renderer().SetEnabled(_meshRendererVisible);
     }
-    if (!_go->RenderMesh(mesh, world.Materials(), LightController::IsSimpleLight())) SetMeshChunkletDirty();
+    _go->RenderMesh(mesh, world.Materials(), LightController::IsSimpleLight());
     _go->Renderer().SetEnabled(_meshRendererVisible);
 }
 

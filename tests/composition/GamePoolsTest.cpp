@@ -94,6 +94,18 @@ TEST_F(GamePoolsTest, CreatureBodiesAndViewsComeBackForTheirOwnKindOnly) {
     EXPECT_EQ(view->Tint(), 255);
     EXPECT_EQ(view->Object().Name(), "Entity Zombie");
 
+    // The views in use are stepped by their container each frame, in the order they were taken; one
+    // put back is not.
+    EXPECT_EQ(EntityGOUpdater::ActiveItems(), (std::vector<EntityGo*>{pigView, view}));
+    pigView->SetTrPosition(glm::vec3(4, 11, 4));
+    pigView->SetTrPosition(glm::vec3(4, 11, 9));
+    stage.RunFrame(engine::FrameTime{1, 1.0f / 30, 1.0 / 30});
+    const float z = pigView->TrPositionReal().z;
+    EXPECT_GT(z, 4.5f);
+    EXPECT_LT(z, 9.0f) << "a fifth of the way in one frame";
+    pools.Put(pigView);
+    EXPECT_EQ(EntityGOUpdater::ActiveItems(), (std::vector<EntityGo*>{view}));
+
     // Leaving the world drops the creature pools with the caches.
     pools.ClearPools();
     EXPECT_FALSE(pools.HasEntityPools(EntityId::Zombie));

@@ -631,10 +631,13 @@ TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFourCausedByWho
 TEST(CreatureTest, ALitTntFlashesPureRedAndWhiteTenTicksEachWhateverTheLightOfItsCell) {
     EntityFixture f;
     engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
     EntityServices services = f.manager.Services();
     services.MakeView = [&stage](EntityId kind) {
         auto material = engine::Material::Create(nullptr, nullptr);
-        return &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
+        auto* view = &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
+        view->OnGetFromPool();
+        return view;
     };
     f.manager.SetServices(services);
     // A dark cell: a light tint would grey the white.

@@ -106,6 +106,7 @@ TEST(EntityViewTest, AHitBlinksBrightRedInTheLightAndDeepRedInTheDarkAndASheepsW
 TEST(EntityViewTest, AShadowLiesOnTheFloorOfTheViewsHeightAndShrinksAsTheBodyRises) {
     engine::RenderScene scene;  // before the stage: the views' drawables go first
     engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
     std::uint64_t frame = 0;
     auto frames = [&](int count) {
         for (int i = 0; i < count; ++i, ++frame)
@@ -127,6 +128,7 @@ TEST(EntityViewTest, AShadowLiesOnTheFloorOfTheViewsHeightAndShrinksAsTheBodyRis
     };
     for (const Case& c : cases) {
         EntityGo* view = EntityGo::Make(stage, scene, EntityPrefab{}, c.kind);
+        view->OnGetFromPool();
         view->BindShadow(c.kind, 0.9f, 1.4f);
         view->InWaterStateChanged(c.swimming);
         view->SetShown(c.shown);

@@ -2,6 +2,7 @@
 
 #include "composition/PrefabManager.h"
 #include "core/pool/PoolManager.h"
+#include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "entities/hostile/AggressiveFish.h"
 #include "entities/hostile/Creeper.h"
@@ -82,6 +83,20 @@ TEST(SpawnManagerTest, ARebuildOfTheWorldKeepsCountingTheCreaturesThatStillStand
     f.manager.DisposeEntity(*pig, true);
     EXPECT_EQ(f.manager.MobCounter(), 0);
     EXPECT_EQ(f.manager.AnimalCounter(), 0);
+}
+
+TEST(SpawnManagerTest, ARebuiltWorldWakesTheRegistryUntilTheGameIsLeft) {
+    EntityFixture f;
+    StageEvents stage;
+    f.manager.Connect(stage, nullptr);
+    f.manager.EventsDetaching();
+    EXPECT_FALSE(f.manager.IsActive());
+    f.land.world.StartWorldBuilded.Raise();
+    EXPECT_TRUE(f.manager.IsActive()) << "a respawn's new build starts the creatures again";
+    f.manager.OnServiceLocatorEjectedGame();
+    EXPECT_FALSE(f.manager.IsActive());
+    f.land.world.StartWorldBuilded.Raise();
+    EXPECT_FALSE(f.manager.IsActive()) << "once the game is left, nothing wakes them";
 }
 
 TEST(SpawnManagerTest, WhoeverHoldsABodyHearsWhenTheRegistryLetsGoOfIt) {

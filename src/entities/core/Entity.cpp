@@ -210,7 +210,10 @@ Chunk* Entity::GetChunk() const {
 
 void Entity::SetTrPosition(const glm::vec3& position) {
     _trPosition = position;
-    if (_view) _view->SetTarget(position, _trRotation);
+    if (_view) {
+        _view->SetTrRotation(_trRotation);
+        _view->SetTrPosition(position);
+    }
 }
 
 glm::vec3 Entity::TrPositionReal() const {

@@ -382,7 +382,7 @@ void LivingCreature::OnUpdate(float seconds) {
     if (_activeAction) _activeAction->Update();
     if (!_moveInFrame && !IsDead()) MoveIdle();
     if (_view) {
-        _view->SetTargetRotation(TrRotation());
+        _view->SetTrRotation(TrRotation());
         RaiseInWaterStateChanged(_movementController && (IsInWater() || IsInLava()));
         SampleLight();
     }

@@ -33,7 +33,7 @@ void EntityDummyBehaviour::DummyUpdate() {
     // The yaw is the host's, at once; pitch and roll stay what the view has.
     const glm::vec3 euler = glm::degrees(glm::eulerAngles(view->GetTransform().Rotation()));
     const glm::quat turned(glm::radians(glm::vec3(euler.x, _entity.NetRotY(), euler.z)));
-    view->SetTargetRotation(turned);
+    view->SetTrRotation(turned);
     view->GetTransform().SetRotation(turned);
     _entity.SetTrRotation(turned);
     SetLight();

@@ -151,6 +151,7 @@ SpawnManagerBase::~SpawnManagerBase() {
         _pathGuard->alive = false;
     }
     _connections.clear();
+    _startWorldBuilded.Disconnect();
     // Bodies go before their views' stage: their views are scene objects the stage frees on its own.
     for (auto& entity : _entities) entity->SetView(nullptr);
     for (auto& dying : _dying) dying.entity->SetView(nullptr);
@@ -168,7 +169,7 @@ void SpawnManagerBase::Connect(StageEvents& stage, DayNightTimeManager* dayNight
         const auto& time = stage.GetStage().Time();
         OnUpdate(time.delta, time.time);
     }));
-    _connections.push_back(_world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); }));
+    _startWorldBuilded = _world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); });
     if (!FollowsWorld()) return;
     _connections.push_back(_world.BlockChanged.Subscribe(
         [this](Chunk& chunk, const std::vector<Vector3i>& cells, const std::vector<BlockData>&,
@@ -429,6 +430,11 @@ void SpawnManagerBase::EventsDetaching() {
     _active = false;
     _positionChangeList.clear();
     // The counters keep counting what still exists; the columns' disposal counts those down.
+}
+
+void SpawnManagerBase::OnServiceLocatorEjectedGame() {
+    _startWorldBuilded.Disconnect();
+    EventsDetaching();
 }
 
 void SpawnManagerBase::OnDifficultyChanged(int difficulty) {

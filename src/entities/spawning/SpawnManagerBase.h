@@ -219,6 +219,9 @@ class SpawnManagerBase {
     /// Respawn or portal: spawning and relays stop until the world is built again. The counters keep
     /// counting the bodies that still exist.
     void EventsDetaching();
+    /// The game's registry is going: the world's next build no longer wakes the registry, and it
+    /// detaches as for a rebuild.
+    void OnServiceLocatorEjectedGame();
     /// A player's window changed size: natural spawning waits until every window is loaded again.
     void OnWorldChanged() { _worldFinished = false; }
     /// The view distance changed (either distance is beside the point): the windows load anew.
@@ -372,6 +375,7 @@ class SpawnManagerBase {
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::shared_ptr<PathWorkGuard> _pathGuard = std::make_shared<PathWorkGuard>();
     std::vector<engine::Connection> _connections;
+    engine::Connection _startWorldBuilded;
     std::function<void()> _stageUpdate;
 };
 

@@ -152,17 +152,19 @@ void EntityGo::OnGetFromPool() {
     _proxyPosition = glm::vec3(0, -1, 0);
     GetTransform().SetPosition(_proxyPosition);
     Object().SetActive(true);
+    EntityGOUpdater::ActiveItems().push_back(this);
 }
 
 void EntityGo::OnPutToPool() {
+    auto& active = EntityGOUpdater::ActiveItems();
+    active.erase(std::remove(active.begin(), active.end(), this), active.end());
     // Out of the world until it is taken again.
     _proxyPosition = glm::vec3(-100000);
     GetTransform().SetPosition(_proxyPosition);
     Object().SetActive(false);
 }
 
-void EntityGo::SetTarget(const glm::vec3& position, const glm::quat& rotation) {
-    _proxyRotation = rotation;
+void EntityGo::SetTrPosition(const glm::vec3& position) {
     if (!_placed || glm::distance(position, GetTransform().Position()) > 10) {
         InstantPlace(position);
         return;
@@ -344,7 +346,30 @@ void EntityGo::TriggerAttack() {
     }
 }
 
-void EntityGo::OnFrame() {
+void EntityGo::OnDestroy() {
+    auto& active = EntityGOUpdater::ActiveItems();
+    active.erase(std::remove(active.begin(), active.end(), this), active.end());
+}
+
+std::vector<EntityGo*>& EntityGOUpdater::ActiveItems() {
+    static std::vector<EntityGo*> views = [] {
+        std::vector<EntityGo*> list;
+        list.reserve(100);
+        return list;
+    }();
+    return views;
+}
+
+void EntityGOUpdater::OnFrame() {
+    // A copy: a view may go back to its pool while the pass runs (a body disposed by what it shows).
+    const std::vector<EntityGo*> views = ActiveItems();
+    for (EntityGo* view : views) {
+        const auto& live = ActiveItems();
+        if (std::find(live.begin(), live.end(), view) != live.end()) view->UpdateCore();
+    }
+}
+
+void EntityGo::UpdateCore() {
     auto& transform = GetTransform();
     const float seconds = GetStage().Time().delta;
     // The easing is a share per 1/30 s, so a fast display eases no faster.

@@ -32,7 +32,8 @@ class World;
 /// sheep's wool. The body writes a target position and turn; the view closes a fifth of the way
 /// each 1/30 s (scaled to the frame), tints itself with the light at its cell and blinks red when hit.
 /// Made on the object "Entity <Kind>" and pooled by kind (the game's creature view pools): a body
-/// takes one when it starts a life and hands it back when it is disposed. Main thread only.
+/// takes one when it starts a life and hands it back when it is disposed. A view out of its pool is
+/// stepped each frame by `EntityGOUpdater`. Main thread only.
 class EntityGo final : public engine::Component {
   public:
     /// Makes a view of a kind from its template under a new scene object below `parent` (none: a root).
@@ -41,8 +42,11 @@ class EntityGo final : public engine::Component {
     EntityGo(EntityId id, std::shared_ptr<engine::Material> body, std::shared_ptr<engine::Material> wool);
 
     EntityId Id() const { return _id; }
-    void SetTarget(const glm::vec3& position, const glm::quat& rotation);
-    void SetTargetRotation(const glm::quat& rotation) { _proxyRotation = rotation; }
+    /// The position the view eases to; one more than 10 units from where the view stands, or the first
+    /// of a life, places it there at once (with the target turn).
+    void SetTrPosition(const glm::vec3& position);
+    /// The turn the view eases to.
+    void SetTrRotation(const glm::quat& rotation) { _proxyRotation = rotation; }
     /// Puts the view where its target is at once.
     void InstantPlace(const glm::vec3& position);
     /// Where the view is drawn now, on its way to the target.
@@ -93,16 +97,20 @@ class EntityGo final : public engine::Component {
     void SetFuse(float progress) { _fuse = progress; }
     std::uint8_t Tint() const { return _tint; }
 
-    /// Out of the pool: shown again, as a fresh view of its kind.
+    /// Out of the pool: shown again, as a fresh view of its kind, and stepped each frame.
     void OnGetFromPool();
-    /// Into the pool: hidden.
+    /// Into the pool: hidden, and no longer stepped.
     void OnPutToPool();
     void OnPoolInitialize() {}
     /// Written by the pool only.
     bool IsCached = false;
 
+    /// The frame step: closes on the target, tints itself with the light while shown, places the
+    /// shadow. Called by `EntityGOUpdater` only.
+    void UpdateCore();
+
   protected:
-    void OnFrame() override;
+    void OnDestroy() override;
 
   private:
     /// The light sampling of `SetLight`.
@@ -138,6 +146,17 @@ class EntityGo final : public engine::Component {
     bool _placed = false;
     float _scale = 1;
     float _fuse = 0;
+};
+
+/// Calls `UpdateCore` on every view out of its pool, once per frame, in the order they were taken.
+/// One in the world scene, on the creature views' container.
+class EntityGOUpdater final : public engine::Component {
+  public:
+    static std::vector<EntityGo*>& ActiveItems();
+
+  protected:
+    void OnCreate() override { ActiveItems().clear(); }
+    void OnFrame() override;
 };
 
 }  // namespace vm

@@ -247,18 +247,21 @@ void DropManagerRemote::Drop(glm::vec3, const DropableItemPtr& dropableItem) {
     dropableItem->Drop(false);
 }
 
+ItemNetworkBehaviour* DropManagerBase::FindNetworkItem(std::int32_t networkId) const {
+    for (ItemNetworkBehaviour* item : NetworkItems())
+        if (item->NetworkId() == networkId) return item;
+    return nullptr;
+}
+
 void DropManagerRemote::AddNetworkItem(ItemNetworkBehaviour& item) {
-    _networkItems[item.NetworkId()] = &item;
+    const std::int32_t id = item.NetworkId();
+    std::erase_if(_networkItems,
+                  [id](const ItemNetworkBehaviour* listed) { return listed->NetworkId() == id; });
+    _networkItems.push_back(&item);
 }
 
 void DropManagerRemote::RemoveNetworkItem(ItemNetworkBehaviour& item) {
-    auto it = _networkItems.find(item.NetworkId());
-    if (it != _networkItems.end() && it->second == &item) _networkItems.erase(it);
-}
-
-ItemNetworkBehaviour* DropManagerRemote::FindNetworkItem(std::int32_t networkId) const {
-    auto it = _networkItems.find(networkId);
-    return it == _networkItems.end() ? nullptr : it->second;
+    std::erase(_networkItems, &item);
 }
 
 }  // namespace vm

@@ -58,6 +58,11 @@ class DropManagerBase {
     /// A player has joined: the host tells it of every item that lies in the world; no one else has
     /// anything to tell.
     virtual void UpdateSyncVars(PlayerNetworkBehaviour&) {}
+    /// The replicated item objects on this device: the host's in the order they were made, a joined
+    /// device's copies in the order they arrived; none in single player.
+    virtual std::vector<ItemNetworkBehaviour*> NetworkItems() const { return {}; }
+    /// The first of `NetworkItems` with the network id, or none.
+    ItemNetworkBehaviour* FindNetworkItem(std::int32_t networkId) const;
 
     /// What flowing liquids wash away drops as if no one had dug it.
     void ListenToWashedAway(EventManager& events);
@@ -136,13 +141,14 @@ class DropManagerRemote final : public DropManagerBase {
     void Drop(glm::vec3 position, const DropableItemPtr& dropableItem) override;
     void RegisterExistingItem(const DropableItemPtr&, bool) override {}
 
-    /// The host's replicated items this device knows, by network id.
+    /// The host's replicated items this device knows: a copy joins when it starts and leaves when it
+    /// goes. A copy under the id of one listed before takes that one's place.
     void AddNetworkItem(ItemNetworkBehaviour& item);
     void RemoveNetworkItem(ItemNetworkBehaviour& item);
-    ItemNetworkBehaviour* FindNetworkItem(std::int32_t networkId) const;
+    std::vector<ItemNetworkBehaviour*> NetworkItems() const override { return _networkItems; }
 
   private:
-    std::unordered_map<std::int32_t, ItemNetworkBehaviour*> _networkItems;
+    std::vector<ItemNetworkBehaviour*> _networkItems;  // main thread
 };
 
 }  // namespace vm

@@ -42,7 +42,7 @@ class DropManagerServer final : public DropManagerBase {
     void AddAndDrop(const DropableItemPtr& item, bool randomPos);
 
     /// The replicated item objects, in the order they were made.
-    std::vector<ItemNetworkBehaviour*> NetworkItems() const;
+    std::vector<ItemNetworkBehaviour*> NetworkItems() const override;
     /// How many of them wait released for reuse.
     std::size_t ReleasedCount() const;
     /// Once a frame: the objects released more than `INACTIVITY_TIME` seconds ago are destroyed.

@@ -5,6 +5,8 @@
 #include "engine/render/Color.h"
 #include "engine/render/Mesh.h"
 #include "meshing/buffers/MeshData.h"
+#include "world/Chunk.h"
+#include "world/Chunklet.h"
 #include "world/render/WorldObjects.h"
 
 namespace vm {
@@ -27,25 +29,31 @@ ChunkletGO::ChunkletGO(engine::RenderScene& scene)
 
 ChunkletGO::~ChunkletGO() = default;
 
-void ChunkletGO::Init(const Vector3i& worldPos) {
+void ChunkletGO::Init(const Vector3i& worldPos, Chunk* chunk, Chunklet* chunklet) {
     _worldPos = worldPos;
     _renderable.SetMatrix(glm::translate(glm::mat4(1.0f), glm::vec3(worldPos.x, worldPos.y, worldPos.z)));
     _renderable.SetEnabled(true);
+    _chunk = chunk;
+    _chunklet = chunklet;
 }
 
-bool ChunkletGO::RenderMesh(const MeshData& mesh, const WorldObjects& materials, bool lowPerformance) {
-    if (mesh.OnlyLight) {
-        if (static_cast<int>(mesh.Colors().size()) != _c) return false;
-        _mesh->SetColors(AsColors(mesh.Colors()));
-        return true;
+void ChunkletGO::RenderMesh(const MeshData& meshData, const WorldObjects& materials, bool lowPerformance) {
+    if (meshData.OnlyLight) {
+        if (static_cast<int>(meshData.Colors().size()) != _c) {
+            if (_chunklet != nullptr) _chunklet->SetMeshChunkletDirty();
+            return;
+        }
+        if (_chunk != nullptr && _chunk->IsCached()) return;
+        _mesh->SetColors(AsColors(meshData.Colors()));
+        return;
     }
-    _c = static_cast<int>(mesh.VertexCount());
+    _c = static_cast<int>(meshData.Colors().size());
     _mesh->Clear();
-    _mesh->SetPositions(mesh.Vertices());
-    _mesh->SetUvs(mesh.Uv());
-    _mesh->SetColors(AsColors(mesh.Colors()));
+    _mesh->SetPositions(meshData.Vertices());
+    _mesh->SetUvs(meshData.Uv());
+    _mesh->SetColors(AsColors(meshData.Colors()));
     // One sub-mesh per kind that has triangles, in kind order, each with that kind's material.
-    const auto& triangles = mesh.Triangles();
+    const auto& triangles = meshData.Triangles();
     int used = 0;
     for (const auto& list : triangles) used += list.empty() ? 0 : 1;
     _mesh->SetSubMeshCount(used);
@@ -57,13 +65,14 @@ bool ChunkletGO::RenderMesh(const MeshData& mesh, const WorldObjects& materials,
     }
     for (; slot < MeshData::SubMeshCount; ++slot) _renderable.SetMaterial(slot, nullptr);
     _renderable.SetEnabled(true);
-    return true;
 }
 
 void ChunkletGO::Disable() {
     _renderable.SetEnabled(false);
     _mesh->Clear();
     _c = 0;
+    _chunk = nullptr;
+    _chunklet = nullptr;
 }
 
 }  // namespace vm

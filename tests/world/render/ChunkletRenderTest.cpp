@@ -96,9 +96,11 @@ TEST_F(ChunkletRenderTest, ASubMeshIsMadeForEachKindWithTrianglesInKindOrder) {
         }
         mesh.AddQuadTriangles(false, kind);
     }
+    LoadAround(false);
+    Chunk& centre = *world.GetChunk(0, 0);
     ChunkletGO go(scene);
-    go.Init({0, 16, 0});
-    ASSERT_TRUE(go.RenderMesh(mesh, objects, false));
+    go.Init({0, 16, 0}, &centre, &centre.GetChunklet(1));
+    go.RenderMesh(mesh, objects, false);
     ASSERT_EQ(go.GetMesh()->SubMeshCount(), 3);
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(go.Renderer().GetMaterial(slot), objects.ChunkletMaterial(std::array{0, 3, 7}[slot], false))
@@ -109,10 +111,45 @@ TEST_F(ChunkletRenderTest, ASubMeshIsMadeForEachKindWithTrianglesInKindOrder) {
     // A light-only result must match the mesh on screen, colour for colour.
     MeshData light;
     light.OnlyLight = true;
-    for (int i = 0; i < 11; ++i) light.AddColor({});
-    EXPECT_FALSE(go.RenderMesh(light, objects, false));
-    light.AddColor({});
-    EXPECT_TRUE(go.RenderMesh(light, objects, false));
+    const MeshColor lit{200, 100, 50, 255};
+    for (int i = 0; i < 11; ++i) light.AddColor(lit);
+    go.RenderMesh(light, objects, false);
+    EXPECT_EQ(go.GetMesh()->Colors().front().r, 0) << "eleven colours for twelve vertices are dropped";
+    light.AddColor(lit);
+    go.RenderMesh(light, objects, false);
+    EXPECT_EQ(go.GetMesh()->Colors().front().r, 200);
+    // Not for a chunk back in its pool.
+    light.Clear();
+    light.OnlyLight = true;
+    for (int i = 0; i < 12; ++i) light.AddColor({});
+    centre.SetIsCached(true);
+    go.RenderMesh(light, objects, false);
+    centre.SetIsCached(false);
+    EXPECT_EQ(go.GetMesh()->Colors().front().r, 200);
+}
+
+TEST_F(ChunkletRenderTest, ALightOnlyResultThatDoesNotFitHasTheChunkletMeshedWholeAtItsNextRefresh) {
+    LoadAround(true);
+    Chunklet& chunklet = world.GetChunk(0, 0)->GetChunklet(2);
+    ChunkletGO* go = chunklet.ChunkletGo();
+    ASSERT_NE(go, nullptr);
+    ASSERT_EQ(go->GetMesh()->VertexCount(), 24u);
+    MeshData light;
+    light.OnlyLight = true;
+    for (int i = 0; i < 20; ++i) light.AddColor({});
+    go->RenderMesh(light, objects, false);
+    // The shape on screen is spoilt behind the renderer's back: only a whole mesh puts it right.
+    const std::vector<glm::vec3> flat(24, glm::vec3(0));
+    go->GetMesh()->SetPositions(flat);
+    chunklet.SetChunkletDirty();
+    for (int tick = 1; tick <= 30; ++tick) {
+        world.OnTick(tick);
+        world.OnUpdate();
+        Settle();
+    }
+    EXPECT_FALSE(chunklet.IsLightDirty());
+    ASSERT_EQ(go->GetMesh()->VertexCount(), 24u);
+    EXPECT_NE(go->GetMesh()->Positions(), flat) << "the refresh after a misfit rebuilds the mesh";
 }
 
 TEST_F(ChunkletRenderTest, LightFromANeighbourRecoloursAMeshedChunklet) {
@@ -189,9 +226,9 @@ TEST(ChunkletGOTest, KeepsOnlyTheStorageOfItsCurrentMesh) {
     auto held = [&] {
         return shown.Positions().capacity() + shown.Uvs().capacity() + shown.Colors().capacity();
     };
-    go.Init({0, 0, 0});
-    ASSERT_TRUE(go.RenderMesh(quads(4096), objects, false));
-    ASSERT_TRUE(go.RenderMesh(quads(2), objects, false));
+    go.Init({0, 0, 0}, nullptr, nullptr);
+    go.RenderMesh(quads(4096), objects, false);
+    go.RenderMesh(quads(2), objects, false);
     EXPECT_EQ(shown.VertexCount(), 8u);
     EXPECT_EQ(shown.TriangleCount(), 4u);
     EXPECT_EQ(held(), 3 * 8u);
