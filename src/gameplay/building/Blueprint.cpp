@@ -18,6 +18,7 @@
 #include "persistence/PathHelper.h"
 #include "players/model/Backpack.h"
 #include "players/model/StackMatch.h"
+#include "services/GameAnalyticsController.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -418,6 +419,16 @@ bool Blueprint::NeedToBuy(const engine::SettingsStore& settings) const {
 
 void Blueprint::MarkPurchased(engine::SettingsStore& settings) const {
     settings.SetInt("Blueprints._" + _uid + ".Purchased", 1);
+}
+
+bool Blueprint::UpdateStateOnBlueprintBought(const std::string& id, engine::SettingsStore* settings) const {
+    if (id != _uid) {
+        engine::LogWarning("[Blueprint] - Incorrect Bought responce handler. my id {} handled {}", _uid, id);
+        return false;
+    }
+    GameAnalyticsController::Instance().SendBlueprintShopBuy();
+    if (settings) MarkPurchased(*settings);
+    return true;
 }
 
 namespace {

@@ -141,6 +141,10 @@ class Blueprint {
     bool NeedToBuy(const engine::SettingsStore& settings) const;
     /// Remembers that the shop blueprint was bought.
     void MarkPurchased(engine::SettingsStore& settings) const;
+    /// The coin service's answer to a shop purchase, naming the blueprint it bought. When it names this
+    /// one, the purchase is counted and remembered (in `settings`, when given); an answer for another
+    /// blueprint is logged and changes nothing. True when the answer was for this blueprint.
+    bool UpdateStateOnBlueprintBought(const std::string& id, engine::SettingsStore* settings) const;
 
     /// Where the marks of bought and built blueprints are kept while a world is played; none otherwise.
     static void SetSettingsStore(engine::SettingsStore* settings);

@@ -1,7 +1,6 @@
 #include "ui/windows/BlueprintsWindow.h"
 
 #include "core/services/ServiceLocator.h"
-#include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Element.h"
@@ -302,23 +301,13 @@ void BlueprintsWindow::Purchase(std::size_t index) {
         coins.ShowCoinPurchasePanel();
         return;
     }
-    const std::string id = blueprint.Uid();
     // One answer is awaited at a time, and only the first one counts: the handler lets go of itself.
-    _bought = coins.BlueprintBought.Subscribe(
-        [this, id](const std::string& bought) { UpdateStateOnBlueprintBought(id, bought); });
-    if (!coins.BuyBlueprint(id, blueprint.Price())) _bought.Disconnect();
-}
-
-void BlueprintsWindow::UpdateStateOnBlueprintBought(const std::string& id, const std::string& bought) {
-    _bought.Disconnect();
-    if (bought != id) {
-        engine::LogWarning("[Blueprint] - Incorrect Bought responce handler. my id {} handled {}", id,
-                           bought);
-        return;
-    }
-    GameAnalyticsController::Instance().SendBlueprintShopBuy();
-    if (_settings) _settings->SetInt("Blueprints._" + id + ".Purchased", 1);
-    if (IsOpen()) RefillBlueprints();
+    // The blueprint answers it; the list may have been let go by then, so the handler keeps its own.
+    _bought = coins.BlueprintBought.Subscribe([this, blueprint](const std::string& bought) {
+        _bought.Disconnect();
+        if (blueprint.UpdateStateOnBlueprintBought(bought, _settings) && IsOpen()) RefillBlueprints();
+    });
+    if (!coins.BuyBlueprint(blueprint.Uid(), blueprint.Price())) _bought.Disconnect();
 }
 
 void BlueprintsWindow::Remove(std::size_t index) {

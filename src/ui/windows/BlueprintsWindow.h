@@ -97,8 +97,6 @@ class BlueprintsWindow final : public BaseWindow {
     void UpdateView(std::size_t index);
     void MigrateStoredPurchases();
     void ShowDialog(const char* key) const;
-    /// The coin service's answer to a shop purchase of `id`; any answer ends the wait.
-    void UpdateStateOnBlueprintBought(const std::string& id, const std::string& bought);
 
     PlayerHUD& _playerHud;
     engine::SettingsStore* _settings;

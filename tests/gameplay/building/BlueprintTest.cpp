@@ -421,6 +421,15 @@ TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
         EXPECT_TRUE(shop.NeedToBuy(settings));
         shop.MarkPurchased(settings);
         EXPECT_FALSE(shop.NeedToBuy(settings));
+
+        // The coin service's answer buys only the blueprint it names.
+        Blueprint next;
+        next.SetUid("Building_04");
+        next.SetPrice(400);
+        EXPECT_FALSE(next.UpdateStateOnBlueprintBought("Building_03", &settings));
+        EXPECT_TRUE(next.NeedToBuy(settings));
+        EXPECT_TRUE(next.UpdateStateOnBlueprintBought("Building_04", &settings));
+        EXPECT_FALSE(next.NeedToBuy(settings));
     }
 }
 
