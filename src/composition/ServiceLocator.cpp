@@ -96,6 +96,7 @@
 
 #include <exception>
 #include <functional>
+#include <mutex>
 
 namespace vm {
 
@@ -144,6 +145,10 @@ void ServiceLocatorInstance::OnQuitRequested() {
     if (NetworkServiceLocator::I().IsServer()) ChatMessages::SendLeaveReasonToAll("HostStopped");
     engine::Stage& stage = _stage;
     UnloadComponents(false, [&stage] { stage.Quit(); });
+}
+
+vm::CraftManager* ServiceLocatorInstance::CraftManager() const {
+    return &vm::CraftManager::Instance();
 }
 
 vm::IPoolManager* ServiceLocatorInstance::PoolManager() const {
@@ -236,10 +241,13 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 }
 
 void ServiceLocatorInstance::InitCraftRecipe() {
-    // The recipe ids are registration indexes, so the tables are filled in one fixed order; the item
-    // catalogue takes its tools, weapons and armour from their outputs, so it follows them.
-    _craftManager = vm::CraftManager::CreateWithAllRecipes();
-    ItemSet::Build(*_craftManager);
+    // The recipe ids are registration indexes, so the tables are filled in one fixed order, and only
+    // by the process's first menu: the shared registry keeps them from one service registry to the
+    // next. The item catalogue takes its tools, weapons and armour from their outputs, so it follows.
+    static std::once_flag filled;
+    vm::CraftManager& recipes = vm::CraftManager::Instance();
+    std::call_once(filled, [&recipes] { vm::CraftManager::AddAllRecipes(recipes); });
+    ItemSet::Build(recipes);
 }
 
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
@@ -488,7 +496,8 @@ void ServiceLocatorInstance::MakeMushrooms() {
 }
 
 void ServiceLocatorInstance::MakeTileEntities(vm::StageEvents& stageEvents) {
-    _tileEntities = std::make_unique<vm::TileEntityManager>(_world.get(), &stageEvents, _craftManager.get());
+    _tileEntities =
+        std::make_unique<vm::TileEntityManager>(_world.get(), &stageEvents, &vm::CraftManager::Instance());
     // Rain lets a player sleep by day; the weather comes later in the registry, so it is asked each time.
     _tileEntities->GetBedManager().SetRainQuery(
         [this] { return _weatherController && _weatherController->CanSleep(); });

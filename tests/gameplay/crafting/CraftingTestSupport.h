@@ -11,7 +11,8 @@ namespace vm::test {
 /// The game's recipes and catalogue, registered once for the test binary as the menu does.
 inline CraftManager& GameRecipes() {
     static auto manager = [] {
-        auto made = CraftManager::CreateWithAllRecipes();
+        auto made = std::make_unique<CraftManager>();
+        CraftManager::AddAllRecipes(*made);
         ItemSet::Build(*made);
         return made;
     }();
