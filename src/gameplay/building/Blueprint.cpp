@@ -18,6 +18,7 @@
 #include "persistence/PathHelper.h"
 #include "players/model/Backpack.h"
 #include "players/model/StackMatch.h"
+#include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
@@ -429,6 +430,22 @@ bool Blueprint::UpdateStateOnBlueprintBought(const std::string& id, engine::Sett
     GameAnalyticsController::Instance().SendBlueprintShopBuy();
     if (settings) MarkPurchased(*settings);
     return true;
+}
+
+void Blueprint::Purchase(CoinsController& coins, engine::SettingsStore* settings, engine::Connection& waiting,
+                         std::function<void()> bought) const {
+    if (!coins.CanBuyProduct(_price)) {
+        coins.ShowCoinPurchasePanel();
+        return;
+    }
+    // One answer is awaited at a time, and only the first one counts: the handler lets go of itself.
+    waiting.Disconnect();
+    waiting = coins.BlueprintBought.Subscribe(
+        [&waiting, settings, bought = std::move(bought), self = *this](const std::string& id) {
+            waiting.Disconnect();
+            if (self.UpdateStateOnBlueprintBought(id, settings) && bought) bought();
+        });
+    if (!coins.BuyBlueprint(_uid, _price)) waiting.Disconnect();
 }
 
 namespace {

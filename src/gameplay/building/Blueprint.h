@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,12 +14,14 @@
 #include <vector>
 
 namespace engine {
+class Connection;
 class SettingsStore;
-}
+}  // namespace engine
 
 namespace vm {
 
 class Backpack;
+class CoinsController;
 class DropManagerBase;
 class PortalManager;
 class TileEntityManager;
@@ -145,6 +148,12 @@ class Blueprint {
     /// one, the purchase is counted and remembered (in `settings`, when given); an answer for another
     /// blueprint is logged and changes nothing. True when the answer was for this blueprint.
     bool UpdateStateOnBlueprintBought(const std::string& id, engine::SettingsStore* settings) const;
+    /// Buys the shop blueprint for its price. When the coins cover it the coin service is asked, and
+    /// its answer goes to `UpdateStateOnBlueprintBought` through `waiting`, which lets go of any
+    /// purchase waited on before and of itself at the answer; `bought` runs after an answer for this
+    /// blueprint. Otherwise the coin store opens. The handler keeps its own copy of the blueprint.
+    void Purchase(CoinsController& coins, engine::SettingsStore* settings, engine::Connection& waiting,
+                  std::function<void()> bought) const;
 
     /// Where the marks of bought and built blueprints are kept while a world is played; none otherwise.
     static void SetSettingsStore(engine::SettingsStore* settings);

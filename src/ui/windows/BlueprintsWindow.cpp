@@ -257,17 +257,9 @@ void BlueprintsWindow::Purchase(const Blueprint& blueprint) {
     if (Coins() == nullptr) return;
     CoinsController& coins = *Coins();
     if (coins.PurchaseInProgress()) return;
-    if (!coins.CanBuyProduct(blueprint.Price())) {
-        coins.ShowCoinPurchasePanel();
-        return;
-    }
-    // One answer is awaited at a time, and only the first one counts: the handler lets go of itself.
-    // The blueprint answers it; the list may have been let go by then, so the handler keeps its own.
-    _bought = coins.BlueprintBought.Subscribe([this, blueprint](const std::string& bought) {
-        _bought.Disconnect();
-        if (blueprint.UpdateStateOnBlueprintBought(bought, _settings) && IsOpen()) RefillBlueprints();
+    blueprint.Purchase(coins, _settings, _bought, [this] {
+        if (IsOpen()) RefillBlueprints();
     });
-    if (!coins.BuyBlueprint(blueprint.Uid(), blueprint.Price())) _bought.Disconnect();
 }
 
 void BlueprintsWindow::RemoveConfirm(const Blueprint& blueprint) {
