@@ -96,7 +96,6 @@
 
 #include <exception>
 #include <functional>
-#include <mutex>
 
 namespace vm {
 
@@ -244,10 +243,8 @@ void ServiceLocatorInstance::InitCraftRecipe() {
     // The recipe ids are registration indexes, so the tables are filled in one fixed order, and only
     // by the process's first menu: the shared registry keeps them from one service registry to the
     // next. The item catalogue takes its tools, weapons and armour from their outputs, so it follows.
-    static std::once_flag filled;
-    vm::CraftManager& recipes = vm::CraftManager::Instance();
-    std::call_once(filled, [&recipes] { vm::CraftManager::AddAllRecipes(recipes); });
-    ItemSet::Build(recipes);
+    vm::CraftManager::AddAllRecipes();
+    ItemSet::Build(vm::CraftManager::Instance());
 }
 
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {

@@ -12,12 +12,14 @@ CraftManager& CraftManager::Instance() {
     return instance;
 }
 
-void CraftManager::AddAllRecipes(CraftManager& manager) {
-    ToolsRecipe().AddRecipe(manager);
-    ArmorRecipe().AddRecipe(manager);
-    WeaponRecipe().AddRecipe(manager);
-    CraftingRecipe().AddRecipe(manager);
-    FurnaceRecipe().AddRecipe(manager);
+void CraftManager::AddAllRecipes() {
+    const CraftManager& filled = Instance();
+    if (!filled._craftRecipes.empty() || !filled._furnaceRecipes.empty()) return;
+    ToolsRecipe().AddRecipe();
+    ArmorRecipe().AddRecipe();
+    WeaponRecipe().AddRecipe();
+    CraftingRecipe().AddRecipe();
+    FurnaceRecipe().AddRecipe();
 }
 
 const ShapedRecipes& CraftManager::AddRecipe(ConstItemPtr resultItem, const std::vector<std::string>& pattern,

@@ -25,8 +25,9 @@ class CraftManager {
   public:
     /// The shared registry of the process, made with empty lists on first use; the first menu fills it.
     static CraftManager& Instance();
-    /// Registers every recipe set into `manager` in the fixed order.
-    static void AddAllRecipes(CraftManager& manager);
+    /// Registers every recipe set into the shared registry in the fixed order, unless it already has
+    /// them.
+    static void AddAllRecipes();
 
     /// Registers one recipe from its pattern rows (top first; the last row's length is the width)
     /// and its components. A malformed list throws std::invalid_argument and registers nothing.
