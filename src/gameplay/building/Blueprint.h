@@ -21,6 +21,7 @@ class SettingsStore;
 namespace vm {
 
 class Backpack;
+class BlueprintCache;
 class CoinsController;
 class DropManagerBase;
 class PortalManager;
@@ -119,6 +120,16 @@ class Blueprint {
     WorldBox BuildManual(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
                          std::span<const Vector3i> playerCells = {}, PortalManager* portals = nullptr,
                          DropManagerBase* drops = nullptr) const;
+    /// Builds the blueprint into `world` at `p` turned by `r` with the services of the game being played:
+    /// the ground under the box filled first, then at once, or as a site of ghost blocks with its guide,
+    /// leaving the given players' feet cells alone. A device that plays on a host sends the build there
+    /// instead (the player's side), so this runs alone, on a host and on each device the host tells.
+    void Build(World& world, const Vector3i& p, bool instant, BlueprintRotation r,
+               std::span<const Vector3i> playerCells) const;
+    /// Builds the blueprint `id` as the one above when the cache has it or a built-in one is so named;
+    /// false, building nothing, otherwise.
+    static bool Build(BlueprintCache& cache, const std::string& id, World& world, const Vector3i& p,
+                      bool instant, BlueprintRotation r, std::span<const Vector3i> playerCells);
 
     /// Why placing one ghost block was refused.
     enum class GhostRefusal { None, Hidden, PlayerThere, NoChunk, NotEnoughResources };
