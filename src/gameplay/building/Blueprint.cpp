@@ -485,7 +485,9 @@ void Blueprint::Purchase(CoinsController& coins, engine::SettingsStore* settings
             waiting.Disconnect();
             if (self.UpdateStateOnBlueprintBought(id, settings) && bought) bought();
         });
-    if (!coins.BuyBlueprint(_uid, _price)) waiting.Disconnect();
+    // The answer may refill the list that holds this blueprint: the request keeps its own id.
+    const std::string id = _uid;
+    if (!coins.BuyBlueprint(id, _price)) waiting.Disconnect();
 }
 
 namespace {
