@@ -146,6 +146,10 @@ void ServiceLocatorInstance::OnQuitRequested() {
     UnloadComponents(false, [&stage] { stage.Quit(); });
 }
 
+vm::CraftManager* ServiceLocatorInstance::CraftManager() const {
+    return &vm::CraftManager::Instance();
+}
+
 vm::IPoolManager* ServiceLocatorInstance::PoolManager() const {
     return _poolManager.get();
 }
@@ -236,10 +240,11 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 }
 
 void ServiceLocatorInstance::InitCraftRecipe() {
-    // The recipe ids are registration indexes, so the tables are filled in one fixed order; the item
-    // catalogue takes its tools, weapons and armour from their outputs, so it follows them.
-    _craftManager = vm::CraftManager::CreateWithAllRecipes();
-    ItemSet::Build(*_craftManager);
+    // The recipe ids are registration indexes, so the tables are filled in one fixed order, and only
+    // by the process's first menu: the shared registry keeps them from one service registry to the
+    // next. The item catalogue takes its tools, weapons and armour from their outputs, so it follows.
+    vm::CraftManager::AddAllRecipes();
+    ItemSet::Build(vm::CraftManager::Instance());
 }
 
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
@@ -488,7 +493,8 @@ void ServiceLocatorInstance::MakeMushrooms() {
 }
 
 void ServiceLocatorInstance::MakeTileEntities(vm::StageEvents& stageEvents) {
-    _tileEntities = std::make_unique<vm::TileEntityManager>(_world.get(), &stageEvents, _craftManager.get());
+    _tileEntities =
+        std::make_unique<vm::TileEntityManager>(_world.get(), &stageEvents, &vm::CraftManager::Instance());
     // Rain lets a player sleep by day; the weather comes later in the registry, so it is asked each time.
     _tileEntities->GetBedManager().SetRainQuery(
         [this] { return _weatherController && _weatherController->CanSleep(); });

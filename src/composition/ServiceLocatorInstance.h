@@ -45,7 +45,7 @@ class ServiceLocatorInstance final : public IServiceLocator {
     vm::IPoolManager* PoolManager() const override;
     vm::CoinsController* CoinsController() const override { return _coins.get(); }
     gen::VillageGenerator* VillageGenerator() const override { return _villageGenerator.get(); }
-    vm::CraftManager* CraftManager() const override { return _craftManager.get(); }
+    vm::CraftManager* CraftManager() const override;
     vm::GameData& GameData() const override { return *_gameData; }
     vm::DialogMessageHandler* DialogMessageHandler() const override { return _dialogs; }
     ILoadingScreen* LoadingScreen() const override { return _loadingScreen; }
@@ -149,7 +149,6 @@ class ServiceLocatorInstance final : public IServiceLocator {
     std::unique_ptr<vm::GameSettings> _gameSettings;
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
-    std::unique_ptr<vm::CraftManager> _craftManager;
     std::unique_ptr<vm::GameData> _gameData;
     vm::DialogMessageHandler* _dialogs = nullptr;
     ILoadingScreen* _loadingScreen = nullptr;

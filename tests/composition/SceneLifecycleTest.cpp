@@ -20,6 +20,7 @@
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/building/Blueprint.h"
+#include "gameplay/crafting/CraftManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/WorldGeneration.h"
 #include "generation/population/BiomeGeneratorManager.h"
@@ -504,6 +505,9 @@ TEST_F(SceneLifecycle, RegisteringTheMenuAgainRenewsOnlyTheCoinsTheVillagesAndTh
     ASSERT_NE(services->CoinsController(), nullptr);
     ASSERT_NE(villages, nullptr);
     ASSERT_NE(recipes, nullptr);
+    const std::size_t recipeCount = recipes->GetCraftRecipes().size();
+    const std::size_t furnaceCount = recipes->GetFurnaceRecipes().size();
+    ASSERT_GT(recipeCount, 0u);
     services->GameData().WorldData.WorldName = "Chosen";
     // The old wallet goes before the new one is made, so the new one may take its very address: what
     // tells them apart is that the old one's listeners hear nothing of the new one.
@@ -534,6 +538,10 @@ TEST_F(SceneLifecycle, RegisteringTheMenuAgainRenewsOnlyTheCoinsTheVillagesAndTh
     fresh.RegisterMenuComponents(false, MenuComponents{assets, dataFolder}, true);
     EXPECT_EQ(injected, 1);
     EXPECT_NE(fresh.CraftManager(), nullptr);
+    // The recipes are the process's: a new registry finds them as they were, registered once.
+    EXPECT_EQ(fresh.CraftManager(), recipes);
+    EXPECT_EQ(fresh.CraftManager()->GetCraftRecipes().size(), recipeCount);
+    EXPECT_EQ(fresh.CraftManager()->GetFurnaceRecipes().size(), furnaceCount);
 }
 
 TEST_F(SceneLifecycle, CreatureTemplatesAreFiledOneAFrameOnceTheRegistryHasItsPools) {

@@ -265,6 +265,24 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_FALSE(coins.PurchaseInProgress());
     game.Shot("window-shop-bought");
     ASSERT_TRUE(game.Tap("UserToggle"));
+    // A row's delete asks first; "no" leaves the row as it was.
+    const auto rowPart = [&](std::size_t row, const char* part) -> const engine::ui::Element* {
+        const engine::ui::Element* element = window.RowOf(row);
+        return element ? element->Find(part) : nullptr;
+    };
+    const auto tapRow = [&](std::size_t row, const char* part) {
+        const engine::ui::Element* button = rowPart(row, part);
+        if (button == nullptr || !button->ActiveInHierarchy()) return false;
+        driver.Tap(button->ScreenRect().Centre());
+        driver.Step(2);
+        return true;
+    };
+    ASSERT_TRUE(tapRow(0, "Bottom/RemoveButton"));
+    EXPECT_TRUE(rowPart(0, "Bottom/RemoveConfirm")->ActiveInHierarchy());
+    EXPECT_FALSE(rowPart(0, "Bottom/BuildButton")->ActiveInHierarchy());
+    ASSERT_TRUE(tapRow(0, "Bottom/RemoveConfirm/NoButton"));
+    EXPECT_FALSE(rowPart(0, "Bottom/RemoveConfirm")->ActiveInHierarchy());
+    EXPECT_TRUE(rowPart(0, "Bottom/RemoveButton")->ActiveInHierarchy());
 
     // Placed turned a quarter, east of the player, where the floor is clear.
     ASSERT_TRUE(game.Tap("BuildButton"));
@@ -424,7 +442,15 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_FALSE(camera.IsActive());
     game.Shot("window-too-many");
     ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
-    std::filesystem::remove(userFolder / "Copy 19.bp");
+    // Deleting one through its row takes its file and its row.
+    ASSERT_TRUE(game.Tap("UserToggle"));
+    ASSERT_EQ(window.Blueprints().size(), 20u);
+    ASSERT_EQ(window.Blueprints()[0].blueprint.Name(), "Copy 1");
+    ASSERT_TRUE(tapRow(0, "Bottom/RemoveButton"));
+    ASSERT_TRUE(tapRow(0, "Bottom/RemoveConfirm/YesButton"));
+    EXPECT_FALSE(std::filesystem::exists(userFolder / "Copy 1.bp"));
+    ASSERT_EQ(window.Blueprints().size(), 19u);
+    EXPECT_NE(window.Blueprints()[0].blueprint.Name(), "Copy 1");
     ASSERT_TRUE(game.Tap("CreateButton"));
     EXPECT_TRUE(camera.IsActive()) << "with nineteen a capture starts";
 

@@ -6,10 +6,14 @@
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
 #include "core/io/FileWrite.h"
+#include "core/services/NetworkRole.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "entities/spawning/MobSpawner.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/MobSpawnerTile.h"
@@ -18,6 +22,8 @@
 #include "persistence/PathHelper.h"
 #include "players/model/Backpack.h"
 #include "players/model/StackMatch.h"
+#include "services/CoinsController.h"
+#include "services/GameAnalyticsController.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -418,6 +424,70 @@ bool Blueprint::NeedToBuy(const engine::SettingsStore& settings) const {
 
 void Blueprint::MarkPurchased(engine::SettingsStore& settings) const {
     settings.SetInt("Blueprints._" + _uid + ".Purchased", 1);
+}
+
+bool Blueprint::UpdateStateOnBlueprintBought(const std::string& id, engine::SettingsStore* settings) const {
+    if (id != _uid) {
+        engine::LogWarning("[Blueprint] - Incorrect Bought responce handler. my id {} handled {}", _uid, id);
+        return false;
+    }
+    GameAnalyticsController::Instance().SendBlueprintShopBuy();
+    if (settings) MarkPurchased(*settings);
+    return true;
+}
+
+void Blueprint::Build(World& world, const Vector3i& p, bool instant, BlueprintRotation r,
+                      std::span<const Vector3i> playerCells) const {
+    IServiceLocator* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    PortalManager* portals = services ? services->PortalManager() : nullptr;
+    // What the build covers drops where the world's drops are decided: alone or on the host, not on a
+    // joined device, which is shown the host's.
+    const INetworkRole& role = NetworkRole();
+    DropManagerBase* drops = services && !role.IsJoinedClient() ? services->DropManager() : nullptr;
+    FillBasement(world, p, r, playerCells);
+    if (instant) {
+        BuildInstant(world, tiles, p, r, playerCells, portals, drops);
+        GameAnalyticsController::Instance().SendBlueprintBuildInstant(_uid);
+        BlueprintBuilded();
+        return;
+    }
+    const WorldBox box = BuildManual(world, tiles, p, r, playerCells, portals, drops);
+    GameAnalyticsController::Instance().SendBlueprintBuildManual(_uid);
+    SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
+    Chunk* chunk = world.GetChunk(box.corner.x, box.corner.z);
+    if (!spawns || !chunk) {
+        engine::LogWarning("[Blueprint] - the site at {},{},{} has no guide", box.corner.x, box.corner.y,
+                           box.corner.z);
+        return;
+    }
+    spawns->ObligateSpawn(*chunk, BlueprintEntity::Record(box.corner, box.size, _uid), false);
+}
+
+bool Blueprint::Build(BlueprintCache& cache, const std::string& id, World& world, const Vector3i& p,
+                      bool instant, BlueprintRotation r, std::span<const Vector3i> playerCells) {
+    const Blueprint* blueprint = cache.TryGetValue(id);
+    if (blueprint == nullptr) return false;
+    blueprint->Build(world, p, instant, r, playerCells);
+    return true;
+}
+
+void Blueprint::Purchase(CoinsController& coins, engine::SettingsStore* settings, engine::Connection& waiting,
+                         std::function<void()> bought) const {
+    if (!coins.CanBuyProduct(_price)) {
+        coins.ShowCoinPurchasePanel();
+        return;
+    }
+    // One answer is awaited at a time, and only the first one counts: the handler lets go of itself.
+    waiting.Disconnect();
+    waiting = coins.BlueprintBought.Subscribe(
+        [&waiting, settings, bought = std::move(bought), self = *this](const std::string& id) {
+            waiting.Disconnect();
+            if (self.UpdateStateOnBlueprintBought(id, settings) && bought) bought();
+        });
+    // The answer may refill the list that holds this blueprint: the request keeps its own id.
+    const std::string id = _uid;
+    if (!coins.BuyBlueprint(id, _price)) waiting.Disconnect();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,12 +14,15 @@
 #include <vector>
 
 namespace engine {
+class Connection;
 class SettingsStore;
-}
+}  // namespace engine
 
 namespace vm {
 
 class Backpack;
+class BlueprintCache;
+class CoinsController;
 class DropManagerBase;
 class PortalManager;
 class TileEntityManager;
@@ -116,6 +120,16 @@ class Blueprint {
     WorldBox BuildManual(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
                          std::span<const Vector3i> playerCells = {}, PortalManager* portals = nullptr,
                          DropManagerBase* drops = nullptr) const;
+    /// Builds the blueprint into `world` at `p` turned by `r` with the services of the game being played:
+    /// the ground under the box filled first, then at once, or as a site of ghost blocks with its guide,
+    /// leaving the given players' feet cells alone. A device that plays on a host sends the build there
+    /// instead (the player's side), so this runs alone, on a host and on each device the host tells.
+    void Build(World& world, const Vector3i& p, bool instant, BlueprintRotation r,
+               std::span<const Vector3i> playerCells) const;
+    /// Builds the blueprint `id` as the one above when the cache has it or a built-in one is so named;
+    /// false, building nothing, otherwise.
+    static bool Build(BlueprintCache& cache, const std::string& id, World& world, const Vector3i& p,
+                      bool instant, BlueprintRotation r, std::span<const Vector3i> playerCells);
 
     /// Why placing one ghost block was refused.
     enum class GhostRefusal { None, Hidden, PlayerThere, NoChunk, NotEnoughResources };
@@ -141,6 +155,16 @@ class Blueprint {
     bool NeedToBuy(const engine::SettingsStore& settings) const;
     /// Remembers that the shop blueprint was bought.
     void MarkPurchased(engine::SettingsStore& settings) const;
+    /// The coin service's answer to a shop purchase, naming the blueprint it bought. When it names this
+    /// one, the purchase is counted and remembered (in `settings`, when given); an answer for another
+    /// blueprint is logged and changes nothing. True when the answer was for this blueprint.
+    bool UpdateStateOnBlueprintBought(const std::string& id, engine::SettingsStore* settings) const;
+    /// Buys the shop blueprint for its price. When the coins cover it the coin service is asked, and
+    /// its answer goes to `UpdateStateOnBlueprintBought` through `waiting`, which lets go of any
+    /// purchase waited on before and of itself at the answer; `bought` runs after an answer for this
+    /// blueprint. Otherwise the coin store opens. The handler keeps its own copy of the blueprint.
+    void Purchase(CoinsController& coins, engine::SettingsStore* settings, engine::Connection& waiting,
+                  std::function<void()> bought) const;
 
     /// Where the marks of bought and built blueprints are kept while a world is played; none otherwise.
     static void SetSettingsStore(engine::SettingsStore* settings);

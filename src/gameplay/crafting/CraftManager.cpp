@@ -1,6 +1,5 @@
 #include "gameplay/crafting/CraftManager.h"
 
-#include "core/services/ServiceLocator.h"
 #include "gameplay/crafting/RecipeSets.h"
 
 #include <map>
@@ -8,19 +7,19 @@
 
 namespace vm {
 
-CraftManager* CraftManager::Instance() {
-    IServiceLocator* services = ServiceLocator::Instance();
-    return services ? services->CraftManager() : nullptr;
+CraftManager& CraftManager::Instance() {
+    static CraftManager instance;
+    return instance;
 }
 
-std::unique_ptr<CraftManager> CraftManager::CreateWithAllRecipes() {
-    auto manager = std::make_unique<CraftManager>();
-    ToolsRecipe().AddRecipe(*manager);
-    ArmorRecipe().AddRecipe(*manager);
-    WeaponRecipe().AddRecipe(*manager);
-    CraftingRecipe().AddRecipe(*manager);
-    FurnaceRecipe().AddRecipe(*manager);
-    return manager;
+void CraftManager::AddAllRecipes() {
+    const CraftManager& filled = Instance();
+    if (!filled._craftRecipes.empty() || !filled._furnaceRecipes.empty()) return;
+    ToolsRecipe().AddRecipe();
+    ArmorRecipe().AddRecipe();
+    WeaponRecipe().AddRecipe();
+    CraftingRecipe().AddRecipe();
+    FurnaceRecipe().AddRecipe();
 }
 
 const ShapedRecipes& CraftManager::AddRecipe(ConstItemPtr resultItem, const std::vector<std::string>& pattern,

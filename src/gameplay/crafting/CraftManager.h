@@ -17,17 +17,17 @@ struct RecipeComponent {
     int Variant;
 };
 
-/// The registry of crafting recipes and smelting pairs. Filled once at start-up by the recipe sets,
-/// in the order tools, armour, weapons, crafting table, furnace; recipe ids are registration
-/// positions, the same on every peer. Owned by the service registry. Registration on the main
-/// thread; afterwards read-only and readable from any thread.
+/// The registry of crafting recipes and smelting pairs. The process's one shared registry is filled
+/// once at start-up by the recipe sets, in the order tools, armour, weapons, crafting table, furnace;
+/// recipe ids are registration positions, the same on every peer. Registration on the main thread;
+/// afterwards read-only and readable from any thread.
 class CraftManager {
   public:
-    /// Registers every recipe set in the fixed order.
-    static std::unique_ptr<CraftManager> CreateWithAllRecipes();
-    /// The game's registry: the one its service registry holds, made there once with every recipe;
-    /// null between two registries.
-    static CraftManager* Instance();
+    /// The shared registry of the process, made with empty lists on first use; the first menu fills it.
+    static CraftManager& Instance();
+    /// Registers every recipe set into the shared registry in the fixed order, unless it already has
+    /// them.
+    static void AddAllRecipes();
 
     /// Registers one recipe from its pattern rows (top first; the last row's length is the width)
     /// and its components. A malformed list throws std::invalid_argument and registers nothing.

@@ -302,7 +302,8 @@ constexpr int kColours = 16;
 
 }  // namespace
 
-void CraftingRecipe::AddRecipe(CraftManager& manager) const {
+void CraftingRecipe::AddRecipe() const {
+    CraftManager& manager = CraftManager::Instance();
     const std::size_t rowCount = std::size(kRows);
     for (std::size_t i = 0; i < rowCount;) {
         const Row& row = kRows[i];

@@ -60,7 +60,7 @@ std::vector<ItemMaterial> BaseRecipe::ItemMaterials() const {
     throw std::logic_error("this recipe set has no material table");
 }
 
-void BaseRecipe::AddRecipe(CraftManager& /*manager*/) const {}
+void BaseRecipe::AddRecipe() const {}
 
 // ---- Tools
 
@@ -98,7 +98,8 @@ std::vector<int> ToolsRecipe::BurningTicks() const {
     return {200, 0, 0, 0, 0};
 }
 
-void ToolsRecipe::AddRecipe(CraftManager& manager) const {
+void ToolsRecipe::AddRecipe() const {
+    CraftManager& manager = CraftManager::Instance();
     const auto materials = ItemMaterials();
     const auto tools = Tools();
     const auto durability = Durability();
@@ -145,7 +146,8 @@ std::vector<std::vector<int>> ArmorRecipe::Defense() const {
     return {{1, 3, 2, 1}, {2, 5, 3, 1}, {2, 6, 5, 2}, {3, 8, 6, 3}};
 }
 
-void ArmorRecipe::AddRecipe(CraftManager& manager) const {
+void ArmorRecipe::AddRecipe() const {
+    CraftManager& manager = CraftManager::Instance();
     const auto materials = ItemMaterials();
     const auto kinds = ArmorTypes();
     const auto durability = Durability();
@@ -190,7 +192,8 @@ std::vector<int> WeaponRecipe::BurningTicks() const {
     return {200, 0, 0, 0, 0};
 }
 
-void WeaponRecipe::AddRecipe(CraftManager& manager) const {
+void WeaponRecipe::AddRecipe() const {
+    CraftManager& manager = CraftManager::Instance();
     const auto materials = ItemMaterials();
     const auto kinds = WeaponTypes();
     const auto damage = Damage();

@@ -53,7 +53,8 @@ constexpr Smelting kSmeltings[] = {
 
 }  // namespace
 
-void FurnaceRecipe::AddRecipe(CraftManager& manager) const {
+void FurnaceRecipe::AddRecipe() const {
+    CraftManager& manager = CraftManager::Instance();
     for (const auto& row : kSmeltings) {
         // Sand goes in as the block it is; a block output burns as its block does.
         auto input = std::make_shared<const Item>(1, row.Input, static_cast<std::uint8_t>(row.InputVariant),

@@ -26,7 +26,7 @@ class BaseRecipe {
     /// The material of each column.
     virtual std::vector<ItemMaterial> ItemMaterials() const;
     /// Registers the set's recipes, material by material, each material through all its kinds.
-    virtual void AddRecipe(CraftManager& manager) const;
+    virtual void AddRecipe() const;
 };
 
 /// Pickaxes, shovels, axes and hoes of wood, stone, iron, gold and diamond.
@@ -35,7 +35,7 @@ class ToolsRecipe final : public BaseRecipe {
     std::vector<std::vector<std::string>> Pattern() const override;
     std::vector<std::vector<ItemId>> Items() const override;
     std::vector<ItemMaterial> ItemMaterials() const override;
-    void AddRecipe(CraftManager& manager) const override;
+    void AddRecipe() const override;
 
     std::vector<ToolType> Tools() const;
     /// By material.
@@ -52,7 +52,7 @@ class ArmorRecipe final : public BaseRecipe {
     std::vector<std::vector<std::string>> Pattern() const override;
     std::vector<std::vector<ItemId>> Items() const override;
     std::vector<ItemMaterial> ItemMaterials() const override;
-    void AddRecipe(CraftManager& manager) const override;
+    void AddRecipe() const override;
 
     std::vector<ArmorType> ArmorTypes() const;
     /// By material, then kind.
@@ -67,7 +67,7 @@ class WeaponRecipe final : public BaseRecipe {
     std::vector<std::vector<std::string>> Pattern() const override;
     std::vector<std::vector<ItemId>> Items() const override;
     std::vector<ItemMaterial> ItemMaterials() const override;
-    void AddRecipe(CraftManager& manager) const override;
+    void AddRecipe() const override;
 
     std::vector<WeaponType> WeaponTypes() const;
     /// By material.
@@ -79,13 +79,13 @@ class WeaponRecipe final : public BaseRecipe {
 /// The recipes of the crafting table, in the order every peer registers them.
 class CraftingRecipe final : public BaseRecipe {
   public:
-    void AddRecipe(CraftManager& manager) const override;
+    void AddRecipe() const override;
 };
 
 /// What furnaces make, first match by input kind.
 class FurnaceRecipe final : public BaseRecipe {
   public:
-    void AddRecipe(CraftManager& manager) const override;
+    void AddRecipe() const override;
 };
 
 }  // namespace vm

@@ -225,6 +225,10 @@ void FlyingCoinView::Init(engine::ui::Element& parent, glm::vec2 start, glm::vec
     _phase = Phase::Starting;
 }
 
+void FlyingCoinView::OnPoolInitialize() {
+    if (Root()) Root()->SetActive(false);
+}
+
 void FlyingCoinView::OnGetFromPool() {
     Show();
 }
@@ -293,8 +297,8 @@ FlyingCoinPool::FlyingCoinPool(engine::ui::Element* coinTemplate, engine::ui::El
 
 FlyingCoinView& FlyingCoinPool::Make() {
     engine::ui::Element& copy = _template->Clone(*_container);
-    copy.SetActive(false);
     _coins.push_back(std::make_unique<FlyingCoinView>(&copy));
+    _coins.back()->OnPoolInitialize();
     return *_coins.back();
 }
 

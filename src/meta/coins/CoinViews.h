@@ -164,6 +164,8 @@ class FlyingCoinView final : public BaseWindow {
 
     /// `start` and `finish` in the parent's units, from its bottom left.
     void Init(engine::ui::Element& parent, glm::vec2 start, glm::vec2 finish, RandomManager* random);
+    /// A coin the pool has just made waits hidden.
+    void OnPoolInitialize();
     void OnGetFromPool();
     void OnPutToPool(engine::ui::Element* container);
     float LifeTime() const { return _baseLifeTime + _lifeTimeJitter; }

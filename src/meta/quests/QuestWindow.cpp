@@ -165,7 +165,7 @@ QuestWindow::QuestWindow(engine::ui::Element* root, const SpriteManager* icons)
     : BaseWindow(root, root ? root->Find("Frame/QuestBackButton") : nullptr),
       _questBannerView(root ? root->Find("Frame/BannerTemplate") : nullptr),
       _questInfo(root ? root->Find("Frame/QuestInfo") : nullptr, icons),
-      _pool(_questBannerView, root ? root->Find("Frame/BannerRest") : nullptr) {
+      _pool(_questBannerView, root ? root->Find("Frame/QuestBanersContainer") : nullptr) {
     if (!root) return;
     if (auto* scroll = FindPart<engine::ui::ScrollRect>(root, "Frame/Banners")) {
         _questBannersContainer = scroll->Content();

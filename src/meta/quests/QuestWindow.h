@@ -29,7 +29,8 @@ class QuestsJournal;
 /// Switching it on tells whoever listens which quest was chosen. Main thread.
 class QuestBanerView {
   public:
-    /// `rest` is where a banner waits while it is in the pool.
+    /// `rest` is where a banner waits while it is in the pool (the window's hidden
+    /// "QuestBanersContainer").
     QuestBanerView(engine::ui::Element& element, engine::ui::Element* rest);
     ~QuestBanerView();
     QuestBanerView(const QuestBanerView&) = delete;

@@ -3,7 +3,6 @@
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "gameplay/building/Blueprint.h"
-#include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/WorldChangeManager.h"
@@ -60,14 +59,12 @@ bool BuildHere(const BuildBlueprintData& build) {
     IServiceLocator* services = ServiceLocator::Instance();
     BlueprintCache* cache = Cache();
     World* world = services ? services->World() : nullptr;
-    const Blueprint* blueprint = cache && world ? cache->TryGetValue(*build.BlueprintId) : nullptr;
-    if (blueprint == nullptr) return false;
+    if (cache == nullptr || world == nullptr) return false;
     std::vector<Vector3i> players;
     for (const auto& player : NetworkServiceLocator::I().PlayerManager().GetPlayers())
         if (player) players.push_back(player->CurrentPosWorld());
-    BlueprintCamera::BuildBlueprint(*blueprint, *world, build.Position,
-                                    static_cast<BlueprintRotation>(build.Rotation), build.Instant, players);
-    return true;
+    return Blueprint::Build(*cache, *build.BlueprintId, *world, build.Position, build.Instant,
+                            static_cast<BlueprintRotation>(build.Rotation), players);
 }
 
 }  // namespace

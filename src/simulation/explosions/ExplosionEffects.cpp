@@ -52,13 +52,14 @@ void ExplosionEffects::OnCreate() {
         _smoke->Stop();
         _smoke->GetRenderable().SetEnabled(false);
     }
-    auto& source = Object().AddComponent<engine::AudioSource>(engine->GetAudio());
-    source.clip = _look.clip;
-    source.positional = true;
+    _audioSource = &Object().AddComponent<engine::AudioSource>(engine->GetAudio());
+    _audioSource->clip = _look.clip;
+    _audioSource->positional = true;
 }
 
 void ExplosionEffects::OnDestroy() {
     _smoke.reset();
+    _audioSource = nullptr;
 }
 
 void ExplosionEffects::PlayExplosionEffects(const glm::vec3& position, float power) {
@@ -73,7 +74,7 @@ void ExplosionEffects::PlayExplosionEffects(const glm::vec3& position, float pow
         _smokeLeft = SmokeSeconds;
     }
     const float volume = _look.volume ? _look.volume() : 1.0f;
-    auto* source = Object().GetComponent<engine::AudioSource>();
+    engine::AudioSource* source = _audioSource;
     if (volume <= 0 || source == nullptr || !source->clip) return;
     const bool firstPerson = !_look.firstPersonCamera || _look.firstPersonCamera();
     source->range = (firstPerson ? 15.0f : 30.0f) * power;

@@ -11,6 +11,7 @@
 
 namespace engine {
 class AudioClip;
+class AudioSource;
 class Camera;
 class Material;
 class ParticleSystem;
@@ -50,6 +51,7 @@ class ExplosionEffects final : public engine::Component {
   private:
     Look _look;
     std::unique_ptr<engine::ParticleSystem> _smoke;
+    engine::AudioSource* _audioSource = nullptr;  // on this object, made with it
     bool _playing = false;
     float _left = 0;       // seconds until the effect is over
     float _smokeLeft = 0;  // seconds the smoke is still drawn

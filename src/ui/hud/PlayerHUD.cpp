@@ -337,7 +337,7 @@ void PlayerHUD::Init(PlayerClient& player) {
 
     IServiceLocator* registry = ServiceLocator::Instance();
     _inventoryWindow = std::make_unique<InventoryWindow>(LoadWindow("inventory.json"), *_itemViewers, *this,
-                                                         CraftManager::Instance(), player.IsCreative());
+                                                         &CraftManager::Instance(), player.IsCreative());
     engine::ui::Element* bag = _root->Find("InventoryButton");
     _inventoryWindow->Init(player, bag);
     if (_coinsHud) _coinsHud->Init(player);
@@ -350,7 +350,7 @@ void PlayerHUD::Init(PlayerClient& player) {
     }
     _chestWindow = std::make_unique<ChestWindow>(LoadWindow("chest_window.json"), *_itemViewers, this);
     _furnaceWindow = std::make_unique<FurnaceWindow>(LoadWindow("furnace_window.json"), *_itemViewers, this,
-                                                     CraftManager::Instance());
+                                                     &CraftManager::Instance());
     for (BaseWindow* window :
          {static_cast<BaseWindow*>(_chestWindow.get()), static_cast<BaseWindow*>(_furnaceWindow.get())}) {
         TrackContainerWindow(*window);

@@ -1,7 +1,6 @@
 #include "ui/windows/BlueprintsWindow.h"
 
 #include "core/services/ServiceLocator.h"
-#include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Element.h"
@@ -190,57 +189,44 @@ std::vector<BlueprintsWindow::Entry> BlueprintsWindow::LoadBlueprints() const {
 }
 
 void BlueprintsWindow::UnloadBlueprints() {
+    ClearRows();
     // The list's blueprints and pictures are let go at once, not kept until the next list.
     std::vector<Entry>().swap(_blueprints);
 }
 
 void BlueprintsWindow::ClearRows() {
-    for (BlueprintItem& row : _rows) {
-        row.buttons.clear();
-        if (row.element) row.element->Destroy();
+    std::vector<std::unique_ptr<BlueprintItem>> rows;
+    rows.swap(_rows);
+    for (auto& row : rows) {
+        // The row lets go of its buttons before its element goes.
+        engine::ui::Element& element = row->Element();
+        row.reset();
+        element.Destroy();
     }
-    _rows.clear();
+}
+
+bool BlueprintsWindow::NeedToBuy(const Blueprint& blueprint) const {
+    return _settings ? blueprint.NeedToBuy(*_settings) : blueprint.Price() != 0;
 }
 
 void BlueprintsWindow::RefillBlueprints() {
     SetShown(_blueprintsContainer, false);
-    ClearRows();
     std::vector<Entry> loaded = LoadBlueprints();
     UnloadBlueprints();
     for (Entry& entry : loaded) {
-        const bool needToBuy =
-            _settings ? entry.blueprint.NeedToBuy(*_settings) : entry.blueprint.Price() != 0;
+        const bool needToBuy = NeedToBuy(entry.blueprint);
         const bool listed = _state == WindowState::UserLibrary ||
                             (_state == WindowState::Library && !needToBuy) ||
                             (_state == WindowState::Shop && needToBuy);
         if (listed) _blueprints.push_back(std::move(entry));
     }
+    // The rows hold on to their blueprints: the list is not touched again until they go.
     if (_template && _blueprintsContainer) {
-        for (std::size_t i = 0; i < _blueprints.size(); ++i) {
-            BlueprintItem row;
-            row.element = &_template->Clone(*_blueprintsContainer);
-            row.element->SetActive(true);
-            if ((row._bottomPanel = row.element->Find("Bottom"))) {
-                row._buildButton = row._bottomPanel->Find("BuildButton");
-                row._purchasePanel = row._bottomPanel->Find("PurchasePanel");
-                row._removeButton = row._bottomPanel->Find("RemoveButton");
-                row._removeConfirmPanel = row._bottomPanel->Find("RemoveConfirm");
-            }
-            if (engine::ui::Element* price = row._purchasePanel ? row._purchasePanel->Find("Price") : nullptr)
-                row._buyCoinsCount = price->GetComponent<engine::ui::Text>();
-            const auto wire = [&](engine::ui::Element* parent, const char* path,
-                                  std::function<void()> action) {
-                engine::ui::Element* part = parent ? (path ? parent->Find(path) : parent) : nullptr;
-                auto* button = part ? part->GetComponent<engine::ui::Button>() : nullptr;
-                if (button) row.buttons.push_back(button->Clicked.Subscribe(std::move(action)));
-            };
-            wire(row._buildButton, nullptr, [this, i] { BuildFree(i); });
-            wire(row._purchasePanel, "BuyButton", [this, i] { Purchase(i); });
-            wire(row._removeButton, nullptr, [this, i] { Remove(i); });
-            wire(row._removeConfirmPanel, "YesButton", [this, i] { RemoveConfirm(i); });
-            wire(row._removeConfirmPanel, "NoButton", [this, i] { RemoveCancel(i); });
-            _rows.push_back(std::move(row));
-            UpdateView(i);
+        for (const Entry& entry : _blueprints) {
+            engine::ui::Element& element = _template->Clone(*_blueprintsContainer);
+            element.SetActive(true);
+            _rows.push_back(std::make_unique<BlueprintItem>(element, *this, entry));
+            _rows.back()->UpdateView();
         }
     }
     SetShown(_blueprintsContainer, true);
@@ -248,44 +234,18 @@ void BlueprintsWindow::RefillBlueprints() {
 }
 
 engine::ui::Element* BlueprintsWindow::RowOf(std::size_t index) const {
-    return index < _rows.size() ? _rows[index].element : nullptr;
+    return index < _rows.size() ? &_rows[index]->Element() : nullptr;
 }
 
-void BlueprintsWindow::UpdateView(std::size_t index) {
-    if (index >= _rows.size() || index >= _blueprints.size()) return;
-    const BlueprintItem& item = _rows[index];
-    engine::ui::Element* row = item.element;
-    if (!row) return;
-    const Entry& entry = _blueprints[index];
-    const Blueprint& blueprint = entry.blueprint;
-    const bool needToBuy = _settings ? blueprint.NeedToBuy(*_settings) : blueprint.Price() != 0;
-    if (auto* name = row->Find("Name")) {
-        if (auto* text = name->GetComponent<engine::ui::Text>()) text->SetText(blueprint.Name());
-    }
-    if (auto* icon = row->Find("Icon")) {
-        if (auto* image = icon->GetComponent<engine::ui::RawImage>()) image->SetTexture(entry.icon);
-        SetShown(row->Find("Icon/NoPicture"), entry.icon == nullptr);
-    }
-    if (item._buyCoinsCount) item._buyCoinsCount->SetText(std::to_string(blueprint.Price()));
-    SetShown(item._purchasePanel, needToBuy);
-    SetShown(item._buildButton, !needToBuy);
-    SetShown(item._removeButton, blueprint.IsUser());
-    SetShown(item._removeConfirmPanel, false);
-}
-
-void BlueprintsWindow::BuildFree(std::size_t index) {
-    if (index >= _blueprints.size() || !_camera) return;
-    const Blueprint& blueprint = _blueprints[index].blueprint;
-    if (_settings && blueprint.NeedToBuy(*_settings)) return;
+void BlueprintsWindow::BuildFree(const Blueprint& blueprint) {
+    if (!_camera || NeedToBuy(blueprint)) return;
     Blueprint chosen = blueprint;
     HideWithoutHotbar();
-    ClearRows();
     UnloadBlueprints();
     _camera->StartPlace(std::move(chosen));
 }
 
-void BlueprintsWindow::Purchase(std::size_t index) {
-    if (index >= _blueprints.size()) return;
+void BlueprintsWindow::Purchase(const Blueprint& blueprint) {
     if (!NetworkServiceLocator::I().JavaAdapterClient().IsConnected()) {
         ShowDialog("NotConnectedMessage");
         return;
@@ -297,41 +257,12 @@ void BlueprintsWindow::Purchase(std::size_t index) {
     if (Coins() == nullptr) return;
     CoinsController& coins = *Coins();
     if (coins.PurchaseInProgress()) return;
-    const Blueprint& blueprint = _blueprints[index].blueprint;
-    if (!coins.CanBuyProduct(blueprint.Price())) {
-        coins.ShowCoinPurchasePanel();
-        return;
-    }
-    const std::string id = blueprint.Uid();
-    // One answer is awaited at a time, and only the first one counts: the handler lets go of itself.
-    _bought = coins.BlueprintBought.Subscribe(
-        [this, id](const std::string& bought) { UpdateStateOnBlueprintBought(id, bought); });
-    if (!coins.BuyBlueprint(id, blueprint.Price())) _bought.Disconnect();
+    blueprint.Purchase(coins, _settings, _bought, [this] {
+        if (IsOpen()) RefillBlueprints();
+    });
 }
 
-void BlueprintsWindow::UpdateStateOnBlueprintBought(const std::string& id, const std::string& bought) {
-    _bought.Disconnect();
-    if (bought != id) {
-        engine::LogWarning("[Blueprint] - Incorrect Bought responce handler. my id {} handled {}", id,
-                           bought);
-        return;
-    }
-    GameAnalyticsController::Instance().SendBlueprintShopBuy();
-    if (_settings) _settings->SetInt("Blueprints._" + id + ".Purchased", 1);
-    if (IsOpen()) RefillBlueprints();
-}
-
-void BlueprintsWindow::Remove(std::size_t index) {
-    if (index >= _rows.size()) return;
-    const BlueprintItem& item = _rows[index];
-    SetShown(item._removeButton, false);
-    SetShown(item._buildButton, false);
-    SetShown(item._removeConfirmPanel, true);
-}
-
-void BlueprintsWindow::RemoveConfirm(std::size_t index) {
-    if (index >= _blueprints.size()) return;
-    const Blueprint& blueprint = _blueprints[index].blueprint;
+void BlueprintsWindow::RemoveConfirm(const Blueprint& blueprint) {
     if (!blueprint.Path()) return;
     GameAnalyticsController::Instance().SendBlueprintDeleteBlueprint();
     // Only the ".bp" goes: a picture left behind is taken again by a capture of the same name.
@@ -339,8 +270,66 @@ void BlueprintsWindow::RemoveConfirm(std::size_t index) {
     RefillBlueprints();
 }
 
-void BlueprintsWindow::RemoveCancel(std::size_t index) {
-    UpdateView(index);
+// ---- a row
+
+BlueprintsWindow::BlueprintItem::BlueprintItem(engine::ui::Element& element, BlueprintsWindow& parent,
+                                               const Entry& blueprint)
+    : _element(element), _blueprint(blueprint), Parent(parent) {
+    if (engine::ui::Element* icon = element.Find("Icon")) _icon = icon->GetComponent<engine::ui::RawImage>();
+    if (engine::ui::Element* name = element.Find("Name")) _name = name->GetComponent<engine::ui::Text>();
+    if ((_bottomPanel = element.Find("Bottom"))) {
+        _buildButton = _bottomPanel->Find("BuildButton");
+        _purchasePanel = _bottomPanel->Find("PurchasePanel");
+        _removeButton = _bottomPanel->Find("RemoveButton");
+        _removeConfirmPanel = _bottomPanel->Find("RemoveConfirm");
+    }
+    if (engine::ui::Element* price = _purchasePanel ? _purchasePanel->Find("Price") : nullptr)
+        _buyCoinsCount = price->GetComponent<engine::ui::Text>();
+    const auto wire = [this](engine::ui::Element* part, const char* path, std::function<void()> action) {
+        if (part && path) part = part->Find(path);
+        auto* button = part ? part->GetComponent<engine::ui::Button>() : nullptr;
+        if (button) _buttons.push_back(button->Clicked.Subscribe(std::move(action)));
+    };
+    wire(_buildButton, nullptr, [this] { BuildFree(); });
+    wire(_purchasePanel, "BuyButton", [this] { Purchase(); });
+    wire(_removeButton, nullptr, [this] { Remove(); });
+    wire(_removeConfirmPanel, "YesButton", [this] { RemoveConfirm(); });
+    wire(_removeConfirmPanel, "NoButton", [this] { RemoveCancel(); });
+}
+
+BlueprintsWindow::BlueprintItem::~BlueprintItem() = default;
+
+void BlueprintsWindow::BlueprintItem::UpdateView() {
+    const Blueprint& blueprint = _blueprint.blueprint;
+    const bool needToBuy = Parent.NeedToBuy(blueprint);
+    if (_name) _name->SetText(blueprint.Name());
+    if (_icon) {
+        _icon->SetTexture(_blueprint.icon);
+        SetShown(_element.Find("Icon/NoPicture"), _blueprint.icon == nullptr);
+    }
+    if (_buyCoinsCount) _buyCoinsCount->SetText(std::to_string(blueprint.Price()));
+    SetShown(_purchasePanel, needToBuy);
+    SetShown(_buildButton, !needToBuy);
+    SetShown(_removeButton, blueprint.IsUser());
+    SetShown(_removeConfirmPanel, false);
+}
+
+void BlueprintsWindow::BlueprintItem::Purchase() {
+    Parent.Purchase(_blueprint.blueprint);
+}
+
+void BlueprintsWindow::BlueprintItem::BuildFree() {
+    Parent.BuildFree(_blueprint.blueprint);
+}
+
+void BlueprintsWindow::BlueprintItem::Remove() {
+    SetShown(_removeButton, false);
+    SetShown(_buildButton, false);
+    SetShown(_removeConfirmPanel, true);
+}
+
+void BlueprintsWindow::BlueprintItem::RemoveConfirm() {
+    Parent.RemoveConfirm(_blueprint.blueprint);
 }
 
 }  // namespace vm

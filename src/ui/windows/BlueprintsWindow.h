@@ -17,6 +17,7 @@ class Texture;
 
 namespace engine::ui {
 class Element;
+class RawImage;
 class Text;
 class Toggle;
 }  // namespace engine::ui
@@ -59,7 +60,7 @@ class BlueprintsWindow final : public BaseWindow {
     /// The back and close buttons: the window goes, and the toolbars come back.
     void GoBack() { Hide(); }
 
-    /// Lets go of the loaded blueprints (the rows stay until the list is filled again).
+    /// Lets go of the loaded blueprints. The rows show them, so they go first.
     void UnloadBlueprints();
     WindowState State() const { return _state; }
     void SetState(WindowState state);
@@ -73,32 +74,53 @@ class BlueprintsWindow final : public BaseWindow {
     void OpenUser();
     /// Starts a capture, unless the player already keeps twenty blueprints.
     void OpenCreate();
-    void BuildFree(std::size_t index);
-    void Purchase(std::size_t index);
-    void Remove(std::size_t index);
-    void RemoveConfirm(std::size_t index);
-    void RemoveCancel(std::size_t index);
 
   private:
-    /// One row of the list, made from the row template, with the parts its blueprint's state shows.
-    struct BlueprintItem {
-        engine::ui::Element* element = nullptr;
+    /// One row of the list, made from the row template under the list: the blueprint it shows and the
+    /// parts its state shows or hides. Its buttons run its own operations; buying, placing and deleting
+    /// go through its window (`Parent`), which may refill the list and so end the row.
+    class BlueprintItem {
+      public:
+        BlueprintItem(engine::ui::Element& element, BlueprintsWindow& parent, const Entry& blueprint);
+        ~BlueprintItem();
+        BlueprintItem(const BlueprintItem&) = delete;
+        BlueprintItem& operator=(const BlueprintItem&) = delete;
+
+        engine::ui::Element& Element() const { return _element; }
+        /// Name, picture and price from the blueprint; the controls by whether it must be bought or is
+        /// the player's own; the delete question closed.
+        void UpdateView();
+
+        // The buttons.
+        void Purchase();
+        void BuildFree();
+        void Remove();
+        void RemoveConfirm();
+        void RemoveCancel() { UpdateView(); }
+
+      private:
+        engine::ui::Element& _element;
+        engine::ui::RawImage* _icon = nullptr;
+        engine::ui::Text* _name = nullptr;
+        engine::ui::Text* _buyCoinsCount = nullptr;   // the price
         engine::ui::Element* _bottomPanel = nullptr;  // the build, purchase and remove controls
         engine::ui::Element* _buildButton = nullptr;
         engine::ui::Element* _purchasePanel = nullptr;
-        engine::ui::Text* _buyCoinsCount = nullptr;  // the price
         engine::ui::Element* _removeButton = nullptr;
         engine::ui::Element* _removeConfirmPanel = nullptr;
-        std::vector<engine::Connection> buttons;
+        const Entry& _blueprint;
+        BlueprintsWindow& Parent;
+        std::vector<engine::Connection> _buttons;
     };
     void RefillBlueprints();
     std::vector<Entry> LoadBlueprints() const;
     void ClearRows();
-    void UpdateView(std::size_t index);
+    bool NeedToBuy(const Blueprint& blueprint) const;
+    void BuildFree(const Blueprint& blueprint);
+    void Purchase(const Blueprint& blueprint);
+    void RemoveConfirm(const Blueprint& blueprint);
     void MigrateStoredPurchases();
     void ShowDialog(const char* key) const;
-    /// The coin service's answer to a shop purchase of `id`; any answer ends the wait.
-    void UpdateStateOnBlueprintBought(const std::string& id, const std::string& bought);
 
     PlayerHUD& _playerHud;
     engine::SettingsStore* _settings;
@@ -112,7 +134,7 @@ class BlueprintsWindow final : public BaseWindow {
     engine::ui::Toggle* _shopToggle = nullptr;
     WindowState _state = WindowState::Library;
     std::vector<Entry> _blueprints;
-    std::vector<BlueprintItem> _rows;
+    std::vector<std::unique_ptr<BlueprintItem>> _rows;
     std::vector<engine::Connection> _connections;
     engine::Connection _bought;  // the shop purchase awaiting its answer
 };

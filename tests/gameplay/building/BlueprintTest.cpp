@@ -6,6 +6,7 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "generation/population/BiomeIds.h"
+#include "services/CoinsController.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -421,6 +422,31 @@ TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
         EXPECT_TRUE(shop.NeedToBuy(settings));
         shop.MarkPurchased(settings);
         EXPECT_FALSE(shop.NeedToBuy(settings));
+
+        // The coin service's answer buys only the blueprint it names.
+        Blueprint next;
+        next.SetUid("Building_04");
+        next.SetPrice(400);
+        EXPECT_FALSE(next.UpdateStateOnBlueprintBought("Building_03", &settings));
+        EXPECT_TRUE(next.NeedToBuy(settings));
+        EXPECT_TRUE(next.UpdateStateOnBlueprintBought("Building_04", &settings));
+        EXPECT_FALSE(next.NeedToBuy(settings));
+
+        // Without the coins for it, buying opens the coin store and waits for no answer.
+        CoinsController coins(nullptr, nullptr);
+        int storeOpened = 0;
+        auto store = coins.OpenCoinsShop.Subscribe([&] { ++storeOpened; });
+        Blueprint dear;
+        dear.SetUid("Building_06");
+        dear.SetPrice(400);
+        engine::Connection waiting;
+        bool bought = false;
+        dear.Purchase(coins, &settings, waiting, [&] { bought = true; });
+        EXPECT_EQ(storeOpened, 1);
+        EXPECT_FALSE(waiting.Connected());
+        coins.BlueprintBought.Raise("Building_06");
+        EXPECT_FALSE(bought);
+        EXPECT_TRUE(dear.NeedToBuy(settings));
     }
 }
 

@@ -10,12 +10,12 @@ namespace vm::test {
 
 /// The game's recipes and catalogue, registered once for the test binary as the menu does.
 inline CraftManager& GameRecipes() {
-    static auto manager = [] {
-        auto made = CraftManager::CreateWithAllRecipes();
-        ItemSet::Build(*made);
-        return made;
+    static CraftManager& manager = []() -> CraftManager& {
+        CraftManager::AddAllRecipes();
+        ItemSet::Build(CraftManager::Instance());
+        return CraftManager::Instance();
     }();
-    return *manager;
+    return manager;
 }
 
 /// A backpack of a few slots that stacks like items up to their maximum.

@@ -22,9 +22,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/Stage.h"
-#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
-#include "gameplay/drops/DropManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "players/PlayerClient.h"
 #include "players/control/CameraController.h"
@@ -316,36 +314,6 @@ bool BlueprintCamera::PlaceBlueprint(bool instant) {
     return false;
 }
 
-void BlueprintCamera::BuildBlueprint(const Blueprint& blueprint, World& world, const Vector3i& start,
-                                     BlueprintRotation rotation, bool instant,
-                                     std::span<const Vector3i> players) {
-    IServiceLocator* services = ServiceLocator::Instance();
-    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
-    PortalManager* portals = services ? services->PortalManager() : nullptr;
-    // What the build covers drops where the world's drops are decided: alone or on the host, not on a
-    // joined device, which is shown the host's.
-    const INetworkRole& role = NetworkRole();
-    DropManagerBase* drops = services && !role.IsJoinedClient() ? services->DropManager() : nullptr;
-    blueprint.FillBasement(world, start, rotation, players);
-    if (instant) {
-        blueprint.BuildInstant(world, tiles, start, rotation, players, portals, drops);
-        GameAnalyticsController::Instance().SendBlueprintBuildInstant(blueprint.Uid());
-        Blueprint::BlueprintBuilded();
-        return;
-    }
-    const Blueprint::WorldBox box =
-        blueprint.BuildManual(world, tiles, start, rotation, players, portals, drops);
-    GameAnalyticsController::Instance().SendBlueprintBuildManual(blueprint.Uid());
-    SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
-    Chunk* chunk = world.GetChunk(box.corner.x, box.corner.z);
-    if (!spawns || !chunk) {
-        engine::LogWarning("[BlueprintCamera] - the site at {},{},{} has no guide", box.corner.x,
-                           box.corner.y, box.corner.z);
-        return;
-    }
-    spawns->ObligateSpawn(*chunk, BlueprintEntity::Record(box.corner, box.size, blueprint.Uid()), false);
-}
-
 void BlueprintCamera::FinishPlace() {
     if (!_bp) return;
     if (!_playerClient.IsCanWrite()) {
@@ -356,7 +324,7 @@ void BlueprintCamera::FinishPlace() {
     const BlueprintRotation rotation = _marker.Rotation();
     // A device on a host sends the blueprint there; the host builds it for everyone.
     if (_playerClient.BuildsOnHost(*_bp, start, rotation, false)) return;
-    BuildBlueprint(*_bp, _world, start, rotation, false, SiteBodies(_playerClient));
+    _bp->Build(_world, start, false, rotation, SiteBodies(_playerClient));
 }
 
 void BlueprintCamera::FinishInstantPlace() {
@@ -366,8 +334,8 @@ void BlueprintCamera::FinishInstantPlace() {
     if (!pending) return;
     try {
         if (!_playerClient.BuildsOnHost(pending->blueprint, pending->start, pending->rotation, true)) {
-            BuildBlueprint(pending->blueprint, _world, pending->start, pending->rotation, true,
-                           SiteBodies(_playerClient));
+            pending->blueprint.Build(_world, pending->start, true, pending->rotation,
+                                     SiteBodies(_playerClient));
         }
         // The buyer's builders' board counts each block of the bought build, as it counts blocks laid
         // one at a time.

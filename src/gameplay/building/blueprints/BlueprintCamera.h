@@ -130,17 +130,12 @@ class BlueprintCamera final : public engine::Component {
     void DoCore(bool instant);
 
   public:
-    /// Builds `blueprint` at `start` turned by `rotation` into `world`: at once, or as a site of ghost
-    /// blocks with its guide, leaving the given feet cells alone. Used for every player's blueprint on a
-    /// host and on each device the host tells.
     /// The ground probe under a box of `boxHeight` cells: from a solid `origin` up to the top of its
     /// run, else down to the first solid cell (a collider other than air and the void; a site's ghosts
     /// are air). `hitPoint` starts at the cell under the box's bottom and is left there when nothing is
     /// found; false then, or when the column is not loaded.
     static bool VerticalRaycast(const World& world, const Vector3i& origin, float boxHeight,
                                 Vector3i& hitPoint, BlockData& outBlock);
-    static void BuildBlueprint(const Blueprint& blueprint, World& world, const Vector3i& start,
-                               BlueprintRotation rotation, bool instant, std::span<const Vector3i> players);
 
   private:
     bool FinishMakeCore(const std::string& name);
