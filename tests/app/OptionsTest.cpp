@@ -25,9 +25,9 @@ TEST(OptionsTest, ReadsSizeAndDataFolderAndRefusesBadOptions) {
          {"--size=800", "--size=x600", "--size=10x10", "--size=800x600x1", "--frobnicate", "--data-dir="}) {
         SCOPED_TRACE(bad);
         const char* argv[] = {"vellmark", bad};
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const ParsedOptions parsed = ParseOptions(2, argv);
-        const std::string message = testing::internal::GetCapturedStderr();
+        const std::string message = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(parsed.options);
         EXPECT_EQ(parsed.exitCode, 2);
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
@@ -63,9 +63,9 @@ TEST(OptionsTest, ChooseTheChunkStorageForTheRun) {
         EXPECT_TRUE(vm::Constants::RegionsEnabled());
     }
     const char* argv[] = {"vellmark", "--native-store=maybe"};
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(ParseOptions(2, argv).options);
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
 }
 
 TEST(OptionsTest, ChoosesTheProcessModeAndLeavesServerOptionsToTheNetworkRoot) {
@@ -107,9 +107,9 @@ TEST(OptionsTest, ChoosesTheProcessModeAndLeavesServerOptionsToTheNetworkRoot) {
         std::string line;
         for (const char* word : c.argv) line += std::string(word) + " ";
         SCOPED_TRACE(line);
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const ParsedOptions parsed = ParseOptions(static_cast<int>(c.argv.size()), c.argv.data());
-        testing::internal::GetCapturedStderr();
+        ::testing::internal::GetCapturedStderr();
         ASSERT_EQ(parsed.options.has_value(), c.valid);
         if (!c.valid) {
             EXPECT_NE(parsed.exitCode, 0);

@@ -253,10 +253,10 @@ TEST_F(Adapters, AWebSocketSendsItsCookiesAndCarriesTextAndBytes) {
     ASSERT_TRUE(Pump([&] { return Saw("open"); }));
     EXPECT_EQ(service.LastPath(), "/vmark");
     EXPECT_EQ(service.LastCookie(), "uuid=id-1; ports=9702_9703_9704");
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     socket->SendMessage(std::string_view(R"({"Action":"Ping"})"));
     std::make_shared<SocketBase>(service.Url())->SendMessage(std::span<const std::uint8_t>{});
-    const std::string written = testing::internal::GetCapturedStdout();
+    const std::string written = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(written.find(",uuid,ports\n\n"), std::string::npos) << written;
     ASSERT_TRUE(Pump([&] { return Saw(R"(text {"Action":"Ping"})"); }));
     EXPECT_EQ(service.ReceivedActions(), std::vector<std::string>{"Ping"});

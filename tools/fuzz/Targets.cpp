@@ -77,11 +77,12 @@ Columns& Shared() {
 }
 
 void BuildCatalogue() {
-    static const auto manager = [] {
-        auto made = CraftManager::CreateWithAllRecipes();
-        ItemSet::Build(*made);
-        return made;
+    static const bool built = [] {
+        CraftManager::AddAllRecipes();
+        ItemSet::Build(CraftManager::Instance());
+        return true;
     }();
+    (void)built;
 }
 
 /// Runs a reader on a fresh chunk at the position and returns the chunk to the pool.
