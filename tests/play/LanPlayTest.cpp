@@ -18,11 +18,14 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "players/PlayerRemote.h"
+#include "ui/hud/HudPanels.h"
+#include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MainMenu.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/windows/BaseWindow.h"
+#include "ui/windows/InventoryWindow.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -33,6 +36,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -352,6 +356,89 @@ TEST(LanPlayTest, AJoinedPlayerHoldsTheHostsColumnsAroundItAndKeepsNoneOnItsOwnD
     host.Terminate();
     EXPECT_EQ(host.Wait(), 0) << host.Output();
     vm::NetworkServiceLocator::ResetForTest();
+}
+
+/// The text the HUD shows at that path, empty when there is none.
+std::string HudText(PlayDriver& driver, const char* path) {
+    vm::PlayerHUD* hud = driver.Hud();
+    auto* text = hud ? vm::FindPart<engine::ui::Text>(hud->Root(), path) : nullptr;
+    return text ? text->GetText() : std::string();
+}
+
+// The host goes while the player has a window open in its world: the player is told behind the
+// disconnect panel and stays in the world, its own player with it, whatever it presses there, until the
+// panel's button takes the game back to the menu.
+TEST(LanPlayTest, APlayerWhoseHostGoesWithAWindowOpenStaysInItsWorldUntilThePanelTakesItToTheMenu) {
+    struct Row {
+        const char* window;
+        bool survival;
+        bool killed;  // the host's process killed, else stopped as a host is
+        const char* told;
+        std::function<bool(PlayDriver&)> open;
+    };
+    const std::vector<Row> rows = {
+        {"the pause window", false, false, "HostStopped",
+         [](PlayDriver& driver) {
+             driver.Back();
+             return WaitInRealTime(
+                 driver, [&] { return driver.Hud()->GetInGameMenu()->IsOpen(); }, std::chrono::seconds(30));
+         }},
+        {"the backpack with its crafting grid", true, true, "HostLost",
+         [](PlayDriver& driver) {
+             return driver.TapWidget("InventoryButton") &&
+                    WaitInRealTime(
+                        driver, [&] { return driver.Hud()->GetInventoryWindow()->IsOpen(); },
+                        std::chrono::seconds(30));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window);
+        LanHost lan;
+        ASSERT_TRUE(lan.game);
+        {
+            PlayDriver driver;
+            OpenHostWorlds(driver, row.survival);
+            ASSERT_NO_FATAL_FAILURE(CreateHostWorld(driver, true, row.survival));
+            // Where the player's fingers go once the host has gone: the HUD's buttons and the world.
+            std::vector<glm::vec2> spots = {glm::vec2(driver.Size()) * 0.5f};
+            for (const char* button : {"PauseButton", "InventoryButton", "HotbarSlot1"})
+                if (auto at = driver.WidgetCenter(button)) spots.push_back(*at);
+            ASSERT_TRUE(row.open(driver));
+
+            if (row.killed)
+                lan.game->Kill();
+            else
+                lan.game->Terminate();
+            ASSERT_TRUE(WaitInRealTime(
+                driver, [&] { return driver.Hud() != nullptr && driver.Hud()->IsDisconnectPanelShown(); },
+                std::chrono::seconds(120)))
+                << JoinState(driver);
+            EXPECT_EQ(HudText(driver, "DisconnectPanel/Frame/Text"),
+                      vm::LocalizationController::Instance().GetDescription(row.told));
+            EXPECT_FALSE(driver.Hud()->IsAnyWindowOpen());
+
+            // Back keys and taps on a world whose host is gone: the game holds, the panel stays over it.
+            for (int round = 0; round < 3; ++round) {
+                driver.Back();
+                for (const glm::vec2 at : spots) {
+                    driver.Tap(at);
+                    StepInRealTime(driver, 2);
+                }
+            }
+            EXPECT_TRUE(driver.Hud()->IsDisconnectPanelShown());
+            const auto* own = driver.Stage().FindByType<vm::PlayerRemote>();
+            EXPECT_TRUE(own != nullptr && own->IsSpawned())
+                << "the world behind the panel has lost its player";
+            driver.Screenshot(std::string("lan-host-gone-") + (row.survival ? "backpack" : "pause"));
+
+            ASSERT_TRUE(BackToTheMenuAfterTheHostWent(driver)) << JoinState(driver);
+            ASSERT_TRUE(
+                driver.StepUntil([&] { return driver.WidgetCenter("MultiplayerButton").has_value(); }));
+            EXPECT_FALSE(vm::NetworkServiceLocator::I().IsMultiplayer());
+        }
+        lan.game->Wait();
+        vm::NetworkServiceLocator::ResetForTest();
+    }
 }
 
 }  // namespace

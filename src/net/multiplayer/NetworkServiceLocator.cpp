@@ -139,6 +139,7 @@ void NetworkServiceLocatorInstance::OnPlayerRemoved(const NetPlayer& record) {
             const rpc::IRpcClient* client = manager ? manager->ClientRpc() : nullptr;
             const ClientDisconnectReason farewell =
                 client != nullptr ? client->HostsFarewell() : ClientDisconnectReason::ConnectionEnded;
+            _hostLostInWorld = true;
             hud->ShowDisconnectPanel(farewell == ClientDisconnectReason::StoodStill ? "SentAwayStandingStill"
                                      : farewell == ClientDisconnectReason::HostStopped ? "HostStopped"
                                                                                        : "HostLost");
@@ -163,6 +164,7 @@ bool NetworkServiceLocatorInstance::IsOnlineClient() const {
 void NetworkServiceLocatorInstance::OnServerInitialized() {
     if (_gameInProgress) return;
     _gameInProgress = true;
+    _hostLostInWorld = false;
     auto* services = ServiceLocator::Instance();
     if (IsMultiplayer() && services) services->GetStage().LoadScene("world");
 }
@@ -345,6 +347,7 @@ bool NetworkServiceLocatorInstance::LoadWorld(const WorldData& world) {
 
 void NetworkServiceLocatorInstance::Unload() {
     _transport.reset();
+    _hostLostInWorld = false;
     LogUtility::Instance().SetMultiplayer(false);
 }
 

@@ -227,6 +227,9 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     /// A multiplayer world scene has been entered and not yet left.
     bool GameInProgress() const override { return _gameInProgress; }
     void SetGameInProgress(bool inProgress) override { _gameInProgress = inProgress; }
+    /// The host went while this game's player stood in its world: the world stays behind the
+    /// disconnect panel, with that player in it, until the player leaves for the menu.
+    bool HostLostInWorld() const { return _hostLostInWorld; }
 
   protected:
     /// `listensForRemovals`: a client whose own record goes has lost its host.
@@ -271,6 +274,7 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     engine::Connection _serverInitialized;
     std::unique_ptr<vm::NetRoot> _netRoot;
     bool _gameInProgress = false;
+    bool _hostLostInWorld = false;
     std::unique_ptr<vm::WorldHolder> _worldHolder;
     std::unique_ptr<NetworkTransport> _transport;
     vm::PlayerManager _playerManager;

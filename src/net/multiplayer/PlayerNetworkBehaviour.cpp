@@ -252,7 +252,12 @@ void PlayerNetworkBehaviour::OnDestroy() {
         if (vm::TileEntityManager* tiles = services->TileEntityManager())
             tiles->GetBedManager().ForgetPlayer(player);
     }
+    // A host lost while the player stood in the world leaves that world behind the disconnect panel:
+    // the HUD, the open windows and the world's services keep the player until the scene goes, as
+    // they keep the single player's, so it stays there with them.
+    const bool keptInWorld = RemotePlayer() != nullptr && network.HostLostInWorld();
     _player.reset();
+    if (keptInWorld) return;
     if (engine::SceneObject* object = GetStage().Resolve(_playerObject)) GetStage().Destroy(*object);
 }
 
