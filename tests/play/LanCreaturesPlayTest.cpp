@@ -313,6 +313,8 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                     if (++blows % 20 == 0) {
                         // Before the blow leaves: the host's word of it reaches the other game later.
                         thereAtBlows.push_back(LatestLineAt(other.Game().Output()));
+                        // The other player, who only watches, is not sent away for standing still.
+                        other.Jump();
                         creature->ProduceImpact(1, glm::normalize(d), nullptr, vm::DamageType::Player, &own,
                                                 nullptr);
                         stall = true;

@@ -344,6 +344,10 @@ bool LanPlayer::Speak(PlayDriver& driver, int language) {
     return Said(driver, "speaks " + std::to_string(language), std::chrono::seconds(30));
 }
 
+void LanPlayer::Jump() {
+    std::ofstream(_requests, std::ios::app) << "jump" << std::endl;
+}
+
 bool LanPlayer::Shoot(PlayDriver& driver, const std::string& name, std::chrono::seconds limit) {
     std::ofstream(_requests, std::ios::app) << "shot " << name << std::endl;
     return Said(driver, "took " + name, limit);
@@ -482,6 +486,12 @@ VELLMARK_ROLE(LanPlayer) {
                         vm::LocalizationController::Instance().ChangeLanguage(std::stoi(line.substr(9)));
                         driver.Step(2);
                         std::cerr << "speaks " << line.substr(9) << std::endl;
+                        continue;
+                    }
+                    if (line == "jump") {
+                        own->Jump(true);
+                        driver.Step(2);
+                        own->Jump(false);
                         continue;
                     }
                     if (line.rfind("shot ", 0) != 0) continue;
