@@ -1,22 +1,28 @@
 #include "play/LanGames.h"
 
 #include "entities/core/LivingCreature.h"
+#include "entities/spawning/EntityKinds.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkEntityManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace play {
 namespace {
@@ -34,33 +40,101 @@ vm::EntityNetworkBehaviour* NearestLiving(const glm::vec3& from) {
     return nearest;
 }
 
-/// What the other game said of one creature, line by line: its animation and blink each time.
-struct Reported {
+/// One creature in a "creatures:" line of the other game: whether the line has it, and its animation
+/// and blink there.
+struct LineState {
     bool shown = false;
-    bool blinked = false;
-    bool dead = false;
-    bool goneAfter = false;  // no longer shown after it was
+    int animation = 0;
+    bool blinking = false;
 };
 
-Reported ReportedOf(const std::string& output, std::int32_t id) {
-    Reported reported;
-    std::istringstream lines(output);
+LineState StateIn(const std::string& line, std::int32_t id) {
+    LineState state;
     const std::string key = " " + std::to_string(id) + ":";
-    for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = (line + " ").find(key);
+    if (at == std::string::npos) return state;
+    int kind = 0, animation = 0, blink = 0;
+    std::sscanf(line.c_str() + at + key.size(), "%d:%d:%d", &kind, &animation, &blink);
+    state.shown = true;
+    state.animation = animation;
+    state.blinking = blink != 0;
+    return state;
+}
+
+/// Where the other game's latest whole "creatures:" line starts: what it shows now, and from there on.
+std::size_t LatestLineAt(const std::string& output) {
+    std::size_t at = output.size();
+    for (std::size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
+        if (output.compare(start, 10, "creatures:") == 0) at = start;
+    return at;
+}
+
+/// What the other game said of one body from `from` on (an offset in its output), line by line: the
+/// stretch it kept showing it, and what came after. The host hands a released creature's object, id and
+/// all, to the next creature it makes; a body shown again under the id after its own went, alive, is
+/// that next creature, and ends the record.
+struct Reported {
+    bool shownFirst = false;  // the first line from `from` on has it
+    bool deadFirst = false;   // and it lies dead there already
+    bool blinked = false;     // while it stayed
+    bool dead = false;        // it fell while it stayed
+    bool goneAfter = false;   // no longer shown after it was
+    bool back = false;        // the dead body shown again after it went
+};
+
+Reported ReportedOf(const std::string& output, std::int32_t id, std::size_t from = 0) {
+    Reported reported;
+    std::istringstream lines(output.substr(std::min(from, output.size())));
+    bool first = true;
+    bool staying = false;
+    for (std::string line; std::getline(lines, line) && !lines.eof();) {
         if (line.rfind("creatures:", 0) != 0) continue;
-        const std::size_t at = (line + " ").find(key);
-        if (at == std::string::npos) {
-            if (reported.shown) reported.goneAfter = true;
+        const LineState state = StateIn(line, id);
+        const bool dead = state.animation == static_cast<int>(vm::AnimantionType::Dead);
+        if (std::exchange(first, false)) {
+            reported.shownFirst = staying = state.shown;
+            reported.deadFirst = state.shown && dead;
+        }
+        if (staying && state.shown && reported.dead && !dead) {
+            reported.goneAfter = true;  // its object carries the next one already
+            break;
+        }
+        if (staying && state.shown) {
+            reported.blinked = reported.blinked || state.blinking;
+            reported.dead = reported.dead || dead;
             continue;
         }
-        int kind = 0, animation = 0, blink = 0;
-        std::sscanf(line.c_str() + at + key.size(), "%d:%d:%d", &kind, &animation, &blink);
-        reported.shown = true;
-        reported.goneAfter = false;
-        if (blink != 0) reported.blinked = true;
-        if (animation == static_cast<int>(vm::AnimantionType::Dead)) reported.dead = true;
+        if (staying) {
+            staying = false;
+            reported.goneAfter = true;
+            continue;
+        }
+        if (!state.shown) continue;
+        if (!dead) break;  // the next creature under the id
+        reported.back = true;
     }
     return reported;
+}
+
+/// The other game's lines of one creature from `from` on, a change a line: "kind:animation:blink", or
+/// "-" where a line has none of it; for a failure's message.
+std::string RecordOf(const std::string& output, std::int32_t id, std::size_t from) {
+    std::istringstream lines(output.substr(std::min(from, output.size())));
+    const std::string key = " " + std::to_string(id) + ":";
+    std::string record, last;
+    for (std::string line; std::getline(lines, line) && !lines.eof();) {
+        if (line.rfind("creatures:", 0) != 0) continue;
+        const std::size_t at = (line + " ").find(key);
+        std::string state = "-";
+        if (at != std::string::npos) {
+            const std::size_t end = line.find(' ', at + 1);
+            state = line.substr(at + key.size(),
+                                end == std::string::npos ? std::string::npos : end - at - key.size());
+        }
+        if (state != last) record += " " + state;
+        last = state;
+    }
+    return record;
 }
 
 TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitAndDiesOnBothScreens) {
@@ -84,7 +158,8 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
         LanPlayer other(ports, otherData.Path(), "", true);
         ASSERT_TRUE(other.Said(driver, "stands", std::chrono::seconds(300))) << other.Game().Output();
 
-        // One the other player's game shows too, this player goes up to, and keeps beside as it flees.
+        // An animal the other player's game shows too, the nearest to that player, this player goes up to,
+        // and keeps beside as it flees.
         // This player's blows on the puppet go to the host, blow by blow, until the host's creature dies.
         // After each blow this game stalls for longer than a body lies dead on the host, as a slowed
         // game's frame does: the host's word of the death and the creature's release come in one frame,
@@ -93,8 +168,9 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
         // host's word of its fall came falls before it goes. Meanwhile the host runs on: an animal that
         // walks off the edge of the host's columns is let go alive there, and one felled where this game
         // shows no body (it fled out of this game's columns between two slowed frames) has no fall to
-        // show; then another is taken.
-        enum class Outcome { Open, Fell, LeftAlive, FelledUnseen, LetGoUnshown };
+        // show; then another is taken. So is one the other game no longer showed when the blow that felled
+        // it was dealt (it had left that game's columns): that screen has no fall of it to show.
+        enum class Outcome { Open, Fell, LeftAlive, FelledUnseen, LetGoUnshown, UnseenThere };
         std::int32_t id = 0;
         std::set<std::int32_t> tried;
         int blows = 0;
@@ -102,6 +178,14 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
         bool stall = false;
         bool hadBody = false;  // this game showed a body of it in the frame before
         Outcome outcome = Outcome::Open;
+        // Where the other game's record stood at each blow: what it showed then, and after.
+        std::vector<std::size_t> thereAtBlows;
+        // What the other game showed of the one that fell, from the first blow it showed alive.
+        Reported there;
+        std::size_t thereFrom = 0;
+        // Whether this game has shown no body under the id in a frame since the fall, looked at after every
+        // frame: a released object may carry the next creature a few frames later.
+        auto goneHere = std::make_shared<bool>(false);
         // What this game showed of the target, each change with the frame it came in: the order of the
         // states a failure is read from.
         std::string history;
@@ -126,7 +210,8 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
             lastState = state.str();
         };
         const auto another = [&] {
-            return outcome == Outcome::LeftAlive || outcome == Outcome::FelledUnseen;
+            return outcome == Outcome::LeftAlive || outcome == Outcome::FelledUnseen ||
+                   outcome == Outcome::UnseenThere;
         };
         for (int targets = 0; targets < 3 && (targets == 0 || another()); ++targets) {
             outcome = Outcome::Open;
@@ -135,11 +220,22 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
             ASSERT_TRUE(WaitInRealTime(
                 driver,
                 [&] {
+                    // An animal, which flees a blow and never fights back, and of those the nearest to the
+                    // other player: one that keeps within that game's columns as it flees.
+                    const std::string there = other.Game().Output();
+                    const std::size_t now = LatestLineAt(there);
+                    const vm::PlayerDummy* otherBody = OtherPlayer();
+                    float best = 1e9f;
                     for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
                         if (dynamic_cast<vm::LivingCreature*>(shown->Entity()) == nullptr ||
+                            !vm::EntityKinds::IsAnimal(shown->EntityId()) ||
                             tried.contains(shown->NetworkId()))
                             continue;
-                        if (ReportedOf(other.Game().Output(), shown->NetworkId()).shown) target = shown;
+                        const float d = otherBody == nullptr ? 0.0f
+                                                             : glm::distance(shown->Entity()->TrPosition(),
+                                                                             otherBody->Position());
+                        if (d < best && ReportedOf(there, shown->NetworkId(), now).shownFirst)
+                            best = d, target = shown;
                     }
                     return target != nullptr;
                 },
@@ -152,6 +248,7 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
             own.Teleport(at + glm::vec3(2.5f, 0.9f, 0));
             StepInRealTime(driver, 30);
             blows = 0;
+            thereAtBlows.clear();
             stall = false;
             history.clear();
             lastState.clear();
@@ -187,6 +284,13 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                     if (!body) return false;
                     if (felled) {
                         outcome = Outcome::Fell;
+                        goneHere = std::make_shared<bool>(false);
+                        driver.AfterEachFrame([gone = goneHere, id] {
+                            bool shownNow = false;
+                            for (vm::EntityNetworkBehaviour* c : ShownCreatures())
+                                shownNow = shownNow || c->NetworkId() == id;
+                            *gone = *gone || !shownNow;
+                        });
                         std::cerr << "creature " << id << " dead after " << blows / 20 << " blows"
                                   << std::endl;
                         EXPECT_EQ(shown->Entity()->AnimationType(), vm::AnimantionType::Dead)
@@ -207,6 +311,10 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                     // A blow each two thirds of a second, past the creature's pause between hits; the fist
                     // deals 1.
                     if (++blows % 20 == 0) {
+                        // Before the blow leaves: the host's word of it reaches the other game later.
+                        thereAtBlows.push_back(LatestLineAt(other.Game().Output()));
+                        // The other player, who only watches, is not sent away for standing still.
+                        other.Jump();
                         creature->ProduceImpact(1, glm::normalize(d), nullptr, vm::DamageType::Player, &own,
                                                 nullptr);
                         stall = true;
@@ -220,6 +328,39 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                 std::cerr << "creature " << id << " left alive after " << blows / 20 << " blows" << std::endl;
             if (outcome == Outcome::FelledUnseen)
                 std::cerr << "creature " << id << " felled where this game showed no body\n" << history;
+            if (outcome != Outcome::Fell) continue;
+            // The other game's record from the blows on. A host's word of a blow leaves after the blow, and
+            // its word of the fall after that of the blow that felled: a body that game showed alive at a
+            // blow, and kept showing until it fell, had the word of that blow, or of a later one, while it
+            // stood, and blinked. One that game stopped showing before its fall (out of its columns) has
+            // neither to show; then another is taken.
+            ASSERT_TRUE(WaitInRealTime(
+                driver,
+                [&] {
+                    if (thereAtBlows.empty()) return true;  // it fell before any blow
+                    const Reported last = ReportedOf(other.Game().Output(), id, thereAtBlows.back());
+                    return !last.shownFirst || last.goneAfter;
+                },
+                std::chrono::seconds(60)))
+                << "the other game still shows the creature a minute after its blows:"
+                << RecordOf(other.Game().Output(), id, thereAtBlows.front());
+            const std::string thereOutput = other.Game().Output();
+            there = {};
+            for (const std::size_t at : thereAtBlows) {
+                const Reported seen = ReportedOf(thereOutput, id, at);
+                if (seen.shownFirst && !seen.deadFirst && seen.dead) {
+                    there = seen;
+                    thereFrom = at;
+                    break;
+                }
+            }
+            if (!there.dead) {
+                outcome = Outcome::UnseenThere;
+                driver.AfterEachFrame({});
+                std::cerr << "creature " << id << " fell where the other game showed no body:"
+                          << RecordOf(thereOutput, id, thereAtBlows.empty() ? 0 : thereAtBlows.front())
+                          << std::endl;
+            }
         }
         ASSERT_NE(outcome, Outcome::Open) << host->Output();
         ASSERT_NE(outcome, Outcome::LetGoUnshown)
@@ -229,29 +370,17 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                                           << history;
         EXPECT_TRUE(shot) << "the puppet blinked on the host's word";
 
-        // Both games show it fall dead, then let it go.
-        ASSERT_TRUE(WaitInRealTime(
-            driver,
-            [&] {
-                // A frame of the other game that stalls past the second a body lies dead shows it
-                // gone at once; it must not come back.
-                return ReportedOf(other.Game().Output(), id).goneAfter;
-            },
-            std::chrono::seconds(30)))
-            << other.Game().Output();
+        // Both games show it fall dead, then let it go: a frame of the other game that stalls past the
+        // second a body lies dead shows it gone at once; it must not come back.
+        EXPECT_TRUE(there.blinked) << "the other player's puppet blinked at the hit too:"
+                                   << RecordOf(other.Game().Output(), id, thereFrom);
         StepInRealTime(driver, 30);
-        EXPECT_TRUE(ReportedOf(other.Game().Output(), id).goneAfter) << "and does not come back";
-        const Reported there = ReportedOf(other.Game().Output(), id);
-        EXPECT_TRUE(there.blinked) << "the other player's puppet blinked at the hit too\n"
-                                   << other.Game().Output();
-        ASSERT_TRUE(WaitWithinFrames(
-            driver,
-            [&] {
-                for (vm::EntityNetworkBehaviour* c : ShownCreatures())
-                    if (c->NetworkId() == id) return false;
-                return true;
-            },
-            300));
+        EXPECT_FALSE(ReportedOf(other.Game().Output(), id, thereFrom).back)
+            << "and does not come back:" << RecordOf(other.Game().Output(), id, thereFrom);
+        const bool letGo = WaitWithinFrames(
+            driver, [gone = goneHere] { return *gone; }, 300);
+        driver.AfterEachFrame({});
+        ASSERT_TRUE(letGo) << "this game let the creature go after its fall\n" << history;
         driver.Screenshot("lan-creatures-gone");
     }
     host.reset();

@@ -344,6 +344,10 @@ bool LanPlayer::Speak(PlayDriver& driver, int language) {
     return Said(driver, "speaks " + std::to_string(language), std::chrono::seconds(30));
 }
 
+void LanPlayer::Jump() {
+    std::ofstream(_requests, std::ios::app) << "jump" << std::endl;
+}
+
 bool LanPlayer::Shoot(PlayDriver& driver, const std::string& name, std::chrono::seconds limit) {
     std::ofstream(_requests, std::ios::app) << "shot " << name << std::endl;
     return Said(driver, "took " + name, limit);
@@ -405,6 +409,15 @@ VELLMARK_ROLE(LanPlayer) {
         bool shotTaken = shot.empty();
         bool saidStands = false;
         std::size_t requestsDone = 0;
+        // The creatures after every frame, the requests' own frames too: a state that a slowed game shows
+        // for one frame only (a body that lies dead as the host lets it go) is in the record.
+        driver.AfterEachFrame([&] {
+            if (driver.Stage().SceneIndex() == 0) return;
+            if (const std::string line = CreaturesLine(); line != lastCreatures) {
+                lastCreatures = line;
+                std::cerr << line << std::endl;
+            }
+        });
         // Bounded: the case that started this game ends it long before.
         WaitInRealTime(
             driver,
@@ -453,10 +466,6 @@ VELLMARK_ROLE(LanPlayer) {
                         std::cerr << "health " << health << std::endl;
                     }
                 }
-                if (const std::string line = CreaturesLine(); line != lastCreatures) {
-                    lastCreatures = line;
-                    std::cerr << line << std::endl;
-                }
                 if (other == nullptr) return false;
                 if (const std::string line = Describe(*other); line != lastSeen) {
                     lastSeen = line;
@@ -484,6 +493,12 @@ VELLMARK_ROLE(LanPlayer) {
                         std::cerr << "speaks " << line.substr(9) << std::endl;
                         continue;
                     }
+                    if (line == "jump") {
+                        own->Jump(true);
+                        driver.Step(2);
+                        own->Jump(false);
+                        continue;
+                    }
                     if (line.rfind("shot ", 0) != 0) continue;
                     LookAt(*own, *other);
                     driver.Step(2);
@@ -493,6 +508,7 @@ VELLMARK_ROLE(LanPlayer) {
                 return false;
             },
             std::chrono::seconds(900));
+        driver.AfterEachFrame({});
         std::cerr << "back in the menu" << std::endl;
     }
     vm::NetworkServiceLocator::ResetForTest();

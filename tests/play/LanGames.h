@@ -144,6 +144,8 @@ class LanPlayer {
               std::chrono::seconds limit = std::chrono::seconds(180));
     /// Asks it to show its texts in a language (a `LocalizationController` code) and waits until it does.
     bool Speak(PlayDriver& driver, int language);
+    /// Asks it to jump once where it stands: the host sends away a player who stands still for minutes.
+    void Jump();
     /// Asks for a screenshot looking at the other player and steps `driver` until it is saved.
     bool Shoot(PlayDriver& driver, const std::string& name,
                std::chrono::seconds limit = std::chrono::seconds(60));
