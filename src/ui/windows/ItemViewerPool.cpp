@@ -97,19 +97,16 @@ ItemViewer& ItemViewerPool::Get(engine::ui::Element& parent) {
         ++_made;
     }
     element->SetParent(parent);
-    element->SetActive(true);
     auto* view = element->GetComponent<ItemViewer>();
     view->_pool = this;
-    view->_isCached = false;
+    view->OnGetFromPool();
     return *view;
 }
 
 void ItemViewerPool::Put(ItemViewer& view) {
-    if (view._isCached) return;  // already parked
-    view.Remove();
-    view._isCached = true;
+    if (view.IsCached) return;  // already parked
+    view.OnPutToPool();
     engine::ui::Element& element = view.GetElement();
-    element.SetActive(false);
     element.SetParent(*_container);
     _free.push_back(element.Id());
 }
