@@ -139,13 +139,6 @@ void ItemViewer::DetachEvents() {
 
 void ItemViewer::OnGetFromPool() {
     GetElement().SetActive(true);
-    IsCached = false;
-}
-
-void ItemViewer::OnPutToPool() {
-    Remove();
-    IsCached = true;
-    GetElement().SetActive(false);
 }
 
 void ItemViewer::Dispose() {

@@ -46,8 +46,6 @@ class ItemViewer final : public engine::ui::Cloneable<ItemViewer>, public IPoola
     void Dispose();
     /// Handed out by the pool: active again.
     void OnGetFromPool() override;
-    /// Taken back by the pool: emptied and inactive.
-    void OnPutToPool() override;
 
     const ItemPtr& Item() const { return _item; }
     int Count() const { return _count; }

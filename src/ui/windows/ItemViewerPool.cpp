@@ -99,14 +99,18 @@ ItemViewer& ItemViewerPool::Get(engine::ui::Element& parent) {
     element->SetParent(parent);
     auto* view = element->GetComponent<ItemViewer>();
     view->_pool = this;
+    view->IsCached = false;
     view->OnGetFromPool();
     return *view;
 }
 
 void ItemViewerPool::Put(ItemViewer& view) {
     if (view.IsCached) return;  // already parked
+    view.Remove();
+    view.IsCached = true;
     view.OnPutToPool();
     engine::ui::Element& element = view.GetElement();
+    element.SetActive(false);
     element.SetParent(*_container);
     _free.push_back(element.Id());
 }
