@@ -4,6 +4,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "entities/core/LivingCreature.h"
+#include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/drops/DropManager.h"
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,35 @@ struct Survivor {
         return driver.WaitUntil([&] { return driver.Held(id) >= atLeast; }, std::chrono::seconds(60));
     }
 
+    /// Lets go every creature already about that hunts players, once those spawned before are in the
+    /// world: a blow of one shuts every window, the crafting one mid-craft among them.
+    void LetHuntersGo() {
+        SpawnManagerBase& creatures = *Creatures();
+        ASSERT_TRUE(driver.WaitUntil([&] { return creatures.PendingCount() == 0; }));
+        std::vector<Entity*> hunters;
+        for (const auto& entity : creatures.Entities()) {
+            const EntityId kind = entity->Id();
+            if (!entity->IsCached() &&
+                (EntityKinds::IsHostileMob(kind) || EntityKinds::IsAggressiveAnimal(kind) ||
+                 kind == EntityId::AggressiveFish))
+                hunters.push_back(entity.get());
+        }
+        for (Entity* hunter : hunters) creatures.DisposeEntity(*hunter, true);
+    }
+    /// The windows and the player as a failed step left them: a hurt of some kinds or a death shuts
+    /// every window.
+    std::string State() {
+        const DeathViewer* death = hud().GetDeathViewer();
+        const InGameMenu* pause = hud().GetInGameMenu();
+        std::ostringstream out;
+        out << "inventory " << (inventory().IsOpen() ? "open" : "shut") << ", crafting "
+            << (inventory().IsCraftOpen() ? "shown" : "hidden") << ", death window "
+            << (death && death->IsOpen() ? "open" : "shut") << ", pause menu "
+            << (pause && pause->IsOpen() ? "open" : "shut") << ", health " << player().Stats().Health()
+            << ", last hurt of kind " << static_cast<int>(player().Stats().LastHitType());
+        return out.str();
+    }
+
     ItemViewer* Recipe(ItemId output) {
         for (ItemViewer* view : inventory().GetCraftViewer().RecipeViews()) {
             if (view->Item() && view->Item()->ItemId() == output && view->GetElement().ActiveSelf())
@@ -233,10 +264,11 @@ struct Survivor {
     /// Picks the recipe from the open crafting panel and taps the result `times` times.
     void Craft(ItemId output, int times = 1) {
         ItemViewer* recipe = Recipe(output);
-        ASSERT_NE(recipe, nullptr) << "no recipe offered for " << ToString(output);
+        ASSERT_NE(recipe, nullptr) << "no recipe offered for " << ToString(output) << "; " << State();
         TapView(*recipe);
         for (int i = 0; i < times; ++i) {
-            ASSERT_TRUE(driver.TapWidget("CraftResult"));
+            ASSERT_TRUE(driver.TapWidget("CraftResult"))
+                << "no result to tap for " << ToString(output) << " after " << i << "; " << State();
             driver.Step(2);
         }
     }
@@ -249,7 +281,7 @@ struct Survivor {
     }
     void Close() {
         driver.Back();
-        ASSERT_FALSE(hud().IsAnyWindowOpen());
+        ASSERT_FALSE(hud().IsAnyWindowOpen()) << State();
     }
 
     PlayDriver driver;
@@ -368,6 +400,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         ASSERT_FALSE(player->IsCreative());
         EXPECT_EQ(ServiceLocator::Instance()->SaveManager()->Game().WorldData.RandomSeed, std::atoi(kSeed));
         Creatures()->DisableSpawn = true;  // the night's creature is the one this test brings
+        s.LetHuntersGo();
         const Vector3i home = player->CurrentPosWorld();
 
         // Felling: the lowest log of the nearest trunks, by a held finger; the logs glide into the bag.

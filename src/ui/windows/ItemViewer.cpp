@@ -43,7 +43,7 @@ void ItemViewer::Remap(const std::unordered_map<const engine::ui::Element*, engi
     // A copy shows nothing until it is given an item of its own.
     _item.reset();
     _pool = nullptr;
-    _isCached = false;
+    IsCached = false;
 }
 
 void ItemViewer::Init(ItemPtr item) {
@@ -135,6 +135,10 @@ void ItemViewer::EnableBackground(bool enable) {
 void ItemViewer::DetachEvents() {
     _countChanged.Disconnect();
     _durabilityChanged.Disconnect();
+}
+
+void ItemViewer::OnGetFromPool() {
+    GetElement().SetActive(true);
 }
 
 void ItemViewer::Dispose() {

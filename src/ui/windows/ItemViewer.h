@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pool/ObjectPool.h"
 #include "engine/ui/Component.h"
 #include "engine/ui/Signal.h"
 #include "gameplay/items/Item.h"
@@ -20,8 +21,9 @@ class ItemViewerPool;
 /// release while holding is off) or a hold that ends with a fraction of 0 to 1: the seconds held
 /// beyond 0.25 s, or 1 once a full second more has passed while the finger is still down. A drag
 /// cancels the hold and goes on to the scroll view above. It follows its item's count and
-/// durability. Pooled by `ItemViewerPool`; lives on a slot element. Main thread only.
-class ItemViewer final : public engine::ui::Cloneable<ItemViewer> {
+/// durability. Pooled by `ItemViewerPool`, which calls its pool hooks and keeps its `IsCached`; lives
+/// on a slot element. Main thread only.
+class ItemViewer final : public engine::ui::Cloneable<ItemViewer>, public IPoolable {
   public:
     static constexpr float HOLD_DURATION = 0.25f;
 
@@ -42,11 +44,12 @@ class ItemViewer final : public engine::ui::Cloneable<ItemViewer> {
     void DetachEvents();
     /// Back to its pool, parked and inactive.
     void Dispose();
+    /// Handed out by the pool: active again.
+    void OnGetFromPool() override;
 
     const ItemPtr& Item() const { return _item; }
     int Count() const { return _count; }
     bool IsEmpty() const { return _isEmpty; }
-    bool IsCached() const { return _isCached; }
     bool IsHolding() const { return _holdCor; }
 
     engine::ui::Signal<ItemViewer&> OnItemClick;
@@ -93,7 +96,6 @@ class ItemViewer final : public engine::ui::Cloneable<ItemViewer> {
     bool _longClickEnabled = true;
     bool _showCount = true;
     bool _isEmpty = true;
-    bool _isCached = false;
 };
 
 /// The share of a stack of `count` that a hold of `fraction` (above 0, at most 1) moves: at least one,

@@ -97,17 +97,18 @@ ItemViewer& ItemViewerPool::Get(engine::ui::Element& parent) {
         ++_made;
     }
     element->SetParent(parent);
-    element->SetActive(true);
     auto* view = element->GetComponent<ItemViewer>();
     view->_pool = this;
-    view->_isCached = false;
+    view->IsCached = false;
+    view->OnGetFromPool();
     return *view;
 }
 
 void ItemViewerPool::Put(ItemViewer& view) {
-    if (view._isCached) return;  // already parked
+    if (view.IsCached) return;  // already parked
     view.Remove();
-    view._isCached = true;
+    view.IsCached = true;
+    view.OnPutToPool();
     engine::ui::Element& element = view.GetElement();
     element.SetActive(false);
     element.SetParent(*_container);

@@ -112,7 +112,7 @@ TEST_F(ItemViewerTest, CountAndDurabilityFollowTheStack) {
 TEST_F(ItemViewerTest, ThePoolReusesParkedViewsWithoutTheirHandlers) {
     view->Init(Stack(5));
     view->Dispose();
-    EXPECT_TRUE(view->IsCached());
+    EXPECT_TRUE(view->IsCached);
     EXPECT_EQ(pool->FreeCount(), 1u);
     ItemViewer& again = pool->Get(canvas.Root());
     EXPECT_EQ(&again, view);
