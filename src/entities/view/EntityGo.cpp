@@ -351,24 +351,6 @@ void EntityGo::OnDestroy() {
     active.erase(std::remove(active.begin(), active.end(), this), active.end());
 }
 
-std::vector<EntityGo*>& EntityGOUpdater::ActiveItems() {
-    static std::vector<EntityGo*> views = [] {
-        std::vector<EntityGo*> list;
-        list.reserve(100);
-        return list;
-    }();
-    return views;
-}
-
-void EntityGOUpdater::OnFrame() {
-    // A copy: a view may go back to its pool while the pass runs (a body disposed by what it shows).
-    const std::vector<EntityGo*> views = ActiveItems();
-    for (EntityGo* view : views) {
-        const auto& live = ActiveItems();
-        if (std::find(live.begin(), live.end(), view) != live.end()) view->UpdateCore();
-    }
-}
-
 void EntityGo::UpdateCore() {
     auto& transform = GetTransform();
     const float seconds = GetStage().Time().delta;

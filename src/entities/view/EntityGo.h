@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
+#include "core/pool/ActiveViewsUpdater.h"
 #include "engine/scene/Component.h"
 #include "entities/core/EntityId.h"
 #include "meshing/chunklets/GroundShadow.h"
@@ -150,13 +151,6 @@ class EntityGo final : public engine::Component {
 
 /// Calls `UpdateCore` on every view out of its pool, once per frame, in the order they were taken.
 /// One in the world scene, on the creature views' container.
-class EntityGOUpdater final : public engine::Component {
-  public:
-    static std::vector<EntityGo*>& ActiveItems();
-
-  protected:
-    void OnCreate() override { ActiveItems().clear(); }
-    void OnFrame() override;
-};
+class EntityGOUpdater final : public ActiveViewsUpdater<EntityGo> {};
 
 }  // namespace vm

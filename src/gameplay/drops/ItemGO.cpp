@@ -82,24 +82,6 @@ const ItemGOContext& ItemGO::Context() {
     return SharedContext();
 }
 
-std::vector<ItemGO*>& ItemGOUpdater::ActiveItems() {
-    static std::vector<ItemGO*> items = [] {
-        std::vector<ItemGO*> list;
-        list.reserve(100);
-        return list;
-    }();
-    return items;
-}
-
-void ItemGOUpdater::OnFrame() {
-    // A copy: an item may go back to its pool while the pass runs.
-    const std::vector<ItemGO*> items = ActiveItems();
-    for (ItemGO* item : items) {
-        const auto& live = ActiveItems();
-        if (std::find(live.begin(), live.end(), item) != live.end()) item->UpdateCore();
-    }
-}
-
 void ItemGO::OnCreate() {
     engine::SceneObject* mesh = Object().FindChild("Mesh");
     if (mesh == nullptr) mesh = &GetStage().CreateObject("Mesh", &Object());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
+#include "core/pool/ActiveViewsUpdater.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 #include "meshing/chunklets/GroundShadow.h"
@@ -132,13 +133,6 @@ class ItemGO final : public engine::Component {
 
 /// Calls `UpdateCore` on every item object in use, once per frame, in the order they were taken.
 /// One in the world scene.
-class ItemGOUpdater final : public engine::Component {
-  public:
-    static std::vector<ItemGO*>& ActiveItems();
-
-  protected:
-    void OnCreate() override { ActiveItems().clear(); }
-    void OnFrame() override;
-};
+class ItemGOUpdater final : public ActiveViewsUpdater<ItemGO> {};
 
 }  // namespace vm
