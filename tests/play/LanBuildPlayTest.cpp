@@ -154,7 +154,9 @@ VELLMARK_ROLE(LanBuildWatcher) {
                         driver.Aim(glm::vec3(c.x, c.y, c.z));
                         const auto at = PointAt(driver, c);
                         if (!at) {
-                            std::cerr << "cannot reach " << Cell(c) << std::endl;
+                            // Air there already: the other player's dig came first.
+                            std::cerr << (IdAt(c) == 0 ? "did not dig " : "cannot reach ") << Cell(c)
+                                      << std::endl;
                             continue;
                         }
                         int dug = 0;

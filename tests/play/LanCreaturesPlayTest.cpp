@@ -213,7 +213,9 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
             return outcome == Outcome::LeftAlive || outcome == Outcome::FelledUnseen ||
                    outcome == Outcome::UnseenThere;
         };
-        for (int targets = 0; targets < 3 && (targets == 0 || another()); ++targets) {
+        // Up to six creatures: a slowed game may miss a body's fall when the host hands its object to
+        // the next creature within one of its frames, and then there is no fall to judge.
+        for (int targets = 0; targets < 6 && (targets == 0 || another()); ++targets) {
             outcome = Outcome::Open;
             hadBody = false;
             vm::EntityNetworkBehaviour* target = nullptr;
@@ -366,8 +368,7 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
         ASSERT_NE(outcome, Outcome::LetGoUnshown)
             << "the host let the creature go before this game showed it fall\n"
             << history;
-        ASSERT_EQ(outcome, Outcome::Fell) << "three creatures in a row went without a fall to see\n"
-                                          << history;
+        ASSERT_EQ(outcome, Outcome::Fell) << "six creatures in a row went without a fall to see\n" << history;
         EXPECT_TRUE(shot) << "the puppet blinked on the host's word";
 
         // Both games show it fall dead, then let it go: a frame of the other game that stalls past the
