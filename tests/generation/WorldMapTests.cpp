@@ -273,14 +273,14 @@ TEST(BiomeTable, IsStoredOnceAndRebuiltWhenTheStoredOneIsNotWhole) {
     const nbt::File file = nbt::Read(*stored);
     EXPECT_EQ(file.root.AsCompound()->Find("Biome_v3")->AsByteArray()->size(), 10201u);
     // Taiga straddles 36, so both taigas occur; the forest reaches the warm wet and the dry corners.
-    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 34, 50), BiomeId::Taiga);
-    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 38, 50), BiomeId::Taiga);
-    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 78, 62), BiomeId::Forest);
-    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 60, 40), BiomeId::Forest);
-    EXPECT_EQ(first.GetBiomeId(DimensionType::Nether, 60, 40), BiomeId::Hell);
-    EXPECT_EQ(first.GetSubBiomeId(BiomeId::Taiga, 36, 50, 0), SubBiomeId::SnowyTaiga);
-    EXPECT_EQ(first.GetSubBiomeId(BiomeId::Forest, 74, 49, 0), SubBiomeId::Woods);
-    EXPECT_EQ(first.GetSubBiomeId(BiomeId::Forest, 76, 51, 0), SubBiomeId::SparseWoods);
+    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 34, 50, 0, 0), BiomeId::Taiga);
+    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 38, 50, 0, 0), BiomeId::Taiga);
+    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 78, 62, 0, 0), BiomeId::Forest);
+    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 60, 40, 0, 0), BiomeId::Forest);
+    EXPECT_EQ(first.GetBiomeId(DimensionType::Nether, 60, 40, 0, 0), BiomeId::Hell);
+    EXPECT_EQ(first.GetSubBiomeId(BiomeId::Taiga, 36, 50, 0, 0, {}), SubBiomeId::SnowyTaiga);
+    EXPECT_EQ(first.GetSubBiomeId(BiomeId::Forest, 74, 49, 0, 0, {}), SubBiomeId::Woods);
+    EXPECT_EQ(first.GetSubBiomeId(BiomeId::Forest, 76, 51, 0, 0, {}), SubBiomeId::SparseWoods);
     // A short table, or one holding a value that is no biome, is built again rather than indexed.
     nbt::File bad = file;
     bad.root.AsCompound()->Set("Biome_v3", nbt::Tag{std::vector<int8_t>(100, 99)});

@@ -45,7 +45,7 @@ Verdict Check(const gen::TileGrid& tiles, const gen::BiomeSet& biomes) {
             if (!t.Collidable) continue;
             const int temperature = std::clamp(static_cast<int>(std::lround(t.HeatValue * 100)), 0, 100);
             const int humidity = std::clamp(static_cast<int>(std::lround(t.MoistureValue * 100)), 0, 100);
-            ++seen[biomes.GetBiomeId(DimensionType::Upper, temperature, humidity)];
+            ++seen[biomes.GetBiomeId(DimensionType::Upper, temperature, humidity, 0, 0)];
         }
     // The largest layout, 8 x 6 tiles, all of it dry.
     v.village = villageTiles == 48 && villageDry == villageTiles;

@@ -73,8 +73,8 @@ Biome::~Biome() = default;
 void Biome::Init(gen::BiomeId biome, gen::SubBiomeId subBiome) {
     _biome = biome;
     _subBiome = subBiome;
-    _mainBiomeGenerator = &GetBiomeGenerator(biome);
-    _subBiomeGenerator = &GetSubBiomeGenerator(subBiome);
+    _mainBiomeGenerator = &_manager.GetBiomeGenerator(biome);
+    _subBiomeGenerator = &_manager.GetSubBiomeGenerator(subBiome);
     _decorator = std::make_unique<BiomeDecorator>(_manager, *_mainBiomeGenerator, *_subBiomeGenerator);
 }
 

@@ -1,5 +1,7 @@
 #include "generation/population/BiomeGeneratorManager.h"
 
+#include <stdexcept>
+
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
 #include "generation/population/CaveGenerator.h"
@@ -16,7 +18,7 @@ BiomeGeneratorManager::BiomeGeneratorManager(const NoiseGenManager& noise, Gener
     : _noise(noise),
       _worldType(worldType),
       _dataVersion(dataVersion),
-      _biomeSet(worldType),
+      _biomeSet(worldType, &noise),
       _water(std::make_unique<WaterGenerator>(*this)),
       _cave(std::make_unique<CaveGenerator>(*this)),
       _lava(std::make_unique<LavaGenerator>(*this, worldSeed)),
@@ -49,9 +51,31 @@ Biome& BiomeGeneratorManager::GetBiome(BiomeId biome, SubBiomeId subBiome) {
     return *slot;
 }
 
+namespace {
+// The slot of `id` in `slots`, filled by `make` on first use under `lock`.
+template <typename Generator, std::size_t N, typename Id, typename Make>
+const Generator& MadeOnFirstUse(std::mutex& lock, std::array<std::unique_ptr<Generator>, N>& slots, Id id,
+                                Make make, const char* name) {
+    const int i = static_cast<int>(id);
+    if (i < 0 || i >= static_cast<int>(N)) throw std::out_of_range(name);
+    std::lock_guard hold(lock);
+    auto& slot = slots[static_cast<size_t>(i)];
+    if (!slot) slot = make(id);
+    return *slot;
+}
+}  // namespace
+
+const BiomeGeneratorBase& BiomeGeneratorManager::GetBiomeGenerator(BiomeId id) const {
+    return MadeOnFirstUse(_generatorsLock, _generators, id, MakeBiomeGenerator, "biomeId");
+}
+
+const SubBiomeGeneratorBase& BiomeGeneratorManager::GetSubBiomeGenerator(SubBiomeId id) const {
+    return MadeOnFirstUse(_generatorsLock, _subGenerators, id, MakeSubBiomeGenerator, "subBiomeId");
+}
+
 const BiomeGeneratorBase& BiomeGeneratorManager::GetBlockIdByHeight(DimensionType dimension, int temperature,
                                                                     int humidity) const {
-    return GetBiomeGenerator(_biomeSet.GetBiomeId(dimension, temperature, humidity));
+    return GetBiomeGenerator(_biomeSet.GetBiomeId(dimension, temperature, humidity, 0, 0));
 }
 
 BiomeGeneratorManager::ChunkBiomes BiomeGeneratorManager::ChooseBiomes(
@@ -63,15 +87,15 @@ BiomeGeneratorManager::ChunkBiomes BiomeGeneratorManager::ChooseBiomes(
     BiomeSet::GetHeightMapParameters(temperature, avgTemperature, unused);
     BiomeSet::GetHeightMapParameters(humidity, avgHumidity, unused);
     ChunkBiomes result{};
-    result.biome = _biomeSet.GetBiomeId(chunk.Dimension, avgTemperature, avgHumidity);
-    const float chance = _noise.Decoration().GetDecorationChance(chunk.Pos.x, 0, chunk.Pos.z);
-    result.subBiome = _biomeSet.GetSubBiomeId(result.biome, avgTemperature, avgHumidity, chance);
+    result.biome = _biomeSet.GetBiomeId(chunk.Dimension, avgTemperature, avgHumidity, avgHeight, elevation);
+    result.subBiome =
+        _biomeSet.GetSubBiomeId(result.biome, avgTemperature, avgHumidity, avgHeight, elevation, chunk);
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z)
-            result.columns[x * 16 + z] =
-                chunk.Dimension == DimensionType::Nether
-                    ? BiomeId::Hell
-                    : _biomeSet.GetBiomeId(chunk.Dimension, temperature[x][z], humidity[x][z]);
+            result.columns[x * 16 + z] = chunk.Dimension == DimensionType::Nether
+                                             ? BiomeId::Hell
+                                             : _biomeSet.GetBiomeId(chunk.Dimension, temperature[x][z],
+                                                                    humidity[x][z], height[x][z], elevation);
     return result;
 }
 

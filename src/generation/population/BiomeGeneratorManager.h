@@ -54,6 +54,11 @@ class BiomeGeneratorManager {
     /// The population driver of a biome pair, made on first use.
     Biome& GetBiome(BiomeId biome, SubBiomeId subBiome);
 
+    /// This world's generator of a biome and of a sub-biome, made on first use and kept; an id outside
+    /// the enumerations throws std::out_of_range. Any thread.
+    const BiomeGeneratorBase& GetBiomeGenerator(BiomeId id) const;
+    const SubBiomeGeneratorBase& GetSubBiomeGenerator(SubBiomeId id) const;
+
     /// The decoration chance at a chunk-local cell, tabled once: it depends on the seed alone.
     float LocalDecorationChance(int x, int y, int z) const { return _localChance[(y * 16 + x) * 16 + z]; }
 
@@ -85,6 +90,9 @@ class BiomeGeneratorManager {
     std::unique_ptr<VillageGenerator> _ownedVillage;
     VillageGenerator* _village = nullptr;
     std::vector<float> _localChance;
+    mutable std::mutex _generatorsLock;
+    mutable std::array<std::unique_ptr<BiomeGeneratorBase>, kBiomeIdCount> _generators;
+    mutable std::array<std::unique_ptr<SubBiomeGeneratorBase>, kSubBiomeIdCount> _subGenerators;
     std::mutex _biomesLock;
     std::array<std::unique_ptr<Biome>, kBiomeIdCount * kSubBiomeIdCount> _biomes;
 };

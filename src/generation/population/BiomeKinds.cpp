@@ -294,9 +294,6 @@ SubBiomeGeneratorWoods::SubBiomeGeneratorWoods() : SubBiomeGeneratorBase(SubBiom
 SubBiomeGeneratorSparseWoods::SubBiomeGeneratorSparseWoods()
     : SubBiomeGeneratorBase(SubBiomeId::SparseWoods) {}
 
-namespace {
-
-// Every kind is made once, in id order, the first time any is asked for; afterwards only read.
 std::unique_ptr<BiomeGeneratorBase> MakeBiomeGenerator(BiomeId id) {
     switch (id) {
         case BiomeId::Default:
@@ -343,32 +340,6 @@ std::unique_ptr<SubBiomeGeneratorBase> MakeSubBiomeGenerator(SubBiomeId id) {
             return std::make_unique<SubBiomeGeneratorSparseWoods>();
     }
     throw std::out_of_range("subBiomeId");
-}
-
-}  // namespace
-
-// The generators of the biomes and sub-biomes, made once for the process: they keep nothing that a
-// chunk changes, so every world and thread shares them.
-const BiomeGeneratorBase& GetBiomeGenerator(BiomeId id) {
-    static const auto _generators = [] {
-        std::array<std::unique_ptr<BiomeGeneratorBase>, kBiomeIdCount> all;
-        for (int i = 0; i < kBiomeIdCount; ++i) all[i] = MakeBiomeGenerator(static_cast<BiomeId>(i));
-        return all;
-    }();
-    const int i = static_cast<int>(id);
-    if (i < 0 || i >= kBiomeIdCount) throw std::out_of_range("biomeId");
-    return *_generators[i];
-}
-
-const SubBiomeGeneratorBase& GetSubBiomeGenerator(SubBiomeId id) {
-    static const auto _subGenerators = [] {
-        std::array<std::unique_ptr<SubBiomeGeneratorBase>, kSubBiomeIdCount> all;
-        for (int i = 0; i < kSubBiomeIdCount; ++i) all[i] = MakeSubBiomeGenerator(static_cast<SubBiomeId>(i));
-        return all;
-    }();
-    const int i = static_cast<int>(id);
-    if (i < 0 || i >= kSubBiomeIdCount) throw std::out_of_range("subBiomeId");
-    return *_subGenerators[i];
 }
 
 }  // namespace vm::gen

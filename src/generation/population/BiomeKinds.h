@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "blocks/BlockData.h"
@@ -12,9 +13,9 @@ class PopulationChunk;
 
 /// What distinguishes one biome's terrain: its surface and under-surface cells, snow cover, and the
 /// expected number of each surface feature per chunk, and the passes that lay a chunk's base terrain
-/// with them. One kind per biome id, each setting only its own values; made once for the process,
-/// shared by every world and then only read, so each pass is handed the world (its manager) whose
-/// noise layers and biome choice it reads.
+/// with them. One kind per biome id, each setting only its own values; each world's manager makes one
+/// of a kind on first use and then only reads it, and each pass is handed that manager, whose noise
+/// layers and biome choice it reads.
 class BiomeGeneratorBase {
   public:
     virtual ~BiomeGeneratorBase() = default;
@@ -146,9 +147,9 @@ class SubBiomeGeneratorSparseWoods final : public SubBiomeGeneratorBase {
     SubBiomeGeneratorSparseWoods();
 };
 
-/// The generator of each biome and sub-biome, made on first use and kept for the process; an id
-/// outside the enumeration throws std::out_of_range.
-const BiomeGeneratorBase& GetBiomeGenerator(BiomeId id);
-const SubBiomeGeneratorBase& GetSubBiomeGenerator(SubBiomeId id);
+/// A new generator of the kind of each biome and sub-biome; an id outside the enumeration throws
+/// std::out_of_range.
+std::unique_ptr<BiomeGeneratorBase> MakeBiomeGenerator(BiomeId id);
+std::unique_ptr<SubBiomeGeneratorBase> MakeSubBiomeGenerator(SubBiomeId id);
 
 }  // namespace vm::gen

@@ -2,6 +2,7 @@
 
 #include "core/math/MathHelper.h"
 #include "engine/base/Log.h"
+#include "generation/layers/NoiseGenManager.h"
 #include "generation/population/BiomeMap.h"
 #include "persistence/PixelToNbt.h"
 
@@ -9,13 +10,14 @@
 
 namespace vm::gen {
 
-BiomeSet::BiomeSet(GenerationWorldType worldType) : _worldType(worldType) {}
+BiomeSet::BiomeSet(GenerationWorldType worldType, const NoiseGenManager* noise)
+    : _worldType(worldType), _isEditor(worldType == GenerationWorldType::Editor), _noise(noise) {}
 
 void BiomeSet::BuildFromMap(const std::filesystem::path& assetsFolder) {
     const BiomeMapLoader loader(LoadBiomeMap(assetsFolder));
-    for (int t = 0; t < kTempCount; ++t)
-        for (int h = 0; h < kHumCount; ++h)
-            _table[t * 101 + h] = static_cast<uint8_t>(loader.GetBiomeIdFromMap(t, h));
+    for (int t = 0; t < TempCount; ++t)
+        for (int h = 0; h < HumCount; ++h)
+            _biomeMap[t * 101 + h] = static_cast<uint8_t>(loader.GetBiomeIdFromMap(t, h));
 }
 
 void BiomeSet::Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersion, int32_t dataVersion,
@@ -30,11 +32,11 @@ void BiomeSet::Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersi
     try {
         if (store.Load(table)) {
             // A stored table is used only when every entry is a biome id.
-            bool valid = table.size() == _table.size();
+            bool valid = table.size() == _biomeMap.size();
             for (size_t i = 0; valid && i < table.size(); ++i)
                 valid = table[i] >= 0 && table[i] < kBiomeIdCount;
             if (valid) {
-                for (size_t i = 0; i < _table.size(); ++i) _table[i] = static_cast<uint8_t>(table[i]);
+                for (size_t i = 0; i < _biomeMap.size(); ++i) _biomeMap[i] = static_cast<uint8_t>(table[i]);
                 return;
             }
             damage = fmt::format("{} entries, or an entry that is no biome", table.size());
@@ -50,23 +52,27 @@ void BiomeSet::Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersi
 
 void BiomeSet::SaveToNbt(PixelToNbt& nbt, const std::filesystem::path& assetsFolder) {
     BuildFromMap(assetsFolder);
-    if (FileWriteResult saved = nbt.Save(std::vector<int8_t>(_table.begin(), _table.end())); !saved)
+    if (FileWriteResult saved = nbt.Save(std::vector<int8_t>(_biomeMap.begin(), _biomeMap.end())); !saved)
         engine::LogError("The biome table could not be stored: {}", saved.error);
 }
 
-BiomeId BiomeSet::GetBiomeId(DimensionType dimension, int temperature, int humidity) const {
-    if (_worldType == GenerationWorldType::Editor) return BiomeId::Editor;
+BiomeId BiomeSet::GetBiomeId(DimensionType dimType, int temperature, int humidity, int height,
+                             int elevation) const {
+    (void)height, (void)elevation;
+    if (_isEditor) return BiomeId::Editor;
     if (_worldType == GenerationWorldType::Flat) return BiomeId::Flat;
-    if (dimension == DimensionType::Nether) return BiomeId::Hell;
-    return static_cast<BiomeId>(_table.at(static_cast<size_t>(temperature * 101 + humidity)));
+    if (dimType == DimensionType::Nether) return BiomeId::Hell;
+    return static_cast<BiomeId>(_biomeMap.at(static_cast<size_t>(temperature * 101 + humidity)));
 }
 
-SubBiomeId BiomeSet::GetSubBiomeId(BiomeId biome, int temperature, int humidity,
-                                   float decorationChance) const {
+SubBiomeId BiomeSet::GetSubBiomeId(BiomeId biomeId, int temperature, int humidity, int height, int elevation,
+                                   Chunk2i chunk) const {
+    (void)height, (void)elevation;
     if (_worldType == GenerationWorldType::Flat) return SubBiomeId::Default;
-    if (biome == BiomeId::Taiga) return temperature <= 36 ? SubBiomeId::SnowyTaiga : SubBiomeId::Default;
-    if (biome != BiomeId::Forest) return SubBiomeId::Default;
-    if (temperature >= 51 && decorationChance > 0.95f) return SubBiomeId::Flowers;
+    if (biomeId == BiomeId::Taiga) return temperature <= 36 ? SubBiomeId::SnowyTaiga : SubBiomeId::Default;
+    if (biomeId != BiomeId::Forest) return SubBiomeId::Default;
+    const float c = _noise ? _noise->Decoration().GetDecorationChance(chunk.Pos.x, 0, chunk.Pos.z) : 0.0f;
+    if (temperature >= 51 && c > 0.95f) return SubBiomeId::Flowers;
     if (temperature >= 76 && humidity > 50) return SubBiomeId::SparseWoods;
     if (humidity < 50 && temperature < 75) return SubBiomeId::Woods;
     return SubBiomeId::Default;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/math/Chunk2i.h"
 #include "core/types/DimensionType.h"
 #include "generation/population/BiomeIds.h"
 
@@ -13,7 +14,6 @@ class PixelToNbt;
 
 namespace vm::gen {
 
-class PopulationChunk;
 class NoiseGenManager;
 
 /// The kind of world being generated.
@@ -24,9 +24,12 @@ enum class GenerationWorldType : int32_t { Endless = 0, Flat = 1, Editor = 2 };
 /// save root as "Biome_v{n}"; afterwards only read, from any thread.
 class BiomeSet {
   public:
-    static constexpr int kTempCount = 101, kHumCount = 101;
+    static constexpr int TempCount = 101, HumCount = 101;
 
-    explicit BiomeSet(GenerationWorldType worldType = GenerationWorldType::Endless);
+    /// `noise` gives the decoration chance that picks a forest's sub-biome; without it (tools that
+    /// only read the table) a forest never has flowers.
+    explicit BiomeSet(GenerationWorldType worldType = GenerationWorldType::Endless,
+                      const NoiseGenManager* noise = nullptr);
 
     /// Loads the stored table, or builds it from the picture and stores it when the file is missing
     /// or holds anything but 10201 valid ids. An empty save root keeps the table in memory only.
@@ -37,17 +40,24 @@ class BiomeSet {
     /// Builds the table from the biome picture and stores it in `nbt`'s file.
     void SaveToNbt(PixelToNbt& nbt, const std::filesystem::path& assetsFolder = {});
 
-    BiomeId GetBiomeId(DimensionType dimension, int temperature, int humidity) const;
-    SubBiomeId GetSubBiomeId(BiomeId biome, int temperature, int humidity, float decorationChance) const;
+    /// The biome of a climate; height and elevation do not change it.
+    BiomeId GetBiomeId(DimensionType dimType, int temperature, int humidity, int height, int elevation) const;
+    /// The sub-biome of a chunk at `chunk` with these averages: snowy taiga when cold, and in a forest
+    /// flowers, sparse woods or woods by climate and the decoration chance at the chunk's corner.
+    SubBiomeId GetSubBiomeId(BiomeId biomeId, int temperature, int humidity, int height, int elevation,
+                             Chunk2i chunk) const;
     /// The rounded average (halves to even) and the spread of a 16 x 16 map.
     static void GetHeightMapParameters(const std::array<std::array<int32_t, 16>, 16>& map, int& avg,
                                        int& elevation);
 
-    const std::array<uint8_t, 10201>& Table() const { return _table; }
+    const std::array<uint8_t, 10201>& Table() const { return _biomeMap; }
 
   private:
-    std::array<uint8_t, 10201> _table{};
+    /// Entry temperature * 101 + humidity holds a biome id.
+    std::array<uint8_t, 10201> _biomeMap{};
     GenerationWorldType _worldType;
+    bool _isEditor;
+    const NoiseGenManager* _noise;
 };
 
 }  // namespace vm::gen

@@ -179,7 +179,8 @@ void LavaGeneratorNether::GenerateDeepLava(PopulationChunk& chunk, int lavaHeigh
         for (int z = 0; z < 16; ++z) {
             const int h = chunk.GetHeight(x, z);
             if (h >= lavaHeight) continue;
-            if (h >= 0) chunk.SetBlock(x, h, z, GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock);
+            if (h >= 0)
+                chunk.SetBlock(x, h, z, _manager.GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock);
             for (int y = h + 1; y <= lavaHeight; ++y) chunk.SetBlock(x, y, z, BlockDatas::LavaBlock);
             const float c = decoration.GetDecorationChance(x, h, z);
             if (c > 0 && c <= 0.01f) GenerateVerticalFlowLava(x, z, chunk);
@@ -252,7 +253,7 @@ void LavaGeneratorNether::GenerateRiverLava(PopulationChunk& chunk, Grid& lavas)
         for (int z = 0; z < 16; ++z) {
             const int e = lavas[x + 8][z + 8].HeightInt, d = lavas[x + 8][z + 8].LavaHeightInt;
             if (e >= d) continue;
-            chunk.SetBlock(x, e, z, GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock);
+            chunk.SetBlock(x, e, z, _manager.GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock);
             for (int y = e + 1; y <= d; ++y) chunk.SetBlock(x, y, z, BlockDatas::LavaBlock);
             if (count == 149) {
                 const int t = chunk.GetHeight(x, z, true);
@@ -281,7 +282,7 @@ void LavaGeneratorNether::DecorateRiverCoastLineUnder(PopulationChunk& chunk, co
                     const int k = GetMinNeighbourLavaHeight(b + 8, c + 8, lavas);
                     if (k > 0) h = std::min(h, k);
                     chunk.SetHeight(b, c, h);
-                    const BlockData main = GetBiomeGenerator(chunk.ColumnBiome(b, c)).MainBlock;
+                    const BlockData main = _manager.GetBiomeGenerator(chunk.ColumnBiome(b, c)).MainBlock;
                     for (int y = m.HeightInt + 1; y <= h; ++y) chunk.SetBlock(b, y, c, main);
                 }
         }

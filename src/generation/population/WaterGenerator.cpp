@@ -20,8 +20,8 @@ float DistToChance(int d) {
     return d >= 0 && d < 6 ? kChance[d] : 0.0f;
 }
 
-BlockData MainBlockOf(const BiomeGeneratorManager&, const PopulationChunk& chunk, int x, int z) {
-    return GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock;
+BlockData MainBlockOf(const BiomeGeneratorManager& manager, const PopulationChunk& chunk, int x, int z) {
+    return manager.GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock;
 }
 
 }  // namespace
