@@ -77,7 +77,8 @@ bool WorldGeneration::HasMap() const {
 
 std::string WorldGeneration::LoadMap() {
     if (_settings.worldType != GenerationWorldType::Endless) {
-        _noise->SetMap(SphericalGenerator::LoadTilesFlat());
+        _noise->SphericalGenerator().LoadTilesFlat();
+        _noise->SetMap(nullptr);  // the generator's own tiles
         return "World map: uniform map of a flat world";
     }
     LoadedWorldMap map =
@@ -128,9 +129,10 @@ void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
     load->hooks.onWorker([load, install, fail] {
         try {
             if (!load->endless) {
-                std::shared_ptr<TileGrid> flat = SphericalGenerator::LoadTilesFlat();
-                load->hooks.onMain([install, flat] {
-                    install(flat, 30, "LoadingBuild", "World map: uniform map of a flat world");
+                // Filled on this worker; nothing reads the generator's tiles before the map is ready.
+                load->generator->LoadTilesFlat();
+                load->hooks.onMain([install] {
+                    install(nullptr, 30, "LoadingBuild", "World map: uniform map of a flat world");
                 });
                 return;
             }

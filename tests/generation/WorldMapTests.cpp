@@ -500,10 +500,18 @@ TEST(MapTiles, LinksWrapAndTheBitmaskAndLowestNeighbourFollowThem) {
 TEST(MapGeneration, AGeneratedMapHasFiniteHeightsRiversAndOneVillage) {
     SphericalGenerator map(4242);
     map.Generate();
-    int rivers = 0, village = 0;
+    int rivers = 0, village = 0, mirroredRivers = 0, mirroredVillages = 0;
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             const Tile& t = map.Tiles().At(x, y);
+            // The native mirror keeps the tiles as first classified: no rivers, no village yet.
+            const SphericalGenerator::nTile& n = map.NativeTiles()[static_cast<size_t>(x) * 256 + y];
+            mirroredRivers +=
+                n.HeightType == static_cast<int32_t>(HeightType::River) || n.WaterHeightValue != 0;
+            mirroredVillages += n.VillagePatternIndex != -1;
+            if (t.HeightType != HeightType::River && t.VillageId < 0) {
+                ASSERT_EQ(n.HeightValue, t.HeightValue) << x << " " << y;
+            }
             // No river tile inherits a sentinel height from a source without land beside it.
             ASSERT_TRUE(std::isfinite(t.HeightValue) && std::fabs(t.HeightValue) < 4) << x << " " << y;
             ASSERT_TRUE(std::isfinite(t.WaterHeightValue) && std::fabs(t.WaterHeightValue) < 4)
@@ -513,6 +521,8 @@ TEST(MapGeneration, AGeneratedMapHasFiniteHeightsRiversAndOneVillage) {
         }
     EXPECT_GT(rivers, 0);
     EXPECT_GT(village, 0);
+    EXPECT_EQ(mirroredRivers, 0);
+    EXPECT_EQ(mirroredVillages, 0);
 }
 
 namespace {
@@ -580,6 +590,15 @@ TEST(WorldMapLoading, StoredBuiltInAndFlatMapsComeFromTheWorkerWithThirtyStepsTh
         EXPECT_EQ(load.reports, (std::vector<std::pair<int, std::string>>{{30, c.caption}}));
         EXPECT_FALSE(load.frame) << "a readable map is never generated";
         EXPECT_TRUE(load.failed.empty());
+        // A flat map is mirrored tile by tile as it is filled; a loaded one leaves the mirror zeroed.
+        const SphericalGenerator::nTile& n =
+            generation.Noise().SphericalGenerator().NativeTiles()[201 * 256 + 7];
+        const bool flat = c.type == GenerationWorldType::Flat;
+        EXPECT_EQ(n.HeightType, flat ? static_cast<int32_t>(HeightType::Grass) : 0);
+        EXPECT_EQ(n.HeightValue, flat ? 0.01f : 0.0f);
+        EXPECT_EQ(n.HeatValue, flat ? 0.01f : 0.0f);
+        EXPECT_EQ(n.MoistureValue, flat ? 0.01f : 0.0f);
+        EXPECT_EQ(n.VillagePatternIndex, flat ? -1 : 0);
     }
     // The first endless load took the built-in map and kept it; the second read that copy.
     EXPECT_TRUE(std::filesystem::exists(world / "sw_data.gz"));

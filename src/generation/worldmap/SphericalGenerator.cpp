@@ -81,7 +81,8 @@ SphericalGenerator::SphericalGenerator(int32_t seed, DebugInfo debug, std::optio
       _debugInfo(debug),
       _calibrationSeed(calibrationSeed),
       _tiles(std::make_shared<TileGrid>()),
-      _terrainSource(PaintTerrainImage) {}
+      _terrainSource(PaintTerrainImage),
+      nTiles(static_cast<size_t>(Width) * Height) {}
 
 void SphericalGenerator::Generate() {
     Initialize();
@@ -246,6 +247,7 @@ void SphericalGenerator::LoadTiles() {
             const float tv = (HeatData.GetData(x, y) - HeatData.Min) / (HeatData.Max - HeatData.Min);
             t.HeatValue = tv;
             t.HeatType = ClassifyHeat(tv);
+            CopyTilesToNative(t, x, y);
         }
     }
     UpdateNeighbors();
@@ -664,11 +666,11 @@ void SphericalGenerator::BuildVillage(int32_t id) {
         start.x * 8, start.z * 8, pattern.x, pattern.y, pattern.z, best.x, best.z);
 }
 
-std::shared_ptr<TileGrid> SphericalGenerator::LoadTilesFlat() {
-    auto map = std::make_shared<TileGrid>();
+void SphericalGenerator::LoadTilesFlat() {
+    _tiles = std::make_shared<TileGrid>();
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
-            Tile& t = map->At(x, y);
+            Tile& t = _tiles->At(x, y);
             t.HeightValue = 0.01f;
             t.HeightType = HeightType::Grass;
             t.Collidable = true;
@@ -676,8 +678,18 @@ std::shared_ptr<TileGrid> SphericalGenerator::LoadTilesFlat() {
             t.MoistureType = MoistureType::Dry;
             t.HeatValue = 0.01f;
             t.HeatType = HeatType::Warm;
+            CopyTilesToNative(t, x, y);
         }
-    return map;
+}
+
+void SphericalGenerator::CopyTilesToNative(const Tile& tile, int x, int y) {
+    nTile& n = nTiles[static_cast<size_t>(x) * 256 + y];
+    n.HeightType = static_cast<int32_t>(tile.HeightType);
+    n.HeightValue = tile.HeightValue;
+    n.WaterHeightValue = tile.WaterHeightValue;
+    n.HeatValue = tile.HeatValue;
+    n.MoistureValue = tile.MoistureValue;
+    n.VillagePatternIndex = tile.VillagePatternIndex;
 }
 
 }  // namespace vm::gen

@@ -133,8 +133,25 @@ class SphericalGenerator {
     /// Shapes one height value by one pixel of the terrain picture: red raises it, blue lowers it,
     /// green replaces the noise by the colour.
     static void SetCorrection(MapData& map, const RgbImage& data, int x, int y);
-    /// The uniform map of flat worlds: dry, warm grass at height 0.01.
-    static std::shared_ptr<TileGrid> LoadTilesFlat();
+    /// Replaces the grid by the uniform map of flat and editor worlds: dry, warm grass at height 0.01,
+    /// each tile copied into the native mirror as it is stored.
+    void LoadTilesFlat();
+
+    /// One tile as the native chunk code reads it: 24 bytes, in the platform's byte order.
+    struct nTile {
+        int32_t HeightType = 0;
+        float HeightValue = 0;
+        float WaterHeightValue = 0;
+        float HeatValue = 0;
+        float MoistureValue = 0;
+        int32_t VillagePatternIndex = 0;
+    };
+    static_assert(sizeof(nTile) == 24);
+    /// Writes mirror record [x, y] from the tile. Only building tiles does (a generated map's first
+    /// classification, the flat map); a loaded map leaves the mirror zeroed.
+    void CopyTilesToNative(const Tile& tile, int x, int y);
+    /// The native mirror of the map, record [x, y] at x * 256 + y; zeroed when the generator is made.
+    const std::vector<nTile>& NativeTiles() const { return nTiles; }
 
     MapData HeightData, HeatData, MoistureData;
     /// The land and water groups of the last flood fill.
@@ -159,6 +176,7 @@ class SphericalGenerator {
     TerrainSource _terrainSource;
     std::vector<std::unique_ptr<River>> _candidates;  // owns every traced river, rejected ones too
     std::vector<uint8_t> _onAcceptedPath;
+    std::vector<nTile> nTiles;
     /// The largest village area, in tiles, that the site search measures.
     Vector2i _maxVillageSize{10, 10};
 };
