@@ -25,6 +25,7 @@
 
 namespace vm {
 
+class BaseProjectile;
 class Bed;
 class BuildProtector;
 class CreativeBackpackFiller;
@@ -223,6 +224,8 @@ class PlayerBase : public IPlayer {
     bool IsCanWriteBase() const { return _isCanWrite; }
 
   protected:
+    /// A new arrow, egg or snowball of one, 0.6 above `shootPos`; none for any other kind.
+    static std::shared_ptr<BaseProjectile> GetProjectile(ItemId projectileId, glm::vec3 shootPos);
     /// The role's Init ends with this: OnPlayerInited is raised once.
     void RaiseOnPlayerInited();
     /// Logs the drop and raises DisconnectByInactivity.
