@@ -522,6 +522,14 @@ void PlayerBase::UpdateBackpackOnEquipArmor(const ItemPtr& removed, const ItemPt
 
 // --- The stored record ------------------------------------------------------------------------
 
+namespace {
+/// A multiplayer world keeps each player's own id, also when it is opened outside a running
+/// multiplayer game; giving every record the local key would merge its players for good.
+bool KeepsStoredIds(const GameData& game) {
+    return NetworkRole().IsMultiplayer() || game.WorldData.IsMultiplayer;
+}
+}  // namespace
+
 void PlayerBase::WritePlayerData() {
     PlayerData& r = _record;
     r.SpawnPosition = CurrentPosWorld();
@@ -550,15 +558,15 @@ void PlayerBase::WritePlayerData() {
         r.TotalExperience = static_cast<float>(_stats->TotalExperience());
     }
     r.IsFlying = IsFlying() ? 1 : 0;
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (services == nullptr) {
+        engine::LogError("ServiceLocator.Instance is null!");
+        return;
+    }
+    SaveManager* saves = services->SaveManager();
+    if (saves == nullptr) return;  // a joined device: its host keeps the record
+    PlayerSerializer::SetPlayerData(saves->Game(), _record, KeepsStoredIds(saves->Game()), LocalPlayerId());
 }
-
-namespace {
-/// A multiplayer world keeps each player's own id, also when it is opened outside a running
-/// multiplayer game; giving every record the local key would merge its players for good.
-bool KeepsStoredIds(const GameData& game) {
-    return NetworkRole().IsMultiplayer() || game.WorldData.IsMultiplayer;
-}
-}  // namespace
 
 bool PlayerBase::MaySpawnHigh() {
     const INetworkRole& network = NetworkRole();
@@ -581,14 +589,6 @@ std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) 
 
 void PlayerBase::SavePlayer() {
     WritePlayerData();
-    IServiceLocator* services = ServiceLocator::Instance();
-    if (services == nullptr) {
-        engine::LogError("ServiceLocator.Instance is null!");
-        return;
-    }
-    SaveManager* saves = services->SaveManager();
-    if (saves == nullptr) return;  // a joined device: its host keeps the record
-    PlayerSerializer::SetPlayerData(saves->Game(), _record, KeepsStoredIds(saves->Game()), LocalPlayerId());
 }
 
 void PlayerBase::ReadPlayerData() {

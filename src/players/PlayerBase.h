@@ -25,6 +25,7 @@
 
 namespace vm {
 
+class BaseProjectile;
 class Bed;
 class BuildProtector;
 class CreativeBackpackFiller;
@@ -89,8 +90,9 @@ class PlayerBase : public IPlayer {
     /// Every hit the player takes: armour wear and reduction (survival), the loss of health, and the
     /// knock-back along `dir`. Ignored while entering a portal or once health is gone. Takes the
     /// statistics' lock, so a hit from another thread never interleaves with a tick.
-    void ProduceImpactInternal(float value, glm::vec3 dir, const Item* item, DamageType damageType,
-                               IPlayer* playerAttacker = nullptr, ILivingCreature* entityAttacker = nullptr);
+    virtual void ProduceImpactInternal(float value, glm::vec3 dir, const Item* item, DamageType damageType,
+                                       IPlayer* playerAttacker = nullptr,
+                                       ILivingCreature* entityAttacker = nullptr);
     /// A hit from the world (blasts), through the same intake as every other.
     void ProduceImpact(float damage, const glm::vec3& push, DamageType type, IPlayer* who) override {
         ProduceImpactInternal(damage, push, nullptr, type, who);
@@ -99,7 +101,7 @@ class PlayerBase : public IPlayer {
     static bool DecreaseArmor(DamageType damageType);
     /// Shows a hit taken elsewhere (the host's report of it), with the name of the player who dealt
     /// it (empty for none), which is kept as the last enemy.
-    void VisualizeDamage(DamageType damageType, const std::string& enemy = {}) {
+    virtual void VisualizeDamage(DamageType damageType, const std::string& enemy = {}) {
         _enemy = enemy;
         BlinkOnHit(damageType);
     }
@@ -119,7 +121,7 @@ class PlayerBase : public IPlayer {
     virtual void TakeItemInHand(const ItemPtr& item);
     /// Wears the item in hand for an action (`build` false), or empties a poured bucket (`build`
     /// true, survival only).
-    void UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed);
+    virtual void UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed);
     /// An item with food points is in hand and the player is hungry.
     bool CanEat() const;
     /// A meal ends: the food goes into hunger and one of it out of the backpack.
@@ -163,11 +165,15 @@ class PlayerBase : public IPlayer {
                              const Vector3i& blockWorldPos);
 
     // The stored record.
-    /// The live player into its record.
-    void WritePlayerData();
+    /// The live player into its record, which goes to the world's stored players (the next header
+    /// save writes them); a joined device keeps no record, its host does.
+    virtual void WritePlayerData();
     /// The record into the live player.
-    void ReadPlayerData();
-    /// Writes the record and hands it to the world's stored players, which the next header save writes.
+    virtual void ReadPlayerData();
+    /// The world with this id is to be loaded in place of the one played; nothing here, the local
+    /// player leaves for it.
+    virtual void ReloadWorld(int /*worldId*/) {}
+    /// Writes the record (`WritePlayerData`).
     void SavePlayer();
     /// This device's player id and its stored record in the world being played, if it has one.
     static std::string LocalPlayerId();
@@ -218,6 +224,8 @@ class PlayerBase : public IPlayer {
     bool IsCanWriteBase() const { return _isCanWrite; }
 
   protected:
+    /// A new arrow, egg or snowball of one, 0.6 above `shootPos`; none for any other kind.
+    static std::shared_ptr<BaseProjectile> GetProjectile(ItemId projectileId, glm::vec3 shootPos);
     /// The role's Init ends with this: OnPlayerInited is raised once.
     void RaiseOnPlayerInited();
     /// Logs the drop and raises DisconnectByInactivity.
@@ -279,13 +287,13 @@ class PlayerBase : public IPlayer {
   private:
     /// Keeps the subscription to a flying projectile's report for as long as either lasts.
     void KeepShot(engine::Connection connection);
-    void OnItemSelected(const ItemPtr& item, int slot);
-    void OnItemRemoved(const ItemPtr& item);
+    virtual void OnItemSelected(const ItemPtr& item, int slot);
+    virtual void OnItemRemoved(const ItemPtr& item);
     void OnItemToHotbarAdded(const ItemPtr& item);
     void OnItemDroped(const ItemPtr& item, int count);
     void OnItemBroken(const ItemPtr& item);
-    void OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send);
-    void UpdateBackpackOnEquipArmor(const ItemPtr& removed, const ItemPtr& equiped);
+    virtual void OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send);
+    virtual void UpdateBackpackOnEquipArmor(const ItemPtr& removed, const ItemPtr& equiped);
     void FillNewBackpack();
 
     GameType _gameType = GameType::Survival;

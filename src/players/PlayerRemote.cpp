@@ -15,6 +15,7 @@
 #include "online/JavaAdapterClient.h"
 #include "persistence/GZipHelper.h"
 #include "persistence/world/GameData.h"
+#include "players/control/SyncTransform.h"
 #include "players/view/NickNameViewer.h"
 #include "world/World.h"
 
@@ -159,6 +160,7 @@ bool PlayerRemote::BuildsOnHost(const Blueprint& blueprint, const Vector3i& star
 
 void PlayerRemote::OnFrame() {
     PlayerClient::OnFrame();
+    SyncTransform::UpdateVelocity();
     if (_readySent || WorldLeft()) return;
     // Standing still on its spawn column: the host may count this player in.
     const glm::vec3 now = Position();

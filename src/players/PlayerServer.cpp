@@ -219,7 +219,6 @@ void PlayerServer::OnDeath(DamageType causeOfDeath) {
     const std::vector<ItemPtr> items = Backpack().GetItems();
     ThrowItems(items);
     Stats().WipeExperience();
-    WritePlayerData();
     SavePlayer();
     const Vector3i cell = CurrentPosWorld();
     const Attacker killer = KillerOf(causeOfDeath);

@@ -36,6 +36,10 @@ void PlayerBase::KeepShot(engine::Connection connection) {
     _shotConnections.push_back(std::move(connection));
 }
 
+std::shared_ptr<BaseProjectile> PlayerBase::GetProjectile(ItemId projectileId, glm::vec3 shootPos) {
+    return vm::GetProjectile(projectileId, shootPos);
+}
+
 void PlayerBase::Shoot(ItemId projectileId, glm::vec3 shootPos, float speed, glm::vec3 angle, int damage,
                        glm::vec3 direction) {
     const std::shared_ptr<BaseProjectile> projectile = GetProjectile(projectileId, shootPos);

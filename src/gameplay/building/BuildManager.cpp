@@ -133,7 +133,7 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     if (!hit) {
         // A tap meant to lie down in a bed out of reach says so rather than seem unseen.
         if (BuildManagerBase* rules = Rules(); rules != nullptr && BedBeyondReach(ray, player))
-            rules->Refused.Raise(player, "CantSleepPosition", ItemId::Air, 0);
+            rules->ShowAlert(player, "CantSleepPosition");
         return;
     }
     _lastWasGhost = _world.GetBlock(hit->Cell).IsBlueprint();
@@ -144,7 +144,7 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
                               : !player.IsCanWrite()            ? "CanNotEdit"
                                                                 : nullptr;
         if (refusal != nullptr) {
-            if (BuildManagerBase* rules = Rules()) rules->Refused.Raise(player, refusal, ItemId::Air, 0);
+            if (BuildManagerBase* rules = Rules()) rules->ShowAlert(player, refusal);
             return;
         }
     }
@@ -316,7 +316,7 @@ void BuildManager::Refuse(const IPlayer& player, const char* key, const Vector3i
         return;
     _refused.emplace(key, cell);
     _refusedAt = now;
-    if (BuildManagerBase* rules = Rules()) rules->Refused.Raise(player, key, ItemId::Air, 0);
+    if (BuildManagerBase* rules = Rules()) rules->ShowAlert(player, key);
 }
 
 void BuildManager::HideCursor() {

@@ -80,17 +80,17 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
                                        Direction lookDirection, Direction oppositeDirection, ItemId itemId,
                                        std::uint8_t decorId, bool isBlock) {
     if (!player.IsCanWrite()) {
-        Refused.Raise(player, "CanNotEdit", ItemId::Air, 0);
+        ShowAlert(player, "CanNotEdit");
         return {};
     }
     // A tap on a ghost of a blueprint site builds that ghost, whatever is in hand.
     if (_world.GetBlock(hit.Cell).IsBlueprint()) {
         if (!_world.CanChangeBlock(hit.Cell)) {
-            Refused.Raise(player, "CanNotBuild", ItemId::Air, 0);
+            ShowAlert(player, "CanNotBuild");
             return {};
         }
         if (IsDummyPlayerPosition(hit.Cell)) {
-            Refused.Raise(player, "CanNotMurePlayer", ItemId::Air, 0);
+            ShowAlert(player, "CanNotMurePlayer");
             return {};
         }
         return BuildGhost(hit.Cell, player);
@@ -100,12 +100,12 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     if (itemId == ItemId::Void || itemId == ItemId::Air) return {};
     // The ground round a shared world's spawn stays as it is.
     if (!_world.CanChangeBlock(target)) {
-        Refused.Raise(player, "CanNotBuild", ItemId::Air, 0);
+        ShowAlert(player, "CanNotBuild");
         return {};
     }
     // Nor into another player's body, with either cell of a bed or a door.
     if (IsDummyPlayerPosition(target) || IsDummyPlayerPosition(SecondCell(itemId, target, lookDirection))) {
-        Refused.Raise(player, "CanNotMurePlayer", ItemId::Air, 0);
+        ShowAlert(player, "CanNotMurePlayer");
         return {};
     }
     // Nothing, not even poured water or a hatched creature, goes into the player's own feet or head.
@@ -249,10 +249,10 @@ NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer&
         case Blueprint::GhostRefusal::None:
             break;
         case Blueprint::GhostRefusal::PlayerThere:
-            Refused.Raise(player, "CanNotMurePlayer", ItemId::Air, 0);
+            ShowAlert(player, "CanNotMurePlayer");
             return {false, cell, ghost};
         case Blueprint::GhostRefusal::NotEnoughResources:
-            Refused.Raise(player, "BlueprintNotEnoughResources", ghost.InnerItemId(), ghost.DecorId());
+            ShowAlert(player, "BlueprintNotEnoughResources", ghost.InnerItemId(), ghost.DecorId());
             return {false, cell, ghost};
         default:
             return {false, cell, ghost};
@@ -338,7 +338,7 @@ void BuildManagerBase::RemoveItem(IPlayer& player, const Item& item) {
 bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     if (!player.IsCanWrite()) return false;
     if (!_world.CanChangeBlock(cell)) {
-        Refused.Raise(player, "CanNotDig", ItemId::Air, 0);
+        ShowAlert(player, "CanNotDig");
         return false;
     }
     const BlockData old = _world.GetBlock(cell);

@@ -76,6 +76,13 @@ class BuildManagerBase : public IBuildManager {
     /// A placement or dig was refused for a reason the player is told: the player whose it was, the
     /// interface text's key and the block it was about. Only that player's own screen shows it.
     engine::Event<const IPlayer&, std::string_view, ItemId, std::uint8_t> Refused;
+    /// Tells `player` why a placement or dig was refused: the interface text `uiElement`, with the block
+    /// `id` (of variant `decorId`) named after it unless it is air. Only that player's own screen
+    /// shows it (through `Refused`); other players are told nothing.
+    void ShowAlert(const IPlayer& player, std::string_view uiElement, ItemId id = ItemId::Air,
+                   std::uint8_t decorId = 0) {
+        Refused.Raise(player, uiElement, id, decorId);
+    }
     /// What a dug chest, furnace or frame held, to be dropped at the cell.
     engine::Event<const Vector3i&, const std::vector<ItemPtr>&> ContentsReleased;
     /// In a game of several players: whether some player's body (its feet or head cell) stands in a

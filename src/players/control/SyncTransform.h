@@ -35,6 +35,8 @@ class SyncTransform {
     float GetRotation() const;
     /// The velocity sent with the position: always none; the receiving side glides by itself.
     static Vector3f GetVelocity() { return Vector3f::zero; }
+    /// The velocity is not followed: nothing to bring up to date. The joined player asks once a frame.
+    static void UpdateVelocity() {}
 
     /// A position received at `stageTime`: the new target.
     void SetPosition(glm::vec3 position, glm::vec3 velocity, double stageTime);
