@@ -9,6 +9,42 @@ namespace vm {
 
 class CraftManager;
 
+// The variant families, each a list named after its kind: slot name, kind.
+#define VM_ITEMSET_FAMILIES(X)           \
+    X(Coal, Coal)                        \
+    X(SpawnEgg, Spawn_Egg)               \
+    X(Wood, Wood)                        \
+    X(Stone, Stone)                      \
+    X(Dirt, Dirt)                        \
+    X(WoodenPlanks, Wooden_Planks)       \
+    X(Sapling, Sapling)                  \
+    X(Sand, Sand)                        \
+    X(Leaves, Leaves)                    \
+    X(Sandstone, Sandstone)              \
+    X(Shrub, Shrub)                      \
+    X(Wool, Wool)                        \
+    X(Flower, Flower)                    \
+    X(StoneSlab, Stone_Slab)             \
+    X(OakFence, Oak_Fence)               \
+    X(Pumpkin, Pumpkin)                  \
+    X(StoneBricks, Stone_Bricks)         \
+    X(CobblestoneWall, Cobblestone_Wall) \
+    X(WoodSlab, Wood_Slab)               \
+    X(StainedClay, Stained_Clay)         \
+    X(Carpet, Carpet)                    \
+    X(Sunflower, Sunflower)              \
+    X(Dye, Dye)
+
+// Single kinds reached by a slot of their own: slot name, kind, variant.
+#define VM_ITEMSET_SINGLES(X)                  \
+    X(Bread, Bread, 0)                         \
+    X(RawPorkchop, Raw_Porkchop, 0)            \
+    X(GrassBlock, Grass_Block, 0)              \
+    X(Stick, Stick, 0)                         \
+    X(BlockOfQuartz, Block_of_Quartz, 0)       \
+    X(ChiseledQuartzBlock, Block_of_Quartz, 1) \
+    X(PillarQuartzBlock, Block_of_Quartz, 2)
+
 /// The catalogue: one shared, read-only definition for every item kind and variant, and the four
 /// creative tabs. Tools, weapons and armour are the very output items of their recipes, so it is
 /// built from the recipe registry, once, by `Build`, before anything asks; after that any thread
@@ -71,6 +107,14 @@ class ItemSet {
 
     /// Every definition, for checks over the whole catalogue.
     static std::vector<ConstItemPtr> AllDefinitions();
+
+    // A family's definitions, element k being variant k, and the slots of single kinds.
+#define VM_ITEMSET_FAMILY_SLOT(name, id) static const std::vector<ConstItemPtr>& name();
+    VM_ITEMSET_FAMILIES(VM_ITEMSET_FAMILY_SLOT)
+#undef VM_ITEMSET_FAMILY_SLOT
+#define VM_ITEMSET_SINGLE_SLOT(name, id, variant) static const ConstItemPtr& name();
+    VM_ITEMSET_SINGLES(VM_ITEMSET_SINGLE_SLOT)
+#undef VM_ITEMSET_SINGLE_SLOT
 };
 
 }  // namespace vm
