@@ -49,9 +49,15 @@ TEST_F(ItemSetTest, EachNamedSlotHoldsTheDefinitionsOfItsKind) {
         for (int k = 0; k < f.count; ++k)
             EXPECT_EQ(f.list[k], ItemSet::GetItem(f.id, static_cast<std::uint8_t>(k))) << f.name << " " << k;
     }
-    EXPECT_EQ(ItemSet::RawPorkchop(), ItemSet::GetItem(ItemId::Raw_Porkchop, 0));
-    EXPECT_EQ(ItemSet::GrassBlock()->ItemId(), ItemId::Grass_Block);
-    EXPECT_EQ(ItemSet::PillarQuartzBlock(), ItemSet::GetItem(ItemId::Block_of_Quartz, 2));
+    // Every single kind's slot holds its definition, which exists.
+    int singles = 0;
+#define VM_EXPECT_SLOT(name, id, variant)  \
+    ++singles;                             \
+    EXPECT_TRUE(ItemSet::name()) << #name; \
+    EXPECT_EQ(ItemSet::name(), ItemSet::GetItem(ItemId::id, variant)) << #name;
+    VM_ITEMSET_SINGLES(VM_EXPECT_SLOT)
+#undef VM_EXPECT_SLOT
+    EXPECT_EQ(singles, 213);  // 211 and the enchanting table and the anvil
     EXPECT_EQ(ItemSet::ChiseledQuartzBlock()->DecorId(), 1);
 }
 
