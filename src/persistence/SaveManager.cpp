@@ -378,6 +378,15 @@ std::shared_ptr<Item> SaveManager::DeserializeItem(const nbt::Tag& compound) {
     return ItemSerializer::Deserialize(compound);
 }
 
+nbt::Tag SaveManager::SerializeEnchantmentTable(const EnchantmentTable& table) {
+    return _enchantmentTableSerializer.Serialize(table);
+}
+
+std::shared_ptr<EnchantmentTable> SaveManager::DeserializeEnchantmentTable(const nbt::Tag& compound,
+                                                                           TileEntityManager& tiles) {
+    return _enchantmentTableSerializer.Deserialize(compound, tiles);
+}
+
 nbt::Tag SaveManager::SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records) {
     return _enchantmentTableSerializer.Serialize(records);
 }

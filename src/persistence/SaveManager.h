@@ -37,6 +37,8 @@ class World;
 struct ItemData;
 struct PlayerData;
 struct EnchantmentTableRecords;
+class EnchantmentTable;
+class TileEntityManager;
 
 namespace gen {
 class TileGrid;
@@ -148,6 +150,11 @@ class SaveManager {
     static nbt::Tag SerializeItem(const Item& stack);
     static nbt::Tag SerializeItem(const ItemData& data);
     static std::shared_ptr<Item> DeserializeItem(const nbt::Tag& compound);
+    /// An enchanting table's compound, which keeps only where it stands, and the table registered there
+    /// from one (a new, empty one when none is). Any thread.
+    static nbt::Tag SerializeEnchantmentTable(const EnchantmentTable& table);
+    static std::shared_ptr<EnchantmentTable> DeserializeEnchantmentTable(const nbt::Tag& compound,
+                                                                         TileEntityManager& tiles);
     /// The enchanting offers a player was shown, as the player record keeps them. Any thread.
     static nbt::Tag SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records);
     static EnchantmentTableRecords DeserializeEnchantmentTableRecords(const nbt::Tag& compound);

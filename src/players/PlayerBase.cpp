@@ -102,7 +102,8 @@ void PlayerBase::InitSurvivalBackpack() {
 }
 
 void PlayerBase::InitCreativeBackpack() {
-    if (IsCreative() && ItemSet::IsBuilt()) _creativeFiller = std::make_unique<vm::CreativeBackpackFiller>();
+    if (IsCreative() && ItemSet::IsBuilt())
+        _creativeFiller = std::make_unique<vm::CreativeBackpackFiller>(*this);
 }
 
 void PlayerBase::OnItemToHotbarAdded(const ItemPtr& item) {

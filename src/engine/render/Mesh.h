@@ -26,6 +26,7 @@ class Mesh {
     Mesh& operator=(const Mesh&) = delete;
 
     const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
 
     /// Drops every vertex and index list and gives their storage back.
     void Clear();

@@ -17,6 +17,8 @@ struct BlueprintAsset {
     Blueprint blueprint;
     /// The picture, relative to the assets folder: a 512 x 512 JPEG like a captured blueprint's.
     std::string iconPath;
+    /// A loaded asset is whole as it stands: nothing to repair.
+    void Fix() {}
 };
 
 /// Reads the built-in blueprints listed in "blueprints/blueprints.json", in ascending order of shop id.

@@ -99,6 +99,8 @@ class BuildManager {
     const std::optional<Vector3i>& CursorCell() const { return _cursorCell; }
     /// The crack stage shown, 0 to 8, or -1 without a crack.
     int CrackStage() const { return _crackStage; }
+    /// The whole time of the dig under way, in seconds: its nine crack stages together.
+    double CrackSeconds() const { return _stageSeconds * kCrackStages; }
     /// A dig is under way: a crack runs, or the finger rests on a block that never gives way (bedrock),
     /// which is worked at with the arm, the particles and the sound but no crack.
     bool IsDigging() const { return _crackStage >= 0 || _diggingUndestroyable; }

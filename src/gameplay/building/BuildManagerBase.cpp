@@ -323,7 +323,7 @@ void BuildManagerBase::HatchEgg(const Vector3i& cell, const IPlayer& player, std
     Backpack* backpack = owner ? &const_cast<PlayerBase*>(owner)->Backpack() : nullptr;
     const bool creative = player.IsCreative();
     std::weak_ptr<bool> alive = _alive;
-    SpawnEgg::EggSpawn(_world, *spawns, decorId, cell, [backpack, creative, decorId, alive] {
+    SpawnEgg::EggSpawn(decorId, cell, [backpack, creative, decorId, alive] {
         if (alive.expired() || backpack == nullptr || creative) return;
         backpack->RemoveItem(ItemId::Spawn_Egg, decorId, 1, StackMatch::kAnySlot, StackMatch::kOwnVariant);
     });

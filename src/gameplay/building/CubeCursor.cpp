@@ -134,45 +134,93 @@ void CubeCursor::OnCreate() {
     _outline->Drawable().SetMaterials(_cubeCursorMaterial);
 
     engine::SceneObject& crackObject = GetStage().CreateObject("Crack", &Object());
-    _crack = &crackObject.AddComponent<engine::MeshRenderer>(_scene);
-    _crack->Drawable().SetMesh(CrackCube());
+    _meshRenderer = &crackObject.AddComponent<engine::MeshRenderer>(_scene);
+    _meshRenderer->Drawable().SetMesh(CrackCube());
     std::shared_ptr<engine::Texture> atlas;
     if (_world.DrawsChunklets()) atlas = _world.Materials().ChunkletMaterial(0, false)->MainTexture();
     _breakCursorMaterial = engine::Material::Create(engine::Shader::Find("Unlit"), atlas);
     _breakCursorMaterial->SetBlend(engine::BlendMode::Transparent);
     _breakCursorMaterial->SetTextureScale(glm::vec2(1.0f / kAtlasTiles));
-    _crack->Drawable().SetMaterials(_breakCursorMaterial);
-    _crack->SetEnabled(false);
+    _meshRenderer->Drawable().SetMaterials(_breakCursorMaterial);
+    _meshRenderer->SetEnabled(false);
     _outline->SetEnabled(false);
 }
 
+bool CubeCursor::Enabled() const {
+    return _outline != nullptr && _outline->Enabled();
+}
+
+void CubeCursor::SetEnabled(bool enabled) {
+    if (_outline) _outline->SetEnabled(enabled);
+    if (!enabled && _meshRenderer) _meshRenderer->SetEnabled(false);
+}
+
+void CubeCursor::Show(const Vector3i& cell, const BlockData& block) {
+    // Shaped to the block as it is drawn: slabs, signs, panes, torches, frames and wall-hung blocks.
+    const CursorShape shape = ShapeOf(block);
+    engine::Transform& transform = GetTransform();
+    transform.SetPosition(Utils::ToV3(cell) + shape.offset);
+    transform.SetRotation(glm::quat(1, 0, 0, 0));  // the grid's axes, whichever way the player faces
+    transform.SetLocalScale(shape.size);
+    SetEnabled(true);
+    // The plain outline again: the crack's box is drawn only while a dig runs over it.
+    if (_meshRenderer) _meshRenderer->SetEnabled(false);
+}
+
+void CubeCursor::Hide() {
+    SetEnabled(false);
+    StopAllRoutines();
+    _x = 0;
+}
+
+void CubeCursor::Dig(bool isDestroyable, float breakTime, std::function<void()> onDig) {
+    _breakAnim.emplace(BreakAnim(breakTime / SpriteCount, std::move(onDig)));
+    if (!isDestroyable) return;
+    StopAllRoutines();
+    _x = 0;
+    if (_meshRenderer) _meshRenderer->SetEnabled(true);
+    StartRoutine(std::move(*_breakAnim));
+    _breakAnim.reset();
+}
+
+engine::Routine CubeCursor::BreakAnim(float delay, std::function<void()> onDig) {
+    const engine::Seconds wait{delay};
+    for (int count = SpriteCount;; --count) {
+        if (count < 1) {
+            if (onDig) onDig();
+            co_return;
+        }
+        _breakCursorMaterial->SetTextureOffset(
+            glm::vec2(static_cast<float>(X + _x) / kAtlasTiles, static_cast<float>(Y) / kAtlasTiles));
+        ++_x;
+        co_await wait;
+    }
+}
+
 void CubeCursor::OnEndOfFrame() {
-    if (_worldLeft) {
-        _outline->SetEnabled(false);
-        _crack->SetEnabled(false);
+    const std::optional<Vector3i> cell = _worldLeft ? std::nullopt : _builder.CursorCell();
+    if (!cell) {
+        if (_shownCell) Hide();
+        _shownCell.reset();
+        _digCell.reset();
         return;
     }
-    const auto& cell = _builder.CursorCell();
-    _outline->SetEnabled(cell.has_value());
-    const int stage = cell ? _builder.CrackStage() : -1;
-    _crack->SetEnabled(stage >= 0);
-    if (!cell) return;
-
-    // Shaped to the block as it is drawn: slabs, signs, panes, torches, frames and wall-hung blocks.
     const BlockData block = _world.GetBlock(*cell);
-    const CursorShape shape = ShapeOf(block);
-    const glm::vec3 centre = Utils::ToV3(*cell) + shape.offset;
-    const glm::vec3 size = shape.size;
-    engine::Transform& transform = GetTransform();
-    transform.SetPosition(centre);
-    transform.SetRotation(glm::quat(1, 0, 0, 0));  // the grid's axes, whichever way the player faces
-    transform.SetLocalScale(size);
-
-    if (stage != _shownStage && stage >= 0) {
-        _breakCursorMaterial->SetTextureOffset(
-            glm::vec2(static_cast<float>(X + stage) / kAtlasTiles, static_cast<float>(Y) / kAtlasTiles));
+    const bool moved = !_shownCell || *_shownCell != *cell || !_shownBlock.EqualsBlockData(block);
+    if (moved) {
+        Show(*cell, block);
+        _shownCell = cell;
+        _shownBlock = block;
     }
-    _shownStage = stage;
+    // The build input times the dig and takes the block out itself; the cursor shows its crack.
+    if (!_builder.IsDigging()) {
+        if (_digCell) Show(*cell, block);
+        _digCell.reset();
+        return;
+    }
+    if (_digCell && *_digCell == *cell && !moved) return;
+    _digCell = cell;
+    Dig(_builder.CrackStage() >= 0, static_cast<float>(_builder.CrackSeconds()), {});
 }
 
 }  // namespace vm

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "blocks/BlockData.h"
+#include "core/math/Vector3i.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 
 #include <glm/vec3.hpp>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace engine {
 class Material;
@@ -19,9 +23,10 @@ class BuildManager;
 class World;
 
 /// The outline around the aimed block and, while it is dug, the crack over it in nine stages from the
-/// block atlas. It follows the local player's build input every frame and shapes itself to the block as
-/// it is drawn (slabs, signs, panes, torches, frames, blocks hung on a wall).
-/// A component of its own scene object, made by the local player as its child; main thread only.
+/// block atlas, shaped to the block as it is drawn (slabs, signs, panes, torches, frames, blocks hung on
+/// a wall). It follows the local player's build input: each frame the aimed cell, a dig that starts and
+/// the end of the aim turn into `Show`, `Dig` and `Hide`. A component of its own scene object, made by
+/// the local player as its child; main thread only.
 class CubeCursor final : public engine::Component {
   public:
     static constexpr int SpriteCount = 9;
@@ -41,6 +46,24 @@ class CubeCursor final : public engine::Component {
     CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder,
                const bool& worldLeft);
 
+    /// Whether the box is drawn.
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    /// Shapes and places the box for the cell and shows it as a plain outline; a crack under way goes on.
+    void Show(const Vector3i& cell, const BlockData& block);
+    /// Takes the box away and stops the crack.
+    void Hide();
+    /// Starts the crack over the shown box, one stage every `breakTime` / 9 seconds, and calls `onDig`
+    /// when the last stage has shown its time. A block that cannot be destroyed keeps its outline and
+    /// never calls back.
+    void Dig(bool isDestroyable, float breakTime, std::function<void()> onDig);
+    /// The crack routine, not yet started: a stage every `delay` seconds, then `onDig`.
+    engine::Routine BreakAnim(float delay, std::function<void()> onDig);
+
+    /// The crack stage to show next, 0 to 9.
+    int CrackStage() const { return _x; }
+    const engine::Material& BreakCursorMaterial() const { return *_breakCursorMaterial; }
+
   protected:
     void OnCreate() override;
     void OnEndOfFrame() override;
@@ -50,11 +73,16 @@ class CubeCursor final : public engine::Component {
     const World& _world;
     const BuildManager& _builder;
     const bool& _worldLeft;
-    engine::MeshRenderer* _outline = nullptr;
-    engine::MeshRenderer* _crack = nullptr;
-    std::shared_ptr<engine::Material> _cubeCursorMaterial;  // the plain outline
     std::shared_ptr<engine::Material> _breakCursorMaterial;
-    int _shownStage = -2;
+    std::shared_ptr<engine::Material> _cubeCursorMaterial;  // the plain outline
+    engine::MeshRenderer* _meshRenderer = nullptr;          // the box the crack is drawn on
+    int _x = 0;
+    std::optional<engine::Routine> _breakAnim;
+    engine::MeshRenderer* _outline = nullptr;  // the edges of the box
+    // What the build input last asked for: the cell and block shown, and the cell whose dig began.
+    std::optional<Vector3i> _shownCell;
+    BlockData _shownBlock;
+    std::optional<Vector3i> _digCell;
 };
 
 }  // namespace vm

@@ -60,12 +60,15 @@ void ParticleController::OnCreate() {
     material->SetBlend(engine::BlendMode::Cutout);
     material->SetCutoff(0.5f);
     material->SetCull(engine::CullMode::Off);
+    _hitRenderer = material.get();
     _blockHit = std::make_unique<engine::ParticleSystem>(_scene, material, Crumbs(14));
     // The burst of a broken block is one or two larger pieces of it.
     engine::ParticleSettings pieces = Crumbs(0);
     pieces.size = 0.22f;
     pieces.endSize = 0.12f;
-    _blockDig = std::make_unique<engine::ParticleSystem>(_scene, material->Clone(), pieces);
+    std::shared_ptr<engine::Material> digMaterial = material->Clone();
+    _digRenderer = digMaterial.get();
+    _blockDig = std::make_unique<engine::ParticleSystem>(_scene, std::move(digMaterial), pieces);
     _blockHit->Stop();
     _dug = _builder.Dug.Subscribe([this](const Vector3i& cell, const BlockData& block) {
         if (_worldLeft) return;
@@ -93,16 +96,19 @@ void ParticleController::StopHit() {
 void ParticleController::Aim(engine::ParticleSystem& system, const Vector3i& cell, const BlockData& block,
                              std::uint8_t actualLight) {
     system.SetMatrix(glm::translate(glm::mat4(1), glm::vec3(cell.x, cell.y, cell.z)));
-    SetTextureOffset(system, block);
+    SetTextureOffset(block);
     system.Settings().startColor = {actualLight, actualLight, actualLight, 255};
 }
 
-void ParticleController::SetTextureOffset(engine::ParticleSystem& system, const BlockData& block) {
-    engine::ParticleSettings& settings = system.Settings();
+void ParticleController::SetTextureOffset(const BlockData& block) {
+    // Each piece spans the whole texture; the materials move and scale it onto one atlas tile.
     const Tile tile = TileSet::GetTiles(block.GetItemId(), block.DecorId(), block.AdditionalData())[0];
     const glm::vec2 corner(tile.X / kTiles, tile.Y / kTiles);
-    settings.uvMin = corner;
-    settings.uvMax = corner + glm::vec2(1.0f / kTiles);
+    for (engine::Material* material : {_digRenderer, _hitRenderer}) {
+        if (material == nullptr) continue;
+        material->SetTextureOffset(corner);
+        material->SetTextureScale(glm::vec2(1.0f / kTiles));
+    }
 }
 
 std::size_t ParticleController::AliveCount() const {

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Camera;
+class Material;
 class ParticleSystem;
 class RenderScene;
 }  // namespace engine
@@ -54,8 +55,8 @@ class ParticleController final : public engine::Component {
     /// Puts the system at the cell, showing the block's tile, shaded by the light.
     void Aim(engine::ParticleSystem& system, const Vector3i& cell, const BlockData& block,
              std::uint8_t actualLight);
-    /// Each piece shows the block's whole south tile.
-    static void SetTextureOffset(engine::ParticleSystem& system, const BlockData& block);
+    /// Each piece of either system shows the block's whole south tile.
+    void SetTextureOffset(const BlockData& block);
 
     engine::RenderScene& _scene;
     const World& _world;
@@ -65,7 +66,9 @@ class ParticleController final : public engine::Component {
     RandomSource _random;
     const bool& _worldLeft;
     std::unique_ptr<engine::ParticleSystem> _blockHit;
+    engine::Material* _hitRenderer = nullptr;  // what the stream is drawn with, owned by its system
     std::unique_ptr<engine::ParticleSystem> _blockDig;
+    engine::Material* _digRenderer = nullptr;  // what the burst is drawn with, owned by its system
     engine::Connection _dug;
 };
 

@@ -1,6 +1,7 @@
 #include "gameplay/building/SpawnEgg.h"
 
 #include "core/services/NetworkRole.h"
+#include "core/services/ServiceLocator.h"
 #include "entities/core/EntityData.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "world/Chunk.h"
@@ -33,6 +34,14 @@ void SpawnEgg::EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t dec
     Chunk* chunk = world.GetChunk(worldPosition.x, worldPosition.z);
     if (chunk == nullptr || chunk->IsCached()) return;
     spawns.SpawnEntityByPlayer(*chunk, record, std::move(callback));
+}
+
+void SpawnEgg::EggSpawn(std::uint8_t decorId, const Vector3i& worldPosition, std::function<void()> callback) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    World* world = services ? services->World() : nullptr;
+    SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
+    if (world == nullptr || spawns == nullptr) return;
+    EggSpawn(*world, *spawns, decorId, worldPosition, std::move(callback));
 }
 
 }  // namespace vm

@@ -24,6 +24,8 @@ class SpawnEgg {
     /// device, whose host hatches it.
     static void EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId,
                          const Vector3i& worldPosition, std::function<void()> callback);
+    /// The same in the registered game's world, by its spawn manager; nothing while no game is registered.
+    static void EggSpawn(std::uint8_t decorId, const Vector3i& worldPosition, std::function<void()> callback);
 };
 
 }  // namespace vm

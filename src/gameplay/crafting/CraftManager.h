@@ -61,6 +61,7 @@ class CraftManager {
     int _recipeId = 0;  // the id the next crafting recipe gets
     std::vector<std::unique_ptr<ShapedRecipes>> _craftRecipes;
     std::vector<FurnaceRecipes> _furnaceRecipes;
+    std::vector<std::unique_ptr<IRecipe>> _enchantRecipes;  // no recipe of this kind is registered yet
 };
 
 }  // namespace vm

@@ -239,7 +239,7 @@ constexpr EnchantmentType kArmorGroup[] = {EnchantmentType::Protection, Enchantm
 constexpr EnchantmentType kBootsGroup[] = {EnchantmentType::DepthStrider, EnchantmentType::FrostWalker};
 
 // The tool kinds the table enchants.
-constexpr ToolType ToolTypes[] = {ToolType::Axe, ToolType::Hoe, ToolType::Pickaxe, ToolType::Shovel};
+constexpr ToolType kToolTypes[] = {ToolType::Axe, ToolType::Hoe, ToolType::Pickaxe, ToolType::Shovel};
 
 int ArmorEnchantability(ItemMaterial material) {
     switch (material) {
@@ -360,7 +360,7 @@ int EnchantSet::GetEnchantability(const Item& item) {
     if (p.Armor().ArmorType != ArmorType::None) return ArmorEnchantability(p.Armor().ItemMaterial);
     if (p.Weapon().WeaponType == WeaponType::Sword)
         return SwordAndToolEnchantability(p.Weapon().ItemMaterial);
-    if (Contains(ToolTypes, p.Tool().ToolType)) return SwordAndToolEnchantability(p.Tool().ItemMaterial);
+    if (Contains(kToolTypes, p.Tool().ToolType)) return SwordAndToolEnchantability(p.Tool().ItemMaterial);
     return -1;
 }
 
@@ -474,5 +474,16 @@ std::span<const EnchantmentType> EnchantSet::IncompatibleForArmor() {
 std::span<const EnchantmentType> EnchantSet::IncompatibleForBoots() {
     return kBootsGroup;
 }
+
+std::span<const ToolType> EnchantSet::ToolTypes() {
+    return kToolTypes;
+}
+
+#define VM_ENCHANT_RECORD(name, value)                    \
+    const EnchantSet::Enchant& EnchantSet::name() {       \
+        return GetEnchantData(vm::EnchantmentType::name); \
+    }
+VM_ENCHANTMENT_TYPES(VM_ENCHANT_RECORD)
+#undef VM_ENCHANT_RECORD
 
 }  // namespace vm

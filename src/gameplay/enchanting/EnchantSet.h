@@ -85,6 +85,13 @@ class EnchantSet {
     static std::span<const vm::EnchantmentType> IncompatibleForTool();
     static std::span<const vm::EnchantmentType> IncompatibleForArmor();
     static std::span<const vm::EnchantmentType> IncompatibleForBoots();
+    /// The tool kinds that have an enchantability.
+    static std::span<const ToolType> ToolTypes();
+
+    // The record of each kind, by the kind's own name (`None()` is the record of no enchantment).
+#define VM_ENCHANT_RECORD(name, value) static const Enchant& name();
+    VM_ENCHANTMENT_TYPES(VM_ENCHANT_RECORD)
+#undef VM_ENCHANT_RECORD
 };
 
 }  // namespace vm

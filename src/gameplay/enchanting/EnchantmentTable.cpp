@@ -347,6 +347,10 @@ void EnchantmentTable::Init(const ItemPtr& sourceItem, const ItemPtr& supplyItem
     if (product) _enchantedItem = product->Clone();
 }
 
+void EnchantmentTable::Init(int /*slotMask*/, const ItemData& /*record*/, const std::uint8_t* /*bytes*/) {
+    engine::LogError("TODO: Implement unsafe EnchantmentTable.Init()");
+}
+
 void EnchantmentTable::DropItems() {
     IServiceLocator* services = ServiceLocator::Instance();
     DropManagerBase* drops = services ? services->DropManager() : nullptr;

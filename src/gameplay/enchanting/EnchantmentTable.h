@@ -6,11 +6,13 @@
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace vm {
 
 class PlayerBase;
+struct ItemData;
 class RandomManager;
 
 /// The enchanting table at one block: the item to enchant (the source), the lapis that pays for it
@@ -75,6 +77,8 @@ class EnchantmentTable final : public Workbench {
     /// additional supply is not used. Nothing in the game fills a table this way.
     void Init(const ItemPtr& sourceItem, const ItemPtr& supplyItem, const ItemPtr& additionalSupplyItem,
               const ItemPtr& product);
+    /// A table is never filled from a stored binary item record: this logs so and changes nothing.
+    void Init(int slotMask, const ItemData& record, const std::uint8_t* bytes);
 
     /// Raised at the end of every enchanting, with the result.
     engine::Event<const ItemPtr&> OnEnchanted;

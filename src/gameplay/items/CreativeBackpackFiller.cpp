@@ -16,7 +16,7 @@ std::vector<ConstItemPtr> WithoutGaps(const std::vector<ConstItemPtr>& tab) {
 
 }  // namespace
 
-CreativeBackpackFiller::CreativeBackpackFiller() {
+CreativeBackpackFiller::CreativeBackpackFiller(const IPlayer& /*player*/) {
     FillItems();
 }
 

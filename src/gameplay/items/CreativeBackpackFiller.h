@@ -8,13 +8,16 @@
 
 namespace vm {
 
+class IPlayer;
+
 /// The four tabs of a creative player's inventory: the catalogue's own definitions in display
 /// order, empty positions left out. Read-only; a player takes a copy of an entry, never the entry.
 /// Made by the player of a creative world once the catalogue is built and kept as long as it;
 /// main thread.
 class CreativeBackpackFiller {
   public:
-    CreativeBackpackFiller();
+    /// The lists of the creative player it serves; it keeps no hold on the player.
+    explicit CreativeBackpackFiller(const IPlayer& player);
 
     /// The same list on every call; null for `None`.
     const std::vector<ConstItemPtr>* GetCreativeBackpackItems(BlockInventoryType type) const;

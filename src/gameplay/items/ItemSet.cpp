@@ -544,6 +544,20 @@ std::vector<ConstItemPtr> ItemSet::AllDefinitions() {
     return all;
 }
 
+#define VM_ITEMSET_FAMILY_SLOT(name, id)                                    \
+    const std::vector<ConstItemPtr>& ItemSet::name() {                      \
+        return Built().ById[static_cast<std::size_t>(ItemId::id)].Variants; \
+    }
+VM_ITEMSET_FAMILIES(VM_ITEMSET_FAMILY_SLOT)
+#undef VM_ITEMSET_FAMILY_SLOT
+
+#define VM_ITEMSET_SINGLE_SLOT(name, id, variant) \
+    const ConstItemPtr& ItemSet::name() {         \
+        return GetItem(ItemId::id, variant);      \
+    }
+VM_ITEMSET_SINGLES(VM_ITEMSET_SINGLE_SLOT)
+#undef VM_ITEMSET_SINGLE_SLOT
+
 std::unique_ptr<ItemProperties> ItemSet::GetFood(int foodPoints) {
     return ItemProperties::WithFood(foodPoints);
 }

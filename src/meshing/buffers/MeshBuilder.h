@@ -111,6 +111,10 @@ class MeshBuilder {
 
     /// True when the job's chunk went back to its pool, is being disposed or holds another column by now.
     static bool ChunkIsDisposed(const MeshRecord& record);
+    /// True when each of x, y and z is a chunklet-local coordinate, 0 to 15.
+    static constexpr bool BlockInRange(int x, int y, int z) {
+        return x >= 0 && x <= 15 && y >= 0 && y <= 15 && z >= 0 && z <= 15;
+    }
 
   private:
     /// Appends a job to the list producers fill now.

@@ -120,6 +120,7 @@ BlueprintHUD::BlueprintHUD(engine::ui::Element* root, PlayerHUD& hud) : _root(ro
         _cameraHudSnapshot_errortext = error->GetComponent<engine::ui::Text>();
     if (auto* picture = Part("SnapshotPanel/Frame/Picture"))
         _cameraHudSnapshotRenderTarget = picture->GetComponent<engine::ui::RawImage>();
+    _instantPlaceButton = Part("PlacePanel/Buttons/InstantButton");
     if (auto* price = Part("PlacePanel/Buttons/InstantButton/Price"))
         _instantPlaceCoinsCount = price->GetComponent<engine::ui::Text>();
 
@@ -161,6 +162,11 @@ void BlueprintHUD::Wire(const std::string& path, void (BlueprintHUD::*action)())
     auto* button = element ? element->GetComponent<engine::ui::Button>() : nullptr;
     if (!button) return;
     _connections.push_back(button->Clicked.Subscribe([this, action] { (this->*action)(); }));
+}
+
+void BlueprintHUD::SetFreeCoins(engine::ui::Element* freeCoins) {
+    _freeCoins = freeCoins;
+    _freeCoinsEnabled = Shown(_freeCoins);
 }
 
 void BlueprintHUD::Bind(BlueprintCamera* camera) {
@@ -242,6 +248,8 @@ void BlueprintHUD::EnableCamHudPlace() {
     _hud.HideToolbars(true);
     SetShown(_cameraHudMove, true);
     SetShown(_cameraHudPlace, true);
+    _freeCoinsEnabled = Shown(_freeCoins);
+    SetShown(_freeCoins, false);
     if (_instantPlaceCoinsCount && _camera && _camera->PlacedBlueprint()) {
         const bool creative = _hud.IsCreative();
         _instantPlaceCoinsCount->SetText(
@@ -277,6 +285,7 @@ void BlueprintHUD::EnableCamHudSetName() {
 void BlueprintHUD::DisableCamHud() {
     ResetCamHud();
     if (_cameraHudSnapshotRenderTarget) _cameraHudSnapshotRenderTarget->SetTexture(nullptr);
+    if (_freeCoinsEnabled) SetShown(_freeCoins, true);
     _hud.EnableMoveButtons();
     _hud.HideToolbars(false);
     _hud.EnableAim(true);

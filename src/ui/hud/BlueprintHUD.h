@@ -32,6 +32,9 @@ class BlueprintHUD {
 
     /// Follows the local player's blueprint camera.
     void Bind(BlueprintCamera* camera);
+    /// The HUD's free-coins control, which place mode hides and gives back as it found it; the state
+    /// it is in now counts as the one to give back.
+    void SetFreeCoins(engine::ui::Element* freeCoins);
     BlueprintCamera* Camera() const { return _camera; }
 
     /// A panel of the camera is shown.
@@ -91,7 +94,11 @@ class BlueprintHUD {
     engine::ui::Text* _cameraHudSnapshot_errortext = nullptr;
     engine::ui::RawImage* _cameraHudSnapshotRenderTarget = nullptr;
     engine::ui::Text* _instantPlaceCoinsCount = nullptr;
-    std::string _errorKey;  // the text key of the error line last shown
+    engine::ui::Text* _coinsCount = nullptr;  // the balance shown beside the panels; not driven from here
+    engine::ui::Element* _freeCoins = nullptr;
+    engine::ui::Element* _instantPlaceButton = nullptr;
+    bool _freeCoinsEnabled = false;  // whether `_freeCoins` was shown before place mode hid it
+    std::string _errorKey;           // the text key of the error line last shown
     std::vector<engine::Connection> _connections;
 };
 

@@ -406,6 +406,7 @@ void PlayerHUD::Init(PlayerClient& player) {
     engine::Engine* owner = GetStage().GetEngine();
     _adverts = std::make_unique<HudAdverts>(*this, *_root, owner ? &owner->GetInput().BackPressed : nullptr,
                                             NetworkServiceLocator::I().IsMultiplayer());
+    if (_blueprintHud) _blueprintHud->SetFreeCoins(_adverts->Button());
 }
 
 void PlayerHUD::OnDestroy() {

@@ -57,10 +57,10 @@ BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, en
       _folder(std::move(userFolder)) {
     if (root) {
         _template = root->Find("RowTemplate");
-        if (auto* scroll = root->Find("Frame/List")
-                               ? root->Find("Frame/List")->GetComponent<engine::ui::ScrollRect>()
-                               : nullptr)
-            _blueprintsContainer = scroll->Content();
+        if ((_scroll = root->Find("Frame/List")
+                           ? root->Find("Frame/List")->GetComponent<engine::ui::ScrollRect>()
+                           : nullptr))
+            _blueprintsContainer = _scroll->Content();
         _coinsCount = root->Find("Frame/CoinsButton/Count");
         _libraryToggle = ToggleAt(root, "Frame/Tabs/LibraryToggle");
         _shopToggle = ToggleAt(root, "Frame/Tabs/ShopToggle");
@@ -127,11 +127,19 @@ void BlueprintsWindow::Hide() {
 void BlueprintsWindow::SetState(WindowState state) {
     _state = state;
     UnloadBlueprints();
+    if (_scroll) _scroll->SetEnabled(true);
     RefillBlueprints();
-    if (auto* list = Root() ? Root()->Find("Frame/List") : nullptr) {
-        if (auto* scroll = list->GetComponent<engine::ui::ScrollRect>())
-            scroll->SetVerticalNormalizedPosition(1);
+    if (_scroll) _scroll->SetVerticalNormalizedPosition(1);
+}
+
+void BlueprintsWindow::ShowCategories() {
+    if (_scroll) _scroll->SetEnabled(false);
+    if (_blueprintsContainer) {
+        const glm::vec2 at = _blueprintsContainer->AnchoredPosition();
+        _blueprintsContainer->SetAnchoredPosition({0.0f, at.y});
     }
+    SetShown(_blueprintsContainer, false);
+    ClearRows();
 }
 
 void BlueprintsWindow::OpenBuiltin() {
@@ -285,6 +293,7 @@ BlueprintsWindow::BlueprintItem::BlueprintItem(engine::ui::Element& element, Blu
     }
     if (engine::ui::Element* price = _purchasePanel ? _purchasePanel->Find("Price") : nullptr)
         _buyCoinsCount = price->GetComponent<engine::ui::Text>();
+    if (_purchasePanel) _imageCoin = _purchasePanel->Find("Coin");
     const auto wire = [this](engine::ui::Element* part, const char* path, std::function<void()> action) {
         if (part && path) part = part->Find(path);
         auto* button = part ? part->GetComponent<engine::ui::Button>() : nullptr;
@@ -309,6 +318,7 @@ void BlueprintsWindow::BlueprintItem::UpdateView() {
     }
     if (_buyCoinsCount) _buyCoinsCount->SetText(std::to_string(blueprint.Price()));
     SetShown(_purchasePanel, needToBuy);
+    SetShown(_imageCoin, needToBuy);
     SetShown(_buildButton, !needToBuy);
     SetShown(_removeButton, blueprint.IsUser());
     SetShown(_removeConfirmPanel, false);

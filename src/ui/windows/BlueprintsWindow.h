@@ -18,6 +18,7 @@ class Texture;
 namespace engine::ui {
 class Element;
 class RawImage;
+class ScrollRect;
 class Text;
 class Toggle;
 }  // namespace engine::ui
@@ -62,6 +63,9 @@ class BlueprintsWindow final : public BaseWindow {
 
     /// Lets go of the loaded blueprints. The rows show them, so they go first.
     void UnloadBlueprints();
+    /// Back to the bare category tabs: the list stops scrolling, returns to its left edge and is
+    /// hidden, and its rows go.
+    void ShowCategories();
     WindowState State() const { return _state; }
     void SetState(WindowState state);
     /// The rows shown now, in order.
@@ -94,6 +98,8 @@ class BlueprintsWindow final : public BaseWindow {
         // The buttons.
         void Purchase();
         void BuildFree();
+        /// Building at once for coins is offered by the blueprint camera, not by a row: nothing.
+        void BuildForCoins() {}
         void Remove();
         void RemoveConfirm();
         void RemoveCancel() { UpdateView(); }
@@ -108,6 +114,7 @@ class BlueprintsWindow final : public BaseWindow {
         engine::ui::Element* _purchasePanel = nullptr;
         engine::ui::Element* _removeButton = nullptr;
         engine::ui::Element* _removeConfirmPanel = nullptr;
+        engine::ui::Element* _imageCoin = nullptr;  // beside the price
         const Entry& _blueprint;
         BlueprintsWindow& Parent;
         std::vector<engine::Connection> _buttons;
@@ -128,6 +135,7 @@ class BlueprintsWindow final : public BaseWindow {
     BlueprintCamera* _camera = nullptr;
     BuiltInSource _builtIn;
     engine::ui::Element* _template = nullptr;
+    engine::ui::ScrollRect* _scroll = nullptr;
     engine::ui::Element* _blueprintsContainer = nullptr;
     engine::ui::Element* _coinsCount = nullptr;
     engine::ui::Toggle* _libraryToggle = nullptr;  // the category toggles; the user library's is beside them

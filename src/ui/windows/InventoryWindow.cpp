@@ -75,7 +75,6 @@ void InventoryWindow::Init(PlayerClient& player, engine::ui::Element* inventoryB
         });
     _backpackViewer = _creative ? static_cast<BaseBackpackViewer*>(_creativeBackpackViewer.get())
                                 : static_cast<BaseBackpackViewer*>(_survivalBackpackViewer.get());
-    if (_creative) _filler = std::make_unique<CreativeBackpackFiller>();
     _armorWindow->Init(player);
     _craftViewer->Init(player);
     _inventoryButton = inventoryButton;
@@ -203,12 +202,14 @@ void InventoryWindow::OnArmorToggled(bool on) {
 }
 
 void InventoryWindow::OnCatalogueToggled(bool on, BlockInventoryType kind) {
-    if (!on || !_player || !_filler) return;
+    // The tabs are the player's own lists, made when a creative player is set up.
+    const CreativeBackpackFiller* filler = _player ? _player->CreativeBackpackFiller() : nullptr;
+    if (!on || filler == nullptr) return;
     _creativeBackPackOpen = true;
     HideCurrentGrid();
     _backpackViewer = _creativeBackpackViewer.get();
     std::vector<ItemPtr> entries;
-    if (const auto* list = _filler->GetCreativeBackpackItems(kind)) {
+    if (const auto* list = filler->GetCreativeBackpackItems(kind)) {
         entries.reserve(list->size());
         for (const ConstItemPtr& entry : *list) entries.push_back(entry->Clone());
     }

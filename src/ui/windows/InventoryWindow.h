@@ -17,7 +17,6 @@ class BackpackViewer;
 class BaseBackpackViewer;
 class CraftManager;
 class CraftViewer;
-class CreativeBackpackFiller;
 class CreativeBackpackViewer;
 class ItemViewerPool;
 class PlayerClient;
@@ -90,7 +89,6 @@ class InventoryWindow final : public BaseWindow {
     std::unique_ptr<CreativeBackpackViewer> _creativeBackpackViewer;
     std::unique_ptr<CraftViewer> _craftViewer;
     std::unique_ptr<ArmorWindow> _armorWindow;
-    std::unique_ptr<CreativeBackpackFiller> _filler;
     BaseBackpackViewer* _backpackViewer = nullptr;
     PlayerClient* _player = nullptr;
     ItemViewerPool& _pool;

@@ -1,6 +1,15 @@
 #include "gameplay/building/CubeCursor.h"
 
 #include "blocks/BlockData.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderScene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/building/BuildingTestSupport.h"
+
+#include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +48,56 @@ TEST(CubeCursorTest, TheOutlineTakesTheShapeTheBlockIsDrawnWith) {
         ExpectNear(shape.size, c.size, c.what);
         ExpectNear(shape.offset, c.offset, c.what);
     }
+}
+
+struct CursorFixture : test::StoneFloor {
+    BuildManager builder{fixture.world, &rules};
+    bool worldLeft = false;
+    engine::RenderScene scene;
+    engine::Stage stage;
+    std::uint64_t frame = 0;
+    CubeCursor& cursor =
+        stage.CreateObject("CubeCursor").AddComponent<CubeCursor>(scene, fixture.world, builder, worldLeft);
+
+    static constexpr float kStep = 0.01f;
+    void Frame() { stage.RunFrame({++frame, kStep, frame * double(kStep)}); }
+};
+
+TEST(CubeCursorTest, ACrackShowsANewStageEveryNinthOfTheDigAndCallsBackAtItsEnd) {
+    CursorFixture f;
+    const Vector3i cell(1, test::kFloor, 1);
+    f.cursor.Show(cell, BlockData(ItemId::Stone, 0));
+    EXPECT_TRUE(f.cursor.Enabled());
+    double dugAt = -1;
+    std::vector<double> stageTimes;
+    f.cursor.Dig(true, 0.45f, [&] { dugAt = f.frame * double(CursorFixture::kStep); });
+    stageTimes.push_back(0);  // the first stage shows at once
+    EXPECT_EQ(f.cursor.CrackStage(), 1);
+    EXPECT_NEAR(f.cursor.BreakCursorMaterial().TextureOffset().x, 18.0f / 32, 1e-6f);
+    EXPECT_NEAR(f.cursor.BreakCursorMaterial().TextureOffset().y, 0.6875f, 1e-6f);
+    for (int i = 0; i < 60 && dugAt < 0; ++i) {
+        const int before = f.cursor.CrackStage();
+        f.Frame();
+        if (f.cursor.CrackStage() != before) stageTimes.push_back(f.frame * double(CursorFixture::kStep));
+    }
+    ASSERT_EQ(stageTimes.size(), 9u);
+    for (std::size_t k = 0; k < stageTimes.size(); ++k)
+        EXPECT_NEAR(stageTimes[k], 0.05 * double(k), CursorFixture::kStep * 1.01) << "stage " << k;
+    EXPECT_NEAR(dugAt, 0.45, CursorFixture::kStep * 1.01);
+    EXPECT_NEAR(f.cursor.BreakCursorMaterial().TextureOffset().x, 26.0f / 32, 1e-6f);
+
+    // A block that cannot be destroyed keeps its outline and is never dug; Hide stops a crack.
+    bool called = false;
+    f.cursor.Show(cell, BlockData(ItemId::Bedrock, 0));
+    f.cursor.Dig(false, 0.1f, [&] { called = true; });
+    f.cursor.Show(cell, BlockData(ItemId::Stone, 0));
+    f.cursor.Dig(true, 0.1f, [&] { called = true; });
+    f.Frame();
+    f.cursor.Hide();
+    EXPECT_FALSE(f.cursor.Enabled());
+    EXPECT_EQ(f.cursor.CrackStage(), 0);
+    for (int i = 0; i < 30; ++i) f.Frame();
+    EXPECT_FALSE(called);
 }
 
 }  // namespace

@@ -20,6 +20,18 @@ std::string Show(const std::vector<EnchantElement>& list) {
     return text;
 }
 
+TEST(EnchantSetTest, EachKindsRecordIsReachedByItsName) {
+    int kinds = 0;
+#define VM_EXPECT_RECORD(name, value) \
+    ++kinds;                          \
+    EXPECT_EQ(EnchantSet::name().EnchantmentType, E::name) << #name;
+    VM_ENCHANTMENT_TYPES(VM_EXPECT_RECORD)
+#undef VM_EXPECT_RECORD
+    EXPECT_EQ(kinds, 30);  // the 29 kinds and none
+    EXPECT_EQ(EnchantSet::Mending().MaxLevel, 1);
+    EXPECT_EQ(EnchantSet::ToolTypes().size(), 4u);
+}
+
 TEST(EnchantSetTest, EnchantabilityFollowsPartAndMaterial) {
     const std::pair<ItemId, int> cases[] = {
         {ItemId::Stone_Sword, 5},

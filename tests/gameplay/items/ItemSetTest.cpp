@@ -2,6 +2,7 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockSet.h"
+#include "gameplay/building/BuildingTestSupport.h"
 #include "gameplay/items/CreativeBackpackFiller.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,39 @@ TEST_F(ItemSetTest, HoldsEveryDefinitionOnceUnderItsOwnKey) {
     EXPECT_EQ(kinds.size(), 234u);  // 232 and the two above
 }
 
+TEST_F(ItemSetTest, EachNamedSlotHoldsTheDefinitionsOfItsKind) {
+    const struct {
+        const char* name;
+        const std::vector<ConstItemPtr>& list;
+        ItemId id;
+        int count;
+    } families[] = {
+        {"Coal", ItemSet::Coal(), ItemId::Coal, ItemSet::CoalCount},
+        {"StoneSlab", ItemSet::StoneSlab(), ItemId::Stone_Slab, ItemSet::Stone_SlabCount},
+        {"OakFence", ItemSet::OakFence(), ItemId::Oak_Fence, ItemSet::Oak_FenceCount},
+        {"StainedClay", ItemSet::StainedClay(), ItemId::Stained_Clay, ItemSet::Stained_ClayCount},
+        {"Dye", ItemSet::Dye(), ItemId::Dye, ItemSet::DyeCount},
+    };
+    for (const auto& f : families) {
+        ASSERT_EQ(f.list.size(), static_cast<std::size_t>(f.count)) << f.name;
+        for (int k = 0; k < f.count; ++k)
+            EXPECT_EQ(f.list[k], ItemSet::GetItem(f.id, static_cast<std::uint8_t>(k))) << f.name << " " << k;
+    }
+    // Every single kind's slot holds its definition, which exists.
+    int singles = 0;
+#define VM_EXPECT_SLOT(name, id, variant)  \
+    ++singles;                             \
+    EXPECT_TRUE(ItemSet::name()) << #name; \
+    EXPECT_EQ(ItemSet::name(), ItemSet::GetItem(ItemId::id, variant)) << #name;
+    VM_ITEMSET_SINGLES(VM_EXPECT_SLOT)
+#undef VM_EXPECT_SLOT
+    EXPECT_EQ(singles, 213);  // 211 and the enchanting table and the anvil
+    EXPECT_EQ(ItemSet::ChiseledQuartzBlock()->DecorId(), 1);
+}
+
 TEST_F(ItemSetTest, CreativeTabsShowTheirEntriesInOrder) {
-    CreativeBackpackFiller filler;
+    test::PlayerOnFloor player;
+    CreativeBackpackFiller filler(player);
     auto tab = [&](BlockInventoryType type) { return *filler.GetCreativeBackpackItems(type); };
     const auto normal = tab(BlockInventoryType::NormalItem);
     EXPECT_EQ(tab(BlockInventoryType::BuildingBlock).size(), 100u);

@@ -1,5 +1,13 @@
 #include "meshing/sprites/PixelMeshBuilder.h"
 
+#include "engine/render/Material.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "meshing/sprites/PMBComponent.h"
+
 #include "engine/render/Image.h"
 #include "engine/render/Mesh.h"
 
@@ -115,6 +123,55 @@ TEST(PixelMesh, OneBuilderBuildsIndependentMeshes) {
     PixelSprite sa{&a, 0, 0, 3, 1, "a"}, sb{&b, 0, 0, 1, 1, "b"};
     builder.BuildMesh(&sa, {1, 1, 1}, true, true);
     EXPECT_EQ(builder.BuildMesh(&sb, {1, 1, 1}, true, true)->VertexCount(), 8u);
+}
+
+TEST(PixelMeshComponent, GivesItsRendererTheNamedMeshAndTheMaterialItsSettingsChoose) {
+    const engine::Image one = Picture({"#"});
+    engine::RenderScene scene;
+    engine::Stage stage;
+    engine::SceneObject& bare = stage.CreateObject("Bare");
+    auto& lone = bare.AddComponent<PMBComponent>();
+    lone.Sprite = PixelSprite{&one, 0, 0, 1, 1, "gem"};
+    lone.GenerateMesh();  // no renderer: nothing to give the mesh to, and no failure
+
+    engine::SceneObject& object = stage.CreateObject("Gem");
+    auto& renderer = object.AddComponent<engine::MeshRenderer>(scene);
+    auto& component = object.AddComponent<PMBComponent>();
+    component.GenerateMesh();  // no sprite yet
+    EXPECT_EQ(renderer.Drawable().GetMesh(), nullptr);
+
+    component.Sprite = PixelSprite{&one, 0, 0, 1, 1, "gem"};
+    const engine::Shader* unlit = engine::Shader::Find("Unlit");
+    const engine::Shader* other = engine::Shader::Find("UnlitColor");
+    auto given = engine::Material::Create(other);
+    const struct {
+        const char* what;
+        bool autoMaterial, useUnlit;
+        const engine::Shader* shader;
+        std::shared_ptr<engine::Material> material;
+        const engine::Shader* expected;
+    } cases[] = {
+        {"auto, unlit", true, true, other, nullptr, unlit},
+        {"auto, own shader", true, false, other, nullptr, other},
+        {"auto, no shader", true, false, nullptr, nullptr, unlit},
+        {"given material", false, true, nullptr, given, other},
+        {"no material given", false, true, nullptr, nullptr, unlit},
+    };
+    for (const auto& c : cases) {
+        component.UseAutoMaterial = c.autoMaterial;
+        component.UseUnlit = c.useUnlit;
+        component.Shader = c.shader;
+        component.Material = c.material;
+        component.GenerateMesh();
+        ASSERT_NE(renderer.Drawable().GetMesh(), nullptr) << c.what;
+        EXPECT_EQ(renderer.Drawable().GetMesh()->Name(), "mesh_gem") << c.what;
+        EXPECT_EQ(renderer.Drawable().GetMesh()->VertexCount(), 8u) << c.what;
+        ASSERT_NE(renderer.Drawable().GetMaterial(0), nullptr) << c.what;
+        EXPECT_EQ(renderer.Drawable().GetMaterial(0)->GetShader(), c.expected) << c.what;
+        if (c.material) {
+            EXPECT_EQ(renderer.Drawable().GetMaterial(0), c.material) << c.what;
+        }
+    }
 }
 
 }  // namespace
