@@ -29,6 +29,8 @@ class Creeper : public LivingCreatureAggressive {
                        IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
     void OnUpdate(float seconds) override;
     void OnTick(std::int64_t tick) override;
+    /// A creeper that leaves the world unexploded hands its reserved controller back.
+    void OnPutToPool() override;
 
     /// Lights or relights the fuse with `fuseTime` ticks left.
     void Fuse(std::uint8_t fuseTime);
@@ -40,6 +42,7 @@ class Creeper : public LivingCreatureAggressive {
     bool IsFuseBurning() const { return FuseCounter() < DEFAULT_FUSE_TIME; }
 
   private:
+    ExplosionController* _explosionController = nullptr;  // taken at the first fuse, kept for the life
     using Entity::AdditionalData;
     const std::vector<std::int32_t>& AdditionalData() const { return *SharedAdditionalData(); }
     void SetFuseCounter(int value);

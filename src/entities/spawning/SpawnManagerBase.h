@@ -28,6 +28,7 @@ class Chunk;
 class DayNightTimeManager;
 class Entity;
 class EntityGo;
+class ExplosionController;
 class GameSettings;
 class IPlayer;
 class LivingCreature;
@@ -112,9 +113,16 @@ struct EntityServices {
     std::function<void(Vector3i cell, ItemId item, std::uint8_t decor, int count)> DropStack;
     /// An experience orb of an amount at a cell.
     std::function<void(Vector3i cell, int experience)> DropExperience;
-    /// An explosion at a point, with a power, flammable or not, caused by the player of an id (empty:
-    /// by nobody).
-    std::function<void(glm::vec3 at, float power, bool flammable, const std::string& causer)> Explode;
+    /// Reserves an idle explosion controller for a lit fuse (a new one when every one is busy).
+    std::function<ExplosionController*()> ActivateExplosion;
+    /// Hands back a reserved controller whose fuse never burnt down (its body left the world).
+    std::function<void(ExplosionController* controller)> ReleaseExplosion;
+    /// An explosion through a reserved controller (none: a fresh one) at a point, with a power,
+    /// flammable or not, caused by the player of an id (empty: by nobody). The controller is idle
+    /// again once the explosion is over.
+    std::function<void(ExplosionController* controller, glm::vec3 at, float power, bool flammable,
+                       const std::string& causer)>
+        Explode;
     /// Makes the view of a kind (none where nothing is drawn).
     std::function<EntityGo*(EntityId kind)> MakeView;
     /// Takes back a view that its body or spawner no longer shows; without it the view is destroyed.
@@ -254,6 +262,8 @@ class SpawnManagerBase {
     /// Natural spawning off (a developer switch).
     bool DisableSpawn = false;
     engine::Event<Entity&> Inited;
+    /// For listeners of a finished spawn; the registry itself raises it nowhere.
+    engine::Event<Entity&> SuccessfullySpawned;
 
     /// The abstract spawns of the role classes.
     virtual void SpawnEntity(Chunk& chunk, const EntityData& record, MobType group, bool dummy) = 0;
