@@ -272,6 +272,14 @@ void LivingCreature::PlayAnimation(AnimantionType type) {
     }
 }
 
+// The creature class alone sets its active action; actions reach it through this hook.
+const bool LivingCreature::_actionHook =
+    (CreatureAction::Internal::Attach(&LivingCreature::AttachAction), true);
+
+void LivingCreature::AttachAction(LivingCreature& creature, CreatureAction* action) {
+    creature.SetActiveAction(action);
+}
+
 void LivingCreature::SetActiveAction(CreatureAction* action) {
     if (action == _activeAction) return;
     if (CreatureAction* old = _activeAction) {
