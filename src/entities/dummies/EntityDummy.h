@@ -5,6 +5,7 @@
 #include "entities/hostile/Creeper.h"
 #include "entities/hostile/LivingCreatureAggressive.h"
 #include "entities/hostile/Spider.h"
+#include "entities/peaceful/Horse.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/peaceful/PeacefulFish.h"
 #include "entities/peaceful/Sheep.h"
@@ -65,6 +66,8 @@ using BlackSkeletonDummy = EntityDummy<BlackSkeleton>;
 using MantisDummy = EntityDummy<Mantis>;
 using AggressiveFishDummy = EntityDummy<AggressiveFish>;
 using PeacefulFishDummy = EntityDummy<PeacefulFish>;
+/// The horse's puppet. No world holds a horse, so neither the pools nor the registry ever make one.
+using HorseDummy = EntityDummy<Horse>;
 
 /// The puppet of a lit TNT block: it flashes as the host's does and follows its place, but counts no
 /// fuse and never goes off; the host's blast reaches the device by its own messages, and the puppet
