@@ -14,6 +14,9 @@ namespace vm {
 /// (30 while calm) and the lit-by-a-player flag. Main thread only.
 class Creeper : public LivingCreatureAggressive {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 1, 0)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0.3f, 0.3f};
     static constexpr float EXPLOSION_POWER = 3;
     static constexpr float EASY_DIF_COEF_EXPLOSION = 0.5f;
     static constexpr float HARD_DIF_COEF_EXPLOSION = 1.33f;
