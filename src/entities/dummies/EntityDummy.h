@@ -79,9 +79,12 @@ class PrimedTNTDummy final : public PrimedTNT {
     void OnTick(std::int64_t tick) override;
     void OnUpdate(float seconds) override;
     void ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlayer*, ILivingCreature*) override {}
+    void OnPutToPool() override;
 
   private:
     std::unique_ptr<EntityDummyBehaviour> _dummy;
+    // A joined device's registry ticks no body: the flashing counts the game's ticks itself.
+    engine::Connection _tick;
 };
 
 }  // namespace vm

@@ -166,6 +166,8 @@ class SpawnManagerBase {
 
     /// Connects the registry to the tick and the frame, once the world reports its start area built.
     void Connect(StageEvents& stage, DayNightTimeManager* dayNight);
+    /// The game's tick and frame events, once connected; none before.
+    StageEvents* Stage() const { return _stageEvents; }
     void SetServices(EntityServices services) { _services = std::move(services); }
     /// The day clock that decides which kinds may spawn now and how bright the sky is.
     void SetDayNight(DayNightTimeManager* dayNight) { _dayNight = dayNight; }
@@ -381,6 +383,7 @@ class SpawnManagerBase {
     PlayerBody _playerBody;
     EntityServices _services;
     DayNightTimeManager* _dayNight = nullptr;
+    StageEvents* _stageEvents = nullptr;
     std::function<bool(const Vector3i&)> _rainQuery;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::shared_ptr<PathWorkGuard> _pathGuard = std::make_shared<PathWorkGuard>();
