@@ -688,6 +688,31 @@ TEST(CreatureTest, ALitTntFlashesPureRedAndWhiteTenTicksEachWhateverTheLightOfIt
     }
 }
 
+TEST(CreatureTest, ASpidersViewPutsItsModelsRootBackAtTheCentreForEachLife) {
+    EntityFixture f;
+    engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    engine::Transform* root = nullptr;
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage, &root](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        auto& object = stage.CreateObject("Entity");
+        auto& model = stage.CreateObject("Model", &object);
+        root = &stage.CreateObject("Root", &model).GetTransform();
+        // What a previous life's animation left.
+        root->SetLocalPosition({0, 0.4f, -0.2f});
+        auto* view = &object.AddComponent<EntityGo>(kind, material, material->Clone());
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+    auto* spider = f.Spawn<Spider>(EntityId::Spider, 4, 4);
+    ASSERT_NE(spider, nullptr);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->LocalPosition(), glm::vec3(0));
+    EXPECT_TRUE(spider->View()->Object().ActiveSelf());
+}
+
 TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetHeightOnAnyFloor) {
     struct Case {
         int ground;  // the feet's cell: 11 on the fixture's floor, 12 on a raised one

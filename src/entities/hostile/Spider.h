@@ -41,6 +41,8 @@ class Spider : public LivingCreatureAggressive, public ITameable {
     void SetSitting(bool sitting);
 
     bool IsAlwaysVisible() const override { return HasOwner(); }
+    /// The model's root is put back at the view's centre, whatever a previous life's animation left.
+    void InitEntityGo() override;
     void PlanAction() override;
     void OnEntityPositionUpdated(const Vector3i& position, ILivingCreature& mover) override;
     bool TryToUse(const HeldItem* item, IPlayer& player) override;
