@@ -416,6 +416,9 @@ TEST(CreatureTest, ACreeperNextToThePlayerBlowsUpThirtyTicksLaterAndGoesOutWhenL
     f.Tick(Creeper::DEFAULT_FUSE_TIME + 2);
     ASSERT_EQ(f.blasts.size(), 1u);
     EXPECT_FLOAT_EQ(f.blasts[0].power, 1.5f);
+    // One controller, taken at the first fuse, goes off with it.
+    EXPECT_EQ(f.reservedControllers, 1);
+    EXPECT_NE(f.blasts[0].controller, nullptr);
     EXPECT_TRUE(f.manager.Entities().empty());
     EXPECT_TRUE(f.loot.empty());  // a blast is no death
     EXPECT_EQ(f.manager.MobCounter(), 0);
@@ -625,7 +628,33 @@ TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFourCausedByWho
         EXPECT_FLOAT_EQ(f.blasts[0].power, 4);
         EXPECT_EQ(f.blasts[0].causer, owner);
         EXPECT_TRUE(f.manager.Entities().empty());
+        // The blast goes through the controller reserved when the fuse was lit, which it frees.
+        EXPECT_EQ(f.reservedControllers, 1);
+        EXPECT_NE(f.blasts[0].controller, nullptr);
+        EXPECT_EQ(f.releasedControllers, 0);
     }
+}
+
+TEST(CreatureTest, ATntOrCreeperThatLeavesTheWorldUnexplodedHandsItsReservedControllerBack) {
+    EntityFixture f;
+    auto* tnt =
+        f.Spawn<PrimedTNT>(EntityId::PrimedTNT, 4, 4,
+                           std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{80}));
+    ASSERT_NE(tnt, nullptr);
+    f.Tick(5);
+    f.manager.DisposeEntity(*tnt, true);
+    EXPECT_EQ(f.reservedControllers, 1);
+    EXPECT_EQ(f.releasedControllers, 1);
+
+    // A creeper keeps the controller of its first fuse across a fuse that went out and a new one.
+    auto* creeper = f.Spawn<Creeper>(EntityId::Creeper, 4, 4);
+    ASSERT_NE(creeper, nullptr);
+    creeper->Fuse(Creeper::DEFAULT_FUSE_TIME);
+    creeper->Fuse(Creeper::DEFAULT_FUSE_TIME);
+    EXPECT_EQ(f.reservedControllers, 2);
+    f.manager.DisposeEntity(*creeper, true);
+    EXPECT_EQ(f.releasedControllers, 2);
+    EXPECT_TRUE(f.blasts.empty());
 }
 
 TEST(CreatureTest, ALitTntFlashesPureRedAndWhiteTenTicksEachWhateverTheLightOfItsCell) {
@@ -657,6 +686,31 @@ TEST(CreatureTest, ALitTntFlashesPureRedAndWhiteTenTicksEachWhateverTheLightOfIt
         const glm::vec4 expected = ((tick - 1) / 10) % 2 == 0 ? red : white;
         ASSERT_EQ(tnt->View()->BodyColour(), expected) << "tick " << tick;
     }
+}
+
+TEST(CreatureTest, ASpidersViewPutsItsModelsRootBackAtTheCentreForEachLife) {
+    EntityFixture f;
+    engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    engine::Transform* root = nullptr;
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage, &root](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        auto& object = stage.CreateObject("Entity");
+        auto& model = stage.CreateObject("Model", &object);
+        root = &stage.CreateObject("Root", &model).GetTransform();
+        // What a previous life's animation left.
+        root->SetLocalPosition({0, 0.4f, -0.2f});
+        auto* view = &object.AddComponent<EntityGo>(kind, material, material->Clone());
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+    auto* spider = f.Spawn<Spider>(EntityId::Spider, 4, 4);
+    ASSERT_NE(spider, nullptr);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->LocalPosition(), glm::vec3(0));
+    EXPECT_TRUE(spider->View()->Object().ActiveSelf());
 }
 
 TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetHeightOnAnyFloor) {

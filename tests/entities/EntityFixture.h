@@ -71,8 +71,15 @@ class EntityFixture {
             stacks.push_back({item, decor, count});
         };
         services.DropExperience = [this](Vector3i, int amount) { orbs.push_back(amount); };
-        services.Explode = [this](glm::vec3 at, float power, bool, const std::string& causer) {
-            blasts.push_back({at, power, causer});
+        // Reserved controllers are told apart by their addresses alone.
+        services.ActivateExplosion = [this] {
+            ++reservedControllers;
+            return reinterpret_cast<ExplosionController*>(&controllerSlots[reservedControllers % 8]);
+        };
+        services.ReleaseExplosion = [this](ExplosionController*) { ++releasedControllers; };
+        services.Explode = [this](ExplosionController* controller, glm::vec3 at, float power, bool,
+                                  const std::string& causer) {
+            blasts.push_back({at, power, causer, controller});
         };
         services.PlaySound = [this](const Entity& body, SoundType sound) {
             sounds.push_back({body.Id(), sound, tick});
@@ -150,6 +157,7 @@ class EntityFixture {
         glm::vec3 at;
         float power;
         std::string causer;
+        ExplosionController* controller = nullptr;
     };
 
     WorldFixture land;
@@ -170,6 +178,8 @@ class EntityFixture {
     std::vector<Stack> given;  // stacks handed to the player
     std::vector<int> orbs;
     std::vector<Blast> blasts;
+    int reservedControllers = 0, releasedControllers = 0;
+    int controllerSlots[8] = {};
     std::vector<Sound> sounds;  // what the bodies sounded, with the tick
     std::int64_t tick = 1000;
     double engineTime = 100;

@@ -20,10 +20,11 @@ namespace vm {
 
 namespace {
 
-// Instances live for the process: pooled ones wait here, and every instance ever made is kept.
-std::map<std::type_index, std::vector<CreatureAction*>>& Stacks() {
-    static std::map<std::type_index, std::vector<CreatureAction*>> stacks;
-    return stacks;
+// Instances live for the process: the idle ones of each type wait in its stack, and every instance
+// ever made is kept.
+std::map<std::type_index, std::vector<CreatureAction*>>& Pool() {
+    static std::map<std::type_index, std::vector<CreatureAction*>> _pool;
+    return _pool;
 }
 std::vector<std::unique_ptr<CreatureAction>>& Instances() {
     static std::vector<std::unique_ptr<CreatureAction>> instances;
@@ -33,7 +34,7 @@ std::vector<std::unique_ptr<CreatureAction>>& Instances() {
 }  // namespace
 
 std::vector<CreatureAction*>& CreatureAction::Stack(std::type_index type) {
-    return Stacks()[type];
+    return Pool()[type];
 }
 
 CreatureAction* CreatureAction::Keep(std::unique_ptr<CreatureAction> action) {
@@ -52,7 +53,7 @@ void CreatureAction::PlayOnCreature(LivingCreature& creature) {
     if (creature.ActiveAction() == this) return;
     ++_playCount;
     _creature = &creature;
-    creature.SetActiveAction(this);
+    AttachTo(creature, this);
 }
 
 bool CreatureAction::StuckTest(Vector3i& previous, int& count, int limit) const {

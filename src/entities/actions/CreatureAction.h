@@ -52,8 +52,20 @@ class CreatureAction {
     virtual void Exit() {}
     virtual TickResult Tick() = 0;
     virtual void Reset() = 0;
+    /// Debug drawing of what the action is after; none by default.
+    virtual void DrawGizmo() {}
+
+    /// How an action becomes a creature's active one: the creature class sets it once, since the
+    /// creature's setter of its active action is its own.
+    using AttachHook = void (*)(LivingCreature& creature, CreatureAction* action);
+    struct Internal {
+        static void Attach(AttachHook hook) { _attach = hook; }
+    };
 
   protected:
+    /// Makes `action` (none: no action) the creature's active one through the creature's hook.
+    static void AttachTo(LivingCreature& creature, CreatureAction* action) { _attach(creature, action); }
+
     /// The shared stuck test: true when the creature stood in the same cell for `limit` evaluations.
     bool StuckTest(Vector3i& previous, int& count, int limit) const;
     /// A swimmer out of water dies at once (100500 of suffocation); true while it is in water.
@@ -64,6 +76,7 @@ class CreatureAction {
     LivingCreature* _creature = nullptr;
 
   private:
+    static inline AttachHook _attach = nullptr;
     static std::vector<CreatureAction*>& Stack(std::type_index type);
     static CreatureAction* Keep(std::unique_ptr<CreatureAction> action);
     std::uint32_t _playCount = 0;

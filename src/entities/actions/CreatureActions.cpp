@@ -318,7 +318,7 @@ void ChaseAndAttackCreatureAction::Reset() {
 void ChaseAndAttackCreatureAction::ForgetTarget(const ILivingCreature& target) {
     if (_target != &target) return;
     _target = nullptr;
-    if (_creature) _creature->SetActiveAction(nullptr);
+    if (_creature) AttachTo(*_creature, nullptr);
 }
 
 bool ChaseAndAttackCreatureAction::InChaseRange() const {
@@ -530,13 +530,13 @@ void FollowOwnerCreatureAction::Update() {
 void FollowOwnerCreatureAction::ForgetOwner(const ILivingCreature& gone) {
     if (_owner != &gone) return;
     _owner = nullptr;
-    if (_creature) _creature->SetActiveAction(nullptr);
+    if (_creature) AttachTo(*_creature, nullptr);
 }
 
 void FollowItemCreatureAction::ForgetLeader(const ILivingCreature& gone) {
     if (_player != &gone) return;
     _player = nullptr;
-    if (_creature) _creature->SetActiveAction(nullptr);
+    if (_creature) AttachTo(*_creature, nullptr);
 }
 
 // Breeding.
@@ -601,13 +601,13 @@ void BreedingCreatureAction::BreedTick() {
         other != nullptr && other->_partner == &creature)
         other->MakeChild();
     if (auto* peaceful = dynamic_cast<LivingCreatureWithAttraction*>(&creature)) peaceful->DisableLoveMode();
-    creature.SetActiveAction(nullptr);  // releases this action: nothing of it is read after
+    AttachTo(creature, nullptr);  // releases this action: nothing of it is read after
 }
 
 void BreedingCreatureAction::MakeChild() {
     LivingCreature& creature = *_creature;
     if (auto* peaceful = dynamic_cast<LivingCreatureWithAttraction*>(&creature)) peaceful->DisableLoveMode();
-    creature.SetActiveAction(nullptr);  // releases this action: only locals from here on
+    AttachTo(creature, nullptr);  // releases this action: only locals from here on
     const Vector3i at = creature.Position();
     Chunk* chunk = creature.GetWorld().GetChunk(at.x, at.z);
     if (chunk == nullptr || chunk->IsCached()) return;
@@ -621,7 +621,7 @@ void BreedingCreatureAction::MakeChild() {
 void BreedingCreatureAction::ForgetPartner(const ILivingCreature& gone) {
     if (_partner != &gone) return;
     _partner = nullptr;
-    if (_creature) _creature->SetActiveAction(nullptr);
+    if (_creature) AttachTo(*_creature, nullptr);
 }
 
 void BreedingCreatureAction::Update() {

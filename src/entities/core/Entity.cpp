@@ -2,6 +2,7 @@
 
 #include "blocks/BlockTable.h"
 #include "core/RandomManager.h"
+#include "core/log/Diagnostics.h"
 #include "core/types/BlockTypes.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace vm {
 
@@ -82,8 +84,7 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
 void Entity::InitEntityGo() {
     if (_view == nullptr) return;
     if (_world) _view->SetLightSource(_world);
-    const glm::vec3 box = BoxSize();
-    _view->BindShadow(_id, box.x, box.z);
+    _view->SetEntity(this);
     // Drawn from the start only when never culled; the others show once the camera sees them.
     SetMeshRendererVisibility(_alwaysVisible, _view, true);
 }
@@ -108,11 +109,23 @@ void Entity::RaiseInWaterStateChanged(bool inLiquid) {
     if (_view) _view->InWaterStateChanged(inLiquid);
 }
 
+ExplosionController* Entity::ReserveExplosion() const {
+    return _manager && _manager->Services().ActivateExplosion ? _manager->Services().ActivateExplosion()
+                                                              : nullptr;
+}
+
+void Entity::ReleaseExplosion(ExplosionController*& controller) const {
+    ExplosionController* held = std::exchange(controller, nullptr);
+    if (held != nullptr && _manager && _manager->Services().ReleaseExplosion)
+        _manager->Services().ReleaseExplosion(held);
+}
+
 void Entity::OnPutToPool() {
     _chunk = nullptr;
     _position = Vector3i::Undefined;
     if (_movementController) _movementController->SetRunningState(false);
     _isVisible = false;
+    _isUsing = false;
     if (_view != nullptr) {
         EntityGo* view = _view;
         _view = nullptr;
@@ -181,7 +194,7 @@ void Entity::SetPosition(const Vector3i& cell) {
 
 bool Entity::CheckBoundaries(const Vector3i& cell) {
     if (_chunk == nullptr) {
-        engine::LogError("Chunk has become null unexpectedly.\n{}", ToString(_id));
+        engine::LogError("Chunk has become null unexpectedly.\n{}", Diagnostics::CurrentStack());
         if (_manager && !_isCached) _manager->DisposeEntity(*this, true);
         return false;
     }

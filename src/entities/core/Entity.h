@@ -23,6 +23,7 @@ namespace vm {
 
 class Chunk;
 class EntityGo;
+class ExplosionController;
 class SpawnManagerBase;
 class World;
 struct HeldItem;
@@ -152,6 +153,9 @@ class Entity : public ControllerBase, public IEntity {
     /// Draws or hides the model of `view`; only a change does anything, unless it is the view's first
     /// showing in this life.
     void SetMeshRendererVisibility(bool value, EntityGo* view, bool first);
+    /// A player is using the body: a device's replicated object has claimed it for its own.
+    bool IsUsing() const { return _isUsing; }
+    void SetIsUsing(bool using_) { _isUsing = using_; }
     /// Out of the registry and waiting to be freed.
     bool IsCached() const { return _isCached; }
     void SetIsCached(bool cached) { _isCached = cached; }
@@ -186,9 +190,21 @@ class Entity : public ControllerBase, public IEntity {
     /// The ticks the body has been ticked since its `Init`.
     std::int64_t Age() const { return _age; }
 
+    /// Writes a body's nearest cell directly, without the corrections of a move (tools that put a body
+    /// back where its view stands).
+    struct Internal {
+        static void SetNreasetPosition(Entity& entity, const Vector3i& cell) {
+            entity._nearestPosition = cell;
+        }
+    };
+
   protected:
     /// The body stepped into a new cell.
     virtual void OnNearestPositionChanged(const Vector3i& cell);
+    /// An idle explosion controller for a lit fuse, kept busy for it; none where nothing explodes.
+    ExplosionController* ReserveExplosion() const;
+    /// Hands a reserved controller back unused and forgets it.
+    void ReleaseExplosion(ExplosionController*& controller) const;
     /// Checks whether the base point entered a new cell and follows it.
     void UpdateNearestPosition();
     /// The movement box's centre for a base point, and back.
@@ -215,6 +231,7 @@ class Entity : public ControllerBase, public IEntity {
     bool _alwaysVisible = false;  // `IsAlwaysVisible` as it was at `Init`
     bool _meshRendererVisible = false;
     bool _isCached = false;
+    bool _isUsing = false;
     bool _isDummy = false;
     Vector3i _netPosition = Vector3i(0, -1, 0);
     glm::vec3 _netTrPosition{0, -1, 0};

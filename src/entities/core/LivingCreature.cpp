@@ -171,6 +171,9 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
         StartDeath();
         return;
     }
+    // A fire aspect or flame on the attacker's item sets the creature alight.
+    if (attackerEffects != nullptr && attackerEffects->FireTicks() > 0)
+        SetFire(attackerEffects->FireTicks(), now);
     if (type == DamageType::Player || type == DamageType::PlayerProjectile)
         Propel(glm::vec3(0, 1, 0), 0.6666667f);
     if (glm::dot(dir, dir) > 0) {
@@ -182,9 +185,6 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     }
     _curHealth = std::min(health, MaxHealth());
     _lastDamageTick = now;
-    // A fire aspect or flame on the attacker's item sets the creature alight.
-    if (attackerEffects != nullptr && attackerEffects->FireTicks() > 0)
-        SetFire(attackerEffects->FireTicks(), now);
     OnHit(final, type, dir, player);
 }
 
@@ -270,6 +270,14 @@ void LivingCreature::PlayAnimation(AnimantionType type) {
             _view->SetRunning(false);
             break;
     }
+}
+
+// The creature class alone sets its active action; actions reach it through this hook.
+const bool LivingCreature::_actionHook =
+    (CreatureAction::Internal::Attach(&LivingCreature::AttachAction), true);
+
+void LivingCreature::AttachAction(LivingCreature& creature, CreatureAction* action) {
+    creature.SetActiveAction(action);
 }
 
 void LivingCreature::SetActiveAction(CreatureAction* action) {

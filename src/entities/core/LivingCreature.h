@@ -87,8 +87,7 @@ class LivingCreature : public Entity, public ILivingCreature {
 
     // Behaviour.
     CreatureAction* ActiveAction() const { return _activeAction; }
-    /// Exits and returns the current behaviour to its pool, then enters the new one (may be null).
-    void SetActiveAction(CreatureAction* action);
+    /// Ends the current behaviour and returns it to its pool.
     void ReleaseAction() { SetActiveAction(nullptr); }
     /// Chooses a behaviour when there is none; roaming by default.
     virtual void PlanAction();
@@ -149,6 +148,12 @@ class LivingCreature : public Entity, public ILivingCreature {
     float _frameSeconds = 1.0f / 30;
 
   private:
+    /// Exits and returns the current behaviour to its pool, then enters the new one (may be null).
+    /// Actions reach it through the hook that this class gives `CreatureAction`.
+    void SetActiveAction(CreatureAction* action);
+    static void AttachAction(LivingCreature& creature, CreatureAction* action);
+    static const bool _actionHook;
+
     bool _joined = false;
     double _lastPlayerHitTime = -1000;
     std::int64_t _lastDamageTick = -1000;

@@ -5,6 +5,7 @@
 #include "entities/hostile/Creeper.h"
 #include "entities/hostile/LivingCreatureAggressive.h"
 #include "entities/hostile/Spider.h"
+#include "entities/peaceful/Horse.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/peaceful/PeacefulFish.h"
 #include "entities/peaceful/Sheep.h"
@@ -65,6 +66,8 @@ using BlackSkeletonDummy = EntityDummy<BlackSkeleton>;
 using MantisDummy = EntityDummy<Mantis>;
 using AggressiveFishDummy = EntityDummy<AggressiveFish>;
 using PeacefulFishDummy = EntityDummy<PeacefulFish>;
+/// The horse's puppet. No world holds a horse, so neither the pools nor the registry ever make one.
+using HorseDummy = EntityDummy<Horse>;
 
 /// The puppet of a lit TNT block: it flashes as the host's does and follows its place, but counts no
 /// fuse and never goes off; the host's blast reaches the device by its own messages, and the puppet
@@ -76,9 +79,12 @@ class PrimedTNTDummy final : public PrimedTNT {
     void OnTick(std::int64_t tick) override;
     void OnUpdate(float seconds) override;
     void ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlayer*, ILivingCreature*) override {}
+    void OnPutToPool() override;
 
   private:
     std::unique_ptr<EntityDummyBehaviour> _dummy;
+    // A joined device's registry ticks no body: the flashing counts the game's ticks itself.
+    engine::Connection _tick;
 };
 
 }  // namespace vm

@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <utility>
 
 namespace vm {
 
@@ -38,6 +39,7 @@ void Creeper::SetFuseCounter(int value) {
 
 void Creeper::Fuse(std::uint8_t fuseTime) {
     PlaySound(SoundType::Fuse);
+    if (_explosionController == nullptr) _explosionController = ReserveExplosion();
     SetFuseCounter(fuseTime);
     PlayAnimation(AnimantionType::Attack);
     CreatureAction::Get<DelegateCreatureAction>()->Play(
@@ -49,10 +51,12 @@ CreatureAction::TickResult Creeper::FuseActionTick() {
     if (FuseCounter() == 0) {
         const glm::vec3 at = TrPosition();
         const float power = ExplosionPower();
+        // Taken before the body goes, which would hand it back unused.
+        ExplosionController* controller = std::exchange(_explosionController, nullptr);
         RaiseDeathDisposedAction();
         // The body goes before the blast, which pushes and hurts the bodies it reaches.
         _manager->DisposeEntity(*this, true);
-        if (_manager->Services().Explode) _manager->Services().Explode(at, power, false, {});
+        if (_manager->Services().Explode) _manager->Services().Explode(controller, at, power, false, {});
         return CreatureAction::TickResult::Break;
     }
     if (IsIgnited()) return CreatureAction::TickResult::Yield;
@@ -103,6 +107,11 @@ void Creeper::OnTick(std::int64_t tick) {
     } else {
         SetFuseCounter(DEFAULT_FUSE_TIME);
     }
+}
+
+void Creeper::OnPutToPool() {
+    ReleaseExplosion(_explosionController);
+    LivingCreatureAggressive::OnPutToPool();
 }
 
 void Creeper::OnUpdate(float seconds) {

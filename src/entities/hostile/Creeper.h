@@ -14,6 +14,9 @@ namespace vm {
 /// (30 while calm) and the lit-by-a-player flag. Main thread only.
 class Creeper : public LivingCreatureAggressive {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 1, 0)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0.3f, 0.3f};
     static constexpr float EXPLOSION_POWER = 3;
     static constexpr float EASY_DIF_COEF_EXPLOSION = 0.5f;
     static constexpr float HARD_DIF_COEF_EXPLOSION = 1.33f;
@@ -29,6 +32,8 @@ class Creeper : public LivingCreatureAggressive {
                        IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
     void OnUpdate(float seconds) override;
     void OnTick(std::int64_t tick) override;
+    /// A creeper that leaves the world unexploded hands its reserved controller back.
+    void OnPutToPool() override;
 
     /// Lights or relights the fuse with `fuseTime` ticks left.
     void Fuse(std::uint8_t fuseTime);
@@ -40,6 +45,7 @@ class Creeper : public LivingCreatureAggressive {
     bool IsFuseBurning() const { return FuseCounter() < DEFAULT_FUSE_TIME; }
 
   private:
+    ExplosionController* _explosionController = nullptr;  // taken at the first fuse, kept for the life
     using Entity::AdditionalData;
     const std::vector<std::int32_t>& AdditionalData() const { return *SharedAdditionalData(); }
     void SetFuseCounter(int value);

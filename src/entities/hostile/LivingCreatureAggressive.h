@@ -86,40 +86,67 @@ class MeleeCreature : public LivingCreatureAggressive {
 /// The melee kinds, each its own class; the three of the lower world take nothing from fire and lava.
 class Zombie : public MeleeCreature {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 1, 0)};
+    static inline const glm::vec3 HEAD_POSITION{0, 1, 0};
     Zombie() : MeleeCreature(EntityId::Zombie) {}
 };
 class Lion : public MeleeCreature {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 0, 1)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0.4f, 0.9f};
     Lion() : MeleeCreature(EntityId::Lion) {}
 };
 class Scorpion : public MeleeCreature {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 0, 1)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0, 0.9f};
     Scorpion() : MeleeCreature(EntityId::Scorpion) {}
 };
 class PolarBear : public MeleeCreature {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 0, 1)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0, 0.9f};
     PolarBear() : MeleeCreature(EntityId::PolarBear) {}
 };
 class GrizzlyBear : public MeleeCreature {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 0, 1)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0, 0.9f};
     GrizzlyBear() : MeleeCreature(EntityId::GrizzlyBear) {}
 };
 class Mummy : public MeleeCreature, public IFireresistant {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 1, 0)};
+    static inline const glm::vec3 HEAD_POSITION{0, 1, 0};
     Mummy() : MeleeCreature(EntityId::Mummy) {}
 };
 class BlackSkeleton : public MeleeCreature, public IFireresistant {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 1, 0)};
+    static inline const glm::vec3 HEAD_POSITION{0, 1, 0};
     BlackSkeleton() : MeleeCreature(EntityId::BlackSkeleton) {}
 };
 class Mantis : public MeleeCreature, public IFireresistant {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 1, 0)};
+    static inline const glm::vec3 HEAD_POSITION{0, 1, 0};
     Mantis() : MeleeCreature(EntityId::Mantis) {}
 };
 
 /// Shoots arrows at its target from up to 10 blocks; an arrow that hits deals its attack damage.
 class Skeleton : public LivingCreatureAggressive {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 1, 0)};
+    static inline const glm::vec3 HEAD_POSITION{0, 1, 0};
     /// Blocks a second of its arrows.
     static constexpr float kArrowSpeed = 15;
 

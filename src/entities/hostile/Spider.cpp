@@ -1,9 +1,11 @@
 #include "entities/hostile/Spider.h"
 
 #include "core/services/NetworkRole.h"
+#include "engine/scene/SceneObject.h"
 #include "entities/actions/CreatureAction.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/SpawnManagerBase.h"
+#include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
@@ -22,6 +24,20 @@ void Spider::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     const auto& stored = record.AdditionalData();
     SetAdditionalData(stored && !stored->empty() ? std::vector<std::int32_t>{(*stored)[0]}
                                                  : std::vector<std::int32_t>{0});
+}
+
+void Spider::InitEntityGo() {
+    LivingCreatureAggressive::InitEntityGo();
+    if (_view == nullptr) return;
+    engine::SceneObject& object = _view->Object();
+    object.SetActive(false);
+    // A model without that part is left as it is.
+    const auto& parts = object.GetTransform().Children();
+    if (!parts.empty()) {
+        const auto& inner = parts.front()->Children();
+        if (!inner.empty()) inner.front()->SetLocalPosition(glm::vec3(0));
+    }
+    object.SetActive(true);
 }
 
 EntityData Spider::ToRecord() const {

@@ -16,6 +16,9 @@ namespace vm {
 /// state flags (angry 1, sitting 2). Owned by the registry; main thread only.
 class Spider : public LivingCreatureAggressive, public ITameable {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 0, 1)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0, 0.8f};
     /// The bits of its one extra value.
     enum StateFlags : std::int32_t { Angry = 1, Sitting = 2 };
     /// How near an owned spider keeps to its owner, in squared cells.
@@ -38,6 +41,8 @@ class Spider : public LivingCreatureAggressive, public ITameable {
     void SetSitting(bool sitting);
 
     bool IsAlwaysVisible() const override { return HasOwner(); }
+    /// The model's root is put back at the view's centre, whatever a previous life's animation left.
+    void InitEntityGo() override;
     void PlanAction() override;
     void OnEntityPositionUpdated(const Vector3i& position, ILivingCreature& mover) override;
     bool TryToUse(const HeldItem* item, IPlayer& player) override;

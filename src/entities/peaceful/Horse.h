@@ -13,7 +13,7 @@ namespace vm {
 /// whichever player uses it and steers by the rider's input. Its extra values are its flags and its taming
 /// chance in percent. The world never spawns one; code that makes one gets a working horse. Main thread
 /// only.
-class Horse final : public LivingCreature, public IVehicle {
+class Horse : public LivingCreature, public IVehicle {
   public:
     enum StateFlags : std::int32_t { Saddled = 1, Tame = 2, Bred = 4, EatingHaystack = 8 };
     static constexpr int TamperStep = 5;

@@ -81,12 +81,18 @@ class PeacefulCreature : public LivingCreatureWithAttraction {
 /// The cow, a kind of its own: an empty bucket used on it fills with milk.
 class Cow : public PeacefulCreature {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 0, 1)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0.4f, 0.6f};
     Cow() : PeacefulCreature(EntityId::Cow) {}
 };
 
 /// The pig, which can carry a rider who cannot steer it. Its one extra value holds its flags (saddled).
 class Pig : public PeacefulCreature, public IVehicle {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 0, 1)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0.3f, 0.6f};
     enum StateFlags : std::int32_t { Saddled = 1 };
 
     Pig() : PeacefulCreature(EntityId::Pig), _ride(*this) {}
@@ -113,6 +119,9 @@ class Pig : public PeacefulCreature, public IVehicle {
 /// Lays an egg every 6000 to 11999 ticks; the countdown is its one extra value.
 class Chicken : public LivingCreatureWithAttraction {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0.175f, 0.175f};
     Chicken() : LivingCreatureWithAttraction(KindOf(EntityId::Chicken)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;

@@ -35,14 +35,14 @@ void Mount::SetRider(ILivingCreature& rider) {
 void Mount::ResetRider() {
     if (_rider != nullptr) Unseat(*_rider);
     _rider = nullptr;
-    _body.SetActiveAction(nullptr);
+    _body.ReleaseAction();
     _body.PlanAction();
 }
 
 void Mount::ForgetRider(const ILivingCreature& gone) {
     if (_rider != &gone) return;
     _rider = nullptr;
-    _body.SetActiveAction(nullptr);
+    _body.ReleaseAction();
 }
 
 void Mount::StartRun(double now) {

@@ -11,6 +11,9 @@ namespace vm {
 /// one; code that makes one gets a working fish. Main thread only.
 class PeacefulFish : public LivingCreatureWithAttraction, public IFish {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0.175f, 0.175f};
     PeacefulFish() : LivingCreatureWithAttraction(KindOf(EntityId::PeacefulFish)) {}
 
     MovementBaseData GetMovementBaseData() const override;

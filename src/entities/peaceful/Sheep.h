@@ -20,6 +20,9 @@ class ColorExtra {
 /// 6000 ticks after shearing. Extra values: sheared flag, colour, regrowth countdown.
 class Sheep : public LivingCreatureWithAttraction {
   public:
+    /// The cells the body fills from its block position, and its head's offset.
+    static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0), Vector3i(0, 0, 1)};
+    static inline const glm::vec3 HEAD_POSITION{0, 0.45f, 0.5f};
     /// Ticks sheared wool takes to grow back.
     static constexpr int _timeToWoolValue = 6000;
     static std::vector<std::int32_t> GetDefaultData(RandomManager& random);

@@ -5,6 +5,7 @@
 #include "entities/hostile/Spider.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/peaceful/Sheep.h"
+#include "physics/geometry/Box.h"
 
 #include <glm/vec3.hpp>
 
@@ -33,18 +34,19 @@ class EditionReskin : public Kind {
   public:
     template <class... KindArgs>
     explicit EditionReskin(const ReskinLook& look, KindArgs&&... args)
-        : Kind(std::forward<KindArgs>(args)...), _look(look) {}
+        : Kind(std::forward<KindArgs>(args)...),
+          _boundBox(Box::Around(glm::vec3(0), look.BoxSize)),
+          _animation(look.Animation) {}
 
-    glm::vec3 BoxSize() const override { return _look.BoxSize; }
-    glm::vec3 HeadPosition() const override { return _look.HeadPosition; }
-    std::span<const Vector3i> OccupiedBlocks() const override { return _look.OccupiedBlocks; }
+    glm::vec3 BoxSize() const override { return _boundBox.Size(); }
     void PlayAnimation(AnimantionType type) override {
-        if (_look.Animation == ReskinAnimation::Kind) return Kind::PlayAnimation(type);
-        PlaySchemeAnimation(this->View(), _look.Animation, type);
+        if (_animation == ReskinAnimation::Kind) return Kind::PlayAnimation(type);
+        PlaySchemeAnimation(this->View(), _animation, type);
     }
 
   private:
-    const ReskinLook& _look;
+    Box _boundBox;  // centred on the origin, with the look's size
+    ReskinAnimation _animation;
 };
 
 /// The three schemes of their own, on the view's animator; the body's animation state is left alone.
@@ -55,10 +57,15 @@ extern const ReskinLook Cannibal, Lizy, Hog, Turtlillo, Dodo, Gorgly, Bizon, Bov
     Arahnion, Woodo, Alseeng, Campu, Tiger, Purdo, Bug, Hyronome, BearWhite, Soricada, BearBrown, Soricido;
 }  // namespace reskins
 
-#define VM_RESKIN(Name, Kind, ...)                                                \
-    class Name final : public EditionReskin<Kind> {                               \
-      public:                                                                     \
-        Name() : EditionReskin<Kind>(reskins::Name __VA_OPT__(, ) __VA_ARGS__) {} \
+// Each look's class keeps its head point and cells as its own, hiding its kind's.
+#define VM_RESKIN(Name, Kind)                                                                      \
+    class Name final : public EditionReskin<Kind> {                                                \
+      public:                                                                                      \
+        static inline const glm::vec3& HEAD_POSITION = reskins::Name.HeadPosition;                 \
+        static inline const std::vector<Vector3i>& OCCUPIED_BLOCKS = reskins::Name.OccupiedBlocks; \
+        Name() : EditionReskin<Kind>(reskins::Name) {}                                             \
+        glm::vec3 HeadPosition() const override { return HEAD_POSITION; }                          \
+        std::span<const Vector3i> OccupiedBlocks() const override { return OCCUPIED_BLOCKS; }      \
     };
 
 VM_RESKIN(Cannibal, Zombie)

@@ -1,49 +1,72 @@
 #include "entities/spawning/EntityKinds.h"
 
 #include "engine/base/Log.h"
+#include "entities/hostile/AggressiveFish.h"
+#include "entities/hostile/Creeper.h"
+#include "entities/hostile/LivingCreatureAggressive.h"
+#include "entities/hostile/Spider.h"
+#include "entities/peaceful/LivingCreatureWithAttraction.h"
+#include "entities/peaceful/PeacefulFish.h"
+#include "entities/peaceful/Sheep.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace vm::EntityKinds {
 namespace {
 
-constexpr Vector3i kUprightCells[] = {Vector3i(0, 0, 0), Vector3i(0, 1, 0)};
-constexpr Vector3i kLongCells[] = {Vector3i(0, 0, 0), Vector3i(0, 0, 1)};
-constexpr Vector3i kSmallCells[] = {Vector3i(0, 0, 0)};
-
 struct Shape {
-    EntityId id;
     std::span<const Vector3i> cells;
     glm::vec3 head;
 };
 
-const Shape kShapes[] = {
-    {EntityId::Zombie, kUprightCells, {0, 1, 0}},
-    {EntityId::Skeleton, kUprightCells, {0, 1, 0}},
-    {EntityId::Mummy, kUprightCells, {0, 1, 0}},
-    {EntityId::BlackSkeleton, kUprightCells, {0, 1, 0}},
-    {EntityId::Mantis, kUprightCells, {0, 1, 0}},
-    {EntityId::Creeper, kUprightCells, {0, 0.3f, 0.3f}},
-    {EntityId::Pig, kLongCells, {0, 0.3f, 0.6f}},
-    {EntityId::Cow, kLongCells, {0, 0.4f, 0.6f}},
-    {EntityId::Sheep, kLongCells, {0, 0.45f, 0.5f}},
-    {EntityId::Spider, kLongCells, {0, 0, 0.8f}},
-    {EntityId::Lion, kLongCells, {0, 0.4f, 0.9f}},
-    {EntityId::Scorpion, kLongCells, {0, 0, 0.9f}},
-    {EntityId::PolarBear, kLongCells, {0, 0, 0.9f}},
-    {EntityId::GrizzlyBear, kLongCells, {0, 0, 0.9f}},
-    {EntityId::Chicken, kSmallCells, {0, 0.175f, 0.175f}},
-    {EntityId::PeacefulFish, kSmallCells, {0, 0.175f, 0.175f}},
-    {EntityId::AggressiveFish, kSmallCells, {0, 0.175f, 0.175f}},
-};
+template <class Kind>
+Shape ShapeOf() {
+    return {Kind::OCCUPIED_BLOCKS, Kind::HEAD_POSITION};
+}
 
-const Shape* FindShape(EntityId id) {
-    for (const auto& shape : kShapes) {
-        if (shape.id == id) return &shape;
+// Each creature class declares its own cells and head.
+std::optional<Shape> FindShape(EntityId id) {
+    switch (id) {
+        case EntityId::Zombie:
+            return ShapeOf<Zombie>();
+        case EntityId::Pig:
+            return ShapeOf<Pig>();
+        case EntityId::Chicken:
+            return ShapeOf<Chicken>();
+        case EntityId::Cow:
+            return ShapeOf<Cow>();
+        case EntityId::Sheep:
+            return ShapeOf<Sheep>();
+        case EntityId::Spider:
+            return ShapeOf<Spider>();
+        case EntityId::Skeleton:
+            return ShapeOf<Skeleton>();
+        case EntityId::Creeper:
+            return ShapeOf<Creeper>();
+        case EntityId::Lion:
+            return ShapeOf<Lion>();
+        case EntityId::Scorpion:
+            return ShapeOf<Scorpion>();
+        case EntityId::PolarBear:
+            return ShapeOf<PolarBear>();
+        case EntityId::GrizzlyBear:
+            return ShapeOf<GrizzlyBear>();
+        case EntityId::PeacefulFish:
+            return ShapeOf<PeacefulFish>();
+        case EntityId::AggressiveFish:
+            return ShapeOf<AggressiveFish>();
+        case EntityId::Mummy:
+            return ShapeOf<Mummy>();
+        case EntityId::BlackSkeleton:
+            return ShapeOf<BlackSkeleton>();
+        case EntityId::Mantis:
+            return ShapeOf<Mantis>();
+        default:
+            return std::nullopt;
     }
-    return nullptr;
 }
 
 }  // namespace
@@ -95,13 +118,13 @@ MobType GetMobType(EntityId id) {
 }
 
 std::span<const Vector3i> GetOccupiedBlocks(EntityId id) {
-    if (const Shape* shape = FindShape(id)) return shape->cells;
+    if (const auto shape = FindShape(id)) return shape->cells;
     engine::LogError("Unhandled id - {}", ToString(id));
     return {};
 }
 
 glm::vec3 GetHeadPosition(EntityId id) {
-    if (const Shape* shape = FindShape(id)) return shape->head;
+    if (const auto shape = FindShape(id)) return shape->head;
     engine::LogError("Unhandled id - {}", ToString(id));
     return glm::vec3(0);
 }

@@ -119,7 +119,18 @@ void AddDropServices(EntityServices& services) {
 template <class Find>
 void AddExplosionService(EntityServices& services, const Find& find) {
     // Primed TNT and creepers go off through the game's explosion controllers.
-    services.Explode = [find](glm::vec3 at, float power, bool flaming, const std::string& causerId) {
+    services.ActivateExplosion = []() -> ExplosionController* {
+        IServiceLocator* registry = ServiceLocator::Instance();
+        ExplosionManager* explosions = registry ? registry->ExplosionManager() : nullptr;
+        return explosions ? &explosions->ActivateController() : nullptr;
+    };
+    services.ReleaseExplosion = [](ExplosionController* controller) {
+        IServiceLocator* registry = ServiceLocator::Instance();
+        ExplosionManager* explosions = registry ? registry->ExplosionManager() : nullptr;
+        if (explosions != nullptr && controller != nullptr) explosions->OnExploded(*controller);
+    };
+    services.Explode = [find](ExplosionController* controller, glm::vec3 at, float power, bool flaming,
+                              const std::string& causerId) {
         IServiceLocator* registry = ServiceLocator::Instance();
         ExplosionManager* explosions = registry ? registry->ExplosionManager() : nullptr;
         if (explosions == nullptr) {
@@ -138,7 +149,8 @@ void AddExplosionService(EntityServices& services, const Find& find) {
                 causer = joined.get();
             }
         }
-        explosions->ActivateController().Explosion(at, power, flaming, causer);
+        if (controller == nullptr) controller = &explosions->ActivateController();
+        controller->Explosion(at, power, flaming, causer);
     };
 }
 

@@ -164,6 +164,7 @@ SpawnManagerBase::~SpawnManagerBase() {
 
 void SpawnManagerBase::Connect(StageEvents& stage, DayNightTimeManager* dayNight) {
     _dayNight = dayNight;
+    _stageEvents = &stage;
     _connections.push_back(stage.OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
     _connections.push_back(stage.OnUpdate([this, &stage] {
         const auto& time = stage.GetStage().Time();

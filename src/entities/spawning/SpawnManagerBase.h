@@ -28,6 +28,7 @@ class Chunk;
 class DayNightTimeManager;
 class Entity;
 class EntityGo;
+class ExplosionController;
 class GameSettings;
 class IPlayer;
 class LivingCreature;
@@ -112,9 +113,16 @@ struct EntityServices {
     std::function<void(Vector3i cell, ItemId item, std::uint8_t decor, int count)> DropStack;
     /// An experience orb of an amount at a cell.
     std::function<void(Vector3i cell, int experience)> DropExperience;
-    /// An explosion at a point, with a power, flammable or not, caused by the player of an id (empty:
-    /// by nobody).
-    std::function<void(glm::vec3 at, float power, bool flammable, const std::string& causer)> Explode;
+    /// Reserves an idle explosion controller for a lit fuse (a new one when every one is busy).
+    std::function<ExplosionController*()> ActivateExplosion;
+    /// Hands back a reserved controller whose fuse never burnt down (its body left the world).
+    std::function<void(ExplosionController* controller)> ReleaseExplosion;
+    /// An explosion through a reserved controller (none: a fresh one) at a point, with a power,
+    /// flammable or not, caused by the player of an id (empty: by nobody). The controller is idle
+    /// again once the explosion is over.
+    std::function<void(ExplosionController* controller, glm::vec3 at, float power, bool flammable,
+                       const std::string& causer)>
+        Explode;
     /// Makes the view of a kind (none where nothing is drawn).
     std::function<EntityGo*(EntityId kind)> MakeView;
     /// Takes back a view that its body or spawner no longer shows; without it the view is destroyed.
@@ -158,6 +166,8 @@ class SpawnManagerBase {
 
     /// Connects the registry to the tick and the frame, once the world reports its start area built.
     void Connect(StageEvents& stage, DayNightTimeManager* dayNight);
+    /// The game's tick and frame events, once connected; none before.
+    StageEvents* Stage() const { return _stageEvents; }
     void SetServices(EntityServices services) { _services = std::move(services); }
     /// The day clock that decides which kinds may spawn now and how bright the sky is.
     void SetDayNight(DayNightTimeManager* dayNight) { _dayNight = dayNight; }
@@ -254,6 +264,8 @@ class SpawnManagerBase {
     /// Natural spawning off (a developer switch).
     bool DisableSpawn = false;
     engine::Event<Entity&> Inited;
+    /// For listeners of a finished spawn; the registry itself raises it nowhere.
+    engine::Event<Entity&> SuccessfullySpawned;
 
     /// The abstract spawns of the role classes.
     virtual void SpawnEntity(Chunk& chunk, const EntityData& record, MobType group, bool dummy) = 0;
@@ -371,6 +383,7 @@ class SpawnManagerBase {
     PlayerBody _playerBody;
     EntityServices _services;
     DayNightTimeManager* _dayNight = nullptr;
+    StageEvents* _stageEvents = nullptr;
     std::function<bool(const Vector3i&)> _rainQuery;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::shared_ptr<PathWorkGuard> _pathGuard = std::make_shared<PathWorkGuard>();

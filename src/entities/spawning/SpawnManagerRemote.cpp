@@ -7,16 +7,12 @@
 
 namespace vm {
 
-void SpawnManagerRemote::OnTick(std::int64_t tick) {
+void SpawnManagerRemote::OnTick(std::int64_t /*tick*/) {
     if (!IsActive()) return;
-    std::lock_guard lock(RegistryLock());
+    // Puppets simulate nothing: the tick only shows or hides them. All changes to the registry happen on
+    // this thread, so the walk takes no lock.
     const auto& entities = Entities();
-    for (std::size_t i = 0; i < entities.size(); ++i) {
-        Entity* entity = entities[i].get();
-        entity->CheckVisibility();
-        // A puppet's tick shows (a fuse's flashing) and simulates nothing.
-        entity->OnTick(tick);
-    }
+    for (std::size_t i = 0; i < entities.size(); ++i) entities[i]->CheckVisibility();
 }
 
 void SpawnManagerRemote::OnUpdate(float seconds, double engineTime) {

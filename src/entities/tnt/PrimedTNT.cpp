@@ -6,6 +6,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vm {
 
@@ -34,6 +35,8 @@ void PrimedTNT::Init(Chunk& chunk, const EntityData& record, bool loaded) {
 void PrimedTNT::Fuse() {
     _ticksCounter = 0;
     PlaySound(SoundType::Fuse);
+    // The controller its blast goes through, kept busy for it until then.
+    if (_explosionController == nullptr) _explosionController = ReserveExplosion();
     Propel(glm::vec3(0, 1, 0), 0.2f);
     // The flashing owns the colours: no light tints them while the fuse burns.
     LockMeshRenderers = true;
@@ -50,11 +53,19 @@ void PrimedTNT::OnTick(std::int64_t tick) {
     if (fuse != 0) return;
     LockMeshRenderers = false;
     const glm::vec3 at = TrPosition();
+    // Taken before the body goes, which would hand it back unused; idle again after this explosion.
+    ExplosionController* controller = std::exchange(_explosionController, nullptr);
     RaiseDeathDisposedAction();
     _manager->DisposeEntity(*this, true);
     // The player who lit it is the blast's causer.
     const std::string causer = _ownerId ? *_ownerId : std::string();
-    if (_manager->Services().Explode) _manager->Services().Explode(at, EXPLOSION_POWER, false, causer);
+    if (_manager->Services().Explode)
+        _manager->Services().Explode(controller, at, EXPLOSION_POWER, false, causer);
+}
+
+void PrimedTNT::OnPutToPool() {
+    ReleaseExplosion(_explosionController);
+    Entity::OnPutToPool();
 }
 
 void PrimedTNT::Flash() {

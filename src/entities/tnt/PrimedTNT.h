@@ -40,6 +40,8 @@ class PrimedTNT : public Entity {
     void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type, IPlayer* player,
                        ILivingCreature* attacker) override;
     EntityData ToRecord() const override;
+    /// A fuse that never burnt down hands its reserved controller back.
+    void OnPutToPool() override;
     /// The extra values of a record that carries none: the fuse alone, `DEFAULT_FUSE_TIME`.
     static std::vector<std::int32_t> GetDefaultData() { return {DEFAULT_FUSE_TIME}; }
 
@@ -54,6 +56,7 @@ class PrimedTNT : public Entity {
     void Flash();
 
   private:
+    ExplosionController* _explosionController = nullptr;  // reserved when the fuse was lit
     std::uint8_t _ticksCounter = 0;
     std::shared_ptr<std::string> _ownerId;
 };

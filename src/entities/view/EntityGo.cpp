@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
@@ -13,6 +14,9 @@
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/peaceful/Sheep.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityPrefab.h"
 #include "meshing/chunklets/GroundShadow.h"
 #include "players/view/PlayerGo.h"
@@ -51,16 +55,21 @@ std::string ObjectName(EntityId id) {
 EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const EntityPrefab& assets,
                          EntityId id, engine::SceneObject* parent) {
     auto& object = stage.CreateObject(ObjectName(id), parent);
-    auto body = engine::Material::Create(engine::Shader::Find("Item"), assets.texture);
-    body->SetCull(engine::CullMode::Back);
-    auto wool = body->Clone();
-    auto& view = object.AddComponent<EntityGo>(id, body, wool);
+    auto source = engine::Material::Create(engine::Shader::Find("Item"), assets.texture);
+    source->SetCull(engine::CullMode::Back);
+    // The view's own copy colours the whole model; the wool has one of its own.
+    auto body = source->Clone();
+    auto wool = source->Clone();
+    auto& view = id == EntityId::Sheep ? object.AddComponent<EntityGoSheep>(id, body, wool)
+                                       : object.AddComponent<EntityGo>(id, body, wool);
+    view._sourceMat = std::move(source);
     // The model stands on the cell's floor, half a block below the base point.
     auto& model = stage.CreateObject("Model", &object);
     model.GetTransform().SetLocalPosition({0, -0.5f, 0});
     view._entityObject = &model;
     if (assets.model) {
         assets.model->Build(stage, model, scene, body);
+        view.CollectRenderers(model);
         view.InitWoolMeshRenderer();
     }
     if (assets.controller) model.AddComponent<engine::Animator>(assets.controller);
@@ -156,6 +165,8 @@ void EntityGo::OnGetFromPool() {
 }
 
 void EntityGo::OnPutToPool() {
+    // The body may be freed while its view lies in the pool.
+    _entity = nullptr;
     auto& active = EntityGOUpdater::ActiveItems();
     active.erase(std::remove(active.begin(), active.end(), this), active.end());
     // Out of the world until it is taken again.
@@ -343,6 +354,77 @@ void EntityGo::SetWings(bool beating) {
 void EntityGo::TriggerAttack() {
     if (auto* model = _entityObject) {
         if (auto* animator = model->GetComponent<engine::Animator>()) animator->SetTrigger("Attack");
+    }
+}
+
+void EntityGo::CollectRenderers(const engine::SceneObject& object) {
+    if (auto* renderer = object.GetComponent<engine::MeshRenderer>()) EntityRenderes.push_back(renderer);
+    for (const engine::Transform* child : object.GetTransform().Children()) CollectRenderers(child->Owner());
+}
+
+void EntityGo::SetEntity(vm::Entity* entity) {
+    _entity = entity;
+    if (entity == nullptr) return;
+    const glm::vec3 box = entity->BoxSize();
+    BindShadow(entity->Id(), box.x, box.z);
+}
+
+void EntityGo::OnStart() {
+    GetTransform().SetPosition(_proxyPosition);
+}
+
+engine::AudioSource* EntityGo::Sound() {
+    if (!_soundLooked) {
+        _soundLooked = true;
+        _sound = Object().GetComponentInChildren<engine::AudioSource>(true);
+    }
+    return _sound;
+}
+
+void EntityGo::PlaySound() {
+    engine::AudioSource* source = Sound();
+    if (source != nullptr && !source->IsPlaying()) source->Play();
+}
+
+void EntityGo::ToggleSpawn() {
+    if (_entity == nullptr) return;
+    SpawnManagerBase& manager = _entity->Manager();
+    manager.DisableSpawn = !manager.DisableSpawn;
+    engine::LogInfo("[EntityGo] - Disable Spawn Toggled: {}", manager.DisableSpawn ? "True" : "False");
+}
+
+void EntityGo::KillAllButThis() {
+    if (_entity == nullptr) return;
+    SpawnManagerBase& manager = _entity->Manager();
+    std::vector<vm::Entity*> others;
+    for (const auto& body : manager.Entities())
+        if (body.get() != _entity) others.push_back(body.get());
+    for (vm::Entity* body : others) manager.DisposeEntity(*body, true);
+}
+
+void EntityGo::ShowHealth() {
+    if (const auto* creature = dynamic_cast<const LivingCreature*>(_entity))
+        engine::LogInfo("[EntityGo] - ShowHealth: {}", creature->CurHealth());
+}
+
+void EntityGo::SetPositionFromGO() {
+    if (_entity == nullptr) return;
+    vm::Entity::Internal::SetNreasetPosition(*_entity, Utils::ToV3i(GetTransform().Position()));
+    _entity->AllignToNearestPosition();
+}
+
+void EntityGoSheep::HideWool() {
+    if (auto* sheep = dynamic_cast<Sheep*>(Entity())) sheep->SetWool(false);
+}
+
+void EntityGoSheep::ShowWool() {
+    if (auto* sheep = dynamic_cast<Sheep*>(Entity())) sheep->SetWool(true);
+}
+
+void EntityGoSheep::PlaySound() {
+    if (engine::AudioSource* source = Sound()) {
+        source->Stop();
+        source->Play();
     }
 }
 

@@ -17,6 +17,7 @@
 
 namespace engine {
 class Animator;
+class AudioSource;
 class Material;
 class MeshRenderer;
 class RenderScene;
@@ -25,6 +26,7 @@ class SceneObject;
 
 namespace vm {
 
+class Entity;
 struct EntityPrefab;
 class World;
 
@@ -35,7 +37,7 @@ class World;
 /// Made on the object "Entity <Kind>" and pooled by kind (the game's creature view pools): a body
 /// takes one when it starts a life and hands it back when it is disposed. A view out of its pool is
 /// stepped each frame by `EntityGOUpdater`. Main thread only.
-class EntityGo final : public engine::Component {
+class EntityGo : public engine::Component {
   public:
     /// Makes a view of a kind from its template under a new scene object below `parent` (none: a root).
     static EntityGo* Make(engine::Stage& stage, engine::RenderScene& scene, const EntityPrefab& prefab,
@@ -43,6 +45,10 @@ class EntityGo final : public engine::Component {
     EntityGo(EntityId id, std::shared_ptr<engine::Material> body, std::shared_ptr<engine::Material> wool);
 
     EntityId Id() const { return _id; }
+    /// The body the view shows, or none.
+    vm::Entity* Entity() const { return _entity; }
+    /// Binds the body and sets up its shadow by its kind and box.
+    void SetEntity(vm::Entity* entity);
     /// The position the view eases to; one more than 10 units from where the view stands, or the first
     /// of a life, places it there at once (with the target turn).
     void SetTrPosition(const glm::vec3& position);
@@ -98,6 +104,22 @@ class EntityGo final : public engine::Component {
     void SetFuse(float progress) { _fuse = progress; }
     std::uint8_t Tint() const { return _tint; }
 
+    /// The audio source among the view's children, looked up on first use; none when the model has none.
+    engine::AudioSource* Sound();
+    /// Plays the audio source's own clip unless it is playing already. A hook for the model's own
+    /// animation events; the game itself plays a body's sounds through `Entity::PlaySound`.
+    void PlaySound();
+
+    // Developer switches, reached from a debugger or the developer panel; the game calls none of them.
+    /// Flips the registry's switch of natural spawning.
+    void ToggleSpawn();
+    /// Disposes of every registered body but this view's.
+    void KillAllButThis();
+    /// Logs the health of the view's creature.
+    void ShowHealth();
+    /// Puts the body at the cell where its view stands.
+    void SetPositionFromGO();
+
     /// Out of the pool: shown again, as a fresh view of its kind, and stepped each frame.
     void OnGetFromPool();
     /// Into the pool: hidden, and no longer stepped.
@@ -112,11 +134,15 @@ class EntityGo final : public engine::Component {
 
   protected:
     void OnDestroy() override;
+    /// The first frame: the view stands at its target.
+    void OnStart() override;
 
   private:
     /// The light sampling of `SetLight`.
     void ReadLight();
     void ApplyTint();
+    /// Gathers the renderers of the model's tree into `EntityRenderes`.
+    void CollectRenderers(const engine::SceneObject& object);
     /// Finds the sheep's wool parts of the model and paints them with the wool's own material.
     void InitWoolMeshRenderer();
     /// The shadow shows while the body is drawn, casts one and is out of any liquid; true when shown.
@@ -132,8 +158,14 @@ class EntityGo final : public engine::Component {
     engine::SceneObject* _shadow = nullptr;  // a child of the view, made with it
     bool _castsShadow = false;               // this body's kind and the device draw one
     bool _inLiquid = false;
-    Shadow _shadowSize{0};                             // how big the shadow is drawn
-    std::shared_ptr<engine::Material> EntityMaterial;  // shared by every part of the body
+    Shadow _shadowSize{0};                         // how big the shadow is drawn
+    std::shared_ptr<engine::Material> _sourceMat;  // the template's material
+    std::shared_ptr<engine::Material>
+        EntityMaterial;  // the view's own copy, shared by every part of the body
+    std::vector<engine::MeshRenderer*> EntityRenderes;  // the renderers of the view's model
+    engine::AudioSource* _sound = nullptr;
+    bool _soundLooked = false;
+    vm::Entity* _entity = nullptr;
     std::shared_ptr<engine::Material> _wool;
     engine::SceneObject* _entityObject = nullptr;          // the model, a child of the view
     std::vector<engine::MeshRenderer*> _woolMeshRenderer;  // the model's wool parts, a sheep's only
@@ -148,6 +180,22 @@ class EntityGo final : public engine::Component {
     float _scale = 1;
     float _fuse = 0;
 };
+
+/// The view of a sheep. Its hooks are for events of the model's own animation clips, which set the
+/// wool on or off and sound the view's source; the game itself calls none of them.
+class EntityGoSheep final : public EntityGo {
+  public:
+    using EntityGo::EntityGo;
+    /// Shears the view's sheep (its wool goes, as shearing takes it).
+    void HideWool();
+    /// Gives the view's sheep its wool back.
+    void ShowWool();
+    /// Plays the view's audio source from its start, whether or not it is playing.
+    void PlaySound();
+};
+
+/// The two wool states of a sheep's animation.
+enum class AnimantionTypeSheep : std::int32_t { WoolOn = 0, WoolOff = 1 };
 
 /// Calls `UpdateCore` on every view out of its pool, once per frame, in the order they were taken.
 /// One in the world scene, on the creature views' container.

@@ -210,6 +210,12 @@ void EntityNetworkBehaviour::OnLoaded(vm::Entity* entity) {
         entity->Manager().DisposeEntity(*entity, true);
         return;
     }
+    if (!IsServer()) {
+        // A body another object already shows, or one already back in its pool, is not taken: the next
+        // frame asks for one again.
+        if (entity->IsUsing() || entity->IsCached()) return;
+        entity->SetIsUsing(true);
+    }
     Link(*entity);
     if (IsServer()) OnInited();
 }
