@@ -678,6 +678,64 @@ TEST_F(SceneLifecycle, ACreatureOfTheHostIsShownOnlyOfAKindAWorldMayHold) {
     EXPECT_EQ(tried.load(), 0);
 }
 
+// On a slowed device the host's word that a creature fell, its release and the next creature in the
+// same object may all come between two frames: the puppet shown falls (when it died) and goes before the
+// next creature is shown, as its own kind.
+TEST_F(SceneLifecycle, ACreatureLetGoAndReplacedWithinOneFrameOfADeviceGoesBeforeTheNextIsShown) {
+    assets = engine::ExecutableDirectory() / "assets";
+    OrvikRoot::Create(engine.GetStage());
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    PlayerClient* player = engine.GetStage().FindByType<PlayerClient>();
+    ASSERT_NE(player, nullptr);
+    World& world = *ServiceLocator::Instance()->World();
+    SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager();
+    ASSERT_NE(creatures, nullptr);
+    creatures->DisableSpawn = true;
+    ASSERT_TRUE(FramesUntil(
+        [&] { return world.WorldBuilded() && player->IsSpawned() && creatures->TemplatesLoaded(); }));
+    const Vector3i at = player->CurrentPosWorld() + Vector3i(0, 0, 3);
+    auto& creature = engine.GetStage().CreateObject("Creature").AddComponent<EntityNetworkBehaviour>();
+    const struct {
+        const char* what;
+        bool dead;
+        EntityId before, next;
+    } rows[] = {{"felled", true, EntityId::Pig, EntityId::Cow},
+                {"let go alive", false, EntityId::Cow, EntityId::Sheep}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        creature.SetAnimationType(AnimantionType::Idle);
+        creature.SetEntityId(row.before);
+        creature.SetPosition(at);
+        creature.SetInited(true);
+        ASSERT_TRUE(FramesUntil(
+            [&] { return creature.Entity() != nullptr && creature.Entity()->Id() == row.before; }));
+        const Entity* shown = creature.Entity();
+        // Between two frames, in the order the host sent them.
+        if (row.dead) creature.SetAnimationType(AnimantionType::Dead);
+        creature.SetEntityId(EntityId::NotSet);
+        creature.SetPosition(EntityNetworkBehaviour::kReleasedPosition);
+        creature.SetInited(false);
+        creature.SetAnimationType(AnimantionType::Idle);
+        creature.SetEntityId(row.next);
+        creature.SetPosition(at + Vector3i(2, 0, 0));
+        creature.SetInited(true);
+        Frames(1);
+        if (row.dead) {
+            ASSERT_EQ(creature.Entity(), shown) << "the body of the one that went is still shown, falling";
+            EXPECT_EQ(shown->AnimationType(), AnimantionType::Dead);
+        } else {
+            EXPECT_EQ(creature.Entity(), nullptr) << "the body of the one that went goes at once";
+        }
+        ASSERT_TRUE(FramesUntil([&] {
+            return creature.Entity() != nullptr && creature.Entity()->Id() == row.next;
+        })) << "the next creature is shown as its own kind";
+        const auto bodies = std::count_if(creatures->Entities().begin(), creatures->Entities().end(),
+                                          [](const auto& body) { return !body->IsCached(); });
+        EXPECT_EQ(bodies, 1) << "only the next creature's body is shown";
+    }
+}
+
 TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {
     for (int framesPerSecond : {30, 60}) {
         engine.GetStage().LoadSceneNow("menu");  // the menu caps the game at 30 frames a second

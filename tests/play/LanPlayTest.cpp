@@ -339,9 +339,21 @@ TEST(LanPlayTest, AJoinedPlayerHoldsTheHostsColumnsAroundItAndKeepsNoneOnItsOwnD
             }
             return false;
         };
+        // Its saves come every ten seconds of its own time, which a busy machine stretches: after two more,
+        // its file holds every change it sent before.
+        const auto saves = [&] {
+            const std::string said = host.Output();
+            std::size_t count = 0;
+            for (std::size_t at = said.find("columns written"); at != std::string::npos;
+                 at = said.find("columns written", at + 1))
+                ++count;
+            return count;
+        };
+        const std::size_t savedBefore = saves();
         WaitInRealTime(
-            driver, [&] { return !differs(); }, std::chrono::seconds(60));
-        EXPECT_EQ(difference, "");
+            driver, [&] { return !differs() || saves() >= savedBefore + 2; }, std::chrono::seconds(300));
+        if (!difference.empty()) differs();
+        EXPECT_EQ(difference, "") << saves() - savedBefore << " saves of the host since the columns came";
         EXPECT_TRUE(ChunkFiles(driver.DataFolder()).empty());
         EXPECT_GE(ChunkFiles(worldFolder).size(), 25u);
 

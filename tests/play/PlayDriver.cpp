@@ -20,7 +20,6 @@
 #include "players/PlayerClient.h"
 #include "players/model/Backpack.h"
 #include "players/model/Hotbar.h"
-#include "support/WaitFor.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/InventoryWindow.h"
@@ -96,15 +95,17 @@ bool PlayDriver::StepUntil(const std::function<bool()>& condition, int maxFrames
 }
 
 bool PlayDriver::WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
+    const double gameFrom = Stage().Time().time;
+    const auto wallFrom = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(limit).count();
     // Each look runs a frame: no pause between them.
-    return vm::test::WaitFor(
-               [&] {
-                   if (condition()) return true;
-                   Step();
-                   return false;
-               },
-               limit, std::chrono::microseconds(0)) ||
-           condition();
+    while (!condition()) {
+        const bool gameHad = Stage().Time().time - gameFrom >= seconds;
+        const bool wallHad = std::chrono::steady_clock::now() - wallFrom >= limit;
+        if (!_running || (gameHad && wallHad)) return condition();
+        Step();
+    }
+    return true;
 }
 
 std::optional<glm::vec2> PlayDriver::WidgetCenter(std::string_view name) const {

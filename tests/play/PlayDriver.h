@@ -65,8 +65,10 @@ class PlayDriver {
     glm::ivec2 Size() const { return _size; }
     /// Steps until the condition holds; false if it still does not after `maxFrames`.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 300);
-    /// Steps until a condition that waits on worker threads holds; false if it still does not after `limit`
-    /// of wall time. The workers go at the machine's pace, while frames of the manual clock cost little.
+    /// Steps until a condition holds; false if it still does not once both the game and the machine have
+    /// had `limit`: the game's own time (each frame is one fixed step of its manual clock) for what the
+    /// game does by its clock, and wall time for what its workers and other processes do at the
+    /// machine's pace. A slowed game's frames come slower, and it gets as many of them as a quick one.
     bool WaitUntil(const std::function<bool()>& condition,
                    std::chrono::seconds limit = std::chrono::seconds(120));
 

@@ -504,7 +504,12 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         s.TapView(*ViewOf(furnaceWindow.Grid(), ItemId::Wooden_Planks));
         auto furnace = Tiles()->GetFurnace(camp.furnace);
         ASSERT_TRUE(furnace);
-        ASSERT_TRUE(d.WaitUntil([&] { return furnace->Product() != nullptr; }));
+        ASSERT_TRUE(d.WaitUntil([&] { return furnace->Product() != nullptr; }))
+            << "nothing cooked; fuel " << (furnace->Fuel() ? static_cast<int>(furnace->Fuel()->ItemId()) : -1)
+            << ", ingredient "
+            << (furnace->Ingredient() ? static_cast<int>(furnace->Ingredient()->ItemId()) : -1)
+            << ", burning " << furnace->IsBurning() << " (" << furnace->BurningTick() << "), cooking "
+            << furnace->CookingTick();
         d.Screenshot("survival-furnace");
         s.TapView(*furnaceWindow.Slots().Result());
         EXPECT_EQ(d.Held(ItemId::Coal), coal + 1);

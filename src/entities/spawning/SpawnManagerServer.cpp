@@ -189,8 +189,9 @@ void SpawnManagerServer::ServerSpawn(const EntityData& record) {
         EntityNetworkBehaviour* behaviour = nullptr;
         for (engine::ObjectId id : _networkEntities) {
             EntityNetworkBehaviour* candidate = Resolve(id);
-            // Reused only once its release has been entered.
-            if (candidate == nullptr || !candidate->IsReleased() || !_disabledEntities.contains(id)) continue;
+            // Reused only once its release has been entered and sent.
+            if (candidate == nullptr || !candidate->ReleaseSent() || !_disabledEntities.contains(id))
+                continue;
             _disabledEntities.erase(id);
             candidate->Object().SetActive(true);
             behaviour = candidate;

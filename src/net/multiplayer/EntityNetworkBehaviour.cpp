@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace vm {
 
@@ -72,6 +73,15 @@ std::int32_t& EntityNetworkBehaviour::AdditionalDataField(int index) {
     return index == 0 ? _additionalData0 : index == 1 ? _additionalData1 : _additionalData2;
 }
 
+void EntityNetworkBehaviour::SetEntityId(vm::EntityId id) {
+    // A device applies the host's values in the order they were sent, the animation before the kind.
+    if (id == vm::EntityId::NotSet && _entityId != vm::EntityId::NotSet && !IsServer()) {
+        _releaseHeard = true;
+        _releasedDead = _animationType == AnimantionType::Dead;
+    }
+    _entityId = id;
+}
+
 void EntityNetworkBehaviour::SetAdditionalData(int index, std::int32_t value) {
     AdditionalDataField(index) = value;
     if (value == -1 || _entity == nullptr || IsServer()) return;
@@ -91,6 +101,8 @@ void EntityNetworkBehaviour::InitServerEntity(const EntityData& record) {
     _position = record.Pos();
     _trPosition = {static_cast<float>(record.Pos().x), static_cast<float>(record.Pos().y),
                    static_cast<float>(record.Pos().z)};
+    // A reused object does not carry its last creature's fall over to the next one.
+    _animationType = AnimantionType::Idle;
     _inited = false;
 }
 
@@ -104,6 +116,7 @@ void EntityNetworkBehaviour::DisposeNetworkEntity() {
     ClearEntity();
     _additionalData0 = _additionalData1 = _additionalData2 = -1;
     _released = true;
+    _releasedAtCollection = Collections();
     Disabled.Raise(*this);
 }
 
@@ -249,11 +262,22 @@ void EntityNetworkBehaviour::OnFrame() {
         _registered = true;
     }
     const bool host = IsServer();
+    const bool releaseHeard = std::exchange(_releaseHeard, false);
     if (_entity == nullptr) {
         if (_loading || _entityId == vm::EntityId::NotSet) return;
         // A kind no world may hold is never shown.
         if (!EntityKinds::IsAllowed(_entityId)) return;
         if (LoadedChunk(*world, _position) != nullptr) StartLoading(!host);
+        return;
+    }
+    if (!host && releaseHeard && _lyingUntil < 0 && _entityId != vm::EntityId::NotSet) {
+        // The host let the creature go and gave the object the next one within one frame here: the
+        // puppet belongs to the one that went. A fall not yet shown is shown before it goes.
+        if (_releasedDead && !_shownDead) {
+            FallNow();
+            return;
+        }
+        DisposeLinked();
         return;
     }
     if (_lyingUntil >= 0 && _entityId != vm::EntityId::NotSet) {
@@ -302,10 +326,14 @@ bool EntityNetworkBehaviour::LiesDeadFirst() {
     // Its fall was shown, on the host's word, in an earlier frame; or the host let it go alive (gone
     // from its columns).
     if (_animationType != AnimantionType::Dead || _shownDead) return false;
+    FallNow();
+    return true;
+}
+
+void EntityNetworkBehaviour::FallNow() {
     _entity->SetAnimationType(AnimantionType::Dead);
     _entity->PlayAnimation(AnimantionType::Dead);
-    _lyingUntil = now + SpawnManagerBase::DeathTicks * kTickSeconds;
-    return true;
+    _lyingUntil = _entity->Manager().EngineTime() + SpawnManagerBase::DeathTicks * kTickSeconds;
 }
 
 void EntityNetworkBehaviour::OnDestroy() {

@@ -42,7 +42,7 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     AnimantionType AnimationType() const { return _animationType; }
     void SetAnimationType(AnimantionType type) { _animationType = type; }
     vm::EntityId EntityId() const { return _entityId; }
-    void SetEntityId(vm::EntityId id) { _entityId = id; }
+    void SetEntityId(vm::EntityId id);
     bool Inited() const { return _inited; }
     void SetInited(bool inited) { _inited = inited; }
     Vector3i Position() const { return _position; }
@@ -63,6 +63,9 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     void DisposeNetworkEntity();
     /// Released and waiting in the host's pool.
     bool IsReleased() const { return _released; }
+    /// Released, and its cleared values have gone out to every device since: only then may it carry
+    /// the next creature, or a device would never hear that the one before went.
+    bool ReleaseSent() const { return _released && Collections() > _releasedAtCollection; }
     void SetReleased(bool released) { _released = released; }
     engine::Event<EntityNetworkBehaviour&> Disabled;
 
@@ -94,6 +97,8 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     /// moment the body lies dead there) falls now and lies dead as long as the host's did; true while
     /// it lies.
     bool LiesDeadFirst();
+    /// The puppet falls now and lies dead as long as the host's body did.
+    void FallNow();
     /// A device's puppet takes the host's cell, place, yaw and animation.
     void ShowHostValues(IEntity& entity) const;
 
@@ -114,6 +119,11 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     bool _released = false;
     bool _shownDead = false;  // a device's puppet has been shown dead in a frame, on the host's word
     double _lyingUntil = -1;  // the engine time a puppet shown dead after its release goes; -1 for none
+    std::uint64_t _releasedAtCollection = 0;  // the host's collections of the values at its release
+    // A device heard the host let the creature go since its last frame (the next creature's values may
+    // have followed in the same frame), and whether it was dead then.
+    bool _releaseHeard = false;
+    bool _releasedDead = false;
     engine::Connection _hited;
     engine::Connection _deathDisposed;
     engine::Connection _disposed;

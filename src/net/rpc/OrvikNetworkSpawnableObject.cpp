@@ -146,6 +146,7 @@ bool OrvikNetworkSpawnableObject::GetDirtyData(std::vector<Bytes>& data, int& co
     DescribeSyncVars();
     const std::uint32_t mask = _updateAllProperties ? ForceAllMask() : GetDirtyMask();
     _updateAllProperties = false;
+    ++_collections;
     if (mask == 0) {
         _skip.store(0);
         return false;

@@ -113,6 +113,9 @@ class OrvikNetworkSpawnableObject : public engine::Component {
     /// object is already under way. The stored copies take the new values, so a change is reported
     /// once. Throws std::invalid_argument, nesting the cause, when a value cannot be encoded.
     bool GetDirtyData(std::vector<Bytes>& data, int& count);
+    /// How many collections have read the variables so far: a change made before a count was taken has
+    /// gone out once the count has grown.
+    std::uint64_t Collections() const { return _collections; }
     /// Applies a received record. A block that does not decode, is missing or has the wrong type
     /// stops the record there (what was assigned stays) and is logged.
     void SetDirtyData(std::span<const Bytes> data);
@@ -136,6 +139,7 @@ class OrvikNetworkSpawnableObject : public engine::Component {
     std::vector<NetArg> _values;                            // the last collected value of each
     std::uint32_t _forceAllMask = 0;
     std::atomic<std::int32_t> _skip{0};  // 1 while a collection runs
+    std::uint64_t _collections = 0;      // finished collections; the host's main thread
     bool _described = false;
     bool _updateAllProperties = true;
     bool _isServer = false;

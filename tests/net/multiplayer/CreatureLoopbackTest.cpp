@@ -44,6 +44,7 @@
 #include <map>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace vm {
 namespace CreatureLoopbackCases {
@@ -63,8 +64,9 @@ struct Shown {
     Vector3i cell{0, -1, 0};
     float yaw = 0;
     Vector3f place{0, -1, 0};
-    std::vector<AnimantionType> animations;  // every animation value received, in order
-    std::vector<EntityId> kinds;             // every kind value received, in order
+    std::vector<AnimantionType> animations;                   // every animation value received, in order
+    std::vector<EntityId> kinds;                              // every kind value received, in order
+    std::vector<std::pair<EntityId, AnimantionType>> states;  // kind and animation after each record
 };
 
 /// The replicated values a player heard for one network id, decoded by the variables' name order.
@@ -93,6 +95,7 @@ Shown ShownTo(const RawPlayer& raw, std::int32_t networkId) {
                 if (bit == 7) shown.yaw = *rpc::ArgAs<float>(value);
                 if (bit == 8) shown.place = *rpc::ArgAs<Vector3f>(value);
             }
+            shown.states.emplace_back(shown.kind, shown.animation);
         }
     }
     return shown;
@@ -250,6 +253,62 @@ TEST_F(CreatureLoopback, ACreatureOfTheHostReachesEveryPlayerAndItsDeathClearsIt
     Spawner().RetireReleased(now + std::chrono::milliseconds(30500));
     EXPECT_TRUE(Spawner().NetworkEntities().empty());
     ASSERT_TRUE(Run([&] { return b.Count(rpc::RpcCommands::RpcDestroyServerObject) > 0; }));
+}
+
+// A creature's object let go while it lies dead, and the next creature asked for before the host's next
+// round of values: every player hears the object empty before it carries the next one, and the next one
+// standing, not the fall of the one before.
+TEST_F(CreatureLoopback, AnObjectLetGoIsHeardEmptyBeforeItCarriesTheNextCreatureAndNotItsFall) {
+    const Vector3i at = Ground(8, 8);
+    EntityNetworkBehaviour* pig = Spawn(EntityId::Pig, at);
+    ASSERT_NE(pig, nullptr);
+    const std::int32_t id = pig->NetworkId();
+    Creature(pig)->ProduceImpact(1000, glm::vec3(0), nullptr, DamageType::Natural);
+    ASSERT_TRUE(Run([&] {
+        return ShownTo(a, id).animation == AnimantionType::Dead &&
+               ShownTo(b, id).animation == AnimantionType::Dead;
+    }));
+    ASSERT_FALSE(pig->IsReleased()) << "the body still lies dead on the host";
+    // Between two of the host's frames: the body goes, and the next creature is asked for.
+    Spawner().DisposeEntity(*pig->Entity(), true);
+    EntityData record;
+    record.SetId(EntityId::Cow);
+    record.SetPos(at);
+    Spawner().SpawnEntity(*GetWorld().GetChunk(at.x, at.z), record, MobType::None, false);
+    // The host's queued work of the release and of the next creature, before its next round of values.
+    ThreadProcessor& threads = ThreadProcessor::Instance();
+    for (int i = 0; i < 100 && threads.GetTaskCount(Priority::MainThread) > 0; ++i)
+        threads.RunMainThreadQueue(threads.CurrentTime());
+    ASSERT_EQ(threads.GetTaskCount(Priority::MainThread), 0u);
+    ASSERT_TRUE(Run([&] {
+        const auto bound = Bound();
+        return std::any_of(bound.begin(), bound.end(), [](EntityNetworkBehaviour* behaviour) {
+            return behaviour->EntityId() == EntityId::Cow;
+        });
+    }));
+    const std::int32_t cow = [] {
+        for (EntityNetworkBehaviour* behaviour : Bound())
+            if (behaviour->EntityId() == EntityId::Cow) return behaviour->NetworkId();
+        return 0;
+    }();
+    ASSERT_TRUE(Run([&] {
+        const Shown toA = ShownTo(a, cow), toB = ShownTo(b, cow);
+        return toA.kind == EntityId::Cow && toA.inited && toB.kind == EntityId::Cow && toB.inited;
+    }));
+    for (RawPlayer* raw : {&a, &b}) {
+        for (const std::int32_t object : {id, cow}) {
+            const Shown shown = ShownTo(*raw, object);
+            for (std::size_t i = 1; i < shown.kinds.size(); ++i)
+                EXPECT_TRUE(shown.kinds[i - 1] == shown.kinds[i] || shown.kinds[i - 1] == EntityId::NotSet ||
+                            shown.kinds[i] == EntityId::NotSet)
+                    << raw->own.UserId << " heard object " << object << " go from kind "
+                    << static_cast<int>(shown.kinds[i - 1]) << " to " << static_cast<int>(shown.kinds[i])
+                    << " with no release between";
+            for (const auto& [kind, animation] : shown.states)
+                EXPECT_FALSE(kind == EntityId::Cow && animation == AnimantionType::Dead)
+                    << raw->own.UserId << " heard the cow lying dead";
+        }
+    }
 }
 
 TEST_F(CreatureLoopback, APlayerWhoJoinsLaterHearsEveryCreatureWhole) {
