@@ -9,8 +9,8 @@ namespace vm {
 
 void SpawnManagerRemote::OnTick(std::int64_t /*tick*/) {
     if (!IsActive()) return;
-    // Puppets simulate nothing: the tick only shows or hides them. All changes to the registry happen on
-    // this thread, so the walk takes no lock.
+    // Puppets simulate nothing: the tick only shows or hides them.
+    std::lock_guard lock(RegistryLock());
     const auto& entities = Entities();
     for (std::size_t i = 0; i < entities.size(); ++i) entities[i]->CheckVisibility();
 }
