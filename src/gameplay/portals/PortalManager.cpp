@@ -155,7 +155,8 @@ PortalResult PortalManager::FindOrCreatePortal(const Vector3i& desired, Dimensio
     if (!found && _explosions != nullptr) {
         // Room around the new portal: the upper half of a blast that spares obsidian and portals. A
         // controller of its own, so that an explosion still waiting for its TNT keeps its cells.
-        _explosions->ActivateController().ExcavateSemisphere(
+        _explosionController = &_explosions->ActivateController();
+        _explosionController->ExcavateSemisphere(
             glm::vec3(static_cast<float>(world.x), static_cast<float>(world.y + 1),
                       static_cast<float>(world.z)),
             batch);

@@ -11,6 +11,7 @@
 namespace vm {
 
 class Chunk;
+class ExplosionController;
 class ExplosionManager;
 class World;
 
@@ -54,6 +55,9 @@ class PortalManager {
 
     World& _world;
     ExplosionManager* _explosions;
+    // The controller of the latest carve. Each carve takes a fresh one: a controller frees itself
+    // once its excavation is done and may then serve another explosion.
+    ExplosionController* _explosionController = nullptr;
     std::vector<PortalData>* _portals;
     std::vector<PortalData> _ownPortals;
     bool _multiplayer;

@@ -70,6 +70,8 @@ class Chest final : public Backpack, public ITileEntity, public std::enable_shar
 
     engine::Event<const ItemPtr&> OnUpdateItem;
     engine::Event<const ItemPtr&> OnShowDescription;
+    /// A whole-chest refresh (first slot, items); nothing raises it, the item events carry each change.
+    engine::Event<int, const std::vector<ItemPtr>&> OnItemsUpdated;
 
   private:
     void SwapItem(const ItemPtr& held, Backpack& source, Backpack& receiver, int count);
