@@ -31,7 +31,7 @@ PortalData PortalManager::AddPortal(const Vector3i& position, bool isDirectionX,
     return data;
 }
 
-void PortalManager::CreateNetherPortal(const Vector3i& p) {
+void PortalManager::CreateNetherPortal(const IPlayer* /*player*/, const Vector3i& p) {
     if (_multiplayer) {
         RemovePortal(p);
         return;

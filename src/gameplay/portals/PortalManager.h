@@ -12,6 +12,7 @@ namespace vm {
 
 class Chunk;
 class ExplosionController;
+class IPlayer;
 class ExplosionManager;
 class World;
 
@@ -25,7 +26,10 @@ class PortalManager {
     PortalManager(World& world, std::vector<PortalData>* portals, bool multiplayer,
                   ExplosionManager* explosions = nullptr);
 
-    void CreateNetherPortal(const Vector3i& blockWorldPos);
+    /// Lights the frame around `blockWorldPos`, a cell inside it. The lighting player, when there is
+    /// one, is not consulted.
+    void CreateNetherPortal(const IPlayer* player, const Vector3i& blockWorldPos);
+    void CreateNetherPortal(const Vector3i& blockWorldPos) { CreateNetherPortal(nullptr, blockWorldPos); }
     static bool PortalIsCreatedCondition(const BlockData& oldBlockData, const BlockData& newBlockData) {
         return oldBlockData.GetItemId() != ItemId::Fire && newBlockData.GetItemId() == ItemId::Fire;
     }

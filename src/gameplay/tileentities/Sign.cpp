@@ -78,18 +78,7 @@ Vector3i SignManager::BuildWallSign(const Vector3i& wp, Direction buildDirection
 }
 
 Vector3i SignManager::GetNormalizedDirection(Direction dir) {
-    switch (dir) {
-        case Direction::South:
-            return {0, 0, -1};
-        case Direction::East:
-            return {1, 0, 0};
-        case Direction::North:
-            return {0, 0, 1};
-        case Direction::West:
-            return {-1, 0, 0};
-        default:
-            return {0, 0, 0};
-    }
+    return dir == Direction::Up || dir == Direction::Down ? Vector3i::Zero : DirectionOffset(dir);
 }
 
 bool SignManager::RegisterEntity(const Vector3i& worldPos) {
