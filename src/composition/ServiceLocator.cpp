@@ -814,6 +814,7 @@ void ServiceLocatorInstance::OnWorldBuilt() {
         world->QueueOnMainThread(std::move(action));
     };
     context.building = [this] { return _buildManager.get(); };
+    context.drops = [this] { return _dropManager.get(); };
     // Fire and lava light TNT from the random-tick worker; the primed TNT is made on the main thread.
     context.igniteTnt = [this, world](const Vector3i& cell) {
         world->QueueOnMainThread([this, cell] {

@@ -146,6 +146,42 @@ TEST(EvolutionTest, SnowMeltsBesideTorchLightOnly) {
     EXPECT_EQ(w.At(9, kGround, 9).GetItemId(), ItemId::Snow) << "daylight alone melts nothing";
 }
 
+TEST(EvolutionTest, FreezingsKeptRulesFreezeShoreWaterAndKnowWhereSnowLies) {
+    EvolutionWorld w;
+    Freezing freezing(w.context);
+    // At the shore the water freezes and the lily pad on it goes; in open water nothing changes.
+    w.Put(4, kGround, 4, BlockDatas::WaterBlock);
+    w.Put(5, kGround, 4, Stone());
+    w.Put(4, kGround + 1, 4, BlockData(ItemId::Lily_Pad, 0));
+    w.Put(8, kGround, 8, BlockDatas::WaterBlock);
+    EXPECT_FALSE(freezing.Evolve(w.fixture.At(4, 4), {4, kGround, 4}));
+    Evolved open = freezing.FreezingWater(w.fixture.At(8, 8), {8, kGround, 8}, BlockDatas::WaterBlock);
+    EXPECT_FALSE(open);
+    Evolved shore = freezing.FreezingWater(w.fixture.At(4, 4), {4, kGround, 4}, BlockDatas::WaterBlock);
+    ASSERT_TRUE(shore);
+    w.fixture.world.UpdateBlockWithRender(shore, false);
+    EXPECT_EQ(w.At(4, kGround, 4).GetItemId(), ItemId::Ice);
+    EXPECT_EQ(w.At(4, kGround + 1, 4).GetItemId(), ItemId::Air);
+    EXPECT_EQ(w.At(8, kGround, 8).GetItemId(), ItemId::Flowing_Water);
+
+    struct Case {
+        BlockData current, above;
+        bool covered;
+    };
+    const Case cases[] = {
+        {Stone(), BlockDatas::AirBlock, true},
+        {Stone(), Stone(), false},
+        {BlockData(ItemId::Glass, 0), BlockDatas::AirBlock, false},
+        {BlockData(ItemId::Chest, 0), BlockDatas::AirBlock, false},
+        {BlockData(ItemId::Snow_Block, 0), BlockDatas::AirBlock, false},
+        {BlockData(ItemId::Oak_Fence, 0), BlockDatas::AirBlock, false},
+        {BlockDatas::AirBlock, BlockDatas::AirBlock, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Freezing::IsCoveredBySnow(c.current, c.above), c.covered)
+            << static_cast<int>(c.current.GetItemId());
+}
+
 TEST(EvolutionTest, MushroomsSpreadOnlyIntoDimFreeCellsAndNotWhenCrowded) {
     EvolutionWorld w;
     MushroomController mushrooms(w.fixture.world, nullptr, nullptr);

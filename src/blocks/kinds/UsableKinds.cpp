@@ -88,7 +88,7 @@ bool BlockObsidian::Ignite(const BlockUseContext& c, const Vector3i& pos, const 
     if (c.HeldId != ItemId::Flint_and_Steel) return false;
     // Obsidian takes no fire: the spark lights the ring around the cell in front, if there is one.
     WearFlint(c);
-    if (c.Portals != nullptr) c.Portals->CreateNetherPortal(pos + Rounded(normal));
+    if (c.Portals != nullptr) c.Portals->CreateNetherPortal(&c.Player, pos + Rounded(normal));
     return true;
 }
 

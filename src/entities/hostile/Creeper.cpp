@@ -8,6 +8,7 @@
 #include "entities/view/EntityGo.h"
 #include "gameplay/building/BuildManager.h"
 #include "players/IPlayer.h"
+#include "simulation/explosions/ExplosionManager.h"
 
 #include <glm/geometric.hpp>
 
@@ -33,7 +34,7 @@ void Creeper::Attack(ILivingCreature& target) {
 }
 
 void Creeper::SetFuseCounter(int value) {
-    Entity::AdditionalData()[0] = std::clamp(value, 0, DEFAULT_FUSE_TIME);
+    Entity::AdditionalData()[0] = std::clamp(value, 0, static_cast<int>(ExplosionManager::CreeperFuse));
     RaiseAdditionalDataChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "core/types/BlockTypes.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
+#include "simulation/explosions/ExplosionManager.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ void PrimedTNT::OnTick(std::int64_t tick) {
     if (IsCached()) return;
     Flash();
     auto& fuse = AdditionalData()[0];
-    fuse = std::clamp((fuse & 0xFF) - 1, 0, MaxFuse);
+    fuse = std::clamp((fuse & 0xFF) - 1, 0, static_cast<int>(ExplosionManager::TNTFuse));
     RaiseAdditionalDataChanged();
     if (fuse != 0) return;
     LockMeshRenderers = false;

@@ -17,8 +17,6 @@ class PrimedTNT : public Entity {
     static constexpr float EXPLOSION_POWER = 4;
     /// The fuse of a record that carries none: such a TNT goes off at its first tick.
     static constexpr std::uint8_t DEFAULT_FUSE_TIME = 0;
-    /// The highest fuse a primed TNT keeps.
-    static constexpr int MaxFuse = 80;
     /// The body fills its own cell only, with its head in it.
     static constexpr Vector3i OCCUPIED_BLOCKS[] = {Vector3i(0, 0, 0)};
     static inline const glm::vec3 HEAD_POSITION{0, 0, 0};

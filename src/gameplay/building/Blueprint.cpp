@@ -748,7 +748,7 @@ Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* t
         if (auto chest = tiles->GetChestManager().GetChest(w)) {
             // A pairing that fails leaves a single chest; the rest of the blueprint is built all the same.
             try {
-                tiles->GetChestManager().CheckNeighborChest(chest, w, false);
+                tiles->GetChestManager().CheckNeighborChest(chest, w, false, false);
             } catch (const std::exception& e) {
                 engine::LogError("[Blueprint] - Build Chest: Neightbor Test Fail: {} ({})", w.ToString(),
                                  e.what());

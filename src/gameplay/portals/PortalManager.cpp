@@ -31,7 +31,7 @@ PortalData PortalManager::AddPortal(const Vector3i& position, bool isDirectionX,
     return data;
 }
 
-void PortalManager::CreateNetherPortal(const Vector3i& p) {
+void PortalManager::CreateNetherPortal(const IPlayer* /*player*/, const Vector3i& p) {
     if (_multiplayer) {
         RemovePortal(p);
         return;
@@ -155,7 +155,8 @@ PortalResult PortalManager::FindOrCreatePortal(const Vector3i& desired, Dimensio
     if (!found && _explosions != nullptr) {
         // Room around the new portal: the upper half of a blast that spares obsidian and portals. A
         // controller of its own, so that an explosion still waiting for its TNT keeps its cells.
-        _explosions->ActivateController().ExcavateSemisphere(
+        _explosionController = &_explosions->ActivateController();
+        _explosionController->ExcavateSemisphere(
             glm::vec3(static_cast<float>(world.x), static_cast<float>(world.y + 1),
                       static_cast<float>(world.z)),
             batch);

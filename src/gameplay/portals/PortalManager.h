@@ -11,6 +11,8 @@
 namespace vm {
 
 class Chunk;
+class ExplosionController;
+class IPlayer;
 class ExplosionManager;
 class World;
 
@@ -24,7 +26,10 @@ class PortalManager {
     PortalManager(World& world, std::vector<PortalData>* portals, bool multiplayer,
                   ExplosionManager* explosions = nullptr);
 
-    void CreateNetherPortal(const Vector3i& blockWorldPos);
+    /// Lights the frame around `blockWorldPos`, a cell inside it. The lighting player, when there is
+    /// one, is not consulted.
+    void CreateNetherPortal(const IPlayer* player, const Vector3i& blockWorldPos);
+    void CreateNetherPortal(const Vector3i& blockWorldPos) { CreateNetherPortal(nullptr, blockWorldPos); }
     static bool PortalIsCreatedCondition(const BlockData& oldBlockData, const BlockData& newBlockData) {
         return oldBlockData.GetItemId() != ItemId::Fire && newBlockData.GetItemId() == ItemId::Fire;
     }
@@ -54,6 +59,9 @@ class PortalManager {
 
     World& _world;
     ExplosionManager* _explosions;
+    // The controller of the latest carve. Each carve takes a fresh one: a controller frees itself
+    // once its excavation is done and may then serve another explosion.
+    ExplosionController* _explosionController = nullptr;
     std::vector<PortalData>* _portals;
     std::vector<PortalData> _ownPortals;
     bool _multiplayer;

@@ -201,6 +201,11 @@ BedManager::BedManager(World* world, StageEvents* stage)
     _finished = _sleepManager.OnSleepFinish.Subscribe([this](bool success) { OnSleepFinished(success); });
 }
 
+bool BedManager::IsEmptyOrBed(const BlockData& block, bool foot) {
+    if (!IsCollider(block)) return true;
+    return block.GetItemId() == ItemId::Bed && block.DecorId() == (foot ? 0 : 1);
+}
+
 bool BedManager::CanBuild(const BlockData& foot, const BlockData& head) {
     for (const BlockData& cell : {foot, head}) {
         if (IsCollider(cell)) return false;

@@ -112,6 +112,12 @@ class SleepManager {
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // the routine checks it
 };
 
+/// An empty base of the sleep rules; nothing derives from it.
+class SleepManagerBase {
+  public:
+    SleepManagerBase() = default;
+};
+
 /// Places, finds and removes beds, and decides whether a player may lie down. Either cell finds its
 /// bed. Main thread, except registration from save (the loading worker).
 class BedManager final : public BaseTileEntityManager {
@@ -124,6 +130,8 @@ class BedManager final : public BaseTileEntityManager {
 
     bool BuildBed(const Vector3i& worldPos, Direction faceDirection);
     static bool CanBuild(const BlockData& foot, const BlockData& head);
+    /// The cell is open, or is the `foot` (or head) half of a bed; nothing calls it.
+    static bool IsEmptyOrBed(const BlockData& block, bool foot);
     /// Moves the other reference to the other half of the bed cell `block`.
     static void CorrectPosition(const BlockData& block, Vector3i& worldPosHead, Vector3i& worldPosFoot);
 

@@ -318,7 +318,7 @@ bool ChestManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vec
                          entity ? typeid(*entity).name() : "null");
         return false;
     }
-    if (registered) CheckNeighborChest(chest, worldPos, false);
+    if (registered) CheckNeighborChest(chest, worldPos, false, true);
     return registered;
 }
 
@@ -327,7 +327,7 @@ bool ChestManager::RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) {
     auto chest = std::make_shared<Chest>(worldPos, face, LocalPlayer());
     if (!BaseTileEntityManager::RegisterEntity(chest, worldPos)) return false;
     // A half loaded after its neighbour pairs with it; the cells already say so.
-    CheckNeighborChest(chest, worldPos, true);
+    CheckNeighborChest(chest, worldPos, true, false);
     return true;
 }
 
@@ -336,7 +336,7 @@ std::shared_ptr<Chest> ChestManager::GetChest(const Vector3i& worldPos) const {
 }
 
 bool ChestManager::CheckNeighborChest(const std::shared_ptr<Chest>& chest, const Vector3i& worldPos,
-                                      bool fromSave) {
+                                      bool fromSave, bool lockNeighbour) {
     if (!chest || _world == nullptr) return false;
     if (!fromSave && _world->GetBlock(chest->WorldPos()).IsBlueprint()) return false;
     const Direction face = chest->FaceDirection();
@@ -351,8 +351,16 @@ bool ChestManager::CheckNeighborChest(const std::shared_ptr<Chest>& chest, const
         break;
     }
     if (!neighbor) return false;
+    if (IsHost() && lockNeighbour && neighbor->InteractPlayer() != nullptr) {
+        // Someone has the neighbour open: the new chest waits for that player, and pairs when the open
+        // chest is closed, so the open window's slots keep their numbers meanwhile.
+        chest->Lock(neighbor->InteractPlayer());
+        return false;
+    }
     neighbor->MakeDuple(chest);
     chest->MakeDuple(neighbor);
+    // A joined device pairs its copies only; the host's cells come with its world changes.
+    if (IsJoinedDevice()) return false;
     if (fromSave) return true;
     const BlockData chestCell(ItemId::Chest, chest->IsPrimary() ? kPrimary : kSecondary, face);
     const BlockData neighborCell(ItemId::Chest, neighbor->IsPrimary() ? kPrimary : kSecondary, face);
@@ -417,7 +425,7 @@ void ChestManager::OnUnloaded(const std::shared_ptr<ITileEntity>& entity) {
     chest->Retire();
     if (!other || other->DupleNeighbor() != chest) return;
     other->MakeSingle();
-    if (GetChest(other->WorldPos()) == other) CheckNeighborChest(other, other->WorldPos(), true);
+    if (GetChest(other->WorldPos()) == other) CheckNeighborChest(other, other->WorldPos(), true, false);
 }
 
 }  // namespace vm

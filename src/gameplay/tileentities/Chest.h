@@ -70,6 +70,8 @@ class Chest final : public Backpack, public ITileEntity, public std::enable_shar
 
     engine::Event<const ItemPtr&> OnUpdateItem;
     engine::Event<const ItemPtr&> OnShowDescription;
+    /// A whole-chest refresh (first slot, items); nothing raises it, the item events carry each change.
+    engine::Event<int, const std::vector<ItemPtr>&> OnItemsUpdated;
 
   private:
     void SwapItem(const ItemPtr& held, Backpack& source, Backpack& receiver, int count);
@@ -92,9 +94,12 @@ class ChestManager final : public BaseTileEntityManager {
     bool RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) override;
     std::shared_ptr<ITileEntity> UnregisterEntity(const Vector3i& worldPos) override;
     std::shared_ptr<Chest> GetChest(const Vector3i& worldPos) const;
-    /// Pairs the chest with a single neighbour of the same facing; writes the pair's cells unless
-    /// `fromSave`, where they are already right.
-    bool CheckNeighborChest(const std::shared_ptr<Chest>& chest, const Vector3i& worldPos, bool fromSave);
+    /// Pairs `chest` with a single chest of the same facing beside it. On a host, with `lockNeighbour`, a
+    /// neighbour that a player has open keeps the new chest for that player instead, and the two pair
+    /// when it is closed. `fromSave` and a joined device write no cells. True when the host's or a lone
+    /// device's chests were paired.
+    bool CheckNeighborChest(const std::shared_ptr<Chest>& chest, const Vector3i& worldPos, bool fromSave,
+                            bool lockNeighbour);
     /// The loaded column holding a position; none while it is missing or being cached away.
     Chunk* GetChunk(const Vector3i& worldPos) const;
 

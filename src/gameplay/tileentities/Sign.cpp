@@ -3,7 +3,9 @@
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
 #include "core/services/NetworkRole.h"
+#include "engine/base/Log.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/tileentities/SignGO.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/NetworkTransport.h"
 #include "net/multiplayer/TileEntityMessages.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vm {
 
@@ -45,6 +48,37 @@ void Sign::Init(const std::string& text, ItemId id) {
 void SignManager::Init(engine::Event<Vector3i, const std::string&>& signTextIsReady) {
     _signTextIsReady = signTextIsReady.Subscribe(
         [this](Vector3i worldPos, const std::string& text) { OnSignTextIsReady(worldPos, text); });
+}
+
+void SignManager::Init(engine::Event<Vector3i, const std::string&>& signTextIsReady,
+                       engine::Event<float>& skyLightLevelChanged) {
+    Init(signTextIsReady);
+    _skyLight = skyLightLevelChanged.Subscribe([this](float level) { OnSkyLightLevelChanged(level); });
+}
+
+void SignManager::OnSkyLightLevelChanged(float level) {
+    for (const auto& entity : Entities()) {
+        auto sign = std::dynamic_pointer_cast<Sign>(entity);
+        if (sign && sign->Inited()) sign->UpdateSignLight(level);
+    }
+}
+
+void Sign::UpdateSignLight(float lightLevel) {
+    if (_signGo == nullptr) {
+        engine::LogError("_signGo is null");
+        return;
+    }
+    const float share = std::clamp(lightLevel / 15.0f, 0.0f, 1.0f);
+    _signGo->SetLight(static_cast<std::uint8_t>(std::lround(share * 255.0f)));
+}
+
+Vector3i SignManager::BuildWallSign(const Vector3i& wp, Direction buildDirection, Direction& dir) {
+    dir = BlockHelper::GetOppositeDirection(buildDirection);
+    return wp;
+}
+
+Vector3i SignManager::GetNormalizedDirection(Direction dir) {
+    return dir == Direction::Up || dir == Direction::Down ? Vector3i::Zero : DirectionOffset(dir);
 }
 
 bool SignManager::RegisterEntity(const Vector3i& worldPos) {

@@ -13,6 +13,7 @@ namespace vm {
 struct BlockData;
 class IPlayer;
 struct EvolvedBlocks;
+class SignGO;
 
 /// A sign: a standing (63) or wall (68) cell that carries one line of text, fixed by the first text
 /// that reaches it.
@@ -27,9 +28,14 @@ class Sign final : public LockableTileEntity {
     /// The first call sets the text (trimmed) and the kind; later calls change nothing.
     void Init(const std::string& text, ItemId id);
     void Init(const std::string& text) { Init(text, _id); }
+    /// The text view that shows the sign in the world, or none; main thread.
+    void SetSignGo(SignGO* view) { _signGo = view; }
+    /// Tints the view for a light level of 0 to 15; logs when the sign has no view.
+    void UpdateSignLight(float lightLevel);
 
   private:
     ItemId _id;
+    SignGO* _signGo = nullptr;  // owned by the world's tile-entity views
     bool _inited = false;
     std::string _text;
 };
@@ -42,6 +48,9 @@ class SignManager final : public BaseTileEntityManager {
     /// Listens to the local player's sign window (its text event): each text the player confirms goes
     /// to its sign. A later call listens to the new window only.
     void Init(engine::Event<Vector3i, const std::string&>& signTextIsReady);
+    /// Also follows the day clock's sky light: every sign with its text is tinted again.
+    void Init(engine::Event<Vector3i, const std::string&>& signTextIsReady,
+              engine::Event<float>& skyLightLevelChanged);
     bool RegisterEntity(const Vector3i& worldPos) override;
     bool RegisterEntity(const Vector3i& worldPos, ItemId id);
     std::shared_ptr<ITileEntity> UnregisterEntity(const Vector3i& worldPos) override;
@@ -70,9 +79,17 @@ class SignManager final : public BaseTileEntityManager {
     /// the host): set, the sign freed, its chunk saved.
     void UpdateSignText(const Vector3i& worldPos, const std::string& text);
     static bool IsSign(ItemId id) { return id == ItemId::Standing_Sign || id == ItemId::Wall_Sign; }
+    /// The sky light changed to `level` (0 to 15).
+    void OnSkyLightLevelChanged(float level);
+    /// A wall sign's cell: `wp` itself, facing away from the wall (`dir`, the opposite of
+    /// `buildDirection`). `BuildSign` does the same in place.
+    static Vector3i BuildWallSign(const Vector3i& wp, Direction buildDirection, Direction& dir);
+    /// The unit step of a horizontal direction; zero for up, down and none.
+    static Vector3i GetNormalizedDirection(Direction dir);
 
   private:
     engine::Connection _signTextIsReady;
+    engine::Connection _skyLight;
 };
 
 }  // namespace vm

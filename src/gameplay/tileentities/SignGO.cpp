@@ -9,8 +9,17 @@
 
 namespace vm {
 
+namespace {
+constexpr glm::vec3 kChalk(0.96f, 0.92f, 0.84f);
+
+/// A fifth of the text's colour in the dark, all of it in full light.
+float LightShare(std::uint8_t light) {
+    return 0.2f + 0.8f * static_cast<float>(light) / 255.0f;
+}
+}  // namespace
+
 SignGO::SignGO(engine::RenderScene* scene, std::shared_ptr<engine::WorldFonts> fonts)
-    : _fonts(std::move(fonts)) {
+    : _fonts(std::move(fonts)), _initialColor(kChalk) {
     if (scene == nullptr || !_fonts) return;
     _text = std::make_unique<engine::WorldText>(*scene, _fonts->Fonts());
     // The text is drawn unfogged, in the colour the light around the board gives it.
@@ -48,13 +57,12 @@ void SignGO::SetLight(std::uint8_t light) {
 }
 
 void SignGO::Tint(std::uint8_t light) {
-    const glm::vec3 chalk = TextColour(light);
+    const glm::vec3 chalk = _initialColor * LightShare(light);
     _text->GetRenderable().SetTintOverride(engine::Color{chalk.r, chalk.g, chalk.b, 1.0f});
 }
 
 glm::vec3 SignGO::TextColour(std::uint8_t light) {
-    const float l = 0.2f + 0.8f * static_cast<float>(light) / 255.0f;
-    return glm::vec3(0.96f, 0.92f, 0.84f) * l;
+    return kChalk * LightShare(light);
 }
 
 void SignGO::Refresh() {

@@ -52,6 +52,7 @@ class SignGO final : public IPoolable {
     std::unique_ptr<engine::WorldText> _text;
     std::string _shown;
     std::uint8_t _light = 255;
+    glm::vec3 _initialColor{0.0f};  // the text's own colour, which the light scales
 };
 
 }  // namespace vm

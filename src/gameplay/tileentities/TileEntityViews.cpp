@@ -132,7 +132,10 @@ void TileEntityViews::OnDestroy() {
 }
 
 void TileEntityViews::DropSignViews() {
-    for (auto& [cell, view] : _signs) PutSignGO(std::move(view->_signGo));
+    for (auto& [cell, view] : _signs) {
+        if (auto sign = view->sign.lock()) sign->SetSignGo(nullptr);
+        PutSignGO(std::move(view->_signGo));
+    }
     _signs.clear();
 }
 
@@ -169,6 +172,7 @@ void TileEntityViews::FollowSigns() {
     for (auto it = _signs.begin(); it != _signs.end();) {
         auto found = live.find(it->first);
         if (found == live.end() || it->second->sign.lock() != found->second) {
+            if (auto sign = it->second->sign.lock()) sign->SetSignGo(nullptr);
             PutSignGO(std::move(it->second->_signGo));
             it = _signs.erase(it);
         } else {
@@ -197,6 +201,7 @@ void TileEntityViews::SetSignGo(const Vector3i& cell, const std::shared_ptr<Sign
                     glm::vec3(0, 1, 0));
     m = glm::scale(m, glm::vec3(kTextScale));
     view->_signGo->Init(m, sign->Text());
+    sign->SetSignGo(view->_signGo.get());
     _signs.emplace(cell, std::move(view));
 }
 

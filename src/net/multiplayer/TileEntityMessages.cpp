@@ -353,7 +353,7 @@ void TileEntityMessages::CmdCloseChest(TileEntityPeer& peer, const Vector3i& pos
     primary->UnLock();
     if (primary->IsDuple() || side.Tiles == nullptr) return;
     ChestManager& chests = side.Tiles->GetChestManager();
-    if (chests.CheckNeighborChest(primary, primary->WorldPos(), false)) {
+    if (chests.CheckNeighborChest(primary, primary->WorldPos(), false, false)) {
         if (auto partner = primary->DupleNeighbor(); partner && partner->InteractPlayer() == side.Player)
             partner->UnLock();
     }

@@ -54,6 +54,8 @@ struct EvolutionContext {
     std::function<void(std::function<void()>)> onMainThread;
     /// The building rules, asked on the main thread whether the block above a melted cell falls.
     std::function<BuildManagerBase*()> building;
+    /// The drop manager, asked on the main thread for loot of changed cells.
+    std::function<DropManagerBase*()> drops;
     /// Sets a TNT block off as primed TNT; none where primed TNT does not exist.
     std::function<void(const Vector3i&)> igniteTnt;
 };

@@ -46,19 +46,23 @@ float Growing::Draw() const {
 
 Evolved Growing::Evolve(Chunk& chunk, const Vector3i& position) {
     const BlockData block = chunk.GetBlock(position);
-    const Vector3i wp{chunk.Origin().x + position.x, position.y, chunk.Origin().z + position.z};
     const ItemId id = block.GetItemId();
-    if (id == ItemId::Nether_Wart) return GrowingNetherWart(wp, block);
+    if (id == ItemId::Nether_Wart) return GrowingNetherWart(chunk, position, block);
     if (chunk.WorldPos().Dimension == DimensionType::Nether) return std::nullopt;
     if (id == ItemId::Sapling) return GrowingSapling(_context, chunk, position, block);
-    if (IsCrop(id) || IsStem(id) || id == ItemId::Pumpkin) return GrowingCrops(wp, block);
-    if (id == ItemId::Cactus) return GrowingCactus(wp, block);
-    if (id == ItemId::Sugar_Canes) return GrowingSugarCanes(wp, block);
-    if (id == ItemId::Cocoa) return GrowingCocoa(wp, block);
+    if (IsCrop(id) || IsStem(id) || id == ItemId::Pumpkin) return GrowingCrops(chunk, position, block);
+    if (id == ItemId::Cactus) return GrowingCactus(chunk, position, block);
+    if (id == ItemId::Sugar_Canes) return GrowingSugarCanes(chunk, position, block);
+    if (id == ItemId::Cocoa) return GrowingCocoa(chunk, position, block);
     return std::nullopt;
 }
 
-Evolved Growing::GrowingNetherWart(const Vector3i& wp, const BlockData& block) {
+Vector3i Growing::WorldCell(const Chunk& chunk, const Vector3i& position) {
+    return {chunk.Origin().x + position.x, position.y, chunk.Origin().z + position.z};
+}
+
+Evolved Growing::GrowingNetherWart(Chunk& chunk, const Vector3i& position, const BlockData& block) {
+    const Vector3i wp = WorldCell(chunk, position);
     if (GetWorld().GetBlock(wp + kDown).GetItemId() != ItemId::Soul_Sand_Block || block.DecorId() == 3)
         return std::nullopt;
     if (Draw() >= 0.25f) return std::nullopt;
@@ -67,7 +71,8 @@ Evolved Growing::GrowingNetherWart(const Vector3i& wp, const BlockData& block) {
     return batch;
 }
 
-Evolved Growing::GrowingCrops(const Vector3i& wp, const BlockData& block) {
+Evolved Growing::GrowingCrops(Chunk& chunk, const Vector3i& position, const BlockData& block) {
+    const Vector3i wp = WorldCell(chunk, position);
     if (_context.dayNight != nullptr && _context.dayNight->IsNight()) return std::nullopt;
     const World& world = GetWorld();
     const BlockData ground = world.GetBlock(wp + kDown);
@@ -90,13 +95,14 @@ Evolved Growing::GrowingCrops(const Vector3i& wp, const BlockData& block) {
     if (halve) points /= 2;
     const int f = static_cast<int>(std::floor(25.0f / points));
     if (Draw() >= 1.0f / static_cast<float>(f + 1)) return std::nullopt;
-    if (IsStem(id) || id == ItemId::Pumpkin) return GrowingMelonAndPumpkin(wp, block);
+    if (IsStem(id) || id == ItemId::Pumpkin) return GrowingMelonAndPumpkin(position, chunk, block);
     Evolved batch;
     WriteAndRecord(batch, wp, block, Staged(block, block.DecorId() + 1));
     return batch;
 }
 
-Evolved Growing::GrowingMelonAndPumpkin(const Vector3i& wp, const BlockData& block) {
+Evolved Growing::GrowingMelonAndPumpkin(const Vector3i& position, Chunk& chunk, const BlockData& block) {
+    const Vector3i wp = WorldCell(chunk, position);
     const ItemId id = block.GetItemId();
     const bool stem = IsStem(id);
     if ((stem && block.DecorId() > 6) || (!stem && block.DecorId() == 1)) return std::nullopt;
@@ -170,7 +176,8 @@ Evolved Growing::GrowingColumn(const Vector3i& wp, const BlockData& block) {
     return batch;
 }
 
-Evolved Growing::GrowingCocoa(const Vector3i& wp, const BlockData& block) {
+Evolved Growing::GrowingCocoa(Chunk& chunk, const Vector3i& position, const BlockData& block) {
+    const Vector3i wp = WorldCell(chunk, position);
     if (block.DecorId() == 2) return std::nullopt;
     const BlockData grown(ItemId::Cocoa, static_cast<std::uint8_t>(block.DecorId() + 1),
                           block.FaceDirection(), 15, 7, block.OverlayDirection(), 0);

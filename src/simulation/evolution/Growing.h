@@ -27,14 +27,20 @@ class Growing final : public EvolutionStrategy {
                                                              std::uint8_t decorId);
 
   private:
-    Evolved GrowingNetherWart(const Vector3i& wp, const BlockData& block);
-    Evolved GrowingCrops(const Vector3i& wp, const BlockData& block);
-    Evolved GrowingMelonAndPumpkin(const Vector3i& wp, const BlockData& block);
-    Evolved GrowingCactus(const Vector3i& wp, const BlockData& block) { return GrowingColumn(wp, block); }
-    Evolved GrowingSugarCanes(const Vector3i& wp, const BlockData& block) { return GrowingColumn(wp, block); }
+    // Each takes the plant's cell inside `chunk` (x and z 0..15) and the block it holds.
+    Evolved GrowingNetherWart(Chunk& chunk, const Vector3i& position, const BlockData& block);
+    Evolved GrowingCrops(Chunk& chunk, const Vector3i& position, const BlockData& block);
+    Evolved GrowingMelonAndPumpkin(const Vector3i& position, Chunk& chunk, const BlockData& block);
+    Evolved GrowingCactus(Chunk& chunk, const Vector3i& position, const BlockData& block) {
+        return GrowingColumn(WorldCell(chunk, position), block);
+    }
+    Evolved GrowingSugarCanes(Chunk& chunk, const Vector3i& position, const BlockData& block) {
+        return GrowingColumn(WorldCell(chunk, position), block);
+    }
     /// Cactus and sugar canes grow alike: a column of their own kind.
     Evolved GrowingColumn(const Vector3i& wp, const BlockData& block);
-    Evolved GrowingCocoa(const Vector3i& wp, const BlockData& block);
+    Evolved GrowingCocoa(Chunk& chunk, const Vector3i& position, const BlockData& block);
+    static Vector3i WorldCell(const Chunk& chunk, const Vector3i& position);
     float Draw() const;
 };
 

@@ -20,12 +20,22 @@ class Melting final : public EvolutionStrategy {
     Evolved Melt(Chunk& chunk, const Vector3i& position, const BlockData& block, const BlockData& melted);
 };
 
-/// Chosen for the top cell of a cold column; water does not freeze and no snow settles.
+/// Chosen for the top cell of a cold column; water does not freeze and no snow settles. The freezing
+/// and snow rules below are kept for a later climate, but `Evolve` does not run them.
 class Freezing final : public EvolutionStrategy {
   public:
     explicit Freezing(EvolutionContext& context)
         : EvolutionStrategy(EvolutionStrategyType::Freezing, context) {}
     Evolved Evolve(Chunk&, const Vector3i&) override { return std::nullopt; }
+
+    /// Snow may settle on `current`: a solid block that is no stairs, door, chest, fence, slab or other
+    /// shape snow does not lie on, with air above it.
+    static bool IsCoveredBySnow(const BlockData& current, const BlockData& above);
+    /// The water `cell` at the in-chunk `position` turns to ice beside solid ground, off the rivers and
+    /// away from lamps; a lily pad on it drops as an item.
+    Evolved FreezingWater(Chunk& chunk, const Vector3i& position, const BlockData& cell);
+    /// A thin snow layer settles on the top cell of a column where the block light above is low.
+    Evolved CoveringBySnow(Chunk& chunk, const Vector3i& position, const BlockData& cell);
 };
 
 }  // namespace vm

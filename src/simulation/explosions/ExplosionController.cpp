@@ -121,7 +121,7 @@ void ExplosionController::Explosion(const glm::vec3& position, float power, bool
         chunk->SetBlock(local, BlockDatas::AirBlock, true);
         world.RiseOnBlockChanged(*chunk, {cell}, {BlockDatas::TNTBlock}, {BlockDatas::AirBlock});
         // Listed first: a spawn that reports at once must find its entry.
-        _pendingTnt.push_back(cell);
+        _hashCodes.push_back(std::hash<Vector3i>{}(cell));
         if (!services.spawnPrimedTnt || !services.spawnPrimedTnt(cell, fuse, {})) OnPrimedTntInited(cell);
         BuildManagerBase* rules = services.building ? services.building() : nullptr;
         if (rules != nullptr && cell.y + 1 < Chunk::SIZE_Y)
@@ -134,14 +134,14 @@ void ExplosionController::Explosion(const glm::vec3& position, float power, bool
 }
 
 void ExplosionController::OnPrimedTntInited(const Vector3i& cell) {
-    auto it = std::find(_pendingTnt.begin(), _pendingTnt.end(), cell);
-    if (it != _pendingTnt.end()) _pendingTnt.erase(it);
+    auto it = std::find(_hashCodes.begin(), _hashCodes.end(), std::hash<Vector3i>{}(cell));
+    if (it != _hashCodes.end()) _hashCodes.erase(it);
 }
 
 void ExplosionController::CheckPrimedTNTs() {
     if (!_waiting) return;
     // A primed TNT that is never reported holds the blast back only so long.
-    if (!_pendingTnt.empty() && ++_waitFrames < ExplosionManager::MaxTntWaitFrames) return;
+    if (!_hashCodes.empty() && ++_waitFrames < ExplosionManager::MaxTntWaitFrames) return;
     _waiting = false;
     _frame.Disconnect();
     std::optional<EvolvedBlocks> none;
@@ -304,7 +304,7 @@ void ExplosionController::Finish() {
     _marked.clear();
     _destroyedTNTBlocks.clear();
     _tntMarked.clear();
-    _pendingTnt.clear();
+    _hashCodes.clear();
     _frame.Disconnect();
     _waiting = false;
     _manager.OnExploded(*this);

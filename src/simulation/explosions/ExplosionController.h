@@ -67,7 +67,9 @@ class ExplosionController {
     std::unordered_set<Vector3i> _marked;
     std::vector<Vector3i> _destroyedTNTBlocks;
     std::unordered_set<Vector3i> _tntMarked;
-    std::vector<Vector3i> _pendingTnt;  // primed TNT set off here and not yet reported
+    // For each primed TNT set off here and not yet reported, the hash code of its cell (the record it
+    // is spawned from); a report removes one occurrence.
+    std::vector<std::size_t> _hashCodes;
     int _waitFrames = 0;
     bool _waiting = false;
     glm::vec3 _position{0.0f};

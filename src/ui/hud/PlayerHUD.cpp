@@ -102,6 +102,11 @@ void PlayerHUD::OnCreate() {
     _topRightButtonsContainer = _root->Find("TopRightButtons");
     _weatherGroup = _root->Find("TopRightButtons/WeatherGroup");
     _blueprintsButton = _root->Find("BlueprintButton");
+    // The weather view wires the weather toggle and the three weather buttons.
+    _weatherButton = _root->Find("TopRightButtons/WeatherGroup/WeatherButton");
+    _lightningButton = _root->Find("TopRightButtons/WeatherGroup/WeatherButtons/LightningButton");
+    _rainButton = _root->Find("TopRightButtons/WeatherGroup/WeatherButtons/RainButton");
+    _snowButton = _root->Find("TopRightButtons/WeatherGroup/WeatherButtons/SnowButton");
     LoadWindows();
     if (auto* pause = _optionsButton) {
         if (auto* button = pause->GetComponent<engine::ui::Button>())
@@ -349,6 +354,9 @@ void PlayerHUD::Init(PlayerClient& player) {
             settings->OnLeftHandChange.Subscribe([this](bool left) { LayOutControls(left); }));
     }
     _chestWindow = std::make_unique<ChestWindow>(LoadWindow("chest_window.json"), *_itemViewers, this);
+    // Both close buttons are their windows' own back buttons; the HUD only knows them.
+    _closeChestButton = _chestWindow->Root() ? _chestWindow->Root()->Find("CloseChestButton") : nullptr;
+    _closeBackpackButton = bag;
     _furnaceWindow = std::make_unique<FurnaceWindow>(LoadWindow("furnace_window.json"), *_itemViewers, this,
                                                      &CraftManager::Instance());
     for (BaseWindow* window :
@@ -475,7 +483,8 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     EnableInput(!open);
     EnableAim(!open);
     if (_compassViewer) _compassViewer->Activate(!open);
-    if (FPSDisplay* counter = GetStage().FindByType<FPSDisplay>()) counter->SetCovered(open);
+    _fpsCounter = GetStage().FindByType<FPSDisplay>();
+    if (_fpsCounter) _fpsCounter->SetCovered(open);
     if (auto* overlay = GetStage().FindByType<NetworkFPSDisplay>()) overlay->SetCovered(open);
     UpdateBlueprintButton();
 }
@@ -484,14 +493,31 @@ engine::ui::Element* PlayerHUD::Controls() const {
     return _canvas.Root().Find("Controls");
 }
 
-engine::ui::Element* PlayerHUD::MovementButtons() const {
+void PlayerHUD::FindControls() const {
+    // The player's controls layout may be made again (a new scene object, a relayout): its parts
+    // are looked up afresh at every use rather than kept from the first.
     engine::ui::Element* controls = Controls();
-    return controls ? controls->Find("MovePad") : nullptr;
+    auto find = [controls](const char* path) { return controls ? controls->Find(path) : nullptr; };
+    _movementButtons = find("MovePad");
+    _jumpButtons = find("ActionPad");
+    _jumpButton = find("ActionPad/JumpButton");
+    _flyButtons = {find("ActionPad/UpButton"), find("ActionPad/DownButton"), find("ActionPad/FlyButton")};
+    _sneakingButton = find("MovePad/SneakingButton");
+    _aim = find("Aim");
+}
+
+engine::ui::Element* PlayerHUD::MovementButtons() const {
+    FindControls();
+    return _movementButtons;
 }
 
 engine::ui::Element* PlayerHUD::JumpButtons() const {
-    engine::ui::Element* controls = Controls();
-    return controls ? controls->Find("ActionPad") : nullptr;
+    FindControls();
+    return _jumpButtons;
+}
+
+void PlayerHUD::SetActive(engine::ui::Element* element, bool active) {
+    if (element) element->SetActive(active);
 }
 
 void PlayerHUD::SetControlActive(const char* path, bool active) {
@@ -510,32 +536,34 @@ void PlayerHUD::ShowHotbar(bool shown) {
 }
 
 void PlayerHUD::EnableInput(bool enable) {
-    SetControlActive("MovePad", enable);
-    SetControlActive("ActionPad", enable);
+    FindControls();
+    SetActive(_movementButtons, enable);
+    SetActive(_jumpButtons, enable);
 }
 
 void PlayerHUD::EnableMoveButtons() {
     if (const PlayerClient* player = Player()) OnFly(player->Movement().IsFlying());
-    SetControlActive("MovePad", true);
-    SetControlActive("ActionPad", true);
+    FindControls();
+    SetActive(_movementButtons, true);
+    SetActive(_jumpButtons, true);
 }
 
 void PlayerHUD::OnFly(bool flying) {
-    for (const char* path : {"ActionPad/UpButton", "ActionPad/DownButton", "ActionPad/FlyButton"})
-        SetControlActive(path, flying);
-    SetControlActive("ActionPad/JumpButton", !flying);
-    SetControlActive("MovePad/SneakingButton", !flying);
+    FindControls();
+    for (engine::ui::Element* button : _flyButtons) SetActive(button, flying);
+    SetActive(_jumpButton, !flying);
+    SetActive(_sneakingButton, !flying);
 }
 
 void PlayerHUD::DisableMoveButtons() {
-    SetControlActive("MovePad", false);
-    SetControlActive("ActionPad", false);
+    FindControls();
+    SetActive(_movementButtons, false);
+    SetActive(_jumpButtons, false);
 }
 
 void PlayerHUD::EnableAim(bool enable) {
-    engine::ui::Element* controls = Controls();
-    engine::ui::Element* aim = controls ? controls->Find("Aim") : nullptr;
-    if (aim && aim->ActiveSelf() != enable) aim->SetActive(enable);
+    FindControls();
+    if (_aim && _aim->ActiveSelf() != enable) _aim->SetActive(enable);
 }
 
 void PlayerHUD::LayOutControls(bool leftHanded) {
@@ -544,8 +572,8 @@ void PlayerHUD::LayOutControls(bool leftHanded) {
     // The layouts place the groups for the right hand; the left hand mirrors them across, and the
     // inventory button goes to the other end of the hotbar, clear of the move pad.
     const std::pair<const char*, engine::ui::Element*> groups[] = {
-        {"MovePad", controls->Find("MovePad")},
-        {"ActionPad", controls->Find("ActionPad")},
+        {"MovePad", MovementButtons()},
+        {"ActionPad", JumpButtons()},
         {"InventoryButton", _root ? _root->Find("InventoryButton") : nullptr},
     };
     for (const auto& [name, group] : groups) {
@@ -842,6 +870,17 @@ void PlayerHUD::HideFurnace() {
 
 void PlayerHUD::UpdateFurnaceSlots() {
     if (_furnaceWindow) _furnaceWindow->UpdateSlots();
+}
+
+void PlayerHUD::OnItemShopOpenClose() {
+    SetStatBarsShown(false);
+    const ItemShopView* shop = _coinsHud ? _coinsHud->Shop() : nullptr;
+    if (shop && shop->IsOpen() && _inventoryWindow && !_inventoryWindow->IsOpen())
+        _inventoryWindow->OpenCloseInventory();
+}
+
+void PlayerHUD::UpdateFurnaceSlot(const ItemPtr& item, int slot) {
+    if (_furnaceWindow) _furnaceWindow->UpdateSlotInfo(item, slot);
 }
 
 // ---- signs and beds ----

@@ -10,6 +10,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +43,7 @@ class HudAdverts;
 class CompassViewer;
 class DeathViewer;
 class EnchantWindow;
+class FPSDisplay;
 class InGameMenu;
 class InventoryWindow;
 class ItemViewerPool;
@@ -112,6 +114,8 @@ class PlayerHUD final : public engine::Component {
     void ShowBuyCoinsPanel();
     /// Closes the item shop; the inventory stays as it was.
     void CloseItemsShop();
+    /// The stat bars close; an open item shop brings the inventory up beside it when it is shut.
+    void OnItemShopOpenClose();
     CoinsHud* Coins() const { return _coinsHud.get(); }
     /// The button and list of what other players did online, as the menu has them.
     NotificationManager* GetNotificationManager() const { return _notificationManager.get(); }
@@ -163,6 +167,8 @@ class PlayerHUD final : public engine::Component {
     void HideFurnace();
     /// The open furnace window fills its slots again from its furnace.
     void UpdateFurnaceSlots();
+    /// The open furnace window shows `item` in one of its slots (0 ingredient, 1 fuel, 2 result).
+    void UpdateFurnaceSlot(const ItemPtr& item, int slot);
     /// Opens the sign window for a sign just placed at `worldPos`.
     void ShowSignWindow(Vector3i worldPos);
     void HideSignWindow();
@@ -226,6 +232,9 @@ class PlayerHUD final : public engine::Component {
     /// The controls layout the player made (move pad, jump buttons, hotbar).
     engine::ui::Element* Controls() const;
     void SetControlActive(const char* path, bool active);
+    /// The move pad, the jump group and their buttons and the aim mark, from the controls layout.
+    void FindControls() const;
+    static void SetActive(engine::ui::Element* element, bool active);
     /// The quick slots go with the other toolbars.
     void ShowHotbar(bool shown);
     void SetStatBarsShown(bool shown);
@@ -242,6 +251,20 @@ class PlayerHUD final : public engine::Component {
     engine::ui::Element* _topRightButtonsContainer = nullptr;  // the top-right group, weather inside it
     engine::ui::Element* _weatherGroup = nullptr;              // the creative weather toggle and buttons
     engine::ui::Element* _blueprintsButton = nullptr;          // opens the blueprint list
+    engine::ui::Element* _closeBackpackButton = nullptr;       // the inventory's own toggle
+    engine::ui::Element* _closeChestButton = nullptr;          // the chest window's back button
+    FPSDisplay* _fpsCounter = nullptr;                         // the frame counter, when shown
+    engine::ui::Element* _weatherButton = nullptr;             // shows and hides the three below
+    engine::ui::Element* _lightningButton = nullptr;
+    engine::ui::Element* _rainButton = nullptr;
+    engine::ui::Element* _snowButton = nullptr;
+    // Parts of the player's controls layout, looked up at each use.
+    mutable engine::ui::Element* _movementButtons = nullptr;
+    mutable engine::ui::Element* _jumpButtons = nullptr;  // jump, fly and sneak
+    mutable engine::ui::Element* _jumpButton = nullptr;
+    mutable std::array<engine::ui::Element*, 3> _flyButtons{};  // up, down, and leaving flight
+    mutable engine::ui::Element* _sneakingButton = nullptr;
+    mutable engine::ui::Element* _aim = nullptr;
     std::unique_ptr<ItemViewerPool> _itemViewers;
     std::unique_ptr<InGameMenu> _inGameMenu;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;

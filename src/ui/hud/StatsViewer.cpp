@@ -136,6 +136,17 @@ void StatsViewer::OnDestroy() {
 
 void StatsViewer::SetShown(bool shown) {
     if (_statsGroup) _statsGroup->SetActive(shown && _survival);
+    if (!shown || !_survival || _statsGroup == nullptr) return;  // the bars are bound once created
+    if (_animCor) StopRoutine(_animCor);
+    _animCor = StartRoutine(ReapplyRoutine());
+}
+
+engine::Routine StatsViewer::ReapplyRoutine() {
+    co_await engine::NextFrame{};
+    OnHungerChange(_currentHunger, _maxHunger);
+    OnHealthChange(_currentHealth, _maxHealth);
+    OnOxygenChange(_currentOxygen, _maxOxygen);
+    _animCor = {};
 }
 
 const StatsViewer::BarAnimator* StatsViewer::AnimatorOf(int bar) const {

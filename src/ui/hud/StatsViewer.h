@@ -39,7 +39,8 @@ class StatsViewer final : public engine::Component {
     StatsViewer(const StatsViewer&) = delete;  // it holds subscriptions to one player's statistics
 
     engine::ui::Element* Root() const { return _statsGroup; }
-    /// Opens or closes the bars (the inventory closes them); nothing in creative.
+    /// Opens or closes the bars (the inventory closes them); nothing in creative. Opening applies the
+    /// last values once more a frame later, so a low bar's warning stands again.
     void SetShown(bool shown);
 
     /// Whether a bar pulses, and whether its last change shook it; for the bars' animation and tests.
@@ -68,6 +69,8 @@ class StatsViewer final : public engine::Component {
     /// Finds a bar's container, fill and divider in the layout, colours its fill and draws its icon.
     engine::ui::Element* BindBar(int index, engine::ui::Image*& bar, engine::ui::Element*& divider);
     void FillBar(engine::ui::Image* bar, engine::ui::Element* divider, float value);
+    /// Hunger, health and oxygen again with the values they show: no shake, only a low bar's pulse.
+    engine::Routine ReapplyRoutine();
     void OnHealthChange(int current, int max);
     void OnHungerChange(int current, int max);
     void OnArmorChange(int current, int max);
@@ -115,6 +118,7 @@ class StatsViewer final : public engine::Component {
     const engine::AnimationClip* _warning = nullptr;
     const engine::AnimationClip* _hurt = nullptr;
     std::vector<engine::Connection> _connections;
+    engine::RoutineHandle _animCor{};  // the running re-apply after an opening
 };
 
 }  // namespace vm

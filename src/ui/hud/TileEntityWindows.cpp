@@ -1,5 +1,7 @@
 #include "ui/hud/TileEntityWindows.h"
 
+#include "core/services/ServiceLocator.h"
+#include "environment/DayNightTimeManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "players/PlayerClient.h"
 #include "ui/hud/HudPanels.h"
@@ -70,7 +72,13 @@ TileEntityWindows::TileEntityWindows(PlayerHUD& hud, PlayerClient& player, TileE
                 break;
         }
     }));
-    if (SignWindow* signs = hud.GetSignWindow()) tiles.GetSignManager().Init(signs->SignTextIsReady);
+    if (SignWindow* signs = hud.GetSignWindow()) {
+        IServiceLocator* services = ServiceLocator::Instance();
+        if (DayNightTimeManager* clock = services ? services->DayNightTime() : nullptr)
+            tiles.GetSignManager().Init(signs->SignTextIsReady, clock->SkyLightLevelChanged);
+        else
+            tiles.GetSignManager().Init(signs->SignTextIsReady);
+    }
 }
 
 TileEntityWindows::~TileEntityWindows() = default;

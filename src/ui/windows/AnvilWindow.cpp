@@ -20,6 +20,7 @@ namespace vm {
 
 AnvilWindow::AnvilWindow(engine::ui::Element* root, ItemViewerPool& pool)
     : BaseWindow(root, root ? root->Find("CloseWindowButton") : nullptr) {
+    _closeWindowButton = root ? root->Find("CloseWindowButton") : nullptr;
     _anvilViewer = std::make_unique<AnvilViewer>(root ? root->Find("BackpackGrid") : nullptr, pool);
     _targetDescription = FindPart<engine::ui::Text>(root, "TargetDescription");
     _sacrificeDescription = FindPart<engine::ui::Text>(root, "SacrificeDescription");
@@ -106,14 +107,13 @@ void AnvilWindow::ShowSlots() {
 
 void AnvilWindow::Describe(engine::ui::Text* text, const ItemPtr& item) {
     if (!text) return;
-    std::string lines;
+    _sb.clear();
     if (item) {
         for (const EnchantElement& e : item->ItemProperties().Enchantment().Enchantments)
-            lines +=
-                LocalizationController::Instance().GetEnchantmentDescription(ToString(e.EnchantmentType)) +
-                " " + std::to_string(e.Level) + "\n";
+            _sb += LocalizationController::Instance().GetEnchantmentDescription(ToString(e.EnchantmentType)) +
+                   " " + std::to_string(e.Level) + "\n";
     }
-    text->SetText(std::move(lines));
+    text->SetText(_sb);
 }
 
 void AnvilWindow::OnSlotSelected(SelectedItemViewer& slot) {

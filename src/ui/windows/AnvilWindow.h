@@ -65,6 +65,7 @@ class AnvilWindow final : public BaseWindow {
     void DropSlots();
 
     std::unique_ptr<AnvilViewer> _anvilViewer;
+    engine::ui::Element* _closeWindowButton = nullptr;  // the window's back button
     SelectedItemViewer* _targetSlot = nullptr;
     SelectedItemViewer* _sacrificeSlot = nullptr;
     ItemViewer* _result = nullptr;
@@ -74,6 +75,7 @@ class AnvilWindow final : public BaseWindow {
     engine::ui::InputField* _inputField = nullptr;
     engine::ui::Text* _costText = nullptr;
     engine::ui::Element* _redMark = nullptr;
+    std::string _sb;  // scratch for the descriptions
     SelectedItemViewer* _currentSelected = nullptr;
     PlayerClient* _player = nullptr;
     std::shared_ptr<Anvil> _anvil;

@@ -110,6 +110,7 @@ bool EnchantItemViewer::IsOn() const {
 
 EnchantWindow::EnchantWindow(engine::ui::Element* root, ItemViewerPool& pool)
     : BaseWindow(root, root ? root->Find("CloseWindowButton") : nullptr) {
+    _closeWindowButton = root ? root->Find("CloseWindowButton") : nullptr;
     _enchantViewer = std::make_unique<EnchantViewer>(root ? root->Find("BackpackGrid") : nullptr, pool);
     _sourceDescription = FindPart<engine::ui::Text>(root, "SourceDescription");
     _resultDescription = FindPart<engine::ui::Text>(root, "ResultDescription");

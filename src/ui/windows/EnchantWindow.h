@@ -106,6 +106,7 @@ class EnchantWindow final : public BaseWindow {
     static void ShowDescription(engine::ui::Text* text, const ItemPtr& item);
 
     std::unique_ptr<EnchantViewer> _enchantViewer;
+    engine::ui::Element* _closeWindowButton = nullptr;  // the window's back button
     engine::ui::Text* _sourceDescription = nullptr;
     engine::ui::Text* _resultDescription = nullptr;
     SelectedItemViewer* _targetSlot = nullptr;

@@ -178,11 +178,25 @@ bool FurnaceSlots::IsSameProduct(const Item& item) const {
     return cooked->ItemId() == _result->Item()->ItemId() && cooked->DecorId() == _result->Item()->DecorId();
 }
 
+void FurnaceSlots::DecreaseCount(ItemViewer& view, int count) {
+    const ItemPtr& item = view.Item();
+    if (!item || item->StackCount() <= 0) return;
+    item->SetStackCount(item->StackCount() - count);
+    if (item->StackCount() < 1)
+        view.Remove();
+    else
+        view.SetCount(item->StackCount(), false);
+}
+
+void FurnaceSlots::EmptyCount(ItemViewer& view) {
+    if (view.Item()) DecreaseCount(view, view.Item()->StackCount());
+}
+
 void FurnaceSlots::OnIngridientClicked() {
     const bool takeBack = _currentSelected == _ingredient && _ingredient && _ingredient->GetItemViewer() &&
                           _ingredient->GetItemViewer()->Item();
     if (takeBack && _furnace && _user.Bag) {
-        _ingredient->Remove();
+        EmptyCount(*_ingredient->GetItemViewer());
         _furnace->TakeIngridient(*_user.Bag, _user.ThrowOut);
         FillInSlots();
     }
@@ -194,7 +208,7 @@ void FurnaceSlots::OnFuelClicked() {
     const bool takeBack =
         _currentSelected == _fuel && _fuel && _fuel->GetItemViewer() && _fuel->GetItemViewer()->Item();
     if (takeBack && _furnace && _user.Bag) {
-        _fuel->Remove();
+        EmptyCount(*_fuel->GetItemViewer());
         _furnace->TakeFuel(*_user.Bag, _user.ThrowOut);
         FillInSlots();
     }
@@ -207,7 +221,7 @@ void FurnaceSlots::OnResultClicked() {
     const float experience = _furnace->TakeProduct(*_user.Bag, _user.ThrowOut);
     // The product stack's worth, counted once; the fraction rounds to the nearest whole point.
     if (_user.GainExperience) _user.GainExperience(static_cast<int>(std::nearbyint(experience)));
-    _result->Remove();
+    EmptyCount(*_result);
     FillInSlots();
     ResultClicked.Raise();
 }

@@ -68,6 +68,10 @@ class FurnaceSlots {
     engine::Event<> ResultClicked;
 
   private:
+    /// Takes `count` off what the slot shows; a slot left with less than one shows nothing.
+    static void DecreaseCount(ItemViewer& view, int count);
+    /// Everything the slot shows is taken.
+    static void EmptyCount(ItemViewer& view);
     void OnIngridientClicked();
     void OnFuelClicked();
     void OnResultClicked();

@@ -135,4 +135,14 @@ class SelectedItemViewer : public engine::ui::Cloneable<SelectedItemViewer> {
     engine::ui::WidgetConnection _toggled;
 };
 
+/// A selectable worn-armour slot that knows which kind of piece it takes.
+class SelectedArmorSlot final : public SelectedItemViewer {
+  public:
+    ArmorType Type() const { return _type; }
+    void SetType(ArmorType type) { _type = type; }
+
+  private:
+    ArmorType _type = ArmorType::None;
+};
+
 }  // namespace vm

@@ -508,6 +508,38 @@ TEST_F(TileEntityMessagesTest, OnePlayerAtATimeWorksInAChestAndEveryDeviceSeesWh
     EXPECT_EQ(HostTotal(ItemId::Stone), 16);
 }
 
+TEST_F(TileEntityMessagesTest, AChestPlacedBesideOneInUseWaitsForItsCloseToPair) {
+    const Vector3i open{3, test::kGround + 1, 12};
+    const Vector3i placed{4, test::kGround + 1, 12};
+    for (BlockSide* side : {host.get(), a.get(), b.get()}) {
+        side->world.Put(open, BlockData(ItemId::Chest, 0, Direction::South));
+        ASSERT_TRUE(side->world.tiles.RegisterTileEntity(ItemId::Chest, open, side->world.Cell(open)));
+    }
+    Tap(kA, open);
+    auto first = host->ChestAt(open);
+    ASSERT_EQ(first->InteractPlayer(), &OnHost(kA));
+
+    // Placed while A has the first open: kept for A, unpaired, both cells still single.
+    host->world.Put(placed, BlockData(ItemId::Chest, 0, Direction::South));
+    ASSERT_TRUE(host->world.tiles.RegisterTileEntity(ItemId::Chest, placed, host->world.Cell(placed)));
+    auto second = host->ChestAt(placed);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(first->IsDuple());
+    EXPECT_FALSE(second->IsDuple());
+    EXPECT_EQ(second->InteractPlayer(), &OnHost(kA));
+    EXPECT_EQ(host->world.Cell(open).DecorId(), 0);
+    EXPECT_EQ(host->world.Cell(placed).DecorId(), 0);
+
+    // A's close pairs the two and frees both.
+    TileEntityMessages::SendCommandCloseChest(*a->Copy(kA), open);
+    ASSERT_TRUE(Run([&] { return first->IsDuple(); }));
+    EXPECT_TRUE(second->IsDuple());
+    EXPECT_EQ(first->InteractPlayer(), nullptr);
+    EXPECT_EQ(second->InteractPlayer(), nullptr);
+    EXPECT_EQ(host->world.Cell(open).DecorId(), 1);
+    EXPECT_EQ(host->world.Cell(placed).DecorId(), 2);
+}
+
 TEST_F(TileEntityMessagesTest, AcrossPutsAndTakesByTwoPlayersNoItemIsMadeOrLost) {
     OnHost(kA).Give(ItemId::Stone, 40, 0);
     OnHost(kA).Give(ItemId::Cobblestone, 20, 1);
