@@ -81,6 +81,11 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
     }
     _publicMultiplayerButton = root->Find("MultiplayerLevel/RoadsPanel/Roads/PublicMultiplayerButton");
     _friendMultiplayerButton = root->Find("MultiplayerLevel/RoadsPanel/Roads/FriendMultiplayerButton");
+    // Each road may carry a settings button of its own; the public one checks the version first.
+    _publicMultiplayerSettingsButton =
+        root->Find("MultiplayerLevel/RoadsPanel/Roads/PublicMultiplayerSettingsButton");
+    _friendMultiplayerSettingsButton =
+        root->Find("MultiplayerLevel/RoadsPanel/Roads/FriendMultiplayerSettingsButton");
     _rewardedVideoButton = root->Find("FreeCoinsButton");
     _socialButtonsContainer = root->Find("GameServices");
     if (_socialButtonsContainer) {
@@ -104,6 +109,7 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
          [this] { GameTypeSettingsClicked.Raise(GameTypeFilter::Survival, true, _friends); });
     Wire(_creativeMultiplayerSettingsButton,
          [this] { GameTypeSettingsClicked.Raise(GameTypeFilter::Creative, true, _friends); });
+    Wire(_publicMultiplayerSettingsButton, [this] { OnPublicMultuplayerSettingsButtonClicked(); });
     Wire(_rewardedVideoButton, [this] { OnRewardedVideoButtonClicked(); });
     Wire(_gpConnectButton, [] { GooglePlayController::Instance().Connect(); });
     Wire(_gpDisconnectButton, [] { GooglePlayController::Instance().Disconnect(); });
