@@ -17,6 +17,7 @@
 #include "persistence/world/WorldHelper.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/menu/LanguageWindow.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/widgets/MenuTierController.h"
@@ -59,6 +60,7 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
     if (!root) return;
     _settingsButton = root->Find("SettingsButton");
     _languageButton = root->Find("LanguageButton");
+    if (_languageButton) _languageButton->AddComponent<LanguageButton>();
     _singleplayerContainer = root->Find("SingleplayerLevel/SingleplayerContainer");
     _multiplayerContainer = root->Find("MultiplayerLevel/MultiplayerContainer");
     if (_singleplayerContainer) {
