@@ -7,10 +7,14 @@
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/System.h"
+#include "online/HttpFetch.h"
 #include "online/JavaPlayerData.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <utility>
 
 namespace vm {
@@ -367,6 +371,37 @@ void JavaAdapterClient::SendGetPromo(std::int32_t version) {
 
 void JavaAdapterClient::RaiseNotificationReceived(const NotificationData& notification) {
     Notify(notification);
+}
+
+std::string JavaAdapterClient::GetHtmlFromUri(const std::string& resource) {
+    constexpr std::size_t kRead = 80;
+    const devtools::HttpAnswer answer = devtools::FetchHttp(resource, std::chrono::milliseconds(500));
+    const bool answered = answer.status >= 200 && answer.status < 300;
+    // No answer, or one whose body did not come whole within the time.
+    if (!answer.ok && (answer.status == 0 || answered)) {
+        engine::LogWarning("Failed ping: {}", answer.error);
+        return {};
+    }
+    if (!answered || answer.status == 299) return {};
+    std::string buffer(kRead, '\0');
+    std::copy_n(answer.body.begin(), std::min(kRead, answer.body.size()), buffer.begin());
+    return buffer;
+}
+
+bool JavaAdapterClient::CheckInternetReachability() const {
+    // A web page says what it is at its start.
+    std::string start =
+        ReachabilityProbeAddress.empty() ? std::string() : GetHtmlFromUri(ReachabilityProbeAddress);
+    std::transform(start.begin(), start.end(), start.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool reachable = start.find("<!doctype html") != std::string::npos;
+    engine::LogInfo("CheckInternetReachability: {}", reachable ? "true" : "false");
+    return reachable;
+}
+
+engine::Routine JavaAdapterClient::ReconnectAfterPause() {
+    co_await engine::Seconds{5};
+    Connect();
 }
 
 void JavaAdapterClient::Notify(const NotificationData& notification) {

@@ -86,6 +86,18 @@ class JavaAdapterClient final : public JavaAdapter {
 
     void RaiseNotificationReceived(const NotificationData& notification);
 
+    // The reachability probe. Nothing in the game asks it. The address it fetches is configuration,
+    // empty unless set, so no request is made until one is.
+    std::string ReachabilityProbeAddress;
+    /// Whether the probe address answers with a web page; logs the outcome.
+    bool CheckInternetReachability() const;
+    /// The first 80 characters of the body of a GET of `resource` within 500 ms, in an 80-character
+    /// text whose unread places stay NUL; empty for a status outside 200-298 and for a failure, which
+    /// is logged as "Failed ping".
+    static std::string GetHtmlFromUri(const std::string& resource);
+    /// A routine that waits 5 s, then connects.
+    engine::Routine ReconnectAfterPause();
+
     // Coins and what they buy. The balance request does not look at the link: its callers do.
     void SendRequestForCoinsData();
     /// A purchase for coins; without a link "not connected" is shown and nothing is sent. True when sent.

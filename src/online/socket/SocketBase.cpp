@@ -260,6 +260,7 @@ void SocketBase::Init(std::string url) {
         for (const auto& [name, value] : _cookies)
             cookie += (cookie.empty() ? "" : "; ") + name + "=" + value;
         _client = std::make_unique<Client>(*this, std::move(address), std::move(cookie));
+        if (!_client) engine::LogError("SocketBase.Init(): Socket == null");
     } catch (const std::exception& e) {
         LogInitFailure("SocketBase.Init()", e);
         _client.reset();

@@ -10,6 +10,10 @@ namespace vm {
 TCPSocketBase::TCPSocketBase(std::string ip, int port) : _ip(std::move(ip)), _port(port) {
     try {
         _socket = MakeSocket();
+        if (!_socket) {
+            engine::LogError("TCPSocketBase.Init(): Socket == null");
+            return;
+        }
         _valid = true;
     } catch (const std::exception& e) {
         LogInitFailure("TCPSocketBase.Init()", e);

@@ -42,7 +42,14 @@ void ComicsController::Start(const std::string& videoFolder) {
         if (auto* skip = _skipButton->GetComponent<engine::ui::Button>())
             _skip = skip->Clicked.Subscribe([this] { OnSkipButton(); });
     }
+    ShowButton();
+}
+
+void ComicsController::ShowButton() {
+    // Invisible at first, the button then fades in a step at a time (Update).
     SetSkipAlpha(0);
+    _fadeClock = 0;
+    _fading = true;
 }
 
 void ComicsController::Update(float seconds) {

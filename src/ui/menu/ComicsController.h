@@ -30,6 +30,8 @@ class ComicsController final : public engine::ui::Cloneable<ComicsController> {
 
   private:
     void Start(const std::string& videoFolder);
+    /// Starts the skip button's fade-in: a second unseen, then 0.05 of alpha every 0.025 s.
+    void ShowButton();
     void OnVideoEnded();
     void OnSkipButton();
     void SetSkipAlpha(float alpha);

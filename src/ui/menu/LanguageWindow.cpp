@@ -11,7 +11,8 @@
 
 namespace vm {
 
-LanguageBanner::LanguageBanner(engine::ui::Element& element) : _element(element) {
+LanguageBanner::LanguageBanner(engine::ui::Element& element, engine::ui::Element* container)
+    : _element(element), _container(container) {
     _button = element.Find("Button");
     _checkmarkButton = element.Find("CheckmarkButton");
     _checkmarkImage = _checkmarkButton ? _checkmarkButton->Find("Checkmark") : nullptr;
@@ -36,9 +37,9 @@ void LanguageBanner::OnGetFromPool() {
     _element.SetActive(true);
 }
 
-void LanguageBanner::OnPutToPool(engine::ui::Element* container) {
+void LanguageBanner::OnPutToPool() {
     _element.SetActive(false);
-    if (container) _element.SetParent(*container);
+    if (_container) _element.SetParent(*_container);
 }
 
 void LanguageBanner::UpdateMark() {
@@ -97,17 +98,22 @@ LanguageBanner* LanguageWindow::GetLanguageBanner() {
         banner = _idle.back();
         _idle.pop_back();
     } else if (_template && _languageBannerContainer) {
-        _made.push_back(std::make_unique<LanguageBanner>(_template->Clone(*_languageBannerContainer)));
+        _made.push_back(std::make_unique<LanguageBanner>(_template->Clone(*_languageBannerContainer),
+                                                         _languageBannerContainer));
         banner = _made.back().get();
     }
-    if (banner) banner->OnGetFromPool();
+    if (banner) {
+        banner->IsCached = false;
+        banner->OnGetFromPool();
+    }
     return banner;
 }
 
 void LanguageWindow::PutLanguageBanner(LanguageBanner* banner) {
     if (!banner) return;
-    banner->OnPutToPool(_languageBannerContainer);
+    banner->OnPutToPool();
     if (_idle.size() < kMaxIdleBanners) {
+        banner->IsCached = true;
         _idle.push_back(banner);
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/pool/ObjectPool.h"
 #include "engine/base/Event.h"
+#include "engine/ui/Component.h"
 #include "ui/localization/UIElement.h"
 #include "ui/windows/BaseWindow.h"
 
@@ -16,12 +18,13 @@ class ButtonLocalization;
 /// in use, and two buttons (the banner and its mark) that both raise OnLanguageClick. Its element is
 /// a copy of the window's template, which the window destroys when it puts the banner away. Main
 /// thread only.
-class LanguageBanner {
+class LanguageBanner final : public IPoolable {
   public:
     /// Where the banner template stands in the language window's layout.
     static constexpr const char* ResPath = "LanguageBanner";
 
-    explicit LanguageBanner(engine::ui::Element& element);
+    /// Idle, the banner waits hidden under `container` (when there is one).
+    LanguageBanner(engine::ui::Element& element, engine::ui::Element* container);
     LanguageBanner(const LanguageBanner&) = delete;
     LanguageBanner& operator=(const LanguageBanner&) = delete;
 
@@ -32,14 +35,19 @@ class LanguageBanner {
     /// The check mark shows exactly when the banner's language is the one in use.
     void UpdateMark();
     /// Taken from the window's pool: shown again.
-    void OnGetFromPool();
-    /// Put back: hidden, and kept under `container` until it is taken again.
-    void OnPutToPool(engine::ui::Element* container);
+    void OnGetFromPool() override;
+    /// Put back: hidden, and kept under its container until it is taken again.
+    void OnPutToPool() override;
+    void OnPoolInitialize() override {}
+    /// Nothing of its own to let go: its element is the canvas's.
+    void Dispose() {}
+    void Clear() {}
 
     engine::Event<LanguageBanner&> OnLanguageClick;
 
   private:
     engine::ui::Element& _element;
+    engine::ui::Element* _container;
     engine::ui::Element* _button = nullptr;
     engine::ui::Element* _checkmarkButton = nullptr;
     engine::ui::Element* _checkmarkImage = nullptr;
@@ -47,6 +55,9 @@ class LanguageBanner {
     int _language = 0;
     std::vector<engine::Connection> _taps;
 };
+
+/// Marks the control that opens the language window; it does nothing of its own.
+class LanguageButton final : public engine::ui::Cloneable<LanguageButton> {};
 
 /// One banner per offered language; the current one carries the check mark, and a tap switches the
 /// interface to that language at once. Main thread only.

@@ -72,6 +72,10 @@ void MainMenu::OnCreate() {
     GameSettings* settings = services ? services->GameSettings() : nullptr;
     MakeBackdrop();
     MakeWindows(services, settings);
+    // The menu keeps no road of its own to the friends windows: a friends button a layout carries
+    // stays hidden.
+    _friendsButton = _playRoot ? _playRoot->Find("FriendsButton") : nullptr;
+    if (_friendsButton) _friendsButton->SetActive(false);
     ConnectDialogs(services);
     ConnectNavigation();
     for (BaseWindow* window : Windows()) Track(*window, true);
@@ -551,7 +555,7 @@ void MainMenu::OnDestroy() {
     _activeWindow = _previousActiveWindow = nullptr;
     for (engine::ui::Element* root : _roots) root->Destroy();
     _roots.clear();
-    _background = _playRoot = _blockerPanel = nullptr;
+    _background = _playRoot = _blockerPanel = _friendsButton = nullptr;
 }
 
 }  // namespace vm

@@ -111,6 +111,7 @@ class MainMenu final : public engine::Component {
     engine::ui::Element* _playRoot = nullptr;
     /// Over the whole menu while the comics play, so that no touch reaches the windows behind them.
     engine::ui::Element* _blockerPanel = nullptr;
+    engine::ui::Element* _friendsButton = nullptr;
     std::unique_ptr<PlayWindow> _playWindow;
     std::unique_ptr<WorldOptionsWindow> _worldOptionsWindow;
     std::unique_ptr<AddWorldWindow> _addWorldWindow;

@@ -8,6 +8,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
+#include "meta/ads/AdvertisingController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -77,7 +78,8 @@ NotificationWindow::NotificationWindow(engine::ui::Element* root)
     }
     _simpleBanner = root->Find("SimpleBanner");
     _advancedBanner = root->Find("DialogBanner");
-    for (engine::ui::Element* banner : {_simpleBanner, _advancedBanner})
+    _dialogBanner = root->Find("DialogWindow");
+    for (engine::ui::Element* banner : {_simpleBanner, _advancedBanner, _dialogBanner})
         if (banner) banner->SetActive(false);
 }
 
@@ -190,8 +192,14 @@ NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterC
     _connections.push_back(_notificationWindow->BannerRemoved.Subscribe([this] { UpdateCounter(); }));
     _client.SetNotificationListOpen(true);
     if (!root) return;
+    _container = root;
     _buttonContainer = root->Find("ButtonContainer");
+    _notificationsContainer = root->Find("NotificationWindow");
+    _panelImage =
+        _notificationsContainer ? _notificationsContainer->GetComponent<engine::ui::Image>() : nullptr;
+    _panelButton = FindPart<engine::ui::Button>(root, "NotificationWindow/PanelButton");
     _notificationButton = root->Find("ButtonContainer/NotificationButton");
+    _notificationButtonImage = FindPart<engine::ui::Image>(root, "ButtonContainer/NotificationButton");
     _redDot = root->Find("ButtonContainer/RedDot");
     _messagesCount = FindPart<engine::ui::Text>(root, "ButtonContainer/RedDot/MessagesCount");
     if (auto* button =
@@ -219,6 +227,15 @@ void NotificationManager::OnLeftHandChanged(bool /*isLeft*/) {
     SetUI();
 }
 
+void NotificationManager::OnBennerAppiered() {
+    if (!_container) return;
+    const AdvertisingController& ads = AdvertisingController::Instance();
+    // The area is one stretched over the screen: it gives up the banner's height at its top.
+    const float height = ads.IsBannerShown() ? ads.BannerSize() : 0.0f;
+    _container->SetSizeDelta({0.0f, -height});
+    _container->SetAnchoredPosition({0.0f, -height / 2});
+}
+
 void NotificationManager::SetUI() {
     bool rightCorner = false;
     if (_scene == NotificationScene::World) {
@@ -239,6 +256,7 @@ void NotificationManager::SetUI() {
 
 void NotificationManager::OpenWindow() {
     if (_notificationWindow->GetMessagesCount() == 0) return;
+    if (_panelImage) _panelImage->SetRaycastTarget(true);
     _notificationWindow->Show();
 }
 
@@ -249,6 +267,7 @@ void NotificationManager::UpdateCounter() {
 }
 
 void NotificationManager::OnWindowClosed() {
+    if (_panelImage) _panelImage->SetRaycastTarget(false);
     UpdateCounter();
 }
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 namespace engine::ui {
+class Button;
 class Element;
+class Image;
 class Text;
 }  // namespace engine::ui
 
@@ -56,6 +58,8 @@ class NotificationWindow final : public BaseWindow {
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _simpleBanner = nullptr;
     engine::ui::Element* _advancedBanner = nullptr;
+    /// A plain dialog template the layout may carry; no banner is made from it.
+    engine::ui::Element* _dialogBanner = nullptr;
     std::vector<std::unique_ptr<Banner>> _banners;
     std::vector<NotificationData> _notifications;
 };
@@ -82,6 +86,8 @@ class NotificationManager {
     void OnNotificationReceived(const NotificationData& notification);
     void OnWindowClosed();
     void OnLeftHandChanged(bool isLeft);
+    /// Makes room at the bottom for a shown advertising banner, or gives it back.
+    void OnBennerAppiered();
     /// Places the button for the scene and the hand setting; in a world an open list closes first.
     void SetUI();
 
@@ -98,8 +104,15 @@ class NotificationManager {
     JavaAdapterClient& _client;
     NotificationScene _scene;
     GameSettings* _settings;
+    /// The area that gives way to an advertising banner.
+    engine::ui::Element* _container = nullptr;
     engine::ui::Element* _buttonContainer = nullptr;
+    engine::ui::Element* _notificationsContainer = nullptr;
     engine::ui::Element* _notificationButton = nullptr;
+    engine::ui::Image* _notificationButtonImage = nullptr;
+    /// The backdrop behind the list; it lets taps through once the list is closed.
+    engine::ui::Image* _panelImage = nullptr;
+    engine::ui::Button* _panelButton = nullptr;
     engine::ui::Element* _redDot = nullptr;
     engine::ui::Text* _messagesCount = nullptr;
     std::unique_ptr<NotificationWindow> _notificationWindow;

@@ -17,6 +17,7 @@
 #include "persistence/world/WorldHelper.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/menu/LanguageWindow.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/widgets/MenuTierController.h"
@@ -59,6 +60,7 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
     if (!root) return;
     _settingsButton = root->Find("SettingsButton");
     _languageButton = root->Find("LanguageButton");
+    if (_languageButton) _languageButton->AddComponent<LanguageButton>();
     _singleplayerContainer = root->Find("SingleplayerLevel/SingleplayerContainer");
     _multiplayerContainer = root->Find("MultiplayerLevel/MultiplayerContainer");
     if (_singleplayerContainer) {
@@ -81,6 +83,11 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
     }
     _publicMultiplayerButton = root->Find("MultiplayerLevel/RoadsPanel/Roads/PublicMultiplayerButton");
     _friendMultiplayerButton = root->Find("MultiplayerLevel/RoadsPanel/Roads/FriendMultiplayerButton");
+    // Each road may carry a settings button of its own; the public one checks the version first.
+    _publicMultiplayerSettingsButton =
+        root->Find("MultiplayerLevel/RoadsPanel/Roads/PublicMultiplayerSettingsButton");
+    _friendMultiplayerSettingsButton =
+        root->Find("MultiplayerLevel/RoadsPanel/Roads/FriendMultiplayerSettingsButton");
     _rewardedVideoButton = root->Find("FreeCoinsButton");
     _socialButtonsContainer = root->Find("GameServices");
     if (_socialButtonsContainer) {
@@ -104,6 +111,7 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
          [this] { GameTypeSettingsClicked.Raise(GameTypeFilter::Survival, true, _friends); });
     Wire(_creativeMultiplayerSettingsButton,
          [this] { GameTypeSettingsClicked.Raise(GameTypeFilter::Creative, true, _friends); });
+    Wire(_publicMultiplayerSettingsButton, [this] { OnPublicMultuplayerSettingsButtonClicked(); });
     Wire(_rewardedVideoButton, [this] { OnRewardedVideoButtonClicked(); });
     Wire(_gpConnectButton, [] { GooglePlayController::Instance().Connect(); });
     Wire(_gpDisconnectButton, [] { GooglePlayController::Instance().Disconnect(); });

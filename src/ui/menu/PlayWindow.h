@@ -60,6 +60,9 @@ class PlayWindow final : public BaseWindow {
     void OnPublicMultiplayerClicked() { _friends = false; }
     void OnFriendMultiplayerClicked() { _friends = true; }
 
+    /// The game-services buttons' group.
+    engine::ui::Element* SocialButtonsContainer() const { return _socialButtonsContainer; }
+
     /// The service's list of the worlds the player may see.
     void OnWorldsFound(const std::vector<InitWorldData>& worlds);
     /// The worlds heard advertised on the local network lately.
@@ -101,6 +104,8 @@ class PlayWindow final : public BaseWindow {
     engine::ui::Element* _survivalMultiplayerButton = nullptr;
     engine::ui::Element* _publicMultiplayerButton = nullptr;
     engine::ui::Element* _friendMultiplayerButton = nullptr;
+    engine::ui::Element* _publicMultiplayerSettingsButton = nullptr;
+    engine::ui::Element* _friendMultiplayerSettingsButton = nullptr;
     engine::ui::Element* _creativeSingleplayerSettingsButton = nullptr;
     engine::ui::Element* _survivalSingleplayerSettingsButton = nullptr;
     engine::ui::Element* _creativeMultiplayerSettingsButton = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/worlds/CreateWindow.h"
 
-#include "core/RandomManager.h"
 #include "core/helpers/WorldNames.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -21,7 +20,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace vm {
 
@@ -88,11 +86,7 @@ CreateWindow::CreateWindow(engine::ui::Element* root, JavaClient* lan)
 
 std::int32_t CreateWindow::RandomSeed() {
     if (!_seedGenerated) {
-        IServiceLocator* services = ServiceLocator::Instance();
-        RandomManager fallback;
-        RandomManager& random = services && services->RandomManager() ? *services->RandomManager() : fallback;
-        _seed =
-            random.Next(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+        _seed = DrawWorldSeed();
         _seedGenerated = true;
     }
     return _seed;

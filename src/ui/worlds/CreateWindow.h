@@ -47,6 +47,10 @@ class CreateWindow final : public BaseWindow {
 
     engine::Event<const std::string&> OnWorldCreate;
 
+    /// Whether a multiplayer world was asked for by the road's toggle; only recorded.
+    bool IsMultiplayerEnabled() const { return _isMultiplayerEnabled; }
+    void OnMultiplayerSelected(bool on) { _isMultiplayerEnabled = on; }
+
   private:
     void OnSurvivalChosen(bool on);
     void OnCreativeChosen(bool on);
@@ -81,6 +85,7 @@ class CreateWindow final : public BaseWindow {
     GameType _gameType = GameType::Survival;
     WorldType _worldType = WorldType::Endless;
     bool _isMultiplayer = false;
+    bool _isMultiplayerEnabled = false;
     bool _waitingForHost = false;
     bool _creativeWarningShowed = false;
     bool _seedGenerated = false;

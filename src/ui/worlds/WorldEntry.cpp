@@ -1,5 +1,6 @@
 #include "ui/worlds/WorldEntry.h"
 
+#include "core/RandomManager.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Stage.h"
@@ -12,6 +13,7 @@
 #include "ui/menu/LoadingScreen.h"
 
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace vm {
@@ -55,6 +57,13 @@ void AskCreativeWarning(std::function<void()> onContinue, std::function<void()> 
     dialog->Show(texts.GetDescription("LockAchievements"), texts.GetDescription("Continue"), onContinue,
                  texts.GetDescription("BackButton"), onBack);
     dialog->SetBackAction(onBack);
+}
+
+std::int32_t DrawWorldSeed() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    RandomManager fallback;
+    RandomManager& random = services && services->RandomManager() ? *services->RandomManager() : fallback;
+    return random.Next(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
 }
 
 }  // namespace vm

@@ -2,6 +2,7 @@
 
 #include "core/Enum.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vm {
@@ -17,6 +18,10 @@ VM_ENUM(GameTypeFilter, int, VM_GAME_TYPE_FILTERS)
 /// data, a single-player transport is installed and the world scene loads. False, logged, and the
 /// loading screen taken down, when the header cannot be read. Main thread, with a registry.
 bool EnterSavedWorld(const std::string& worldName);
+
+/// A new world's seed over the whole int range (the largest excluded), from the registry's random
+/// source, or a fresh one without a registry.
+std::int32_t DrawWorldSeed();
 
 }  // namespace vm
 

@@ -48,11 +48,13 @@ void WorldWindowBase::Show() {
     if (_editWorldBaseWindow && !_deletedConnection.Connected()) {
         _deletedConnection = _editWorldBaseWindow->WorldDeleted.Subscribe(
             [this](const GameData& data, const WorldAccessList& accesses) { WorldDeleted(data, accesses); });
+        _closedConnection = _editWorldBaseWindow->OnClose.Subscribe([this] { OnEditWindowClosed(); });
     }
 }
 
 void WorldWindowBase::OnBackClicked() {
     _deletedConnection.Disconnect();
+    _closedConnection.Disconnect();
 }
 
 bool WorldWindowBase::IsEditWindowOpened() const {

@@ -30,6 +30,8 @@ class WorldWindowBase : public BaseWindow {
     void Show() override;
     void OnBackClicked();
     bool IsEditWindowOpened() const;
+    /// The edit window closed; the list has nothing to redo then.
+    void OnEditWindowClosed() {}
 
     std::vector<GameData> Worlds;
 
@@ -50,6 +52,7 @@ class WorldWindowBase : public BaseWindow {
 
   private:
     engine::Connection _deletedConnection;
+    engine::Connection _closedConnection;
 };
 
 /// The player's saved single-player worlds of one game type, newest first. A tap opens the world;

@@ -22,6 +22,7 @@
 #include "ui/menu/MenuParts.h"
 #include "ui/settings/AdvancedSlider.h"
 #include "ui/windows/WindowFixture.h"
+#include "ui/worlds/AdditionalSettingsWindow.h"
 #include "ui/worlds/CreateWindow.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/EditWorldWindow.h"
@@ -98,6 +99,37 @@ TEST_F(MenuWindowsTest, TheCreateWindowRefusesReservedAndTakenNamesAndReadsTheSe
     EXPECT_EQ(window.RandomSeed(), 1234567890) << "eleven digits are cut to ten";
     window.OnSeedEdited("seed");
     EXPECT_EQ(window.RandomSeed(), 1234567890);
+}
+
+// The extra-settings panel on its own: endless from the start, a type told on each choice, and a
+// typed seed taken as the sum of its bytes, whatever the text.
+TEST_F(MenuWindowsTest, TheExtraSettingsPanelStartsEndlessAndSumsTheBytesOfATypedSeed) {
+    engine::ui::Element* panel =
+        LoadMenuLayout(canvas, "create_window.json")->Find("Frame/AdditionalSettingsWindow");
+    ASSERT_NE(panel, nullptr);
+    auto* flat = FindPart<engine::ui::Toggle>(panel, "WorldTypes/FlatType");
+    flat->SetIsOnWithoutNotify(true);  // a layout that left flat chosen
+    FindPart<engine::ui::Toggle>(panel, "WorldTypes/EndlessType")->SetIsOnWithoutNotify(false);
+    AdditionalSettingsWindow window(panel);
+    EXPECT_EQ(window.GetWorldType(), WorldType::Endless);
+    const std::int32_t drawn = window.RandomSeed();
+    EXPECT_EQ(window.RandomSeed(), drawn) << "drawn once";
+
+    std::vector<WorldType> told;
+    auto hook = window.OnWorldTypeChange.Subscribe([&](WorldType type) { told.push_back(type); });
+    flat->SetIsOn(true);
+    EXPECT_EQ(window.GetWorldType(), WorldType::Flat);
+    EXPECT_EQ(told, std::vector<WorldType>{WorldType::Flat}) << "switching endless off tells nothing";
+
+    struct Case {
+        std::string text;
+        std::int32_t seed;
+    };
+    for (const Case& c : {Case{"ab", 195}, Case{"", 0}, Case{"\xc3\xa9", 0xc3 + 0xa9},
+                          Case{std::string(10000000, '\xff'), static_cast<std::int32_t>(2550000000u)}}) {
+        FindPart<engine::ui::InputField>(panel, "SeedRow/SeedField")->EndEdit.Raise(c.text);
+        EXPECT_EQ(window.RandomSeed(), c.seed) << c.text.size();
+    }
 }
 
 TEST_F(MenuWindowsTest, TheOddSliderReportsOnceOnLiftWithAnOddWholeNumber) {

@@ -321,6 +321,12 @@ TEST_F(NotificationsTest, AnAccessRequestOffersVisitBuildAndDeclineAndATapRemove
     EXPECT_EQ(Window().GetMessagesCount(), 0u);
     EXPECT_FALSE(Window().IsOpen()) << "the last banner closes the window";
     EXPECT_FALSE(DotShown());
+    auto* backdrop = Window().Root()->GetComponent<engine::ui::Image>();
+    EXPECT_FALSE(backdrop->IsRaycastTarget()) << "a closed list lets taps through";
+    Client().RaiseNotificationReceived(Notice(NotificationAction::WorldDeleted));
+    FindPart<engine::ui::Button>(Root(), "ButtonContainer/NotificationButton")->Clicked.Raise();
+    EXPECT_TRUE(Window().IsOpen());
+    EXPECT_TRUE(backdrop->IsRaycastTarget()) << "an open list keeps taps from the menu under it";
 }
 
 // Over a world the button stands by the hand that moves, and a change of hand moves it and closes an
