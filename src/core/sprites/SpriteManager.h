@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 class Texture;
@@ -53,6 +54,29 @@ class SpriteManager {
     std::filesystem::path _folder;
     std::unordered_map<std::string, Sprite> _items;
     std::unordered_map<std::string, Sprite> _clouds;
+};
+
+/// Packs loose textures into one atlas texture at run time and cuts a sprite for each. The atlas is
+/// 2048 x 2048 RGBA, each texture placed in the given order, row by row from the bottom left, with one
+/// pixel between neighbours; one that no longer fits gets an empty rectangle and a warning. Main thread.
+class SpriteCreator {
+  public:
+    static constexpr int PixelPerUnit = 100;
+    static constexpr int kAtlasSize = 2048;
+    static constexpr int kPadding = 1;
+
+    /// Sprite i is named names[i], or after texture i when no names are given.
+    std::vector<Sprite> PackSprites(const std::vector<std::shared_ptr<engine::Texture>>& textures,
+                                    const std::vector<std::string>& names);
+    std::vector<Sprite> PackSprites(const std::vector<std::shared_ptr<engine::Texture>>& textures,
+                                    std::shared_ptr<engine::Texture>& atlas);
+    std::vector<Sprite> PackSprites(const std::vector<std::shared_ptr<engine::Texture>>& textures,
+                                    const std::vector<std::string>& names,
+                                    std::shared_ptr<engine::Texture>& atlas, std::vector<glm::ivec4>& rects);
+
+  private:
+    std::shared_ptr<engine::Texture> _atlas;
+    std::vector<glm::ivec4> _rects;  // x, y, width, height in pixels, one a packed texture
 };
 
 }  // namespace vm
