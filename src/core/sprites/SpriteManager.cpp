@@ -48,7 +48,11 @@ SpriteManager::SpriteManager(std::filesystem::path texturesFolder) : _folder(std
 }
 
 void SpriteManager::LoadItemsAtlas() {
-    _items = LoadAtlas(_folder / "items.json");
+    const std::filesystem::path second = _folder / "items2.json";
+    std::error_code missing;
+    _items1 = std::filesystem::exists(second, missing) ? LoadAtlas(second) : decltype(_items1){};
+    _items2 = LoadAtlas(_folder / "items.json");
+    _items3 = _items2;
 }
 
 void SpriteManager::LoadCloudsAtlas() {
@@ -97,9 +101,10 @@ std::unordered_map<std::string, Sprite> SpriteManager::LoadAtlas(const std::file
 const Sprite* SpriteManager::GetItemIcon(ItemId id, std::uint8_t variant) const {
     std::string key = std::to_string(static_cast<int>(id));
     if (variant != 0) key += "_" + std::to_string(variant);
-    if (auto it = _items.find(key); it != _items.end()) return &it->second;
+    if (auto it = _items1.find(key); it != _items1.end()) return &it->second;
+    if (auto it = _items2.find(key); it != _items2.end()) return &it->second;
     if (variant == 0) {
-        if (auto it = _items.find(key + "_0"); it != _items.end()) return &it->second;
+        if (auto it = _items3.find(key + "_0"); it != _items3.end()) return &it->second;
     }
     std::string_view name = ToString(id);
     engine::LogWarning("Can't find icon of {} ({})!",

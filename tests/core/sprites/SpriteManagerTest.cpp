@@ -45,6 +45,17 @@ TEST_F(SmallAtlases, FindItemIconsByNumberAndVariant) {
     EXPECT_EQ(sprites.GetCloudSprite(3), nullptr);
 }
 
+TEST_F(SmallAtlases, TheSecondItemAtlasIsLookedUpFirst) {
+    engine::SavePng((folder / "items2.png").string(), engine::Image(64, 32));
+    ASSERT_TRUE(WriteFileAtomically(folder / "items2.json", R"({"texture": "items2.png", "size": [64, 32],
+        "sprites": {"1": [48, 16, 16, 16], "50": [0, 16, 16, 16]}})"));
+    SpriteManager sprites(folder);
+    EXPECT_EQ(sprites.GetItemIcon(ItemId::Stone, 0)->Rect, glm::ivec4(48, 16, 16, 16));
+    EXPECT_EQ(sprites.GetItemIcon(ItemId::Torch, 0)->Rect, glm::ivec4(0, 16, 16, 16));  // before "50_0"
+    EXPECT_NE(sprites.GetItemIcon(ItemId::Wool, 3), nullptr);  // found in "items.json" alone
+    EXPECT_EQ(sprites.ItemIconCount(), 5u);
+}
+
 TEST_F(SmallAtlases, ADamagedIndexGivesNoSprites) {
     ASSERT_TRUE(WriteFileAtomically(folder / "items.json",
                                     R"({"texture": "items.png", "sprites": {"1": [60, 0, 16, 16]}})"));
