@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/base/Event.h"
 #include "entities/core/EntityId.h"
 #include "entities/view/EntityPrefab.h"
-#include "engine/base/Event.h"
 
 #include <atomic>
 #include <filesystem>

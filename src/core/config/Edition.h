@@ -98,25 +98,28 @@ struct BuildSettings {
         "Assets/Resources/Art/Atlases/CloudAtlas.png", "Assets/Resources/Art/Atlases/Menu_Elements_new2.png"};
     /// The store application id of each edition; the last three are not in the store.
     std::map<vm::CloneId, std::string> AppleIdList{
-        {vm::CloneId::Oskelmark, "1000000001"},  {vm::CloneId::Dunskmark, "1000000002"},
-        {vm::CloneId::Ashvomark, "1000000003"},  {vm::CloneId::Zornikmark, "1000000004"},
-        {vm::CloneId::Vellmark, "1000000005"},   {vm::CloneId::Pellumark, "--"},
-        {vm::CloneId::Brackovmark, "--"},        {vm::CloneId::Gorvanmark, "--"}};
+        {vm::CloneId::Oskelmark, "1000000001"}, {vm::CloneId::Dunskmark, "1000000002"},
+        {vm::CloneId::Ashvomark, "1000000003"}, {vm::CloneId::Zornikmark, "1000000004"},
+        {vm::CloneId::Vellmark, "1000000005"},  {vm::CloneId::Pellumark, "--"},
+        {vm::CloneId::Brackovmark, "--"},       {vm::CloneId::Gorvanmark, "--"}};
     std::map<vm::CloneId, std::string> CloneMap{
-        {vm::CloneId::Oskelmark, "OSKEL_MARK"}, {vm::CloneId::Dunskmark, "DUNSK_MARK"},
-        {vm::CloneId::Ashvomark, "ASHVO_MARK"}, {vm::CloneId::Zornikmark, "ZORNIK_MARK"},
-        {vm::CloneId::Vellmark, "VELL_MARK"},   {vm::CloneId::Pellumark, "PELLU_MARK"},
+        {vm::CloneId::Oskelmark, "OSKEL_MARK"},     {vm::CloneId::Dunskmark, "DUNSK_MARK"},
+        {vm::CloneId::Ashvomark, "ASHVO_MARK"},     {vm::CloneId::Zornikmark, "ZORNIK_MARK"},
+        {vm::CloneId::Vellmark, "VELL_MARK"},       {vm::CloneId::Pellumark, "PELLU_MARK"},
         {vm::CloneId::Brackovmark, "BRACKOV_MARK"}, {vm::CloneId::Gorvanmark, "GORVAN_MARK"}};
     std::map<vm::CloneId, std::string> EntityMap{
-        {vm::CloneId::Oskelmark, "Oskel"}, {vm::CloneId::Dunskmark, "Dunsk"},    {vm::CloneId::Ashvomark, "Ashvo"},
-        {vm::CloneId::Zornikmark, "Zornik"}, {vm::CloneId::Vellmark, "Vell"},    {vm::CloneId::Pellumark, "Pellu"},
+        {vm::CloneId::Oskelmark, "Oskel"},     {vm::CloneId::Dunskmark, "Dunsk"},
+        {vm::CloneId::Ashvomark, "Ashvo"},     {vm::CloneId::Zornikmark, "Zornik"},
+        {vm::CloneId::Vellmark, "Vell"},       {vm::CloneId::Pellumark, "Pellu"},
         {vm::CloneId::Brackovmark, "Brackov"}, {vm::CloneId::Gorvanmark, "Gorvan"}};
     vm::CloneId CloneId = vm::CloneId::Vellmark;
     std::string version;
     std::string build;
     /// The packer's named backend servers; all on this machine until a release names its own.
-    std::map<std::string, std::string> ServerOrloIpList{{"local", "127.0.0.1"}, {"dev", "127.0.0.1"},
-                                                        {"test", "127.0.0.1"},  {"stage", "127.0.0.1"},
+    std::map<std::string, std::string> ServerOrloIpList{{"local", "127.0.0.1"},
+                                                        {"dev", "127.0.0.1"},
+                                                        {"test", "127.0.0.1"},
+                                                        {"stage", "127.0.0.1"},
                                                         {"live", "127.0.0.1"}};
 
     static const BuildSettings& Instance() {
