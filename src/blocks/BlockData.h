@@ -234,6 +234,9 @@ struct BlockData {
     constexpr void CodeHeight(int h) {
         _heightWidth = static_cast<std::uint8_t>((_heightWidth & 0x0F) | (h << 4));
     }
+    constexpr void CodeWidth(int w) {
+        _heightWidth = static_cast<std::uint8_t>((_heightWidth & 0xF0) | (w & 0x0F));
+    }
     constexpr int DecodeHeight() const { return _heightWidth >> 4; }
     constexpr int DecodeWidth() const { return _heightWidth & 0x0F; }
 };

@@ -37,7 +37,8 @@ void PoolManager::InitializeGame(const RenderCapacities& capacities, World& worl
     // bounded number of free objects, which grows with the players a host serves.
     if (scene != nullptr) {
         Build<ChunkletGO>("ChunkletGOs", capacities.chunklets, 2 * capacities.chunklets, false,
-                          PoolReturn::MainThread, [scene] { return std::make_unique<ChunkletGO>(*scene); });
+                          PoolReturn::MainThread,
+                          [scene, this] { return std::make_unique<ChunkletGO>(*scene, _threads); });
         ScaleWithPlayers<ChunkletGO>();
     }
     // One glyph atlas serves every sign; the pooled texts keep it alive.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Event.h"
 #include "entities/core/EntityId.h"
 #include "entities/view/EntityPrefab.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 namespace engine {
+class SceneObject;
 class Stage;
 }  // namespace engine
 
@@ -31,6 +33,10 @@ class PrefabManager {
     /// The template of a kind once it is filed; none before that or when the kind has no files.
     const EntityPrefab* Find(EntityId kind) const;
     const std::map<EntityId, EntityPrefab>& EntityPrefabs() const { return _state->prefabs; }
+
+    /// For a player template loaded with the creatures'; the world makes its players from templates of
+    /// its own, so nothing raises it.
+    engine::Event<engine::SceneObject&> PlayerPrefabLoaded;
 
   private:
     struct State {

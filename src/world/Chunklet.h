@@ -71,6 +71,9 @@ class Chunklet {
     /// Face-pair visibility bits (see native/ChunkletVisibility.h); 0 until the chunklet is first meshed.
     uint32_t VisibilityMask() const { return _visibilityMask.load(std::memory_order_relaxed); }
     void SetVisibilityMask(uint32_t mask) { _visibilityMask.store(mask, std::memory_order_relaxed); }
+    /// The camera culling's result for the chunklet, kept only while the chunklet gizmos are drawn.
+    uint8_t WaveMask() const { return _waveMask.load(std::memory_order_relaxed); }
+    void SetWaveMask(uint8_t mask) { _waveMask.store(mask, std::memory_order_relaxed); }
 
   private:
     static std::mutex& Lock();
@@ -85,6 +88,7 @@ class Chunklet {
     ChunkletGO* _go = nullptr;  // main thread
     bool _meshRendererVisible = true;
     std::atomic<uint32_t> _visibilityMask{0};
+    std::atomic<uint8_t> _waveMask{0};
     std::atomic<std::chrono::system_clock::rep> _meshUpdatedTime{0};
 };
 

@@ -348,8 +348,9 @@ void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* material
         _ownPools.reset();
         if (_pools == nullptr && scene != nullptr) {
             _ownPools = std::make_unique<PoolManager>(_threads);
-            _ownPools->Build<ChunkletGO>("ChunkletGOs", 0, 0, true, PoolReturn::MainThread,
-                                         [scene] { return std::make_unique<ChunkletGO>(*scene); });
+            _ownPools->Build<ChunkletGO>("ChunkletGOs", 0, 0, true, PoolReturn::MainThread, [scene, this] {
+                return std::make_unique<ChunkletGO>(*scene, _threads);
+            });
             _pools = _ownPools.get();
         }
     }

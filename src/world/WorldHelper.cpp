@@ -6,9 +6,14 @@
 #include "world/Chunk.h"
 #include "world/World.h"
 
+#include "core/helpers/Helper.h"
+#include "engine/base/Log.h"
+
 #include <glm/geometric.hpp>
 
+#include <array>
 #include <cstdlib>
+#include <functional>
 
 namespace vm::Helper {
 namespace {
@@ -25,6 +30,15 @@ bool IsWater(const Chunk& chunk, int x, int z, int waterHeight) {
 
 bool IsLava(const Chunk& chunk, int x, int z, int waterHeight) {
     return chunk.GetKindId(x, waterHeight, z) == static_cast<std::uint8_t>(ItemId::Flowing_Lava);
+}
+
+void ShowHeightmap(const Chunk& chunk, std::string_view custom) {
+    std::array<int, Chunk::COLUMNS_COUNT> heights{};
+    for (int x = 0; x < Chunk::SIZE_X; ++x) {
+        for (int z = 0; z < Chunk::SIZE_Z; ++z) heights[Chunk::ColumnIndex(x, z)] = chunk.GetHeight(x, z);
+    }
+    engine::LogInfo("Hash {}, pos {}, chunk heighmap {}", std::hash<const Chunk*>{}(&chunk),
+                    chunk.WorldPos().ToString(), HeightmapText(heights, custom));
 }
 
 Vector3i GetDropPosition(const World& world, const glm::vec3& start, const glm::vec3& end) {

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include <optional>
+#include <string_view>
 
 namespace vm {
 
@@ -17,6 +18,9 @@ namespace Helper {
 
 bool IsWater(const Chunk& chunk, int x, int z, int waterHeight);
 bool IsLava(const Chunk& chunk, int x, int z, int waterHeight);
+
+/// Logs "Hash {hash}, pos {column}, chunk heighmap {custom}  [h0,h1,...]" for a loaded column.
+void ShowHeightmap(const Chunk& chunk, std::string_view custom);
 
 /// Where an item thrown from `start` toward `end` comes to rest: the last free cell before a wall,
 /// or, when nothing is hit within the distance, the first solid ground below the end.

@@ -7,6 +7,7 @@
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/render/ChunkletGO.h"
 
 namespace vm {
 
@@ -75,7 +76,15 @@ void World::CullChunklets(const glm::dvec3& camera) const {
                 const bool shown =
                     !inside ||
                     _cullMasks[static_cast<size_t>((cx * size + cz) * Chunk::CHUNKLET_COUNT + k)] < 0;
-                chunk->GetChunklet(k).SetMeshRendererVisibility(shown);
+                Chunklet& chunklet = chunk->GetChunklet(k);
+                chunklet.SetMeshRendererVisibility(shown);
+                if (ChunkletGO::CullerGizmo::Enabled) {
+                    const int mask =
+                        inside ? _cullMasks[static_cast<size_t>((cx * size + cz) * Chunk::CHUNKLET_COUNT + k)]
+                               : -1;
+                    chunklet.SetWaveMask(static_cast<uint8_t>(mask & 0xFF));
+                    if (ChunkletGO* go = chunklet.ChunkletGo()) go->DrawGizmos(false, startChunklet);
+                }
             }
         }
     }

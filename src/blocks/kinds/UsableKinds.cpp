@@ -234,17 +234,22 @@ bool BlockSapling::Use(const BlockUseContext& c, const Vector3i& pos, const glm:
     return BlockUse::GrowSapling(c, pos);
 }
 
-Vector3i BlockSugarCane::GetLowerSugarCaneWorldPos(const World& world, const Vector3i& pos) {
-    Vector3i lowest = pos;
+Vector3i BlockSugarCane::GetLowerSugarCaneWorldPos(const BlockDataPosition& data) {
+    Vector3i lowest = data.WorldPos;
+    if (data.Chunk == nullptr) return lowest;
     for (int below = 1; below <= 3; ++below) {
-        const Vector3i p = pos - Vector3i(0, below, 0);
-        if (p.y >= 0 && world.GetBlock(p).GetItemId() == ItemId::Sugar_Canes) lowest = p;
+        const Vector3i local = data.InChunkPos - Vector3i(0, below, 0);
+        if (local.y >= 0 && data.Chunk->GetBlock(local).GetItemId() == ItemId::Sugar_Canes)
+            lowest = data.WorldPos - Vector3i(0, below, 0);
     }
     return lowest;
 }
 
 bool BlockSugarCane::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {
-    return BlockUse::GrowSugarCane(c, GetLowerSugarCaneWorldPos(c.GameWorld, pos));
+    const BlockDataPosition tapped = BlockHelper::GetBlockDataPosition(c.GameWorld, pos);
+    // A column that has gone meanwhile has no record, whose position would be the world's origin.
+    if (tapped.Chunk == nullptr) return false;
+    return BlockUse::GrowSugarCane(c, GetLowerSugarCaneWorldPos(tapped));
 }
 
 bool BlockCocoa::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {

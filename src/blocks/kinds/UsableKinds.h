@@ -6,6 +6,9 @@
 namespace vm {
 
 class World;
+namespace Headers {
+struct BlockDataPosition;
+}
 
 // The kinds that react to a tap, one class a kind; each answers `Use` with its own handler, which the
 // game's rules carry out (`BlockUse`). Every other kind keeps the base answer, which lights a fire.
@@ -248,9 +251,9 @@ class BlockSugarCane final : public Block {
              const glm::vec3& normal) const override;
 
   private:
-    /// The lowest cane among the three cells below `pos` (a gap does not end the search), or `pos`
-    /// itself when none of them is cane.
-    static Vector3i GetLowerSugarCaneWorldPos(const World& world, const Vector3i& pos);
+    /// The lowest cane among the three cells below the tapped one, read from its chunk (a gap does not
+    /// end the search), or the tapped cell itself when none of them is cane.
+    static Vector3i GetLowerSugarCaneWorldPos(const Headers::BlockDataPosition& data);
 };
 
 /// On a tap cocoa ripens with bone meal.

@@ -3,7 +3,11 @@
 #include "core/Enum.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vm {
 
@@ -80,5 +84,56 @@ inline constexpr std::string_view _skinsTextures[] = {
     "Woman07.png", "Woman08.png", "Woman09.png", "Woman10.png"};
 inline constexpr std::string_view _atlases[] = {"ItemsAtlas.png", "ItemsAtlas2.png"};
 }  // namespace ClonesManager
+
+/// The edition packer's settings: which edition to pack, its version and the files and names that
+/// differ per edition. Kept in the project at `FolderPath` + `FileName`; the running game never reads
+/// it, and as it ships no such asset, `Instance` gives the settings of a new one.
+struct BuildSettings {
+    static constexpr std::string_view FolderPath = "BuildSettings/Resources/";
+    static constexpr std::string_view FileName = "BuildSettings.asset";
+
+    std::vector<std::int16_t> ItemsToShow;
+    std::vector<std::string> TextureArray{
+        "Assets/Resources/Art/Atlases/ItemsAtlas.png", "Assets/Resources/Art/Atlases/ItemsAtlas2.png",
+        "Assets/Resources/Art/Atlases/CloudAtlas.png", "Assets/Resources/Art/Atlases/Menu_Elements_new2.png"};
+    /// The store application id of each edition; the last three are not in the store.
+    std::map<vm::CloneId, std::string> AppleIdList{
+        {vm::CloneId::Oskelmark, "1000000001"}, {vm::CloneId::Dunskmark, "1000000002"},
+        {vm::CloneId::Ashvomark, "1000000003"}, {vm::CloneId::Zornikmark, "1000000004"},
+        {vm::CloneId::Vellmark, "1000000005"},  {vm::CloneId::Pellumark, "--"},
+        {vm::CloneId::Brackovmark, "--"},       {vm::CloneId::Gorvanmark, "--"}};
+    std::map<vm::CloneId, std::string> CloneMap{
+        {vm::CloneId::Oskelmark, "OSKEL_MARK"},     {vm::CloneId::Dunskmark, "DUNSK_MARK"},
+        {vm::CloneId::Ashvomark, "ASHVO_MARK"},     {vm::CloneId::Zornikmark, "ZORNIK_MARK"},
+        {vm::CloneId::Vellmark, "VELL_MARK"},       {vm::CloneId::Pellumark, "PELLU_MARK"},
+        {vm::CloneId::Brackovmark, "BRACKOV_MARK"}, {vm::CloneId::Gorvanmark, "GORVAN_MARK"}};
+    std::map<vm::CloneId, std::string> EntityMap{
+        {vm::CloneId::Oskelmark, "Oskel"},     {vm::CloneId::Dunskmark, "Dunsk"},
+        {vm::CloneId::Ashvomark, "Ashvo"},     {vm::CloneId::Zornikmark, "Zornik"},
+        {vm::CloneId::Vellmark, "Vell"},       {vm::CloneId::Pellumark, "Pellu"},
+        {vm::CloneId::Brackovmark, "Brackov"}, {vm::CloneId::Gorvanmark, "Gorvan"}};
+    vm::CloneId CloneId = vm::CloneId::Vellmark;
+    std::string version;
+    std::string build;
+    /// The packer's named backend servers; all on this machine until a release names its own.
+    std::map<std::string, std::string> ServerOrloIpList{{"local", "127.0.0.1"},
+                                                        {"dev", "127.0.0.1"},
+                                                        {"test", "127.0.0.1"},
+                                                        {"stage", "127.0.0.1"},
+                                                        {"live", "127.0.0.1"}};
+
+    static const BuildSettings& Instance() {
+        static const BuildSettings settings;
+        return settings;
+    }
+    void UpdateVersionInfo() {}
+};
+
+/// Names a group of settings for the editor that shows them, with a prefix for its entries.
+struct GroupAttribute {
+    explicit GroupAttribute(std::string name) : Name(std::move(name)) {}
+    std::string Name;
+    std::string Prefix;
+};
 
 }  // namespace vm

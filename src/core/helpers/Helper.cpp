@@ -2,7 +2,10 @@
 
 #include "core/math/MathHelper.h"
 
+#include "engine/base/Log.h"
+
 #include <fmt/core.h>
+#include <malloc.h>
 #include <glm/geometric.hpp>
 
 #include <chrono>
@@ -211,6 +214,25 @@ std::pair<float, int> GetAspectRatio(int x, int y) {
             return {twoDecimals(scaled), n};
         if (n > 10000) return {twoDecimals(scaled), n};  // a ratio with no small whole form
     }
+}
+
+std::string GetTotalMemory(std::string_view after) {
+    const struct mallinfo2 heap = mallinfo2();
+    const float megabytes = static_cast<float>(heap.uordblks + heap.hblkhd) / 1024.0f / 1024.0f;
+    std::string line = fmt::format("Total memory {} : {}", after, megabytes);
+    engine::LogInfo("{}", line);
+    return line;
+}
+
+std::string HeightmapText(std::span<const int> heightmap, std::string_view custom) {
+    std::string list;
+    for (int height : heightmap) list += fmt::format("{},", height);
+    if (!list.empty()) list.pop_back();
+    return fmt::format("{}  [{}]", custom, list);
+}
+
+void ShowHeightmap(std::span<const int> heightmap, const Vector2i& pos, std::string_view custom) {
+    engine::LogInfo("Chunk pos {}, chunk heighmap {}", pos.ToString(), HeightmapText(heightmap, custom));
 }
 
 }  // namespace vm::Helper

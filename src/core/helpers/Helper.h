@@ -2,6 +2,7 @@
 
 #include "core/ItemId.h"
 #include "core/helpers/ISortElement.h"
+#include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 #include "core/types/DamageType.h"
 
@@ -46,6 +47,22 @@ constexpr std::uint8_t DecodeByte(std::uint8_t b, int index) {
 }
 /// The biome ids a stored byte array holds, one a byte, each the byte's number 0 to 255.
 std::vector<std::uint8_t> ToBiomeIdArray(std::span<const std::int8_t> bytes);
+
+/// Each element as a byte, in order: an enumeration by its number, a number cut to its low byte.
+template <class T>
+std::vector<std::uint8_t> ToByteArray(std::span<const T> values) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(values.size());
+    for (const T& value : values) bytes.push_back(static_cast<std::uint8_t>(value));
+    return bytes;
+}
+/// A two-dimensional table flattened row by row.
+template <class T>
+std::vector<T> ToSingleArray(const std::vector<std::vector<T>>& rows) {
+    std::vector<T> flat;
+    for (const auto& row : rows) flat.insert(flat.end(), row.begin(), row.end());
+    return flat;
+}
 
 /// The interface text naming a cause of death ("SlainByLava"...); "Slain" for causes without one.
 std::string_view CauseOfDeathElement(DamageType cause);
@@ -98,6 +115,13 @@ std::vector<std::unique_ptr<T>>& ShellSort(std::vector<std::unique_ptr<T>>& data
         return a->CheckIfLessThen(*b);
     });
 }
+
+/// Logs and returns "Total memory {after} : {megabytes}", the heap the process has in use.
+std::string GetTotalMemory(std::string_view after);
+/// Logs "Chunk pos {pos}, chunk heighmap {custom}  [h0,h1,...]" for a column's height map.
+void ShowHeightmap(std::span<const int> heightmap, const Vector2i& pos, std::string_view custom);
+/// The list text of a height map: `custom` + "  [" + the heights, comma-separated + "]".
+std::string HeightmapText(std::span<const int> heightmap, std::string_view custom);
 
 /// The ratio x : y as w : n with the smallest whole n (1920 x 1080 gives 16 : 9).
 std::pair<float, int> GetAspectRatio(int x, int y);

@@ -10,17 +10,25 @@
 namespace vm::Diagnostics {
 namespace {
 
-std::string Demangle(const char* mangled) {
+std::string DemangleFull(const char* mangled) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                 std::free);
-    std::string full = status == 0 && name ? name.get() : mangled;
+    return status == 0 && name ? name.get() : mangled;
+}
+
+std::string Demangle(const char* mangled) {
+    std::string full = DemangleFull(mangled);
     auto template_start = full.find('<');
     auto scope = full.rfind("::", template_start);
     return scope == std::string::npos ? full : full.substr(scope + 2);
 }
 
 }  // namespace
+
+std::string FullTypeName(const std::type_info& type) {
+    return DemangleFull(type.name());
+}
 
 std::string ShortTypeName(const std::exception& error) {
     return Demangle(typeid(error).name());

@@ -100,6 +100,17 @@ void LogUtility::WriteLocked(bool forced) {
     _stringsToWrite = 0;
 }
 
+void DebugLogUtility::Log(std::string_view) {}
+
+void DebugLogUtility::WriteToFile() {
+    std::lock_guard lock(_mutex);
+    if (auto result = AppendToLogFile(std::filesystem::path(_path), _stringBuilder); !result) {
+        engine::LogWarning("debug log: {}", result.error);
+        return;
+    }
+    LogUtility::Clear(_stringBuilder);
+}
+
 void LogUtility::Clear(std::string& buffer) {
     buffer.clear();
     buffer.shrink_to_fit();

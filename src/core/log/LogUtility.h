@@ -50,4 +50,18 @@ class LogUtility {
     bool _multiplayer = false;
 };
 
+/// A second line logger over the fixed file "DebugLog.txt" in the working folder, with the event log's
+/// batch writer. Its Log keeps nothing; nothing in the game writes through it.
+class DebugLogUtility {
+  public:
+    static void Log(std::string_view text);
+    /// Writes what the buffer holds to the file (made when missing, else appended to), then empties it.
+    static void WriteToFile();
+
+  private:
+    static constexpr std::string_view _path = "DebugLog.txt";
+    static inline std::mutex _mutex;
+    static inline std::string _stringBuilder;  // under _mutex
+};
+
 }  // namespace vm

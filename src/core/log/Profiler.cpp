@@ -18,8 +18,7 @@ std::int64_t NowNanoseconds() {
 }  // namespace
 
 CustomProfiler& CustomProfiler::I() {
-    static CustomProfiler instance;
-    return instance;
+    return CustomProfilerCreator::Instance();
 }
 
 void CustomProfiler::BeginSample(std::string_view name) {

@@ -50,6 +50,15 @@ class CustomProfiler {
     }
 
   private:
+    /// Holds the shared instance, made the first time it is asked for.
+    class CustomProfilerCreator {
+      public:
+        static CustomProfiler& Instance() {
+            static CustomProfiler instance;
+            return instance;
+        }
+    };
+
     void End(Sample& sample);
 
     std::unordered_map<std::string, Sample> _samples;

@@ -44,12 +44,23 @@ class PoolBase {
     /// Drops the free objects without telling them.
     virtual void Clear() = 0;
     virtual int UsedObjects() const = 0;
+    /// Free objects beyond those handed out; for display.
+    int UnusedObjects() const { return static_cast<int>(Count()) - UsedObjects(); }
     void ResizePoolByFactor(int factor);
     int Factor() const;
+    /// The pool's scene is going: the free objects are dropped and the pool counts as disposed.
+    void ScriptsDestroying() {
+        _isDisposed = true;
+        Clear();
+    }
+    bool IsDisposed() const { return _isDisposed; }
+    bool Initialized() const { return _initialized; }
 
   protected:
     mutable std::mutex _mutex;
     int _factor = 1;
+    bool _isDisposed = false;
+    bool _initialized = false;  // set once the pool has been filled
 };
 
 /// A stack of free objects of one kind: filled with `startCapacity` objects when built, handing out
@@ -58,7 +69,7 @@ class PoolBase {
 /// overflow is enabled; otherwise it is destroyed. Any thread may get and put; objects that are
 /// scene objects must be got and put on the main thread (the manager routes their puts there).
 template <class T>
-class ObjectPool final : public PoolBase {
+class ObjectPool : public PoolBase {
   public:
     using Creator = std::function<std::unique_ptr<T>()>;
     /// Disposes of an object the pool drops on overflow; by default it is simply deleted.
@@ -80,6 +91,7 @@ class ObjectPool final : public PoolBase {
             object->OnPoolInitialize();
             _cache.push_back(std::move(object));
         }
+        _initialized = true;
     }
 
     std::unique_ptr<T> Get() {
@@ -94,6 +106,7 @@ class ObjectPool final : public PoolBase {
         }
         if (!object) object = _creator();
         object->OnGetFromPool();
+        OnGet(*object);
         MarkCached(*object, false);
         return object;
     }
@@ -130,6 +143,10 @@ class ObjectPool final : public PoolBase {
     int StartCapacity() const { return _startCapacity; }
     int MaxCapacity() const { return _maxCapacity; }
     bool OverflowEnabled() const { return _overflowEnabled; }
+
+  protected:
+    /// Each object as it is handed out, after it has been told; for pools of a kind of their own.
+    virtual void OnGet(T& /*object*/) {}
 
   private:
     const int _startCapacity;

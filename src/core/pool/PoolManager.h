@@ -123,6 +123,11 @@ class PoolManager final : public IPoolManager {
         _factorPool = typeid(T);
     }
 
+    /// Logs "{name} size - {free objects}" for one pool.
+    static void ShowSize(std::string_view name, const PoolBase& pool) {
+        engine::LogInfo("{} size - {}", name, pool.Count());
+    }
+
     std::size_t PoolCount() const {
         std::shared_lock lock(_poolsMutex);
         return _pools.size();

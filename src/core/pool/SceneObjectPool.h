@@ -45,6 +45,7 @@ class SceneObjectPool final : public PoolBase {
                 _cache.emplace_back(object);
             }
         }
+        _initialized = true;
     }
 
     /// A free object, or a new copy of the template; null only when the template is gone.

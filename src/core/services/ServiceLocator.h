@@ -76,6 +76,8 @@ class IServiceLocator {
     virtual void UnloadComponentsWithoutSave(bool death, std::function<void()> onComplete) = 0;
     /// Leaves without saving from the loading screen's exit and retry buttons.
     virtual void UnloadComponentsWithoutSaveByUser(bool death, std::function<void()> onComplete) = 0;
+    /// The registry makes its own sound service; one offered from outside is taken and left unused.
+    virtual void RegisterSoundManager(SoundManager* /*soundManager*/) {}
     /// Makes the world generators; a joined client calls it when the host confirms the connection.
     virtual void InitializeGenerator() = 0;
 

@@ -20,6 +20,11 @@ class ConcurrentDictionary {
     /// replaced (true), else the stored value is kept (false). `resultingValue` gets what is stored.
     bool TryAdd(const Key& key, Value value, bool updateIfExists, Value& resultingValue) {
         std::lock_guard lock(_mutex);
+        struct InProgress {
+            int& flag;
+            explicit InProgress(int& f) : flag(f) { flag = 1; }
+            ~InProgress() { flag = 0; }
+        } adding{_addInProgress};
         auto it = _dictionary.find(key);
         if (it != _dictionary.end()) {
             if (!updateIfExists) {
@@ -64,6 +69,7 @@ class ConcurrentDictionary {
   private:
     mutable std::mutex _mutex;
     std::unordered_map<Key, Value, Hash> _dictionary;
+    int _addInProgress = 0;  // 1 while a TryAdd runs; under _mutex
 };
 
 /// A first-in first-out queue shared by several threads; every operation runs under one lock.

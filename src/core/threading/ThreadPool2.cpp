@@ -11,6 +11,23 @@
 
 namespace vm {
 
+TaskOrigin DescribeTask(const Task& task) {
+    if (!task) return {};
+    std::string full = Diagnostics::FullTypeName(task.target_type());
+    // The callable's own name follows the last scope separator outside brackets:
+    // "vm::World::Update()::{lambda()#1}" is target "vm::World::Update()", method "{lambda()#1}".
+    int depth = 0;
+    std::size_t split = std::string::npos;
+    for (std::size_t i = 0; i + 1 < full.size(); ++i) {
+        char c = full[i];
+        if (c == '(' || c == '<' || c == '{' || c == '[') ++depth;
+        if (c == ')' || c == '>' || c == '}' || c == ']') --depth;
+        if (depth == 0 && c == ':' && full[i + 1] == ':') split = i;
+    }
+    if (split == std::string::npos) return {full, {}};
+    return {full.substr(0, split), full.substr(split + 2)};
+}
+
 ThreadPool2::ThreadPool2(std::string name, int sleepMilliseconds)
     : _type(std::move(name)), _sleep(sleepMilliseconds) {}
 
@@ -19,22 +36,25 @@ ThreadPool2::~ThreadPool2() {
 }
 
 void ThreadPool2::AddAction(Task action, Task onComplete, Priority priority) {
-    Add(std::move(action), std::move(onComplete), priority, false);
+    Add({std::move(action), std::move(onComplete), priority}, false);
 }
 
 void ThreadPool2::AddImportantAction(Task action, Task onComplete, Priority priority) {
-    Add(std::move(action), std::move(onComplete), priority, true);
+    Add({std::move(action), std::move(onComplete), priority}, true);
 }
 
-void ThreadPool2::Add(Task action, Task onComplete, Priority priority, bool front) {
-    if (!action) throw std::invalid_argument("Provided action is null.");
+void ThreadPool2::AddItem(ActionItem item) {
+    Add(std::move(item), false);
+}
+
+void ThreadPool2::Add(ActionItem item, bool front) {
+    if (!item.Action) throw std::invalid_argument("Provided action is null.");
     {
         std::lock_guard lock(_mutex);
         // A stopped queue takes nothing: no thread would run it, and a task left waiting would keep the
         // queue busy for anyone who waits for it to be idle (a world's exit waits so) for ever. A task
         // added by another worker just as the queue stops is dropped as Stop drops those waiting.
         if (!_isRuning) return;
-        ActionItem item{std::move(action), std::move(onComplete), priority};
         if (front) {
             _tasks.push_front(std::move(item));
         } else {
@@ -88,6 +108,21 @@ std::vector<ActionItem> ThreadPool2::Tasks() const {
     return {_tasks.begin(), _tasks.end()};
 }
 
+std::optional<ActionItem> ThreadPool2::TakeOldest(std::size_t keep) {
+    std::lock_guard lock(_mutex);
+    if (!_isBusy || _tasks.size() <= keep) return std::nullopt;
+    ActionItem item = std::move(_tasks.front());
+    _tasks.pop_front();
+    return item;
+}
+
+void ThreadPool2::PrintCurrentAction(std::string_view poolname) const {
+    std::lock_guard lock(_mutex);
+    if (!_currentAction) return;
+    auto origin = DescribeTask(_currentAction->Action);
+    engine::LogInfo("current action of {}: {}, {}", poolname, origin.target, origin.method);
+}
+
 void ThreadPool2::Loop() {
     pthread_setname_np(pthread_self(), _type.substr(0, 15).c_str());
     // The lowest priority for this thread alone, so that workers never hold up the frame.
@@ -105,9 +140,14 @@ void ThreadPool2::Loop() {
             item = std::move(_tasks.front());
             _tasks.pop_front();
         }
+        {
+            std::lock_guard lock(_mutex);
+            _currentAction = &item;
+        }
         Run(item);
         {
             std::lock_guard lock(_mutex);
+            _currentAction = nullptr;
             _isBusy = !_tasks.empty();
         }
         if (_sleep > 0) std::this_thread::sleep_for(std::chrono::milliseconds(_sleep));

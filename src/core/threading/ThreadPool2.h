@@ -7,7 +7,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,7 +22,16 @@ struct ActionItem {
     Task Action;
     Task OnComplete;
     Priority priority = Priority::MainThread;
+    std::string StackTrace;  // where the task was queued from; the queues leave it empty
 };
+
+/// Where a task's code lives, for the diagnostics lines: the class (or function) that wrote the
+/// callable and the callable's own name within it.
+struct TaskOrigin {
+    std::string target;
+    std::string method;
+};
+TaskOrigin DescribeTask(const Task& task);
 
 /// One worker thread and its queue: tasks run one after the other in queue order. A failing task
 /// is logged and skipped, with its completion callback. Owned by ThreadProcessor; any thread may
@@ -51,8 +62,15 @@ class ThreadPool2 {
     std::vector<ActionItem> Tasks() const;
     const std::string& Name() const { return _type; }
 
+    /// Takes the oldest waiting task out, but only from a busy queue holding more than `keep` tasks.
+    std::optional<ActionItem> TakeOldest(std::size_t keep);
+    /// Appends a task taken from another queue, as it was.
+    void AddItem(ActionItem item);
+    /// Logs "current action of {poolname}: {target}, {method}" while a task runs; nothing when idle.
+    void PrintCurrentAction(std::string_view poolname) const;
+
   private:
-    void Add(Task action, Task onComplete, Priority priority, bool front);
+    void Add(ActionItem item, bool front);
     void Loop();
     void Run(ActionItem& item);
 
@@ -63,7 +81,8 @@ class ThreadPool2 {
     std::deque<ActionItem> _tasks;
     std::atomic<bool> _isBusy{false};
     std::atomic<bool> _isRuning{false};
-    bool _threadAlive = false;  // guarded by _mutex
+    bool _threadAlive = false;                   // guarded by _mutex
+    const ActionItem* _currentAction = nullptr;  // the task being run; guarded by _mutex
     std::thread _thread;
 };
 

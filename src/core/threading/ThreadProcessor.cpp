@@ -1,6 +1,10 @@
 #include "core/threading/ThreadProcessor.h"
 
+#include "engine/base/Log.h"
+
 #include <chrono>
+#include <map>
+#include <utility>
 
 namespace vm {
 
@@ -83,6 +87,24 @@ std::optional<std::vector<ActionItem>> ThreadProcessor::GetTasks(Priority priori
     const auto* worker = Worker(priority);
     if (!worker) return std::nullopt;
     return worker->Tasks();
+}
+
+void ThreadProcessor::CheckLowThread() {
+    constexpr std::size_t kKeep = 2;
+    if (_poolLow.IsBusy()) return;
+    auto item = _poolHigh.TakeOldest(kKeep);
+    if (!item) item = _poolMedium.TakeOldest(kKeep);
+    if (item) _poolLow.AddItem(std::move(*item));
+}
+
+void ThreadProcessor::Go() const {
+    std::map<std::pair<std::string, std::string>, int> groups;
+    for (const auto& item : _poolHigh.Tasks()) {
+        auto origin = DescribeTask(item.Action);
+        ++groups[{origin.target, origin.method}];
+    }
+    for (const auto& [origin, count] : groups)
+        engine::LogInfo("{}, {}: {}", origin.first, origin.second, count);
 }
 
 void ThreadProcessor::RunMainThreadQueue(double engineTime) {

@@ -57,6 +57,12 @@ class ThreadProcessor {
     /// tasks until the queue is empty or 15 ms have passed, at least one. A failing task is dropped
     /// with its callback and its exception ends this frame's run, reaching the frame loop.
     void RunMainThreadQueue(double engineTime);
+    /// Diagnostics, called by nothing in the game. When "lo" is idle, moves the oldest task of "hi",
+    /// or else of "mid", to the end of "lo"; a queue gives one up only when it holds more than two.
+    void CheckLowThread();
+    /// Logs the tasks waiting in "hi", one line "{target}, {method}: {count}" for each kind of task.
+    void Go() const;
+
     /// The engine's time at the start of the current frame, readable from workers.
     float CurrentTime() const { return _currentTime.load(); }
 

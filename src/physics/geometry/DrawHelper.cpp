@@ -2,7 +2,12 @@
 
 #include "core/helpers/Conversions.h"
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
 #include <atomic>
+#include <cmath>
+#include <initializer_list>
 #include <mutex>
 
 namespace vm {
@@ -12,6 +17,12 @@ namespace {
 std::atomic<bool> enabled{false};
 std::mutex queueLock;
 std::vector<DebugLine> queue;
+
+void Queue(std::initializer_list<DebugLine> lines) {
+    std::lock_guard lock(queueLock);
+    if (queue.size() + lines.size() > DrawHelper::MaxQueued) return;
+    queue.insert(queue.end(), lines.begin(), lines.end());
+}
 
 }  // namespace
 
@@ -65,4 +76,51 @@ std::vector<DebugLine> DrawHelper::TakeLines() {
     return taken;
 }
 
+namespace StageUtils {
+
+void DrawCylinder(const glm::vec3& start, const glm::vec3& end, float r, int sects, engine::Color32 color) {
+    if (!DrawHelper::Enabled()) return;
+    const engine::Color c = engine::ToColor(color);
+    const glm::vec3 dir = glm::normalize(end - start);
+    const glm::vec3 one(1.0f);
+    const glm::vec3 a = glm::normalize(one - dir * glm::dot(one, dir));
+    const glm::vec3 b = glm::normalize(glm::cross(dir, a));
+    glm::vec3 prev = a * r;
+    for (int k = 1; k <= sects; ++k) {
+        const float angle = float(k) * 2.0f * glm::pi<float>() / float(sects);
+        const glm::vec3 next = (b * std::sin(angle) + a * std::cos(angle)) * r;
+        Queue({{start + prev, start + next, c, 0},
+               {end + prev, end + next, c, 0},
+               {start + prev, end + prev, c, 0}});
+        prev = next;
+    }
+    Queue({{start, end, c, 0}});
+}
+
+void DrawLitTile(const glm::vec3& pos, Direction dir, engine::Color32 color, int /*value*/, bool rev) {
+    if (!DrawHelper::Enabled() || dir != Direction::Up) return;
+    constexpr float kSeconds = 2.0f;
+    const engine::Color c = engine::ToColor(color);
+    const float h = rev ? -0.5f : 0.5f;
+    const float y = pos.y + 0.5f;
+    const glm::vec3 A(pos.x - h, y, pos.z + 0.5f), B(pos.x + h, y, pos.z + 0.5f);
+    const glm::vec3 C(pos.x - h, y, pos.z - 0.5f), D(pos.x + h, y, pos.z - 0.5f);
+    Queue({{A, B, c, kSeconds}, {B, D, c, kSeconds}, {D, C, c, kSeconds}, {C, A, c, kSeconds}});
+    // The hatch: parallel strokes from the near edge toward the far one, each cut at the square's side.
+    const glm::vec3 s = (B - A) / 11.0f;
+    const float side = glm::length(B - A);
+    for (int k = -5; k <= -1; ++k) {
+        const glm::vec3 p = A + s * (float(k) + 0.5f), q = C + s * (float(k) + 5.5f);
+        const float near = glm::length(s * (float(k) + 0.5f)), far = glm::length(s * (float(k) + 5.5f));
+        Queue({{q - (q - p) * far / (near + far), q, c, kSeconds}});
+    }
+    for (int k = 0; k <= 10; ++k) {
+        const glm::vec3 p = A + s * (float(k) + 0.5f), q = C + s * (float(k) + 5.5f);
+        const float near = glm::length(s * (float(k) + 0.5f)), far = glm::length(s * (float(k) + 5.5f));
+        const glm::vec3 to = glm::length(D - C) < far ? p + (q - p) * (side - near) / (far - near) : q;
+        Queue({{p, to, c, kSeconds}});
+    }
+}
+
+}  // namespace StageUtils
 }  // namespace vm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/math/Direction.h"
 #include "core/math/Vector3i.h"
 #include "engine/render/Color.h"
 #include "physics/geometry/Box.h"
@@ -42,6 +43,16 @@ class DrawHelper {
     /// The edges queued since the last call, oldest first; the queue is left empty.
     static std::vector<DebugLine> TakeLines();
 };
+
+/// Debug outlines of shapes other than boxes, on the same queue and under the same switch.
+namespace StageUtils {
+/// A cylinder of radius `r` around start-end with `sects` sides, for one frame; only its axis when
+/// `sects` is below 1.
+void DrawCylinder(const glm::vec3& start, const glm::vec3& end, float r, int sects, engine::Color32 color);
+/// Marks the top face of the cell at `pos` with its outline and a hatch, for 2 seconds; `rev` mirrors
+/// it. Nothing for any direction but Up; `value` is not drawn.
+void DrawLitTile(const glm::vec3& pos, Direction dir, engine::Color32 color, int value, bool rev);
+}  // namespace StageUtils
 
 /// Colours of the motion code's outlines.
 namespace DebugBoxColors {

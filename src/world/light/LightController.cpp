@@ -93,8 +93,9 @@ LightData Sample(const Chunk& chunk, const Vector3i& q) {
 LightController::RR LightController::GetLightIntensity(LightData originLightData, Direction dir,
                                                        const Vector3i& pos, const Chunk* chunk,
                                                        const Vector3i& p1, const Vector3i& p2) {
-    if (chunk == nullptr || IsSimpleLight()) return ComputeLightSimple(dir);
+    if (chunk == nullptr) return ComputeLightSimple(dir, DimensionType::Upper);
     const DimensionType dim = chunk->WorldPos().Dimension;
+    if (IsSimpleLight()) return ComputeLightSimple(dir, dim);
     float s0 = static_cast<float>(originLightData.SkyLight());
     float b0 = static_cast<float>(originLightData.BlockLight());
     if (dir == Direction::None) return Intensity(s0, b0, dir, dim);

@@ -72,7 +72,8 @@ class LightController {
     static uint8_t GetLightIntensityThreshold(DimensionType dimType);
     /// The face shade of a direction: Up 255, North and South 220, East and West 190, Down 95, else 240.
     static uint8_t FaceShade(Direction dir);
-    static RR ComputeLightSimple(Direction dir) { return {0, FaceShade(dir)}; }
+    /// Flat shading: the face's shade as sky, no block light, in either world.
+    static RR ComputeLightSimple(Direction dir, DimensionType /*dimType*/) { return {0, FaceShade(dir)}; }
 
     /// The intensity of light levels (averaged, so fractional) on a face of direction `dir`.
     static RR Intensity(float skyLevel, float blockLevel, Direction dir, DimensionType dimType);

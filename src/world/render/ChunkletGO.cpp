@@ -2,9 +2,15 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstdlib>
+#include <functional>
+
+#include "engine/base/Log.h"
 #include "engine/render/Color.h"
 #include "engine/render/Mesh.h"
 #include "meshing/buffers/MeshData.h"
+#include "native/ChunkletVisibility.h"
+#include "physics/geometry/DrawHelper.h"
 #include "world/Chunk.h"
 #include "world/Chunklet.h"
 #include "world/render/WorldObjects.h"
@@ -21,23 +27,92 @@ std::span<const engine::Color32> AsColors(const std::vector<MeshColor>& colors) 
 
 }  // namespace
 
-ChunkletGO::ChunkletGO(engine::RenderScene& scene)
-    : _renderable(scene), _mesh(std::make_shared<engine::Mesh>("chunklet")) {
+ChunkletGO::ChunkletGO(engine::RenderScene& scene, ThreadProcessor& threads)
+    : _threads(threads), _renderable(scene), _mesh(std::make_shared<engine::Mesh>("chunklet")) {
     _renderable.SetMesh(_mesh);
     _renderable.SetEnabled(false);
 }
 
 ChunkletGO::~ChunkletGO() = default;
 
-void ChunkletGO::Init(const Vector3i& worldPos, Chunk* chunk, Chunklet* chunklet) {
+namespace {
+
+constexpr float kEmptyDrop = 10000.0f;
+constexpr float kParkedY = -1000000.0f;
+
+glm::mat4 At(const Vector3i& p, bool isEmpty) {
+    return glm::translate(glm::mat4(1.0f), glm::vec3(p.x, float(p.y) - (isEmpty ? kEmptyDrop : 0.0f), p.z));
+}
+
+}  // namespace
+
+const std::shared_ptr<engine::Mesh>& ChunkletGO::CullerGizmo::Quad() {
+    static const std::shared_ptr<engine::Mesh> quad = [] {
+        constexpr float kHalf = 13.0f / 2.0f;
+        auto mesh = std::make_shared<engine::Mesh>("culler gizmo quad");
+        const std::vector<glm::vec3> corners{
+            {-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {-kHalf, 0, kHalf}, {kHalf, 0, kHalf}};
+        mesh->SetPositions(corners);
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(0, std::vector<std::uint32_t>{0, 2, 1, 1, 2, 3});
+        return mesh;
+    }();
+    return quad;
+}
+
+void ChunkletGO::Init(const Vector3i& worldPos, Chunk* chunk, Chunklet* chunklet, bool isEmpty) {
     _worldPos = worldPos;
-    _renderable.SetMatrix(glm::translate(glm::mat4(1.0f), glm::vec3(worldPos.x, worldPos.y, worldPos.z)));
-    _renderable.SetEnabled(true);
+    _renderable.SetMatrix(At(worldPos, isEmpty));
+    if (!isEmpty) _renderable.SetEnabled(true);
     _chunk = chunk;
     _chunklet = chunklet;
 }
 
-void ChunkletGO::RenderMesh(const MeshData& meshData, const WorldObjects& materials, bool lowPerformance) {
+void ChunkletGO::OnGetFromPool() {
+    _mesh->Clear();
+}
+
+void ChunkletGO::GetHash() const {
+    engine::LogInfo("ChunkletGO: hash {}", std::hash<const ChunkletGO*>{}(this));
+}
+
+void ChunkletGO::DrawGizmos(bool selected, int cameraChunklet) const {
+    if (!CullerGizmo::Enabled) return;
+    const glm::vec3 corner(_worldPos.x, _worldPos.y, _worldPos.z);
+    if (selected && CullerGizmo::BoxesSelectedEnabled)
+        DrawHelper::DrawBox(corner, DebugBoxColors::White, false, 16, 16, 16, 0);
+    if (CullerGizmo::SliceEnabled &&
+        std::abs((_worldPos.y >> 4) - (cameraChunklet + CullerGizmo::SlicePlane)) > CullerGizmo::SliceCount)
+        return;
+    const std::uint32_t mask = _chunklet != nullptr ? _chunklet->VisibilityMask() : 0;
+    using ChunkletVisibility::Face;
+    const bool sides = CullerGizmo::FilterSides;
+    const bool shownFace[6] = {CullerGizmo::FilterBack || sides, CullerGizmo::FilterFront || sides,
+                               CullerGizmo::FilterLeft || sides, CullerGizmo::FilterRight || sides,
+                               CullerGizmo::FilterBottom,        CullerGizmo::FilterTop};
+    for (int face = Face::Back; face <= Face::Top; ++face) {
+        if (CullerGizmo::FilterEnabled && !CullerGizmo::FilterAll && !shownFace[face]) continue;
+        bool open = false;
+        for (int other = Face::Back; other <= Face::Top; ++other)
+            open = open || (mask >> ChunkletVisibility::PairBit(face, other) & 1u) != 0;
+        if (!open) continue;
+        // The face as a flat box on the chunklet's side.
+        const int axis = face / 2;
+        glm::vec3 size(16.0f);
+        glm::vec3 at = corner;
+        size[axis == 0 ? 2 : axis == 1 ? 0 : 1] = 0.0f;
+        if (face % 2 == 1) at[axis == 0 ? 2 : axis == 1 ? 0 : 1] += 16.0f;
+        DrawHelper::DrawBox(at, DebugBoxColors::Green, false, size.x, size.y, size.z, 0);
+    }
+    if (CullerGizmo::WaveEnabled && _chunklet != nullptr && _chunklet->WaveMask() != 0) {
+        const float y = corner.y + (CullerGizmo::WavePlane ? 8.0f : 0.0f);
+        DrawHelper::DrawBox(glm::vec3(corner.x + 1.5f, y, corner.z + 1.5f), DebugBoxColors::Cyan, false,
+                            13.0f, 0.0f, 13.0f, 0);
+    }
+}
+
+void ChunkletGO::RenderMesh(const MeshData& meshData, const WorldObjects& materials, bool lowPerformance,
+                            bool isEmpty) {
     if (meshData.OnlyLight) {
         if (static_cast<int>(meshData.Colors().size()) != _c) {
             if (_chunklet != nullptr) _chunklet->SetMeshChunkletDirty();
@@ -47,8 +122,14 @@ void ChunkletGO::RenderMesh(const MeshData& meshData, const WorldObjects& materi
         _mesh->SetColors(AsColors(meshData.Colors()));
         return;
     }
-    _c = static_cast<int>(meshData.Colors().size());
+    if (!isEmpty) _renderable.SetEnabled(true);
     _mesh->Clear();
+    _renderable.SetMatrix(At(_worldPos, isEmpty));
+    if (isEmpty) {
+        _mesh->SetSubMeshCount(0);
+        return;
+    }
+    _c = static_cast<int>(meshData.Colors().size());
     _mesh->SetPositions(meshData.Vertices());
     _mesh->SetUvs(meshData.Uv());
     _mesh->SetColors(AsColors(meshData.Colors()));
@@ -64,15 +145,28 @@ void ChunkletGO::RenderMesh(const MeshData& meshData, const WorldObjects& materi
         _renderable.SetMaterial(slot++, materials.ChunkletMaterial(k, lowPerformance));
     }
     for (; slot < MeshData::SubMeshCount; ++slot) _renderable.SetMaterial(slot, nullptr);
-    _renderable.SetEnabled(true);
 }
 
 void ChunkletGO::Disable() {
-    _renderable.SetEnabled(false);
-    _mesh->Clear();
-    _c = 0;
-    _chunk = nullptr;
-    _chunklet = nullptr;
+    auto park = [this] {
+        _renderable.SetMatrix(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, kParkedY, 0.0f)));
+        _renderable.SetEnabled(true);
+        // Emptied here rather than when next handed out: a parked renderer would otherwise hold the
+        // storage of the last mesh it showed for as long as it waits in the pool.
+        _mesh->Clear();
+        _c = 0;
+        _chunk = nullptr;
+        _chunklet = nullptr;
+    };
+    if (_threads.IsMainThread()) {
+        park();
+        return;
+    }
+    _threads.AddTask(
+        [park, alive = std::weak_ptr<int>(_lifetime)] {
+            if (alive.lock()) park();
+        },
+        Priority::MainThread);
 }
 
 }  // namespace vm

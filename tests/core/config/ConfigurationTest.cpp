@@ -1,5 +1,6 @@
 #include "core/config/Constants.h"
 #include "core/config/DeviceAnalyzer.h"
+#include "core/config/Edition.h"
 #include "core/records/PlayerData.h"
 #include "core/records/WorldData.h"
 
@@ -49,6 +50,19 @@ TEST(Constants, KeepTheNativeSwitchesOnByDefault) {
     EXPECT_FALSE(mesher);
     EXPECT_TRUE(gzip);
     EXPECT_FALSE(regions);
+}
+
+TEST(BuildSettings, WithNoStoredAssetGivesTheSettingsOfANewOne) {
+    const BuildSettings& settings = BuildSettings::Instance();
+    EXPECT_EQ(&settings, &BuildSettings::Instance());
+    EXPECT_TRUE(settings.ItemsToShow.empty());
+    ASSERT_EQ(settings.TextureArray.size(), 4u);
+    EXPECT_EQ(settings.TextureArray[1], "Assets/Resources/Art/Atlases/ItemsAtlas2.png");
+    EXPECT_EQ(settings.CloneMap.at(CloneId::Gorvanmark), "GORVAN_MARK");
+    EXPECT_EQ(settings.EntityMap.at(CloneId::Zornikmark), "Zornik");
+    for (CloneId last : {CloneId::Pellumark, CloneId::Brackovmark, CloneId::Gorvanmark})
+        EXPECT_EQ(settings.AppleIdList.at(last), "--");
+    EXPECT_EQ(settings.ServerOrloIpList.size(), 5u);
 }
 
 TEST(SharedRecords, StartEmptyAndPlaceArmourBySlot) {

@@ -2,11 +2,13 @@
 #include "world/WorldHelper.h"
 
 #include "blocks/BlockDatas.h"
+#include "engine/base/Log.h"
 #include "persistence/world/WorldSerializer.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -33,6 +35,43 @@ TEST(HelperNibbles, PackTwoValuesPerByte) {
     EXPECT_EQ(bytes[2], 57);
     EXPECT_EQ(Helper::DecodeByte(57, 4), 3);
     EXPECT_EQ(Helper::DecodeByte(57, 5), 9);
+}
+
+/// Keeps the information lines written while it lives.
+class HelperLogs : public ::testing::Test {
+  protected:
+    HelperLogs() {
+        engine::SetLogSink([this](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Info) lines.emplace_back(line);
+        });
+    }
+    ~HelperLogs() override { engine::SetLogSink(nullptr); }
+    std::vector<std::string> lines;
+};
+
+TEST(HelperArrays, ConvertAndFlattenRowByRow) {
+    const std::vector<DamageType> causes{DamageType::Lava, DamageType::None, DamageType::Magma};
+    EXPECT_EQ(Helper::ToByteArray<DamageType>(causes), (std::vector<std::uint8_t>{12, 0, 28}));
+    const std::vector<int> numbers{1, 255, 256, -1};
+    EXPECT_EQ(Helper::ToByteArray<int>(numbers), (std::vector<std::uint8_t>{1, 255, 0, 255}));
+    EXPECT_EQ(Helper::ToSingleArray<int>({{1, 2, 3}, {4, 5, 6}}), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(HelperLogs, TheMemoryAndHeightMapLinesCarryTheirValues) {
+    EXPECT_TRUE(Helper::GetTotalMemory("after load").starts_with("Total memory after load : "));
+    const std::vector<int> heights{3, 4, 5};
+    Helper::ShowHeightmap(heights, Vector2i(16, -32), "start");
+    EXPECT_EQ(lines.back(), "Chunk pos " + Vector2i(16, -32).ToString() + ", chunk heighmap start  [3,4,5]");
+    test::WorldFixture flat(
+        [](int, int y, int) { return y <= 10 ? BlockData(ItemId::Stone, 0) : BlockDatas::AirBlock; }, 1);
+    Helper::ShowHeightmap(flat.At(0, 0), "x");
+    const std::string& line = lines.back();
+    EXPECT_TRUE(line.starts_with("Hash ")) << line;
+    const auto at = line.find(", chunk heighmap x  [");
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string heightsText = line.substr(at + 21);
+    EXPECT_EQ(std::count(heightsText.begin(), heightsText.end(), ','), 255);
+    EXPECT_TRUE(heightsText.ends_with("]"));
 }
 
 TEST(HelperSort, UsesTheGapSequenceAndSortsAscending) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -39,6 +41,27 @@ TEST(ObjectPool, PrefillsThenGrowsOnDemandAndReusesTheLastReturned) {
     EXPECT_FALSE(again->IsCached);
     EXPECT_EQ(again->got, 2);
     EXPECT_EQ(again->put, 1);
+}
+
+TEST(ObjectPool, TellsASubclassOfEveryGetAndDropsItsCacheWhenItsScenesGo) {
+    struct Watched final : ObjectPool<Counted> {
+        using ObjectPool<Counted>::ObjectPool;
+        int seen = 0;
+        void OnGet(Counted& object) override { seen += object.got; }  // after the object was told
+    };
+    Watched pool(3, 4, &MakePooled<Counted>, true);
+    EXPECT_TRUE(pool.Initialized());
+    auto a = pool.Get();
+    EXPECT_EQ(pool.seen, 1);
+    EXPECT_EQ(pool.UnusedObjects(), 1);  // two free, one out
+    std::vector<std::string> lines;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    PoolManager::ShowSize("Counted", pool);
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{"Counted size - 2"});
+    pool.ScriptsDestroying();
+    EXPECT_TRUE(pool.IsDisposed());
+    EXPECT_EQ(pool.Count(), 0u);
 }
 
 TEST(ObjectPool, WithoutOverflowKeepsAtMostMaxTimesFactor) {

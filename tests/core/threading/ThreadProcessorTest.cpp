@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -220,6 +223,76 @@ TEST(ThreadProcessor, AWorkerQueueThatHasStoppedTakesNoTaskAndStaysIdle) {
     ASSERT_TRUE(WaitFor([&] { return after.load() && !queue.IsBusy(); }));
     queue.Abort();
     EXPECT_FALSE(ran);
+}
+
+TEST(ThreadProcessor, TheDiagnosticsMoveAWaitingTaskToAnIdleLowQueueAndNameWhatRuns) {
+    std::mutex linesLock;
+    std::vector<std::string> lines;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) {
+        std::lock_guard lock(linesLock);
+        lines.emplace_back(line);
+    });
+    ThreadProcessor threads;
+    threads.StarPool();
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    std::mutex threadsLock;
+    std::vector<std::string> ranOn;
+    auto recordThread = [&] {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        std::lock_guard lock(threadsLock);
+        ranOn.emplace_back(name);
+    };
+    threads.AddTask(
+        [&] {
+            started = true;
+            WaitFor([&] { return release.load(); });
+        },
+        Priority::High);
+    ASSERT_TRUE(WaitFor([&] { return started.load(); }));
+    // Two waiting tasks are kept; a third lets the oldest go.
+    threads.AddTask(recordThread, Priority::High);
+    threads.AddTask(recordThread, Priority::High);
+    threads.CheckLowThread();
+    EXPECT_EQ(threads.GetTaskCount(Priority::High), 2u);
+    threads.AddTask(recordThread, Priority::High);
+    threads.Go();
+    threads.CheckLowThread();
+    EXPECT_EQ(threads.GetTaskCount(Priority::High), 2u);
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(threadsLock);
+        return ranOn.size() == 1;
+    }));
+    EXPECT_EQ(ranOn[0], "lo");
+    ThreadPool2 queue("probe", 0);
+    queue.Start();
+    std::atomic<bool> running{false};
+    std::atomic<bool> done{false};
+    queue.AddAction(
+        [&] {
+            running = true;
+            WaitFor([&] { return done.load(); });
+        },
+        {}, Priority::Low);
+    ASSERT_TRUE(WaitFor([&] { return running.load(); }));
+    queue.PrintCurrentAction("probe");
+    done = true;
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return threads.AllThreadsIsClear() && !queue.IsBusy(); }));
+    queue.PrintCurrentAction("probe");  // idle: says nothing
+    queue.Abort();
+    engine::SetLogSink(nullptr);
+    std::lock_guard lock(linesLock);
+    // The three waiting "hi" tasks are one kind of task, written in this test.
+    auto counted = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("TheDiagnosticsMoveAWaitingTask") != std::string::npos && line.ends_with(": 3");
+    });
+    EXPECT_NE(counted, lines.end());
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.starts_with("current action of probe: "); }),
+        1);
 }
 
 TEST(TimedLock, HoldsTheLockForItsScopeAndGivesUpWhenItCannotGetIt) {

@@ -200,8 +200,33 @@ TEST_F(ChunkletRenderTest, TheGamesPoolMakesRenderersAheadAndTakesThemBackHidden
     Settle();
     EXPECT_EQ(free(), 8u);
     EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
-    EXPECT_FALSE(go->Renderer().Enabled());  // still the pool's, hidden and emptied
+    // Still the pool's: parked far below, emptied, its renderer on again for its next chunklet.
+    EXPECT_TRUE(go->Renderer().Enabled());
+    EXPECT_EQ(go->Renderer().Matrix()[3].y, -1000000.0f);
     EXPECT_EQ(go->VertexCount(), 0);
+}
+
+TEST_F(ChunkletRenderTest, AnEmptyRendererStaysOutOfSightAndAReturnFromAWorkerWaitsForTheMainThread) {
+    LoadAround(false);
+    Chunk& centre = *world.GetChunk(0, 0);
+    ChunkletGO go(scene, threads);
+    go.Renderer().SetEnabled(false);
+    go.Init({0, 16, 0}, &centre, &centre.GetChunklet(1), true);
+    EXPECT_FALSE(go.Renderer().Enabled());
+    EXPECT_EQ(go.Renderer().Matrix()[3].y, 16.0f - 10000.0f);
+    go.Init({0, 16, 0}, &centre, &centre.GetChunklet(1));
+    EXPECT_TRUE(go.Renderer().Enabled());
+    EXPECT_EQ(go.Renderer().Matrix()[3].y, 16.0f);
+
+    // Hidden by the culling, then handed back by a worker: nothing changes until the main thread's turn.
+    go.Renderer().SetEnabled(false);
+    threads.AddTask([&] { go.Disable(); }, Priority::Low);
+    while (threads.GetTaskCount(Priority::MainThread) == 0) std::this_thread::yield();
+    EXPECT_FALSE(go.Renderer().Enabled());
+    EXPECT_EQ(go.Renderer().Matrix()[3].y, 16.0f);
+    Settle();
+    EXPECT_TRUE(go.Renderer().Enabled());
+    EXPECT_EQ(go.Renderer().Matrix()[3].y, -1000000.0f);
 }
 
 // A pooled renderer is refilled by chunklets of every size over a long journey: it must hold the
