@@ -164,11 +164,6 @@ MulticastManager::~MulticastManager() {
     Stop();
 }
 
-void MulticastManager::SetMessageReceived(Handler handler) {
-    std::lock_guard lock(_handlerLock);
-    _handler = std::move(handler);
-}
-
 void MulticastManager::SendMessage(std::string_view text) {
     std::vector<std::uint8_t> bytes;
     utf16::Append(bytes, text);
@@ -196,17 +191,12 @@ void MulticastManager::Listen() {
                 engine::LogError("The advert listener stops: {}", errno);
                 return;
             }
-            Handler handler;
-            {
-                std::lock_guard lock(_handlerLock);
-                handler = _handler;
-            }
-            if (!handler) continue;
+            if (MessageReceived.HandlerCount() == 0) continue;
             try {
                 const std::string text = utf16::Decode({buffer.data(), static_cast<std::size_t>(n)});
                 SimpleWorldData advert = SimpleWorldData::FromJson(text);
                 if (!advert.Owner) throw std::invalid_argument("advert without an owner");
-                handler(advert);
+                MessageReceived.Raise(advert);
             } catch (const std::exception& error) {
                 engine::LogError("{}, {}", error.what(), Diagnostics::CurrentStack());
             }

@@ -2,10 +2,9 @@
 
 #include "core/records/ServiceRecords.h"
 #include "core/records/WorldData.h"
+#include "engine/base/Event.h"
 
 #include <atomic>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,8 +50,6 @@ class MulticastManager {
         static Options FromEnvironment();
     };
 
-    using Handler = std::function<void(const SimpleWorldData&)>;
-
     /// Opens the sockets and starts the listener; a failure logs "Second connect" and keeps what was
     /// opened, with no listener.
     explicit MulticastManager(Options options = Options::FromEnvironment());
@@ -64,8 +61,8 @@ class MulticastManager {
     void SendMessage(std::string_view text);
     /// Ends the listener, then closes every socket.
     void Stop();
-    /// Every advert heard from now on, on the listener thread.
-    void SetMessageReceived(Handler handler);
+    /// Every advert heard, raised on the listener thread; unread while nothing is subscribed.
+    engine::Event<const SimpleWorldData&> MessageReceived;
     bool IsListening() const { return _listener.joinable(); }
     std::size_t SenderCount() const { return _senders.size(); }
 
@@ -83,8 +80,6 @@ class MulticastManager {
     std::vector<int> _receivers;
     std::thread _listener;
     std::atomic<bool> _stop{false};
-    std::mutex _handlerLock;
-    Handler _handler;  // under _handlerLock
 };
 
 }  // namespace vm

@@ -30,7 +30,7 @@ void WorldHolder::Init(bool serverMode, JavaAdapterClient* client, Identity iden
     }
     // Heard on the listener's own thread; the identity it is checked against and the list belong to
     // the main thread, so the advert is handled there.
-    _multicast->SetMessageReceived(
+    _hooks.push_back(_multicast->MessageReceived.Subscribe(
         [this, alive = std::weak_ptr<bool>(_alive)](const SimpleWorldData& advert) {
             ThreadProcessor::Instance().AddTask(
                 [this, alive, advert] {
@@ -38,7 +38,7 @@ void WorldHolder::Init(bool serverMode, JavaAdapterClient* client, Identity iden
                     OnMessageReceived(advert);
                 },
                 Priority::MainThread);
-        });
+        }));
 }
 
 void WorldHolder::StartMulticast(engine::Stage& stage) {

@@ -494,11 +494,19 @@ vm::JavaAdapterClient& NetworkServiceLocatorInstance::HookOnlineClient() {
     vm::JavaAdapterClient& client = *_javaAdapterClient;
     _onlineHooks.clear();
     // Signs in anew on every open.
-    _onlineHooks.push_back(client.OnConnect.Subscribe([this] { Authorize(); }));
+    _onlineHooks.push_back(client.OnConnect.Subscribe([this] { OnClientConnected(); }));
     _onlineHooks.push_back(client.OnServerConnected.Subscribe(
         [this](std::int32_t worldId, const WorldAddress& address) { OnServerConnected(worldId, address); }));
     _onlineHooks.push_back(client.OnServerInitialize.Subscribe([this] { OnServerInitialized(); }));
     return client;
+}
+
+void NetworkServiceLocatorInstance::OnClientConnected() {
+    ThreadProcessor::Instance().AddTask(
+        [this, alive = std::weak_ptr<bool>(_alive)] {
+            if (!alive.expired()) Authorize();
+        },
+        Priority::MainThread);
 }
 
 void NetworkServiceLocatorInstance::OnServerConnected(std::int32_t worldId, const WorldAddress& address) {

@@ -253,6 +253,9 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     vm::JavaAdapterClient& HookOnlineClient();
     /// Serves the game on the command line's address and ports and links to the online service.
     void StartDedicatedServer(const CommandLineArguments& arguments);
+    /// The link to the online service opened: the sign-in follows from the main-thread queue, after
+    /// whatever else the link's opening set going.
+    void OnClientConnected();
     void OnServerConnected(std::int32_t worldId, const WorldAddress& address);
     void OnPlayerAuthorized(const std::string& publicKey, const std::string& privateKey);
     /// A client that sees its own record go has lost its host.
@@ -285,6 +288,7 @@ class NetworkServiceLocatorInstance : public INetworkServiceLocator {
     std::vector<int> _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
     std::string _serverAddress;
     engine::Connection _playerRemoved;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // for work queued for later
 };
 
 }  // namespace vm

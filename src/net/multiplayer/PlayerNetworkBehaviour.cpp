@@ -418,6 +418,16 @@ int PlayerNetworkBehaviour::BedrockHeight(WorldType type, int x, int z) {
     return noise ? noise->Terrain().GetBedrockHeight(x, z) : 1;
 }
 
+bool PlayerNetworkBehaviour::IsPlayerAboveWater(std::int32_t x, std::int32_t z) const {
+    IServiceLocator* services = Services();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr) return false;
+    const WorldData& world = saves->Game().WorldData;
+    if (world.WorldType != WorldType::Endless || !world.IsNew) return false;
+    const gen::NoiseGenManager* noise = services->NoiseGenManager();
+    return noise != nullptr && noise->Terrain().IsWater(Vector2i(x, z));
+}
+
 void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
     // The player is the one whose connection this is, whatever the request names, and joins once.
     if (_connectRequested) {

@@ -198,6 +198,9 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     bool NoOnePlaced(const GameData& game) const;
     /// The bedrock height under a column: 1 in flat and editor worlds.
     static int BedrockHeight(WorldType type, int x, int z);
+    /// Whether column (x, z) lies under water in the host's world: only a new endless world is asked
+    /// of its terrain; any other world, or a host without a world record, is dry.
+    bool IsPlayerAboveWater(std::int32_t x, std::int32_t z) const;
 
   protected:
     std::span<const rpc::OrvikSyncVarAttribute> SyncVars() const override;

@@ -40,6 +40,10 @@ class VMarkNetworkManager final : public rpc::OrvikNetworkManager, public INetwo
     void OnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) override;
     void OnClientOrvikClientConnected(const rpc::OrvikConnection& connection) override;
     void OnClientOrvikClientDisconnected(const rpc::OrvikConnection& connection) override;
+    /// Another player came: the client layer has made its copy, and nothing more is told here.
+    void OnClientOrvikPlayerConnected(const rpc::OrvikConnection& connection) override {
+        OrvikNetworkManager::OnClientOrvikPlayerConnected(connection);
+    }
     void OnClientJoinRefused(std::string_view reason) override;
 };
 

@@ -13,6 +13,10 @@ const std::vector<OrvikSerializer::TypeEntry>& OrvikSerializer::Table() {
         MakeTypeEntry<std::vector<std::uint8_t>>(),
         MakeTypeEntry<Vector2i>(),
         MakeTypeEntry<NetObjects>(),
+        // The engine's values, through their surrogates.
+        MakeTypeEntry<glm::vec3>(),
+        MakeTypeEntry<glm::quat>(),
+        MakeTypeEntry<engine::Bounds>(),
         // The RPC layer's records.
         MakeTypeEntry<OrvikConnection>(),
         MakeTypeEntry<PlayerObject>(),

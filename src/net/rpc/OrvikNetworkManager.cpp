@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "net/rpc/IConnectionRepository.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 #include "net/rpc/RpcClient.h"
 #include "net/rpc/RpcServer.h"

@@ -4,6 +4,27 @@
 
 namespace vm::rpc {
 
+OrvikSerializer::BoundsSerializationSurrogate OrvikSerializer::BoundsSerializationSurrogate::From(
+    const engine::Bounds& b) {
+    using V = V3SerializationSurrogate;
+    return {V::From(b.Centre()), V::From(b.Extents()), V::From(b.max), V::From(b.min),
+            V::From(b.max - b.min)};
+}
+
+engine::Bounds OrvikSerializer::BoundsSerializationSurrogate::Restore(const engine::Bounds& start) const {
+    glm::vec3 c = start.Centre(), e = start.Extents();
+    c = center.Restore(c);
+    e = extents.Restore(e);
+    const glm::vec3 top = max.Restore({}), keptMin = c - e;
+    c = (keptMin + top) * 0.5f;
+    e = (top - keptMin) * 0.5f;
+    const glm::vec3 bottom = min.Restore({}), keptMax = c + e;
+    c = (bottom + keptMax) * 0.5f;
+    e = (keptMax - bottom) * 0.5f;
+    e = size.Restore({}) * 0.5f;
+    return engine::Bounds::FromCentreExtents(c, e);
+}
+
 std::span<const std::uint8_t> OrvikSerializer::Tail(std::span<const std::uint8_t> bytes, std::size_t offset) {
     if (offset > bytes.size()) throw DataError("object stream offset beyond the block");
     return bytes.subspan(offset);

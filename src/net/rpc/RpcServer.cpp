@@ -382,13 +382,15 @@ void RpcServer::SendMessage(OrvikNetworkBehaviour& behaviour, std::string_view c
         _reliableQueue.push_back(std::move(message));
     } else if (kind == RpcType::Unreliable) {
         // The latest arguments per behaviour and command, at the place of the first.
-        for (auto& queued : _unreliableQueue) {
-            if (queued.Player == message.Player && queued.Command == message.Command) {
-                queued.Params = std::move(message.Params);
-                return;
-            }
-        }
-        _unreliableQueue.push_back(std::move(message));
+        _isUnreliableQueueLocked = true;
+        auto queued = std::find_if(_unreliableQueue.begin(), _unreliableQueue.end(), [&](const auto& q) {
+            return q.Player == message.Player && q.Command == message.Command;
+        });
+        if (queued != _unreliableQueue.end())
+            queued->Params = std::move(message.Params);
+        else
+            _unreliableQueue.push_back(std::move(message));
+        _isUnreliableQueueLocked = false;
     }
 }
 
@@ -464,8 +466,11 @@ void RpcServer::Tick() {
     try {
         if (!_reliableQueue.empty())
             batch(RpcCommands::RpcReliableMessages, _reliableQueue, MessageDeliveryType::ReliableOrdered);
+        _isUnreliableQueueLocked = true;
         batch(RpcCommands::RpcUnreliableMessages, _unreliableQueue, MessageDeliveryType::UnreliableSequenced);
+        _isUnreliableQueueLocked = false;
     } catch (const std::exception& error) {
+        _isUnreliableQueueLocked = false;
         LogFailure("Get RPC", error);
         return;
     }

@@ -120,6 +120,7 @@ class RpcServer final : public IRpcServer {
     std::vector<engine::ObjectId> _serverObjects;  // every replicated object, the behaviours included
     std::deque<NetworkMessage> _reliableQueue;
     std::vector<NetworkMessage> _unreliableQueue;
+    bool _isUnreliableQueueLocked = false;  // set only while the unreliable list is changed or taken
     OrvikMessageBuffer<Request, OrvikNetworkBehaviour> _clientRequestsBuff;
     // Open connections not yet linked, with the time by which they must be.
     std::unordered_map<ConnectionId, std::chrono::steady_clock::time_point> _greetedRpc;

@@ -76,6 +76,9 @@ class UdpServer final : public ISocketServer {
     /// The id of the earliest announced connection still open, in decimal, or nothing; for tests of
     /// the transport.
     std::optional<std::string> GetConnectionIdTest() const;
+    /// The first IPv4 address the host's own name resolves to; throws "Local IP Address Not Found!"
+    /// when there is none. The server itself listens on every interface and never asks.
+    static std::string GetLocalIpAddress();
 
   private:
     struct Impl;

@@ -6,6 +6,7 @@
 #include "core/log/LogUtility.h"
 #include "engine/base/Log.h"
 #include "net/transport/ProviderQueue.h"
+#include "net/transport/TcpServer.h"
 #include "net/transport/TransportLog.h"
 #include "net/transport/UdpClient.h"
 #include "net/transport/UdpServer.h"
@@ -657,6 +658,10 @@ void UdpServer::Poll() {
 
 int UdpServer::LocalPort() const {
     return _impl->port;
+}
+
+std::string UdpServer::GetLocalIpAddress() {
+    return TcpServer::GetLocalIpAddress();
 }
 
 std::optional<std::string> UdpServer::GetConnectionIdTest() const {

@@ -105,7 +105,7 @@ ChatController::ChatController(engine::Component& timer, engine::ui::Element* ro
                                engine::ui::Element* chatButton, PlayerManager* players)
     : _timer(timer), _root(root), _chatButton(chatButton), _players(players) {
     engine::ui::Element* window = root ? root->Find("ChatWindow") : nullptr;
-    _window = std::make_unique<ChatWindow>(window);
+    _window = std::make_unique<vm::ChatWindow>(window);
     _outerStrip = root ? root->Find("OuterChat") : nullptr;
     _outerText = PartOf<engine::ui::Text>(_outerStrip, "Text");
     _innerText = PartOf<engine::ui::Text>(window, "Frame/Messages/Viewport/Content/Text");

@@ -105,7 +105,7 @@ class ChatController {
     void Init(IPlayer* localPlayer);
     /// Where a typed line goes: the local player's chat command.
     void SetSender(std::function<void(const std::string&)> send) { _send = std::move(send); }
-    ChatWindow* GetChatWindow() const { return _window.get(); }
+    vm::ChatWindow* ChatWindow() const { return _window.get(); }
     bool IsMultiplayer() const { return _players != nullptr; }
 
     /// A player's line as the host returned it; the local player's own lines stay out of the strip.
@@ -152,7 +152,7 @@ class ChatController {
     engine::ui::Element* _root;
     engine::ui::Element* _chatButton;
     PlayerManager* _players;
-    std::unique_ptr<ChatWindow> _window;
+    std::unique_ptr<vm::ChatWindow> _window;
     engine::ui::Element* _outerStrip = nullptr;
     engine::ui::Text* _innerText = nullptr;
     engine::ui::Text* _outerText = nullptr;

@@ -148,7 +148,7 @@ void PlayerHUD::LoadWindows() {
             if (INetworkBehaviour* own = NetworkServiceLocator::I().LocalPlayer())
                 own->SendCommandChatMessage(line);
         });
-        _chatWindow = _chatController->GetChatWindow();
+        _chatWindow = _chatController->ChatWindow();
         // Like every window over the world, the chat puts the toolbars away while it is open.
         _connections.push_back(_chatWindow->OnOpen.Subscribe([this] { HideToolbars(true); }));
         _connections.push_back(_chatWindow->OnClose.Subscribe([this] { HideToolbars(false); }));

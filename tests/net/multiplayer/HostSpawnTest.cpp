@@ -63,6 +63,22 @@ TEST_P(HostSpawn, PlayersNewToAHostsNewWorldStartOnDryLandAtTheWorldsSpawn) {
     ASSERT_TRUE(terrain.IsWater({preset.x, preset.z})) << "the seed's own column is at sea";
 
     const Vector3i spawn = services->SaveManager()->Game().WorldData.WorldSpawnPosition;
+    // Only an endless world in its first generation asks its terrain whether a column is under water.
+    WorldData& header = services->SaveManager()->Game().WorldData;
+    const WorldData kept = header;
+    ASSERT_NE(Host(kA), nullptr);
+    const struct {
+        bool isNew;
+        WorldType type;
+        bool atSea;
+    } asked[] = {
+        {true, WorldType::Endless, true}, {false, WorldType::Endless, false}, {true, WorldType::Flat, false}};
+    for (const auto& c : asked) {
+        header.IsNew = c.isNew;
+        header.WorldType = c.type;
+        EXPECT_EQ(Host(kA)->IsPlayerAboveWater(preset.x, preset.z), c.atSea) << c.isNew << ToString(c.type);
+    }
+    header = kept;
     if (GetParam() == Made::TheSeedsColumnWithSomeonePlaced) {
         EXPECT_EQ(spawn, preset) << "a spawn someone was placed at stays";
         return;
@@ -75,6 +91,9 @@ TEST_P(HostSpawn, PlayersNewToAHostsNewWorldStartOnDryLandAtTheWorldsSpawn) {
         EXPECT_EQ(record.SpawnPosition.z, spawn.z) << id;
         EXPECT_EQ(record.RespawnPosition, record.SpawnPosition) << id;
     }
+    header.IsNew = true;
+    EXPECT_FALSE(Host(kA)->IsPlayerAboveWater(spawn.x, spawn.z)) << "the spawn is on dry land";
+    header = kept;
 }
 
 INSTANTIATE_TEST_SUITE_P(MadeWith, HostSpawn,

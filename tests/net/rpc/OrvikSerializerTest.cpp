@@ -97,6 +97,32 @@ TEST(OrvikSerializerTest, EveryCutOfAStreamIsRefused) {
               Vector3i(4, 5, 6));
 }
 
+TEST(OrvikSerializerTest, EngineValuesTravelThroughTheirSurrogates) {
+    const engine::Bounds box = engine::Bounds::FromCentreExtents({1, -2, 3.5f}, {0.5f, 4, 2});
+    const Bytes stream = OrvikSerializer::SerializeNetData(std::any(box));
+    const auto back = std::any_cast<engine::Bounds>(OrvikSerializer::DeserializeNetData(stream));
+    EXPECT_EQ(back.Centre(), box.Centre());
+    EXPECT_EQ(back.Extents(), box.Extents());
+    // Each member names the vector surrogate's class, and the members come in their fixed order.
+    const std::string text(stream.begin(), stream.end());
+    EXPECT_NE(text.find("VMarkLib.Engine.Vector3"), std::string::npos);
+    EXPECT_LT(text.find("center"), text.find("extents"));
+    EXPECT_LT(text.find("max"), text.find("min"));
+
+    // A quaternion is built from x, y, z and w in that order, not from its stored layout.
+    const glm::quat turn(0.5f, 0.1f, 0.2f, 0.3f);
+    const auto q = OrvikSerializer::DeserializeAs<glm::quat>(OrvikSerializer::SerializeNetData(turn));
+    EXPECT_EQ(q.w, 0.5f);
+    EXPECT_EQ(q.x, 0.1f);
+    EXPECT_EQ(q.z, 0.3f);
+    const glm::vec3 v(7, 8, 9);
+    EXPECT_EQ(
+        std::any_cast<glm::vec3>(OrvikSerializer::DeserializeNetData(OrvikSerializer::SerializeNetData(v))),
+        v);
+    // A bounds stream is no vector.
+    EXPECT_THROW(OrvikSerializer::DeserializeAs<glm::vec3>(stream), DataError);
+}
+
 TEST(OrvikSerializerTest, TypesOutsideTheTableAreNotWritten) {
     EXPECT_THROW(OrvikSerializer::SerializeNetData(std::any(3.5)), std::invalid_argument);
     EXPECT_THROW(OrvikSerializer::DeserializeNetData(Bytes{}, 1), DataError);

@@ -211,7 +211,7 @@ TEST_F(ChatControllerTest, AloneThePanelIsHiddenAndItsButtonsDoNothing) {
     ChatController& c = Make(false);
     EXPECT_FALSE(hud->Find("ChatButton")->ActiveSelf());
     c.Show();
-    EXPECT_FALSE(c.GetChatWindow()->IsOpen());
+    EXPECT_FALSE(c.ChatWindow()->IsOpen());
     Input().SetText("hello");
     c.SendMessage();
     EXPECT_TRUE(sent.empty());
