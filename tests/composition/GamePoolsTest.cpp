@@ -97,9 +97,11 @@ TEST_F(GamePoolsTest, CreatureBodiesAndViewsComeBackForTheirOwnKindOnly) {
     // The views in use are stepped by their container each frame, in the order they were taken; one
     // put back is not.
     EXPECT_EQ(EntityGOUpdater::ActiveItems(), (std::vector<EntityGo*>{pigView, view}));
+    // A view starts where its body stands; after that it glides after it.
+    stage.RunFrame(engine::FrameTime{1, 1.0f / 30, 1.0 / 30});
     pigView->SetTrPosition(glm::vec3(4, 11, 4));
     pigView->SetTrPosition(glm::vec3(4, 11, 9));
-    stage.RunFrame(engine::FrameTime{1, 1.0f / 30, 1.0 / 30});
+    stage.RunFrame(engine::FrameTime{2, 1.0f / 30, 2.0 / 30});
     const float z = pigView->TrPositionReal().z;
     EXPECT_GT(z, 4.5f);
     EXPECT_LT(z, 9.0f) << "a fifth of the way in one frame";
