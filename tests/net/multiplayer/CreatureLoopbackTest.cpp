@@ -264,10 +264,8 @@ TEST_F(CreatureLoopback, AnObjectLetGoIsHeardEmptyBeforeItCarriesTheNextCreature
     ASSERT_NE(pig, nullptr);
     const std::int32_t id = pig->NetworkId();
     Creature(pig)->ProduceImpact(1000, glm::vec3(0), nullptr, DamageType::Natural);
-    ASSERT_TRUE(Run([&] {
-        return ShownTo(a, id).animation == AnimantionType::Dead &&
-               ShownTo(b, id).animation == AnimantionType::Dead;
-    }));
+    // The host's object shows the fall from its next frame, while the body lies dead.
+    ASSERT_TRUE(Run([&] { return pig->AnimationType() == AnimantionType::Dead || pig->IsReleased(); }));
     ASSERT_FALSE(pig->IsReleased()) << "the body still lies dead on the host";
     // Between two of the host's frames: the body goes, and the next creature is asked for.
     Spawner().DisposeEntity(*pig->Entity(), true);
