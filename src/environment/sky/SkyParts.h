@@ -126,6 +126,8 @@ class CelestialBodyController {
     float DistanceToBody() const { return _distance; }
     float Angle() const { return _angle; }
     glm::vec2 Offset() const { return {_dx, _dy}; }
+    float Dx() const { return _dx; }
+    float Dy() const { return _dy; }
     bool IsOn() const { return _isOn; }
     bool IsShown() const { return _isOn && !_state.Hidden(); }
     glm::vec3 WorldPosition() const { return _playerPos + glm::vec3(_dx, _dy, 0); }
