@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace vm::devtools {
 namespace {
 
@@ -282,7 +284,7 @@ TEST(TreeSceneGenerator, AnswersAsAStreamerAndItsMapsAreFlatWithoutAskingAnyNois
     EXPECT_EQ(t.scene->Queued(), 0u) << "only BuildWorld queues anything";
     test::RunFrames(t.stage, 2);
     EXPECT_TRUE(t.made.empty());
-    streamer.RebuildWorld(player, true);  // a changed view rebuilds nothing and ends nothing
+    EXPECT_THROW(streamer.RebuildWorld(player, true), std::logic_error);
     EXPECT_EQ(t.scene->Queued(), 0u);
 
     bool asked = false;
@@ -296,11 +298,11 @@ TEST(TreeSceneGenerator, AnswersAsAStreamerAndItsMapsAreFlatWithoutAskingAnyNois
     EXPECT_EQ(caves[0][0], (std::array<int, 2>{100, 20}));
     EXPECT_EQ(caves[15][7], (std::array<int, 2>{100, 20}));
     EXPECT_EQ(TreeSceneGenerator::GetBiomeIdFromMap(30, 70), gen::BiomeId::Default);
-    // Each point answers as the flat maps do.
-    EXPECT_EQ(TreeSceneGenerator::GetHeight(7, -3, 20, 20), TreeSceneGenerator::GetHeightMap(0, 0)[7][3]);
-    EXPECT_EQ(TreeSceneGenerator::GetWaterHeight(0, 0), 0);
-    EXPECT_EQ(TreeSceneGenerator::GetTemperature(5, 5), temperature[5][5]);
-    EXPECT_EQ(TreeSceneGenerator::GetHumidity(5, 5), temperature[5][5]);
+    // Single points are never asked of the scene's land.
+    EXPECT_THROW(TreeSceneGenerator::GetHeight(7, -3, 20, 20), std::logic_error);
+    EXPECT_THROW(TreeSceneGenerator::GetWaterHeight(0, 0), std::logic_error);
+    EXPECT_THROW(TreeSceneGenerator::GetTemperature(5, 5), std::logic_error);
+    EXPECT_THROW(TreeSceneGenerator::GetHumidity(5, 5), std::logic_error);
 }
 
 TEST(TreeSceneGenerator, TheWorldMakesTheHandedColumnInTheFrameItIsHandedOver) {

@@ -54,21 +54,32 @@ bool BiomeZonesEditor::GenerateMap() {
     }
     const std::filesystem::path file = GetDataPath(SwDataId);
     try {
-        const std::vector<std::uint8_t> packed = GZipHelper::ReadFile(file, kMaxMapBytes);
-        const std::vector<std::uint8_t> bytes = GZipHelper::Decompress(packed, kMaxMapBytes);
         std::string why;
-        auto tiles = _sphericalWorldSerializer.DeserializeForEditorTools(bytes, &why);
-        if (!tiles) {
+        if (!Deserialize(Extract(GZipHelper::ReadFile(file, kMaxMapBytes)), &why)) {
             engine::LogError("biome zones: {} is not a readable map: {}", file.string(), why);
             return false;
         }
-        _tiles = std::move(tiles);
     } catch (const std::exception& error) {
         engine::LogError("biome zones: cannot read {}: {}", file.string(), error.what());
         return false;
     }
     UpdateBiomes();
     engine::LogInfo("biome zones: map {} loaded", SwDataId);
+    return true;
+}
+
+std::vector<std::uint8_t> BiomeZonesEditor::LoadSynchronously(const std::filesystem::path& file) {
+    return GZipHelper::ReadFile(file, kMaxMapBytes);
+}
+
+std::vector<std::uint8_t> BiomeZonesEditor::Extract(const std::vector<std::uint8_t>& packed) {
+    return GZipHelper::Decompress(packed, kMaxMapBytes);
+}
+
+bool BiomeZonesEditor::Deserialize(const std::vector<std::uint8_t>& file, std::string* why) {
+    auto tiles = _sphericalWorldSerializer.DeserializeForEditorTools(file, why);
+    if (!tiles) return false;
+    _tiles = std::move(tiles);
     return true;
 }
 

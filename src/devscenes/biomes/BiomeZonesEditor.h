@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace engine {
 class Texture;
@@ -46,6 +48,13 @@ class BiomeZonesEditor final : public engine::Component {
     std::filesystem::path GetDataPath(int id) const;
     /// Loads map `SwDataId` and zones it; a refused id or an unreadable file keeps the last map.
     bool GenerateMap();
+    /// Every byte of `file`; std::runtime_error when it cannot be read.
+    static std::vector<std::uint8_t> LoadSynchronously(const std::filesystem::path& file);
+    /// The unpacked map file of packed bytes; std::runtime_error when they do not unpack.
+    static std::vector<std::uint8_t> Extract(const std::vector<std::uint8_t>& packed);
+    /// Makes a fresh tile grid of a map file the current one; false, with the reason, when the file
+    /// holds no map, and the last map stays.
+    bool Deserialize(const std::vector<std::uint8_t>& file, std::string* why);
     void UpdateBiomes();
     /// The biome of a temperature and humidity, both 0 to 100.
     std::uint8_t GetBiomeId(int temperature, int humidity) const {

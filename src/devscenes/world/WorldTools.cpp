@@ -83,19 +83,6 @@ void TaskDebuger::ShowHighTasks(Priority priority) {
         engine::LogInfo("{}", item.Action ? item.Action.target_type().name() : "none");
 }
 
-void TaskDebuger::OnFrame() {
-    if (!_panel) return;
-    _panel->Text(_mainText);
-    _high = _panel->Command(_highText);
-    _medium = _panel->Command(_mediumText);
-    _low = _panel->Command(_lowText);
-    _light = _panel->Command(_lightText);
-    if (_high) ShowHighTasks(Priority::High);
-    if (_medium) ShowHighTasks(Priority::Medium);
-    if (_low) ShowHighTasks(Priority::Low);
-    if (_light) ShowHighTasks(Priority::Light);
-}
-
 // --- Light ------------------------------------------------------------------------------------------
 
 void LightInfo::Light() {

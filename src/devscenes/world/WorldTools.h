@@ -70,25 +70,19 @@ class PoolDebuger final : public engine::Component {
     std::string _entity, _entityGo;
 };
 
-/// Writes the waiting tasks of one worker queue to the log, one line a task (what its action is).
+/// A shell for the worker queues: a heading and one button per queue, kept for the overlay's layout
+/// and not wired. Its one working operation writes the waiting tasks of one worker queue to the log,
+/// one line a task (what its action is); nothing in the game calls it.
 class TaskDebuger final : public engine::Component {
   public:
     explicit TaskDebuger(DevPanel* panel) : _panel(panel) {}
     TaskDebuger(const TaskDebuger&) = delete;
     static void ShowHighTasks(Priority priority);
 
-  protected:
-    void OnFrame() override;
-
   private:
-    DevPanel* _panel;
-    // The shell's heading and one button per worker queue; a button is true in the frame it is pressed.
-    static constexpr const char* _mainText = "Worker queues";
-    static constexpr const char* _highText = "Log High tasks";
-    static constexpr const char* _mediumText = "Log Medium tasks";
-    static constexpr const char* _lowText = "Log Low tasks";
-    static constexpr const char* _lightText = "Log Light tasks";
-    bool _high = false, _medium = false, _low = false, _light = false;
+    [[maybe_unused]] DevPanel* _panel;
+    [[maybe_unused]] std::string _highText, _mediumText, _lowText, _mainText;
+    [[maybe_unused]] bool _high = false, _medium = false, _low = false;
 };
 
 /// Writes the light of one block cell to the log: "Light: Sky = 15, Block = 0" and the cell's previous

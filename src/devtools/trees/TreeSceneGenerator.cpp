@@ -15,6 +15,7 @@
 #include <atomic>
 #include <climits>
 #include <stdexcept>
+#include <string>
 
 namespace vm::devtools {
 
@@ -137,31 +138,37 @@ gen::BiomeId TreeSceneGenerator::GetBiomeIdFromMap(int temperature, int rainfall
     return gen::BiomeId::Default;
 }
 
+namespace {
+[[noreturn]] void NotImplemented(const char* what) {
+    throw std::logic_error(std::string("TreeSceneGenerator::") + what + " is not implemented");
+}
+}  // namespace
+
+// The scene's land is given whole, map by map; single points of it are never asked for.
 int TreeSceneGenerator::GetHeight(int x, int z, int temperature, int humidity) {
-    // The scene's land is flat: the one height its height map holds everywhere.
     (void)x, (void)z, (void)temperature, (void)humidity;
-    return 50;
+    NotImplemented("GetHeight");
 }
 
 int TreeSceneGenerator::GetWaterHeight(int x, int z) {
     (void)x, (void)z;
-    return 0;  // no water
+    NotImplemented("GetWaterHeight");
 }
 
 int TreeSceneGenerator::GetTemperature(int x, int z) {
     (void)x, (void)z;
-    return 20;  // as its temperature map
+    NotImplemented("GetTemperature");
 }
 
 int TreeSceneGenerator::GetHumidity(int x, int z) {
     (void)x, (void)z;
-    return 20;  // as its humidity map
+    NotImplemented("GetHumidity");
 }
 
 void TreeSceneGenerator::RebuildWorld(const StreamingView& player, bool increase) {
-    // The scene holds only the columns it was handed: a wider or narrower view has nothing to rebuild,
-    // and must not end the scene.
+    // The scene's flat square is built once around the origin; it has no window to widen or narrow.
     (void)player, (void)increase;
+    NotImplemented("RebuildWorld");
 }
 
 GeneratedMaps TreeSceneGenerator::ColumnMaps(int x, int z) {

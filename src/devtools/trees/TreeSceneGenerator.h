@@ -71,7 +71,7 @@ class TreeSceneGenerator final : public engine::Component, public IGenerator {
     }
     /// Queues the columns of a square of (2 s + 1)^2 around the origin, s the player's side size.
     void BuildWorld(const StreamingView& player) override;
-    /// Nothing: the scene holds only the columns it was handed, whatever the view's size.
+    /// std::logic_error: the flat square has no window to rebuild.
     void RebuildWorld(const StreamingView& player, bool increase) override;
     void BuildZ(const StreamingView& player, int x, int z) override { (void)player, (void)x, (void)z; }
     void DestroyZ(const StreamingView& player, int x, int z, Direction dir) override {
@@ -97,7 +97,7 @@ class TreeSceneGenerator final : public engine::Component, public IGenerator {
     static std::array<std::array<std::array<int, 2>, 16>, 16> GetCaveMap(int x, int z,
                                                                          const GeneratedMaps::Map& heights);
     static gen::BiomeId GetBiomeIdFromMap(int temperature, int rainfall);
-    // Single points of the scene's flat land, as its maps give them: height 50, no water, 20 and 20.
+    // Single points of the land: std::logic_error, as the scene only ever hands whole maps over.
     static int GetHeight(int x, int z, int temperature, int humidity);
     static int GetWaterHeight(int x, int z);
     static int GetTemperature(int x, int z);

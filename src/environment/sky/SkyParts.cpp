@@ -382,4 +382,20 @@ void SunController::OnDownInProgress(float p) {
     SetGlow(p < 0.5f ? 0.85f * p * 2 : 0.85f - 1.1f * (p - 0.5f));
 }
 
+void SunLightController::Processed(std::int64_t time) {
+    const std::int64_t t = time % 12000;
+    const std::int64_t step = t / Frequency;
+    if (step == _lastProcessedTime) return;
+    _lastProcessedTime = step;
+    _light.EulerAngles = glm::vec3(50, K * static_cast<float>(t) + B, 0);
+}
+
+void SunLightController::OnDuskInProgress(float p) {
+    _light.Color = p < 0.5f ? BlendColor(_day, _sunset, 2 * p) : BlendColor(_sunset, _night, 2 * p - 1);
+}
+
+void SunLightController::OnDownInProgress(float p) {
+    _light.Color = p < 0.5f ? BlendColor(_night, _sunrise, 2 * p) : BlendColor(_sunrise, _day, 2 * p - 1);
+}
+
 }  // namespace vm

@@ -20,6 +20,7 @@ class Texture;
 namespace vm {
 
 class DayNightTimeManager;
+class IPlayer;
 
 /// Where the local player's camera is, as the sky's parts need to know it: in water, in lava, in the
 /// lower world. Written by the environment manager's camera check once a tick.
@@ -125,6 +126,8 @@ class CelestialBodyController {
     float DistanceToBody() const { return _distance; }
     float Angle() const { return _angle; }
     glm::vec2 Offset() const { return {_dx, _dy}; }
+    float Dx() const { return _dx; }
+    float Dy() const { return _dy; }
     bool IsOn() const { return _isOn; }
     bool IsShown() const { return _isOn && !_state.Hidden(); }
     glm::vec3 WorldPosition() const { return _playerPos + glm::vec3(_dx, _dy, 0); }
@@ -208,6 +211,40 @@ class MoonController final : public CelestialBodyController {
 
   protected:
     void Calculate(float time) override;
+};
+
+/// Turns and tints a directional light with the sun: one step of the light's turn every 100 ticks, a
+/// yaw falling from 270 to 90 degrees over each half day at 50 degrees of pitch, and the sun's warming
+/// through dawn and dusk in colours of its own. Main thread.
+class SunLightController {
+  public:
+    /// The light as it stands: Euler angles in degrees and its colour.
+    struct Light {
+        glm::vec3 EulerAngles{0};
+        engine::Color Color{1, 1, 1, 1};
+    };
+
+    static constexpr std::int64_t Frequency = 100;  // ticks a step
+    static constexpr float K = -0.015f;             // degrees a tick
+    static constexpr float B = 270;                 // degrees
+    static inline const engine::Color _day{1, 244 / 255.0f, 214 / 255.0f, 1};
+    static inline const engine::Color _night{0, 21 / 255.0f, 45 / 255.0f, 1};
+    static inline const engine::Color _sunrise{0, 1, 1, 1};
+    static inline const engine::Color _sunset{1, 1, 0, 1};
+
+    void Init(const IPlayer* player) { _player = player; }
+    /// Turns the light when `time` (a tick count) has reached another step of the half day.
+    void Processed(std::int64_t time);
+    void OnDayHasStarted() { _light.Color = _day; }
+    void OnNightHasStarted() { _light.Color = _night; }
+    void OnDuskInProgress(float progress);
+    void OnDownInProgress(float progress);
+    const Light& DirectionalLight() const { return _light; }
+
+  private:
+    Light _light;
+    const IPlayer* _player = nullptr;
+    std::int64_t _lastProcessedTime = -1;
 };
 
 }  // namespace vm

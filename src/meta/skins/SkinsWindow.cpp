@@ -334,6 +334,17 @@ void SkinsController::OnSkinChosen(SkinView& view) {
     _skinsWindow.SetBuyButtonState(!view.CanBeSelected);
 }
 
+void SkinsController::SetNewSkin(const std::string& name) {
+    (void)name;
+    const bool woman = Woman();
+    const auto& list = List();
+    if (list.empty()) return;
+    int worn = _settings ? _settings->GetInt(woman ? SkinDatas::kGirlKey : SkinDatas::kManKey, 0) : 0;
+    if (worn < 0 || worn >= static_cast<int>(list.size())) worn = 0;
+    _skinsWindow.SetMainTexture(woman, list[worn].SkinTexture());
+    Store(woman ? SkinDatas::kGirlKey : SkinDatas::kManKey, worn);
+}
+
 void SkinsController::Buy(int index) {
     if (!_coins) return;
     ShopSkinData skin;

@@ -160,6 +160,9 @@ class SkinsController {
     void OnOpened();
     void OnClosed();
     void Buy(int index);
+    /// Puts on the stored look of the current gender (the first when the stored number is outside
+    /// the list) and stores it again; `name` is not used.
+    void SetNewSkin(const std::string& name);
     bool Woman() const;
     SkinView* Selected() const { return _selectedSkin; }
     SkinView* Active() const { return _activeSkin; }

@@ -48,6 +48,7 @@ void FPSDisplay::Begin() {
         _fpsText = &text;
     }
     Show("");
+    if (_gcText) _gcText->SetText("");
     _changed = _settings->OnFPSChange.Subscribe([this](bool on) { OnFPSShowChanged(on); });
     if (!_settings->FPS()) {
         Object().SetActive(false);
@@ -95,6 +96,10 @@ void FPSDisplay::OnUpdated(float seconds) {
 void FPSDisplay::Show(std::string text) {
     _text = std::move(text);
     if (_fpsText) _fpsText->SetText(_text);
+}
+
+std::string FPSDisplay::BytesToMB(long bytes) {
+    return fmt::format("{:.1f}", static_cast<float>(bytes) / 1024.0f / 1024.0f);
 }
 
 void FPSDisplay::OnDestroy() {

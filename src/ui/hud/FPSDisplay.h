@@ -45,10 +45,15 @@ class FPSDisplay final : public engine::Component {
     void Begin();
     void Show(std::string text);
     void Register();
+    /// Megabytes with one decimal, "12.5"; the overlay shows no memory figure.
+    static std::string BytesToMB(long bytes);
 
     engine::ui::Canvas* _canvas;
     engine::ui::Element* _label = nullptr;
     engine::ui::Text* _fpsText = nullptr;
+    // Places for a memory and a traffic figure, which the overlay leaves empty.
+    engine::ui::Text* _gcText = nullptr;
+    engine::ui::Text* _trafficText = nullptr;
     std::string _text;
     float _deltaTime = 0;
     float _msec = 0;

@@ -42,6 +42,29 @@ TEST(SkyPartsTest, TheSunAndMoonStandOppositeOnACircleThatFollowsTheRenderDistan
     ExpectColor(sun.GetColor(), BlendColor(SunController::_sunrise, SunController::_day, 0.5f));
 }
 
+TEST(SkyPartsTest, TheSunLightTurnsOnceAStepOfTheHalfDayAndWarmsThroughDusk) {
+    SunLightController light;
+    light.Init(nullptr);
+    light.Processed(0);
+    EXPECT_FLOAT_EQ(light.DirectionalLight().EulerAngles.y, 270);
+    EXPECT_FLOAT_EQ(light.DirectionalLight().EulerAngles.x, 50);
+    light.Processed(99);  // the same step: the light stays
+    EXPECT_FLOAT_EQ(light.DirectionalLight().EulerAngles.y, 270);
+    light.Processed(100);
+    EXPECT_FLOAT_EQ(light.DirectionalLight().EulerAngles.y, 268.5f);
+    light.Processed(12000 + 6000);  // the second half day turns as the first
+    EXPECT_FLOAT_EQ(light.DirectionalLight().EulerAngles.y, 180);
+
+    light.OnDuskInProgress(0.25f);
+    ExpectColor(light.DirectionalLight().Color,
+                BlendColor(SunLightController::_day, SunLightController::_sunset, 0.5f));
+    light.OnDownInProgress(0.75f);
+    ExpectColor(light.DirectionalLight().Color,
+                BlendColor(SunLightController::_sunrise, SunLightController::_day, 0.5f));
+    light.OnNightHasStarted();
+    ExpectColor(light.DirectionalLight().Color, SunLightController::_night);
+}
+
 TEST(SkyPartsTest, TheSkyBlendsThroughDuskAndItsStarsChangeOncePerState) {
     EnvironmentState state;
     std::vector<engine::Color> applied;

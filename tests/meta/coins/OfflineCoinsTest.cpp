@@ -190,6 +190,16 @@ TEST_F(OfflineCoins, LooksAreKeptByNumberAndOfflineOnlyTheFirstAndThoseStoredAsB
     EXPECT_EQ(Wearable(), Only({0, 2, 5}));
 }
 
+TEST_F(OfflineCoins, ANewSkinIsTheStoredLookOrTheFirstWhenTheStoredNumberIsOutsideTheList) {
+    SkinsController& looks = menu->Skins()->Controller();
+    const std::pair<int, int> cases[] = {{3, 3}, {1000, 0}, {-2, 0}};
+    for (const auto& [stored, worn] : cases) {
+        settings->SetInt(SkinDatas::kManKey, stored);
+        looks.SetNewSkin("ignored");
+        EXPECT_EQ(settings->GetInt(SkinDatas::kManKey, -1), worn) << stored;
+    }
+}
+
 TEST(SkinDatas, AStoredLookOutsideTheRangeIsWornAsTheFirst) {
     test::TempFolder folder("vellmark-worn-look");
     engine::SettingsStore settings(folder.Path() / "settings.json",
