@@ -75,7 +75,7 @@ std::vector<Vector3i> LeePathfinder::GetPath(const World& world, const Pathfindi
     const PathGrid grid =
         Expansion(world, settings.Start, settings.End, settings.Height, settings.Width, settings.StepUp, 3,
                   settings.MaxAllowedPenalty, borders, kCheckEndPoint, kWaterIsObstacle, settings.IsFish);
-    return Backtrace(grid, settings);
+    return Backtrace(grid, settings, borders);
 }
 
 std::vector<Vector3i> LeePathfinder::GetStraightPoints(const Vector3i& origin, const Vector3i& target) {
@@ -113,7 +113,8 @@ bool LeePathfinder::GetStraightPath(const World& world, const PathfindingSetting
     for (std::size_t i = 1; i < path.size(); ++i) {
         const Vector3i candidate{path[i].x, path[i - 1].y, path[i].z};
         Vector3i newPos;
-        if (!IsPassable(world, candidate, s.Height, s.Width, s.StepUp, false, s.IsFish, newPos)) return false;
+        if (!IsPassable(world, PathPoint{}, candidate, s.Height, s.Width, s.StepUp, false, s.IsFish, newPos))
+            return false;
         path[i] = newPos;
         penalty += static_cast<float>(std::max(0, path[i - 1].y - path[i].y - safeHeight));
         if (penalty > s.MaxAllowedPenalty) return false;
@@ -144,7 +145,7 @@ PathGrid LeePathfinder::Expansion(const World& world, const Vector3i& start, con
                 const int nz = z + step[1];
                 int y = 0;
                 const int weight = ProcessPoint(world, grid, nx, nz, point, height, width, stepUp,
-                                                waterIsObstacle, isFish, y);
+                                                waterIsObstacle, isFish, borders, y);
                 if (weight == -1) continue;
                 float penalty = 0;
                 if (checkEndPoint || !waterIsObstacle) {
@@ -170,19 +171,20 @@ PathGrid LeePathfinder::Expansion(const World& world, const Vector3i& start, con
 
 int LeePathfinder::ProcessPoint(const World& world, const PathGrid& points, int x, int z,
                                 const PathPoint& point, int height, int width, int stepUp,
-                                bool waterIsObstacle, bool isFish, int& y) {
+                                bool waterIsObstacle, bool isFish, const Borders& borders, int& y) {
     if (!points.Inside(x, z) || points.At(x, z).Checked) return -1;
-    const Borders& b = points.Bounds();
+    const Borders& b = borders;
     Vector3i newPos;
-    if (!IsPassable(world, {b.Min.x + x, point.Coord.y, b.Min.z + z}, height, width, stepUp, waterIsObstacle,
-                    isFish, newPos))
+    if (!IsPassable(world, point, {b.Min.x + x, point.Coord.y, b.Min.z + z}, height, width, stepUp,
+                    waterIsObstacle, isFish, newPos))
         return -1;
     y = newPos.y;
     return point.Weight + 1;
 }
 
-bool LeePathfinder::IsPassable(const World& world, const Vector3i& position, int height, int width,
-                               int stepUp, bool waterIsObstacle, bool isFish, Vector3i& newPos) {
+bool LeePathfinder::IsPassable(const World& world, const PathPoint& /*point*/, const Vector3i& position,
+                               int height, int width, int stepUp, bool waterIsObstacle, bool isFish,
+                               Vector3i& newPos) {
     const int half = width / 2;
     auto free = [&](int h, bool fullLiquidBlocks) {
         for (int layer = 0; layer < height; ++layer) {
@@ -239,8 +241,9 @@ float LeePathfinder::GetPenalty(int currentY, int newY, float currentPenalty, in
     return penalty > maxPenalty ? -1 : penalty;
 }
 
-std::optional<PathPoint> LeePathfinder::GetNextPoint(const PathGrid& points, const PathPoint& point) {
-    const Borders& b = points.Bounds();
+std::optional<PathPoint> LeePathfinder::GetNextPoint(const PathGrid& points, const PathPoint& point,
+                                                     const Borders& borders) {
+    const Borders& b = borders;
     const int i = point.Coord.x - b.Min.x;
     const int j = point.Coord.z - b.Min.z;
     std::optional<PathPoint> best;
@@ -259,15 +262,16 @@ void LeePathfinder::KeepBetterStepBack(std::optional<PathPoint>& best, const Pat
     if (!best || candidate.Penalty < best->Penalty) best = candidate;
 }
 
-std::vector<Vector3i> LeePathfinder::Backtrace(const PathGrid& points, const PathfindingSettings& settings) {
-    const Borders& b = points.Bounds();
+std::vector<Vector3i> LeePathfinder::Backtrace(const PathGrid& points, const PathfindingSettings& settings,
+                                               const Borders& borders) {
+    const Borders& b = borders;
     const int gi = settings.End.x - b.Min.x;
     const int gj = settings.End.z - b.Min.z;
     if (!points.Inside(gi, gj) || !points.At(gi, gj).Checked) return {};
     PathPoint point = points.At(gi, gj);
     std::vector<Vector3i> path{point.Coord};
     while (point.Coord != settings.Start) {
-        const auto previous = GetNextPoint(points, point);
+        const auto previous = GetNextPoint(points, point, borders);
         if (!previous) return {};  // only the start has no way back, and it ends the walk
         point = *previous;
         path.push_back(point.Coord);

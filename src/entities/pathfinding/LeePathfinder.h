@@ -117,11 +117,12 @@ class LeePathfinder {
     /// The weight the neighbour at grid indices (x, z) would get from `point`, or -1; `y` the height
     /// the body stands at there.
     static int ProcessPoint(const World& world, const PathGrid& points, int x, int z, const PathPoint& point,
-                            int height, int width, int stepUp, bool waterIsObstacle, bool isFish, int& y);
+                            int height, int width, int stepUp, bool waterIsObstacle, bool isFish,
+                            const Borders& borders, int& y);
     /// Whether the body can enter the column of `position` coming from height `position.y`, and where it
-    /// then stands.
-    static bool IsPassable(const World& world, const Vector3i& position, int height, int width, int stepUp,
-                           bool waterIsObstacle, bool isFish, Vector3i& newPos);
+    /// then stands. `point`, the cell stepped from, does not change the answer.
+    static bool IsPassable(const World& world, const PathPoint& point, const Vector3i& position, int height,
+                           int width, int stepUp, bool waterIsObstacle, bool isFish, Vector3i& newPos);
     static bool IsObstacle(const World& world, const Vector3i& position, const BlockData& blockData,
                            bool waterIsObstacle, bool isFish);
     /// The cell at `p` as the searches read it: open air outside the height range and in columns not
@@ -132,9 +133,11 @@ class LeePathfinder {
     static Vector3i GetGround(const World& world, Vector3i position, bool waterIsObstacle);
     /// The penalty after a step from `currentY` down to `newY`, or -1 when it exceeds `maxPenalty`.
     static float GetPenalty(int currentY, int newY, float currentPenalty, int safeHeight, float maxPenalty);
-    static std::vector<Vector3i> Backtrace(const PathGrid& points, const PathfindingSettings& settings);
+    static std::vector<Vector3i> Backtrace(const PathGrid& points, const PathfindingSettings& settings,
+                                           const Borders& borders);
     /// The neighbour to step back to: one step nearer the start, the least penalty winning.
-    static std::optional<PathPoint> GetNextPoint(const PathGrid& points, const PathPoint& point);
+    static std::optional<PathPoint> GetNextPoint(const PathGrid& points, const PathPoint& point,
+                                                 const Borders& borders);
     /// Keeps `candidate` as the step back from `point` when the wave reached it one step earlier and
     /// it costs less than `best` so far.
     static void KeepBetterStepBack(std::optional<PathPoint>& best, const PathPoint& candidate,

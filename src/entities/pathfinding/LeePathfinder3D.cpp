@@ -45,7 +45,7 @@ std::vector<Vector3i> LeePathfinder3D::GetPath(const World& world, const Pathfin
     const PathGrid3D grid =
         Expansion(world, settings.Start, settings.End, settings.Height, settings.Width, settings.StepUp,
                   kFreeFallCells, settings.MaxAllowedPenalty, borders, kCheckEndPoint, kWaterIsObstacle);
-    return Backtrace(grid, settings);
+    return Backtrace(grid, settings, borders);
 }
 
 PathGrid3D LeePathfinder3D::Expansion(const World& world, const Vector3i& start, const Vector3i& target,
@@ -67,13 +67,13 @@ PathGrid3D LeePathfinder3D::Expansion(const World& world, const Vector3i& start,
                 const int nz = slot.z + step[1];
                 int y = 0;
                 const int weight = ProcessPoint(world, grid, nx, slot.y, nz, point, height, width, stepUp,
-                                                waterIsObstacle, y);
+                                                waterIsObstacle, borders, y);
                 if (weight == -1) continue;
                 const float penalty = GetPenalty(point.Coord.y, y, point.Penalty, safeHeight, maxPenalty);
                 if (penalty < 0) continue;
                 const int ys = GetYCoord(borders, y);
                 if (grid.At(nx, ys, nz).Checked) continue;
-                AddPathPoint(world, grid, nx, ys, nz, y, weight, penalty);
+                AddPathPoint(world, grid, borders, nx, ys, nz, y, weight, penalty);
                 next.emplace_back(nx, ys, nz);
                 changed = true;
             }
@@ -87,19 +87,19 @@ PathGrid3D LeePathfinder3D::Expansion(const World& world, const Vector3i& start,
 
 int LeePathfinder3D::ProcessPoint(const World& world, const PathGrid3D& points, int x, int yc, int z,
                                   const PathPoint& point, int height, int width, int stepUp,
-                                  bool waterIsObstacle, int& y) {
+                                  bool waterIsObstacle, const Borders3D& borders, int& y) {
     if (!points.InsideColumns(x, z) || points.At(x, yc, z).Checked) return -1;
-    const Borders3D& b = points.Bounds();
+    const Borders3D& b = borders;
     Vector3i newPos;
-    if (!IsPassable(world, {b.Min.x + x, point.Coord.y, b.Min.z + z}, height, width, stepUp, waterIsObstacle,
-                    newPos))
+    if (!IsPassable(world, point, {b.Min.x + x, point.Coord.y, b.Min.z + z}, height, width, stepUp,
+                    waterIsObstacle, newPos))
         return -1;
     y = newPos.y;
     return point.Weight + 1;
 }
 
-bool LeePathfinder3D::IsPassable(const World& world, const Vector3i& position, int height, int width,
-                                 int stepUp, bool waterIsObstacle, Vector3i& newPos) {
+bool LeePathfinder3D::IsPassable(const World& world, const PathPoint& /*point*/, const Vector3i& position,
+                                 int height, int width, int stepUp, bool waterIsObstacle, Vector3i& newPos) {
     const int half = width / 2;
     auto free = [&](int h) {
         for (int layer = 0; layer < height; ++layer) {
@@ -143,9 +143,9 @@ int LeePathfinder3D::GetYCoord(const Borders3D& borders, int y) {
     return std::clamp(y - borders.Min.y, 0, std::max(0, borders.Max.y - borders.Min.y));
 }
 
-void LeePathfinder3D::AddPathPoint(const World& world, PathGrid3D& points, int xc, int yc, int zc, int y,
-                                   int weight, float penalty) {
-    const Borders3D& b = points.Bounds();
+void LeePathfinder3D::AddPathPoint(const World& world, PathGrid3D& points, const Borders3D& borders, int xc,
+                                   int yc, int zc, int y, int weight, float penalty) {
+    const Borders3D& b = borders;
     PathPoint& reached = points.At(xc, yc, zc);
     reached.Checked = true;
     reached.Coord = {b.Min.x + xc, y, b.Min.z + zc};
@@ -154,8 +154,9 @@ void LeePathfinder3D::AddPathPoint(const World& world, PathGrid3D& points, int x
     reached.Penalty = penalty;
 }
 
-std::optional<PathPoint> LeePathfinder3D::GetNextPoint(const PathGrid3D& points, const PathPoint& point) {
-    const Borders3D& b = points.Bounds();
+std::optional<PathPoint> LeePathfinder3D::GetNextPoint(const PathGrid3D& points, const PathPoint& point,
+                                                       const Borders3D& borders) {
+    const Borders3D& b = borders;
     const int i = point.Coord.x - b.Min.x;
     const int k = point.Coord.z - b.Min.z;
     std::optional<PathPoint> best;
@@ -170,13 +171,14 @@ std::optional<PathPoint> LeePathfinder3D::GetNextPoint(const PathGrid3D& points,
 }
 
 std::vector<Vector3i> LeePathfinder3D::Backtrace(const PathGrid3D& points,
-                                                 const PathfindingSettings& settings) {
-    const Vector3i g = settings.End - points.Bounds().Min;
+                                                 const PathfindingSettings& settings,
+                                                 const Borders3D& borders) {
+    const Vector3i g = settings.End - borders.Min;
     if (!points.Inside(g.x, g.y, g.z) || !points.At(g.x, g.y, g.z).Checked) return {};
     PathPoint point = points.At(g.x, g.y, g.z);
     std::vector<Vector3i> path{point.Coord};
     while (point.Coord != settings.Start) {
-        const auto previous = GetNextPoint(points, point);
+        const auto previous = GetNextPoint(points, point, borders);
         if (!previous) return {};  // only the start has no way back, and it ends the walk
         point = *previous;
         path.push_back(point.Coord);

@@ -76,11 +76,12 @@ class LeePathfinder3D {
     /// `yc`, or -1; `y` the height the body stands at there.
     static int ProcessPoint(const World& world, const PathGrid3D& points, int x, int yc, int z,
                             const PathPoint& point, int height, int width, int stepUp, bool waterIsObstacle,
-                            int& y);
+                            const Borders3D& borders, int& y);
     /// Whether the body can enter the column of `position` coming from height `position.y`, and where it
-    /// then stands: the window level, or one cell up when climbing is allowed.
-    static bool IsPassable(const World& world, const Vector3i& position, int height, int width, int stepUp,
-                           bool waterIsObstacle, Vector3i& newPos);
+    /// then stands: the window level, or one cell up when climbing is allowed. `point`, the cell stepped
+    /// from, does not change the answer.
+    static bool IsPassable(const World& world, const PathPoint& point, const Vector3i& position, int height,
+                           int width, int stepUp, bool waterIsObstacle, Vector3i& newPos);
     static bool IsObstacle(const World& world, const Vector3i& position, const BlockData& blockData,
                            bool waterIsObstacle);
     /// Where a body released at `position` comes to rest: just above the first floor, at y 0 at the lowest.
@@ -91,12 +92,14 @@ class LeePathfinder3D {
     /// The height slot of `y`: its offset in the box, clamped to the bottom and top slots.
     static int GetYCoord(const Borders3D& borders, int y);
     /// Marks the slot (xc, yc, zc) reached by a body standing at height `y`.
-    static void AddPathPoint(const World& world, PathGrid3D& points, int xc, int yc, int zc, int y,
-                             int weight, float penalty);
-    static std::vector<Vector3i> Backtrace(const PathGrid3D& points, const PathfindingSettings& settings);
+    static void AddPathPoint(const World& world, PathGrid3D& points, const Borders3D& borders, int xc, int yc,
+                             int zc, int y, int weight, float penalty);
+    static std::vector<Vector3i> Backtrace(const PathGrid3D& points, const PathfindingSettings& settings,
+                                           const Borders3D& borders);
     /// The place to step back to: one step nearer the start in a neighbour column, at any height there; the
     /// least penalty wins, ties to the earlier column in the steps' order and the lower slot.
-    static std::optional<PathPoint> GetNextPoint(const PathGrid3D& points, const PathPoint& point);
+    static std::optional<PathPoint> GetNextPoint(const PathGrid3D& points, const PathPoint& point,
+                                                 const Borders3D& borders);
 
     // The worker side of the requests; each ends by queueing its answer for the main thread.
     static void CalculatePathAsync(const PathContext& context, PathfindingSettings settings,

@@ -147,7 +147,7 @@ void LeePathfinder::CalculatePathAsync(const PathContext& context, PathfindingSe
         const PathGrid grid = Expansion(world, settings.Start, settings.End, settings.Height, settings.Width,
                                         settings.StepUp, 3, settings.MaxAllowedPenalty, borders,
                                         kCheckEndPoint, kWaterIsObstacle, settings.IsFish);
-        path = Backtrace(grid, settings);
+        path = Backtrace(grid, settings, borders);
     }
     timing.Done(settings.Start, settings.End);
     QueueAnswer(context, [handler = std::move(onCalcPathFinished), path = std::move(path)]() mutable {

@@ -4,6 +4,7 @@
 #include "engine/base/Event.h"
 #include "engine/scene/Stage.h"
 #include "entities/core/EntityId.h"
+#include "gameplay/tileentities/ITileEntity.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@ class World;
 /// within 16 cells, asks the entity registry for creatures of that kind on free cells around it, with a
 /// pause of 200 to 798 ticks after each pass that asked. The tile-entity registry makes and removes it
 /// with its block; it is ticked by the game tick while active. Main thread only.
-class MobSpawner {
+class MobSpawner : public ITileEntity {
   public:
     static constexpr float _mobScale = 0.25f;
     static constexpr int _maxLightForNightMobs = 7;
@@ -36,16 +37,15 @@ class MobSpawner {
 
     MobSpawner(World& world, SpawnManagerBase& manager, const Vector3i& worldPos,
                EntityId entityToSpawn = EntityId::NotSet);
-    ~MobSpawner();
+    ~MobSpawner() override;
     MobSpawner(const MobSpawner&) = delete;
     MobSpawner& operator=(const MobSpawner&) = delete;
 
-    // The tile-entity contract.
-    engine::Event<const std::vector<Vector3i>&> OnChange;
-    Vector3i WorldPos() const { return _worldPos; }
-    IPlayer* InteractPlayer() const { return _interactPlayer; }
-    bool Lock(IPlayer* player);
-    bool UnLock();
+    // The tile-entity contract; the spawner never raises `OnChange`.
+    Vector3i WorldPos() const override { return _worldPos; }
+    IPlayer* InteractPlayer() const override { return _interactPlayer; }
+    bool Lock(IPlayer* player) override;
+    bool UnLock() override;
 
     /// (Re)starts the spawner for a kind with a pause of `ticks` (-1: a drawn pause).
     void InitSpawner(EntityId kind, int ticks);

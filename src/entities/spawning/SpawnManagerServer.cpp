@@ -218,7 +218,8 @@ void SpawnManagerServer::OnDisabled(EntityNetworkBehaviour& behaviour) {
         EntityNetworkBehaviour* released = Resolve(id);
         if (released == nullptr || !released->IsReleased()) return;
         _disabledEntities[id] = std::chrono::steady_clock::now();
-        // Still collected while inactive: its cleared values reach every device first.
+        // Its cleared values still go out while it is inactive; the next spawn activates it again.
+        released->Object().SetActive(false);
     });
 }
 

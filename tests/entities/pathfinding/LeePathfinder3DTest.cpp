@@ -111,12 +111,16 @@ TEST(LeePathfinder3DTest, TheBodyNeedsItsWholeWindowAndWaterStopsItOnlyWhenAsked
     Bridge b;
     Vector3i at;
     // Under the deck a body of two fits, one of three does not and cannot climb into it either.
-    EXPECT_TRUE(LeePathfinder3D::IsPassable(b.fixture.world, {4, kGround, 0}, 2, 1, 1, false, at));
+    EXPECT_TRUE(
+        LeePathfinder3D::IsPassable(b.fixture.world, PathPoint{}, {4, kGround, 0}, 2, 1, 1, false, at));
     EXPECT_EQ(at, Vector3i(4, kGround, 0));
-    EXPECT_FALSE(LeePathfinder3D::IsPassable(b.fixture.world, {4, kGround, 0}, 3, 1, 1, false, at));
+    EXPECT_FALSE(
+        LeePathfinder3D::IsPassable(b.fixture.world, PathPoint{}, {4, kGround, 0}, 3, 1, 1, false, at));
     // A body three wide touches the deck's column from the one beside it.
-    EXPECT_FALSE(LeePathfinder3D::IsPassable(b.fixture.world, {4, kGround + 2, 1}, 1, 3, 0, false, at));
-    EXPECT_TRUE(LeePathfinder3D::IsPassable(b.fixture.world, {4, kGround + 2, 2}, 1, 3, 0, false, at));
+    EXPECT_FALSE(
+        LeePathfinder3D::IsPassable(b.fixture.world, PathPoint{}, {4, kGround + 2, 1}, 1, 3, 0, false, at));
+    EXPECT_TRUE(
+        LeePathfinder3D::IsPassable(b.fixture.world, PathPoint{}, {4, kGround + 2, 2}, 1, 3, 0, false, at));
     EXPECT_EQ(at, Vector3i(4, kGround, 2));
 
     const BlockData still(ItemId::Flowing_Water, 0);

@@ -68,11 +68,14 @@ TEST(LeePathfinderTest, ClimbingIsOneCellAStepAndFallsCostBeyondTheSafeHeight) {
     // One step up onto a block, then a two-cell ledge.
     g.Put(2, kGround, 0, Stone());
     Vector3i onto;
-    EXPECT_TRUE(LeePathfinder::IsPassable(g.fixture.world, {2, kGround, 0}, 2, 1, 1, false, false, onto));
+    EXPECT_TRUE(LeePathfinder::IsPassable(g.fixture.world, PathPoint{}, {2, kGround, 0}, 2, 1, 1, false,
+                                          false, onto));
     EXPECT_EQ(onto, Vector3i(2, kGround + 1, 0));
-    EXPECT_FALSE(LeePathfinder::IsPassable(g.fixture.world, {2, kGround, 0}, 2, 1, 0, false, false, onto));
+    EXPECT_FALSE(LeePathfinder::IsPassable(g.fixture.world, PathPoint{}, {2, kGround, 0}, 2, 1, 0, false,
+                                           false, onto));
     g.Put(2, kGround + 1, 0, Stone());
-    EXPECT_FALSE(LeePathfinder::IsPassable(g.fixture.world, {2, kGround, 0}, 2, 1, 100, false, false, onto));
+    EXPECT_FALSE(LeePathfinder::IsPassable(g.fixture.world, PathPoint{}, {2, kGround, 0}, 2, 1, 100, false,
+                                           false, onto));
 
     // Drops of 3 are free, of 4 cost 1, of 5 cost 2 (safe height 3).
     struct Case {

@@ -234,6 +234,9 @@ TEST_F(CreatureLoopback, ACreatureOfTheHostReachesEveryPlayerAndItsDeathClearsIt
         EXPECT_FALSE(shown.inited);
     }
     ASSERT_TRUE(Run([&] { return Spawner().ReleasedCount() == 1; }));
+    const std::vector<EntityNetworkBehaviour*> released = Spawner().NetworkEntities();
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_FALSE(released[0]->Object().ActiveSelf()) << "a released object rests inactive";
 
     // The next creature takes the released object: no new object reaches the players.
     const std::size_t objects = a.Count(rpc::RpcCommands::RpcCreateServerObject);
@@ -241,6 +244,7 @@ TEST_F(CreatureLoopback, ACreatureOfTheHostReachesEveryPlayerAndItsDeathClearsIt
     ASSERT_NE(cow, nullptr);
     EXPECT_EQ(cow->NetworkId(), id);
     EXPECT_EQ(Spawner().ReleasedCount(), 0u);
+    EXPECT_TRUE(cow->Object().ActiveSelf());
     ASSERT_TRUE(Run([&] { return ShownTo(a, id).kind == EntityId::Cow; }));
     EXPECT_EQ(a.Count(rpc::RpcCommands::RpcCreateServerObject), objects);
 
