@@ -237,6 +237,15 @@ void SaveManager::UnloadRegions(Vector2i playerChunkPosition) {
         Priority::Low);
 }
 
+void SaveManager::RebuildRegions() {
+    ThreadProcessor::Instance().AddTask([] { ChunkSerializer::RebuildRegions(PathHelper::SavePath()); },
+                                        Priority::High);
+}
+
+int SaveManager::GetWorldsCount() {
+    return ChunkSerializer::GetWorldsCount(PathHelper::SavePath());
+}
+
 void SaveManager::SaverLoop() {
     for (;;) {
         std::unique_ptr<Pass> pass;
@@ -356,16 +365,16 @@ void SaveManager::SerializeSphericalWorld(const gen::WorldMapSource& source, gen
 }
 
 nbt::Tag SaveManager::SerializePlayer(const PlayerData& data) {
-    return PlayerSerializer::Serialize(data);
+    return _playerSerializer.Serialize(data);
 }
 
 PlayerData SaveManager::DeserializePlayer(const nbt::Tag& compound, bool multiplayer,
                                           const std::string& localId) {
-    return PlayerSerializer::Deserialize(compound, multiplayer, localId);
+    return _playerSerializer.Deserialize(compound, multiplayer, localId);
 }
 
 nbt::Tag SaveManager::SerializeItem(const Item& stack) {
-    return ItemSerializer::Serialize(stack);
+    return _itemSerializer.Serialize(stack);
 }
 
 nbt::Tag SaveManager::SerializeItem(const ItemData& data) {
@@ -375,7 +384,7 @@ nbt::Tag SaveManager::SerializeItem(const ItemData& data) {
 }
 
 std::shared_ptr<Item> SaveManager::DeserializeItem(const nbt::Tag& compound) {
-    return ItemSerializer::Deserialize(compound);
+    return _itemSerializer.Deserialize(compound);
 }
 
 nbt::Tag SaveManager::SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records) {
@@ -387,11 +396,11 @@ EnchantmentTableRecords SaveManager::DeserializeEnchantmentTableRecords(const nb
 }
 
 nbt::Tag SaveManager::SerializeItemEntity(const DropableItem& item) {
-    return ItemEntitySerializer::Serialize(item);
+    return _itemEntitySerializer.Serialize(item);
 }
 
 std::shared_ptr<DropableItem> SaveManager::DeserializeItemEntity(const nbt::Tag& compound) {
-    return ItemEntitySerializer::Deserialize(compound);
+    return _itemEntitySerializer.Deserialize(compound);
 }
 
 }  // namespace vm
