@@ -396,11 +396,12 @@ EnchantmentTableRecords SaveManager::DeserializeEnchantmentTableRecords(const nb
 }
 
 nbt::Tag SaveManager::SerializeItemEntity(const DropableItem& item) {
-    return _itemEntitySerializer.Serialize(item);
+    std::lock_guard hold(_itemEntitySerializer.lock);
+    return _itemEntitySerializer.codec.Serialize(item);
 }
 
 std::shared_ptr<DropableItem> SaveManager::DeserializeItemEntity(const nbt::Tag& compound) {
-    return _itemEntitySerializer.Deserialize(compound);
+    return ItemEntitySerializer::Deserialize(compound);
 }
 
 }  // namespace vm

@@ -366,7 +366,7 @@ class SaveManager {
     inline static const BedSerializer _bedSerializer{};
     inline static GuardedCodec<PrimedTNTSerializer> _primedTNTSerializer;
     inline static const PlayerSerializer _playerSerializer{};
-    inline static const ItemEntitySerializer _itemEntitySerializer{};
+    inline static GuardedCodec<ItemEntitySerializer> _itemEntitySerializer;
     inline static const vm::EntitySerializer& _entitySerializer = SharedEntitySerializer();
     inline static const vm::MobEntitySerializer& _mobEntitySerializer = SharedMobEntitySerializer();
     inline static const vm::BreedMobEntitySerializer& _breedMobEntitySerializer =

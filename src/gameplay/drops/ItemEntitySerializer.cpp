@@ -98,15 +98,21 @@ DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t
 }
 
 nbt::Tag ItemEntitySerializer::Serialize(const DropableItem& item) {
+    SetId(nbt::Tag{std::string(ToString(item.ItemId()))});
+    _age = nbt::Tag{item.Age()};
+    _item = ItemSerializer::Serialize(item);
+    SetPos(DoubleList(item.ItemPosition()));
+    SetRotation(DoubleList(item.ItemRotation()));
+    SetMeshRotation(DoubleList(item.ItemMeshRotation()));
     auto tag = nbt::Tag::MakeCompound();
     nbt::Compound& out = *tag.AsCompound();
-    out.Set("Id", nbt::Tag{std::string(ToString(item.ItemId()))});
-    out.Set("Age", nbt::Tag{item.Age()});
-    out.Set("Pos", DoubleList(item.ItemPosition()));
-    out.Set("Rotation", DoubleList(item.ItemRotation()));
-    out.Set("MeshRotation", DoubleList(item.ItemMeshRotation()));
-    out.Set("OnGround", nbt::Tag{static_cast<std::int8_t>(item.OnGround() ? 1 : 0)});
-    out.Set("Item", ItemSerializer::Serialize(item));
+    out.Set(ID, *Id());
+    out.Set("Age", *_age);
+    out.Set(POS, *Pos());
+    out.Set(ROTATION, *Rotation());
+    out.Set(MESH_ROTATION, *MeshRotation());
+    out.Set(ON_GROUND, nbt::Tag{static_cast<std::int8_t>(item.OnGround() ? 1 : 0)});
+    out.Set("Item", *_item);
     return tag;
 }
 

@@ -114,7 +114,7 @@ TEST(ItemEntitySerializerTest, PackedRecordsComeBackAndBadOnesAreRefused) {
 
 TEST(ItemEntitySerializerTest, TheCompoundKeepsEveryFieldAndReadsItsDefaults) {
     const auto item = Dropped(ItemId::Diamond, 3, {0.1f, 64.7f, -1e-3f}, std::nullopt, false, 42);
-    const nbt::Tag tag = ItemEntitySerializer::Serialize(*item);
+    const nbt::Tag tag = ItemEntitySerializer{}.Serialize(*item);
     const auto back = ItemEntitySerializer::Deserialize(tag);
     // Floats widened to double and narrowed back are the same floats.
     EXPECT_EQ(std::bit_cast<std::uint32_t>(back->ItemPosition().x), std::bit_cast<std::uint32_t>(0.1f));
@@ -123,7 +123,7 @@ TEST(ItemEntitySerializerTest, TheCompoundKeepsEveryFieldAndReadsItsDefaults) {
     EXPECT_EQ(back->Age(), 42);
     EXPECT_FALSE(back->OnGround());
 
-    nbt::Tag bare = ItemEntitySerializer::Serialize(*item);
+    nbt::Tag bare = ItemEntitySerializer{}.Serialize(*item);
     bare.AsCompound()->Erase("Pos");
     bare.AsCompound()->Erase("OnGround");
     const auto defaults = ItemEntitySerializer::Deserialize(bare);
@@ -136,11 +136,11 @@ TEST(ItemEntitySerializerTest, TheCompoundKeepsEveryFieldAndReadsItsDefaults) {
     EXPECT_EQ(ItemEntitySerializer::Deserialize(bare)->ItemId(), ItemId::Diamond);
 
     for (const char* missing : {"Id", "Age", "Item"}) {
-        nbt::Tag broken = ItemEntitySerializer::Serialize(*item);
+        nbt::Tag broken = ItemEntitySerializer{}.Serialize(*item);
         broken.AsCompound()->Erase(missing);
         EXPECT_THROW(ItemEntitySerializer::Deserialize(broken), DataError) << missing;
     }
-    nbt::Tag wrongName = ItemEntitySerializer::Serialize(*item);
+    nbt::Tag wrongName = ItemEntitySerializer{}.Serialize(*item);
     wrongName.AsCompound()->Set("Id", nbt::Tag{std::string("Zombie")});
     EXPECT_THROW(ItemEntitySerializer::Deserialize(wrongName), DataError);
 }
