@@ -82,7 +82,7 @@ std::size_t ItemEntitySerializer::Serialize_U(ByteWriter& buf_ptr, const Dropabl
     return record.Data().size();
 }
 
-DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t> buf_ptr) {
+int ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t> buf_ptr, DropableItem& d_item) {
     if (buf_ptr.size() > kMaxRecordBytes)
         throw DataError(
             fmt::format("dropped item record of {} bytes exceeds {}", buf_ptr.size(), kMaxRecordBytes));
@@ -91,10 +91,9 @@ DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t
     const DropableItemCfg d_cfg = DropableItemCfg::Read(in);
     if (!in.AtEnd())
         throw DataError(fmt::format("dropped item record has {} bytes too many", in.Remaining()));
-    if (!IsKnownItemId(static_cast<ItemId>(i_cfg.i_cfg.id))) return nullptr;
-    auto d_item = std::make_shared<DropableItem>();
-    d_item->Init(i_cfg.i_cfg, std::move(i_cfg.name), std::move(i_cfg.enchantments), d_cfg);
-    return d_item;
+    if (!IsKnownItemId(static_cast<ItemId>(i_cfg.i_cfg.id))) return 0;
+    d_item.Init(i_cfg.i_cfg, std::move(i_cfg.name), std::move(i_cfg.enchantments), d_cfg);
+    return 1;
 }
 
 nbt::Tag ItemEntitySerializer::Serialize(const DropableItem& item) {

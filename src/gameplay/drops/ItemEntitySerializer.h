@@ -41,9 +41,10 @@ class ItemEntitySerializer : public EntitySerializer {
     /// Appends the packed record; returns its length. Throws DataError, having written nothing, for a
     /// stack whose record would not fit kMaxRecordBytes (a very long name, very many enchantments).
     static std::size_t Serialize_U(ByteWriter& buf_ptr, const DropableItem& item);
-    /// Reads one packed record. Null for a record of an item kind this game does not know; throws
-    /// DataError for a record that is cut short, too long or whose lengths disagree.
-    static DropableItemPtr Deserialize_U(std::span<const std::uint8_t> buf_ptr);
+    /// Reads one packed record into `d_item`: 1 when read, 0 for a record of an item kind this game does
+    /// not know, which leaves `d_item` untouched. Throws DataError, leaving it untouched too, for a
+    /// record that is cut short, too long or whose lengths disagree.
+    static int Deserialize_U(std::span<const std::uint8_t> buf_ptr, DropableItem& d_item);
 
     /// The compound of a dropped item. Its "Id", "Pos", "Rotation" and "MeshRotation" tags are kept in the
     /// entity layer's holders, its age and stack tags in fields of its own, until the next call: one

@@ -29,6 +29,7 @@
 #include <regex>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <zlib.h>
 
@@ -354,6 +355,7 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
 
     // A damaged or unknown dropped item is left out; the rest of the column still loads.
     std::vector<std::shared_ptr<DropableItem>> items;
+    auto item = std::make_shared<DropableItem>();  // filled by the next record that reads
     for (const auto& entry : decoder.DecodeData(kTypeItem)) {
         if (entry.form != store::EntryForm::Blob) {
             engine::LogError("!!! [ChunkSerializer] - {}: a dropped item that is no record is skipped",
@@ -361,8 +363,8 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
             continue;
         }
         try {
-            if (auto item = ItemEntitySerializer::Deserialize_U(entry.bytes)) {
-                items.push_back(std::move(item));
+            if (ItemEntitySerializer::Deserialize_U(entry.bytes, *item) == 1) {
+                items.push_back(std::exchange(item, std::make_shared<DropableItem>()));
             } else {
                 engine::LogError("!!! [ChunkSerializer] - {}: item id not found", pos.ToString());
             }
