@@ -237,6 +237,21 @@ void SaveManager::UnloadRegions(Vector2i playerChunkPosition) {
         Priority::Low);
 }
 
+void SaveManager::SerializeWorld(GameData& game, std::function<void()> callback, bool onMainThread) {
+    // The write's outcome travels to the completion callback: a failure must not throw on the main
+    // thread, whose queue catches nothing.
+    auto written = std::make_shared<bool>(false);
+    ThreadProcessor::Instance().AddTask(
+        [this, &game, written, alive = std::weak_ptr<bool>(_alive)] {
+            if (auto a = alive.lock(); !a || !*a) return;
+            *written = static_cast<bool>(WriteHeader(game, std::nullopt, _headerCopies.fetch_add(1) + 1));
+        },
+        [written, callback = std::move(callback)] {
+            if (*written && callback) callback();
+        },
+        onMainThread ? Priority::MainThread : Priority::Medium);
+}
+
 void SaveManager::RebuildRegions() {
     ThreadProcessor::Instance().AddTask([] { ChunkSerializer::RebuildRegions(PathHelper::SavePath()); },
                                         Priority::High);

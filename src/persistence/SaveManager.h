@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -97,6 +98,11 @@ class SaveManager {
     }
     /// The header and player records of the world being played. Main thread.
     GameData& Game() { return _game; }
+    /// Queues a write of `game`'s header (the object itself, as it stands when the task runs) on the
+    /// main-thread queue or the "mid" worker; `callback`, when given, runs after it on the same thread,
+    /// and only when the write succeeded. A failed write is noted in `Trouble()`, as every header write
+    /// is. Nothing happens while the worker service is stopped. `game` must outlive the task.
+    void SerializeWorld(GameData& game, std::function<void()> callback, bool onMainThread);
     /// Writes the header now, with the live tick when in a game.
     FileWriteResult SerializeWorld(std::optional<std::int64_t> liveTick) {
         return WriteHeader(_game, liveTick, _headerCopies.fetch_add(1) + 1);
