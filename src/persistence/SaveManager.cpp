@@ -3,6 +3,7 @@
 #include "core/config/Constants.h"
 #include "core/config/DebugPerf.h"
 #include "core/log/LogUtility.h"
+#include "core/services/LoadingScreen.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
@@ -253,8 +254,18 @@ void SaveManager::SerializeWorld(GameData& game, std::function<void()> callback,
 }
 
 void SaveManager::RebuildRegions() {
-    ThreadProcessor::Instance().AddTask([] { ChunkSerializer::RebuildRegions(PathHelper::SavePath()); },
-                                        Priority::High);
+    ThreadProcessor::Instance().AddTask(
+        [] {
+            // Each column written advances the loading screen by one, on the main thread.
+            ChunkSerializer::RebuildRegions(PathHelper::SavePath(), [] {
+                ThreadProcessor::Instance().AddTask(
+                    [] {
+                        if (ILoadingScreen* loading = CurrentLoadingScreen()) loading->OnAmountChanged(1, {});
+                    },
+                    Priority::MainThread);
+            });
+        },
+        Priority::High);
 }
 
 int SaveManager::GetWorldsCount() {

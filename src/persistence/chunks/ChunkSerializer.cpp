@@ -987,7 +987,8 @@ int ChunkSerializer::GetWorldsCount(const std::filesystem::path& saveRoot) {
     return count;
 }
 
-int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot) {
+int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot,
+                                    const std::function<void()>& onColumn) {
     int written = 0;
     for (const auto& folder : WorldFolders(saveRoot)) {
         for (const auto& path : RegionFiles(folder)) {
@@ -1022,6 +1023,7 @@ int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot) {
                     continue;
                 }
                 ++written;
+                if (onColumn) onColumn();
             }
             // The region goes last, and only when every column it held has a file of its own.
             std::error_code ec;
