@@ -253,6 +253,15 @@ void SaveManager::SerializeWorld(GameData& game, std::function<void()> callback,
         onMainThread ? Priority::MainThread : Priority::Medium);
 }
 
+void SaveManager::DeserializeWorld(const std::string& worldName, int worldId, GameData& data,
+                                   const std::function<void()>& callback) {
+    const HeaderRead read =
+        WorldSerializer().Deserialize(PathHelper::WorldPath(worldName, worldId, false), worldName, data);
+    if (read.status != HeaderRead::Status::Read)
+        throw DataError(read.error.empty() ? "no header" : read.error);
+    callback();
+}
+
 void SaveManager::RebuildRegions() {
     ThreadProcessor::Instance().AddTask(
         [] {

@@ -96,6 +96,11 @@ class SaveManager {
     HeaderRead DeserializeWorld(const std::string& worldName) {
         return _worldSerializer.Deserialize(WorldFolder(), worldName, _game);
     }
+    /// Reads the header files of the named world's folder (`PathHelper::WorldPath` of the name and id,
+    /// as the menu names it) into `data`, then calls `callback` on this thread. Throws DataError, without
+    /// calling it, when the files present cannot be read; what they do not hold keeps its value.
+    static void DeserializeWorld(const std::string& worldName, int worldId, GameData& data,
+                                 const std::function<void()>& callback);
     /// The header and player records of the world being played. Main thread.
     GameData& Game() { return _game; }
     /// Queues a write of `game`'s header (the object itself, as it stands when the task runs) on the
