@@ -102,6 +102,39 @@ FileWriteResult GZipHelper::CompressFile(std::span<const uint8_t> file, const st
     return WriteFileAtomically(target, Compress(file));
 }
 
+std::vector<uint8_t> GZipHelper::CompressNbt(const nbt::File& nbtFile, bool save,
+                                             const std::filesystem::path& path, FileWriteResult* saved) {
+    std::vector<uint8_t> bytes = Compress(nbt::Write(nbtFile));
+    if (save) {
+        FileWriteResult written = WriteFileAtomically(path, bytes);
+        if (saved != nullptr) *saved = std::move(written);
+    }
+    return bytes;
+}
+
+FileWriteResult GZipHelper::CopyFile(std::span<const uint8_t> s, const std::filesystem::path& pathTo) {
+    return WriteFileAtomically(pathTo, s);
+}
+
+std::vector<uint8_t> GZipHelper::CompressRcsFile(const std::filesystem::path& path, size_t maxBytes) {
+    return CreateFromMemoryStream(ReadFile(path, maxBytes));
+}
+
+std::vector<uint8_t> GZipHelper::CreateFromMemoryStream(std::span<const uint8_t> memStreamIn) {
+    return Compress(memStreamIn);
+}
+
+FileWriteResult GZipHelper::DecompressFile(const std::filesystem::path& fileName, size_t maxBytes) {
+    const std::string name = fileName.string();
+    if (name.size() < 3) return {name + ": no name is left without its last three characters"};
+    return DecompressFile(ReadFile(fileName, maxBytes), name.substr(0, name.size() - 3), maxBytes);
+}
+
+FileWriteResult GZipHelper::DecompressFile(std::span<const uint8_t> file, const std::filesystem::path& path,
+                                           size_t maxBytes) {
+    return WriteFileAtomically(path, Decompress(file, maxBytes));
+}
+
 std::vector<uint8_t> GZipHelper::ReadFile(const std::filesystem::path& path, size_t maxBytes) {
     std::string error;
     auto bytes = ReadFileBytes(path, maxBytes, &error);

@@ -39,8 +39,27 @@ class GZipHelper {
     static FileWriteResult CompressFile(const std::filesystem::path& fileName, size_t maxBytes);
     /// Writes the gzip of the bytes to `path` with ".gz" appended.
     static FileWriteResult CompressFile(std::span<const uint8_t> file, const std::filesystem::path& path);
+    /// The gzip bytes of the document; with `save` the same bytes are written to `path` too, and a
+    /// failed write is returned in `saved`.
+    static std::vector<uint8_t> CompressNbt(const nbt::File& nbtFile, bool save,
+                                            const std::filesystem::path& path,
+                                            FileWriteResult* saved = nullptr);
+    /// Writes the bytes to `pathTo` as they are.
+    static FileWriteResult CopyFile(std::span<const uint8_t> s, const std::filesystem::path& pathTo);
+    /// The gzip of the whole file at `path`, made in memory.
+    static std::vector<uint8_t> CompressRcsFile(const std::filesystem::path& path, size_t maxBytes);
+    /// Writes the content of the gzip file to the file of the same name less its last three
+    /// characters (the ".gz" CompressFile adds).
+    static FileWriteResult DecompressFile(const std::filesystem::path& fileName, size_t maxBytes);
+    /// Writes the content of the gzip bytes to `path`.
+    static FileWriteResult DecompressFile(std::span<const uint8_t> file, const std::filesystem::path& path,
+                                          size_t maxBytes);
     /// Every byte of the file, unchanged.
     static std::vector<uint8_t> ReadFile(const std::filesystem::path& path, size_t maxBytes);
+
+  private:
+    /// The gzip of the bytes, as CompressRcsFile hands them over.
+    static std::vector<uint8_t> CreateFromMemoryStream(std::span<const uint8_t> memStreamIn);
 };
 
 }  // namespace vm

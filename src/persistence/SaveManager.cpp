@@ -3,6 +3,7 @@
 #include "core/config/Constants.h"
 #include "core/config/DebugPerf.h"
 #include "core/log/LogUtility.h"
+#include "core/services/LoadingScreen.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
@@ -237,6 +238,49 @@ void SaveManager::UnloadRegions(Vector2i playerChunkPosition) {
         Priority::Low);
 }
 
+void SaveManager::SerializeWorld(GameData& game, std::function<void()> callback, bool onMainThread) {
+    // The write's outcome travels to the completion callback: a failure must not throw on the main
+    // thread, whose queue catches nothing.
+    auto written = std::make_shared<bool>(false);
+    ThreadProcessor::Instance().AddTask(
+        [this, &game, written, alive = std::weak_ptr<bool>(_alive)] {
+            if (auto a = alive.lock(); !a || !*a) return;
+            *written = static_cast<bool>(WriteHeader(game, std::nullopt, _headerCopies.fetch_add(1) + 1));
+        },
+        [written, callback = std::move(callback)] {
+            if (*written && callback) callback();
+        },
+        onMainThread ? Priority::MainThread : Priority::Medium);
+}
+
+void SaveManager::DeserializeWorld(const std::string& worldName, int worldId, GameData& data,
+                                   const std::function<void()>& callback) {
+    const HeaderRead read =
+        WorldSerializer().Deserialize(PathHelper::WorldPath(worldName, worldId, false), worldName, data);
+    if (read.status != HeaderRead::Status::Read)
+        throw DataError(read.error.empty() ? "no header" : read.error);
+    callback();
+}
+
+void SaveManager::RebuildRegions() {
+    ThreadProcessor::Instance().AddTask(
+        [] {
+            // Each column written advances the loading screen by one, on the main thread.
+            ChunkSerializer::RebuildRegions(PathHelper::SavePath(), [] {
+                ThreadProcessor::Instance().AddTask(
+                    [] {
+                        if (ILoadingScreen* loading = CurrentLoadingScreen()) loading->OnAmountChanged(1, {});
+                    },
+                    Priority::MainThread);
+            });
+        },
+        Priority::High);
+}
+
+int SaveManager::GetWorldsCount() {
+    return ChunkSerializer::GetWorldsCount(PathHelper::SavePath());
+}
+
 void SaveManager::SaverLoop() {
     for (;;) {
         std::unique_ptr<Pass> pass;
@@ -356,16 +400,16 @@ void SaveManager::SerializeSphericalWorld(const gen::WorldMapSource& source, gen
 }
 
 nbt::Tag SaveManager::SerializePlayer(const PlayerData& data) {
-    return PlayerSerializer::Serialize(data);
+    return _playerSerializer.Serialize(data);
 }
 
 PlayerData SaveManager::DeserializePlayer(const nbt::Tag& compound, bool multiplayer,
                                           const std::string& localId) {
-    return PlayerSerializer::Deserialize(compound, multiplayer, localId);
+    return _playerSerializer.Deserialize(compound, multiplayer, localId);
 }
 
 nbt::Tag SaveManager::SerializeItem(const Item& stack) {
-    return ItemSerializer::Serialize(stack);
+    return _itemSerializer.Serialize(stack);
 }
 
 nbt::Tag SaveManager::SerializeItem(const ItemData& data) {
@@ -375,7 +419,7 @@ nbt::Tag SaveManager::SerializeItem(const ItemData& data) {
 }
 
 std::shared_ptr<Item> SaveManager::DeserializeItem(const nbt::Tag& compound) {
-    return ItemSerializer::Deserialize(compound);
+    return _itemSerializer.Deserialize(compound);
 }
 
 nbt::Tag SaveManager::SerializeEnchantmentTable(const EnchantmentTable& table) {
@@ -396,7 +440,8 @@ EnchantmentTableRecords SaveManager::DeserializeEnchantmentTableRecords(const nb
 }
 
 nbt::Tag SaveManager::SerializeItemEntity(const DropableItem& item) {
-    return ItemEntitySerializer::Serialize(item);
+    std::lock_guard hold(_itemEntitySerializer.lock);
+    return _itemEntitySerializer.codec.Serialize(item);
 }
 
 std::shared_ptr<DropableItem> SaveManager::DeserializeItemEntity(const nbt::Tag& compound) {

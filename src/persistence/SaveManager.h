@@ -3,18 +3,22 @@
 #include "core/io/FileWrite.h"
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
+#include "gameplay/drops/ItemEntitySerializer.h"
 #include "gameplay/enchanting/EnchantmentTableSerializer.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "persistence/SaveTrouble.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/entities/EntitySerializers.h"
 #include "persistence/nbt/Nbt.h"
 #include "persistence/tileentities/TileEntitySerializers.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +38,8 @@ class Chunk;
 class DropableItem;
 class Item;
 class World;
+class EnchantmentTable;
+class TileEntityManager;
 struct ItemData;
 struct PlayerData;
 struct EnchantmentTableRecords;
@@ -74,13 +80,11 @@ class SaveManager {
     /// The bound world's chunk store. Only once a world is bound.
     ChunkSerializer& Chunks() { return *_chunkSerializer; }
     /// The base tags of every tile-entity compound, which each kind's serializer shares.
-    const vm::BlockEntitySerializer& BlockEntitySerializer() const { return SharedBlockEntitySerializer(); }
+    const vm::BlockEntitySerializer& BlockEntitySerializer() const { return _blockEntitySerializer; }
     /// The common layers of every entity compound, which each kind's codec shares.
-    const vm::EntitySerializer& EntitySerializer() const { return SharedEntitySerializer(); }
-    const vm::MobEntitySerializer& MobEntitySerializer() const { return SharedMobEntitySerializer(); }
-    const vm::BreedMobEntitySerializer& BreedMobEntitySerializer() const {
-        return SharedBreedMobEntitySerializer();
-    }
+    const vm::EntitySerializer& EntitySerializer() const { return _entitySerializer; }
+    const vm::MobEntitySerializer& MobEntitySerializer() const { return _mobEntitySerializer; }
+    const vm::BreedMobEntitySerializer& BreedMobEntitySerializer() const { return _breedMobEntitySerializer; }
     /// The bound world's folder, or an empty path before one is bound.
     const std::filesystem::path& WorldFolder() const;
 
@@ -94,8 +98,18 @@ class SaveManager {
     HeaderRead DeserializeWorld(const std::string& worldName) {
         return _worldSerializer.Deserialize(WorldFolder(), worldName, _game);
     }
+    /// Reads the header files of the named world's folder (`PathHelper::WorldPath` of the name and id,
+    /// as the menu names it) into `data`, then calls `callback` on this thread. Throws DataError, without
+    /// calling it, when the files present cannot be read; what they do not hold keeps its value.
+    static void DeserializeWorld(const std::string& worldName, int worldId, GameData& data,
+                                 const std::function<void()>& callback);
     /// The header and player records of the world being played. Main thread.
     GameData& Game() { return _game; }
+    /// Queues a write of `game`'s header (the object itself, as it stands when the task runs) on the
+    /// main-thread queue or the "mid" worker; `callback`, when given, runs after it on the same thread,
+    /// and only when the write succeeded. A failed write is noted in `Trouble()`, as every header write
+    /// is. Nothing happens while the worker service is stopped. `game` must outlive the task.
+    void SerializeWorld(GameData& game, std::function<void()> callback, bool onMainThread);
     /// Writes the header now, with the live tick when in a game.
     FileWriteResult SerializeWorld(std::optional<std::int64_t> liveTick) {
         return WriteHeader(_game, liveTick, _headerCopies.fetch_add(1) + 1);
@@ -133,6 +147,10 @@ class SaveManager {
     void SendChunk(const Chunk2i& pos, const std::string& playerId);
     /// Queues on the "lo" worker the trimming of the region cache around a chunk origin the player left.
     void UnloadRegions(Vector2i playerChunkPosition);
+    /// Queues on the "hi" worker the splitting of the region files of every saved world into column files.
+    static void RebuildRegions();
+    /// The columns the region files of every saved world hold. At once, on the calling thread.
+    static int GetWorldsCount();
     /// The world map of an endless world as its folder keeps it ("sw_data.gz"), else the built-in map its
     /// seed chooses, which then becomes the folder's copy; `tiles` is null when neither reads. Any thread.
     static gen::LoadedWorldMap DeserializeSphericalWorld(const gen::WorldMapSource& source, int64_t seed);
@@ -158,110 +176,132 @@ class SaveManager {
     /// The enchanting offers a player was shown, as the player record keeps them. Any thread.
     static nbt::Tag SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records);
     static EnchantmentTableRecords DeserializeEnchantmentTableRecords(const nbt::Tag& compound);
+    /// An enchanting table's compound, and the table one makes in `tiles` (null when it cannot).
+    static nbt::Tag SerializeEnchantmentTable(const EnchantmentTable& table) {
+        return _enchantmentTableSerializer.Serialize(table);
+    }
+    static std::shared_ptr<EnchantmentTable> DeserializeEnchantmentTable(const nbt::Tag& compound,
+                                                                         TileEntityManager& tiles) {
+        return _enchantmentTableSerializer.Deserialize(compound, tiles);
+    }
     /// The NBT compound of a dropped item, and a new dropped item from one (DataError when it cannot be
     /// read), as NBT chunks keep them among their entities. Any thread.
     static nbt::Tag SerializeItemEntity(const DropableItem& item);
     static std::shared_ptr<DropableItem> DeserializeItemEntity(const nbt::Tag& compound);
     // The compounds of the creatures and other entities, one pair a kind; both bears share theirs.
-    // A kind's codec keeps the tags and the record of its last call, so each call makes its own and
-    // any thread may call. Throw DataError as the kind's codec does.
-    static nbt::Tag SerializeZombie(const EntityData& record) { return ZombieSerializer{}.Serialize(record); }
-    static EntityData DeserializeZombie(const nbt::Compound& compound) {
-        return ZombieSerializer{}.Deserialize(compound);
+    // A kind's codec keeps the tags and the record of its last call, so each is used under its own
+    // lock and any thread may call. Throw DataError as the kind's codec does.
+    static nbt::Tag SerializeZombie(const EntityData& record) {
+        return SerializeWith(_zombieSerializer, record);
     }
-    static nbt::Tag SerializePig(const EntityData& record) { return PigSerializer{}.Serialize(record); }
+    static EntityData DeserializeZombie(const nbt::Compound& compound) {
+        return DeserializeWith(_zombieSerializer, compound);
+    }
+    static nbt::Tag SerializePig(const EntityData& record) { return SerializeWith(_pigSerializer, record); }
     static EntityData DeserializePig(const nbt::Compound& compound) {
-        return PigSerializer{}.Deserialize(compound);
+        return DeserializeWith(_pigSerializer, compound);
     }
     static nbt::Tag SerializeChicken(const EntityData& record) {
-        return ChickenSerializer{}.Serialize(record);
+        return SerializeWith(_chickenSerializer, record);
     }
     static EntityData DeserializeChicken(const nbt::Compound& compound) {
-        return ChickenSerializer{}.Deserialize(compound);
+        return DeserializeWith(_chickenSerializer, compound);
     }
-    static nbt::Tag SerializeCow(const EntityData& record) { return CowSerializer{}.Serialize(record); }
+    static nbt::Tag SerializeCow(const EntityData& record) { return SerializeWith(_cowSerializer, record); }
     static EntityData DeserializeCow(const nbt::Compound& compound) {
-        return CowSerializer{}.Deserialize(compound);
+        return DeserializeWith(_cowSerializer, compound);
     }
-    static nbt::Tag SerializeRabbit(const EntityData& record) { return RabbitSerializer{}.Serialize(record); }
+    static nbt::Tag SerializeRabbit(const EntityData& record) {
+        return SerializeWith(_rabbitSerializer, record);
+    }
     static EntityData DeserializeRabbit(const nbt::Compound& compound) {
-        return RabbitSerializer{}.Deserialize(compound);
+        return DeserializeWith(_rabbitSerializer, compound);
     }
-    static nbt::Tag SerializeSheep(const EntityData& record) { return SheepSerializer{}.Serialize(record); }
+    static nbt::Tag SerializeSheep(const EntityData& record) {
+        return SerializeWith(_sheepSerializer, record);
+    }
     static EntityData DeserializeSheep(const nbt::Compound& compound) {
-        return SheepSerializer{}.Deserialize(compound);
+        return DeserializeWith(_sheepSerializer, compound);
     }
-    static nbt::Tag SerializeSpider(const EntityData& record) { return SpiderSerializer{}.Serialize(record); }
+    static nbt::Tag SerializeSpider(const EntityData& record) {
+        return SerializeWith(_spiderSerializer, record);
+    }
     static EntityData DeserializeSpider(const nbt::Compound& compound) {
-        return SpiderSerializer{}.Deserialize(compound);
+        return DeserializeWith(_spiderSerializer, compound);
     }
     static nbt::Tag SerializeSkeleton(const EntityData& record) {
-        return SkeletonSerializer{}.Serialize(record);
+        return SerializeWith(_skeletonSerializer, record);
     }
     static EntityData DeserializeSkeleton(const nbt::Compound& compound) {
-        return SkeletonSerializer{}.Deserialize(compound);
+        return DeserializeWith(_skeletonSerializer, compound);
     }
     static nbt::Tag SerializeCreeper(const EntityData& record) {
-        return CreeperSerializer{}.Serialize(record);
+        return SerializeWith(_creeperSerializer, record);
     }
     static EntityData DeserializeCreeper(const nbt::Compound& compound) {
-        return CreeperSerializer{}.Deserialize(compound);
+        return DeserializeWith(_creeperSerializer, compound);
     }
     static nbt::Tag SerializePrimedTNT(const EntityData& record) {
-        return PrimedTNTSerializer{}.Serialize(record);
+        return SerializeWith(_primedTNTSerializer, record);
     }
     static EntityData DeserializePrimedTNT(const nbt::Compound& compound) {
-        return PrimedTNTSerializer{}.Deserialize(compound);
+        return DeserializeWith(_primedTNTSerializer, compound);
     }
-    static nbt::Tag SerializeLion(const EntityData& record) { return LionSerializer{}.Serialize(record); }
+    static nbt::Tag SerializeLion(const EntityData& record) { return SerializeWith(_lionSerializer, record); }
     static EntityData DeserializeLion(const nbt::Compound& compound) {
-        return LionSerializer{}.Deserialize(compound);
+        return DeserializeWith(_lionSerializer, compound);
     }
     static nbt::Tag SerializeScorpion(const EntityData& record) {
-        return ScorpionSerializer{}.Serialize(record);
+        return SerializeWith(_scorpionSerializer, record);
     }
     static EntityData DeserializeScorpion(const nbt::Compound& compound) {
-        return ScorpionSerializer{}.Deserialize(compound);
+        return DeserializeWith(_scorpionSerializer, compound);
     }
-    static nbt::Tag SerializeBear(const EntityData& record) { return BearSerializer{}.Serialize(record); }
+    static nbt::Tag SerializeBear(const EntityData& record) { return SerializeWith(_bearSerializer, record); }
     static EntityData DeserializeBear(const nbt::Compound& compound) {
-        return BearSerializer{}.Deserialize(compound);
+        return DeserializeWith(_bearSerializer, compound);
     }
     static nbt::Tag SerializePeacefulFish(const EntityData& record) {
-        return PeacefulFishSerializer{}.Serialize(record);
+        return SerializeWith(_peacefulFishSerializer, record);
     }
     static EntityData DeserializePeacefulFish(const nbt::Compound& compound) {
-        return PeacefulFishSerializer{}.Deserialize(compound);
+        return DeserializeWith(_peacefulFishSerializer, compound);
     }
     static nbt::Tag SerializeAggressiveFish(const EntityData& record) {
-        return AggressiveFishSerializer{}.Serialize(record);
+        return SerializeWith(_aggressiveFishSerializer, record);
     }
     static EntityData DeserializeAggressiveFish(const nbt::Compound& compound) {
-        return AggressiveFishSerializer{}.Deserialize(compound);
+        return DeserializeWith(_aggressiveFishSerializer, compound);
     }
     static nbt::Tag SerializeBlueprint(const EntityData& record) {
-        return BlueprintSerializer{}.Serialize(record);
+        return SerializeWith(_blueprintSerializer, record);
     }
     static EntityData DeserializeBlueprint(const nbt::Compound& compound) {
-        return BlueprintSerializer{}.Deserialize(compound);
+        return DeserializeWith(_blueprintSerializer, compound);
     }
-    static nbt::Tag SerializeMummy(const EntityData& record) { return MummySerializer{}.Serialize(record); }
+    static nbt::Tag SerializeMummy(const EntityData& record) {
+        return SerializeWith(_mummySerializer, record);
+    }
     static EntityData DeserializeMummy(const nbt::Compound& compound) {
-        return MummySerializer{}.Deserialize(compound);
+        return DeserializeWith(_mummySerializer, compound);
     }
     static nbt::Tag SerializeBlackSkeleton(const EntityData& record) {
-        return BlackSkeletonSerializer{}.Serialize(record);
+        return SerializeWith(_blackSkeletonSerializer, record);
     }
     static EntityData DeserializeBlackSkeleton(const nbt::Compound& compound) {
-        return BlackSkeletonSerializer{}.Deserialize(compound);
+        return DeserializeWith(_blackSkeletonSerializer, compound);
     }
-    static nbt::Tag SerializeMantis(const EntityData& record) { return MantisSerializer{}.Serialize(record); }
+    static nbt::Tag SerializeMantis(const EntityData& record) {
+        return SerializeWith(_mantisSerializer, record);
+    }
     static EntityData DeserializeMantis(const nbt::Compound& compound) {
-        return MantisSerializer{}.Deserialize(compound);
+        return DeserializeWith(_mantisSerializer, compound);
     }
-    static nbt::Tag SerializeHorse(const EntityData& record) { return HorseSerializer{}.Serialize(record); }
+    static nbt::Tag SerializeHorse(const EntityData& record) {
+        return SerializeWith(_horseSerializer, record);
+    }
     static EntityData DeserializeHorse(const nbt::Compound& compound) {
-        return HorseSerializer{}.Deserialize(compound);
+        return DeserializeWith(_horseSerializer, compound);
     }
     // The compounds of the tile entities, made from and turned back into their binary records; one pair
     // a kind, through the kind's one codec, which keeps no state. Any thread. Throw DataError as the
@@ -317,15 +357,61 @@ class SaveManager {
     const SaveTrouble& Trouble() const { return _trouble; }
 
   private:
-    // The tile-entity codecs, in the order the record kinds are listed; their operations use no state.
+    /// An entity kind's codec and the lock its calls take: the codec keeps its last tags and record.
+    template <class Codec>
+    struct GuardedCodec {
+        std::mutex lock;
+        Codec codec;
+    };
+    template <class Codec>
+    static nbt::Tag SerializeWith(GuardedCodec<Codec>& guarded, const EntityData& record) {
+        std::lock_guard hold(guarded.lock);
+        return guarded.codec.Serialize(record);
+    }
+    template <class Codec>
+    static EntityData DeserializeWith(GuardedCodec<Codec>& guarded, const nbt::Compound& compound) {
+        std::lock_guard hold(guarded.lock);
+        return guarded.codec.Deserialize(compound);
+    }
+
+    // One codec per record kind, made once. The item, player, dropped-item and tile-entity codecs use
+    // no state of their own; the entity kinds' are guarded.
+    inline static const ItemSerializer _itemSerializer{};
     inline static const ChestSerializer _chestSerializer{};
     inline static const MobSpawnerSerializer _mobSpawnerSerializer{};
     inline static const FurnaceSerializer _furnaceSerializer{};
     inline static const DoorSerializer _doorSerializer{};
     inline static const BedSerializer _bedSerializer{};
+    inline static GuardedCodec<PrimedTNTSerializer> _primedTNTSerializer;
+    inline static const PlayerSerializer _playerSerializer{};
+    inline static GuardedCodec<ItemEntitySerializer> _itemEntitySerializer;
+    inline static const vm::EntitySerializer& _entitySerializer = SharedEntitySerializer();
+    inline static const vm::MobEntitySerializer& _mobEntitySerializer = SharedMobEntitySerializer();
+    inline static const vm::BreedMobEntitySerializer& _breedMobEntitySerializer =
+        SharedBreedMobEntitySerializer();
+    inline static const vm::BlockEntitySerializer& _blockEntitySerializer = SharedBlockEntitySerializer();
     inline static const SignSerializer _signSerializer{};
-    inline static const ItemFrameSerializer _itemFrameSerializer{};
     inline static const EnchantmentTableSerializer _enchantmentTableSerializer{};
+    inline static const ItemFrameSerializer _itemFrameSerializer{};
+    inline static GuardedCodec<PigSerializer> _pigSerializer;
+    inline static GuardedCodec<CowSerializer> _cowSerializer;
+    inline static GuardedCodec<ChickenSerializer> _chickenSerializer;
+    inline static GuardedCodec<RabbitSerializer> _rabbitSerializer;
+    inline static GuardedCodec<SheepSerializer> _sheepSerializer;
+    inline static GuardedCodec<LionSerializer> _lionSerializer;
+    inline static GuardedCodec<ScorpionSerializer> _scorpionSerializer;
+    inline static GuardedCodec<BearSerializer> _bearSerializer;
+    inline static GuardedCodec<PeacefulFishSerializer> _peacefulFishSerializer;
+    inline static GuardedCodec<AggressiveFishSerializer> _aggressiveFishSerializer;
+    inline static GuardedCodec<BlueprintSerializer> _blueprintSerializer;
+    inline static GuardedCodec<HorseSerializer> _horseSerializer;
+    inline static GuardedCodec<ZombieSerializer> _zombieSerializer;
+    inline static GuardedCodec<SpiderSerializer> _spiderSerializer;
+    inline static GuardedCodec<CreeperSerializer> _creeperSerializer;
+    inline static GuardedCodec<SkeletonSerializer> _skeletonSerializer;
+    inline static GuardedCodec<MummySerializer> _mummySerializer;
+    inline static GuardedCodec<BlackSkeletonSerializer> _blackSkeletonSerializer;
+    inline static GuardedCodec<MantisSerializer> _mantisSerializer;
 
     struct Pass;
     void QueuePass(World& world, std::int64_t tick);

@@ -222,7 +222,7 @@ TEST(StructureExporter, AnExportedStructureIsBuiltUnchangedByTheVillageGenerator
                     << i << " " << j << " " << k;
 
     // Written as a house file and imported, it is the village's house from then on.
-    ASSERT_TRUE(gen::HouseGenerator::Read(gen::HouseGenerator::Write(*read)));
+    ASSERT_TRUE(gen::HouseGenerator::Load(gen::HouseGenerator::Write(*read)));
     ASSERT_TRUE(
         WriteFileAtomically(p.out.Path() / "HouseGenerator_0.data", gen::HouseGenerator::Write(*read)));
     ASSERT_TRUE(p.exporter->LoadHouses());

@@ -92,10 +92,10 @@ TEST(StructureTemplates, BuiltInStructuresAndHousesHaveTheirShapes) {
         EXPECT_LE(h->sizeY, 20);
         // Round trip through the house file, and a file shorter than its sizes is refused.
         const auto bytes = HouseGenerator::Write(*h);
-        const auto back = HouseGenerator::Read(bytes);
+        const auto back = HouseGenerator::Load(bytes);
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(HouseGenerator::Write(*back), bytes);
-        EXPECT_FALSE(HouseGenerator::Read(std::span(bytes).first(bytes.size() - 8)).has_value());
+        EXPECT_FALSE(HouseGenerator::Load(std::span(bytes).first(bytes.size() - 8)).has_value());
     }
 }
 

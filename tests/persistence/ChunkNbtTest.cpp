@@ -298,7 +298,9 @@ TEST_F(ChunkNbtTest, RebuildingRegionsWritesLoadableFilesForBothWorldsAndDeletes
     ASSERT_TRUE(WriteFileAtomically(folder / "Broken" / "r.0.0", nbt::Write(versionless)));
 
     EXPECT_EQ(ChunkSerializer::GetWorldsCount(folder), 2);
-    EXPECT_EQ(ChunkSerializer::RebuildRegions(folder), 2);
+    int progress = 0;
+    EXPECT_EQ(ChunkSerializer::RebuildRegions(folder, [&] { ++progress; }), 2);
+    EXPECT_EQ(progress, 2) << "one step of progress a column written";
     EXPECT_FALSE(fs::exists(world / "r.0.0"));
     EXPECT_TRUE(fs::exists(world / "r.1.2.gz"));
     EXPECT_TRUE(fs::exists(folder / "Broken" / "r.0.0"));  // damaged: kept, and the other worlds go on

@@ -78,5 +78,30 @@ TEST(GZipHelperTest, NbtDocumentsAndFilesGoThroughGzipFiles) {
     EXPECT_THROW(GZipHelper::ReadFile(folder.Path() / "missing", 1 << 20), DataError);
 }
 
+TEST(GZipHelperTest, GzipFilesUnpackBesideThemselvesAndSavedBytesMatchTheReturnedOnes) {
+    const test::TempFolder folder("vellmark-gzip-files");
+    nbt::File file;
+    file.rootName = "Root";
+    file.root.AsCompound()->Set("Seed", nbt::Tag{std::int64_t{7}});
+    const std::vector<std::uint8_t> plain = nbt::Write(file);
+
+    const auto unsaved = GZipHelper::CompressNbt(file, false, folder.Path() / "unsaved.gz");
+    EXPECT_EQ(GZipHelper::Decompress(unsaved, 1 << 20), plain);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "unsaved.gz"));
+    FileWriteResult saved{"not written"};
+    const auto bytes = GZipHelper::CompressNbt(file, true, folder.Path() / "level.gz", &saved);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(GZipHelper::ReadFile(folder.Path() / "level.gz", 1 << 20), bytes);
+
+    // The ".gz" is dropped from the name, in the same folder.
+    ASSERT_TRUE(GZipHelper::DecompressFile(folder.Path() / "level.gz", 1 << 20));
+    EXPECT_EQ(GZipHelper::ReadFile(folder.Path() / "level", 1 << 20), plain);
+    ASSERT_TRUE(GZipHelper::CopyFile(plain, folder.Path() / "copy"));
+    EXPECT_EQ(GZipHelper::Decompress(GZipHelper::CompressRcsFile(folder.Path() / "copy", 1 << 20), 1 << 20),
+              plain);
+    EXPECT_THROW((void)GZipHelper::DecompressFile(plain, folder.Path() / "not-gzip", 1 << 20), DataError);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "not-gzip"));
+}
+
 }  // namespace
 }  // namespace vm

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SaveTrouble.h"
@@ -17,6 +18,38 @@ namespace {
 namespace fs = std::filesystem;
 using Cause = SaveTrouble::Cause;
 using Writes = SaveTrouble::Writes;
+
+TEST(SaveManagerQueuedHeaderTest, AQueuedHeaderIsWrittenLaterAndCallsBackOnlyWhenItWasWritten) {
+    const TempFolder folder("vellmark-queued-header");
+    ThreadProcessor::Instance().StarPool();
+    SaveManager saves(folder.Path() / "Queued");
+    GameData game;
+    game.WorldData.WorldName = "Queued";
+    bool called = false;
+    saves.SerializeWorld(
+        game, [&] { called = true; }, true);
+    EXPECT_FALSE(fs::exists(folder.Path() / "Queued" / WorldSerializer::PRIMARY))
+        << "written on a later drain";
+    game.WorldData.RandomSeed = 99;  // the object itself is written, as it stands then
+    ThreadProcessor::Instance().RunMainThreadQueue(1000);
+    EXPECT_TRUE(called);
+    ASSERT_TRUE(fs::exists(folder.Path() / "Queued" / WorldSerializer::PRIMARY));
+    GameData back;
+    ASSERT_EQ(WorldSerializer().Deserialize(folder.Path() / "Queued", "Queued", back).status,
+              HeaderRead::Status::Read);
+    EXPECT_EQ(back.WorldData.RandomSeed, 99);
+
+    // A folder that cannot be made: the write fails, and nothing is called.
+    ASSERT_TRUE(WriteFileAtomically(folder.Path() / "file", std::string_view("x")));
+    SaveManager blocked(folder.Path() / "file" / "Blocked");
+    bool calledAfterFailure = false;
+    blocked.SerializeWorld(
+        game, [&] { calledAfterFailure = true; }, true);
+    ThreadProcessor::Instance().RunMainThreadQueue(1000);
+    EXPECT_FALSE(calledAfterFailure);
+    EXPECT_TRUE(blocked.Trouble().Now());
+    ThreadProcessor::Instance().StopPool();
+}
 
 TEST(SaveTroubleTest, AFailedWriteIsNamedByItsCauseAndClearsOnlyOnceBothKindsOfWriteSucceed) {
     struct Case {

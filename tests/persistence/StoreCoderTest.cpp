@@ -2,6 +2,8 @@
 
 #include "core/io/ByteReader.h"
 #include "native/StoreCoder.h"
+#include "native/StoreX.h"
+#include "support/TempFolder.h"
 
 #include <numeric>
 
@@ -111,6 +113,63 @@ TEST(StoreCoderTest, MisorderedStreamCallsAreMisuse) {
     encoder.ResetShortCoder(1, 4);
     EXPECT_THROW(encoder.CodeBlob({}, 7), DataError);
     EXPECT_THROW(encoder.CloseStore(), DataError);
+}
+
+TEST(StoreCoderTest, TheRecordCallsWriteReadAndRefuseAsTheCoderDoes) {
+    const test::TempFolder folder("vellmark-storex");
+    const std::string path = (folder.Path() / "c.0.0.rcs").string();
+    std::vector<std::uint8_t> buffer(kMaxStoreBytes);
+    StoreXCfg out{buffer.data(), 0, {}};
+    ASSERT_EQ(OpenStore(out, nullptr), 0);
+    const std::uint8_t blob[] = {1, 2, 3};
+    CodeBlob(out, blob, 3, 7);
+    CodeBlob(out, blob, 2, 7);
+    ResetShortCoder(out, 5, 0, 4);
+    CodeShort(out, 0x30);
+    CompleteShortCoder(out);
+    ResetShortCoder(out, 0xA0, 0, 4);
+    CodeShort(out, 0xF7);
+    CompleteShortCoder(out);
+    ASSERT_EQ(CloseStore(out, path.c_str()), 0);
+    ASSERT_GE(out.store_size, 9);
+
+    // The named file's bytes as they are, then the store read from the file.
+    std::vector<std::uint8_t> raw(kMaxStoreBytes);
+    StoreXCfg bytesOnly{raw.data(), -1, {}};
+    ASSERT_EQ(OpenStore(bytesOnly, path.c_str()), 0);
+    EXPECT_EQ(bytesOnly.store_size, out.store_size);
+    EXPECT_TRUE(std::equal(raw.begin(), raw.begin() + out.store_size, buffer.begin()));
+    StoreXCfg in{raw.data(), 0, {}};
+    ASSERT_EQ(OpenStore(in, path.c_str()), 0);
+    std::uint8_t got[8] = {};
+    EXPECT_EQ(DecodeData(in, got, 8, 7), 1);  // one more of the type follows
+    EXPECT_EQ(got[2], 3);
+    EXPECT_EQ(DecodeData(in, got, 8, 7), 0);  // the last
+    EXPECT_LT(DecodeData(in, got, 8, 7), 0);  // none left
+    EXPECT_EQ(DecodeData(in, got, 8, 4), 2);  // a value stream gives its count
+    EXPECT_EQ(DecodeData(in, got, 8, 4 | kMergedLightFlag), 2);
+    EXPECT_EQ(got[0], 0xA5);  // block light low, sky light high
+    EXPECT_EQ(got[1], 0xF0);
+    CloseStore(in, nullptr);
+
+    // A store in the buffer that is damaged, or a file that is missing, fails to open with a reason.
+    buffer[5] ^= 0xFF;
+    StoreXCfg damaged{buffer.data(), out.store_size, {}};
+    EXPECT_LT(OpenStore(damaged, nullptr), 0);
+    EXPECT_FALSE(StoreError(damaged).empty());
+    StoreXCfg missing{raw.data(), 0, {}};
+    EXPECT_LT(OpenStore(missing, (folder.Path() / "none.rcs").string().c_str()), 0);
+
+    // A store too large for the buffer is refused, and nothing is written.
+    std::vector<std::uint8_t> noise(kMaxStoreBytes);
+    std::uint32_t state = 777;
+    for (auto& b : noise) b = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+    StoreXCfg big{buffer.data(), 0, {}};
+    ASSERT_EQ(OpenStore(big, nullptr), 0);
+    CodeBlob(big, noise.data(), static_cast<int>(noise.size()), 6);
+    const std::string bigPath = (folder.Path() / "big.rcs").string();
+    EXPECT_LT(CloseStore(big, bigPath.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(bigPath));
 }
 
 }  // namespace

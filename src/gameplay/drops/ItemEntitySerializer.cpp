@@ -82,7 +82,7 @@ std::size_t ItemEntitySerializer::Serialize_U(ByteWriter& buf_ptr, const Dropabl
     return record.Data().size();
 }
 
-DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t> buf_ptr) {
+int ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t> buf_ptr, DropableItem& d_item) {
     if (buf_ptr.size() > kMaxRecordBytes)
         throw DataError(
             fmt::format("dropped item record of {} bytes exceeds {}", buf_ptr.size(), kMaxRecordBytes));
@@ -91,22 +91,27 @@ DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t
     const DropableItemCfg d_cfg = DropableItemCfg::Read(in);
     if (!in.AtEnd())
         throw DataError(fmt::format("dropped item record has {} bytes too many", in.Remaining()));
-    if (!IsKnownItemId(static_cast<ItemId>(i_cfg.i_cfg.id))) return nullptr;
-    auto d_item = std::make_shared<DropableItem>();
-    d_item->Init(i_cfg.i_cfg, std::move(i_cfg.name), std::move(i_cfg.enchantments), d_cfg);
-    return d_item;
+    if (!IsKnownItemId(static_cast<ItemId>(i_cfg.i_cfg.id))) return 0;
+    d_item.Init(i_cfg.i_cfg, std::move(i_cfg.name), std::move(i_cfg.enchantments), d_cfg);
+    return 1;
 }
 
 nbt::Tag ItemEntitySerializer::Serialize(const DropableItem& item) {
+    SetId(nbt::Tag{std::string(ToString(item.ItemId()))});
+    _age = nbt::Tag{item.Age()};
+    _item = ItemSerializer::Serialize(item);
+    SetPos(DoubleList(item.ItemPosition()));
+    SetRotation(DoubleList(item.ItemRotation()));
+    SetMeshRotation(DoubleList(item.ItemMeshRotation()));
     auto tag = nbt::Tag::MakeCompound();
     nbt::Compound& out = *tag.AsCompound();
-    out.Set("Id", nbt::Tag{std::string(ToString(item.ItemId()))});
-    out.Set("Age", nbt::Tag{item.Age()});
-    out.Set("Pos", DoubleList(item.ItemPosition()));
-    out.Set("Rotation", DoubleList(item.ItemRotation()));
-    out.Set("MeshRotation", DoubleList(item.ItemMeshRotation()));
-    out.Set("OnGround", nbt::Tag{static_cast<std::int8_t>(item.OnGround() ? 1 : 0)});
-    out.Set("Item", ItemSerializer::Serialize(item));
+    out.Set(ID, *Id());
+    out.Set("Age", *_age);
+    out.Set(POS, *Pos());
+    out.Set(ROTATION, *Rotation());
+    out.Set(MESH_ROTATION, *MeshRotation());
+    out.Set(ON_GROUND, nbt::Tag{static_cast<std::int8_t>(item.OnGround() ? 1 : 0)});
+    out.Set("Item", *_item);
     return tag;
 }
 

@@ -252,13 +252,13 @@ HouseGenerator::HouseGenerator(const std::filesystem::path& assetsFolder) {
         const auto path = assetsFolder / "HouseGenerator" / ("HouseGenerator_" + std::to_string(i));
         const auto bytes = ReadFileBytes(path, 1 << 20);
         if (!bytes) throw std::runtime_error("Missing house template " + path.string());
-        auto t = Read(*bytes);
+        auto t = Load(*bytes);
         if (!t) throw std::runtime_error("Unreadable house template " + path.string());
         Container.push_back(std::make_shared<const Data>(std::move(*t)));
     }
 }
 
-std::optional<Data> HouseGenerator::Read(std::span<const uint8_t> bytes) {
+std::optional<Data> HouseGenerator::Load(std::span<const uint8_t> bytes) {
     try {
         ByteReader r(bytes, Endian::Little);
         (void)r.I32();
@@ -321,7 +321,7 @@ bool HouseGenerator::Load(const std::filesystem::path& folder) {
     Templates houses;
     for (const auto& [number, path] : files) {
         const auto bytes = ReadFileBytes(path, 1 << 20);
-        auto t = bytes ? Read(*bytes) : std::nullopt;
+        auto t = bytes ? Load(*bytes) : std::nullopt;
         if (!t) {
             engine::LogError("Unreadable house template {}; the houses stay as they were", path.string());
             return false;

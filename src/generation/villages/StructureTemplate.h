@@ -95,7 +95,7 @@ class HouseGenerator : public BaseGenerator {
 
     /// A house file: 20-byte little-endian header (reserved, door, X, Y, Z), then 8 bytes a cell in x, y, z
     /// order. The sizes are checked against the length before anything is allocated.
-    static std::optional<Data> Read(std::span<const uint8_t> bytes);
+    static std::optional<Data> Load(std::span<const uint8_t> bytes);
     static std::vector<uint8_t> Write(const Data& t);
 
     /// Developer export: every house as "HouseGenerator_<n>.data" in `folder`. A file there already is

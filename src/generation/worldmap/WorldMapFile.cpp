@@ -395,7 +395,7 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
             Retire(stored, why);
         }
     }
-    const WorldExtractor extractor(source, seed);
+    WorldExtractor extractor(source, seed);
     if (auto tiles = extractor.Extract(why)) {
         result.tiles = std::move(tiles);
         result.from = LoadedWorldMap::From::BuiltIn;
@@ -412,8 +412,18 @@ WorldExtractor::WorldExtractor(WorldMapSource source, int64_t seed)
       _path(_source.assetsFolder /
             ("sw_data_" + std::to_string(SphericalWorldSerializer::BuiltInMapIndex(seed)))) {}
 
-std::unique_ptr<TileGrid> WorldExtractor::Extract(std::string& why) const {
-    const auto bytes = ReadFileBytes(_path, kMaxMapBytes);
+void WorldExtractor::Load() {
+    _result = ReadFileBytes(_path, kMaxMapBytes);
+    _isReady.store(true, std::memory_order_release);
+}
+
+void WorldExtractor::LoadSynchronously() {
+    Load();
+}
+
+std::unique_ptr<TileGrid> WorldExtractor::Extract(std::string& why) {
+    if (!_isReady.load(std::memory_order_acquire)) LoadSynchronously();
+    const auto& bytes = _result;
     if (!bytes) {
         why = "built-in map " + _path.string() + " missing";
         return nullptr;

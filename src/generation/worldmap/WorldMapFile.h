@@ -1,7 +1,9 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,12 +86,21 @@ class WorldExtractor {
     /// The map number (1 to 10) the seed chooses.
     int GetRndBasedOnSeed() const { return SphericalWorldSerializer::BuiltInMapIndex(_seed); }
     /// The chosen map, parsed; the world's copy is written first when the world has none ("Compress swdata
-    /// first time"). Null when the map is missing or cannot be read; `why` then says which.
-    std::unique_ptr<TileGrid> Extract(std::string& why) const;
+    /// first time"). Reads the map first when it is not read yet. Null when the map is missing or cannot be
+    /// read; `why` then says which.
+    std::unique_ptr<TileGrid> Extract(std::string& why);
+    /// Reads the chosen map's file now; a missing one leaves the bytes empty. Sets the ready flag either
+    /// way, once the bytes are kept.
+    void LoadSynchronously();
 
   private:
-    WorldMapSource _source;
+    /// The reading routine: the file's bytes into `_result`, then the flag.
+    void Load();
+
+    std::atomic<bool> _isReady{false};
+    WorldMapSource _source;  // the world whose folder receives the copy
     int64_t _seed;
+    std::optional<std::vector<uint8_t>> _result;  // none when the file could not be read
     std::filesystem::path _path;
 };
 

@@ -12,6 +12,7 @@
 #include "gameplay/drops/ItemEntitySerializer.h"
 #include "gameplay/tileentities/TileEntityNbt.h"
 #include "native/StoreCoder.h"
+#include "native/StoreX.h"
 #include "persistence/GZipHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkNbt.h"
@@ -28,6 +29,7 @@
 #include <regex>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <zlib.h>
 
@@ -125,10 +127,6 @@ std::string LostColumns(const std::filesystem::path& path, const Vector2i& regio
 
 constexpr std::uint8_t kBiomeCount = 13;  // ids 0 to 12
 
-std::span<const std::uint64_t, store::kCellCount> AsCells(const std::vector<std::uint64_t>& v) {
-    return std::span<const std::uint64_t, store::kCellCount>(v.data(), store::kCellCount);
-}
-
 /// What a store holds, read and checked before any of it reaches the chunk.
 struct DecodedColumn {
     std::int32_t populationCounter = 0;
@@ -214,12 +212,18 @@ bool ChunkSerializer::IsSaved(const Chunk2i& pos) {
 
 std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::int64_t tick) const {
     const Chunk2i pos = chunk.WorldPos();
-    store::StoreEncoder encoder;
+    // The store is built in a buffer of the largest size a column may take; a larger one is refused.
+    std::vector<std::uint8_t> buffer(store::kMaxStoreBytes);
+    store::StoreXCfg record{buffer.data(), 0, {}};
+    if (store::OpenStore(record, nullptr) < 0) throw DataError(store::StoreError(record));
+    const auto blob = [&record](std::span<const std::uint8_t> bytes, std::uint8_t type) {
+        store::CodeBlob(record, bytes.data(), static_cast<int>(bytes.size()), type);
+    };
 
     ByteWriter population;
     population.I32(chunk.BiomeInitedCounter());
     population.I32(chunk.HasVillage() ? 1 : 0);
-    encoder.CodeBlob(population.Data(), kTypePopulation);
+    blob(population.Data(), kTypePopulation);
 
     ByteWriter header;
     header.I64(tick);
@@ -228,61 +232,65 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
     header.I32(pos.Pos.z);
     header.I32(chunk.WaterHeight());
     header.U8(chunk.LightProcessor().IsReady() ? 1 : 0);
-    encoder.CodeBlob(header.Data(), kTypeHeader);
+    blob(header.Data(), kTypeHeader);
 
-    encoder.ResetShortCoder(chunk.GetBiome(0, 0), kTypeBiomes);
-    for (int i = 1; i < Chunk::COLUMNS_COUNT; ++i) encoder.CodeShort(chunk.GetBiome(i >> 4, i & 15));
-    encoder.CompleteShortCoder();
+    store::ResetShortCoder(record, chunk.GetBiome(0, 0), 0, kTypeBiomes);
+    for (int i = 1; i < Chunk::COLUMNS_COUNT; ++i) store::CodeShort(record, chunk.GetBiome(i >> 4, i & 15));
+    store::CompleteShortCoder(record);
 
     std::array<std::int32_t, 256> heights{};
     for (int i = 0; i < Chunk::COLUMNS_COUNT; ++i)
         heights[static_cast<std::size_t>(i)] = chunk.GetHeight(i >> 4, i & 15);
-    encoder.Code16x16Int(heights, kTypeHeights);
+    store::Code16x16Int(record, heights.data(), kTypeHeights);
 
     std::vector<std::uint64_t> cells(store::kCellCount);
     for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) cells[static_cast<std::size_t>(i)] = chunk.GetCellWord(i);
-    encoder.CodeBlockData(AsCells(cells), kTypeCells);
+    store::CodeBlockData(record, cells.data(), kTypeCells);
 
-    encoder.ResetShortCoder(static_cast<std::uint8_t>(chunk.GetLowLight(0)), kTypeLight);
-    for (int i = 1; i < Chunk::BLOCKS_COUNT; ++i)
-        encoder.CodeShort(static_cast<std::uint8_t>(chunk.GetLowLight(i)));
-    encoder.CompleteShortCoder();
-    encoder.ResetShortCoder(static_cast<std::uint8_t>(chunk.GetHighLight(0)), kTypeLight);
-    for (int i = 1; i < Chunk::BLOCKS_COUNT; ++i)
-        encoder.CodeShort(static_cast<std::uint8_t>(chunk.GetHighLight(i)));
-    encoder.CompleteShortCoder();
+    store::ResetShortCoder(record, chunk.GetLowLight(0) & 0xFF, 0, kTypeLight);
+    for (int i = 1; i < Chunk::BLOCKS_COUNT; ++i) store::CodeShort(record, chunk.GetLowLight(i) & 0xFF);
+    store::CompleteShortCoder(record);
+    store::ResetShortCoder(record, chunk.GetHighLight(0) & 0xFF, 0, kTypeLight);
+    for (int i = 1; i < Chunk::BLOCKS_COUNT; ++i) store::CodeShort(record, chunk.GetHighLight(i) & 0xFF);
+    store::CompleteShortCoder(record);
 
-    chunk.VisitItems([&](const DropableItem& item) {
-        if (item.StackCount() < 1) return;
-        ByteWriter record;
+    chunk.VisitItems([&](const DropableItem& dropped) {
+        if (dropped.StackCount() < 1) return;
+        ByteWriter item;
         try {
-            ItemEntitySerializer::Serialize_U(record, item);
+            ItemEntitySerializer::Serialize_U(item, dropped);
         } catch (const DataError& error) {
             // One stack that cannot be kept must not cost the column.
             engine::LogError("!!! [ChunkSerializer] - dropped item in {} not saved: {}", pos.ToString(),
                              error.what());
             return;
         }
-        encoder.CodeBlob(record.Data(), kTypeItem);
+        blob(item.Data(), kTypeItem);
     });
-    for (const auto& record : chunk.EntityRecords()) {
-        if (record.empty()) continue;
-        if (record.size() > kMaxEntityRecordBytes) {
+    for (const auto& entity : chunk.EntityRecords()) {
+        if (entity.empty()) continue;
+        if (entity.size() > kMaxEntityRecordBytes) {
             // Readers refuse a longer record, so writing it would only hide the loss until the next load.
             engine::LogError("!!! [ChunkSerializer] - {}: a creature record of {} bytes is too long to keep",
-                             pos.ToString(), record.size());
+                             pos.ToString(), entity.size());
             continue;
         }
-        encoder.CodeBlob(record, kTypeEntity);
+        blob(entity, kTypeEntity);
     }
     if (const ITileEntityRecords* tiles = _tileEntities.load()) {
-        for (const auto& record : tiles->WriteRecords(chunk)) encoder.CodeBlob(record, kTypeTileEntity);
+        for (const auto& tile : tiles->WriteRecords(chunk)) blob(tile, kTypeTileEntity);
     }
-    return encoder.CloseStore();
+    if (store::CloseStore(record, nullptr) < 0) throw DataError(store::StoreError(record));
+    buffer.resize(static_cast<std::size_t>(record.store_size));
+    return buffer;
 }
 
 void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& chunk) const {
-    const store::StoreDecoder decoder(bytes);
+    // Reading leaves the buffer as it is.
+    store::StoreXCfg record{
+        const_cast<std::uint8_t*>(bytes.data()), static_cast<std::int32_t>(bytes.size()), {}};
+    if (store::OpenStore(record, nullptr) < 0) throw DataError(store::StoreError(record));
+    const store::StoreDecoder& decoder = store::OpenedStore(record);
     const Chunk2i pos = chunk.WorldPos();
     DecodedColumn column;
 
@@ -347,6 +355,7 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
 
     // A damaged or unknown dropped item is left out; the rest of the column still loads.
     std::vector<std::shared_ptr<DropableItem>> items;
+    auto item = std::make_shared<DropableItem>();  // filled by the next record that reads
     for (const auto& entry : decoder.DecodeData(kTypeItem)) {
         if (entry.form != store::EntryForm::Blob) {
             engine::LogError("!!! [ChunkSerializer] - {}: a dropped item that is no record is skipped",
@@ -354,8 +363,8 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
             continue;
         }
         try {
-            if (auto item = ItemEntitySerializer::Deserialize_U(entry.bytes)) {
-                items.push_back(std::move(item));
+            if (ItemEntitySerializer::Deserialize_U(entry.bytes, *item) == 1) {
+                items.push_back(std::exchange(item, std::make_shared<DropableItem>()));
             } else {
                 engine::LogError("!!! [ChunkSerializer] - {}: item id not found", pos.ToString());
             }
@@ -876,8 +885,15 @@ std::optional<std::vector<std::uint8_t>> ChunkSerializer::StoredBytes(const Chun
     if (const auto it = _owed.find(ColumnKey(pos));
         it != _owed.end() && !it->second.column.inRegion && it->second.column.store.size() >= 9)
         return it->second.column.store;
-    if (auto bytes = ReadFileBytes(RCSChunkPath(pos), store::kMaxStoreBytes); bytes && bytes->size() >= 9)
-        return bytes;
+    // The store file's bytes as they lie on disk, through the coder, which refuses one too large.
+    std::vector<std::uint8_t> buffer(store::kMaxStoreBytes);
+    store::StoreXCfg record{buffer.data(), -1, {}};
+    if (const std::string name = RCSChunkPath(pos).string();
+        Exists(RCSChunkPath(pos)) && store::OpenStore(record, name.c_str()) >= 0) {
+        store::CloseStore(record, nullptr);
+        buffer.resize(static_cast<std::size_t>(record.store_size));
+        if (buffer.size() >= 9) return buffer;
+    }
     // A column kept in the NBT form goes as its own NBT file: as it lies on disk, or, from its region,
     // as a one-column file, gzipped.
     for (const bool gzipped : {true, false}) {
@@ -971,7 +987,8 @@ int ChunkSerializer::GetWorldsCount(const std::filesystem::path& saveRoot) {
     return count;
 }
 
-int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot) {
+int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot,
+                                    const std::function<void()>& onColumn) {
     int written = 0;
     for (const auto& folder : WorldFolders(saveRoot)) {
         for (const auto& path : RegionFiles(folder)) {
@@ -1006,6 +1023,7 @@ int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot) {
                     continue;
                 }
                 ++written;
+                if (onColumn) onColumn();
             }
             // The region goes last, and only when every column it held has a file of its own.
             std::error_code ec;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -152,8 +153,10 @@ class ChunkSerializer {
     std::size_t CachedRegions();
 
     /// Every region file of every world under the save root is split into per-column NBT files (both
-    /// worlds), each region deleted only once all its columns are written. Returns the columns written.
-    static int RebuildRegions(const std::filesystem::path& saveRoot);
+    /// worlds), each region deleted only once all its columns are written; `onColumn`, when given, is
+    /// called after each column file is written. Returns the columns written.
+    static int RebuildRegions(const std::filesystem::path& saveRoot,
+                              const std::function<void()>& onColumn = nullptr);
     /// The columns that RebuildRegions would write.
     static int GetWorldsCount(const std::filesystem::path& saveRoot);
     /// "r.X.Z" with integer X and Z.

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/text/Utf8.h"
+#include "gameplay/items/ItemSerializer.h"
 
 #include <fmt/format.h>
 
@@ -100,15 +101,6 @@ Tag Extend(EntityTagSequence& tags, EntityTagSequence extras) {
 
 // --- Packed blocks ----------------------------------------------------------------------------
 
-void PutInt(std::uint8_t* at, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    at[0] = std::uint8_t(v >> 24), at[1] = std::uint8_t(v >> 16), at[2] = std::uint8_t(v >> 8),
-    at[3] = std::uint8_t(v);
-}
-std::int32_t GetInt(const std::uint8_t* at) {
-    return static_cast<std::int32_t>((std::uint32_t(at[0]) << 24) | (std::uint32_t(at[1]) << 16) |
-                                     (std::uint32_t(at[2]) << 8) | at[3]);
-}
 void PutIntLE(std::uint8_t* at, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
     at[0] = std::uint8_t(v), at[1] = std::uint8_t(v >> 8), at[2] = std::uint8_t(v >> 16),
@@ -117,13 +109,6 @@ void PutIntLE(std::uint8_t* at, std::int32_t value) {
 std::int32_t GetIntLE(const std::uint8_t* at) {
     return static_cast<std::int32_t>((std::uint32_t(at[3]) << 24) | (std::uint32_t(at[2]) << 16) |
                                      (std::uint32_t(at[1]) << 8) | at[0]);
-}
-void PutShort(std::uint8_t* at, std::int16_t value) {
-    const auto v = static_cast<std::uint16_t>(value);
-    at[0] = std::uint8_t(v >> 8), at[1] = std::uint8_t(v);
-}
-std::int16_t GetShort(const std::uint8_t* at) {
-    return static_cast<std::int16_t>((std::uint16_t(at[0]) << 8) | at[1]);
 }
 
 /// One byte a character, the low 8 bits of its code; a longer text keeps what fits, none leaves
@@ -311,15 +296,15 @@ nbt::Tag ZombieSerializer::Serialize(const vm::EntityData& record) {
 std::size_t PigSerializer::Save(ByteWriter& block, const vm::EntityData& entity, std::uint8_t& version) {
     version = 1;
     PigCfg cfg{};
-    PutInt(cfg.flags, WordOr(entity, 0, 0));
-    PutShort(cfg.ageLove, entity.AgeLove());
+    ItemSerializer::SerializeInt(cfg.flags, WordOr(entity, 0, 0));
+    ItemSerializer::SerializeShort(cfg.ageLove, entity.AgeLove());
     return WriteBlock(block, cfg);
 }
 bool PigSerializer::Load(vm::EntityData& record, ByteReader& block, std::uint8_t version) {
     if (version != 1) return true;
     const auto cfg = ReadBlock<PigCfg>(block);
-    SetWords(record, {GetInt(cfg.flags)});
-    record.SetAgeLove(GetShort(cfg.ageLove));
+    SetWords(record, {ItemSerializer::DeserializeInt(cfg.flags)});
+    record.SetAgeLove(static_cast<std::int16_t>(ItemSerializer::DeserializeShort(cfg.ageLove)));
     return true;
 }
 nbt::Tag PigSerializer::Serialize(const vm::EntityData& record) {
@@ -332,11 +317,11 @@ nbt::Tag PigSerializer::Serialize(const vm::EntityData& record) {
 std::size_t ChickenSerializer::Save(ByteWriter& block, const vm::EntityData& entity, std::uint8_t& version) {
     version = 0;
     ChickenCfg cfg{};
-    PutInt(cfg.egg_lay_time, WordOr(entity, 0, 6000));
+    ItemSerializer::SerializeInt(cfg.egg_lay_time, WordOr(entity, 0, 6000));
     return WriteBlock(block, cfg);
 }
 bool ChickenSerializer::Load(vm::EntityData& record, ByteReader& block, std::uint8_t) {
-    SetWords(record, {GetInt(ReadBlock<ChickenCfg>(block).egg_lay_time)});
+    SetWords(record, {ItemSerializer::DeserializeInt(ReadBlock<ChickenCfg>(block).egg_lay_time)});
     return true;
 }
 nbt::Tag ChickenSerializer::Serialize(const vm::EntityData& record) {
@@ -381,14 +366,14 @@ vm::EntityData RabbitSerializer::Deserialize(const Compound& compound) {
 std::size_t SheepSerializer::Save(ByteWriter& block, const vm::EntityData& entity, std::uint8_t& version) {
     version = 1;
     SheepCfg cfg{};
-    PutInt(cfg.t2wool, WordOr(entity, 2, 6000));
+    ItemSerializer::SerializeInt(cfg.t2wool, WordOr(entity, 2, 6000));
     cfg.sheared = static_cast<std::uint8_t>(WordOr(entity, 0, 0));
     cfg.color = static_cast<std::uint8_t>(WordOr(entity, 1, 0));
     return WriteBlock(block, cfg);
 }
 bool SheepSerializer::Load(vm::EntityData& record, ByteReader& block, std::uint8_t) {
     const auto cfg = ReadBlock<SheepCfg>(block);
-    SetWords(record, {cfg.sheared, cfg.color, GetInt(cfg.t2wool)});
+    SetWords(record, {cfg.sheared, cfg.color, ItemSerializer::DeserializeInt(cfg.t2wool)});
     return true;
 }
 nbt::Tag SheepSerializer::Serialize(const vm::EntityData& record) {
@@ -411,7 +396,7 @@ vm::EntityData SheepSerializer::Deserialize(const Compound& compound) {
 std::size_t SpiderSerializer::Save(ByteWriter& block, const vm::EntityData& entity, std::uint8_t& version) {
     version = 0;
     SpiderCfg cfg{};
-    PutInt(cfg.flags, WordOr(entity, 0, 0));
+    ItemSerializer::SerializeInt(cfg.flags, WordOr(entity, 0, 0));
     PutText(BytesOf(cfg, offsetof(SpiderCfg, bOwnerId0)), 6, entity.StrData());
     std::size_t length = WriteBlock(block, cfg);
     // A spider's owner is a player id, which may be a key far longer than its field. An owner the
@@ -432,7 +417,7 @@ std::size_t SpiderSerializer::Save(ByteWriter& block, const vm::EntityData& enti
 bool SpiderSerializer::Load(vm::EntityData& record, ByteReader& block, std::uint8_t version) {
     if (version != 0 && version != 64) return false;
     const auto cfg = ReadBlock<SpiderCfg>(block);
-    SetWords(record, {GetInt(cfg.flags)});
+    SetWords(record, {ItemSerializer::DeserializeInt(cfg.flags)});
     std::string owner = ReadText(BytesOf(cfg, offsetof(SpiderCfg, bOwnerId0), 6), _builder);
     // The whole owner, where the field could not hold it.
     if (!block.AtEnd()) owner = block.TextU16("spider owner");
@@ -534,11 +519,11 @@ std::size_t PeacefulFishSerializer::Save(ByteWriter& block, const vm::EntityData
                                          std::uint8_t& version) {
     version = 0;
     FishCfg cfg{};
-    PutInt(cfg.flags, WordOr(entity, 0, 0));
+    ItemSerializer::SerializeInt(cfg.flags, WordOr(entity, 0, 0));
     return WriteBlock(block, cfg);
 }
 bool PeacefulFishSerializer::Load(vm::EntityData& record, ByteReader& block, std::uint8_t) {
-    SetWords(record, {GetInt(ReadBlock<FishCfg>(block).flags)});
+    SetWords(record, {ItemSerializer::DeserializeInt(ReadBlock<FishCfg>(block).flags)});
     return true;
 }
 nbt::Tag PeacefulFishSerializer::Serialize(const vm::EntityData& record) {
@@ -558,12 +543,12 @@ std::size_t AggressiveFishSerializer::Save(ByteWriter& block, const vm::EntityDa
                                            std::uint8_t& version) {
     version = 0;
     FishCfg cfg{};
-    PutInt(cfg.flags, WordOr(entity, 0, 0));
+    ItemSerializer::SerializeInt(cfg.flags, WordOr(entity, 0, 0));
     return WriteBlock(block, cfg);
 }
 bool AggressiveFishSerializer::Load(vm::EntityData& record, ByteReader& block, std::uint8_t) {
     const auto cfg = ReadBlock<FishCfg>(block);
-    SetWords(record, {GetInt(cfg.flags)});
+    SetWords(record, {ItemSerializer::DeserializeInt(cfg.flags)});
     record.SetStrData(
         std::make_shared<std::string>(ReadText(BytesOf(cfg, offsetof(FishCfg, bOwnerId0), 6), _builder)));
     return true;
@@ -624,14 +609,14 @@ bool MantisSerializer::Load(vm::EntityData&, ByteReader&, std::uint8_t) {
 
 std::size_t HorseSerializer::Save(ByteWriter& block, const vm::EntityData& entity, std::uint8_t&) {
     HorseCfg cfg{};
-    PutInt(cfg.flags, WordOr(entity, 0, 0));
-    PutInt(cfg.tamper, WordOr(entity, 1, 0));
+    ItemSerializer::SerializeInt(cfg.flags, WordOr(entity, 0, 0));
+    ItemSerializer::SerializeInt(cfg.tamper, WordOr(entity, 1, 0));
     PutText(BytesOf(cfg, offsetof(HorseCfg, bOwnerId0)), 6, entity.StrData());
     return WriteBlock(block, cfg);
 }
 bool HorseSerializer::Load(vm::EntityData& record, ByteReader& block, std::uint8_t) {
     const auto cfg = ReadBlock<HorseCfg>(block);
-    SetWords(record, {GetInt(cfg.flags), GetInt(cfg.tamper)});
+    SetWords(record, {ItemSerializer::DeserializeInt(cfg.flags), ItemSerializer::DeserializeInt(cfg.tamper)});
     record.SetStrData(
         std::make_shared<std::string>(ReadText(BytesOf(cfg, offsetof(HorseCfg, bOwnerId0), 6), _builder)));
     return true;

@@ -7,6 +7,7 @@
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "persistence/PathHelper.h"
+#include "persistence/SaveManager.h"
 #include "persistence/world/WorldSerializer.h"
 
 #include <fmt/format.h>
@@ -107,24 +108,25 @@ std::vector<GameData> WorldHelper::GetSavedWorlds(bool survivalFilter, bool crea
             if (known != Unreadable().stood.end() && known->second == stands) continue;
         }
         GameData data;
-        WorldSerializer reader;
-        if (reader.Deserialize(it->path(), name, data).status != HeaderRead::Status::Read) {
+        try {
+            SaveManager::DeserializeWorld(name, -1, data, [&] {
+                if (data.WorldData.IsMultiplayer != multiplayerFilter) return;
+                const GameType type = data.WorldData.GameType;
+                const bool passes = (type == GameType::Survival && survivalFilter) ||
+                                    (type == GameType::Creative && creativeFilter);
+                if (!passes) return;
+                data.WorldData.Size = static_cast<double>(files.bytes) / 1024.0 / 1024.0;
+                worlds.push_back(data);
+            });
+        } catch (const std::exception&) {
+            // A damaged header, or a folder name no world could have.
             engine::LogError("World is corrupted: {}", name);
             std::lock_guard lock(Unreadable().lock);
             Unreadable().stood[it->path()] = stands;
             continue;
         }
-        {
-            std::lock_guard lock(Unreadable().lock);
-            Unreadable().stood.erase(it->path());
-        }
-        if (data.WorldData.IsMultiplayer != multiplayerFilter) continue;
-        const GameType type = data.WorldData.GameType;
-        const bool passes =
-            (type == GameType::Survival && survivalFilter) || (type == GameType::Creative && creativeFilter);
-        if (!passes) continue;
-        data.WorldData.Size = static_cast<double>(files.bytes) / 1024.0 / 1024.0;
-        worlds.push_back(std::move(data));
+        std::lock_guard lock(Unreadable().lock);
+        Unreadable().stood.erase(it->path());
     }
     return worlds;
 }

@@ -133,7 +133,7 @@ void AddPlayerRecord(GameData& data, const Compound& record, const Tag& tag, boo
     data._playersData.push_back(tag);
 }
 
-bool Exists(const std::filesystem::path& path) {
+bool PathExists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
@@ -274,7 +274,7 @@ struct StoredHeader {
 StoredHeader ReadStored(const std::filesystem::path& path) {
     StoredHeader stored;
     stored.path = path;
-    stored.present = Exists(path);
+    stored.present = PathExists(path);
     if (!stored.present) return stored;
     try {
         GameData data;
@@ -334,7 +334,7 @@ bool SameBytes(const Tag& a, const Tag& b) {
 bool WorldSerializer::WorldExists(const std::filesystem::path& worldFolder) {
     std::error_code ec;
     std::filesystem::create_directories(worldFolder, ec);  // a failure shows in the write that follows
-    return Exists(worldFolder / PRIMARY);
+    return PathExists(worldFolder / PRIMARY);
 }
 
 FileWriteResult WorldSerializer::Serialize(const std::filesystem::path& worldFolder, const GameData& data,
@@ -426,7 +426,7 @@ HeaderRead WorldSerializer::Deserialize(const std::filesystem::path& worldFolder
     const char* names[] = {SECONDARY, PRIMARY};
     for (int n = 0; n < 2; ++n) {
         const auto path = worldFolder / names[n];
-        if (!Exists(path)) continue;
+        if (!PathExists(path)) continue;
         anyPresent = true;
         GameData attempt = data;  // a file that fails half way leaves nothing behind
         try {

@@ -30,6 +30,15 @@ std::vector<std::uint8_t> Packed(const DropableItem& item) {
     return out.Take();
 }
 
+/// The item a packed record reads into, or null when its kind is unknown (the item is then untouched).
+DropableItemPtr Unpacked(std::span<const std::uint8_t> bytes) {
+    auto item = std::make_shared<DropableItem>();
+    const glm::vec3 before = item->ItemPosition();
+    if (ItemEntitySerializer::Deserialize_U(bytes, *item) == 1) return item;
+    EXPECT_EQ(item->ItemPosition(), before);
+    return nullptr;
+}
+
 TEST(DropableItemTest, ADroppedStackKeepsItsOwnCopyOfTheSourcesWearAndEnchantments) {
     test::GameRecipes();
     ItemPtr pick = ItemSet::GetItemClone(ItemId::Iron_Pickaxe, 0);
@@ -77,7 +86,7 @@ TEST(ItemEntitySerializerTest, ThePackedBlockFollowsTheItemRecordAtItsNextMultip
 TEST(ItemEntitySerializerTest, PackedRecordsComeBackAndBadOnesAreRefused) {
     const auto arrow = Dropped(ItemId::Arrow, 1, {1, 2, 3}, std::string("Fletch"), false, 5999);
     auto bytes = Packed(*arrow);
-    const auto back = ItemEntitySerializer::Deserialize_U(bytes);
+    const auto back = Unpacked(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->ItemId(), ItemId::Arrow);
     EXPECT_EQ(back->ItemName(), std::optional<std::string>("Fletch"));
@@ -89,18 +98,16 @@ TEST(ItemEntitySerializerTest, PackedRecordsComeBackAndBadOnesAreRefused) {
 
     // Any non-zero ground byte rests on the ground.
     bytes.back() = 2;
-    EXPECT_TRUE(ItemEntitySerializer::Deserialize_U(bytes)->OnGround());
+    EXPECT_TRUE(Unpacked(bytes)->OnGround());
     // A kind this game does not know is left out, not an error.
     auto unknown = Packed(*Dropped(ItemId::Stone, 1, {}));
     unknown[24] = 0x7F;
     unknown[25] = 0x00;
-    EXPECT_EQ(ItemEntitySerializer::Deserialize_U(unknown), nullptr);
+    EXPECT_EQ(Unpacked(unknown), nullptr);
     // Cut short, or with bytes to spare: damaged.
-    EXPECT_THROW(
-        ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t>(bytes).first(bytes.size() - 1)),
-        DataError);
+    EXPECT_THROW(Unpacked(std::span<const std::uint8_t>(bytes).first(bytes.size() - 1)), DataError);
     bytes.push_back(0);
-    EXPECT_THROW(ItemEntitySerializer::Deserialize_U(bytes), DataError);
+    EXPECT_THROW(Unpacked(bytes), DataError);
     // However long a stack's name and enchantment list, its record fits the store's blobs and reads
     // back; a blob longer than that is refused unread.
     const auto huge = Dropped(ItemId::Stone, 1, {}, std::string(5000, 'x'));
@@ -108,13 +115,13 @@ TEST(ItemEntitySerializerTest, PackedRecordsComeBackAndBadOnesAreRefused) {
         huge->ItemProperties().Enchantment().Enchantments.push_back({1, EnchantmentType::Sharpness});
     const auto hugeBytes = Packed(*huge);
     EXPECT_LE(hugeBytes.size(), ItemEntitySerializer::kMaxRecordBytes);
-    EXPECT_EQ(ItemEntitySerializer::Deserialize_U(hugeBytes)->ItemId(), ItemId::Stone);
-    EXPECT_THROW(ItemEntitySerializer::Deserialize_U(std::vector<std::uint8_t>(4097)), DataError);
+    EXPECT_EQ(Unpacked(hugeBytes)->ItemId(), ItemId::Stone);
+    EXPECT_THROW(Unpacked(std::vector<std::uint8_t>(4097)), DataError);
 }
 
 TEST(ItemEntitySerializerTest, TheCompoundKeepsEveryFieldAndReadsItsDefaults) {
     const auto item = Dropped(ItemId::Diamond, 3, {0.1f, 64.7f, -1e-3f}, std::nullopt, false, 42);
-    const nbt::Tag tag = ItemEntitySerializer::Serialize(*item);
+    const nbt::Tag tag = ItemEntitySerializer{}.Serialize(*item);
     const auto back = ItemEntitySerializer::Deserialize(tag);
     // Floats widened to double and narrowed back are the same floats.
     EXPECT_EQ(std::bit_cast<std::uint32_t>(back->ItemPosition().x), std::bit_cast<std::uint32_t>(0.1f));
@@ -123,7 +130,7 @@ TEST(ItemEntitySerializerTest, TheCompoundKeepsEveryFieldAndReadsItsDefaults) {
     EXPECT_EQ(back->Age(), 42);
     EXPECT_FALSE(back->OnGround());
 
-    nbt::Tag bare = ItemEntitySerializer::Serialize(*item);
+    nbt::Tag bare = ItemEntitySerializer{}.Serialize(*item);
     bare.AsCompound()->Erase("Pos");
     bare.AsCompound()->Erase("OnGround");
     const auto defaults = ItemEntitySerializer::Deserialize(bare);
@@ -136,11 +143,11 @@ TEST(ItemEntitySerializerTest, TheCompoundKeepsEveryFieldAndReadsItsDefaults) {
     EXPECT_EQ(ItemEntitySerializer::Deserialize(bare)->ItemId(), ItemId::Diamond);
 
     for (const char* missing : {"Id", "Age", "Item"}) {
-        nbt::Tag broken = ItemEntitySerializer::Serialize(*item);
+        nbt::Tag broken = ItemEntitySerializer{}.Serialize(*item);
         broken.AsCompound()->Erase(missing);
         EXPECT_THROW(ItemEntitySerializer::Deserialize(broken), DataError) << missing;
     }
-    nbt::Tag wrongName = ItemEntitySerializer::Serialize(*item);
+    nbt::Tag wrongName = ItemEntitySerializer{}.Serialize(*item);
     wrongName.AsCompound()->Set("Id", nbt::Tag{std::string("Zombie")});
     EXPECT_THROW(ItemEntitySerializer::Deserialize(wrongName), DataError);
 }
