@@ -43,8 +43,6 @@ class TileEntityManager;
 struct ItemData;
 struct PlayerData;
 struct EnchantmentTableRecords;
-class EnchantmentTable;
-class TileEntityManager;
 
 namespace gen {
 class TileGrid;
@@ -176,14 +174,6 @@ class SaveManager {
     /// The enchanting offers a player was shown, as the player record keeps them. Any thread.
     static nbt::Tag SerializeEnchantmentTableRecords(const EnchantmentTableRecords& records);
     static EnchantmentTableRecords DeserializeEnchantmentTableRecords(const nbt::Tag& compound);
-    /// An enchanting table's compound, and the table one makes in `tiles` (null when it cannot).
-    static nbt::Tag SerializeEnchantmentTable(const EnchantmentTable& table) {
-        return _enchantmentTableSerializer.Serialize(table);
-    }
-    static std::shared_ptr<EnchantmentTable> DeserializeEnchantmentTable(const nbt::Tag& compound,
-                                                                         TileEntityManager& tiles) {
-        return _enchantmentTableSerializer.Deserialize(compound, tiles);
-    }
     /// The NBT compound of a dropped item, and a new dropped item from one (DataError when it cannot be
     /// read), as NBT chunks keep them among their entities. Any thread.
     static nbt::Tag SerializeItemEntity(const DropableItem& item);
