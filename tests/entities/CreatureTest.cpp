@@ -416,9 +416,6 @@ TEST(CreatureTest, ACreeperNextToThePlayerBlowsUpThirtyTicksLaterAndGoesOutWhenL
     f.Tick(Creeper::DEFAULT_FUSE_TIME + 2);
     ASSERT_EQ(f.blasts.size(), 1u);
     EXPECT_FLOAT_EQ(f.blasts[0].power, 1.5f);
-    // One controller, taken at the first fuse, goes off with it.
-    EXPECT_EQ(f.reservedControllers, 1);
-    EXPECT_NE(f.blasts[0].controller, nullptr);
     EXPECT_TRUE(f.manager.Entities().empty());
     EXPECT_TRUE(f.loot.empty());  // a blast is no death
     EXPECT_EQ(f.manager.MobCounter(), 0);
@@ -628,33 +625,7 @@ TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFourCausedByWho
         EXPECT_FLOAT_EQ(f.blasts[0].power, 4);
         EXPECT_EQ(f.blasts[0].causer, owner);
         EXPECT_TRUE(f.manager.Entities().empty());
-        // The blast goes through the controller reserved when the fuse was lit, which it frees.
-        EXPECT_EQ(f.reservedControllers, 1);
-        EXPECT_NE(f.blasts[0].controller, nullptr);
-        EXPECT_EQ(f.releasedControllers, 0);
     }
-}
-
-TEST(CreatureTest, ATntOrCreeperThatLeavesTheWorldUnexplodedHandsItsReservedControllerBack) {
-    EntityFixture f;
-    auto* tnt =
-        f.Spawn<PrimedTNT>(EntityId::PrimedTNT, 4, 4,
-                           std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{80}));
-    ASSERT_NE(tnt, nullptr);
-    f.Tick(5);
-    f.manager.DisposeEntity(*tnt, true);
-    EXPECT_EQ(f.reservedControllers, 1);
-    EXPECT_EQ(f.releasedControllers, 1);
-
-    // A creeper keeps the controller of its first fuse across a fuse that went out and a new one.
-    auto* creeper = f.Spawn<Creeper>(EntityId::Creeper, 4, 4);
-    ASSERT_NE(creeper, nullptr);
-    creeper->Fuse(Creeper::DEFAULT_FUSE_TIME);
-    creeper->Fuse(Creeper::DEFAULT_FUSE_TIME);
-    EXPECT_EQ(f.reservedControllers, 2);
-    f.manager.DisposeEntity(*creeper, true);
-    EXPECT_EQ(f.releasedControllers, 2);
-    EXPECT_TRUE(f.blasts.empty());
 }
 
 TEST(CreatureTest, ALitTntFlashesPureRedAndWhiteTenTicksEachWhateverTheLightOfItsCell) {

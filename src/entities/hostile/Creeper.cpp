@@ -40,7 +40,6 @@ void Creeper::SetFuseCounter(int value) {
 
 void Creeper::Fuse(std::uint8_t fuseTime) {
     PlaySound(SoundType::Fuse);
-    if (_explosionController == nullptr) _explosionController = ReserveExplosion();
     SetFuseCounter(fuseTime);
     PlayAnimation(AnimantionType::Attack);
     CreatureAction::Get<DelegateCreatureAction>()->Play(

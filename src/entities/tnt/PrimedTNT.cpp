@@ -36,8 +36,6 @@ void PrimedTNT::Init(Chunk& chunk, const EntityData& record, bool loaded) {
 void PrimedTNT::Fuse() {
     _ticksCounter = 0;
     PlaySound(SoundType::Fuse);
-    // The controller its blast goes through, kept busy for it until then.
-    if (_explosionController == nullptr) _explosionController = ReserveExplosion();
     Propel(glm::vec3(0, 1, 0), 0.2f);
     // The flashing owns the colours: no light tints them while the fuse burns.
     LockMeshRenderers = true;
