@@ -159,22 +159,32 @@ class HostileClient : public test::HostedWorld {
     glm::vec3 Stand(float x, float z) {
         World& world = *ServiceLocator::Instance()->World();
         int top = -1;
-        Run([&] {
-            if (!LandMade(static_cast<int>(x), static_cast<int>(z))) return false;
-            for (int y = 127; y > 0 && top < 0; --y)
-                if (world.GetBlock(Vector3i(static_cast<int>(x), y, static_cast<int>(z)))
-                        .GetBlock()
-                        .IsCollider())
-                    top = y;
-            return top >= 0;
-        });
+        // The land comes from the workers: the host's clock follows the wall's meanwhile, or a slowed
+        // machine's wait would pass for minutes of players standing still.
+        Run(
+            [&] {
+                if (!LandMade(static_cast<int>(x), static_cast<int>(z))) return false;
+                for (int y = 127; y > 0 && top < 0; --y)
+                    if (world.GetBlock(Vector3i(static_cast<int>(x), y, static_cast<int>(z)))
+                            .GetBlock()
+                            .IsCollider())
+                        top = y;
+                return top >= 0;
+            },
+            std::chrono::seconds(60), HostClock::Wall);
         EXPECT_GE(top, 0) << "no land at " << x << " " << z;
         return {x, static_cast<float>(top + 1) + 0.9f, z};
     }
     void MoveTo(RawPlayer& raw, glm::vec3 at) {
         raw.Send("CmdUpdateTransform", {rpc::MakeArg(DataMapper::Convert(at)), rpc::MakeArg(0.0f),
                                         rpc::MakeArg(Vector3f{0, 0, 0})});
-        ASSERT_TRUE(Run([&] { return glm::distance(Player(raw.own.UserId)->Position(), at) < 0.01f; }));
+        ASSERT_TRUE(Run(
+            [&] {
+                const PlayerServer* player = Player(raw.own.UserId);
+                return player != nullptr && glm::distance(player->Position(), at) < 0.01f;
+            },
+            std::chrono::seconds(60), HostClock::Wall))
+            << raw.own.UserId << (Player(raw.own.UserId) ? " never got there" : " is no longer on the host");
     }
     static ItemPtr Stack(ItemId id, int count) {
         ItemPtr item = ItemSet::GetItemClone(id, 0);
