@@ -31,12 +31,17 @@ class WorldEventsLoopback : public test::HostedWorld {
 };
 
 TEST_F(WorldEventsLoopback, WeatherAndItsStrikesReachEachDeviceThroughEveryPlayerAndAnAskerAloneIsAnswered) {
-    ASSERT_TRUE(Run([] { return Weather().IsStarted(); }));
+    // Waits on the world's build and on round trips: the host's clock follows the wall meanwhile, or a
+    // slowed machine's wait would pass for minutes of players standing still, and sends them away.
+    ASSERT_TRUE(Run([] { return Weather().IsStarted(); }, std::chrono::seconds(60), HostClock::Wall));
     // The device asks before any weather: the answer goes through the asker's copy only.
     a.Send("CmdWeatherStatus", {});
-    ASSERT_TRUE(Run([&] {
-        return !test::CallsOf(a, "RpcEnableWeather").empty() && !test::CallsOf(b, "RpcEnableWeather").empty();
-    }));
+    ASSERT_TRUE(Run(
+        [&] {
+            return !test::CallsOf(a, "RpcEnableWeather").empty() &&
+                   !test::CallsOf(b, "RpcEnableWeather").empty();
+        },
+        std::chrono::seconds(60), HostClock::Wall));
     auto answer = test::CallsOf(b, "RpcEnableWeather");
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(answer[0].target, kA);
