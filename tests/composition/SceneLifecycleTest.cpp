@@ -102,6 +102,7 @@ class SceneLifecycle : public ::testing::Test {
         NetworkServiceLocator::ResetForTest();
     }
 
+    SpawnManagerBase* EnterWorldAsADevice(Vector3i& at);
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             engine.RunFrame();
@@ -631,21 +632,30 @@ TEST_F(SceneLifecycle, LeavingAWorldWithCreaturesShownLetsGoOfTheirViewsAndShado
     }
 }
 
-// A creature object as the host's values set it on a device: a kind no world may hold shows nothing.
-TEST_F(SceneLifecycle, ACreatureOfTheHostIsShownOnlyOfAKindAWorldMayHold) {
+/// Enters a world whose creatures come from the host's values alone (spawning off), once it stands with
+/// its creature templates; the creature registry, and a cell three steps from the player in `at`.
+SpawnManagerBase* SceneLifecycle::EnterWorldAsADevice(Vector3i& at) {
     assets = engine::ExecutableDirectory() / "assets";
     OrvikRoot::Create(engine.GetStage());
     engine.GetStage().LoadSceneNow("menu");
     EnterWorld();
     PlayerClient* player = engine.GetStage().FindByType<PlayerClient>();
-    ASSERT_NE(player, nullptr);
-    World& world = *ServiceLocator::Instance()->World();
     SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager();
-    ASSERT_NE(creatures, nullptr);
+    if (player == nullptr || creatures == nullptr) return nullptr;
+    World& world = *ServiceLocator::Instance()->World();
     creatures->DisableSpawn = true;
-    ASSERT_TRUE(FramesUntil(
-        [&] { return world.WorldBuilded() && player->IsSpawned() && creatures->TemplatesLoaded(); }));
-    const Vector3i at = player->CurrentPosWorld() + Vector3i(0, 0, 3);
+    if (!FramesUntil(
+            [&] { return world.WorldBuilded() && player->IsSpawned() && creatures->TemplatesLoaded(); }))
+        return nullptr;
+    at = player->CurrentPosWorld() + Vector3i(0, 0, 3);
+    return creatures;
+}
+
+// A creature object as the host's values set it on a device: a kind no world may hold shows nothing.
+TEST_F(SceneLifecycle, ACreatureOfTheHostIsShownOnlyOfAKindAWorldMayHold) {
+    Vector3i at;
+    SpawnManagerBase* creatures = EnterWorldAsADevice(at);
+    ASSERT_NE(creatures, nullptr);
     auto shown = [&](EntityId kind) {
         return std::count_if(creatures->Entities().begin(), creatures->Entities().end(),
                              [&](const auto& body) { return body->Id() == kind; });
@@ -682,19 +692,9 @@ TEST_F(SceneLifecycle, ACreatureOfTheHostIsShownOnlyOfAKindAWorldMayHold) {
 // same object may all come between two frames: the puppet shown falls (when it died) and goes before the
 // next creature is shown, as its own kind.
 TEST_F(SceneLifecycle, ACreatureLetGoAndReplacedWithinOneFrameOfADeviceGoesBeforeTheNextIsShown) {
-    assets = engine::ExecutableDirectory() / "assets";
-    OrvikRoot::Create(engine.GetStage());
-    engine.GetStage().LoadSceneNow("menu");
-    EnterWorld();
-    PlayerClient* player = engine.GetStage().FindByType<PlayerClient>();
-    ASSERT_NE(player, nullptr);
-    World& world = *ServiceLocator::Instance()->World();
-    SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager();
+    Vector3i at;
+    SpawnManagerBase* creatures = EnterWorldAsADevice(at);
     ASSERT_NE(creatures, nullptr);
-    creatures->DisableSpawn = true;
-    ASSERT_TRUE(FramesUntil(
-        [&] { return world.WorldBuilded() && player->IsSpawned() && creatures->TemplatesLoaded(); }));
-    const Vector3i at = player->CurrentPosWorld() + Vector3i(0, 0, 3);
     auto& creature = engine.GetStage().CreateObject("Creature").AddComponent<EntityNetworkBehaviour>();
     const struct {
         const char* what;
