@@ -2,7 +2,6 @@
 
 #include "core/config/Constants.h"
 #include "core/config/DebugPerf.h"
-#include "core/log/LogUtility.h"
 #include "core/services/LoadingScreen.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
@@ -10,7 +9,6 @@
 #include "gameplay/items/DataMapper.h"
 #include "gameplay/items/ItemSerializer.h"
 #include "generation/worldmap/WorldMapFile.h"
-#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "players/IPlayer.h"
@@ -24,19 +22,6 @@
 #include <stdexcept>
 
 namespace vm {
-namespace {
-
-/// The local time of day and date, for the transfer log.
-std::string LocalTimeText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%x %X", &local);
-    return text;
-}
-
-}  // namespace
 
 /// One periodic pass: the columns it visits, when it was asked for, and the tick it stamps; then the
 /// header as it stood when the pass was asked for, numbered like every header copy.
@@ -189,42 +174,7 @@ void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
     ThreadProcessor::Instance().AddTask(
         [this, pos, playerId, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
-            auto stored = _chunkSerializer->StoredBytes(pos);
-            if (!stored) return;  // not saved yet, or kept only in an older form
-            if (DebugPerf::IsCpp()) engine::LogInfo("original RCS size = {}", stored->size());
-            auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
-            // The windows are read here, on the worker, from one snapshot; the records (and the networked
-            // players they point at) only on the main thread, where they change.
-            std::vector<std::string> to;
-            if (!playerId.empty()) {
-                to.push_back(playerId);
-            } else {
-                for (const ChunkInterest& window :
-                     NetworkServiceLocator::I().PlayerManager().GetPlayersByChunkPos(pos.Pos))
-                    to.push_back(window.Id);
-            }
-            if (to.empty()) return;
-            ThreadProcessor::Instance().AddTask(
-                [pos, to = std::move(to), single = !playerId.empty(), store = DebugPerf::IsCpp(), bytes] {
-                    auto& players = NetworkServiceLocator::I().PlayerManager();
-                    for (const std::string& id : to) {
-                        const NetPlayer* record = players.GetNetPlayer(id);
-                        if (record == nullptr || record->NetworkPlayer == nullptr) continue;
-                        record->NetworkPlayer->SendChunk(pos, bytes);
-                        LogUtility::Instance().Log(
-                            "Send chunk", fmt::format("Pos {}, Size {}", pos.ToString(), bytes->size()));
-                        if (single && store) {
-                            engine::LogInfo("Send chunk single {}, Time {}, zipped Length {}", pos.ToString(),
-                                            LocalTimeText(), bytes->size());
-                        } else if (single) {
-                            engine::LogInfo("Send chunk single {}, Time {}, Length {}", pos.ToString(),
-                                            LocalTimeText(), bytes->size());
-                        } else {
-                            engine::LogInfo("Send chunk {}, Time {}", pos.ToString(), LocalTimeText());
-                        }
-                    }
-                },
-                Priority::MainThread);
+            _chunkSerializer->SendChunk(pos, playerId);
         },
         Priority::High);
 }

@@ -1,9 +1,12 @@
 #include "persistence/chunks/ChunkSerializer.h"
 
 #include "core/config/Constants.h"
+#include "core/config/DebugPerf.h"
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
+#include "core/log/LogUtility.h"
+#include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "entities/core/EntityData.h"
 #include "entities/core/EntityNbt.h"
@@ -13,6 +16,8 @@
 #include "gameplay/tileentities/TileEntityNbt.h"
 #include "native/StoreCoder.h"
 #include "native/StoreX.h"
+#include "net/multiplayer/INetworkBehaviour.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/GZipHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkNbt.h"
@@ -26,6 +31,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <regex>
 #include <stdexcept>
 #include <system_error>
@@ -36,6 +42,16 @@
 namespace vm {
 
 namespace {
+
+/// The local time of day and date, for the transfer log.
+std::string LocalTimeText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%x %X", &local);
+    return text;
+}
 
 // Entry types of a chunk store; stored, so they never change.
 constexpr std::uint8_t kTypeHeader = 0;
@@ -877,6 +893,46 @@ void ChunkSerializer::RetireOlderForms(const EncodedColumn& column) {
         return;
     }
     (void)WriteRegion(pos, std::move(updated));
+}
+
+void ChunkSerializer::SendChunk(const Chunk2i& pos, const std::string& playerId) {
+    if (!NetworkServiceLocator::I().IsServer()) return;
+    auto stored = StoredBytes(pos);
+    if (!stored) return;  // not saved yet, or kept only in an older form
+    if (DebugPerf::IsCpp()) engine::LogInfo("original RCS size = {}", stored->size());
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
+    // The windows are read here, on the worker, from one snapshot; the records (and the networked
+    // players they point at) only on the main thread, where they change.
+    std::vector<std::string> to;
+    if (!playerId.empty()) {
+        to.push_back(playerId);
+    } else {
+        for (const ChunkInterest& window :
+             NetworkServiceLocator::I().PlayerManager().GetPlayersByChunkPos(pos.Pos))
+            to.push_back(window.Id);
+    }
+    if (to.empty()) return;
+    ThreadProcessor::Instance().AddTask(
+        [pos, to = std::move(to), single = !playerId.empty(), store = DebugPerf::IsCpp(), bytes] {
+            auto& players = NetworkServiceLocator::I().PlayerManager();
+            for (const std::string& id : to) {
+                const NetPlayer* record = players.GetNetPlayer(id);
+                if (record == nullptr || record->NetworkPlayer == nullptr) continue;
+                record->NetworkPlayer->SendChunk(pos, bytes);
+                LogUtility::Instance().Log("Send chunk",
+                                           fmt::format("Pos {}, Size {}", pos.ToString(), bytes->size()));
+                if (single && store) {
+                    engine::LogInfo("Send chunk single {}, Time {}, zipped Length {}", pos.ToString(),
+                                    LocalTimeText(), bytes->size());
+                } else if (single) {
+                    engine::LogInfo("Send chunk single {}, Time {}, Length {}", pos.ToString(),
+                                    LocalTimeText(), bytes->size());
+                } else {
+                    engine::LogInfo("Send chunk {}, Time {}", pos.ToString(), LocalTimeText());
+                }
+            }
+        },
+        Priority::MainThread);
 }
 
 std::optional<std::vector<std::uint8_t>> ChunkSerializer::StoredBytes(const Chunk2i& pos) {

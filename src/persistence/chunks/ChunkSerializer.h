@@ -147,6 +147,10 @@ class ChunkSerializer {
     /// for a column kept in the NBT form its own NBT file, or its compound from the region as a
     /// one-column NBT file, gzipped. None when the column is not saved.
     std::optional<std::vector<std::uint8_t>> StoredBytes(const Chunk2i& pos);
+    /// Sends the column's stored bytes to one player (by network id) or, with an empty id, to every
+    /// player whose window holds it. Host only; on the worker that asked, behind the column's save. The
+    /// players are looked up and the bytes handed over on the main thread, where the records change.
+    void SendChunk(const Chunk2i& pos, const std::string& playerId);
 
     /// Drops cached regions outside the 5 x 5 regions around the one holding `position` (block units).
     void UnloadRegions(Vector2i position);
