@@ -227,6 +227,17 @@ const BreedMobEntitySerializer& SharedBreedMobEntitySerializer() {
     return _breedMobEntitySerializer;
 }
 
+namespace {
+
+/// An empty text buffer with room for the six characters of an owner field.
+std::string TextBuffer() {
+    std::string buffer;
+    buffer.reserve(6);
+    return buffer;
+}
+
+}  // namespace
+
 nbt::Tag MakeEntityCompound(const EntityTagSequence& tags) {
     Tag tag = Tag::MakeCompound();
     Compound& out = *tag.AsCompound();
@@ -236,11 +247,7 @@ nbt::Tag MakeEntityCompound(const EntityTagSequence& tags) {
 
 // --- The base codec -----------------------------------------------------------------------------
 
-thread_local std::string EntitySerializerBase::_builder = [] {
-    std::string buffer;
-    buffer.reserve(6);
-    return buffer;
-}();
+thread_local std::string EntitySerializerBase::_builder = TextBuffer();
 
 std::size_t EntitySerializerBase::SaveCommonData(EntityCfg& header, const vm::EntityData& entity) {
     header.version = 1;
@@ -515,6 +522,8 @@ std::size_t BearSerializer::Save(ByteWriter& block, const vm::EntityData&, std::
     return SaveEmpty<BearCfg>(block, version);
 }
 
+thread_local std::string PeacefulFishSerializer::_builder = TextBuffer();
+
 std::size_t PeacefulFishSerializer::Save(ByteWriter& block, const vm::EntityData& entity,
                                          std::uint8_t& version) {
     version = 0;
@@ -533,11 +542,7 @@ nbt::Tag PeacefulFishSerializer::Serialize(const vm::EntityData& record) {
     return Extend(EntityTags, std::move(extras));
 }
 
-thread_local std::string AggressiveFishSerializer::_builder = [] {
-    std::string buffer;
-    buffer.reserve(6);
-    return buffer;
-}();
+thread_local std::string AggressiveFishSerializer::_builder = TextBuffer();
 
 std::size_t AggressiveFishSerializer::Save(ByteWriter& block, const vm::EntityData& entity,
                                            std::uint8_t& version) {

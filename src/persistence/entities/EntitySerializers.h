@@ -345,6 +345,10 @@ class PeacefulFishSerializer : public EntitySerializerBase {
     static std::size_t Save(ByteWriter& block, const vm::EntityData& entity, std::uint8_t& version);
     static bool Load(vm::EntityData& record, ByteReader& block, std::uint8_t version);
     nbt::Tag Serialize(const vm::EntityData& record) override;
+
+  private:
+    /// Its own text buffer, as the other fish has; its block carries no text, so it stays empty.
+    static thread_local std::string _builder;
 };
 
 class AggressiveFishSerializer : public EntitySerializerBase {
