@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -74,6 +77,31 @@ ChildGame::~ChildGame() {
         Kill();
         Wait(std::chrono::seconds(30));
     }
+    // Its log goes with the case's folder: when the case failed, what the child warned of and how its
+    // log ended is all that is left of it, so it is written to the case's output first.
+    if (::testing::Test::HasFailure()) ReportLog();
+}
+
+void ChildGame::ReportLog() const {
+    constexpr std::size_t kLastLines = 25;
+    constexpr std::size_t kMostWarnings = 60;
+    std::ifstream in(_log);
+    std::vector<std::string> warnings;
+    std::vector<std::string> last;
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() > 400) line = line.substr(0, 400) + " ...";
+        if ((line.rfind("[warning]", 0) == 0 || line.rfind("[error]", 0) == 0) &&
+            warnings.size() < kMostWarnings)
+            warnings.push_back(line);
+        last.push_back(std::move(line));
+        if (last.size() > kLastLines) last.erase(last.begin());
+    }
+    std::ostringstream report;
+    report << "--- " << _log.string() << ": its warnings and errors (" << warnings.size() << ")\n";
+    for (const auto& line : warnings) report << line << "\n";
+    report << "--- its last " << last.size() << " lines\n";
+    for (const auto& line : last) report << line << "\n";
+    std::fputs(report.str().c_str(), stderr);
 }
 
 std::string ChildGame::Output() const {

@@ -39,6 +39,9 @@ class ChildGame {
     std::optional<int> Wait(std::chrono::seconds limit = std::chrono::seconds(60));
 
   private:
+    /// Writes the child's warnings and errors and the end of its log to standard error.
+    void ReportLog() const;
+
     int _pid = -1;
     std::optional<int> _status;
     std::filesystem::path _log;
