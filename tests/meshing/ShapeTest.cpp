@@ -136,6 +136,10 @@ TEST(MeshCubeFaces, TileCornersAreInsetAndTurnWithTheTile) {
     EXPECT_NEAR(uv[4].x, 3.0f / 32 + 0.0001f, 1e-6f);  // mirrored
     EXPECT_NEAR(uv[4].y, 5.0f / 32 + 0.0001f, 1e-6f);
     EXPECT_EQ(uv[8], uv[1]);  // turned East: vertex 0 takes corner 1
+    // A turn that is no side of the tile draws it unturned and the face stays whole.
+    m.FaceDataSouth(0, 0, 0, cell, 0, {}, {}, false, false, Direction::Up, Direction::None);
+    ASSERT_EQ(uv.size(), 16u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(uv[12 + i], uv[i]);
     // Without a neighbourhood a face gets its plain shade: south 220.
     EXPECT_EQ(m.Colors()[0], (MeshColor{0, 0, 220, 255}));
 }

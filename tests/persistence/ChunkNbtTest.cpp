@@ -101,6 +101,27 @@ TEST_F(ChunkNbtTest, TheCompoundHoldsEightFullChunkletsWithEvenCellsInTheHighNib
     EXPECT_EQ((*ghostChunklet.Find("Blocks")->AsByteArray())[(50 - 48) * 256], 0);
 }
 
+TEST_F(ChunkNbtTest, AnEnchantingTableKeepsItsCompoundAmongTheTileEntities) {
+    WorldFixture w(Ground, 0);
+    Chunk& chunk = w.At(0, 0);
+    chunk.SetBlock(3, 10, 5, BlockData(ItemId::Enchantment_Table, 0), false);
+    BlockData ghost(ItemId::Enchantment_Table, 0);
+    ghost.SetIsBlueprint(true);
+    chunk.SetBlock(4, 10, 5, ghost, false);  // a site's table is no table yet
+
+    const Tag tag = chunk_nbt::Write(chunk, 1);
+    const auto& list = std::get<std::shared_ptr<nbt::List>>(tag.AsCompound()->Find("TileEntities")->value);
+    ASSERT_EQ(list->items.size(), 1u);
+    const Compound& table = *list->items[0].AsCompound();
+    const auto text = [&table](const char* name) { return std::get<std::string>(table.Find(name)->value); };
+    EXPECT_EQ(text("Id"), "Enchantment_Table");
+    EXPECT_EQ(*table.Find("X")->AsInt(), 3);
+    EXPECT_EQ(*table.Find("Y")->AsInt(), 10);
+    EXPECT_EQ(*table.Find("Z")->AsInt(), 5);
+    EXPECT_EQ(text("EnchantmentTable"), "EnchantmentTable");
+    EXPECT_EQ(text("Lock"), "Lock");
+}
+
 TEST_F(ChunkNbtTest, AColumnTooVariedForAStoreGoesToItsRegionAndComesBackWhole) {
     WorldFixture w(Noise, 0);
     w.Load(16, -32, Noise);

@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace vm {
 
-/// The block answers and shape pieces in the fixed binary form the native mesh path reads by offset.
-/// The records are taken from the block kinds, so both mesh paths agree. Built once on first use;
-/// read-only afterwards and safe on any thread.
+/// The block records and shape pieces in the fixed binary form the native mesh path reads by offset.
+/// Both are fixed tables of their own, not asked of the block kinds, which the managed mesher reads
+/// instead. Built once on the first use of either, face boxes first; read-only afterwards and safe on
+/// any thread.
 class BlockMap {
   public:
     /// One block kind, 40 bytes, little-endian. Flags hold 0 or 255; the two fractions are 16.16 fixed point.
@@ -169,6 +171,13 @@ class BlockMap {
 
     static std::span<const Configuration, kConfigCount> config();
     static std::span<const FaceConfiguration, kFaceCount> face_config();
+
+    /// Fills the face boxes: zeroed records, the unit cube in every typed one, then each piece's box and
+    /// tile range. Run by the first use of the tables.
+    static void SetXCfg();
+
+  private:
+    static std::vector<FaceConfiguration>& FaceStorage();
 };
 
 static_assert(sizeof(BlockMap::Configuration) == 40);

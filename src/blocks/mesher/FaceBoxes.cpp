@@ -122,22 +122,22 @@ constexpr Piece kPieces[] = {
     {F::Anvil10, S(3), S(13), S(11), S(15), S(12), S(13)},
 };
 
-std::vector<BlockMap::FaceConfiguration> SetXCfg() {
-    std::vector<BlockMap::FaceConfiguration> faces(BlockMap::kFaceCount, BlockMap::FaceConfiguration{});
-    const BlockMap::FaceConfiguration unit{0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0.5f, 0.5f};
+}  // namespace
+
+std::vector<BlockMap::FaceConfiguration>& BlockMap::FaceStorage() {
+    static std::vector<FaceConfiguration> faces;
+    return faces;
+}
+
+void BlockMap::SetXCfg() {
+    std::vector<FaceConfiguration>& faces = FaceStorage();
+    faces.assign(kFaceCount, FaceConfiguration{});
+    const FaceConfiguration unit{0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0.5f, 0.5f};
     for (int i = 0; i < static_cast<int>(F::COUNT); ++i) faces[i] = unit;
     for (const Piece& p : kPieces) {
         faces[static_cast<int>(p.type)] = {p.x0, p.x1, p.y0, p.y1, p.z0, p.z1,
                                            p.u0, p.u1, p.v0, p.v1, 0.5f, 0.5f};
     }
-    return faces;
-}
-
-}  // namespace
-
-std::span<const BlockMap::FaceConfiguration, BlockMap::kFaceCount> BlockMap::face_config() {
-    static const std::vector<FaceConfiguration> table = SetXCfg();
-    return std::span<const FaceConfiguration, kFaceCount>(table.data(), kFaceCount);
 }
 
 }  // namespace vm

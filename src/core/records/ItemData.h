@@ -14,6 +14,8 @@ namespace vm {
 struct EnchantElement {
     std::int32_t Level = 0;
     vm::EnchantmentType EnchantmentType = vm::EnchantmentType::None;
+
+    bool operator==(const EnchantElement&) const = default;
 };
 
 /// An item stack as it is saved or sent. A plain value.

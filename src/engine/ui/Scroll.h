@@ -50,6 +50,7 @@ class ScrollRect : public Cloneable<ScrollRect> {
     void SetParts(Element* viewport, Element* content, Scrollbar* verticalBar = nullptr);
     Element* Content() const { return _content; }
     Element* Viewport() const { return _viewport; }
+    Scrollbar* VerticalBar() const { return _bar; }
     void SetVertical(bool on) { _vertical = on; }
     void SetHorizontal(bool on) { _horizontal = on; }
     bool Enabled() const { return _enabled; }

@@ -412,13 +412,9 @@ bool EnchantSet::IsCompatible(const Item& item, EnchantmentType target, Enchantm
         std::erase(group, target);
         return !Contains(group, sacrifice);
     }
-    const auto& held = EnchantmentsOf(item);
-    if (held.empty()) return true;
-    // An item excludes a member of its group only when it already holds another one: armour that
-    // holds nothing but Unbreaking still takes Protection.
-    const bool holdsMember =
-        std::any_of(group.begin(), group.end(), [&item](EnchantmentType kind) { return Holds(item, kind); });
-    if (!holdsMember) return true;
+    if (EnchantmentsOf(item).empty()) return true;
+    // The group comes from the item's kind: an enchanted item takes again the members it holds and
+    // refuses the others, and one that holds no member refuses them all.
     std::erase_if(group, [&item](EnchantmentType kind) { return Holds(item, kind); });
     return !Contains(group, sacrifice);
 }

@@ -131,6 +131,12 @@ void ArmorProperties::Hit(const EnchantProperties& /*enchantProperties*/, Random
     if (random.NextFloat() > UnbreakingChance) SetDurability(Durability() - 1);
 }
 
+EnchantProperties EnchantProperties::Clone() const {
+    EnchantProperties copy(Enchantments);
+    copy.WorkPenalty = WorkPenalty;
+    return copy;
+}
+
 bool EnchantProperties::IsSame(const std::vector<EnchantElement>* other) const {
     if (!other || other->size() != Enchantments.size()) return false;
     return std::all_of(Enchantments.begin(), Enchantments.end(), [other](const EnchantElement& mine) {
@@ -229,10 +235,8 @@ void ItemProperties::Use(ItemAction action, const BlockData* onWichUsed, GameTyp
 }
 
 std::unique_ptr<ItemProperties> ItemProperties::Clone() const {
-    EnchantProperties enchant(enchant_props.Enchantments);
-    enchant.WorkPenalty = enchant_props.WorkPenalty;
     return std::make_unique<ItemProperties>(tool_props.Clone(), armor_props.Clone(), weapon_props.Clone(),
-                                            food_props, std::move(enchant));
+                                            food_props.Clone(), enchant_props.Clone());
 }
 
 void ItemProperties::Clear() {

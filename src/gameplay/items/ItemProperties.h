@@ -90,6 +90,8 @@ class ArmorProperties : public BaseProperties {
 };
 
 struct FoodProperties {
+    FoodProperties Clone() const { return *this; }
+
     int FoodPoints = 0;
 };
 
@@ -98,6 +100,8 @@ class EnchantProperties : public BaseProperties {
     EnchantProperties() = default;
     explicit EnchantProperties(std::vector<EnchantElement> enchantments)
         : Enchantments(std::move(enchantments)) {}
+    /// A new list with the same enchantments, and the same work penalty.
+    EnchantProperties Clone() const;
 
     float ModifiedDemage(const WeaponProperties& weapon) const { return weapon.Damage; }
     float ModifiedDemage(const ToolProperties& tool) const { return tool.Damage; }

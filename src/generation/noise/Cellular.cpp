@@ -74,6 +74,27 @@ void CellularFunction(const double* p, int n, int32_t seed, double f[4], double 
     }
 }
 
+void CellularFunction(double x, double y, int32_t seed, double f[4], double disp[4]) {
+    const double p[] = {x, y};
+    CellularFunction(p, 2, seed, f, disp);
+}
+
+void CellularFunction(double x, double y, double z, int32_t seed, double f[4], double disp[4]) {
+    const double p[] = {x, y, z};
+    CellularFunction(p, 3, seed, f, disp);
+}
+
+void CellularFunction(double x, double y, double z, double w, int32_t seed, double f[4], double disp[4]) {
+    const double p[] = {x, y, z, w};
+    CellularFunction(p, 4, seed, f, disp);
+}
+
+void CellularFunction(double x, double y, double z, double w, double u, double v, int32_t seed, double f[4],
+                      double disp[4]) {
+    const double p[] = {x, y, z, w, u, v};
+    CellularFunction(p, 6, seed, f, disp);
+}
+
 void CellularGenerator::SetSeed(int32_t seed) {
     if (seed == _seed) return;
     _seed = seed;
@@ -89,6 +110,26 @@ const CellularCache& CellularGenerator::Get(const double* p, int n) {
     for (int a = 0; a < n; ++a) c.Coordinate(a) = p[a];
     c.IsValid = true;
     return c;
+}
+
+const CellularCache& CellularGenerator::Get(double x, double y) {
+    const double p[] = {x, y};
+    return Get(p, 2);
+}
+
+const CellularCache& CellularGenerator::Get(double x, double y, double z) {
+    const double p[] = {x, y, z};
+    return Get(p, 3);
+}
+
+const CellularCache& CellularGenerator::Get(double x, double y, double z, double w) {
+    const double p[] = {x, y, z, w};
+    return Get(p, 4);
+}
+
+const CellularCache& CellularGenerator::Get(double x, double y, double z, double w, double u, double v) {
+    const double p[] = {x, y, z, w, u, v};
+    return Get(p, 6);
 }
 
 ImplicitCellular::ImplicitCellular(std::shared_ptr<CellularGenerator> generator) {

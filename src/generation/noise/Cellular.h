@@ -9,6 +9,11 @@ namespace vm::gen::Quarnwick::Velmoral {
 /// Worley-style noise: one feature point per lattice cell; a query reports the four smallest squared
 /// distances to nearby points (ascending) and a value of each point's cell. Pure; any thread.
 void CellularFunction(const double* p, int n, int32_t seed, double f[4], double disp[4]);
+void CellularFunction(double x, double y, int32_t seed, double f[4], double disp[4]);
+void CellularFunction(double x, double y, double z, int32_t seed, double f[4], double disp[4]);
+void CellularFunction(double x, double y, double z, double w, int32_t seed, double f[4], double disp[4]);
+void CellularFunction(double x, double y, double z, double w, double u, double v, int32_t seed, double f[4],
+                      double disp[4]);
 /// Inserts one candidate into the sorted four-entry lists; an equal distance goes after the kept one.
 void AddDistance(double f[4], double disp[4], double testdist, double testdisp);
 
@@ -42,7 +47,13 @@ class CellularGenerator {
   public:
     int32_t Seed() const { return _seed; }
     void SetSeed(int32_t seed);
+    /// The record of the query's dimension, searched anew unless it already holds these coordinates.
+    /// It is this generator's own and the next query of that dimension overwrites it.
     const CellularCache& Get(const double* p, int n);
+    const CellularCache& Get(double x, double y);
+    const CellularCache& Get(double x, double y, double z);
+    const CellularCache& Get(double x, double y, double z, double w);
+    const CellularCache& Get(double x, double y, double z, double w, double u, double v);
 
   private:
     int32_t _seed = 10000;

@@ -17,26 +17,27 @@ int32_t ClockSeed() {
 }
 }  // namespace
 
-ImplicitBasisFunction::ImplicitBasisFunction(BasisType basis, InterpolationType interpolation) {
-    SetBasis(basis);
-    SetInterpolation(interpolation);
+ImplicitBasisFunction::ImplicitBasisFunction(Velmoral::BasisType basis,
+                                             Velmoral::InterpolationType interpolation) {
+    SetBasisType(basis);
+    SetInterpolationType(interpolation);
     SetSeed(ClockSeed());
 }
 
-void ImplicitBasisFunction::SetBasis(BasisType basis) {
+void ImplicitBasisFunction::SetBasisType(Velmoral::BasisType basis) {
     basisType = basis;
     switch (basis) {
-        case BasisType::Value:
+        case Velmoral::BasisType::Value:
             noise2D = ValueNoise, noise3D = ValueNoise, noise4D = ValueNoise, noise6D = ValueNoise;
             break;
-        case BasisType::GradientValue:
+        case Velmoral::BasisType::GradientValue:
             noise2D = GradientValueNoise, noise3D = GradientValueNoise, noise4D = GradientValueNoise,
             noise6D = GradientValueNoise;
             break;
-        case BasisType::Simplex:
+        case Velmoral::BasisType::Simplex:
             noise2D = SimplexNoise, noise3D = SimplexNoise, noise4D = SimplexNoise, noise6D = SimplexNoise;
             break;
-        case BasisType::White:
+        case Velmoral::BasisType::White:
             noise2D = WhiteNoise, noise3D = WhiteNoise, noise4D = WhiteNoise, noise6D = WhiteNoise;
             break;
         default:
@@ -45,16 +46,16 @@ void ImplicitBasisFunction::SetBasis(BasisType basis) {
     }
 }
 
-void ImplicitBasisFunction::SetInterpolation(InterpolationType interpolation) {
+void ImplicitBasisFunction::SetInterpolationType(Velmoral::InterpolationType interpolation) {
     interpolationType = interpolation;
     switch (interpolation) {
-        case InterpolationType::None:
+        case Velmoral::InterpolationType::None:
             interpolator = NoInterpolation;
             break;
-        case InterpolationType::Linear:
+        case Velmoral::InterpolationType::Linear:
             interpolator = LinearInterpolation;
             break;
-        case InterpolationType::Cubic:
+        case Velmoral::InterpolationType::Cubic:
             interpolator = HermiteInterpolation;
             break;
         default:
@@ -62,9 +63,9 @@ void ImplicitBasisFunction::SetInterpolation(InterpolationType interpolation) {
     }
 }
 
-void ImplicitBasisFunction::SetSeed(int32_t seed) {
-    _seed = seed;
-    SeededRandom random(seed);
+void ImplicitBasisFunction::SetSeed(int32_t value) {
+    seed = value;
+    SeededRandom random(value);
     // One draw per statement: the order of draws decides the rotation.
     const double a = random.NextDouble();
     const double b = random.NextDouble();
@@ -94,19 +95,19 @@ double ImplicitBasisFunction::Evaluate(const double* p, int n) {
     if (n == 2) {
         const double x = p[0] * cos2D - p[1] * sin2D;
         const double y = p[1] * cos2D + p[0] * sin2D;
-        return noise2D(x, y, _seed, interpolator);
+        return noise2D(x, y, seed, interpolator);
     }
     const auto& m = rotationMatrix;
     const double x = m[0][0] * p[0] + m[1][0] * p[1] + m[2][0] * p[2];
     const double y = m[0][1] * p[0] + m[1][1] * p[1] + m[2][1] * p[2];
     const double z = m[0][2] * p[0] + m[1][2] * p[1] + m[2][2] * p[2];
-    if (n == 3) return noise3D(x, y, z, _seed, interpolator);
-    if (n == 4) return noise4D(x, y, z, p[3], _seed, interpolator);
-    return noise6D(x, y, z, p[3], p[4], p[5], _seed, interpolator);
+    if (n == 3) return noise3D(x, y, z, seed, interpolator);
+    if (n == 4) return noise4D(x, y, z, p[3], seed, interpolator);
+    return noise6D(x, y, z, p[3], p[4], p[5], seed, interpolator);
 }
 
 ImplicitFractal::ImplicitFractal(FractalType type, BasisType basis, InterpolationType interpolation) {
-    _octaves = 8;
+    octaves = 8;
     Frequency = 1;
     Lacunarity = 2;
     SetType(type);
@@ -114,9 +115,9 @@ ImplicitFractal::ImplicitFractal(FractalType type, BasisType basis, Interpolatio
     ResetAllSources();
 }
 
-void ImplicitFractal::SetType(FractalType type) {
-    _type = type;
-    switch (type) {
+void ImplicitFractal::SetType(FractalType value) {
+    type = value;
+    switch (value) {
         case FractalType::RidgedMulti:
             H = 0.9, Gain = 2, Offset = 1;
             break;
@@ -133,7 +134,7 @@ void ImplicitFractal::ComputeWeights() {
     for (int i = 0; i < MAX_SOURCES; ++i) expArray[i] = std::pow(Lacunarity, -i * H);
     double min = 0, max = 0;
     double weightMin = 0, weightMax = 0;
-    switch (_type) {
+    switch (type) {
         case FractalType::Multi:
             min = max = 1;
             break;
@@ -145,7 +146,7 @@ void ImplicitFractal::ComputeWeights() {
             break;
     }
     for (int i = 0; i < MAX_SOURCES; ++i) {
-        switch (_type) {
+        switch (type) {
             case FractalType::RidgedMulti:
                 min += (Offset - 1) * (Offset - 1) * expArray[i];
                 max += Offset * Offset * expArray[i];
@@ -171,16 +172,16 @@ void ImplicitFractal::ComputeWeights() {
                 max += expArray[i];
         }
         const double a = 2 / (max - min);
-        _correct[i] = {a, -1 - min * a};
+        correct[i] = {a, -1 - min * a};
     }
 }
 
-void ImplicitFractal::SetSeed(int32_t seed) {
-    _seed = seed;
+void ImplicitFractal::SetSeed(int32_t value) {
+    seed = value;
     for (int i = 0; i < MAX_SOURCES; ++i) {
-        if (!_sources[i]) throw std::invalid_argument("Fractal octave source is not set");
-        _sources[i]->SetSeed(
-            static_cast<int32_t>(static_cast<uint32_t>(seed) + 300u * static_cast<uint32_t>(i)));
+        if (!sources[i]) throw std::invalid_argument("Fractal octave source is not set");
+        sources[i]->SetSeed(
+            static_cast<int32_t>(static_cast<uint32_t>(value) + 300u * static_cast<uint32_t>(i)));
     }
 }
 
@@ -189,21 +190,21 @@ void ImplicitFractal::SetAllSourceTypes(BasisType basis, InterpolationType inter
 }
 
 void ImplicitFractal::ResetAllSources() {
-    for (int i = 0; i < MAX_SOURCES; ++i) _sources[i] = basisFunctions[i];
+    for (int i = 0; i < MAX_SOURCES; ++i) sources[i] = basisFunctions[i];
 }
 
 void ImplicitFractal::SetSourceType(int which, BasisType basis, InterpolationType interpolation) {
     if (which < 0 || which >= MAX_SOURCES) return;
-    basisFunctions[which]->SetBasis(basis);
-    basisFunctions[which]->SetInterpolation(interpolation);
+    basisFunctions[which]->SetBasisType(basis);
+    basisFunctions[which]->SetInterpolationType(interpolation);
 }
 
 void ImplicitFractal::SetSourceOverride(int which, ModulePtr module) {
-    if (which >= 0 && which < MAX_SOURCES) _sources[which] = std::move(module);
+    if (which >= 0 && which < MAX_SOURCES) sources[which] = std::move(module);
 }
 
 void ImplicitFractal::ResetSource(int which) {
-    if (which >= 0 && which < MAX_SOURCES) _sources[which] = basisFunctions[which];
+    if (which >= 0 && which < MAX_SOURCES) sources[which] = basisFunctions[which];
 }
 
 std::shared_ptr<ImplicitBasisFunction> ImplicitFractal::GetBasis(int which) const {
@@ -214,33 +215,32 @@ std::shared_ptr<ImplicitBasisFunction> ImplicitFractal::GetBasis(int which) cons
 double ImplicitFractal::Evaluate(const double* p, int n) {
     double q[6] = {};
     for (int a = 0; a < n; ++a) q[a] = p[a] * Frequency;
-    const int octaves = _octaves;
     auto octave = [&](int i) {
-        const double s = EvaluateInput(_sources[i], q, n);
+        const double s = EvaluateInput(sources[i], q, n);
         for (int a = 0; a < n; ++a) q[a] *= Lacunarity;
         return s;
     };
-    auto correct = [&](double v) {
+    auto corrected = [&](double v) {
         if (octaves < 1) throw std::out_of_range("Fractal with fewer than one octave");
-        return v * _correct[octaves - 1][0] + _correct[octaves - 1][1];
+        return v * correct[octaves - 1][0] + correct[octaves - 1][1];
     };
     double v = 0;
-    switch (_type) {
+    switch (type) {
         case FractalType::RidgedMulti:
             for (int i = 0; i < octaves; ++i) {
                 const double s = Offset - std::fabs(octave(i));
                 v += s * s * expArray[i];
             }
-            v = correct(v);
+            v = corrected(v);
             break;
         case FractalType::Billow:
             for (int i = 0; i < octaves; ++i) v += (2 * std::fabs(octave(i)) - 1) * expArray[i];
-            v = correct(v + 0.5);
+            v = corrected(v + 0.5);
             break;
         case FractalType::Multi:
             v = 1;
             for (int i = 0; i < octaves; ++i) v *= octave(i) * expArray[i] + 1;
-            v = correct(v);
+            v = corrected(v);
             break;
         case FractalType::HybridMulti: {
             v = octave(0) + Offset;
@@ -251,12 +251,12 @@ double ImplicitFractal::Evaluate(const double* p, int n) {
                 v += weight * signal;
                 weight *= Gain * signal;
             }
-            v = correct(v);
+            v = corrected(v);
             break;
         }
         default:
             for (int i = 0; i < octaves; ++i) v += octave(i) * expArray[i];
-            if (n >= 4) v = correct(v);
+            if (n >= 4) v = corrected(v);
     }
     return Utilities::Clamp(v, -1.0, 1.0);
 }

@@ -21,24 +21,26 @@ enum class InterpolationType : int32_t { None = 0, Linear = 1, Cubic = 2, Quinti
 /// A new basis is seeded from the clock until a seed is written.
 class ImplicitBasisFunction : public ImplicitModuleBase {
   public:
-    explicit ImplicitBasisFunction(BasisType basis = BasisType::Gradient,
-                                   InterpolationType interpolation = InterpolationType::Quintic);
+    explicit ImplicitBasisFunction(
+        Velmoral::BasisType basis = Velmoral::BasisType::Gradient,
+        Velmoral::InterpolationType interpolation = Velmoral::InterpolationType::Quintic);
 
-    BasisType Basis() const { return basisType; }
-    void SetBasis(BasisType basis);
-    InterpolationType Interpolation() const { return interpolationType; }
-    void SetInterpolation(InterpolationType interpolation);
+    Velmoral::BasisType BasisType() const { return basisType; }
+    /// Also picks the primitive of that kind for each dimension.
+    void SetBasisType(Velmoral::BasisType basis);
+    Velmoral::InterpolationType InterpolationType() const { return interpolationType; }
+    void SetInterpolationType(Velmoral::InterpolationType interpolation);
 
-    int32_t Seed() const override { return _seed; }
+    int32_t Seed() const override { return seed; }
     void SetSeed(int32_t seed) override;
     double Evaluate(const double* p, int n) override;
 
   private:
     void SetRotationAngle(double x, double y, double z, double angle);
 
-    int32_t _seed = 0;
-    BasisType basisType = BasisType::Gradient;
-    InterpolationType interpolationType = InterpolationType::Quintic;
+    int32_t seed = 0;
+    Velmoral::BasisType basisType = Velmoral::BasisType::Gradient;
+    Velmoral::InterpolationType interpolationType = Velmoral::InterpolationType::Quintic;
     Noise2DDelegate noise2D = nullptr;
     Noise3DDelegate noise3D = nullptr;
     Noise4DDelegate noise4D = nullptr;
@@ -53,15 +55,15 @@ class ImplicitFractal : public ImplicitModuleBase {
   public:
     ImplicitFractal(FractalType type, BasisType basis, InterpolationType interpolation);
 
-    FractalType Type() const { return _type; }
+    FractalType Type() const { return type; }
     /// Sets the type's H, gain and offset and recomputes the octave weights from the current settings.
     void SetType(FractalType type);
-    int32_t Octaves() const { return _octaves; }
-    void SetOctaves(int32_t octaves) { _octaves = octaves > 19 ? 19 : octaves; }
+    int32_t Octaves() const { return octaves; }
+    void SetOctaves(int32_t value) { octaves = value > 19 ? 19 : value; }
 
     double Frequency = 1, Lacunarity = 2, Gain = 0, Offset = 0, H = 1;
 
-    int32_t Seed() const override { return _seed; }
+    int32_t Seed() const override { return seed; }
     /// Octave i gets seed + 300 i, with wrapping arithmetic.
     void SetSeed(int32_t seed) override;
 
@@ -78,12 +80,13 @@ class ImplicitFractal : public ImplicitModuleBase {
     void ComputeWeights();
 
     std::array<std::shared_ptr<ImplicitBasisFunction>, MAX_SOURCES> basisFunctions{};
-    std::array<ModulePtr, MAX_SOURCES> _sources{};
+    std::array<ModulePtr, MAX_SOURCES> sources{};  // the octaves evaluated; normally the basis functions
     std::array<double, MAX_SOURCES> expArray{};
-    std::array<std::array<double, 2>, MAX_SOURCES> _correct{};
-    int32_t _seed = 0;
-    FractalType _type = FractalType::FractionalBrownianMotion;
-    int32_t _octaves = 8;
+    std::array<std::array<double, 2>, MAX_SOURCES>
+        correct{};  // scale and offset onto [-1, 1] by octave count
+    int32_t seed = 0;
+    FractalType type = FractalType::FractionalBrownianMotion;
+    int32_t octaves = 8;
 };
 
 }  // namespace vm::gen::Quarnwick::Velmoral

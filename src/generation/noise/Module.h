@@ -15,10 +15,12 @@ class ImplicitModuleBase {
     virtual int32_t Seed() const { return _seed; }
     virtual void SetSeed(int32_t seed) { _seed = seed; }
 
-    double Get(double x, double y);
-    double Get(double x, double y, double z);
-    double Get(double x, double y, double z, double w);
-    double Get(double x, double y, double z, double w, double u, double v);
+    /// The value at a point of two, three, four or six coordinates; each is its own evaluation, which
+    /// by default is `Evaluate` over the call's coordinates.
+    virtual double Get(double x, double y);
+    virtual double Get(double x, double y, double z);
+    virtual double Get(double x, double y, double z, double w);
+    virtual double Get(double x, double y, double z, double w, double u, double v);
 
     /// The value at the point p of n coordinates (n is 2, 3, 4 or 6). The base yields 0.
     virtual double Evaluate(const double* p, int n);

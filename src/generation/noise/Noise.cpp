@@ -111,7 +111,8 @@ void SortBy(const double* l1, int32_t* l2) {
 
 struct FastSimplexTables {
     int grad4[32][4];
-    int perm[512];
+    int p[256];
+    int perm[512];  // p twice over, so that nested lookups need no wrap
     int simplex[64][4];
 };
 
@@ -131,7 +132,8 @@ const FastSimplexTables& FastTables() {
                 }
             }
         }
-        for (int i = 0; i < 512; ++i) t.perm[i] = kReferencePermutation[i & 255];
+        for (int i = 0; i < 256; ++i) t.p[i] = kReferencePermutation[i];
+        for (int i = 0; i < 512; ++i) t.perm[i] = t.p[i & 255];
         static constexpr int kRows[][5] = {
             {0, 0, 1, 2, 3},  {1, 0, 1, 3, 2},  {3, 0, 2, 3, 1},  {7, 1, 2, 3, 0},  {8, 0, 2, 1, 3},
             {10, 0, 3, 1, 2}, {11, 0, 3, 2, 1}, {15, 1, 3, 2, 0}, {24, 1, 2, 0, 3}, {26, 1, 3, 0, 2},

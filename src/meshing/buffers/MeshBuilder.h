@@ -15,6 +15,7 @@
 
 namespace vm {
 
+class BlockMeshTable;
 class ChunkletNeighbourhood;
 class ThreadProcessor;
 
@@ -115,6 +116,51 @@ class MeshBuilder {
     static constexpr bool BlockInRange(int x, int y, int z) {
         return x >= 0 && x <= 15 && y >= 0 && y <= 15 && z >= 0 && z <= 15;
     }
+
+    // The face tests of the managed mesher: whether a cube cell's face toward a neighbour shows. They
+    // read the block kinds through `blocks` (chosen for the performance setting) and, where a liquid's
+    // surface needs the cell above a neighbour, the copied cells `around`; (x, y, z) is the tested
+    // neighbour's place there, x and z chunk-local (-1 and 16 beside the chunk), y chunklet-local.
+    static bool IsRenderTransparentBlockUp(const BlockMeshTable& blocks, const ChunkletNeighbourhood& around,
+                                           BlockData currentBlockData, BlockData checkBlockData,
+                                           BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
+                                           int z);
+    static bool IsRenderTransparentBlockDown(const BlockMeshTable& blocks,
+                                             const ChunkletNeighbourhood& around, BlockData currentBlockData,
+                                             BlockData checkBlockData, BlockData aboveCurrentBlockData,
+                                             bool checkHeight, int x, int y, int z);
+    static bool IsRenderTransparentBlockSide(const BlockMeshTable& blocks,
+                                             const ChunkletNeighbourhood& around, BlockData currentBlockData,
+                                             BlockData checkBlockData, BlockData aboveCurrentBlockData,
+                                             bool checkHeight, int x, int y, int z);
+    static bool IsBothNeighboursTransparent(const BlockMeshTable& blocks, BlockData currentBlockData,
+                                            BlockData checkBlockData);
+    static bool IsTransparentNeighbour(const BlockMeshTable& blocks, BlockData currentBlockData,
+                                       BlockData checkBlockData);
+    static bool IsLiquidNeighbour(const BlockMeshTable& blocks, BlockData currentBlockData,
+                                  BlockData checkBlockData);
+    static bool IsLiquidDifferentHeight(const BlockMeshTable& blocks, const ChunkletNeighbourhood& around,
+                                        BlockData currentBlockData, BlockData checkBlockData,
+                                        BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
+                                        int z);
+    static bool CheckTransparentHeight(const ChunkletNeighbourhood& around, BlockData currentBlockData,
+                                       BlockData checkBlockData, BlockData aboveCurrentBlockData, int x,
+                                       int y, int z);
+    static bool IsNonSolidNeighbour(const BlockMeshTable& blocks, BlockData currentBlockData,
+                                    BlockData checkBlockData, Direction direction, float height);
+    static bool IsEdgeOfLiquid(const BlockMeshTable& blocks, BlockData liquid, bool isWater, bool isLava);
+    static bool IsLiquidSuit(bool isWater, bool isLava, ItemId idToCheck);
+    static bool IsSideDirection(Direction direction) {
+        return direction != Direction::Up && direction != Direction::Down;
+    }
+    /// A liquid cell under the same liquid is full; -1 (its own height applies) otherwise.
+    static float GetFallingWaterHeight(BlockData currentBlockData, BlockData aboveBlockData);
+    static float GetFallingLavaHeight(BlockData currentBlockData, BlockData aboveBlockData);
+    /// A cell of the copied cells by chunk-local x, z and chunklet-local y; beyond them lies void.
+    static BlockData GetBlockNeighbor(const ChunkletNeighbourhood& around, int x, int y, int z);
+    /// The developer x-ray filter (its settings' own tests): the cell as meshing sees it.
+    static BlockData CheckXRay(BlockData data);
+    static bool IsXrayTarget(BlockData data);
 
   private:
     /// Appends a job to the list producers fill now.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "meshing/buffers/MeshBuilder.h"
 #include "meshing/buffers/MeshData.h"
 #include "meshing/chunklets/BlockMeshTable.h"
 #include "meshing/chunklets/ChunkletNeighbourhood.h"
@@ -23,120 +24,26 @@ bool IsLiquid(BlockData c) {
     return IsWater(c) || IsLava(c);
 }
 
-/// A cell of the window by chunk-local x, z and chunklet-local y; outside it lies void.
-BlockData GetBlockNeighbor(const N& around, int x, int y, int z) {
-    return N::Inside(x, y, z) ? around.Cell(x, y, z) : BlockDatas::VoidBlock;
+float LiquidSurfaceHeight(BlockData cell, BlockData above, bool water) {
+    const float h = water ? MeshBuilder::GetFallingWaterHeight(cell, above)
+                          : MeshBuilder::GetFallingLavaHeight(cell, above);
+    return h < 0 ? cell.Height() : h;
 }
 
-/// The face tests, pure functions of two cells and the block table. In the tests that take a
-/// position, (x, y, z) is the tested neighbour's place in the window.
-class FaceTests {
-  public:
-    FaceTests(const BlockMeshTable& table, const N& around) : _t(table), _around(around) {}
-
-    bool Transparent(BlockData c) const { return _t.Of(c).IsTransparent; }
-
-    bool IsBothNeighboursTransparent(BlockData currentBlockData, BlockData checkBlockData) const {
-        if (currentBlockData.IsBlueprint())
-            return checkBlockData.IsBlueprint() ? !checkBlockData.IsVisible() : true;
-        return Transparent(currentBlockData) && Transparent(checkBlockData) &&
-               currentBlockData.InnerItemId() != checkBlockData.InnerItemId();
-    }
-    bool IsTransparentNeighbour(BlockData currentBlockData, BlockData checkBlockData) const {
-        return (checkBlockData.IsBlueprint() || Transparent(checkBlockData)) &&
-               !(currentBlockData.IsBlueprint() || Transparent(currentBlockData));
-    }
-    // A liquid cell under the same liquid is full; -1 (its own height applies) otherwise.
-    static float GetFallingWaterHeight(BlockData currentBlockData, BlockData aboveBlockData) {
-        return IsWater(currentBlockData) && IsWater(aboveBlockData) ? 1.0f : -1.0f;
-    }
-    static float GetFallingLavaHeight(BlockData currentBlockData, BlockData aboveBlockData) {
-        return IsLava(currentBlockData) && IsLava(aboveBlockData) ? 1.0f : -1.0f;
-    }
-    static float SurfaceHeight(BlockData cell, BlockData above, bool water) {
-        const float h = water ? GetFallingWaterHeight(cell, above) : GetFallingLavaHeight(cell, above);
-        return h < 0 ? cell.Height() : h;
-    }
-    static bool IsLiquidSuit(bool isWater, bool isLava, ItemId idToCheck) {
-        return (isWater && idToCheck == ItemId::Flowing_Water) ||
-               (isLava && idToCheck == ItemId::Flowing_Lava);
-    }
-    static bool IsSideDirection(Direction direction) {
-        return direction != Direction::Up && direction != Direction::Down;
-    }
-    bool CheckTransparentHeight(BlockData currentBlockData, BlockData checkBlockData,
-                                BlockData aboveCurrentBlockData, int x, int y, int z) const {
-        const bool bothWater = IsWater(currentBlockData) && IsWater(checkBlockData);
-        const bool bothLava = IsLava(currentBlockData) && IsLava(checkBlockData);
-        if (!bothWater && !bothLava) return checkBlockData.Height() < currentBlockData.Height();
-        const BlockData aboveCheck = GetBlockNeighbor(_around, x, y + 1, z);
-        return SurfaceHeight(checkBlockData, aboveCheck, bothWater) <
-               SurfaceHeight(currentBlockData, aboveCurrentBlockData, bothWater);
-    }
-    bool IsLiquidDifferentHeight(BlockData currentBlockData, BlockData checkBlockData,
-                                 BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
-                                 int z) const {
-        return checkHeight && Transparent(currentBlockData) && Transparent(checkBlockData) &&
-               CheckTransparentHeight(currentBlockData, checkBlockData, aboveCurrentBlockData, x, y, z);
-    }
-    bool IsLiquidNeighbour(BlockData currentBlockData, BlockData checkBlockData) const {
-        return Transparent(currentBlockData) && Transparent(checkBlockData) &&
-               (_t.Of(currentBlockData).IsCollider != _t.Of(checkBlockData).IsCollider) &&
-               !IsLiquid(currentBlockData) && IsLiquid(checkBlockData);
-    }
-    bool IsRenderTransparentBlockSide(BlockData currentBlockData, BlockData checkBlockData,
-                                      BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
-                                      int z) const {
-        return IsBothNeighboursTransparent(currentBlockData, checkBlockData) ||
-               IsTransparentNeighbour(currentBlockData, checkBlockData) ||
-               IsLiquidDifferentHeight(currentBlockData, checkBlockData, aboveCurrentBlockData, checkHeight,
-                                       x, y, z) ||
-               IsLiquidNeighbour(currentBlockData, checkBlockData);
-    }
-    bool IsRenderTransparentBlockDown(BlockData currentBlockData, BlockData checkBlockData,
-                                      BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
-                                      int z) const {
-        return IsRenderTransparentBlockSide(currentBlockData, checkBlockData, aboveCurrentBlockData,
-                                            checkHeight, x, y, z);
-    }
-    bool IsRenderTransparentBlockUp(BlockData currentBlockData, BlockData checkBlockData,
-                                    BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
-                                    int z) const {
-        if (IsRenderTransparentBlockSide(currentBlockData, checkBlockData, aboveCurrentBlockData, checkHeight,
-                                         x, y, z))
-            return true;
-        // A liquid's top shows under every other block.
-        return IsLiquid(currentBlockData) && checkBlockData.InnerItemId() != ItemId::Air &&
-               checkBlockData.InnerItemId() != currentBlockData.InnerItemId();
-    }
-    bool IsNonSolidNeighbour(BlockData currentBlockData, BlockData checkBlockData, Direction direction,
-                             float height) const {
-        if (IsSideDirection(direction) && currentBlockData.InnerItemId() == ItemId::Snow &&
-            checkBlockData.InnerItemId() == ItemId::Snow)
-            return false;
-        return !_t.Of(checkBlockData).IsSolid(direction) || height < 1.0f;
-    }
-    bool IsEdgeOfLiquid(BlockData liquid, bool isWater, bool isLava) const {
-        const bool solid = _t.Of(liquid).IsSolid(Direction::South);
-        const bool same = IsLiquidSuit(isWater, isLava, liquid.InnerItemId());
-        return !solid || (!same && Transparent(liquid));
-    }
-
-  private:
-    const BlockMeshTable& _t;
-    const N& _around;
-};
-
-LiquidNeighbors FillLiquidNeighbours(const FaceTests& tests, const N& a, int x, int y, int z, BlockData cell,
+LiquidNeighbors FillLiquidNeighbours(const BlockMeshTable& t, const N& a, int x, int y, int z, BlockData cell,
                                      float h, BlockData below) {
     const bool isWater = IsWater(cell), isLava = !isWater;
-    const auto same = [&](BlockData n) { return FaceTests::IsLiquidSuit(isWater, isLava, n.InnerItemId()); };
+    const auto same = [&](BlockData n) {
+        return MeshBuilder::IsLiquidSuit(isWater, isLava, n.InnerItemId());
+    };
     const auto up = [&](BlockData n) { return same(n) ? n.Height() : h; };
     const auto down = [&](BlockData n) { return same(n) ? n.Height() : 0.0f; };
     const BlockData f = a.Cell(x, y, z + 1), b = a.Cell(x, y, z - 1), r = a.Cell(x + 1, y, z),
                     l = a.Cell(x - 1, y, z);
-    const BlockData fr = GetBlockNeighbor(a, x + 1, y, z + 1), fl = GetBlockNeighbor(a, x - 1, y, z + 1),
-                    br = GetBlockNeighbor(a, x + 1, y, z - 1), bl = GetBlockNeighbor(a, x - 1, y, z - 1);
+    const BlockData fr = MeshBuilder::GetBlockNeighbor(a, x + 1, y, z + 1),
+                    fl = MeshBuilder::GetBlockNeighbor(a, x - 1, y, z + 1),
+                    br = MeshBuilder::GetBlockNeighbor(a, x + 1, y, z - 1),
+                    bl = MeshBuilder::GetBlockNeighbor(a, x - 1, y, z - 1);
     LiquidNeighbors n;
     n.Inited = true;
     n.ForwardUp = up(f), n.BackwardUp = up(b), n.RightUp = up(r), n.LeftUp = up(l);
@@ -146,10 +53,10 @@ LiquidNeighbors FillLiquidNeighbours(const FaceTests& tests, const N& a, int x, 
     n.ForwardRightDown = down(fr), n.ForwardLeftDown = down(fl), n.BackwardRightDown = down(br),
     n.BackwardLeftDown = down(bl);
     n.IsDown = same(below);
-    n.IsForwardAir = tests.IsEdgeOfLiquid(f, isWater, isLava);
-    n.IsBackwardAir = tests.IsEdgeOfLiquid(b, isWater, isLava);
-    n.IsRightAir = tests.IsEdgeOfLiquid(r, isWater, isLava);
-    n.IsLeftAir = tests.IsEdgeOfLiquid(l, isWater, isLava);
+    n.IsForwardAir = MeshBuilder::IsEdgeOfLiquid(t, f, isWater, isLava);
+    n.IsBackwardAir = MeshBuilder::IsEdgeOfLiquid(t, b, isWater, isLava);
+    n.IsRightAir = MeshBuilder::IsEdgeOfLiquid(t, r, isWater, isLava);
+    n.IsLeftAir = MeshBuilder::IsEdgeOfLiquid(t, l, isWater, isLava);
     return n;
 }
 
@@ -175,11 +82,123 @@ void EmitCubeFaces(MeshData& mesh, int x, int y, int z, const BlockData& cell, s
 
 }  // namespace
 
+bool MeshBuilder::IsBothNeighboursTransparent(const BlockMeshTable& blocks, BlockData currentBlockData,
+                                              BlockData checkBlockData) {
+    if (currentBlockData.IsBlueprint())
+        return checkBlockData.IsBlueprint() ? !checkBlockData.IsVisible() : true;
+    return blocks.Of(currentBlockData).IsTransparent && blocks.Of(checkBlockData).IsTransparent &&
+           currentBlockData.InnerItemId() != checkBlockData.InnerItemId();
+}
+
+bool MeshBuilder::IsTransparentNeighbour(const BlockMeshTable& blocks, BlockData currentBlockData,
+                                         BlockData checkBlockData) {
+    return (checkBlockData.IsBlueprint() || blocks.Of(checkBlockData).IsTransparent) &&
+           !(currentBlockData.IsBlueprint() || blocks.Of(currentBlockData).IsTransparent);
+}
+
+float MeshBuilder::GetFallingWaterHeight(BlockData currentBlockData, BlockData aboveBlockData) {
+    return IsWater(currentBlockData) && IsWater(aboveBlockData) ? 1.0f : -1.0f;
+}
+
+float MeshBuilder::GetFallingLavaHeight(BlockData currentBlockData, BlockData aboveBlockData) {
+    return IsLava(currentBlockData) && IsLava(aboveBlockData) ? 1.0f : -1.0f;
+}
+
+bool MeshBuilder::IsLiquidSuit(bool isWater, bool isLava, ItemId idToCheck) {
+    return (isWater && idToCheck == ItemId::Flowing_Water) || (isLava && idToCheck == ItemId::Flowing_Lava);
+}
+
+BlockData MeshBuilder::GetBlockNeighbor(const ChunkletNeighbourhood& around, int x, int y, int z) {
+    return N::Inside(x, y, z) ? around.Cell(x, y, z) : BlockDatas::VoidBlock;
+}
+
+bool MeshBuilder::CheckTransparentHeight(const ChunkletNeighbourhood& around, BlockData currentBlockData,
+                                         BlockData checkBlockData, BlockData aboveCurrentBlockData, int x,
+                                         int y, int z) {
+    const bool bothWater = IsWater(currentBlockData) && IsWater(checkBlockData);
+    const bool bothLava = IsLava(currentBlockData) && IsLava(checkBlockData);
+    if (!bothWater && !bothLava) return checkBlockData.Height() < currentBlockData.Height();
+    const BlockData aboveCheck = GetBlockNeighbor(around, x, y + 1, z);
+    return LiquidSurfaceHeight(checkBlockData, aboveCheck, bothWater) <
+           LiquidSurfaceHeight(currentBlockData, aboveCurrentBlockData, bothWater);
+}
+
+bool MeshBuilder::IsLiquidDifferentHeight(const BlockMeshTable& blocks, const ChunkletNeighbourhood& around,
+                                          BlockData currentBlockData, BlockData checkBlockData,
+                                          BlockData aboveCurrentBlockData, bool checkHeight, int x, int y,
+                                          int z) {
+    return checkHeight && blocks.Of(currentBlockData).IsTransparent &&
+           blocks.Of(checkBlockData).IsTransparent &&
+           CheckTransparentHeight(around, currentBlockData, checkBlockData, aboveCurrentBlockData, x, y, z);
+}
+
+bool MeshBuilder::IsLiquidNeighbour(const BlockMeshTable& blocks, BlockData currentBlockData,
+                                    BlockData checkBlockData) {
+    const BlockMeshInfo& current = blocks.Of(currentBlockData);
+    const BlockMeshInfo& check = blocks.Of(checkBlockData);
+    return current.IsTransparent && check.IsTransparent && current.IsCollider != check.IsCollider &&
+           !IsLiquid(currentBlockData) && IsLiquid(checkBlockData);
+}
+
+bool MeshBuilder::IsRenderTransparentBlockSide(const BlockMeshTable& blocks,
+                                               const ChunkletNeighbourhood& around,
+                                               BlockData currentBlockData, BlockData checkBlockData,
+                                               BlockData aboveCurrentBlockData, bool checkHeight, int x,
+                                               int y, int z) {
+    return IsBothNeighboursTransparent(blocks, currentBlockData, checkBlockData) ||
+           IsTransparentNeighbour(blocks, currentBlockData, checkBlockData) ||
+           IsLiquidDifferentHeight(blocks, around, currentBlockData, checkBlockData, aboveCurrentBlockData,
+                                   checkHeight, x, y, z) ||
+           IsLiquidNeighbour(blocks, currentBlockData, checkBlockData);
+}
+
+bool MeshBuilder::IsRenderTransparentBlockDown(const BlockMeshTable& blocks,
+                                               const ChunkletNeighbourhood& around,
+                                               BlockData currentBlockData, BlockData checkBlockData,
+                                               BlockData aboveCurrentBlockData, bool checkHeight, int x,
+                                               int y, int z) {
+    return IsRenderTransparentBlockSide(blocks, around, currentBlockData, checkBlockData,
+                                        aboveCurrentBlockData, checkHeight, x, y, z);
+}
+
+bool MeshBuilder::IsRenderTransparentBlockUp(const BlockMeshTable& blocks,
+                                             const ChunkletNeighbourhood& around, BlockData currentBlockData,
+                                             BlockData checkBlockData, BlockData aboveCurrentBlockData,
+                                             bool checkHeight, int x, int y, int z) {
+    if (IsRenderTransparentBlockSide(blocks, around, currentBlockData, checkBlockData, aboveCurrentBlockData,
+                                     checkHeight, x, y, z))
+        return true;
+    // A liquid's top shows under every other block.
+    return IsLiquid(currentBlockData) && checkBlockData.InnerItemId() != ItemId::Air &&
+           checkBlockData.InnerItemId() != currentBlockData.InnerItemId();
+}
+
+bool MeshBuilder::IsNonSolidNeighbour(const BlockMeshTable& blocks, BlockData currentBlockData,
+                                      BlockData checkBlockData, Direction direction, float height) {
+    if (IsSideDirection(direction) && currentBlockData.InnerItemId() == ItemId::Snow &&
+        checkBlockData.InnerItemId() == ItemId::Snow)
+        return false;
+    return !blocks.Of(checkBlockData).IsSolid(direction) || height < 1.0f;
+}
+
+bool MeshBuilder::IsEdgeOfLiquid(const BlockMeshTable& blocks, BlockData liquid, bool isWater, bool isLava) {
+    const bool solid = blocks.Of(liquid).IsSolid(Direction::South);
+    const bool same = IsLiquidSuit(isWater, isLava, liquid.InnerItemId());
+    return !solid || (!same && blocks.Of(liquid).IsTransparent);
+}
+
+BlockData MeshBuilder::CheckXRay(BlockData data) {
+    return XRaySettings::Instance().CheckXRay(data);
+}
+
+bool MeshBuilder::IsXrayTarget(BlockData data) {
+    return XRaySettings::Instance().IsXrayTarget(data);
+}
+
 bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, bool lowPerformance) {
     mesh.Neighbourhood = &around;
     mesh.SimpleLight = lowPerformance;
     const BlockMeshTable& t = *mesh.Blocks;
-    const FaceTests tests(t, around);
     const XRaySettings& xray = XRaySettings::Instance();
     const bool xrayOn = xray.Enabled();  // read once: the walk's stores could otherwise alias it
     const BlockData* cells = around.Cells();
@@ -229,7 +248,7 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 }
                 const bool water = IsWater(cell);
                 const bool liquid = water || IsLava(cell);
-                const float h = liquid ? FaceTests::SurfaceHeight(cell, above, water) : cell.Height();
+                const float h = liquid ? LiquidSurfaceHeight(cell, above, water) : cell.Height();
 
                 if (cell.InnerItemId() == ItemId::Air) continue;  // a shown ghost of nothing
                 // A full-height transparent cell beside an identical one (water in water, a glass
@@ -246,27 +265,29 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 const BlockData up = xray.CheckXRay(above), down = xray.CheckXRay(below);
                 const BlockData north = xray.CheckXRay(forward), south = xray.CheckXRay(back);
                 const BlockData east = xray.CheckXRay(right), west = xray.CheckXRay(left);
-                const bool drawUp = tests.IsRenderTransparentBlockUp(cell, up, above, false, x, y + 1, z) ||
-                                    tests.IsNonSolidNeighbour(cell, up, Direction::Down, h);
+                using B = MeshBuilder;
+                const bool drawUp =
+                    B::IsRenderTransparentBlockUp(t, around, cell, up, above, false, x, y + 1, z) ||
+                    B::IsNonSolidNeighbour(t, cell, up, Direction::Down, h);
                 const bool drawDown =
-                    tests.IsRenderTransparentBlockDown(cell, down, above, false, x, y - 1, z) ||
-                    tests.IsNonSolidNeighbour(cell, down, Direction::Up, 1);
+                    B::IsRenderTransparentBlockDown(t, around, cell, down, above, false, x, y - 1, z) ||
+                    B::IsNonSolidNeighbour(t, cell, down, Direction::Up, 1);
                 const bool drawNorth =
-                    tests.IsRenderTransparentBlockSide(cell, north, above, true, x, y, z + 1) ||
-                    tests.IsNonSolidNeighbour(cell, north, Direction::South, 1);
+                    B::IsRenderTransparentBlockSide(t, around, cell, north, above, true, x, y, z + 1) ||
+                    B::IsNonSolidNeighbour(t, cell, north, Direction::South, 1);
                 const bool drawSouth =
-                    tests.IsRenderTransparentBlockSide(cell, south, above, true, x, y, z - 1) ||
-                    tests.IsNonSolidNeighbour(cell, south, Direction::North, 1);
+                    B::IsRenderTransparentBlockSide(t, around, cell, south, above, true, x, y, z - 1) ||
+                    B::IsNonSolidNeighbour(t, cell, south, Direction::North, 1);
                 const bool drawEast =
-                    tests.IsRenderTransparentBlockSide(cell, east, above, true, x + 1, y, z) ||
-                    tests.IsNonSolidNeighbour(cell, east, Direction::West, 1);
+                    B::IsRenderTransparentBlockSide(t, around, cell, east, above, true, x + 1, y, z) ||
+                    B::IsNonSolidNeighbour(t, cell, east, Direction::West, 1);
                 const bool drawWest =
-                    tests.IsRenderTransparentBlockSide(cell, west, above, true, x - 1, y, z) ||
-                    tests.IsNonSolidNeighbour(cell, west, Direction::East, 1);
+                    B::IsRenderTransparentBlockSide(t, around, cell, west, above, true, x - 1, y, z) ||
+                    B::IsNonSolidNeighbour(t, cell, west, Direction::East, 1);
                 if (!(drawUp || drawDown || drawNorth || drawSouth || drawEast || drawWest)) continue;
 
                 if (liquid) {
-                    const LiquidNeighbors n = FillLiquidNeighbours(tests, around, x, y, z, cell, h, below);
+                    const LiquidNeighbors n = FillLiquidNeighbours(t, around, x, y, z, cell, h, below);
                     const MeshBorders box = MeshBorders::UpTo(h);
                     // On the lowest setting each liquid face is built a second time inward, so the
                     // surface is seen from below as well.

@@ -7,6 +7,7 @@
 #include "entities/core/EntityData.h"
 #include "entities/core/EntityNbt.h"
 #include "gameplay/drops/DropableItem.h"
+#include "gameplay/enchanting/EnchantmentTable.h"
 #include "gameplay/tileentities/TileEntityNbt.h"
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
@@ -245,6 +246,7 @@ nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vecto
     c.Set("WaterHeight", Tag{static_cast<std::int8_t>(chunk.WaterHeight())});
 
     std::vector<Tag> chunklets;
+    std::vector<Vector3i> tables;  // enchanting tables keep no record, only their compound
     for (int y = 0; y < kChunklets; ++y) {
         std::vector<std::int8_t> blocks(kChunkletCells);
         std::array<std::vector<std::int8_t>, kPlaneNames.size()> planes;
@@ -254,6 +256,8 @@ nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vecto
             const std::uint64_t word = chunk.GetCellWord(index);
             const bool ghost = (CellByte(word, 1) & 1) != 0;
             blocks[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(ghost ? 0 : CellByte(word, 0));
+            if (!ghost && CellByte(word, 0) == static_cast<std::uint8_t>(ItemId::Enchantment_Table))
+                tables.emplace_back(origin.x + ((index >> 4) & 15), index >> 8, origin.z + (index & 15));
             PutNibble(planes[Data], i, CellByte(word, 2));
             PutNibble(planes[FaceDirection], i, CellByte(word, 4) & 7u);
             PutNibble(planes[OverlayDirection], i, (CellByte(word, 4) >> 3) & 7u);
@@ -272,7 +276,10 @@ nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vecto
         chunklets.push_back(std::move(chunklet));
     }
     c.Set("Chunklets", Tag::MakeCompoundList(std::move(chunklets)));
-    c.Set("TileEntities", Tag::MakeCompoundList(TileCompounds(tiles, origin)));
+    std::vector<Tag> tileCompounds = TileCompounds(tiles, origin);
+    for (const Vector3i& at : tables)
+        tileCompounds.push_back(SaveManager::SerializeEnchantmentTable(EnchantmentTable(at, nullptr)));
+    c.Set("TileEntities", Tag::MakeCompoundList(std::move(tileCompounds)));
     c.Set("Entities", Tag::MakeCompoundList(EntityCompounds(chunk)));
     return tag;
 }

@@ -61,6 +61,7 @@ BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, en
                            ? root->Find("Frame/List")->GetComponent<engine::ui::ScrollRect>()
                            : nullptr))
             _blueprintsContainer = _scroll->Content();
+        if (_scroll) _scrollbar = _scroll->VerticalBar();
         _coinsCount = root->Find("Frame/CoinsButton/Count");
         _libraryToggle = ToggleAt(root, "Frame/Tabs/LibraryToggle");
         _shopToggle = ToggleAt(root, "Frame/Tabs/ShopToggle");
@@ -128,8 +129,14 @@ void BlueprintsWindow::SetState(WindowState state) {
     _state = state;
     UnloadBlueprints();
     if (_scroll) _scroll->SetEnabled(true);
+    if (_scrollbar) SetShown(&_scrollbar->GetElement(), true);
     RefillBlueprints();
-    if (_scroll) _scroll->SetVerticalNormalizedPosition(1);
+    // Back to the start of the list: the top, where a vertical bar reads 1.
+    if (_scrollbar) {
+        _scrollbar->SetValue(1);
+    } else if (_scroll) {
+        _scroll->SetVerticalNormalizedPosition(1);
+    }
 }
 
 void BlueprintsWindow::ShowCategories() {
@@ -138,6 +145,7 @@ void BlueprintsWindow::ShowCategories() {
         const glm::vec2 at = _blueprintsContainer->AnchoredPosition();
         _blueprintsContainer->SetAnchoredPosition({0.0f, at.y});
     }
+    if (_scrollbar) SetShown(&_scrollbar->GetElement(), false);
     SetShown(_blueprintsContainer, false);
     ClearRows();
 }

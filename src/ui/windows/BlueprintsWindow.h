@@ -19,6 +19,7 @@ namespace engine::ui {
 class Element;
 class RawImage;
 class ScrollRect;
+class Scrollbar;
 class Text;
 class Toggle;
 }  // namespace engine::ui
@@ -64,7 +65,7 @@ class BlueprintsWindow final : public BaseWindow {
     /// Lets go of the loaded blueprints. The rows show them, so they go first.
     void UnloadBlueprints();
     /// Back to the bare category tabs: the list stops scrolling, returns to its left edge and is
-    /// hidden, and its rows go.
+    /// hidden with its scrollbar, and its rows go.
     void ShowCategories();
     WindowState State() const { return _state; }
     void SetState(WindowState state);
@@ -136,6 +137,7 @@ class BlueprintsWindow final : public BaseWindow {
     BuiltInSource _builtIn;
     engine::ui::Element* _template = nullptr;
     engine::ui::ScrollRect* _scroll = nullptr;
+    engine::ui::Scrollbar* _scrollbar = nullptr;
     engine::ui::Element* _blueprintsContainer = nullptr;
     engine::ui::Element* _coinsCount = nullptr;
     engine::ui::Toggle* _libraryToggle = nullptr;  // the category toggles; the user library's is beside them

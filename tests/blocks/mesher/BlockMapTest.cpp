@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -40,24 +41,70 @@ TEST(BlockMapTest, RecordsHaveTheBinaryLayoutTheNativePathReads) {
     }
 }
 
-TEST(BlockMapTest, RecordsFollowTheBlockKinds) {
+TEST(BlockMapTest, RecordsAreTheirOwnTableNotTheKinds) {
     const auto config = BlockMap::config();
     BlockMap::Configuration defaults;
     defaults.Clear();
-    for (int id : {9, 22, 232, 4095}) EXPECT_TRUE(SameBytes(config[id], defaults)) << id;
-    // The kinds drive the records where a fixed table would differ from them.
-    EXPECT_EQ(config[47].hardness, 1.5f);
-    EXPECT_EQ(config[47].burning_ticks, 300);
-    EXPECT_EQ(config[90].light_level, 14);
-    EXPECT_EQ(config[90].is_collider, 0);
-    EXPECT_EQ(config[10].sub_mesh_id, 5);
-    EXPECT_EQ(config[18].sub_mesh_id, 7);
+    // Ids without a record, the bookshelf among them though it is a kind, read the default record.
+    for (int id : {9, 47, 232, 4095, 2048 + 47}) EXPECT_TRUE(SameBytes(config[id], defaults)) << id;
+    EXPECT_EQ(defaults.hardness, 2.0f);
+    EXPECT_EQ(defaults.inventory_type, 2);
+
+    // Records told in full: air, water, fire, the painting, bedrock, the cloud item.
+    struct Field {
+        int id;
+        const char* name;
+        double actual;
+        double expected;
+    };
+    const Field fields[] = {
+        {0, "solid", double(config[0].solid), 0},
+        {0, "transparency", double(config[0].transparency), 255},
+        {0, "light_transparency", double(config[0].light_transparency), 255},
+        {0, "inventory_type", double(config[0].inventory_type), 0},
+        {0, "is_collider", double(config[0].is_collider), 0},
+        {8, "hardness", config[8].hardness, 100},
+        {8, "blast_resistance", config[8].blast_resistance, 500},
+        {8, "sub_mesh_id", double(config[8].sub_mesh_id), 1},
+        {8, "sky_light_reduction", double(config[8].sky_light_reduction), 2},
+        {8, "block_light_reduction", double(config[8].block_light_reduction), 2},
+        {8, "solid", double(config[8].solid), 255},
+        {8, "is_cube", double(config[8].is_cube), 255},
+        {8, "light_transparency", double(config[8].light_transparency), 0},
+        {51, "sub_mesh_id", double(config[51].sub_mesh_id), 3},
+        {51, "light_level", double(config[51].light_level), 15},
+        {51, "is_destroyable", double(config[51].is_destroyable), 0},
+        {255, "sub_mesh_id", double(config[255].sub_mesh_id), 4},
+        {255, "block_type", double(config[255].block_type), double(static_cast<int>(BlockType::Painting))},
+        {7, "blast_resistance", config[7].blast_resistance, double(1.8e8f)},
+        {998, "inventory_type", double(config[998].inventory_type), 0},
+    };
+    for (const Field& f : fields) EXPECT_EQ(f.actual, f.expected) << f.id << " " << f.name;
+    BlockMap::Configuration cloud = config[998];
+    cloud.inventory_type = defaults.inventory_type;
+    EXPECT_TRUE(SameBytes(cloud, defaults));
+
+    // Records filled as copies of another, and every other group that is equal byte for byte.
+    const std::vector<std::vector<int>> equal = {{4, 45, 48, 112, 215},
+                                                 {14, 15, 16, 21, 129},
+                                                 {22, 153},
+                                                 {31, 175},
+                                                 {40, 83},
+                                                 {42, 57, 133},
+                                                 {54, 58},
+                                                 {59, 104, 105, 141, 142, 244},
+                                                 {63, 323},
+                                                 {67, 108, 114},
+                                                 {107, 183, 184, 185, 186, 187},
+                                                 {113, 139},
+                                                 {135, 136, 163, 164}};
+    for (const auto& group : equal)
+        for (int id : group) EXPECT_TRUE(SameBytes(config[id], config[group[0]])) << id << " " << group[0];
+    EXPECT_FALSE(SameBytes(config[1], config[4]));
+
     EXPECT_TRUE(SameBytes(config[2048 + 1], config[1]));
-    EXPECT_TRUE(SameBytes(config[2048 + 47], config[47]));
     EXPECT_TRUE(SameBytes(config[2371], config[323]));
-    EXPECT_EQ(config[323].block_type, config[63].block_type);
-    EXPECT_EQ(config[998].inventory_type, 0);
-    EXPECT_EQ(config[3046].inventory_type, 0);
+    EXPECT_TRUE(SameBytes(config[3046], config[998]));
     for (int stem : {104, 105}) {
         BlockMap::Configuration ripe = config[2048 + stem];
         EXPECT_EQ(ripe.block_type, static_cast<int>(BlockType::FlatInMiddle));

@@ -1,6 +1,11 @@
 #include "../../entities/EntityFixture.h"
 #include "../tileentities/TileEntityTestSupport.h"
 
+#include "engine/render/Material.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Stage.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintMarker.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -193,6 +198,28 @@ TEST(BlueprintMarker, WhatMakesARegionUnfitToTakeOrToBuildOn) {
     BlueprintMarker far(w.fixture.world);
     far.Init({30, kFloor, 4}, {4, 1, 1}, false, Around());
     EXPECT_FALSE(far.Valid()) << "one cell beyond reaches a column outside the window";
+}
+
+TEST(BlueprintMarker, ItsRendererShowsTheAnswerWhiteOrRed) {
+    TileWorld w;
+    engine::RenderScene scene;
+    engine::Stage stage;
+    auto& renderer = stage.CreateObject("BlueprintMarker").AddComponent<engine::MeshRenderer>(scene);
+    auto material = engine::Material::Create(engine::Shader::Find("Line"));
+    renderer.Drawable().SetMaterials(material);
+    BlueprintMarker box(w.fixture.world);
+    box.SetRenderer(&renderer);
+    EXPECT_EQ(material->GetColor(), engine::Color(1, 0, 0, 1)) << "not yet checked";
+    box.Init({4, kFloor, 4}, {1, 1, 1}, false, Around());
+    ASSERT_TRUE(box.Valid());
+    EXPECT_EQ(material->GetColor(), engine::Color(1, 1, 1, 1));
+    box.Place({4, kFloor, 4}, BlockData(ItemId::Flowing_Water, 0), 10.0, Around());
+    ASSERT_FALSE(box.Valid());
+    EXPECT_EQ(material->GetColor(), engine::Color(1, 0, 0, 1)) << "standing on water";
+    box.Place({5, kFloor, 4}, BlockDatas::AirBlock, 10.1, Around());
+    EXPECT_EQ(material->GetColor(), engine::Color(1, 1, 1, 1));
+    box.Init({4, 127, 4}, {1, 1, 1}, false, Around());
+    EXPECT_EQ(material->GetColor(), engine::Color(1, 0, 0, 1)) << "the top of the world";
 }
 
 TEST(BlueprintMarker, TheRangeTestWalksAlongItsDirectionUntilBothCornersAreInTheWindow) {

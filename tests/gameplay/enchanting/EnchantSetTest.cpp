@@ -84,10 +84,12 @@ TEST(EnchantSetTest, CompatibilityByKindAndExclusionGroup) {
         {ItemId::Iron_Chestplate, {}, E::Protection, true},
         {ItemId::Iron_Chestplate, {{2, E::Protection}}, E::Protection, true},
         {ItemId::Iron_Chestplate, {{2, E::Protection}}, E::FireProtection, false},
-        // Holding no member of its group, an item still takes one (Unbreaking armour, Protection).
-        {ItemId::Iron_Chestplate, {{1, E::Unbreaking}}, E::Protection, true},
+        // An enchanted item holding no member of its group refuses every member, and nothing else.
+        {ItemId::Iron_Chestplate, {{1, E::Unbreaking}}, E::Protection, false},
         {ItemId::Iron_Chestplate, {{1, E::Unbreaking}}, E::Thorns, true},
-        {ItemId::Iron_Sword, {{1, E::Looting}}, E::Sharpness, true},
+        {ItemId::Iron_Sword, {{1, E::Looting}}, E::Sharpness, false},
+        {ItemId::Iron_Sword, {{1, E::Looting}}, E::Knockback, true},
+        {ItemId::Iron_Boots, {{1, E::FeatherFalling}}, E::DepthStrider, false},
         {ItemId::Iron_Sword, {{1, E::Smite}}, E::Sharpness, false},
         {ItemId::Iron_Boots, {{1, E::DepthStrider}}, E::FrostWalker, false},
         {ItemId::Fishing_Rod, {}, E::Lure, true},

@@ -122,6 +122,7 @@ void BlueprintCamera::OnCreate() {
         auto material = engine::Material::Create(engine::Shader::Find("Line"));
         material->SetCull(engine::CullMode::Off);
         _outline->Drawable().SetMaterials(material);
+        _marker.SetRenderer(_outline);
         box.SetActive(false);
     }
 }
@@ -621,15 +622,12 @@ void BlueprintCamera::UpdateOutline() {
     const BlueprintRotation r = _marker.Rotation();
     if (r == BlueprintRotation::Degree90 || r == BlueprintRotation::Degree270) std::swap(size.x, size.z);
     box.GetTransform().SetPosition(_marker.Position());
-    const int valid = _marker.Valid() ? 1 : 0;
-    if (size == _outlineSize && valid == _outlineValid) return;
+    if (size == _outlineSize) return;
     _outlineSize = size;
-    _outlineValid = valid;
     const glm::vec3 half = glm::vec3(size.x, size.y, size.z) * 0.5f + glm::vec3(0.005f);
     auto mesh = std::make_shared<engine::Mesh>("BlueprintMarker");
-    const engine::Color32 colour =
-        valid ? engine::Color32{255, 255, 255, 255} : engine::Color32{255, 0, 0, 255};
-    engine::BuildBoxOutlineMesh(*mesh, -half, half, 0.06f, colour);
+    // White, so that the marker's tint of the material alone gives the colour.
+    engine::BuildBoxOutlineMesh(*mesh, -half, half, 0.06f, engine::Color32{255, 255, 255, 255});
     _outline->Drawable().SetMesh(mesh);
 }
 

@@ -190,7 +190,6 @@ class BlueprintCamera final : public engine::Component {
     std::vector<engine::MeshRenderer*> _selections;  // components of child objects
     std::vector<engine::SceneObject*> _arrows;       // one under each selection box
     Vector3i _outlineSize{-1, -1, -1};
-    int _outlineValid = -1;
     engine::Connection _instantBought;
     std::vector<engine::Connection> _connections;
 };

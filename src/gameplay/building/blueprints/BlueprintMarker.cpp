@@ -4,6 +4,8 @@
 #include "core/math/MathHelper.h"
 #include "core/services/NetworkRole.h"
 #include "engine/base/Log.h"
+#include "engine/render/Material.h"
+#include "engine/scene/MeshRenderer.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
@@ -86,6 +88,18 @@ std::vector<Vector3i> BlueprintMarker::CoveredCells() const {
     return cells;
 }
 
+void BlueprintMarker::SetRenderer(engine::MeshRenderer* renderer) {
+    _renderer = renderer;
+    SetValid(_valid);
+}
+
+void BlueprintMarker::SetValid(bool valid) {
+    _valid = valid;
+    if (!_renderer) return;
+    if (const auto& material = _renderer->Drawable().GetMaterial(0))
+        material->SetColor(valid ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0, 0, 1});
+}
+
 void BlueprintMarker::SetScale(int sx, int sy, int sz) {
     _scale = {sx + 0.01f, sy + 0.01f, sz + 0.01f};
 }
@@ -127,12 +141,12 @@ void BlueprintMarker::Place(Vector3i position, const BlockData& block, double no
     AdjustPosition();
     if (block.IsBlueprint()) {
         // A blueprint never goes on top of another one's site.
-        _valid = false;
+        SetValid(false);
         return;
     }
     const ItemId id = block.GetItemId();
     if (id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava || position.y + hgt / 2 >= kWorldTop) {
-        _valid = false;
+        SetValid(false);
         return;
     }
     CheckVolume(around);
@@ -175,12 +189,14 @@ void BlueprintMarker::Rotate(const Surroundings& around) {
 }
 
 void BlueprintMarker::CheckVolume(const Surroundings& around) {
+    bool valid = false;
     try {
-        _valid = CheckSelectionValidPlace() && CheckSelectionInRange(_position, glm::vec3(0.0f), around);
+        valid = CheckSelectionValidPlace() && CheckSelectionInRange(_position, glm::vec3(0.0f), around);
     } catch (const std::exception& e) {
         engine::LogError("[BlueprintMarker] - CheckVolume: {}", e.what());
-        _valid = false;
+        valid = false;
     }
+    SetValid(valid);
 }
 
 bool BlueprintMarker::CheckSelectionValidPlace() const {

@@ -8,6 +8,10 @@
 
 #include <vector>
 
+namespace engine {
+class MeshRenderer;
+}
+
 namespace vm {
 
 class BlueprintCamera;
@@ -64,6 +68,8 @@ class BlueprintMarker {
     /// The camera that owns the box; it sets itself when it makes the box.
     BlueprintCamera* Camera() const { return _camera; }
     void SetCamera(BlueprintCamera* camera) { _camera = camera; }
+    /// What draws the box; the colour of its material shows the answer: white when valid, red when not.
+    void SetRenderer(engine::MeshRenderer* renderer);
     /// Whether a cell lies within half the box's scale of its centre on every axis.
     bool Contains(const Vector3i& point) const;
     /// Whether the box, moved along `direction` by 0 to 15 cells, finds a place where both its start
@@ -81,7 +87,9 @@ class BlueprintMarker {
     bool CheckColumn(const Vector3i& bottom, int height, const std::vector<Vector3i>& players) const;
     bool IsChunkInRange(int x, int z, const Surroundings& around) const;
     void SetScale(int sx, int sy, int sz);
+    void SetValid(bool valid);
 
+    engine::MeshRenderer* _renderer = nullptr;
     const World& _world;
     BlueprintCamera* _camera = nullptr;
     glm::vec3 _position{0.0f};
