@@ -67,6 +67,7 @@
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "net/multiplayer/WorldChangeManager.h"
 #include "net/multiplayer/WorldEventMessages.h"
+#include "online/JavaPlayerData.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
@@ -729,6 +730,16 @@ void ServiceLocatorInstance::MakeCreatures(const GameComponents& gameComponents,
             *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
             network.IsRenderOff() ? nullptr : gameComponents.Scene, localPlayer, role);
         // Creatures wait for their templates; a world drawn by nobody needs none.
+        // The hostile cap reads which world the local player's stored record stands in: the records of
+        // the world being saved, or those the world was opened with when nothing is saved.
+        _spawnManager->SetPlayerRecords(
+            [this]() -> const vm::GameData* {
+                return _saveManager ? &_saveManager->Game() : _gameData.get();
+            },
+            [] {
+                vm::JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
+                return identity ? identity->PlayerPublicKey() : std::string();
+            });
         if (_prefabManager)
             _spawnManager->SetTemplatesLoaded([prefabs = _prefabManager.get()] { return prefabs->Loaded(); });
     }

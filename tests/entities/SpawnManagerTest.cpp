@@ -13,6 +13,8 @@
 #include "generation/population/Biome.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/BiomeIds.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +287,30 @@ TEST(SpawnManagerTest, NaturalSpawningStopsAtTheWorldCapsOfViewDistanceFive) {
     EXPECT_EQ(f.manager.AnimalCounter(), 15);
     // At time of day 0 (no clock) no night kind appears.
     EXPECT_EQ(f.Living(MobType::Hostile), 0);
+}
+
+TEST(SpawnManagerTest, TheHostileCapFollowsTheWorldOfTheLocalPlayersStoredRecord) {
+    EntityFixture f(3);
+    f.Spawn(EntityId::Zombie, 16 + 8, 8);
+    f.Spawn(EntityId::Zombie, -16 + 8, 8);
+    Chunk& empty = f.land.At(8, 16 + 8);
+    // Two hostile mobs fill the upper world's cap of a view distance of five.
+    EXPECT_FALSE(f.manager.CanSpawn(empty, MobType::Hostile));
+
+    GameData game;
+    PlayerData record;
+    record.PlayerId = "other";
+    record.DimensionType = DimensionType::Nether;
+    game._playersData.push_back(SaveManager::SerializePlayer(record));
+    f.manager.SetPlayerRecords([&game] { return &game; }, [] { return std::string("me"); });
+    // Outside multiplayer the one stored record is the local player's: the lower world allows ten.
+    EXPECT_TRUE(f.manager.CanSpawn(empty, MobType::Hostile));
+    // In a shared world only the record of the local key counts; without one it is the upper world.
+    game.WorldData.IsMultiplayer = true;
+    EXPECT_FALSE(f.manager.CanSpawn(empty, MobType::Hostile));
+    record.PlayerId = "me";
+    game._playersData.push_back(SaveManager::SerializePlayer(record));
+    EXPECT_TRUE(f.manager.CanSpawn(empty, MobType::Hostile));
 }
 
 TEST(SpawnManagerTest, DesertsGiveOnlyLionsAndScorpionsAndNoneNearAPlayer) {

@@ -448,8 +448,8 @@ void FishChaseAndAttackCreatureAction::ChaseUpdate() {
 
 // Following a liked item.
 
-void FollowItemCreatureAction::Play(LivingCreature& creature, ILivingCreature& player,
-                                    float maxFollowDistance, std::function<bool(ItemId)> isItemAttracted) {
+void FollowItemCreatureAction::Play(LivingCreature& creature, IPlayer& player, float maxFollowDistance,
+                                    std::function<bool(ItemId)> isItemAttracted) {
     _player = &player;
     _maxFollowDistance = maxFollowDistance;
     _isItemAttracted = std::move(isItemAttracted);
@@ -461,26 +461,31 @@ void FollowItemCreatureAction::Reset() {
     _isItemAttracted = nullptr;
 }
 
+PlayerBody* FollowItemCreatureAction::Body() const {
+    return _player != nullptr && _creature != nullptr ? _creature->Manager().BodyOf(*_player) : nullptr;
+}
+
 CreatureAction::TickResult FollowItemCreatureAction::Tick() {
-    if (_player == nullptr || _player->IsDead()) return TickResult::Break;
-    const int d = Squared3(_player->NearestPosition(), _creature->NearestPosition());
+    PlayerBody* body = Body();
+    if (body == nullptr || body->IsDead()) return TickResult::Break;
+    const int d = Squared3(body->NearestPosition(), _creature->NearestPosition());
     if (static_cast<float>(d) >= _maxFollowDistance * _maxFollowDistance) return TickResult::Break;
-    auto* body = dynamic_cast<PlayerBody*>(_player);
-    const HeldItem* held = body ? body->ItemInHand() : nullptr;
+    const HeldItem* held = body->ItemInHand();
     if (held == nullptr || !_isItemAttracted || !_isItemAttracted(held->Id)) return TickResult::Break;
     return TickResult::Yield;
 }
 
 void FollowItemCreatureAction::Update() {
-    if (_player == nullptr) return;
+    const PlayerBody* body = Body();
+    if (body == nullptr) return;
     // Close enough: stand and look at the player.
-    if (Squared3(_creature->NearestPosition(), _player->Position()) <= 2) {
-        _creature->LookAtTarget(_player->TrPosition());
+    if (Squared3(_creature->NearestPosition(), body->Position()) <= 2) {
+        _creature->LookAtTarget(body->TrPosition());
         _creature->LerpRotation();
         _creature->PlayAnimation(AnimantionType::Idle);
         return;
     }
-    _creature->MoveOnTarget(_player->Position(), false);
+    _creature->MoveOnTarget(body->Position(), false);
 }
 
 void FollowOwnerCreatureAction::Play(LivingCreature& creature, ILivingCreature& owner, int followDistace) {
@@ -534,7 +539,7 @@ void FollowOwnerCreatureAction::ForgetOwner(const ILivingCreature& gone) {
 }
 
 void FollowItemCreatureAction::ForgetLeader(const ILivingCreature& gone) {
-    if (_player != &gone) return;
+    if (_player == nullptr || Body() != &gone) return;
     _player = nullptr;
     if (_creature) AttachTo(*_creature, nullptr);
 }

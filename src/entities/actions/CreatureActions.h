@@ -13,6 +13,7 @@ namespace vm {
 class ILivingCreature;
 class IPlayer;
 class LivingCreatureAggressive;
+class PlayerBody;
 enum class ItemId : std::int16_t;
 
 /// Walking to random cells nearby: move, rest a tick, move, rest a tick, move, rest 50 to 99 ticks.
@@ -199,17 +200,20 @@ class FishChaseAndAttackCreatureAction final : public ChaseAndAttackCreatureActi
 /// Following a player who holds an item the kind likes, while they stay in range and keep it.
 class FollowItemCreatureAction : public CreatureAction {
   public:
-    void Play(LivingCreature& creature, ILivingCreature& player, float maxFollowDistance,
+    void Play(LivingCreature& creature, IPlayer& player, float maxFollowDistance,
               std::function<bool(ItemId)> isItemAttracted);
     std::string ToString() const override { return "FollowItemCreatureAction"; }
     void Update() override;
     TickResult Tick() override;
     void Reset() override;
-    /// The followed body has left the world: following ends.
+    /// The followed player's body has left the world: following ends.
     void ForgetLeader(const ILivingCreature& gone);
 
   private:
-    ILivingCreature* _player = nullptr;
+    /// The followed player's body in the registry, none once it has gone.
+    PlayerBody* Body() const;
+
+    IPlayer* _player = nullptr;
     float _maxFollowDistance = 0;
     std::function<bool(ItemId)> _isItemAttracted;
 };

@@ -218,7 +218,7 @@ class Entity : public ControllerBase, public IEntity {
     /// A body that only moves up or down is falling.
     virtual void PlayFallAnimation() { PlayAnimation(AnimantionType::Fall); }
     /// The body's feet went into a liquid or out of it: its view drops or keeps its shadow.
-    void RaiseInWaterStateChanged(bool inLiquid);
+    virtual void RaiseInWaterStateChanged(bool inLiquid);
 
     EntityId _id;
     SpawnManagerBase* _manager = nullptr;

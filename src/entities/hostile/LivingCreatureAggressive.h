@@ -35,13 +35,14 @@ struct HostileKind {
 /// only.
 class LivingCreatureAggressive : public LivingCreature {
   public:
-    explicit LivingCreatureAggressive(const HostileKind& kind) : LivingCreature(kind.Id), _kind(kind) {}
+    explicit LivingCreatureAggressive(const HostileKind& kind)
+        : LivingCreature(kind.Id), _kind(kind), _boundBox(Box::Around(glm::vec3(0), kind.BoxSize)) {}
 
     static const HostileKind& KindOf(EntityId id);
 
     float MaxHealth() const override { return _kind.MaxHealth; }
     glm::ivec2 ExperienceRange() const override { return {_kind.Experience, _kind.Experience}; }
-    glm::vec3 BoxSize() const override { return _kind.BoxSize; }
+    glm::vec3 BoxSize() const override { return _boundBox.Size(); }
     bool HasRotatedBox() const override { return _kind.RotatedBox; }
     MovementBaseData GetMovementBaseData() const override;
 
@@ -72,6 +73,7 @@ class LivingCreatureAggressive : public LivingCreature {
     bool IsSurvival() const;
 
     const HostileKind& _kind;
+    Box _boundBox;  // the kind's box, centred on the origin
     std::int64_t _lastAtackTime = 0;
 };
 

@@ -138,8 +138,9 @@ void LivingCreatureWithAttraction::OnEntityPositionUpdated(const Vector3i& /*pos
     if (d.x * d.x + d.y * d.y + d.z * d.z >= range * range) return;
     auto* body = dynamic_cast<PlayerBody*>(&mover);
     const HeldItem* held = body ? body->ItemInHand() : nullptr;
-    if (held == nullptr || !IsItemAttracted(held->Id)) return;
-    CreatureAction::Get<FollowItemCreatureAction>()->Play(*this, mover, static_cast<float>(range),
+    IPlayer* player = body ? body->Player() : nullptr;
+    if (held == nullptr || player == nullptr || !IsItemAttracted(held->Id)) return;
+    CreatureAction::Get<FollowItemCreatureAction>()->Play(*this, *player, static_cast<float>(range),
                                                           [this](ItemId id) { return IsItemAttracted(id); });
 }
 

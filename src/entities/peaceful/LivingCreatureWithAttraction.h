@@ -33,12 +33,13 @@ class LivingCreatureWithAttraction : public LivingCreature {
     /// Below this it is a baby.
     static constexpr std::int16_t _adultDelimiter = 0;
 
-    explicit LivingCreatureWithAttraction(const PeacefulKind& kind) : LivingCreature(kind.Id), _kind(kind) {}
+    explicit LivingCreatureWithAttraction(const PeacefulKind& kind)
+        : LivingCreature(kind.Id), _kind(kind), _boundBox(Box::Around(glm::vec3(0), kind.BoxSize)) {}
     static const PeacefulKind& KindOf(EntityId id);
 
     float MaxHealth() const override { return _kind.MaxHealth; }
     glm::ivec2 ExperienceRange() const override { return {1, 3}; }
-    glm::vec3 BoxSize() const override { return _kind.BoxSize; }
+    glm::vec3 BoxSize() const override { return _boundBox.Size(); }
     MovementBaseData GetMovementBaseData() const override;
     virtual int MaxFollowDistance() const { return _kind.MaxFollowDistance; }
     virtual bool IsItemAttracted(ItemId id) const;
@@ -66,6 +67,7 @@ class LivingCreatureWithAttraction : public LivingCreature {
     void EnableLoveMode();
 
     const PeacefulKind& _kind;
+    Box _boundBox;  // the kind's box, centred on the origin
     std::int16_t _ageLove = 0;
 };
 

@@ -34,6 +34,8 @@ class PeacefulFish : public LivingCreatureWithAttraction, public IFish {
 
   protected:
     bool LeavesWater() const override { return false; }
+    /// Water is the fish's home: going in or out of it changes nothing, not even its view's shadow.
+    void RaiseInWaterStateChanged(bool /*inLiquid*/) override {}
 
   private:
     float _lastDistToTarget = ResetDistance;

@@ -57,15 +57,18 @@ extern const ReskinLook Cannibal, Lizy, Hog, Turtlillo, Dodo, Gorgly, Bizon, Bov
     Arahnion, Woodo, Alseeng, Campu, Tiger, Purdo, Bug, Hyronome, BearWhite, Soricada, BearBrown, Soricido;
 }  // namespace reskins
 
-// Each look's class keeps its head point and cells as its own, hiding its kind's.
-#define VM_RESKIN(Name, Kind)                                                                      \
-    class Name final : public EditionReskin<Kind> {                                                \
-      public:                                                                                      \
-        static inline const glm::vec3& HEAD_POSITION = reskins::Name.HeadPosition;                 \
-        static inline const std::vector<Vector3i>& OCCUPIED_BLOCKS = reskins::Name.OccupiedBlocks; \
-        Name() : EditionReskin<Kind>(reskins::Name) {}                                             \
-        glm::vec3 HeadPosition() const override { return HEAD_POSITION; }                          \
-        std::span<const Vector3i> OccupiedBlocks() const override { return OCCUPIED_BLOCKS; }      \
+}  // namespace vm
+
+// Each look's class keeps its head point and cells as its own, hiding its kind's. The looks stand
+// outside the game's namespace.
+#define VM_RESKIN(Name, Kind)                                                                              \
+    class Name final : public vm::EditionReskin<vm::Kind> {                                                \
+      public:                                                                                              \
+        static inline const glm::vec3& HEAD_POSITION = vm::reskins::Name.HeadPosition;                     \
+        static inline const std::vector<vm::Vector3i>& OCCUPIED_BLOCKS = vm::reskins::Name.OccupiedBlocks; \
+        Name() : vm::EditionReskin<vm::Kind>(vm::reskins::Name) {}                                         \
+        glm::vec3 HeadPosition() const override { return HEAD_POSITION; }                                  \
+        std::span<const vm::Vector3i> OccupiedBlocks() const override { return OCCUPIED_BLOCKS; }          \
     };
 
 VM_RESKIN(Cannibal, Zombie)
@@ -93,5 +96,3 @@ VM_RESKIN(BearBrown, GrizzlyBear)
 VM_RESKIN(Soricido, GrizzlyBear)
 
 #undef VM_RESKIN
-
-}  // namespace vm

@@ -28,6 +28,7 @@
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "generation/population/Biome.h"
 #include "generation/population/BiomeIds.h"
+#include "persistence/world/GameData.h"
 #include "physics/bounds/AABBHelper.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
@@ -669,13 +670,11 @@ int SpawnManagerBase::WorldSize() const {
 }
 
 int SpawnManagerBase::HostileMobsWorldNumber(int worldSize) const {
-    IPlayer* player = _playerBody.Player();
-    if (player != nullptr) {
-        const Vector3i at = player->CurrentPosWorld();
-        if (const Chunk* chunk = _world.GetChunk(at.x, at.z);
-            chunk && chunk->WorldPos().Dimension == DimensionType::Nether)
-            return 2 * worldSize;
-    }
+    // The lower world is judged by the local player's stored record, found by the local identity key.
+    const GameData* game = _gameData ? _gameData() : nullptr;
+    if (game != nullptr && _localPlayerKey &&
+        game->GetPlayerData(_localPlayerKey()).DimensionType == DimensionType::Nether)
+        return 2 * worldSize;
     return (worldSize + 3) / 4;
 }
 
@@ -706,9 +705,7 @@ std::vector<Chunk*> SpawnManagerBase::PickCandidateChunks(int ws) {
     const int side = 2 * half + 1;
     const int pick = _random.Next(side * side);
     const int dx = pick / side - half, dz = pick % side - half;
-    Chunk* chunk = _world.GetChunk(at.x + 16 * dx, at.z + 16 * dz);
-    if (chunk == nullptr) return {};
-    return {chunk};
+    return {_world.GetChunk(at.x + 16 * dx, at.z + 16 * dz)};
 }
 
 bool SpawnManagerBase::StartAreaLoaded(int ws) const {

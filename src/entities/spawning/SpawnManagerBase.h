@@ -29,6 +29,7 @@ class DayNightTimeManager;
 class Entity;
 class EntityGo;
 class ExplosionController;
+struct GameData;
 class GameSettings;
 class IPlayer;
 class LivingCreature;
@@ -189,6 +190,13 @@ class SpawnManagerBase {
     /// Where rain falls, as the weather tells it; with no weather connected, nowhere.
     void SetRainQuery(std::function<bool(const Vector3i&)> query) { _rainQuery = std::move(query); }
     bool IsUnderRain(const Vector3i& cell) const { return _rainQuery && _rainQuery(cell); }
+    /// Where the world's stored player records are kept (none: nowhere) and the key the local player's
+    /// record goes by; without them the local player counts as standing in the upper world.
+    void SetPlayerRecords(std::function<const GameData*()> game,
+                          std::function<std::string()> localPlayerKey) {
+        _gameData = std::move(game);
+        _localPlayerKey = std::move(localPlayerKey);
+    }
     /// The current game tick.
     std::int64_t Time() const { return _time; }
     /// The current frame's engine time in seconds.
@@ -288,8 +296,8 @@ class SpawnManagerBase {
 
   protected:
     virtual bool CanSpawn(Chunk& chunk, MobType group) = 0;
-    /// The columns that natural spawning tries now and then: one picked in each player's window, none
-    /// where that column is not loaded.
+    /// The columns that natural spawning tries now and then: one picked in each player's window, an
+    /// empty entry where that column is not loaded.
     virtual std::vector<Chunk*> PickCandidateChunks(int worldSize);
     /// Whether the columns around the players are all there, so that natural spawning may begin.
     virtual bool StartAreaLoaded(int worldSize) const;
@@ -385,6 +393,8 @@ class SpawnManagerBase {
     DayNightTimeManager* _dayNight = nullptr;
     StageEvents* _stageEvents = nullptr;
     std::function<bool(const Vector3i&)> _rainQuery;
+    std::function<const GameData*()> _gameData;
+    std::function<std::string()> _localPlayerKey;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::shared_ptr<PathWorkGuard> _pathGuard = std::make_shared<PathWorkGuard>();
     std::vector<engine::Connection> _connections;

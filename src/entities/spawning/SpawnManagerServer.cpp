@@ -311,9 +311,8 @@ std::vector<Chunk*> SpawnManagerServer::PickCandidateChunks(int /*worldSize*/) {
         const int side = 2 * half + 1;
         const int pick = _random.Next(side * side);
         const int dx = pick / side - half, dz = pick % side - half;
-        if (Chunk* chunk =
-                _world.GetChunk(window.CurrentPosChunk.x + 16 * dx, window.CurrentPosChunk.z + 16 * dz))
-            picked.push_back(chunk);
+        picked.push_back(
+            _world.GetChunk(window.CurrentPosChunk.x + 16 * dx, window.CurrentPosChunk.z + 16 * dz));
     }
     return picked;
 }

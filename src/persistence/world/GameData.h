@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/records/PlayerData.h"
 #include "core/records/WorldData.h"
 #include "persistence/nbt/Nbt.h"
 
+#include <string>
 #include <vector>
 
 namespace vm {
@@ -16,6 +18,9 @@ struct GameData {
 
     /// A copy of the stored player records, in their order, for a writer that must not walk the live list.
     std::vector<nbt::Tag> GetPlayers() const { return _playersData; }
+    /// The stored record of the player of an id, or a new default record when none has it (outside
+    /// multiplayer the one stored record is the local player's, whatever its id).
+    PlayerData GetPlayerData(const std::string& playerId) const;
 };
 
 }  // namespace vm
