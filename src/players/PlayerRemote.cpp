@@ -46,11 +46,6 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
     _gender = gender;
     SetCanWrite(canWrite);
     Record().PlayerId = id;
-    // The host's copy holds what this player picks.
-    _hotbarPicks = Hotbar().ItemSelected.Subscribe([](const ItemPtr&, int slot) {
-        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
-            transport->SendSelectHotbarSlot(slot);
-    });
     // Taps and digs are shown here at once and repeated by the host, whose outcome comes back to all.
     Builder().SetTapReporter([](const TapReport& tap) {
         INetworkBehaviour* player = LocalNetworkPlayer();
