@@ -428,8 +428,8 @@ void JavaAdapterClient::OnGame(const ServerGameData& game) {
     if (_identity) _identity->SetLastPlayedId(game.WorldId);
     if (_isWorldCreated && _sendedNewWorld) {
         _sendedNewWorld->WorldId = game.WorldId;
-        _isWorldCreated = false;
         OnWorldCreated.Raise(*_sendedNewWorld);
+        _isWorldCreated = false;
     }
 }
 
@@ -506,6 +506,8 @@ struct JavaAdapterClient::ActionRows {
 const JavaAdapterClient::ActionRows::Row JavaAdapterClient::ActionRows::kRows[] = {
     {Actions::Registration, [](JavaAdapterClient& self, Actions, const Json& message) {
             const auto auth = self.Cast<AuthData>(message);
+            // A new identity keeps its secret first, so that whoever hears of the name finds it whole.
+            if (self._identity) self._identity->SetPlayerPrivateKey(auth.PrivateKey);
             self.StoreIdentity(auth);
             self._isAuthorized = true;
             self.OnPlayerRegister.Raise(auth.PublicKey, auth.PrivateKey);

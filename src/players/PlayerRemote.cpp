@@ -27,6 +27,12 @@ namespace {
 /// The name tag's height over the body's centre: just over the head.
 constexpr float kRemoteNameAboveCentre = 1.3f;
 constexpr int kFirstPersonCamType = 0;
+
+/// The device's own networked player while a multiplayer game runs: it sends to the host.
+INetworkBehaviour* LocalNetworkPlayer() {
+    NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
+    return network.IsMultiplayer() ? network.LocalPlayer() : nullptr;
+}
 }  // namespace
 
 PlayerRemote::PlayerRemote(World& world, GameSettings* settings, const PlayerData& record)
@@ -40,15 +46,10 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
     _gender = gender;
     SetCanWrite(canWrite);
     Record().PlayerId = id;
-    // The host's copy holds what this player picks.
-    _hotbarPicks = Hotbar().ItemSelected.Subscribe([](const ItemPtr&, int slot) {
-        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
-            transport->SendSelectHotbarSlot(slot);
-    });
     // Taps and digs are shown here at once and repeated by the host, whose outcome comes back to all.
     Builder().SetTapReporter([](const TapReport& tap) {
-        NetworkTransport* transport = NetworkServiceLocator::I().Transport();
-        if (transport == nullptr) return;
+        INetworkBehaviour* player = LocalNetworkPlayer();
+        if (player == nullptr) return;
         NetBuildData build;
         build.Hit = DataMapper::Convert(tap.Hit);
         build.LookDirection = tap.Look;
@@ -61,7 +62,7 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
             use.BlockWorldPos = tap.Hit.Cell;
             use.Normal = build.Hit.Normal;
         }
-        transport->SendBuildToBuildManager(build, use);
+        player->SendCommandBuild(build, use);
     });
     _dug = Builder().Dug.Subscribe([this](const Vector3i& cell, const BlockData&) {
         NetworkTransport* transport = NetworkServiceLocator::I().Transport();
@@ -78,18 +79,16 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
     // Slots the player points at stacks, and armour put on or taken off, are repeated by the host.
     _itemReports.clear();
     _itemReports.push_back(Hotbar().SlotSetToSend.Subscribe([](const ItemPtr& item, int slot) {
-        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
-            transport->SendSetItemInHotbar(*item, slot);
+        if (INetworkBehaviour* player = LocalNetworkPlayer()) player->SendSetItemInHotbar(*item, slot);
     }));
     _itemReports.push_back(Hotbar().SlotRemovedToSend.Subscribe([](const ItemPtr& item, int slot) {
-        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
-            transport->SendRemoveItemInHotbar(*item, slot);
+        if (INetworkBehaviour* player = LocalNetworkPlayer()) player->SendRemoveItemInHotbar(*item, slot);
     }));
     _itemReports.push_back(Armor().OnArmorEquip.Subscribe(
         [](const ItemPtr& removed, const ItemPtr& equipped, bool fromSave, bool send) {
             if (!send || fromSave) return;
-            if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
-                transport->SendSetArmor(removed.get(), equipped.get());
+            if (INetworkBehaviour* player = LocalNetworkPlayer())
+                player->SendCommandSetArmor(removed.get(), equipped.get());
         }));
     MakeNickNameLabel();
     if (GameSettings* settings = _settings) {

@@ -51,7 +51,6 @@ class PlayerRemote final : public PlayerClient {
     int _gender = 1;
     bool _readySent = false;
     glm::vec3 _lastPosition{0.0f};
-    engine::Connection _hotbarPicks;
     engine::Connection _camTypeChanged;
     engine::Connection _renamed;                // the name over the head follows
     NickNameViewer* _nickNameViewer = nullptr;  // on a child object

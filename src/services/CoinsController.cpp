@@ -6,6 +6,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "environment/sound/SoundManager.h"
 #include "gameplay/items/ItemSet.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "persistence/world/GameData.h"
@@ -186,7 +187,7 @@ void CoinsController::DeliverItem(const ShopItemData& bought) {
     if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayItemPurchased();
     if (network.IsMultiplayer()) {
         // The host keeps every player's backpack: it applies the same rule for this player.
-        if (NetworkTransport* transport = network.Transport()) transport->SendItemBought(*item);
+        if (INetworkBehaviour* local = network.LocalPlayer()) local->SendCommandItemBought(*item);
         return;
     }
     if (!player) {

@@ -68,7 +68,7 @@ DropableItemPtr ItemNetworkBehaviour::InitNetworkItem(DropManagerServer& drops, 
     _released = false;
     _position = position;
     _chunkPos = ChunkOf(position);
-    _item = std::make_shared<vm::DropableItem>(position, item, 0);
+    SetDropableItem(std::make_shared<vm::DropableItem>(position, item, 0));
     // Followed before it falls: it may land in a player's reach at once.
     const DropableItemPtr carried = _item;
     _pickUp = carried->OnPickUp.Subscribe(
@@ -83,7 +83,7 @@ void ItemNetworkBehaviour::RegisterItem(DropManagerServer& drops, const Dropable
     _released = false;
     _position = item->ItemPosition();
     _chunkPos = ChunkOf(_position);
-    _item = item;
+    SetDropableItem(item);
     _pickUp = item->OnPickUp.Subscribe(
         [this](vm::DropableItem&, const std::string& playerId) { OnPickUp(playerId); });
     drops.AddItem(item);
@@ -169,7 +169,7 @@ void ItemNetworkBehaviour::DisposeItem() {
         DisableItemOnClient();
         _shownItem.reset();
     }
-    _item.reset();
+    SetDropableItem(nullptr);
     _chunkPos = {0, 0};
 }
 

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include <string_view>
+#include <utility>
 
 namespace vm {
 
@@ -35,6 +36,7 @@ class ItemNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     void SetPosition(Vector3f position);
     /// The item carried; null when none.
     const DropableItemPtr& DropableItem() const { return _item; }
+    void SetDropableItem(DropableItemPtr item) { _item = std::move(item); }
     /// Released and waiting in the host's pool.
     bool IsReleased() const { return _released; }
     void SetReleased(bool released) { _released = released; }

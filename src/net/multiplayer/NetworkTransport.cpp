@@ -18,12 +18,6 @@ void NetworkTransport::SendDigToBuildManager(const NetDigData& digData) const {
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandDig(digData);
 }
 
-void NetworkTransport::SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) const {
-    if (!_isMultiplayer) return;
-    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
-        player->SendCommandBuild(build, use);
-}
-
 void NetworkTransport::SendUseToBuildManager(const IInteractable* /*block*/, const NetUseData& use) const {
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandUse(use);
@@ -63,12 +57,6 @@ void NetworkTransport::SendCloseChest(const Vector3i& pos) const {
         player->SendCommandCloseChest(pos);
 }
 
-void NetworkTransport::SendCloseFurnace(const Vector3i& pos) const {
-    if (!_isMultiplayer) return;
-    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
-        player->SendCommandCloseFurnace(pos);
-}
-
 void NetworkTransport::SendSignText(const Vector3i& pos, std::string_view text) const {
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
@@ -91,36 +79,6 @@ void NetworkTransport::SendHotbarHoldFinished(const Item& item, float holdDurati
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
         player->SendCommandHotbarHoldFinished(item, holdDuration);
-}
-
-void NetworkTransport::SendSetItemInHotbar(const Item& item, int slot) const {
-    if (!_isMultiplayer) return;
-    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
-        player->SendSetItemInHotbar(item, slot);
-}
-
-void NetworkTransport::SendRemoveItemInHotbar(const Item& item, int slot) const {
-    if (!_isMultiplayer) return;
-    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
-        player->SendRemoveItemInHotbar(item, slot);
-}
-
-void NetworkTransport::SendSetArmor(const Item* removed, const Item* equipped) const {
-    if (!_isMultiplayer) return;
-    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
-        player->SendCommandSetArmor(removed, equipped);
-}
-
-void NetworkTransport::SendCraftItem(int recipeId) const {
-    if (!_isMultiplayer) return;
-    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
-        player->SendCommandCraftItem(recipeId);
-}
-
-void NetworkTransport::SendItemBought(const Item& item) const {
-    if (!_isMultiplayer) return;
-    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
-        player->SendCommandItemBought(item);
 }
 
 void NetworkTransport::ConnectToServer(const WorldData& /*world*/) const {

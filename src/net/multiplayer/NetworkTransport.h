@@ -29,8 +29,6 @@ class NetworkTransport {
     void SendPlayerReady() const;
     /// The local player dug a cell out ("CmdDig").
     void SendDigToBuildManager(const NetDigData& digData) const;
-    /// The local player tapped a block: what it used or built against ("CmdBuild").
-    void SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) const;
     /// The local player used `block`; only the use record travels, never the block object ("CmdUse").
     /// Nothing calls it: a tap travels as "CmdBuild".
     void SendUseToBuildManager(const IInteractable* block, const NetUseData& use) const;
@@ -41,9 +39,8 @@ class NetworkTransport {
     void SendCancelSleep(bool /*manual*/) const {}
     /// The local player's view distance changed ("CmdWorldSizeChange").
     void SendWorldSizeChange(int previousSize, int newSize) const;
-    /// The local player closed the window of the chest or furnace at that position.
+    /// The local player closed the window of the chest at that position.
     void SendCloseChest(const Vector3i& pos) const;
-    void SendCloseFurnace(const Vector3i& pos) const;
     /// The local player wrote the text of the sign it placed.
     void SendSignText(const Vector3i& pos, std::string_view text) const;
     void SendSelectHotbarSlot(int slot) const;
@@ -51,12 +48,6 @@ class NetworkTransport {
     /// A kind from the creative inventory (null: the selected slot is cleared).
     void SendSetItemInBackpack(const Item* item) const;
     void SendHotbarHoldFinished(const Item& item, float holdDuration) const;
-    void SendSetItemInHotbar(const Item& item, int slot) const;
-    void SendRemoveItemInHotbar(const Item& item, int slot) const;
-    /// Armour put on or taken off; either may be null.
-    void SendSetArmor(const Item* removed, const Item* equipped) const;
-    void SendCraftItem(int recipeId) const;
-    void SendItemBought(const Item& item) const;
     /// The local player's fall hurt it: the host takes the same damage ("CmdFallingDamage").
     void SendFallingDamage(float damage) const;
     /// The local player hit another player ("CmdHitPlayer").

@@ -6,6 +6,8 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkTransport.h"
 
 #include <string>
 
@@ -46,9 +48,8 @@ void HotbarViewer::Init(engine::Input& input, bool showCounts, std::function<voi
     }));
     // Whatever puts a stack into the hand names it on the alert line: a tap on a slot, a new stack
     // landing in the chosen slot, a choice in the creative inventory.
-    _connections.push_back(_hotbar.ItemSelected.Subscribe([this](const ItemPtr& item, int slot) {
-        if (_alert && item && slot >= 0) _alert(*item);
-    }));
+    _connections.push_back(
+        _hotbar.ItemSelected.Subscribe([this](const ItemPtr& item, int slot) { OnSelected(item, slot); }));
     // The chosen slot emptied by the hotbar itself is chosen again, so the hand lets go of its stack.
     _connections.push_back(_hotbar.OnItemRemove.Subscribe([this](int slot) {
         if (slot >= 0 && slot == _hotbar.SelectedSlot()) _hotbar.SelectItem(slot);
@@ -61,6 +62,12 @@ void HotbarViewer::Init(engine::Input& input, bool showCounts, std::function<voi
         _showWear = show;
         Redraw();
     }));
+}
+
+void HotbarViewer::OnSelected(const ItemPtr& item, int slot) {
+    if (_alert && item && slot >= 0) _alert(*item);
+    if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+        transport->SendSelectHotbarSlot(slot);
 }
 
 engine::ui::Element* HotbarViewer::SlotElement(int slot) const {

@@ -66,6 +66,10 @@ class HotbarViewer {
     /// Once a frame at engine time `now`: runs the holds and redraws the slots that changed.
     void Update(double now);
 
+    /// A slot was chosen: its stack is named on the alert line, and the host of a multiplayer game hears
+    /// which slot the hand holds.
+    void OnSelected(const ItemPtr& item, int slot);
+
     /// A hold on a slot ended: the slot's stack and the seconds held past the delay (1 for a full hold).
     engine::Event<const ItemPtr&, float> OnHoldFinish;
 

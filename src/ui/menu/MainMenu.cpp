@@ -36,6 +36,7 @@
 #include "ui/menu/QuitWindow.h"
 #include "ui/settings/GameSettingsWindow.h"
 #include "ui/worlds/AddWorldWindow.h"
+#include "ui/worlds/AdditionalSettingsWindow.h"
 #include "ui/worlds/CreateWindow.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/EditWorldWindow.h"
@@ -146,6 +147,9 @@ void MainMenu::MakeWindows(IServiceLocator* services, GameSettings* settings) {
                                                        NetworkServiceLocator::I().JavaClient());
     _createWindow =
         std::make_unique<CreateWindow>(Load("create_window.json"), NetworkServiceLocator::I().JavaClient());
+    if (engine::ui::Element* panel =
+            _createWindow->Root() ? _createWindow->Root()->Find("Frame/AdditionalSettingsWindow") : nullptr)
+        _additionalSettingsWindow = std::make_unique<AdditionalSettingsWindow>(panel);
     if (settings)
         _gameSettingsWindow = std::make_unique<GameSettingsWindow>(Load("settings_window.json"), *settings);
     _languageWindow = std::make_unique<LanguageWindow>(Load("language_window.json"));

@@ -16,6 +16,7 @@ class Element;
 namespace vm {
 
 class AddFriendWindow;
+class AdditionalSettingsWindow;
 class AddWorldWindow;
 class BaseWindow;
 class CoinsMenu;
@@ -122,6 +123,8 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<ManageAccessWindow> _manageAccessWindow;
     std::unique_ptr<WorldWindow> _worldWindow;
     std::unique_ptr<CreateWindow> _createWindow;
+    /// The extra-settings panel inside the create window carries its own settings object.
+    std::unique_ptr<AdditionalSettingsWindow> _additionalSettingsWindow;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
     std::unique_ptr<LanguageWindow> _languageWindow;
     std::unique_ptr<NickNameWindow> _nickNameWindow;

@@ -9,6 +9,7 @@
 #include "gameplay/crafting/Crafting.h"
 #include "meta/gameservices/AchievementsController.h"
 #include "meta/gameservices/GooglePlayController.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "players/PlayerClient.h"
 #include "ui/hud/PlayerHUD.h"
@@ -268,8 +269,9 @@ void CraftViewer::OnCraftClick() {
     if (!_craftButton || !_craftButton->Item() || !_recipe || !_manager || !_player) return;
     // On a host's world the host crafts from the backpack it keeps, and its answer shows the result.
     if (!PlayerBase::RunsGameRules()) {
-        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
-            transport->SendCraftItem(_recipe->Id());
+        NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
+        if (INetworkBehaviour* player = network.IsMultiplayer() ? network.LocalPlayer() : nullptr)
+            player->SendCommandCraftItem(_recipe->Id());
         return;
     }
     PlayerCraftingBackpack backpack(*_player);

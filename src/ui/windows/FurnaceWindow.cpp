@@ -6,8 +6,8 @@
 #include "engine/ui/Widgets.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/tileentities/Furnace.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
-#include "net/multiplayer/NetworkTransport.h"
 #include "players/model/Backpack.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/menu/MenuParts.h"
@@ -292,8 +292,8 @@ void FurnaceWindow::Hide() {
     BaseWindow::Hide();
     NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();
     if (furnace && network.IsMultiplayer()) {
-        if (NetworkTransport* transport = network.Transport())
-            transport->SendCloseFurnace(furnace->WorldPos());
+        if (INetworkBehaviour* player = network.LocalPlayer())
+            player->SendCommandCloseFurnace(furnace->WorldPos());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "persistence/PathHelper.h"
+#include "persistence/SaveManager.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
@@ -168,7 +169,7 @@ void EditWorldBaseWindow::OnCreativeTypeSelected(bool on) {
             _gameTypeDescription->SetText(LocalizationController::Instance().CreativeDescription());
         _newGameType = GameType::Creative;
     };
-    if (_gameData.WorldData.WasCreative || _gameData.WorldData.IsMultiplayer || _isMultiplayerWindow) {
+    if (_gameData.WorldData.WasCreative || _isMultiplayerWindow) {
         becomeCreative();
         return;
     }
@@ -315,11 +316,10 @@ void EditSingleplayerWorldWindow::OnShareStarted() {
             engine::LogError("The world to share cannot be found: {}", e.what());
             return;
         }
-        WorldSerializer reader;
-        if (const HeaderRead read = reader.Deserialize(folder, name, shared);
-            read.status != HeaderRead::Status::Read) {
-            engine::LogError("The header of the world \"{}\" to share could not be read{}{}", name,
-                             read.error.empty() ? "" : ": ", read.error);
+        try {
+            SaveManager::DeserializeWorld(name, _gameData.WorldData.WorldId, shared, [] {});
+        } catch (const std::exception& e) {
+            engine::LogError("The header of the world \"{}\" to share could not be read: {}", name, e.what());
             return;
         }
         NetworkServiceLocatorInstance& network = NetworkServiceLocator::I();

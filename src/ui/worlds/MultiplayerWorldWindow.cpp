@@ -300,7 +300,8 @@ WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(const GameData& data, W
     if (auto it = _worldBanerViews.find(key); it != _worldBanerViews.end()) _pool.Put(it->second);
     _worldBanerViews[key] = row;
     if (accesses) {
-        row->SetOnlineCount(data.WorldData.OnlineCount, data.WorldData.MaxOnlineCount);
+        // How many play there is told on the online tab (and in friends mode, below), not nearby.
+        if (OnlineTabOn()) row->SetOnlineCount(data.WorldData.OnlineCount, data.WorldData.MaxOnlineCount);
         const std::string me = OwnPublicKey();
         const WorldDataAccess* owner = nullptr;
         const WorldDataAccess* own = nullptr;

@@ -246,7 +246,6 @@ TEST_F(NetworkRoles, AMultiplayerFacadeHandsBlockCommandsToTheLocalPlayerOfTheMo
     single.SendCloseChest({1, 2, 3});
     transport.SendCloseChest({1, 2, 3});
     network.SetLocalPlayer(&second);
-    transport.SendCloseFurnace({4, 5, 6});
     transport.SendSignText({4, 5, 6}, "Welcome");
     NetUseData use;
     use.ItemId = ItemId::Stone;
@@ -255,7 +254,7 @@ TEST_F(NetworkRoles, AMultiplayerFacadeHandsBlockCommandsToTheLocalPlayerOfTheMo
     transport.SendCloseChest({1, 2, 3});  // no player yet: nothing, and no fault
     EXPECT_EQ(first.sent, (std::vector<std::string>{"CloseChest " + Vector3i{1, 2, 3}.ToString()}));
     EXPECT_EQ(second.sent,
-              (std::vector<std::string>{"CloseFurnace " + Vector3i{4, 5, 6}.ToString(), "SignText Welcome",
+              (std::vector<std::string>{"SignText Welcome",
                                         "Use " + std::to_string(static_cast<int>(ItemId::Stone))}));
 
     // The stand-in of a game that never joins a host is not multiplayer and leaves at once.

@@ -444,6 +444,7 @@ TEST_F(OnlineWorldEditTest, TheNearbyTabListsAdvertisedWorldsWhoseAddButtonAsksT
     nearby.LanWorldsUpdated.Raise(advert);
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(Icon(Rows()[0]), "icon_add") << "someone else's world nearby is asked for";
+    EXPECT_FALSE(Rows()[0]->Find("OnlineViewer")->ActiveSelf()) << "the player count is the online tab's";
     _dialog.ListenTo(Client(), {});
     std::vector<BaseData> refusals;
     auto refused = Client().OnError.Subscribe([&](const BaseData& answer) { refusals.push_back(answer); });
