@@ -9,6 +9,7 @@
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/peaceful/Sheep.h"
 #include "entities/spawning/EntityKinds.h"
+#include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "generation/GenerationFixture.h"
 #include "generation/population/Biome.h"
 #include "generation/population/BiomeGeneratorManager.h"
@@ -154,6 +155,32 @@ TEST(SpawnManagerTest, ADisposedBodyStartsTheNextLifeOfItsKindWhole) {
     f.Tick(3);
     EXPECT_FALSE(next->IsDead());
     EXPECT_EQ(f.manager.GetEntities(&f.land.At(-3, -3)), std::vector<Entity*>{next});
+}
+
+TEST(SpawnManagerTest, APooledBlueprintGuideLeavesTheLiveSites) {
+    // A guide whose column goes waits in its pool for another site; until then no ray or selection box
+    // may find it.
+    EntityFixture f;
+    PoolManager pools(f.land.threads);
+    pools.InitEntityCache(EntityId::Blueprint, EntityPrefab{});
+    EntityServices services = f.manager.Services();
+    services.TakeBody = [&](EntityId kind) { return pools.GetEntity(kind); };
+    services.ReturnBody = [&](std::unique_ptr<Entity> body) { pools.Put(std::move(body)); };
+    f.manager.SetServices(services);
+
+    // One ghost cell to build at each site, so neither guide finishes at once.
+    BlockData ghost(ItemId::Stone, 0);
+    ghost.SetIsBlueprint(true);
+    f.land.Write(3, 11, 3, ghost);
+    f.land.Write(5, 11, 5, ghost);
+    auto* site = f.Spawn<BlueprintEntity>(EntityId::Blueprint, 3, 3);
+    ASSERT_NE(site, nullptr);
+    ASSERT_EQ(BlueprintEntity::ActiveEntities(), std::vector<BlueprintEntity*>{site});
+    f.manager.DisposeEntity(*site, true);
+    ASSERT_TRUE(site->IsCached()) << "the body is kept by its pool";
+    EXPECT_TRUE(BlueprintEntity::ActiveEntities().empty());
+    EXPECT_EQ(f.Spawn<BlueprintEntity>(EntityId::Blueprint, 5, 5), site);
+    EXPECT_EQ(BlueprintEntity::ActiveEntities(), std::vector<BlueprintEntity*>{site});
 }
 
 TEST(SpawnManagerTest, ASpawnForAColumnThatLeftInTheMeantimeIsDroppedAndUncounted) {

@@ -3,6 +3,7 @@
 #include "core/Enum.h"
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -71,10 +72,30 @@ inline constexpr std::string_view MULTIPLAYER = "MULTIPLAYER";
 /// The resource that carries an edition's game-services identifiers.
 inline constexpr std::string_view GOOGLE_PLAY_SERVICES_IDS_FILE_NAME = "ids.xml";
 
+/// The package identifiers of one edition: its free and paid builds, and the same two on the other
+/// mobile store.
+struct PackageIds {
+    std::string_view Free;
+    std::string_view Pro;
+    std::string_view StoreFree;
+    std::string_view StorePro;
+};
+/// Each edition's package identifiers, in CloneId order.
+inline constexpr PackageIds _packageIds[] = {
+    {"game.oskelmark", "game.oskelmark.pro", "game.oskelmark.store", "game.oskelmark.pro.store"},
+    {"game.dunskmark", "game.dunskmark.pro", "game.dunskmark.store", "game.dunskmark.pro.store"},
+    {"game.ashvomark", "game.ashvomark.pro", "game.ashvomark.store", "game.ashvomark.pro.store"},
+    {"game.zornikmark", "game.zornikmark.pro", "game.zornikmark.store", "game.zornikmark.pro.store"},
+    {"game.vellmark", "game.vellmark.pro", "game.ferrowmark", "game.ferrowmark.pro"},
+    {"game.pellumark", "game.pellumark.pro", "game.pellumark.store", "game.pellumark.pro.store"},
+    {"game.brackovmark", "game.brackovmark.pro", "game.brackovmark.store", "game.brackovmark.pro.store"},
+    {"game.gorvanmark", "game.gorvanmark.pro", "game.gorvanmark.store", "game.gorvanmark.pro.store"}};
+
 // The resource files that differ from edition to edition, for whoever packs an edition.
 /// The edition constants in CloneId order.
 inline constexpr std::string_view _clones[] = {OSKEL_MARK, DUNSK_MARK, ASHVO_MARK,   ZORNIK_MARK,
                                                VELL_MARK,  PELLU_MARK, BRACKOV_MARK, GORVAN_MARK};
+static_assert(std::size(_packageIds) == std::size(_clones), "one set of package identifiers per edition");
 inline constexpr std::string_view _uiFiles[] = {"Menu_Elements_new2.png", "BG.png"};
 inline constexpr std::string_view _notifIcons[] = {"large.png", "small.png"};
 inline constexpr std::string_view _skinsTextures[] = {

@@ -5,6 +5,10 @@
 
 namespace vm {
 
+engine::SceneObject& Utils::Copy(engine::Stage& stage, const engine::SceneObject& source) {
+    return stage.Clone(source);
+}
+
 engine::SceneObject& AddChild(engine::Stage& stage, engine::SceneObject* parent,
                               const engine::SceneObject& source) {
     engine::SceneObject& copy = stage.Clone(source, parent);

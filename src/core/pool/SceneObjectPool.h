@@ -16,6 +16,11 @@ namespace vm {
 engine::SceneObject& AddChild(engine::Stage& stage, engine::SceneObject* parent,
                               const engine::SceneObject& source);
 
+namespace Utils {
+/// A new instance of a scene template: the stage's copy of it with its children, at the top of the scene.
+engine::SceneObject& Copy(engine::Stage& stage, const engine::SceneObject& source);
+}  // namespace Utils
+
 /// A pool of scene objects, each with a component T (an IPoolable) by which it is handed out: copies
 /// of one template under a container, or whatever a creator builds. The stage owns the objects; the
 /// pool remembers its free ones by checked reference, so one destroyed by its scene is simply

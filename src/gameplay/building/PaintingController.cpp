@@ -15,10 +15,8 @@ namespace vm {
 namespace {
 namespace paintings {
 
-using Extent = PaintingController::Extent;
-
 struct Size {
-    Extent extent;
+    Vector2i extent;
     std::uint8_t first;  // the first picture of this size
     std::uint8_t count;
 };
@@ -28,7 +26,7 @@ constexpr Size kSizes[] = {
     {{3, 1}, 11, 1}, {{3, 2}, 12, 2}, {{3, 3}, 14, 2},
 };
 
-const Size* SizeOf(Extent extent) {
+const Size* SizeOf(const Vector2i& extent) {
     for (const Size& size : kSizes) {
         if (size.extent == extent) return &size;
     }
@@ -80,21 +78,18 @@ Vector3i PaintingController::GetPaintingPartPosition(Direction face, const Vecto
     }
 }
 
-PaintingController::Extent PaintingController::GetSize(std::uint8_t picture) {
+Vector2i PaintingController::GetSize(std::uint8_t picture) {
     for (const paintings::Size& size : paintings::kSizes) {
         if (picture >= size.first && picture < size.first + size.count) return size.extent;
     }
     return {0, 0};
 }
 
-std::optional<PaintingController::Extent> PaintingController::GetPaintingSize(const World& world,
-                                                                              Direction face,
-                                                                              const Vector3i& cell,
-                                                                              std::uint8_t& paintingNumber,
-                                                                              RandomManager& random) {
+Vector2i PaintingController::GetPaintingSize(const World& world, Direction face, const Vector3i& cell,
+                                             std::uint8_t& paintingNumber, RandomManager& random) {
     paintingNumber = 0;
     const Vector3i back = BlockHelper::GetVectorFromDirection(BlockHelper::GetOppositeDirection(face));
-    std::vector<Extent> candidates;
+    std::vector<Vector2i> candidates;
     int limit = 4;
     for (int v = 0; v < 4; ++v) {
         int h = 0;
@@ -109,15 +104,15 @@ std::optional<PaintingController::Extent> PaintingController::GetPaintingSize(co
         if (h == 0) break;
         limit = h;  // no row is wider than the row below it
     }
-    if (candidates.empty()) return std::nullopt;
-    const Extent chosen =
+    if (candidates.empty()) return {-1, -1};
+    const Vector2i chosen =
         candidates[static_cast<std::size_t>(random.Next(static_cast<std::int32_t>(candidates.size())))];
     paintingNumber = GetPaintingNumber(chosen, random);
-    engine::LogInfo("Painting size {}, number {}", Vector2i(chosen.h, chosen.v).ToString(), paintingNumber);
+    engine::LogInfo("Painting size {}, number {}", chosen.ToString(), paintingNumber);
     return chosen;
 }
 
-std::uint8_t PaintingController::GetPaintingNumber(Extent extent, RandomManager& random) {
+std::uint8_t PaintingController::GetPaintingNumber(const Vector2i& extent, RandomManager& random) {
     const paintings::Size* size = paintings::SizeOf(extent);
     if (size == nullptr) return 0;
     const auto picture = static_cast<std::uint8_t>(size->first + random.Next(size->count));
@@ -133,10 +128,10 @@ bool PaintingController::Build(const Vector3i& dataPosition, Direction buildDire
         return false;
     const Direction face = BlockHelper::GetOppositeDirection(buildDirection);
     std::uint8_t picture = 0;
-    const auto extent = GetPaintingSize(_world, face, dataPosition, picture, random);
-    if (!extent) return false;
-    const int height = extent->v + 1;
-    for (int h = 0; h <= extent->h; ++h) {
+    const Vector2i size = GetPaintingSize(_world, face, dataPosition, picture, random) + Vector2i::One;
+    if (size == Vector2i::Zero) return false;
+    const int height = size.z;
+    for (int h = 0; h < size.x; ++h) {
         for (int v = 0; v < height; ++v) {
             const Vector3i p = GetPaintingPartPosition(face, dataPosition, h, v);
             Chunk* chunk = _world.GetChunk(p.x, p.z);
@@ -156,8 +151,8 @@ Vector3i PaintingController::GetPaintingStartPosition(Direction face, const Vect
     return current - GetPaintingPartPosition(face, Vector3i::Zero, h, v);
 }
 
-bool PaintingController::IsPaintingSize(Extent extent) {
-    return paintings::SizeOf(extent) != nullptr;
+bool PaintingController::IsPaintingSize(const Vector2i& size) {
+    return paintings::SizeOf(size) != nullptr;
 }
 
 void PaintingController::RemovePaintingPart(const Vector3i& cell, const BlockData& current) {
@@ -178,13 +173,13 @@ void PaintingController::Remove(const Vector3i& dataPosition, const BlockData& c
         RemovePaintingPart(dataPosition, currentBlock);
         return;
     }
-    const Extent extent = GetSize(currentBlock.DecorId());
-    const int height = extent.v + 1;
+    const Vector2i extent = GetSize(currentBlock.DecorId());
+    const int height = extent.z + 1;
     const int part = currentBlock.AdditionalData();
     const Direction face = currentBlock.FaceDirection();
     const Vector3i start = GetPaintingStartPosition(face, dataPosition, part / height, part % height);
     for (int v = 0; v < height; ++v)
-        for (int h = 0; h <= extent.h; ++h)
+        for (int h = 0; h <= extent.x; ++h)
             RemovePaintingPart(GetPaintingPartPosition(face, start, h, v), currentBlock);
 }
 

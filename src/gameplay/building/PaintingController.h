@@ -2,6 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "core/math/Direction.h"
+#include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 
 #include <cstdint>
@@ -21,13 +22,6 @@ struct EvolvedBlocks;
 /// but the world it hangs pictures in; main thread only.
 class PaintingController {
   public:
-    /// Pictures come in seven sizes, (width - 1, height - 1) in cells.
-    struct Extent {
-        int h = 0;
-        int v = 0;
-        friend bool operator==(Extent, Extent) = default;
-    };
-
     explicit PaintingController(World& world) : _world(world) {}
 
     /// Hangs a picture in the empty cell `dataPosition` on the wall in direction `buildDirection`; false
@@ -45,16 +39,18 @@ class PaintingController {
     static Vector3i GetPaintingPartPosition(Direction face, const Vector3i& start, int h, int v);
     /// The start cell of a picture whose part (h, v) lies at `current`.
     static Vector3i GetPaintingStartPosition(Direction face, const Vector3i& current, int h, int v);
+    // Pictures come in seven extents, (width - 1, height - 1) in cells: x along the wall, z upwards.
+
     /// Whether a picture comes in this extent.
-    static bool IsPaintingSize(Extent extent);
+    static bool IsPaintingSize(const Vector2i& size);
     /// The extent of a picture number; (0, 0) for numbers outside 0..15.
-    static Extent GetSize(std::uint8_t picture);
+    static Vector2i GetSize(std::uint8_t picture);
     /// One of the extents that fit around `cell` on the wall behind it, drawn evenly, and a picture of
-    /// that extent; none when nothing fits.
-    static std::optional<Extent> GetPaintingSize(const World& world, Direction face, const Vector3i& cell,
-                                                 std::uint8_t& paintingNumber, RandomManager& random);
+    /// that extent; (-1, -1) when nothing fits.
+    static Vector2i GetPaintingSize(const World& world, Direction face, const Vector3i& cell,
+                                    std::uint8_t& paintingNumber, RandomManager& random);
     /// A picture number of the extent, drawn evenly among that extent's pictures; 0 for another extent.
-    static std::uint8_t GetPaintingNumber(Extent extent, RandomManager& random);
+    static std::uint8_t GetPaintingNumber(const Vector2i& size, RandomManager& random);
 
   private:
     World& _world;

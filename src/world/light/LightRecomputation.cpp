@@ -480,7 +480,8 @@ struct Area {
         const int blockCost = blockStep;
         const int skyCost = skyStep;
         for (size_t head = 0; head < entries.size(); ++head) {
-            if ((head & 255) == 0 && Stopped()) return false;
+            // A newer request ends the run within one step: before each entry and before each side.
+            if (Stopped()) return false;
             const int32_t packed = entries[head];
             const int sx = (packed & 63) - 16;
             const int sz = ((packed >> 6) & 63) - 16;
@@ -491,6 +492,7 @@ struct Area {
             if (std::max(srcSky, srcBlock) < 1) continue;
             const int from = GridIndex(sx, sz);
             for (const Side& side : kSides) {
+                if (Stopped()) return false;
                 const int y = sy + side.dy;
                 if (y < 0 || y >= Chunk::SIZE_Y) continue;
                 // Beyond reach, or a missing cell: writes to missing cells are dropped.

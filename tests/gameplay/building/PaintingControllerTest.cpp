@@ -53,9 +53,9 @@ TEST(PaintingControllerTest, AFreeWallOffersEverySizeAndNoPictureHangsOnAFloorOr
         std::uint8_t picture = 99;
         const auto extent = PaintingController::GetPaintingSize(wall.fixture.world, Direction::South,
                                                                 {0, 10, kWallZ - 1}, picture, wall.random);
-        ASSERT_TRUE(extent);
-        EXPECT_EQ(PaintingController::GetSize(picture), *extent);
-        seen.insert({extent->h, extent->v});
+        ASSERT_NE(extent, Vector2i(-1, -1));
+        EXPECT_EQ(PaintingController::GetSize(picture), extent);
+        seen.insert({extent.x, extent.z});
     }
     engine::SetLogSink(nullptr);
     // Each choice is logged with its size and picture: the only 4 x 2 picture is number 11.
@@ -78,9 +78,9 @@ TEST(PaintingControllerTest, APictureReachesOverAnyColliderBesideItsWallButNotOv
         std::set<std::pair<int, int>> seen;
         for (int i = 0; i < 200; ++i) {
             std::uint8_t picture = 0;
-            if (auto extent = PaintingController::GetPaintingSize(wall.fixture.world, Direction::South,
-                                                                  {0, 10, kWallZ - 1}, picture, wall.random))
-                seen.insert({extent->h, extent->v});
+            const Vector2i extent = PaintingController::GetPaintingSize(
+                wall.fixture.world, Direction::South, {0, 10, kWallZ - 1}, picture, wall.random);
+            if (extent != Vector2i(-1, -1)) seen.insert({extent.x, extent.z});
         }
         return seen;
     };
@@ -147,7 +147,7 @@ TEST(PaintingControllerTest, TheOnlyFreeCellGivesASmallPictureAndRemovingAPartTa
     for (int trial = 0; trial < 200; ++trial) {
         ASSERT_TRUE(Hang(open, start, Direction::North));
         const BlockData first = open.fixture.world.GetBlock(start);
-        if (PaintingController::GetSize(first.DecorId()) != PaintingController::Extent{3, 2}) {
+        if (PaintingController::GetSize(first.DecorId()) != Vector2i(3, 2)) {
             PaintingController(open.fixture.world).Remove(start, first);
             ASSERT_EQ(open.Count(), 0);
             continue;

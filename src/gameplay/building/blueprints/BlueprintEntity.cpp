@@ -30,6 +30,12 @@ BlueprintEntity::~BlueprintEntity() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
+void BlueprintEntity::OnPutToPool() {
+    Entity::OnPutToPool();
+    auto& list = _activeEntities;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
 const std::vector<BlueprintEntity*>& BlueprintEntity::ActiveEntities() {
     return _activeEntities;
 }

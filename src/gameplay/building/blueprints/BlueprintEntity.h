@@ -62,6 +62,8 @@ class BlueprintEntity final : public Entity {
     void ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlayer*, ILivingCreature*) override {}
 
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    /// Back in its pool the guide leaves the live list, so no ray or view finds a site that is gone.
+    void OnPutToPool() override;
     void OnTick(std::int64_t tick) override;
     void OnUpdate(float seconds) override;
     EntityData ToRecord() const override;
