@@ -2,21 +2,13 @@
 
 #include "engine/base/Log.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <map>
 #include <utility>
 
 namespace vm {
 
-ThreadProcessor::ThreadProcessor() : _mainThread(std::this_thread::get_id()) {
-    // The frame's thread asks for the highest priority; where the system refuses (an ordinary user may
-    // not go above normal) it keeps its own, and the workers, at the lowest, still yield to it.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), -20);
-}
+ThreadProcessor::ThreadProcessor() : _mainThread(std::this_thread::get_id()) {}
 
 ThreadProcessor::~ThreadProcessor() {
     AbortPool();

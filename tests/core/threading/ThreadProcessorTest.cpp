@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,19 +34,6 @@ TEST(ThreadProcessor, DropsTasksWhileStopped) {
     threads.RunMainThreadQueue(0);
     threads.StopPool();
     EXPECT_EQ(ran, 0);
-}
-
-TEST(ThreadProcessor, TheThreadThatMakesItAsksForTheHighestPriority) {
-    // On a thread of its own, so the test runner's thread keeps its priority.
-    int before = 0, after = 0;
-    std::thread([&] {
-        const auto self = static_cast<id_t>(::syscall(SYS_gettid));
-        before = getpriority(PRIO_PROCESS, self);
-        ThreadProcessor threads;
-        after = getpriority(PRIO_PROCESS, self);
-    }).join();
-    // An ordinary user may not go above normal: the thread then keeps what it had.
-    EXPECT_EQ(after, geteuid() == 0 ? -20 : before);
 }
 
 TEST(ThreadProcessor, RunsEachQueueInOrderOnItsOwnThread) {
