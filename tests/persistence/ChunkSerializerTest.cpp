@@ -2,6 +2,7 @@
 
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
+#include "entities/core/EntityData.h"
 #include "environment/weather/WeatherController.h"
 #include "native/StoreCoder.h"
 #include "persistence/FullDisk.h"
@@ -79,6 +80,43 @@ TEST_F(ChunkSerializerTest, AnEditedColumnComesBackWhole) {
     // Saved with its light settled, the column keeps that light instead of lighting itself again.
     ASSERT_TRUE(chunk.LightProcessor().IsReady());
     EXPECT_TRUE(loaded.LightProcessor().IsLightPopulated());
+    other.world.ReturnChunk(loaded);
+}
+
+// A stored creature record of no kind that keeps one is left out of the loaded column without a word;
+// a known kind whose block cannot be read still comes back from its header.
+TEST_F(ChunkSerializerTest, StoredCreatureRecordsOfNoKeptKindAreLeftOutOnLoad) {
+    WorldFixture w(Ground, 0);
+    Chunk& chunk = w.At(0, 0);
+    EntityData bear;
+    bear.SetId(EntityId::PolarBear);
+    bear.SetPos(Vector3i(2, 41, 3));
+    bear.SetRotation(45.0f);
+    const auto bearRecord = *EntityRecordCodec::SaveEntity_U(bear);
+    auto horse = bearRecord, none = bearRecord, shortSheep = bearRecord;
+    horse[1] = static_cast<std::uint8_t>(EntityId::Horse);
+    none[1] = static_cast<std::uint8_t>(EntityId::NotSet);
+    shortSheep[1] = static_cast<std::uint8_t>(EntityId::Sheep);  // a header with no sheep block after it
+    chunk.ReplaceEntityRecords({horse, bearRecord, none, shortSheep});
+
+    ChunkSerializer serializer(folder);
+    ASSERT_TRUE(serializer.Serialize(chunk, 1));
+    ASSERT_TRUE(fs::exists(serializer.RCSChunkPath(chunk.WorldPos())));
+    WorldFixture other(Ground, 3);
+    Chunk& loaded = Fresh(other, Chunk2i(0, 0, DimensionType::Upper));
+    log.clear();
+    ASSERT_TRUE(serializer.Deserialize(loaded));
+    const auto records = loaded.EntityRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], bearRecord);
+    EXPECT_EQ(records[1], shortSheep);
+    EXPECT_EQ(log.find("kind 21"), std::string::npos) << log;
+
+    EntityData read;
+    ASSERT_TRUE(ChunkSerializer::LoadEntity_U(shortSheep, read));
+    EXPECT_EQ(read.Id(), EntityId::Sheep);
+    EXPECT_EQ(read.Pos(), Vector3i(2, 41, 3));
+    EXPECT_FALSE(ChunkSerializer::LoadEntity_U(horse, read));
     other.world.ReturnChunk(loaded);
 }
 

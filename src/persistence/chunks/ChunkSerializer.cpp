@@ -31,6 +31,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <regex>
 #include <stdexcept>
@@ -366,6 +367,7 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
                              entry.bytes.size(), ChunkName(pos));
             continue;
         }
+        if (EntityData record; !LoadEntity_U(entry.bytes, record)) continue;
         column.entities.emplace_back(entry.bytes.begin(), entry.bytes.end());
     }
 
@@ -409,10 +411,10 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
     chunk.RestoreItems(std::move(items));
     chunk.ReplaceEntityRecords(std::move(column.entities));
     // Tile entities come back once their cells are in place: several rebuild from them.
-    if (ITileEntityRecords* tiles = _tileEntities.load()) {
+    if (_tileEntities.load() != nullptr) {
         for (const auto& entry : decoder.DecodeData(kTypeTileEntity)) {
             if (entry.form == store::EntryForm::Blob) {
-                tiles->SetTileEntityData_U(chunk, entry.bytes);
+                SetTileEntityData_U(entry.bytes, chunk);
             } else {
                 engine::LogError("!!! [ChunkSerializer] - {}: a tile entity that is no record is skipped",
                                  pos.ToString());
@@ -791,9 +793,33 @@ bool ChunkSerializer::ReadNbtColumn(const nbt::File& file, const std::filesystem
 }
 
 void ChunkSerializer::RegisterTiles(Chunk& chunk, const chunk_nbt::TileRecords& records) {
-    ITileEntityRecords* tiles = _tileEntities.load();
-    if (tiles == nullptr) return;
-    for (const auto& record : records) tiles->SetTileEntityData_U(chunk, record);
+    for (const auto& record : records) SetTileEntityData_U(record, chunk);
+}
+
+void ChunkSerializer::SetTileEntityData_U(std::span<const std::uint8_t> record, Chunk& chunk) const {
+    if (ITileEntityRecords* tiles = _tileEntities.load()) tiles->SetTileEntityData_U(chunk, record);
+}
+
+bool ChunkSerializer::LoadEntity_U(std::span<const std::uint8_t> record, EntityData& data) {
+    if (record.size() < EntityRecordCodec::kHeaderBytes) return false;
+    const auto kind = static_cast<std::int32_t>(record[1]);
+    if (kind < static_cast<std::int32_t>(EntityId::Zombie) ||
+        kind > static_cast<std::int32_t>(EntityId::Mantis))
+        return false;
+    if (auto read = EntityRecordCodec::LoadEntity_U(record)) {
+        data = std::move(*read);
+        return true;
+    }
+    // The block could not be read: the creature keeps what its header says.
+    EntityCfg header{};
+    std::memcpy(&header, record.data(), EntityRecordCodec::kHeaderBytes);
+    data.Clear();
+    data.Init_(static_cast<EntityId>(kind), header);
+    return true;
+}
+
+std::optional<EntityId> ChunkSerializer::CheckEntityId(const std::string& name) {
+    return EntityNbt::CheckEntityId(name);
 }
 
 std::shared_ptr<nbt::File> ChunkSerializer::LoadRegion(const Chunk2i& pos) {
@@ -1102,7 +1128,7 @@ void ChunkSerializer::DeserializeEntity(std::vector<std::shared_ptr<DropableItem
         items.push_back(SaveManager::DeserializeItemEntity(entry));
         return;
     }
-    if (!EntityNbt::CheckEntityId(*name)) return;
+    if (!CheckEntityId(*name)) return;
     const EntityData record = EntityNbt::Deserialize(*e);
     if (record.IsEmpty()) return;  // a kind without a record of its own (a horse)
     if (auto blob = EntityRecordCodec::SaveEntity_U(record)) creatures.push_back(std::move(*blob));

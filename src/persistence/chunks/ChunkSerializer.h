@@ -4,6 +4,7 @@
 #include "core/io/FileWrite.h"
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector3i.h"
+#include "entities/core/EntityId.h"
 #include "persistence/nbt/Nbt.h"
 
 #include <atomic>
@@ -24,6 +25,7 @@ namespace vm {
 
 class Chunk;
 class DropableItem;
+class EntityData;
 class WeatherController;
 
 /// What keeps the records of a column's tile entities: written with the column and read back after
@@ -167,6 +169,15 @@ class ChunkSerializer {
     static bool IsRegionFileName(const std::string& name);
     /// "c.X.Z" or "cn.X.Z" with integer X and Z.
     static bool IsChunkName(const std::string& name);
+
+    /// Reads one stored creature record into `data`: its header, then its kind's block. False for a
+    /// record of no creature kind that keeps one (none, a horse, an unknown kind), which the load
+    /// leaves out; a creature of a known kind is taken even when its block cannot be read.
+    static bool LoadEntity_U(std::span<const std::uint8_t> record, EntityData& data);
+    /// Hands one stored tile-entity record of a loaded column to the tile entities kept with it.
+    void SetTileEntityData_U(std::span<const std::uint8_t> record, Chunk& chunk) const;
+    /// The creature kind an entry's "Id" names; none for a name of no kind.
+    static std::optional<EntityId> CheckEntityId(const std::string& name);
 
     /// The records of a column's NBT lists as its load meets them, one entry at a time. A dropped
     /// item's or creature's entry of "Entities" (its "Id" an item's or a creature kind's name) joins
