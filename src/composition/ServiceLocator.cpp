@@ -786,12 +786,6 @@ void ServiceLocatorInstance::MakePortals() {
     _portals = std::make_unique<vm::PortalManager>(
         *_world, _saveManager ? &_saveManager->Game().WorldData.Portals : nullptr, network.IsMultiplayer(),
         _explosionManager.get());
-    _worldHooks.push_back(_world->BlockChanged.Subscribe(
-        [portals = _portals.get()](Chunk&, const std::vector<Vector3i>& positions,
-                                   const std::vector<BlockData>& oldCells,
-                                   const std::vector<BlockData>& newCells) {
-            portals->OnBlockChanged(positions, oldCells, newCells);
-        }));
 }
 
 void ServiceLocatorInstance::OnWorldBuilt() {

@@ -211,7 +211,7 @@ void World::StartNewBuild() {
 
 void World::AddUpdatedBlock(std::optional<EvolvedBlocks>& result, Chunk& chunk, const Vector3i& worldPos,
                             const BlockData& oldBlock, const BlockData& newBlock) {
-    if (!result) result.emplace();
+    if (!result) result.emplace().Success = true;
     const Vector2i o = chunk.Origin();
     const bool known = std::any_of(result->Chunks.begin(), result->Chunks.end(),
                                    [&](const Chunk* c) { return c->Origin() == o; });

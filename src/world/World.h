@@ -49,9 +49,10 @@ struct UpdatedBlocks {
     std::vector<BlockData> NewBlocks;
 };
 
-/// A batch of changed cells over several chunks, in the order the columns were first touched.
+/// A batch of changed cells over several chunks, in the order the columns were first touched. A batch
+/// made empty is not a success; the first recorded cell makes one that is.
 struct EvolvedBlocks {
-    bool Success = true;
+    bool Success = false;
     std::vector<Chunk*> Chunks;
     std::map<std::pair<int, int>, UpdatedBlocks> Blocks;  // by column origin (x, z)
 

@@ -1,6 +1,7 @@
 #include "play/PlayDriver.h"
 
 #include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "entities/core/Entity.h"
@@ -102,7 +103,9 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
         }
     }
     const std::size_t portalsBefore = ServiceLocator::Instance()->PortalManager()->Portals().size();
-    ServiceLocator::Instance()->PortalManager()->CreateNetherPortal({rx + 1, f.y + 1, f.z + 6});
+    // Fire on the ring's floor opens it once the world hears of the change.
+    Place({rx + 1, f.y + 1, f.z + 6}, BlockDatas::FireBlock);
+    s.driver.Step(2);
     EXPECT_EQ(world->GetBlock({rx + 1, f.y + 2, f.z + 6}).GetItemId(), ItemId::Portal);
     EXPECT_EQ(ServiceLocator::Instance()->PortalManager()->Portals().size(), portalsBefore + 1);
     s.driver.Step(30);

@@ -153,7 +153,13 @@ TEST_F(WorldTest, ChangedCellsAreAnnouncedOnTheMainThreadOncePerChunk) {
     Chunk& b = *world.GetChunk(16, 0);
 
     std::optional<EvolvedBlocks> batch;
+    // A batch made empty by its caller is no success until the caller says so, and applies nothing.
+    std::optional<EvolvedBlocks> unconfirmed = EvolvedBlocks{};
+    World::AddUpdatedBlock(unconfirmed, a, {1, 50, 1}, BlockDatas::AirBlock, Stone());
+    world.UpdateBlockWithRender(unconfirmed, true);
+    EXPECT_EQ(a.GetBlock(1, 50, 1).GetItemId(), ItemId::Air);
     World::AddUpdatedBlock(batch, a, {1, 50, 1}, BlockDatas::AirBlock, Stone());
+    EXPECT_TRUE(batch->Success);
     World::AddUpdatedBlock(batch, b, {17, 50, 1}, BlockDatas::AirBlock, Stone());
     World::AddUpdatedBlock(batch, a, {2, 50, 1}, BlockDatas::AirBlock, Torch());
     ASSERT_EQ(batch->Chunks.size(), 2u);

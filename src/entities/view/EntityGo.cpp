@@ -323,8 +323,10 @@ glm::vec4 EntityGo::WoolColour() const {
 }
 
 void EntityGo::SetShown(bool shown) {
+    // The model stays live (its animator goes on); only its renderers and the shadow follow.
     _shown = shown;
-    if (_entityObject != nullptr) _entityObject->SetActive(shown);
+    for (engine::MeshRenderer* renderer : EntityRenderes) renderer->SetEnabled(shown);
+    ShadowSetActive();
 }
 
 void EntityGo::SetRunning(bool running) {

@@ -200,8 +200,11 @@ class BuildManagerBase : public IBuildManager {
     std::optional<bool> BuildShaped(const AABBRaycastResult& hit, const Vector3i& target,
                                     Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
                                     std::optional<EvolvedBlocks>& updated);
-    /// Panes and bars beside changed cells redraw their joins.
-    void OnBlockChanged(const std::vector<Vector3i>& worldBlockPositions);
+    /// The world's block-changed handler: panes and bars beside changed cells redraw their joins, and,
+    /// for the registry's general build manager, a removed portal cell takes its portal with it or a
+    /// fire lit beside obsidian tries to open a portal.
+    void OnBlockChanged(const std::vector<Vector3i>& worldBlockPositions,
+                        const std::vector<BlockData>& oldBlocks, const std::vector<BlockData>& newBlocks);
     bool WriteShaped(const Vector3i& cell, const BlockData& block, std::optional<EvolvedBlocks>& updated);
     bool BuildJoined(ItemId id, std::uint8_t decorId, const Vector3i& worldPos,
                      std::optional<EvolvedBlocks>& updated, bool (*joins)(const BlockData&, bool), bool fence,

@@ -74,8 +74,8 @@ std::optional<Vector3i> SupportOffset(Direction overlay) {
 
 BuildManagerBase::BuildManagerBase(World& world) : _world(world) {
     _blockChanged = _world.BlockChanged.Subscribe(
-        [this](Chunk&, const std::vector<Vector3i>& positions, const std::vector<BlockData>&,
-               const std::vector<BlockData>&) { OnBlockChanged(positions); });
+        [this](Chunk&, const std::vector<Vector3i>& positions, const std::vector<BlockData>& oldBlocks,
+               const std::vector<BlockData>& newBlocks) { OnBlockChanged(positions, oldBlocks, newBlocks); });
 }
 
 DropManagerBase* BuildManagerBase::Drops() const {

@@ -6,12 +6,15 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/math/Direction.h"
+#include "core/services/ServiceLocator.h"
 #include "core/types/BlockTypes.h"
+#include "gameplay/portals/PortalManager.h"
 #include "physics/bounds/AABBHelper.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <limits>
@@ -460,7 +463,9 @@ void BuildManagerBase::UpdateStairsNeighbours(const Vector3i& worldPos,
     }
 }
 
-void BuildManagerBase::OnBlockChanged(const std::vector<Vector3i>& worldBlockPositions) {
+void BuildManagerBase::OnBlockChanged(const std::vector<Vector3i>& worldBlockPositions,
+                                      const std::vector<BlockData>& oldBlocks,
+                                      const std::vector<BlockData>& newBlocks) {
     // Panes and bars beside a changed cell redraw their joins; the rewrite itself is announced to no one,
     // so it cannot wake this handler again.
     std::optional<EvolvedBlocks> dropped;
@@ -472,6 +477,28 @@ void BuildManagerBase::OnBlockChanged(const std::vector<Vector3i>& worldBlockPos
             BuildGlassPaneOrIronBars(cell.DecorId(), n, dropped, cell.GetItemId());
         }
     }
+    // Every local player has a build manager of its own beside the general one; the portals follow
+    // the world's changes once.
+    IServiceLocator* services = ServiceLocator::Instance();
+    PortalManager* portals = services ? services->PortalManager() : nullptr;
+    if (portals == nullptr || services->GeneralBuildManager() != this) return;
+    std::vector<Vector3i> removed;
+    std::vector<Vector3i> lit;
+    const size_t n = std::min({worldBlockPositions.size(), oldBlocks.size(), newBlocks.size()});
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3i& p = worldBlockPositions[i];
+        if (PortalManager::PortalIsRemovedCondition(oldBlocks[i], newBlocks[i])) removed.push_back(p);
+        if (!PortalManager::PortalIsCreatedCondition(oldBlocks[i], newBlocks[i])) continue;
+        const bool besideObsidian = std::any_of(
+            Vector3i::Directions6.begin(), Vector3i::Directions6.end(),
+            [&](const Vector3i& d) { return _world.GetBlock(p + d).GetItemId() == ItemId::Obsidian; });
+        if (besideObsidian) lit.push_back(p);
+    }
+    if (!removed.empty()) {
+        for (const Vector3i& p : removed) portals->RemovePortal(p);
+        return;
+    }
+    for (const Vector3i& p : lit) portals->CreateNetherPortal(p);
 }
 
 }  // namespace vm

@@ -199,7 +199,7 @@ bool BlockUse::GrowSapling(const BlockUseContext& c, const Vector3i& pos) {
     context.features = c.Features;
     const Evolved tree =
         Growing::GrowingSapling(context, *chunk, BlockHelper::WorldToBlockArrayPos(pos), sapling);
-    if (!tree) return false;
+    if (!tree || !tree->Success) return false;
     // The bone meal stays in the hand: a sapling takes it only by chance, and never uses it up.
     c.GameWorld.UpdateBlockWithRender(tree, true);
     return true;

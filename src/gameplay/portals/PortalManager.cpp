@@ -169,25 +169,4 @@ PortalResult PortalManager::FindOrCreatePortal(const Vector3i& desired, Dimensio
     return {false, anchor, data, s.PlayerPosition()};
 }
 
-void PortalManager::OnBlockChanged(const std::vector<Vector3i>& positions,
-                                   const std::vector<BlockData>& oldCells,
-                                   const std::vector<BlockData>& newCells) {
-    std::vector<Vector3i> removed;
-    std::vector<Vector3i> lit;
-    for (std::size_t i = 0; i < positions.size() && i < oldCells.size() && i < newCells.size(); ++i) {
-        if (PortalIsRemovedCondition(oldCells[i], newCells[i])) removed.push_back(positions[i]);
-        if (PortalIsCreatedCondition(oldCells[i], newCells[i])) {
-            for (const Vector3i& d : Vector3i::Directions6) {
-                if (_world.GetBlock(positions[i] + d).GetItemId() == ItemId::Obsidian)
-                    lit.push_back(positions[i]);
-            }
-        }
-    }
-    if (!removed.empty()) {
-        for (const Vector3i& p : removed) RemovePortal(p);
-        return;
-    }
-    for (const Vector3i& p : lit) CreateNetherPortal(p);
-}
-
 }  // namespace vm

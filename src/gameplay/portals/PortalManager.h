@@ -42,11 +42,6 @@ class PortalManager {
     /// A known portal near, or one built now in the column of the desired cell.
     PortalResult FindOrCreatePortal(const Vector3i& desizredPortalPosition, DimensionType dimType);
 
-    /// The block-change reaction: a portal block that goes removes its portal; fire that appears
-    /// next to obsidian lights the ring around it.
-    void OnBlockChanged(const std::vector<Vector3i>& positions, const std::vector<BlockData>& oldCells,
-                        const std::vector<BlockData>& newCells);
-
     const std::vector<PortalData>& Portals() const { return *_portals; }
 
   private:

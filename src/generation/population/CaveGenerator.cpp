@@ -8,6 +8,7 @@
 #include "core/RandomManager.h"
 #include "core/math/MathHelper.h"
 #include "engine/base/Log.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
@@ -373,8 +374,9 @@ bool CaveGenerator::IsMushroom(ItemId) {
 
 EntityId CaveGenerator::GetMobToSpawn(RandomManager& random) {
     // The night's aggressive creatures less the creeper, which would blow the spawner up.
-    static constexpr EntityId kMobs[3] = {EntityId::Skeleton, EntityId::Spider, EntityId::Zombie};
-    return kMobs[random.Next(0, 3)];
+    std::vector<EntityId> mobs = SpawnManagerBase::GetAgressiveNightMobs();
+    mobs.erase(std::remove(mobs.begin(), mobs.end(), EntityId::Creeper), mobs.end());
+    return mobs[static_cast<size_t>(random.Next(0, 3))];
 }
 
 Vector3i CaveGenerator::GetCorrectedPos(const PopulationChunk& chunk, Vector3i local) {
@@ -443,7 +445,7 @@ void CaveGenerator::PlaceSpawner(PopulationChunk& chunk, int radius, Vector3i ba
     if (tiles) {
         const Vector2i pos = chunk.WorldPos().Pos;
         const Vector3i p{pos.x + c.x, c.y, pos.z + c.z};
-        tiles->RegisterTileEntity(ItemId::Monster_Spawner, p, cell);
+        tiles->GetMobSpawnerManager().RegisterEntity(p, kind);
     }
 }
 

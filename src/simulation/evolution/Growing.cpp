@@ -193,8 +193,9 @@ const gen::BaseFeatureGenerator& Growing::GetTreeGenerator(const gen::FeatureGen
 
 Evolved Growing::GrowingSapling(EvolutionContext& context, Chunk& chunk, const Vector3i& position,
                                 const BlockData& block) {
-    if (context.random.NextFloat() < 0.7f) return std::nullopt;
-    if (context.features == nullptr) return std::nullopt;
+    // A sapling that does not grow answers an empty batch that is no success.
+    if (context.random.NextFloat() < 0.7f) return EvolvedBlocks{};
+    if (context.features == nullptr) return EvolvedBlocks{};
     const auto& tree = GetTreeGenerator(*context.features, block.DecorId());
     // The spot is cleared first, so that the tree's room test sees it free.
     chunk.SetBlock(position, BlockDatas::AirBlock, false);
@@ -202,7 +203,7 @@ Evolved Growing::GrowingSapling(EvolutionContext& context, Chunk& chunk, const V
     gen::FeatureChanges changes;
     if (!tree.GenerateFeature(target, position, true, &changes)) {
         chunk.SetBlock(position, block, false);
-        return std::nullopt;
+        return EvolvedBlocks{};
     }
     Evolved batch;
     const Vector3i wp{chunk.Origin().x + position.x, position.y, chunk.Origin().z + position.z};

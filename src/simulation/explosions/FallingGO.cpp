@@ -15,7 +15,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderable.h"
 #include "entities/core/Entity.h"
-#include "meshing/items/ItemMeshBuilder.h"
+#include "meshing/buffers/MeshData.h"
 #include "physics/geometry/Box.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
@@ -160,7 +160,15 @@ void FallingGO::Land(const Vector3i& cell) {
 
 void FallingGO::SetMesh() {
     if (!_world.DrawsChunklets()) return;
-    _mesh = ItemMeshBuilder::GetBlockMesh(_block);
+    // The one cell alone at the origin, unlit and with nothing around it: a cube's six faces, any other
+    // kind its own shape.
+    MeshData cell;
+    cell.AddLoneCell(0, 0, 0, _block);
+    _mesh = std::make_shared<engine::Mesh>();
+    _mesh->SetPositions(cell.Vertices());
+    _mesh->SetUvs(cell.Uv());
+    _mesh->SetSubMeshCount(1);
+    _mesh->SetIndices(0, cell.Triangles(_block.GetBlock().SubMeshId()));
     if (!_renderable) _renderable = std::make_unique<engine::Renderable>(*_world.Scene());
     _renderable->SetMesh(_mesh);
     _renderable->SetMaterial(0, _world.Materials().ChunkletMaterial(_block.GetBlock().SubMeshId(),

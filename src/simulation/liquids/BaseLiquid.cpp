@@ -140,7 +140,7 @@ bool BaseLiquid::IsEngineCollider(const BlockData& cell) const {
     const ItemId id = cell.GetItemId();
     if (cell.GetBlock().IsCollider() && id != ItemId::Flower_Pot_Block && id != ItemId::Carpet) return true;
     if (id == ItemId::Ladder || IsSign(id)) return true;
-    return _traits.Type == LiquidType::Water && id == ItemId::Flowing_Lava && cell.Depth() == 3;
+    return CurrentLiquid() == LiquidType::Water && id == ItemId::Flowing_Lava && cell.Depth() == 3;
 }
 
 BaseLiquid::BlockInfo BaseLiquid::BlockInfoExtractorPredicate(Chunk& chunk, int x, int y, int z) const {
@@ -150,8 +150,8 @@ BaseLiquid::BlockInfo BaseLiquid::BlockInfoExtractorPredicate(Chunk& chunk, int 
 
 BaseLiquid::BlockInfo BaseLiquid::InfoOf(const BlockData& cell) const {
     const ItemId id = cell.GetItemId();
-    return {id, IsInfoCollider(cell), id == ItemId::Flowing_Water && _traits.Type == LiquidType::Water,
-            id == ItemId::Flowing_Lava && _traits.Type == LiquidType::Lava, cell.Depth()};
+    return {id, IsInfoCollider(cell), id == ItemId::Flowing_Lava && CurrentLiquid() == LiquidType::Lava,
+            id == ItemId::Flowing_Water && CurrentLiquid() == LiquidType::Water, cell.Depth()};
 }
 
 BaseLiquid::BlockInfo BaseLiquid::BlockInfoDefaultExtractorPredicate(Chunk& /*chunk*/, int /*worldX*/, int y,
@@ -172,7 +172,12 @@ BaseLiquid::BlockDataPosition BaseLiquid::BlockDataPositionDefaultExtractorPredi
     return {nullptr, {worldX, y, worldZ}};
 }
 
-BaseLiquid::BlockInfo BaseLiquid::GetNeighbourBlockInfo(Chunk& chunk, int x, int y, int z) const {
+BaseLiquid::BlockInfo BaseLiquid::GetNeighbourBlockInfo(Chunk& /*chunk*/, int /*x*/, int /*y*/,
+                                                        int /*z*/) const {
+    return {ItemId::Air, false, false, false, 0};
+}
+
+BaseLiquid::BlockInfo BaseLiquid::ReadNeighbourBlockInfo(Chunk& chunk, int x, int y, int z) const {
     return BlockHelper::GetBlockValue(
         chunk, x, y, z,
         [this](Chunk& c, int cx, int cy, int cz) { return BlockInfoExtractorPredicate(c, cx, cy, cz); },
@@ -241,7 +246,8 @@ void BaseLiquid::RefreshSnapshots(Liquid& l, bool all) const {
 void BaseLiquid::FlowProcessing(int64_t tick) {
     std::lock_guard lock(_lock);
     if (_liquids->Empty() && _updatedBlocks.empty()) return;
-    if (tick % _traits.TickCount != 0) return;
+    const int64_t period = TickCount();
+    if (period <= 0 || tick % period != 0) return;
     if (!_liquids->Empty()) FlowProcessingInternal();
     ApplyBatch();
 }
@@ -328,7 +334,7 @@ void BaseLiquid::SetChunkForUpdate(const Vector3i& worldPos, const BlockData& ol
     }
 }
 
-void BaseLiquid::SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock) {
+void BaseLiquid::SetChunkForUpdate(Chunk& /*chunk*/, const Vector3i& worldPos, const BlockData& newBlock) {
     const BlockData old = _world.GetBlock(worldPos);
     SetChunkForUpdate(worldPos, old, newBlock);
     const ItemId id = old.GetItemId();
@@ -336,13 +342,12 @@ void BaseLiquid::SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const
                        id == ItemId::Flowing_Lava || id == ItemId::Air;
     TryInteraction(worldPos, newBlock, old);
     if (!keeps && _events != nullptr) _events->RaiseNonSolidBlockDestroyedByWater(worldPos, old, true);
-    OnLiquidWritten(chunk, worldPos, newBlock);
 }
 
 void BaseLiquid::TryInteraction(const Vector3i& wp, const BlockData& newBl, const BlockData& oldBl) {
     const Vector3i below = wp + Vector3i(0, -1, 0);
     const ItemId newId = newBl.GetItemId();
-    if (_traits.Type == LiquidType::Water && newId == ItemId::Flowing_Water) {
+    if (CurrentLiquid() == LiquidType::Water && newId == ItemId::Flowing_Water) {
         if (newBl.Depth() > 6 || oldBl.Depth() > 2) return;
         if (oldBl.GetItemId() == ItemId::Flowing_Lava) {
             // Water took the place of lava.
@@ -359,7 +364,7 @@ void BaseLiquid::TryInteraction(const Vector3i& wp, const BlockData& newBl, cons
         } else if (under.Depth() != 3) {
             ProcessInteraction(below, InteractionType::LavaAndWaterHorizontaly);
         }
-    } else if (_traits.Type == LiquidType::Lava && newId == ItemId::Flowing_Lava) {
+    } else if (CurrentLiquid() == LiquidType::Lava && newId == ItemId::Flowing_Lava) {
         if (newBl.Depth() == 0 && oldBl.GetItemId() == ItemId::Flowing_Water) {
             ProcessInteraction(wp, InteractionType::LavaSourceAndWater);
         } else if (newBl.Depth() != 3) {
@@ -426,7 +431,7 @@ bool BaseLiquid::CanSpreadHorizontal(const Liquid& l) const {
 bool BaseLiquid::IsFlowToBlock(const BlockInfo& info, int newDepth) const {
     const bool same = info.BlockId == _traits.Id;
     if (!info.IsCollider && (info.Depth > newDepth || !same)) return true;
-    return _traits.Type == LiquidType::Water && same && info.Depth == 1 && newDepth == 1;
+    return CurrentLiquid() == LiquidType::Water && same && info.Depth == 1 && newDepth == 1;
 }
 
 bool BaseLiquid::IsNeighborSuitable(const Vector3i& neighborPos, const Vector3i& currentPos) const {

@@ -39,6 +39,10 @@ struct LiquidDirection {
     static constexpr uint8_t East = 2;
     static constexpr uint8_t North = 4;
     static constexpr uint8_t West = 8;
+    static constexpr uint8_t SE = South | East;
+    static constexpr uint8_t NE = North | East;
+    static constexpr uint8_t NW = North | West;
+    static constexpr uint8_t SW = South | West;
 };
 
 /// What differs between the liquids: identity, pace, reach and the rules only water has.
@@ -72,8 +76,8 @@ class BaseLiquid {
     struct BlockInfo {
         ItemId BlockId = ItemId::Air;
         bool IsCollider = false;
-        bool IsWater = false;
         bool IsLava = false;
+        bool IsWater = false;
         int Depth = 0;
     };
 
@@ -106,8 +110,10 @@ class BaseLiquid {
     BaseLiquid& operator=(const BaseLiquid&) = delete;
 
     const LiquidTraits& Traits() const { return _traits; }
-    LiquidType CurrentLiquid() const { return _traits.Type; }
-    int TickCount() const { return _traits.TickCount; }
+    /// Which liquid this controller moves; each liquid answers its own.
+    virtual LiquidType CurrentLiquid() const { return LiquidType::None; }
+    /// A pass runs on ticks that are multiples of this; each liquid answers its own.
+    virtual int TickCount() const { return 0; }
     int MaxDepth() const { return _traits.MaxDepth; }
     /// The id of this liquid's cells.
     bool IsCorrectLiquid(ItemId id) const { return id == _traits.Id; }
@@ -140,8 +146,9 @@ class BaseLiquid {
     size_t QueuedCount() const;
 
     /// A cell as this liquid sees it at a position relative to `chunk` (one step outside reaches the
-    /// neighbour column); a column not loaded reads as air of the thinnest level.
-    BlockInfo GetNeighbourBlockInfo(Chunk& chunk, int x, int y, int z) const;
+    /// neighbour column); a column not loaded reads as air of the thinnest level. Each liquid answers
+    /// through `ReadNeighbourBlockInfo`; a controller of no liquid sees nothing.
+    virtual BlockInfo GetNeighbourBlockInfo(Chunk& chunk, int x, int y, int z) const;
     /// Resolves a position relative to `chunk` into its chunk and the position in it.
     BlockDataPosition GetNeighbourBlockDataPosition(Chunk& chunk, int x, int y, int z) const;
     /// A diagnostic line of one entry to the information log.
@@ -150,8 +157,12 @@ class BaseLiquid {
   protected:
     /// The controller's collider test for snapshots.
     virtual bool IsInfoCollider(const BlockData& cell) const;
-    /// Water adds its side effects to a liquid write.
-    virtual void OnLiquidWritten(Chunk&, const Vector3i& /*worldPos*/, const BlockData& /*newBlock*/) {}
+    /// Records a cell this liquid is about to write: reads the old cell, records the change, tries the
+    /// reaction with the other liquid and announces a non-solid block the liquid takes. Water adds its
+    /// side effects. The caller writes the cell afterwards.
+    virtual void SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock);
+    /// The cross-border lookup through this controller's cell snapshots.
+    BlockInfo ReadNeighbourBlockInfo(Chunk& chunk, int x, int y, int z) const;
 
     /// Lava and water meeting at or next to a cell this liquid just took turn to rock.
     void TryInteraction(const Vector3i& worldPos, const BlockData& newBlock, const BlockData& oldBlock);
@@ -192,7 +203,6 @@ class BaseLiquid {
 
     void FlowProcessingInternal();
     void ApplyBatch();
-    void SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock);
 
     bool CanSpread(const BlockInfo& neighbor) const;
     bool CanSpreadHorizontal(const Liquid& liquid) const;

@@ -17,7 +17,8 @@ bool WaterFlowController::IsInfoCollider(const BlockData& cell) const {
     return cell.GetItemId() == ItemId::Flowing_Lava && cell.Depth() == 3;
 }
 
-void WaterFlowController::OnLiquidWritten(Chunk& chunk, const Vector3i& wp, const BlockData& newBlock) {
+void WaterFlowController::SetChunkForUpdate(Chunk& chunk, const Vector3i& wp, const BlockData& newBlock) {
+    BaseLiquid::SetChunkForUpdate(chunk, wp, newBlock);
     CheckFire(wp, newBlock);
     CheckCocoa(wp, newBlock);
     CheckNeighborSource(chunk, wp, newBlock);

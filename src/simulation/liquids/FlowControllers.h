@@ -14,10 +14,18 @@ class WaterFlowController final : public BaseLiquid {
     WaterFlowController(World& world, EventManager* events, StageEvents* stage)
         : BaseLiquid(kWaterTraits, world, events, stage) {}
 
+    LiquidType CurrentLiquid() const override { return LiquidType::Water; }
+    int TickCount() const override { return kWaterTraits.TickCount; }
+    BlockInfo GetNeighbourBlockInfo(Chunk& chunk, int x, int y, int z) const override {
+        return ReadNeighbourBlockInfo(chunk, x, y, z);
+    }
+
   protected:
     bool IsInfoCollider(const BlockData& cell) const override;
-    /// Water puts out fire around the cell, washes off cocoa and fills a cell between two sources.
-    void OnLiquidWritten(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock) override;
+    /// After the shared record, water puts out fire around the cell, washes off cocoa and fills a cell
+    /// between two sources.
+    void SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock) override;
+    using BaseLiquid::SetChunkForUpdate;
 
   private:
     void CheckFire(const Vector3i& wp, const BlockData& newBlock);
@@ -32,6 +40,12 @@ class LavaFlowController final : public BaseLiquid {
   public:
     LavaFlowController(World& world, EventManager* events, StageEvents* stage)
         : BaseLiquid(kLavaTraits, world, events, stage) {}
+
+    LiquidType CurrentLiquid() const override { return LiquidType::Lava; }
+    int TickCount() const override { return kLavaTraits.TickCount; }
+    BlockInfo GetNeighbourBlockInfo(Chunk& chunk, int x, int y, int z) const override {
+        return ReadNeighbourBlockInfo(chunk, x, y, z);
+    }
 
   protected:
     bool IsInfoCollider(const BlockData& cell) const override;

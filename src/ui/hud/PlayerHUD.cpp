@@ -593,7 +593,13 @@ void PlayerHUD::LayOutControls(bool leftHanded) {
 
 void PlayerHUD::SetStatBarsShown(bool shown) {
     PlayerClient* player = Player();
-    if (StatsViewer* bars = player ? player->GetStatsViewer() : nullptr) bars->SetShown(shown);
+    StatsViewer* bars = player ? player->GetStatsViewer() : nullptr;
+    if (bars == nullptr) return;
+    if (shown) {
+        bars->Show();
+    } else {
+        bars->Hide();
+    }
 }
 
 bool PlayerHUD::IsOtherWindowOpened() const {

@@ -45,7 +45,7 @@ float StatsViewerShare(int current, int max) {
 }  // namespace
 
 StatsViewer::StatsViewer(engine::ui::Canvas& canvas, PlayerStats& stats, bool survival)
-    : _canvas(canvas), _stats(stats), _survival(survival) {}
+    : BaseWindow(nullptr), _canvas(canvas), _stats(stats), _survival(survival) {}
 
 void StatsViewer::OnCreate() {
     if (engine::Engine* engine = GetStage().GetEngine()) {
@@ -134,11 +134,18 @@ void StatsViewer::OnDestroy() {
     _statsGroup = nullptr;
 }
 
-void StatsViewer::SetShown(bool shown) {
-    if (_statsGroup) _statsGroup->SetActive(shown && _survival);
-    if (!shown || !_survival || _statsGroup == nullptr) return;  // the bars are bound once created
+void StatsViewer::Show() {
+    // The group comes with the component's creation, so the window's own element is none.
+    BaseWindow::Show();
+    if (_statsGroup) _statsGroup->SetActive(_survival);
+    if (!_survival || _statsGroup == nullptr) return;  // the bars are bound once created
     if (_animCor) StopRoutine(_animCor);
     _animCor = StartRoutine(ReapplyRoutine());
+}
+
+void StatsViewer::Hide() {
+    BaseWindow::Hide();
+    if (_statsGroup) _statsGroup->SetActive(false);
 }
 
 engine::Routine StatsViewer::ReapplyRoutine() {

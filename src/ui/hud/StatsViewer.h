@@ -2,6 +2,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "ui/windows/BaseWindow.h"
 
 #include <memory>
 #include <vector>
@@ -25,8 +26,9 @@ class PlayerStats;
 /// with a moving divider, the experience bar and the level. It follows the statistics' change
 /// events; a low bar (4 or less) pulses and a hurt bar shakes, as `stat_bar.anim.json` draws it.
 /// Air shows only under water, armour only when worn. In a creative world it shows nothing. A scene
-/// component beside the local player; its widgets go with it. Main thread only.
-class StatsViewer final : public engine::Component {
+/// component beside the local player and a window the HUD opens and closes; its widgets go with it.
+/// Main thread only.
+class StatsViewer final : public engine::Component, public BaseWindow {
   public:
     static constexpr float LIMIT_VALUE = 4.0f;
     /// The animation's trigger that shakes a hurt bar, and its bool that keeps a low bar pulsing.
@@ -38,10 +40,11 @@ class StatsViewer final : public engine::Component {
     StatsViewer(engine::ui::Canvas& canvas, PlayerStats& stats, bool survival);
     StatsViewer(const StatsViewer&) = delete;  // it holds subscriptions to one player's statistics
 
-    engine::ui::Element* Root() const { return _statsGroup; }
-    /// Opens or closes the bars (the inventory closes them); nothing in creative. Opening applies the
-    /// last values once more a frame later, so a low bar's warning stands again.
-    void SetShown(bool shown);
+    /// Opens the bars; nothing in creative. Opening applies the last values once more a frame later,
+    /// so a low bar's warning stands again.
+    void Show() override;
+    /// Closes the bars (the inventory and hidden toolbars close them).
+    void Hide() override;
 
     /// Whether a bar pulses, and whether its last change shook it; for the bars' animation and tests.
     /// The armour bar has no animation.
