@@ -108,7 +108,7 @@ class PlayerBase : public IPlayer {
     /// The name of the player whose hit was shown last; empty when it was no player's.
     const std::string& Enemy() const { return _enemy; }
     /// The player died of `causeOfDeath`; subscribed to the statistics.
-    virtual void OnDeath(DamageType causeOfDeath);
+    void OnDeath(DamageType causeOfDeath) override;
     /// Takes every stack out of the backpack and drops it on a 5 x 5 square around the player.
     void ThrowItems(const std::vector<ItemPtr>& items);
     /// Whether this device decides the rules' outcomes (ticks, environment damage): in single player
@@ -121,7 +121,7 @@ class PlayerBase : public IPlayer {
     virtual void TakeItemInHand(const ItemPtr& item);
     /// Wears the item in hand for an action (`build` false), or empties a poured bucket (`build`
     /// true, survival only).
-    virtual void UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed);
+    void UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed) override;
     /// An item with food points is in hand and the player is hungry.
     bool CanEat() const;
     /// A meal ends: the food goes into hunger and one of it out of the backpack.

@@ -194,6 +194,11 @@ void PlayerClient::Resurrect() {
     }
 }
 
+bool PlayerClient::Resurrect(const glm::vec3& /*trPos*/) {
+    Resurrect();
+    return true;
+}
+
 void PlayerClient::OnDeath(DamageType causeOfDeath) {
     PlayerBase::OnDeath(causeOfDeath);
     // On a joined device the host takes the armour off, drops the orb and the backpack and keeps the

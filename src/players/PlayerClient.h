@@ -144,6 +144,8 @@ class PlayerClient : public engine::Component,
     HotbarViewer* HotbarView() const { return _hotbarViewer.get(); }
     /// Back at the respawn point in the upper world with full health and hunger, standing still.
     void Resurrect();
+    /// The death window's respawn: `trPos` is not used, the player goes to its respawn point.
+    bool Resurrect(const glm::vec3& trPos) override;
     bool IsDead() const override { return Stats().IsDead(); }
     /// The meal under way: seconds eaten so far, or a negative value while not eating.
     float EatingProgress() const { return _isEatingInProgress ? static_cast<float>(_now - _eatStarted) : -1; }

@@ -82,7 +82,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     void FinishEat() override;
     /// Back from death at `position` with full health and hunger; false (and nothing changes) for a
     /// player who is alive.
-    bool Resurrect(const glm::vec3& position);
+    bool Resurrect(const glm::vec3& position) override;
     /// Takes the stack of a hotbar slot in hand; false (and nothing changes) for a slot the hotbar
     /// does not have.
     bool SelectHotbarSlot(int slot);
