@@ -155,6 +155,15 @@ class PlayerClient : public engine::Component,
     /// and taken down, the other world's are built around the matching place, and the player
     /// arrives beside the portal found or built there.
     void OnNetherPortalEntered() override;
+    // Developer operations for a panel: nothing in the game calls them.
+    /// Enchants the item in hand with `_enchantmentType`, at the level it already has of that kind or
+    /// else 1; nothing with an empty hand.
+    void Enchant();
+    /// Adds 100 experience.
+    void AddLevel();
+    /// Wears the armour as ten hits would.
+    void DecreaseArmor();
+    using PlayerBase::DecreaseArmor;
     TouchInputController& Touch() { return *_touch; }
     /// Off while a window or the death screen is up: every finger lets go of what it held.
     void EnableTouchInput(bool enabled);
@@ -319,6 +328,8 @@ class PlayerClient : public engine::Component,
     void OnDestroy() override;
 
   private:
+    /// The kind `Enchant` puts on the item in hand.
+    EnchantmentType _enchantmentType = EnchantmentType::Protection;
     /// The registry is about to go with the world and settings it owns: stop touching them.
     void OnGameEjected();
     /// A new world: the spawn and respawn points of the record become the spawn the world's map
