@@ -290,13 +290,12 @@ class PlayerClient : public engine::Component,
     /// loads what it now lacks and, when it shrank, lets go of what lies outside, behind the loading
     /// screen.
     /// On a joined device the host is told, and the size is kept within what a host serves.
-    void ChangeWorldSize(int prev, int curr);
+    void ChangeWorldSize(int prev, int curr) override;
     /// The render distance setting changed: the camera sees as far as the new window reaches, and the
     /// window is resized.
     void OnRenderDistanceChanged(int prev, int curr);
     /// The side of the player's window in columns: the render distance setting, unless a host set it.
-    int WorldSize() const;
-    void SetWorldSize(int size) { _worldSize = size; }
+    int WorldSize() const override;
     /// Whether the window is still being rebuilt after a change of the render distance.
     bool IsResizingWorld() const { return _resizing; }
 
@@ -348,7 +347,6 @@ class PlayerClient : public engine::Component,
     bool ArriveThroughPortal();
     /// The streamer's window for the player at a column, in the record's world.
     StreamingView ViewAt(const Vector2i& column) const;
-    int _worldSize = 0;  // 0: the render distance setting
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
     /// Takes the loading screen down once the resized window stands whole.
