@@ -6,15 +6,18 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace vm {
 
+class BlockData;
 class BuildProtector;
 class EffectManager;
 class ILivingCreature;
 class Item;
+enum class ItemAction : std::int32_t;
 
 /// What the game's rules need of a player, whichever device it plays on: the local player, or on a
 /// host the copy of a joined one. Gameplay takes its player as an argument through this, since a host
@@ -64,6 +67,25 @@ class IPlayer {
     /// Ready to play: in the world, not loading.
     virtual bool IsReady() const { return true; }
     virtual bool IsDead() const { return false; }
+
+    // What the network's player messages ask of whichever player object they reach.
+    /// A position and velocity the network reported for this player's body; only a copy of another
+    /// device's player follows it.
+    virtual void SetNetPosition(const glm::vec3& position, const glm::vec3& velocity) {
+        (void)position, (void)velocity;
+    }
+    /// Wears the item in hand for an action (`build` false), or empties a poured bucket (`build` true).
+    virtual void UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed) {
+        (void)build, (void)itemAction, (void)onWhichUsed;
+    }
+    /// The player died of `causeOfDeath`.
+    virtual void OnDeath(DamageType causeOfDeath) { (void)causeOfDeath; }
+    /// Brings the dead player back at `trPos` (a local player goes to its own respawn point); false,
+    /// with nothing changed, for a player who is alive.
+    virtual bool Resurrect(const glm::vec3& trPos) {
+        (void)trPos;
+        return false;
+    }
 };
 
 }  // namespace vm

@@ -108,7 +108,7 @@ class PlayerBase : public IPlayer {
     /// The name of the player whose hit was shown last; empty when it was no player's.
     const std::string& Enemy() const { return _enemy; }
     /// The player died of `causeOfDeath`; subscribed to the statistics.
-    virtual void OnDeath(DamageType causeOfDeath);
+    void OnDeath(DamageType causeOfDeath) override;
     /// Takes every stack out of the backpack and drops it on a 5 x 5 square around the player.
     void ThrowItems(const std::vector<ItemPtr>& items);
     /// Whether this device decides the rules' outcomes (ticks, environment damage): in single player
@@ -121,7 +121,7 @@ class PlayerBase : public IPlayer {
     virtual void TakeItemInHand(const ItemPtr& item);
     /// Wears the item in hand for an action (`build` false), or empties a poured bucket (`build`
     /// true, survival only).
-    virtual void UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed);
+    void UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed) override;
     /// An item with food points is in hand and the player is hungry.
     bool CanEat() const;
     /// A meal ends: the food goes into hunger and one of it out of the backpack.
@@ -223,6 +223,17 @@ class PlayerBase : public IPlayer {
     /// The stored right itself, never asked for.
     bool IsCanWriteBase() const { return _isCanWrite; }
 
+    // The window of chunk columns kept around the player.
+    /// Its width in columns.
+    virtual int WorldSize() const { return _worldSize; }
+    void SetWorldSize(int size) { _worldSize = size; }
+    /// Columns on each side of the centre column (a width of 0 has none).
+    int SideSize() const { return (WorldSize() - 1) / 2; }
+    /// Blocks from the centre column's corner to the window's edge.
+    int BorderSize() const { return SideSize() * 16 + 16; }
+    /// The width changed from `prev` to `curr`; the variants that keep a window follow it.
+    virtual void ChangeWorldSize(int prev, int curr) { (void)prev, (void)curr; }
+
   protected:
     /// A new arrow, egg or snowball of one, 0.6 above `shootPos`; none for any other kind.
     static std::shared_ptr<BaseProjectile> GetProjectile(ItemId projectileId, glm::vec3 shootPos);
@@ -283,6 +294,7 @@ class PlayerBase : public IPlayer {
     bool _inBed = false;
     bool _isCanWrite = false;
     glm::vec2 _playerBeforeBedRotation{0.0f};
+    int _worldSize = 0;
 
   private:
     /// Keeps the subscription to a flying projectile's report for as long as either lasts.

@@ -43,6 +43,7 @@
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
 #include "gameplay/building/ParticleController.h"
+#include "gameplay/enchanting/EnchantSet.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "generation/WorldGeneration.h"
@@ -192,6 +193,11 @@ void PlayerClient::Resurrect() {
             own->SendCmdResurect(glm::vec3(spawn.x, spawn.y, spawn.z));
         }
     }
+}
+
+bool PlayerClient::Resurrect(const glm::vec3& /*trPos*/) {
+    Resurrect();
+    return true;
 }
 
 void PlayerClient::OnDeath(DamageType causeOfDeath) {
@@ -1242,6 +1248,27 @@ bool PlayerClient::CanShootFromBow() const {
 
 int PlayerClient::BowCharge(float holdDuration) {
     return std::clamp(static_cast<int>(holdDuration / BowHoldDuration), BowMinDamage, BowMaxDamage);
+}
+
+void PlayerClient::Enchant() {
+    const ItemPtr& item = ItemInHand();
+    if (!item) return;
+    EnchantProperties& enchantments = item->ItemProperties().Enchantment();
+    int level = 1;
+    for (const EnchantElement& element : enchantments.Enchantments)
+        if (element.EnchantmentType == _enchantmentType) level = element.Level;
+    enchantments.Enchantments = EnchantSet::EnchantItem(*item, _enchantmentType, level);
+}
+
+void PlayerClient::AddLevel() {
+    Stats().ChangeExperience(100);
+}
+
+void PlayerClient::DecreaseArmor() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    RandomManager* random = services ? services->RandomManager() : nullptr;
+    if (random == nullptr) return;
+    for (int i = 0; i < 10; ++i) Armor().Hit(*random);
 }
 
 void PlayerClient::ShootFromBow(float holdDuration, glm::vec3 damageDirection) {

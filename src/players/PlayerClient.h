@@ -144,6 +144,8 @@ class PlayerClient : public engine::Component,
     HotbarViewer* HotbarView() const { return _hotbarViewer.get(); }
     /// Back at the respawn point in the upper world with full health and hunger, standing still.
     void Resurrect();
+    /// The death window's respawn: `trPos` is not used, the player goes to its respawn point.
+    bool Resurrect(const glm::vec3& trPos) override;
     bool IsDead() const override { return Stats().IsDead(); }
     /// The meal under way: seconds eaten so far, or a negative value while not eating.
     float EatingProgress() const { return _isEatingInProgress ? static_cast<float>(_now - _eatStarted) : -1; }
@@ -153,6 +155,15 @@ class PlayerClient : public engine::Component,
     /// and taken down, the other world's are built around the matching place, and the player
     /// arrives beside the portal found or built there.
     void OnNetherPortalEntered() override;
+    // Developer operations for a panel: nothing in the game calls them.
+    /// Enchants the item in hand with `_enchantmentType`, at the level it already has of that kind or
+    /// else 1; nothing with an empty hand.
+    void Enchant();
+    /// Adds 100 experience.
+    void AddLevel();
+    /// Wears the armour as ten hits would.
+    void DecreaseArmor();
+    using PlayerBase::DecreaseArmor;
     TouchInputController& Touch() { return *_touch; }
     /// Off while a window or the death screen is up: every finger lets go of what it held.
     void EnableTouchInput(bool enabled);
@@ -279,13 +290,12 @@ class PlayerClient : public engine::Component,
     /// loads what it now lacks and, when it shrank, lets go of what lies outside, behind the loading
     /// screen.
     /// On a joined device the host is told, and the size is kept within what a host serves.
-    void ChangeWorldSize(int prev, int curr);
+    void ChangeWorldSize(int prev, int curr) override;
     /// The render distance setting changed: the camera sees as far as the new window reaches, and the
     /// window is resized.
     void OnRenderDistanceChanged(int prev, int curr);
     /// The side of the player's window in columns: the render distance setting, unless a host set it.
-    int WorldSize() const;
-    void SetWorldSize(int size) { _worldSize = size; }
+    int WorldSize() const override;
     /// Whether the window is still being rebuilt after a change of the render distance.
     bool IsResizingWorld() const { return _resizing; }
 
@@ -317,6 +327,8 @@ class PlayerClient : public engine::Component,
     void OnDestroy() override;
 
   private:
+    /// The kind `Enchant` puts on the item in hand.
+    EnchantmentType _enchantmentType = EnchantmentType::Protection;
     /// The registry is about to go with the world and settings it owns: stop touching them.
     void OnGameEjected();
     /// A new world: the spawn and respawn points of the record become the spawn the world's map
@@ -335,7 +347,6 @@ class PlayerClient : public engine::Component,
     bool ArriveThroughPortal();
     /// The streamer's window for the player at a column, in the record's world.
     StreamingView ViewAt(const Vector2i& column) const;
-    int _worldSize = 0;  // 0: the render distance setting
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
     /// Takes the loading screen down once the resized window stands whole.

@@ -37,7 +37,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite);
 
     /// A position the host relayed: the body glides there (or jumps, when far).
-    void SetNetPosition(const glm::vec3& position, const glm::vec3& velocity);
+    void SetNetPosition(const glm::vec3& position, const glm::vec3& velocity) override;
     /// Once a frame, right after the networked object (the parent) moved to the last position
     /// received: the body goes back to `shownAt`, where it was drawn, takes the parent's heading and
     /// takes one smoothing step; in a bed it lies on its back instead. The states play on the body.
@@ -50,7 +50,12 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     const DummyPlayerController& Controller() const { return *_controller; }
     /// Dead from the host's word until it says the player is back.
     bool IsDead() const override { return _dead; }
-    void OnResurrected() { _dead = false; }
+    /// The host brought the player back; the networked parent stands at `trPos` already.
+    bool Resurrect(const glm::vec3& trPos) override {
+        (void)trPos;
+        _dead = false;
+        return true;
+    }
     /// The name tag over the head; none before Init.
     NickNameViewer* NickNameLabel() const { return _nickNameViewer; }
 

@@ -33,6 +33,7 @@ PlayerServer::PlayerServer(World& world, GameSettings* settings, const PlayerDat
           *this, world, Effects(), [this](float amount, glm::vec3 direction, DamageType type) {
               ProduceImpactInternal(amount, direction, nullptr, type);
           })) {
+    SetWorldSize(5);
     if (settings) _controller->Damage().InitParameters(*settings);
     _input.SetControllee(_controller.get());
     InitModel(CurrentWorldGameType(), record);

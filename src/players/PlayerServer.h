@@ -67,12 +67,9 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     int Gender() const { return _gender; }
     float Yaw() const { return _yaw; }
 
-    /// The player's view distance in chunks, as its device asked (kept within the game's bounds).
-    int WorldSize() const { return _worldSize; }
-    void SetWorldSize(int size) { _worldSize = size; }
     /// The device changed its view distance: from the next tick the streamer keeps the new window,
     /// sending the columns that enter it and dropping those that leave. Nothing when equal.
-    void ChangeWorldSize(int prev, int curr);
+    void ChangeWorldSize(int prev, int curr) override;
     /// The window the host keeps around the player's column.
     StreamingView StreamedView() const;
 
@@ -82,7 +79,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     void FinishEat() override;
     /// Back from death at `position` with full health and hunger; false (and nothing changes) for a
     /// player who is alive.
-    bool Resurrect(const glm::vec3& position);
+    bool Resurrect(const glm::vec3& position) override;
     /// Takes the stack of a hotbar slot in hand; false (and nothing changes) for a slot the hotbar
     /// does not have.
     bool SelectHotbarSlot(int slot);
@@ -151,7 +148,6 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     int _gender = 1;
     bool _isReady = false;
     bool _placedByDevice = false;
-    int _worldSize = 5;
     glm::vec3 _position{0.0f};
     float _yaw = 0;
     float _pitch = 0;

@@ -66,6 +66,18 @@ TEST_F(PlayerServerTest, AMealFromTheDeviceEatsOnlyFoodInHand) {
     EXPECT_FALSE(PlayerServer::IsFood(nullptr));
 }
 
+TEST_F(PlayerServerTest, TheWindowsSidesAndBorderFollowItsWidthWithAnEmptyWindowKeepingOneColumn) {
+    EXPECT_EQ(player->WorldSize(), 5) << "the host's window before the device asks for another";
+    struct Case {
+        int width, side, border;
+    } cases[] = {{0, 0, 16}, {1, 0, 16}, {2, 0, 16}, {5, 2, 48}, {8, 3, 64}};
+    for (const Case& c : cases) {
+        player->SetWorldSize(c.width);
+        EXPECT_EQ(player->SideSize(), c.side) << c.width;
+        EXPECT_EQ(player->BorderSize(), c.border) << c.width;
+    }
+}
+
 TEST_F(PlayerServerTest, OnlyADeadPlayerComesBackAndOnlyAtItsOwnHotbarsSlots) {
     player->Stats().SetHealth(7);
     const glm::vec3 before = player->Position();

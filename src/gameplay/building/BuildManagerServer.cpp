@@ -89,8 +89,8 @@ NetBuildResult BuildManagerServer::Build(const AABBRaycastResult& hit, IPlayer& 
 NetBuildResult BuildManagerServer::DigFor(const Vector3i& cell, IPlayer& player) {
     const BlockData before = _world.GetBlock(cell);
     if (!WithinReach(player, cell) || !Dig(cell, player)) return Unchanged(cell);
-    if (auto* model = dynamic_cast<PlayerBase*>(&player); model && model->ItemInHand())
-        model->UseItemInHand(false, ItemAction::Breaking, &before);
+    // The hand wears after the dig: a tool that breaks on this use still chose the dig's loot.
+    if (player.ItemInHand()) player.UseItemInHand(false, ItemAction::Breaking, &before);
     return {true, cell, _world.GetBlock(cell)};
 }
 

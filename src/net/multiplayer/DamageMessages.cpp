@@ -106,7 +106,7 @@ void DamageMessages::RpcPlayerDead(PlayerNetworkBehaviour& self, std::int32_t ty
         own->Stats().ReceiveDeathFromNetwork(cause);
         return;
     }
-    if (PlayerDummy* shown = self.DummyPlayer()) shown->OnDeath(cause);
+    if (IPlayer* shown = self.GamePlayer()) shown->OnDeath(cause);
 }
 
 }  // namespace vm

@@ -727,7 +727,7 @@ void PlayerNetworkBehaviour::RpcResurect(const Vector3f& position) {
     } else {
         engine::LogWarning("RpcResurect: player {} told at no place a body can stand at", _playerId);
     }
-    DummyPlayer()->OnResurrected();
+    GamePlayer()->Resurrect(Object().GetTransform().Position());
 }
 
 void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {
@@ -1005,7 +1005,7 @@ void PlayerNetworkBehaviour::RpcUpdateTransform(Vector3f position, float yaw, Ve
         return;
     }
     StoreNetTransform(position, yaw, velocity);
-    if (PlayerDummy* dummy = DummyPlayer()) dummy->SetNetPosition(_netPosition, _netVelocity);
+    if (IPlayer* player = GamePlayer()) player->SetNetPosition(_netPosition, _netVelocity);
 }
 
 void PlayerNetworkBehaviour::UpdateNetworkMovement() {

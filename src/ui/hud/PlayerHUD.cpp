@@ -950,7 +950,7 @@ void PlayerHUD::CloseDeathMenu() {
 
 void PlayerHUD::Respawn() {
     GameAnalyticsController::Instance().SetPlayAfterDeath();
-    if (PlayerClient* player = Player()) player->Resurrect();
+    if (PlayerClient* player = Player()) player->Resurrect(player->Position());
     CloseDeathMenu();
 }
 
