@@ -216,7 +216,7 @@ void SimpleBlockVertices::OnCreate() {
 
 std::string SimpleBlockVertices::Print() const {
     std::string text;
-    const glm::vec3 moved = GetTransform().Position() + glm::vec3(0, -0.3125f, 0);
+    const glm::vec3 moved = (Tr ? *Tr : GetTransform()).Position() + glm::vec3(0, -0.3125f, 0);
     if (Mesh) {
         for (const glm::vec3& vertex : Mesh->Positions()) {
             const glm::vec3 p = vertex + moved;
