@@ -11,6 +11,7 @@
 #include "entities/view/EntityGo.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/tileentities/SignGO.h"
+#include "meta/coins/CoinViews.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/render/ChunkletGO.h"
 
@@ -41,6 +42,21 @@ std::map<EntityId, const PoolBase*> PoolManager::EntityGo() const {
     std::shared_lock lock(_poolsMutex);
     for (const auto& [kind, pool] : _entityGoPools) pools.emplace(kind, pool.get());
     return pools;
+}
+
+void PoolManager::InitFLyingCoins(engine::ui::Element* coinTemplate, engine::ui::Element* container) {
+    constexpr int kFlyingCoins = 50;
+    _flyingCoins = coinTemplate && container
+                       ? std::make_shared<FlyingCoinPool>(coinTemplate, container, kFlyingCoins)
+                       : nullptr;
+}
+
+FlyingCoinView* PoolManager::GetFlyingCoin() {
+    return _flyingCoins ? &_flyingCoins->GetFlyingCoin() : nullptr;
+}
+
+void PoolManager::Put(FlyingCoinView& coin) {
+    if (_flyingCoins) _flyingCoins->Put(coin);
 }
 
 void PoolManager::InitializeMenu() {

@@ -10,6 +10,10 @@ class RenderScene;
 class Stage;
 }  // namespace engine
 
+namespace engine::ui {
+class Element;
+}
+
 namespace vm {
 
 enum class EntityId : std::int32_t;
@@ -17,6 +21,8 @@ class ChunkletGO;
 class Entity;
 class EntityGo;
 class FallingGO;
+class FlyingCoinPool;
+class FlyingCoinView;
 class ItemGO;
 class PoolBase;
 class SignGO;
@@ -71,6 +77,16 @@ class IPoolManager {
     virtual void ClearPools() = 0;
     /// Lets the chunklet renderer pool keep free objects for `players` players (host).
     virtual void ResizePoolsByFactor(int players) = 0;
+
+    /// The daily reward's flying coins: 50 made at once from `coinTemplate` under `container`, more
+    /// when all are out, every one kept when it comes back; called again, the pool is made anew.
+    /// Main thread.
+    virtual void InitFLyingCoins(engine::ui::Element* coinTemplate, engine::ui::Element* container) = 0;
+    /// An idle coin, or a new one when all are out; none before the pool is made. Main thread.
+    virtual FlyingCoinView* GetFlyingCoin() = 0;
+    virtual void Put(FlyingCoinView& coin) = 0;
+    /// The flying-coin pool as it stands, for a developer's view; none before it is made.
+    virtual const FlyingCoinPool* FlyingCoins() const = 0;
 
     /// The pools as a developer's view counts them (`PoolBase::Count`, the objects waiting in each,
     /// read without the pools' own locks, so a count may be a frame old). None where the pool is not

@@ -58,6 +58,10 @@ class PoolManager final : public IPoolManager {
 
     void ClearPools() override;
     void ResizePoolsByFactor(int players) override;
+    void InitFLyingCoins(engine::ui::Element* coinTemplate, engine::ui::Element* container) override;
+    FlyingCoinView* GetFlyingCoin() override;
+    void Put(FlyingCoinView& coin) override;
+    const FlyingCoinPool* FlyingCoins() const override { return _flyingCoins.get(); }
     const PoolBase* Biomes() const override { return nullptr; }
     const PoolBase* Chunks() const override { return nullptr; }
     const PoolBase* ItemViewers() const override { return nullptr; }
@@ -216,6 +220,7 @@ class PoolManager final : public IPoolManager {
     mutable std::shared_mutex _poolsMutex;  // changed on the main thread, read by any putting thread
     std::vector<Entry> _pools;              // in build order
     std::type_index _factorPool = typeid(void);
+    std::shared_ptr<FlyingCoinPool> _flyingCoins;  // the menu's; made by the reward window
 };
 
 }  // namespace vm
