@@ -11,20 +11,52 @@
 #include "entities/view/EntityGo.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/tileentities/SignGO.h"
+#include "meta/coins/CoinViews.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/render/ChunkletGO.h"
 
 namespace vm {
 
-PoolManager::Counts PoolManager::CountsForDebugging() const {
-    Counts counts;
-    if (auto pool = Find<ChunkletGO>()) counts.chunkletGos = pool->Count();
-    if (auto pool = Find<FallingGO>()) counts.fallingGos = pool->Count();
-    if (auto entry = FindEntry(typeid(SceneObjectPool<ItemGO>))) counts.itemGos = entry->pool->Count();
+const PoolBase* PoolManager::ChunkletGOs() const {
+    return Find<ChunkletGO>().get();
+}
+
+const PoolBase* PoolManager::ItemGOs() const {
+    const auto entry = FindEntry(typeid(SceneObjectPool<ItemGO>));
+    return entry ? entry->pool.get() : nullptr;
+}
+
+const PoolBase* PoolManager::FallingGOs() const {
+    return Find<FallingGO>().get();
+}
+
+std::map<EntityId, const PoolBase*> PoolManager::Entity() const {
+    std::map<EntityId, const PoolBase*> pools;
     std::shared_lock lock(_poolsMutex);
-    counts.entityPools = _entityPools.size();
-    counts.entityGoPools = _entityGoPools.size();
-    return counts;
+    for (const auto& [kind, pool] : _entityPools) pools.emplace(kind, pool.get());
+    return pools;
+}
+
+std::map<EntityId, const PoolBase*> PoolManager::EntityGo() const {
+    std::map<EntityId, const PoolBase*> pools;
+    std::shared_lock lock(_poolsMutex);
+    for (const auto& [kind, pool] : _entityGoPools) pools.emplace(kind, pool.get());
+    return pools;
+}
+
+void PoolManager::InitFLyingCoins(engine::ui::Element* coinTemplate, engine::ui::Element* container) {
+    constexpr int kFlyingCoins = 50;
+    _flyingCoins = coinTemplate && container
+                       ? std::make_shared<FlyingCoinPool>(coinTemplate, container, kFlyingCoins)
+                       : nullptr;
+}
+
+FlyingCoinView* PoolManager::GetFlyingCoin() {
+    return _flyingCoins ? &_flyingCoins->GetFlyingCoin() : nullptr;
+}
+
+void PoolManager::Put(FlyingCoinView& coin) {
+    if (_flyingCoins) _flyingCoins->Put(coin);
 }
 
 void PoolManager::InitializeMenu() {
@@ -74,23 +106,23 @@ void PoolManager::BuildItemGOs(engine::Stage& stage) {
 
 void PoolManager::InitEntityCache(EntityId kind, const EntityPrefab& prefab) {
     if (!EntityKinds::IsAllowed(kind)) return;
-    std::shared_ptr<SceneObjectPool<EntityGo>> views;
+    std::shared_ptr<SceneObjectPool<vm::EntityGo>> views;
     if (_stage != nullptr && _scene != nullptr) {
         engine::Stage* stage = _stage;
         engine::RenderScene* scene = _scene;
         const engine::ObjectId container = _entitiesContainer;
         // The template's parts are shared: a kind's prefab lives as long as the world's templates.
         auto assets = std::make_shared<EntityPrefab>(prefab);
-        views = std::make_shared<SceneObjectPool<EntityGo>>(
+        views = std::make_shared<SceneObjectPool<vm::EntityGo>>(
             *stage,
             [stage, scene, container, assets, kind] {
-                return EntityGo::Make(*stage, *scene, *assets, kind, stage->Resolve(container));
+                return vm::EntityGo::Make(*stage, *scene, *assets, kind, stage->Resolve(container));
             },
             0, 0, true);
     }
     // A device joined to a host keeps puppets: the host runs the creatures themselves.
     const bool puppets = NetworkRole().IsJoinedClient();
-    auto bodies = std::make_shared<ObjectPool<Entity>>(
+    auto bodies = std::make_shared<ObjectPool<vm::Entity>>(
         0, 0, [kind, puppets] { return SpawnManagerBase::CreateEntity(kind, puppets); }, true);
     std::unique_lock lock(_poolsMutex);
     _entityGoPools[kind] = std::move(views);
@@ -141,45 +173,45 @@ bool PoolManager::HasEntityPools(EntityId kind) const {
     return _entityPools.contains(kind);
 }
 
-std::shared_ptr<ObjectPool<Entity>> PoolManager::FindEntityPool(EntityId kind) const {
+std::shared_ptr<ObjectPool<vm::Entity>> PoolManager::FindEntityPool(EntityId kind) const {
     std::shared_lock lock(_poolsMutex);
     auto found = _entityPools.find(kind);
     return found != _entityPools.end() ? found->second : nullptr;
 }
 
-std::shared_ptr<SceneObjectPool<EntityGo>> PoolManager::FindEntityGoPool(EntityId kind) const {
+std::shared_ptr<SceneObjectPool<vm::EntityGo>> PoolManager::FindEntityGoPool(EntityId kind) const {
     std::shared_lock lock(_poolsMutex);
     auto found = _entityGoPools.find(kind);
     return found != _entityGoPools.end() ? found->second : nullptr;
 }
 
-std::unique_ptr<Entity> PoolManager::GetEntity(EntityId kind) {
+std::unique_ptr<vm::Entity> PoolManager::GetEntity(EntityId kind) {
     auto pool = FindEntityPool(kind);
     return pool ? pool->Get() : nullptr;
 }
 
-void PoolManager::Put(std::unique_ptr<Entity> body) {
+void PoolManager::Put(std::unique_ptr<vm::Entity> body) {
     if (!body) return;
     auto pool = FindEntityPool(body->Id());
     if (!pool) return;
     // Bodies belong to the main thread with the rest of the creatures.
-    ThreadSafePut(std::move(pool), std::move(body), true, "Entity");
+    ThreadSafePut(std::move(pool), std::move(body), true, "vm::Entity");
 }
 
-EntityGo* PoolManager::GetEntityGo(EntityId kind) {
+vm::EntityGo* PoolManager::GetEntityGo(EntityId kind) {
     auto pool = FindEntityGoPool(kind);
     return pool ? pool->Get() : nullptr;
 }
 
-void PoolManager::Put(EntityGo* view) {
+void PoolManager::Put(vm::EntityGo* view) {
     if (view == nullptr) return;
     if (auto views = FindEntityGoPool(view->Id())) {
-        ThreadSafePut(std::move(views), view, "EntityGo");
+        ThreadSafePut(std::move(views), view, "vm::EntityGo");
         return;
     }
     // A kind without a pool of views: the view goes with its scene object.
-    auto destroy = [ref = engine::ComponentRef<EntityGo>(view), stage = &view->GetStage()] {
-        if (EntityGo* alive = ref.Get(*stage)) stage->Destroy(alive->Object());
+    auto destroy = [ref = engine::ComponentRef<vm::EntityGo>(view), stage = &view->GetStage()] {
+        if (vm::EntityGo* alive = ref.Get(*stage)) stage->Destroy(alive->Object());
     };
     if (_threads.IsMainThread()) {
         destroy();

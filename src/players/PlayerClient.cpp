@@ -367,6 +367,15 @@ void PlayerClient::OnCreate() {
     IServiceLocator* services = ServiceLocator::Instance();
     if (services != nullptr) {
         _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnGameEjected(); }));
+        // Once the world stands around the player, the sky paints the camera and the fog for the
+        // player's world.
+        if (vm::World* world = services->World()) {
+            _connections.push_back(world->StartWorldBuilded.Subscribe([this] {
+                if (vm::EnvironmentManager* environment = EnvironmentManager();
+                    environment && environment->Sky())
+                    environment->Sky()->UpdateSkyColor();
+            }));
+        }
         if (StageEvents* ticks = services->StageEvents()) {
             if (RunsGameRules())
                 _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));

@@ -200,6 +200,7 @@ TEST_F(WeatherTest, AJoinedClientOnlyRelaysItsHost) {
     context.sendWeatherStatus = [&] { asked.push_back(1); };
     weather = std::make_unique<WeatherController>(std::move(context));
     hooks.push_back(weather->OnWeatherStart.Subscribe([this](WeatherType t) { starts.push_back(t); }));
+    hooks.push_back(weather->OnWeatherEnd.Subscribe([this](WeatherType t) { ends.push_back(t); }));
     weather->OnStartWorldBuilded();
     EXPECT_EQ(asked.size(), 1u);
     weather->EnableWeather(true);
@@ -208,6 +209,9 @@ TEST_F(WeatherTest, AJoinedClientOnlyRelaysItsHost) {
     EXPECT_FALSE(weather->CanSleep());
     RunTo(400);
     EXPECT_EQ(weather->WeatherType(), WeatherType::WaitForEvent);
+    // Leaving the world ends the rain the host had announced.
+    weather->ResetWeather();
+    EXPECT_EQ(ends, std::vector<WeatherType>{WeatherType::WaitForEvent});
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 namespace engine {
 class RenderScene;
 class Stage;
 }  // namespace engine
+
+namespace engine::ui {
+class Element;
+}
 
 namespace vm {
 
@@ -16,7 +21,10 @@ class ChunkletGO;
 class Entity;
 class EntityGo;
 class FallingGO;
+class FlyingCoinPool;
+class FlyingCoinView;
 class ItemGO;
+class PoolBase;
 class SignGO;
 class World;
 struct EntityPrefab;
@@ -52,14 +60,14 @@ class IPoolManager {
     virtual ItemGO* GetItemGO() = 0;
     virtual void Put(ItemGO* go) = 0;
     /// A view of the kind; none when the kind has no view pool or nothing is drawn. Main thread.
-    virtual EntityGo* GetEntityGo(EntityId kind) = 0;
+    virtual vm::EntityGo* GetEntityGo(EntityId kind) = 0;
     /// Hands a view back to its kind's pool (destroyed when the kind has none); on the main thread.
-    virtual void Put(EntityGo* view) = 0;
+    virtual void Put(vm::EntityGo* view) = 0;
     /// A body of the kind from its pool, to be attached and initialised; none when the kind has none.
-    virtual std::unique_ptr<Entity> GetEntity(EntityId kind) = 0;
+    virtual std::unique_ptr<vm::Entity> GetEntity(EntityId kind) = 0;
     /// Hands a disposed body back to its kind's pool (freed when the kind has none). It reaches the
     /// cache on the main thread, which owns the bodies.
-    virtual void Put(std::unique_ptr<Entity> body) = 0;
+    virtual void Put(std::unique_ptr<vm::Entity> body) = 0;
 
     /// Builds the two pools of one creature kind as its template is filed: views made from `prefab`
     /// under the creatures' container (only where the world is drawn) and bodies of the kind's class.
@@ -70,13 +78,29 @@ class IPoolManager {
     /// Lets the chunklet renderer pool keep free objects for `players` players (host).
     virtual void ResizePoolsByFactor(int players) = 0;
 
-    /// How many objects wait in each pool, for a developer's view; read without the pools' own locks,
-    /// so a count may be a frame old. This game keeps no pools of biomes, columns or item viewers.
-    struct Counts {
-        std::size_t biomes = 0, chunks = 0, itemViewers = 0, chunkletGos = 0, itemGos = 0, fallingGos = 0;
-        std::size_t entityPools = 0, entityGoPools = 0;  // pools, one a creature kind
-    };
-    virtual Counts CountsForDebugging() const = 0;
+    /// The daily reward's flying coins: 50 made at once from `coinTemplate` under `container`, more
+    /// when all are out, every one kept when it comes back; called again, the pool is made anew.
+    /// Main thread.
+    virtual void InitFLyingCoins(engine::ui::Element* coinTemplate, engine::ui::Element* container) = 0;
+    /// An idle coin, or a new one when all are out; none before the pool is made. Main thread.
+    virtual FlyingCoinView* GetFlyingCoin() = 0;
+    virtual void Put(FlyingCoinView& coin) = 0;
+    /// The flying-coin pool as it stands, for a developer's view; none before it is made.
+    virtual const FlyingCoinPool* FlyingCoins() const = 0;
+
+    /// The pools as a developer's view counts them (`PoolBase::Count`, the objects waiting in each,
+    /// read without the pools' own locks, so a count may be a frame old). None where the pool is not
+    /// built here; this game keeps no pools of biomes, columns or item viewers. Main thread.
+    virtual const PoolBase* Biomes() const = 0;
+    virtual const PoolBase* Chunks() const = 0;
+    virtual const PoolBase* ItemViewers() const = 0;
+    virtual const PoolBase* ChunkletGOs() const = 0;
+    virtual const PoolBase* ItemGOs() const = 0;
+    virtual const PoolBase* FallingGOs() const = 0;
+    /// The creature pools, one a kind: the bodies' and the views'. Declared last, as their names are
+    /// those of the pooled classes.
+    virtual std::map<EntityId, const PoolBase*> Entity() const = 0;
+    virtual std::map<EntityId, const PoolBase*> EntityGo() const = 0;
 };
 
 }  // namespace vm

@@ -50,15 +50,26 @@ class PoolManager final : public IPoolManager {
     void Put(std::unique_ptr<FallingGO> go) override;
     ItemGO* GetItemGO() override;
     void Put(ItemGO* go) override;
-    EntityGo* GetEntityGo(EntityId kind) override;
-    void Put(EntityGo* view) override;
-    std::unique_ptr<Entity> GetEntity(EntityId kind) override;
-    void Put(std::unique_ptr<Entity> body) override;
+    vm::EntityGo* GetEntityGo(EntityId kind) override;
+    void Put(vm::EntityGo* view) override;
+    std::unique_ptr<vm::Entity> GetEntity(EntityId kind) override;
+    void Put(std::unique_ptr<vm::Entity> body) override;
     bool HasEntityPools(EntityId kind) const;
 
     void ClearPools() override;
     void ResizePoolsByFactor(int players) override;
-    Counts CountsForDebugging() const override;
+    void InitFLyingCoins(engine::ui::Element* coinTemplate, engine::ui::Element* container) override;
+    FlyingCoinView* GetFlyingCoin() override;
+    void Put(FlyingCoinView& coin) override;
+    const FlyingCoinPool* FlyingCoins() const override { return _flyingCoins.get(); }
+    const PoolBase* Biomes() const override { return nullptr; }
+    const PoolBase* Chunks() const override { return nullptr; }
+    const PoolBase* ItemViewers() const override { return nullptr; }
+    const PoolBase* ChunkletGOs() const override;
+    const PoolBase* ItemGOs() const override;
+    const PoolBase* FallingGOs() const override;
+    std::map<EntityId, const PoolBase*> Entity() const override;
+    std::map<EntityId, const PoolBase*> EntityGo() const override;
 
     template <class T>
     std::unique_ptr<T> Get() {
@@ -196,19 +207,20 @@ class PoolManager final : public IPoolManager {
     void BuildItemGOs(engine::Stage& stage);
     void Store(std::type_index type, std::string name, std::shared_ptr<PoolBase> pool, PoolReturn route);
 
-    std::shared_ptr<ObjectPool<Entity>> FindEntityPool(EntityId kind) const;
-    std::shared_ptr<SceneObjectPool<EntityGo>> FindEntityGoPool(EntityId kind) const;
+    std::shared_ptr<ObjectPool<vm::Entity>> FindEntityPool(EntityId kind) const;
+    std::shared_ptr<SceneObjectPool<vm::EntityGo>> FindEntityGoPool(EntityId kind) const;
 
     ThreadProcessor& _threads;
     // Where the creature views are made, set by InitializeGame.
     engine::Stage* _stage = nullptr;
     engine::RenderScene* _scene = nullptr;
     engine::ObjectId _entitiesContainer;
-    std::map<EntityId, std::shared_ptr<ObjectPool<Entity>>> _entityPools;           // under _poolsMutex
-    std::map<EntityId, std::shared_ptr<SceneObjectPool<EntityGo>>> _entityGoPools;  // under _poolsMutex
+    std::map<EntityId, std::shared_ptr<ObjectPool<vm::Entity>>> _entityPools;           // under _poolsMutex
+    std::map<EntityId, std::shared_ptr<SceneObjectPool<vm::EntityGo>>> _entityGoPools;  // under _poolsMutex
     mutable std::shared_mutex _poolsMutex;  // changed on the main thread, read by any putting thread
     std::vector<Entry> _pools;              // in build order
     std::type_index _factorPool = typeid(void);
+    std::shared_ptr<FlyingCoinPool> _flyingCoins;  // the menu's; made by the reward window
 };
 
 }  // namespace vm

@@ -33,16 +33,21 @@ std::vector<std::string> PoolDebuger::Read(const IPoolManager* pools, const Item
     auto line = [](const char* label, std::size_t count) {
         return fmt::format("{} pool count {}", label, count);
     };
-    IPoolManager::Counts counts = pools ? pools->CountsForDebugging() : IPoolManager::Counts{};
-    if (itemViewers) counts.itemViewers = itemViewers->FreeCount();
-    return {line("Biome", counts.biomes),
-            line("Chunk", counts.chunks),
-            line("Item viewer", counts.itemViewers),
-            line("Chunklet go", counts.chunkletGos),
-            line("Item go", counts.itemGos),
-            line("Faling go", counts.fallingGos),
-            line("Entity", counts.entityPools),
-            line("Entity go", counts.entityGoPools)};
+    auto count = [pools](const PoolBase* (IPoolManager::*pool)() const) -> std::size_t {
+        const PoolBase* found = pools ? (pools->*pool)() : nullptr;
+        return found ? found->Count() : 0;
+    };
+    // The item viewers are the HUD's: their pool is counted where the manager keeps none.
+    std::size_t viewers = count(&IPoolManager::ItemViewers);
+    if (itemViewers && !(pools && pools->ItemViewers())) viewers = itemViewers->FreeCount();
+    return {line("Biome", count(&IPoolManager::Biomes)),
+            line("Chunk", count(&IPoolManager::Chunks)),
+            line("Item viewer", viewers),
+            line("Chunklet go", count(&IPoolManager::ChunkletGOs)),
+            line("Item go", count(&IPoolManager::ItemGOs)),
+            line("Faling go", count(&IPoolManager::FallingGOs)),
+            line("Entity", pools ? pools->Entity().size() : 0),
+            line("Entity go", pools ? pools->EntityGo().size() : 0)};
 }
 
 void PoolDebuger::Count(const IPoolManager* pools, const ItemViewerPool* itemViewers) {
@@ -216,7 +221,7 @@ void SimpleBlockVertices::OnCreate() {
 
 std::string SimpleBlockVertices::Print() const {
     std::string text;
-    const glm::vec3 moved = GetTransform().Position() + glm::vec3(0, -0.3125f, 0);
+    const glm::vec3 moved = (Tr ? *Tr : GetTransform()).Position() + glm::vec3(0, -0.3125f, 0);
     if (Mesh) {
         for (const glm::vec3& vertex : Mesh->Positions()) {
             const glm::vec3 p = vertex + moved;

@@ -159,6 +159,8 @@ class SimpleBlockVertices final : public engine::Component {
     DevPanel* _panel;
 
   public:
+    /// Whose world position moves every vertex; the component's own object when none is set.
+    const engine::Transform* Tr = nullptr;
     std::shared_ptr<engine::Mesh> Mesh;
 };
 

@@ -203,7 +203,8 @@ void WeatherController::DeserializeFireToProcess(const Vector3i& worldPos) {
 
 void WeatherController::ResetWeather() {
     _tick.Disconnect();
-    if (_inited && _weatherData.WeatherType != vm::WeatherType::WaitForEvent) EndWeather();
+    // Whatever shows ends with the world, also what a joined client's host had announced.
+    EndWeather();
     if (_fireExtinguish && _inited) _fireExtinguish->UnInit();
     _inited = false;
 }

@@ -50,7 +50,13 @@ class AdPlaceholderNetwork {
     int CreateUnit(Kind kind, Reports reports);
     /// Forgets a unit; a report still under way for it is dropped.
     void DestroyUnit(int unit);
+    /// What a load asks of the network. The placeholder has no targeting: every request carries the
+    /// network's default settings and is served alike.
+    struct AdRequest {};
+
     void Load(int unit);
+    /// The same load, with the request the wrapper built for it.
+    void Load(int unit, const AdRequest& /*request*/) { Load(unit); }
     bool IsLoaded(int unit) const;
     /// Puts the loaded advert on screen: opened at once, and a full-screen one completes (rewarded,
     /// when it is a rewarded video, then closed) after the show time. Nothing when none is loaded.

@@ -46,12 +46,13 @@ bool AdmobWrapper::InterstitialReady() const {
 void AdmobWrapper::Init(bool banner, bool interstitial, bool rewardedVideo, bool /*skipableVideo*/) {
     // One request, with the network's default settings, serves every load; the skippable kind is
     // not served by this network.
+    _adRequest = AdPlaceholderNetwork::AdRequest{};
     if (banner) {
         // The view reports loaded; its opening (a tap through) never comes from a placeholder.
         AdPlaceholderNetwork::Reports reports;
         reports.loaded = OnMain(&AdmobWrapper::OnBannerLoaded);
         _banner = _network->CreateUnit(Kind::Banner, std::move(reports));
-        _network->Load(_banner);
+        _network->Load(_banner, _adRequest);
     }
     if (interstitial) CreateInterstitial();
     if (rewardedVideo) {
@@ -61,7 +62,7 @@ void AdmobWrapper::Init(bool banner, bool interstitial, bool rewardedVideo, bool
         reports.rewarded = OnMain(&AdmobWrapper::OnVideoRewarded);
         reports.failedToLoad = OnMain(&AdmobWrapper::OnVideoFailedToLoad);
         _rewardedVideo = _network->CreateUnit(Kind::RewardedVideo, std::move(reports));
-        _network->Load(_rewardedVideo);
+        _network->Load(_rewardedVideo, _adRequest);
     }
 }
 
@@ -72,7 +73,7 @@ void AdmobWrapper::CreateInterstitial() {
     reports.closed = OnMain(&AdmobWrapper::OnInterstitialClosed);
     reports.failedToLoad = OnMain(&AdmobWrapper::OnInterstitialFailedToLoad);
     _interstitial = _network->CreateUnit(Kind::Interstitial, std::move(reports));
-    _network->Load(_interstitial);
+    _network->Load(_interstitial, _adRequest);
 }
 
 void AdmobWrapper::ShowBanner() {
@@ -138,20 +139,21 @@ void AdmobWrapper::OnVideoLoaded() {
 
 void AdmobWrapper::OnVideoClosed() {
     OnRewardedVideoClosed.Raise();
-    _network->Load(_rewardedVideo);
+    _network->Load(_rewardedVideo, _adRequest);
     engine::LogInfo("OnVideoClosed");
 }
 
 void AdmobWrapper::OnVideoRewarded() {
     OnRewardedVideoWatched.Raise();
-    _network->Load(_rewardedVideo);
+    _network->Load(_rewardedVideo, _adRequest);
     engine::LogInfo("OnVideoRewarded");
 }
 
 void AdmobWrapper::OnVideoFailedToLoad() {
     const double wait = _videoRetry.Next();
     _host.schedule(wait, [alive = std::weak_ptr<AdmobWrapper*>(_alive)] {
-        if (const auto self = alive.lock(); self && *self) (*self)->_network->Load((*self)->_rewardedVideo);
+        if (const auto self = alive.lock(); self && *self)
+            (*self)->_network->Load((*self)->_rewardedVideo, (*self)->_adRequest);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meta/ads/AdPlaceholderNetwork.h"
 #include "meta/ads/AdvertisingHost.h"
 #include "meta/ads/IAdvertising.h"
 
@@ -7,8 +8,6 @@
 #include <string_view>
 
 namespace vm {
-
-class AdPlaceholderNetwork;
 
 /// Ad network A behind IAdvertising: a banner view at the top of the screen, an interstitial that is
 /// made anew after every close and every failed load, and one rewarded-video object that loads the
@@ -60,7 +59,8 @@ class AdmobWrapper final : public IAdvertising {
 
     AdvertisingHost _host;
     std::unique_ptr<AdPlaceholderNetwork> _network;
-    std::shared_ptr<AdmobWrapper*> _alive;  // emptied when the wrapper goes
+    std::shared_ptr<AdmobWrapper*> _alive;       // emptied when the wrapper goes
+    AdPlaceholderNetwork::AdRequest _adRequest;  // built once in Init, used by every load
     bool _bannerReady = false;
     int _banner = 0;
     int _interstitial = 0;

@@ -4,6 +4,8 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
 #include "services/CoinsController.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/menu/MainMenu.h"
 
 #include <algorithm>
 #include <charconv>
@@ -180,27 +182,21 @@ void CoinsButtonViewBase::Step(float seconds) {
 }
 
 CoinsButtonViewMainMenu::CoinsButtonViewMainMenu(engine::ui::Element* root, CoinsController* coins,
-                                                 std::function<bool()> connected,
-                                                 std::function<void()> showBuyCoinsPanel)
-    : CoinsButtonViewBase(root, coins),
-      _connected(std::move(connected)),
-      _showBuyCoinsPanel(std::move(showBuyCoinsPanel)) {}
+                                                 std::function<bool()> connected, MainMenu* mainMenu)
+    : CoinsButtonViewBase(root, coins), _connected(std::move(connected)), _mainMenu(mainMenu) {}
 
 void CoinsButtonViewMainMenu::OnCoinsButtonClicked() {
     if (_connected && !_connected()) return;  // the caller's check shows "not connected"
-    if (_showBuyCoinsPanel) _showBuyCoinsPanel();
+    if (_mainMenu) _mainMenu->ShowBuyCoinsPanel();
 }
 
 CoinsButtonViewGameScene::CoinsButtonViewGameScene(engine::ui::Element* root, CoinsController* coins,
-                                                   std::function<bool()> connected,
-                                                   std::function<void()> showBuyCoinsPanel)
-    : CoinsButtonViewBase(root, coins),
-      _connected(std::move(connected)),
-      _showBuyCoinsPanel(std::move(showBuyCoinsPanel)) {}
+                                                   std::function<bool()> connected, PlayerHUD* playerHUD)
+    : CoinsButtonViewBase(root, coins), _connected(std::move(connected)), _playerHUD(playerHUD) {}
 
 void CoinsButtonViewGameScene::OnCoinsButtonClicked() {
     if (_connected && !_connected()) return;
-    if (_showBuyCoinsPanel) _showBuyCoinsPanel();
+    if (_playerHUD) _playerHUD->ShowBuyCoinsPanel();
 }
 
 // ---- flying coins

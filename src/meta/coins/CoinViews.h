@@ -21,6 +21,8 @@ class Image;
 namespace vm {
 
 class CoinsController;
+class MainMenu;
+class PlayerHUD;
 class RandomManager;
 
 /// Runs a step once a frame while its element is active and its owner lives: the interface's own
@@ -130,28 +132,28 @@ class CoinsButtonViewBase {
 };
 
 /// The menu's coin button: without the service it says "not connected"; otherwise it opens the
-/// menu's coin panel.
+/// menu's coin panel. Without a menu a click does nothing.
 class CoinsButtonViewMainMenu final : public CoinsButtonViewBase {
   public:
     CoinsButtonViewMainMenu(engine::ui::Element* root, CoinsController* coins,
-                            std::function<bool()> connected, std::function<void()> showBuyCoinsPanel);
+                            std::function<bool()> connected, MainMenu* mainMenu);
     void OnCoinsButtonClicked() override;
 
   private:
     std::function<bool()> _connected;
-    std::function<void()> _showBuyCoinsPanel;
+    MainMenu* _mainMenu;
 };
 
 /// The same on the in-game HUD, opening the HUD's coin panel.
 class CoinsButtonViewGameScene final : public CoinsButtonViewBase {
   public:
     CoinsButtonViewGameScene(engine::ui::Element* root, CoinsController* coins,
-                             std::function<bool()> connected, std::function<void()> showBuyCoinsPanel);
+                             std::function<bool()> connected, PlayerHUD* playerHUD);
     void OnCoinsButtonClicked() override;
 
   private:
     std::function<bool()> _connected;
-    std::function<void()> _showBuyCoinsPanel;
+    PlayerHUD* _playerHUD;
 };
 
 /// One coin picture flying on a bent path from one screen point to another, from a pool. Its flight

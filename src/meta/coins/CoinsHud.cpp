@@ -38,12 +38,11 @@ CoinsHud::CoinsHud(PlayerHUD& hud, std::function<engine::ui::Element*(const char
             dialogs->ShowElement("NotConnectedMessage");
         return false;
     };
-    _buyCoinsButton =
-        std::make_unique<CoinsButtonViewGameScene>(_topButtons ? _topButtons->Find("CoinsButton") : nullptr,
-                                                   Coins(), connected, [this] { ShowBuyCoinsPanel(); });
+    _buyCoinsButton = std::make_unique<CoinsButtonViewGameScene>(
+        _topButtons ? _topButtons->Find("CoinsButton") : nullptr, Coins(), connected, &_hud);
     _shopCoinsButton = std::make_unique<CoinsButtonViewGameScene>(
         _itemShopViewer->Root() ? _itemShopViewer->Root()->Find("CoinsButton") : nullptr, Coins(), connected,
-        [this] { ShowBuyCoinsPanel(); });
+        &_hud);
     _buyCoinsButton->Enable();
     _buyCoinsPanel->Hide();
     _itemShopViewer->Hide();

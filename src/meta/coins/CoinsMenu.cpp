@@ -40,7 +40,7 @@ CoinsMenu::CoinsMenu(Host host, CoinsController* coins, JavaAdapterClient& clien
             ShowDialog("NotConnectedMessage");
             return false;
         },
-        [this] { ShowBuyCoinsPanel(); });
+        _host.mainMenu);
     _dailyRewardWindow = std::make_unique<DailyRewardWindow>(
         dailyRoot, &_client, random, [this] { return _coinsButton ? _coinsButton->Target() : glm::vec2(0); });
     _dailyrewardButton =

@@ -30,6 +30,7 @@ class CoinsController;
 class DailyRewardButtonView;
 class DailyRewardWindow;
 class JavaAdapterClient;
+class MainMenu;
 class RandomManager;
 
 /// The coins of the main menu: the balance over the windows, the coin panel, and the daily reward
@@ -38,6 +39,8 @@ class RandomManager;
 class CoinsMenu {
   public:
     struct Host {
+        /// The menu whose coin panel the coin button opens.
+        MainMenu* mainMenu = nullptr;
         std::function<BaseWindow*()> activeWindow;
         /// The window hidden last; the daily reward goes back to it.
         std::function<BaseWindow*()> previousWindow;

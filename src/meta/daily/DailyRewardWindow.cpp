@@ -1,5 +1,6 @@
 #include "meta/daily/DailyRewardWindow.h"
 
+#include "core/pool/IPoolManager.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Element.h"
@@ -113,9 +114,24 @@ DailyRewardWindow::DailyRewardWindow(engine::ui::Element* root, JavaAdapterClien
         _connections.push_back(_client->OnDailyRewardClaimed.Subscribe([this] { OnDailyRewardClaimed(); }));
 }
 
+namespace {
+
+/// The pools of the registry standing now: the menu's, which the window was made under.
+IPoolManager* Pools() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    return services ? services->PoolManager() : nullptr;
+}
+
+}  // namespace
+
 void DailyRewardWindow::InitFLyingCoins(engine::ui::Element* coinTemplate) {
-    if (coinTemplate && _flyingCoinsContainer)
-        _pool = std::make_unique<FlyingCoinPool>(coinTemplate, _flyingCoinsContainer, FLYING_COINS_AMOUNT);
+    if (!coinTemplate || !_flyingCoinsContainer) return;
+    if (IPoolManager* pools = Pools()) pools->InitFLyingCoins(coinTemplate, _flyingCoinsContainer);
+}
+
+const FlyingCoinPool* DailyRewardWindow::Pool() const {
+    const IPoolManager* pools = Pools();
+    return pools ? pools->FlyingCoins() : nullptr;
 }
 
 DailyRewardWindow::~DailyRewardWindow() {
@@ -194,7 +210,9 @@ void DailyRewardWindow::OnDailyRewardClaimed() {
 }
 
 void DailyRewardWindow::ReleaseCoins() {
-    if (!_grid || !_pool || !_flyingCoinsContainer || !IsOpen() || !_dailyRewardData) return;
+    IPoolManager* pools = Pools();
+    if (!_grid || !pools || !pools->FlyingCoins() || !_flyingCoinsContainer || !IsOpen() || !_dailyRewardData)
+        return;
     const std::optional<std::size_t> today = TodayIndex(*_dailyRewardData);
     engine::ui::Element* tile = today && *today < _dailyRewardElementViewers.size()
                                     ? _dailyRewardElementViewers[*today]->RectTr()
@@ -203,7 +221,9 @@ void DailyRewardWindow::ReleaseCoins() {
     const glm::vec2 start = tile->ScreenRect().Centre();
     const glm::vec2 finish = _finishingPoint ? _finishingPoint() : start;
     for (int i = 0; i < FLYING_COINS_AMOUNT; ++i) {
-        FlyingCoinView& coin = _pool->GetFlyingCoin();
+        FlyingCoinView* taken = pools->GetFlyingCoin();
+        if (!taken) return;
+        FlyingCoinView& coin = *taken;
         _flying.emplace_back(
             &coin, coin.MovementCompleted.Subscribe([this](FlyingCoinView& c) { OnMovementCompleted(c); }));
         coin.Init(*_flyingCoinsContainer, start, finish, _random);
@@ -216,7 +236,7 @@ void DailyRewardWindow::OnMovementCompleted(FlyingCoinView& coin) {
     for (auto& [flying, connection] : _flying)
         if (flying == &coin) connection.Disconnect();
     std::erase_if(_flying, [&](const auto& entry) { return entry.first == &coin; });
-    _pool->Put(coin);
+    if (IPoolManager* pools = Pools()) pools->Put(coin);
     if (_coinsCount >= FLYING_COINS_AMOUNT) {
         _coinsCount = 0;
         if (IsOpen()) RaiseSystemBackButtonClicked();

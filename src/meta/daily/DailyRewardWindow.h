@@ -91,12 +91,13 @@ class DailyRewardWindow final : public BaseWindow {
     /// The claim button.
     void OnClaimButtonClicked();
     std::size_t Tiles() const { return _dailyRewardElementViewers.size(); }
-    const FlyingCoinPool* Pool() const { return _pool.get(); }
+    /// The flying coins of the registry's pools; none without a registry.
+    const FlyingCoinPool* Pool() const;
     int CoinsLanded() const { return _coinsCount; }
 
   private:
-    /// Makes the flying-coin pool from the coin template, under the flying-coins container, where the idle
-    /// coins wait and the coins fly.
+    /// Has the registry's pools make the flying-coin pool from the coin template, under the flying-coins
+    /// container, where the idle coins wait and the coins fly.
     void InitFLyingCoins(engine::ui::Element* coinTemplate);
     void FillTiles(std::size_t today);
     void OnDailyRewardClaimed();
@@ -120,7 +121,6 @@ class DailyRewardWindow final : public BaseWindow {
     engine::ui::Element* _flyingCoinsContainer = nullptr;
     std::vector<std::unique_ptr<DailyRewardElementView>> _dailyRewardElementViewers;
     std::optional<DailyRewardData> _dailyRewardData;
-    std::unique_ptr<FlyingCoinPool> _pool;
     int _coinsCount = 0;
     std::vector<engine::Connection> _connections;
     std::vector<std::pair<FlyingCoinView*, engine::Connection>> _flying;

@@ -70,14 +70,7 @@ void QuestBannerPool::Put(QuestBanerView* banner) {
     if (!banner) return;
     std::lock_guard lock(_lock);
     banner->OnPutToPool();
-    if (_waiting.size() < kMaxCapacity) {
-        _waiting.push_back(banner);
-        return;
-    }
-    // Beyond the pool's capacity the banner goes for good.
-    banner->Dispose();
-    banner->Element().Destroy();
-    std::erase_if(_made, [banner](const auto& made) { return made.get() == banner; });
+    _waiting.push_back(banner);
 }
 
 std::size_t QuestBannerPool::Waiting() const {

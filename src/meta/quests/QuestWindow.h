@@ -60,12 +60,11 @@ class QuestBanerView {
     engine::Connection _changed;
 };
 
-/// The pool of quest banners: it starts empty, keeps at most 50 waiting and makes more when all are
-/// out. Taking and giving back are safe from any thread; the banners themselves are the main thread's.
+/// The pool of quest banners: it starts empty and makes more when all are out. Set up with a capacity
+/// of 50 and overflow allowed, it keeps every banner that comes back. Taking and giving back are safe
+/// from any thread; the banners themselves are the main thread's.
 class QuestBannerPool {
   public:
-    static constexpr std::size_t kMaxCapacity = 50;
-
     /// Banners are copies of `banner`, made under `rest`.
     QuestBannerPool(engine::ui::Element* banner, engine::ui::Element* rest)
         : _template(banner), _rest(rest) {}

@@ -314,6 +314,7 @@ void MainMenu::MakeSideMenus(IServiceLocator* services) {
 
 void MainMenu::MakeCoinsMenu(IServiceLocator* services, GameSettings* settings) {
     CoinsMenu::Host host;
+    host.mainMenu = this;
     host.activeWindow = [this] { return _activeWindow; };
     host.previousWindow = [this] { return _previousActiveWindow; };
     host.playWindow = _playWindow.get();

@@ -88,14 +88,20 @@ TEST_F(QuestWindowTest, ChoosingABannerFillsThePanelAndTheNextChoiceReplacesItWh
     EXPECT_FALSE(window->Banners()[0]->Toggle()->IsOn());
 }
 
-TEST_F(QuestWindowTest, ThePoolKeepsAtMostFiftyBannersWaiting) {
+TEST_F(QuestWindowTest, ThePoolOverflowsItsFiftyAndKeepsEveryBannerThatComesBack) {
     SetUpWindow();
     std::vector<QuestBanerView*> out;
     for (int i = 0; i < 60; ++i) out.push_back(window->Pool().GetQuestBanner());
     EXPECT_TRUE(
         std::all_of(out.begin(), out.end(), [](auto* banner) { return banner && !banner->IsCached(); }));
     for (QuestBanerView* banner : out) window->Pool().Put(banner);
-    EXPECT_EQ(window->Pool().Waiting(), QuestBannerPool::kMaxCapacity);
+    EXPECT_EQ(window->Pool().Waiting(), 60u);
+    // The next sixty come from the waiting ones: none is made anew.
+    std::vector<QuestBanerView*> again;
+    for (int i = 0; i < 60; ++i) again.push_back(window->Pool().GetQuestBanner());
+    std::sort(out.begin(), out.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, out);
 }
 
 }  // namespace
