@@ -10,8 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -79,7 +77,11 @@ ChildGame::~ChildGame() {
     }
     // Its log goes with the case's folder: when the case failed, what the child warned of and how its
     // log ended is all that is left of it, so it is written to the case's output first.
-    if (::testing::Test::HasFailure()) ReportLog();
+    if (_caseFailed && _caseFailed()) ReportLog();
+}
+
+void ChildGame::ReportLogsWhen(bool (*caseFailed)()) {
+    _caseFailed = caseFailed;
 }
 
 void ChildGame::ReportLog() const {

@@ -31,6 +31,10 @@ class ChildGame {
     std::string Output() const;
     /// Polls its output until it holds `text`; false once the process has ended or `limit` passed.
     bool WaitForOutput(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(120));
+    /// Names the question a child asks as it is ended: when it answers yes (the running case failed),
+    /// the child's warnings and errors and the end of its log are written to standard error. The play
+    /// cases ask the test framework; a tool that starts games asks nothing.
+    static void ReportLogsWhen(bool (*caseFailed)());
     /// Sends SIGTERM, or SIGKILL.
     void Terminate();
     void Kill();
@@ -41,6 +45,8 @@ class ChildGame {
   private:
     /// Writes the child's warnings and errors and the end of its log to standard error.
     void ReportLog() const;
+
+    static inline bool (*_caseFailed)() = nullptr;
 
     int _pid = -1;
     std::optional<int> _status;

@@ -1,5 +1,7 @@
 #include "play/PlayDriver.h"
 
+#include "play/ChildGame.h"
+
 #include "blocks/BlockData.h"
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
@@ -36,6 +38,14 @@
 #include <stdexcept>
 
 namespace play {
+
+namespace {
+
+// A child game of a failed case tells what it warned of as it is ended: its log goes with the case.
+const bool kChildLogsOfFailedCases =
+    (ChildGame::ReportLogsWhen([] { return ::testing::Test::HasFailure(); }), true);
+
+}  // namespace
 
 PlayDriver::PlayDriver(glm::ivec2 size)
     : PlayDriver(std::make_unique<vm::test::TempFolder>("vellmark-play"), size) {}
