@@ -2,13 +2,16 @@
 
 #include "app/Options.h"
 #include "core/services/ServiceLocator.h"
+#include "engine/Engine.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/text/TextLayout.h"
 #include "engine/scene/Stage.h"
 #include "entities/core/LivingCreature.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/weather/WeatherViewController.h"
 #include "gameplay/building/BuildManager.h"
+#include "meta/rateus/RateUsController.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -198,6 +201,14 @@ std::set<std::string> OthersShown() {
     for (const vm::NetPlayer& record : vm::NetworkServiceLocator::I().PlayerManager().GetNetPlayers())
         if (dynamic_cast<vm::PlayerDummy*>(record.Player.get()) != nullptr) ids.insert(record.Id);
     return ids;
+}
+
+void NoRating(PlayDriver& driver) {
+    driver.Engine().GetSettings()->SetInt(vm::RateUsController::NEVER, 1);
+    if (driver.WidgetCenter("NeverButton")) {
+        ASSERT_TRUE(driver.TapWidget("NeverButton"));
+        driver.Step(2);
+    }
 }
 
 void LookAt(vm::PlayerRemote& own, const vm::PlayerDummy& other) {

@@ -80,6 +80,9 @@ std::set<std::string> OthersShown();
 std::vector<vm::EntityNetworkBehaviour*> ShownCreatures();
 /// Turns the own player's eye to the other player's body.
 void LookAt(vm::PlayerRemote& own, const vm::PlayerDummy& other);
+/// A game that passed its menu a few times asks for a rating (a slow join tried again passes it too):
+/// this player declines, once and for good, so that the prompt never stands over the menu it taps.
+void NoRating(PlayDriver& driver);
 
 /// From the menu to the host's list of creative (or survival) multiplayer worlds, once the game reaches
 /// the host.

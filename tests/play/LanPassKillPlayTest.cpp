@@ -14,7 +14,6 @@
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/drops/DropManager.h"
-#include "meta/rateus/RateUsController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/StorageSwitches.h"
 #include "persistence/world/GameData.h"
@@ -165,15 +164,6 @@ int Units(const PlayerRemote& own) {
     int units = 0;
     for (const ItemPtr& stack : own.Backpack().GetItems()) units += stack->StackCount();
     return units;
-}
-
-/// A game started a few times asks for a rating: this player declines, once and for good.
-void NoRating(PlayDriver& driver) {
-    driver.Engine().GetSettings()->SetInt(RateUsController::NEVER, 1);
-    if (driver.WidgetCenter("NeverButton")) {
-        ASSERT_TRUE(driver.TapWidget("NeverButton"));
-        driver.Step(2);
-    }
 }
 
 class LanPassKillPlayTest : public ::testing::TestWithParam<int> {

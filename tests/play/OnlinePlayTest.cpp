@@ -338,6 +338,7 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");
+        ASSERT_NO_FATAL_FAILURE(NoRating(driver));
         vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
         ASSERT_TRUE(driver.WaitUntil([&] { return client.IsAuthorized(); }, std::chrono::seconds(60)));
         const std::string me = vm::NetworkServiceLocator::I().JavaPlayerData()->PlayerPublicKey();
@@ -556,6 +557,7 @@ VELLMARK_ROLE(OnlinePlayer) {
     PlayOnline(port);
     {
         PlayDriver driver{std::filesystem::path(folder)};
+        ASSERT_NO_FATAL_FAILURE(NoRating(driver));
         auto& network = vm::NetworkServiceLocator::I();
         vm::JavaAdapterClient& client = network.JavaAdapterClient();
         bool claimed = false, granted = false;
@@ -678,6 +680,7 @@ TEST(OnlinePlayTest, TheSurvivalButtonAsksIntoANearbyWorldAndSaysTheRequestWentT
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");
+        ASSERT_NO_FATAL_FAILURE(NoRating(driver));
         vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return client.IsAuthorized(); }, std::chrono::seconds(60)));
@@ -756,6 +759,7 @@ TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithThe
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "owner");
+        ASSERT_NO_FATAL_FAILURE(NoRating(driver));
         vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return client.IsAuthorized(); }, std::chrono::seconds(60)));
@@ -940,6 +944,7 @@ TEST(OnlinePlayTest, TheFriendsWindowsAcceptARequestShowTheFriendsWorldAndAskAFo
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");
+        ASSERT_NO_FATAL_FAILURE(NoRating(driver));
         vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return client.IsAuthorized(); }, std::chrono::seconds(60)));
@@ -1035,6 +1040,7 @@ TEST(OnlinePlayTest, ASharedLocalWorldIsListedOnlineAndItsServerServesTheWorldAs
     PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");
+        ASSERT_NO_FATAL_FAILURE(NoRating(driver));
         vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return client.IsAuthorized(); }, std::chrono::seconds(60)));
