@@ -46,12 +46,8 @@ constexpr double SoundValue(SoundType sound) {
     return static_cast<double>(sound);
 }
 
-// The records the native mesh path reads. They are a table of their own: for some ids they differ from
-// what the block kinds answer (a bookshelf has the default record), and the native path relies on these.
-std::vector<NativeRecord> BuildConfig() {
-    std::vector<NativeRecord> config(BlockMap::kConfigCount);
-    for (NativeRecord& record : config) record.Clear();
-
+/// How long a block burns, how hard it is to break and to blow up, how it catches fire.
+void FillStrengths(std::vector<NativeRecord>& config) {
     FillField(config, &NativeRecord::burning_ticks,
               {{100, "6"},
                {150, "158"},
@@ -109,6 +105,11 @@ std::vector<NativeRecord> BuildConfig() {
                {13107, "5 53 85 107 134-136 158 163 164 170 171 183-187"},
                {39322, "18 35"},
                {65536, "31 32 38 46 106 175"}});
+}
+
+/// How each block is meshed and lit: its shape, solidity and transparency, its decorations and
+/// inventory form, its sub-mesh, the light it gives and takes, and the blast it sets off.
+void FillShapes(std::vector<NativeRecord>& config) {
     FillField(config, &NativeRecord::block_type,
               {{ShapeValue(BlockType::Liquid), "8 10"},
                {ShapeValue(BlockType::Cross), "6 31 32 37-40 59 83 104 105 115 141 142 175 244"},
@@ -178,6 +179,11 @@ std::vector<NativeRecord> BuildConfig() {
               {{0,
                 "6 26 31 32 37-40 44 50-53 59 63-65 67 68 71 83 85 92 96 101 102 104-109 111 113-115 127 128 "
                 "134-136 139-142 145 156 158 163 164 175 183-187 199 244 255 323"}});
+}
+
+/// What a body meets in a block: whether it stops it, can be dug, goes with its support, is climbed,
+/// its slab half and the sound of a step.
+void FillContacts(std::vector<NativeRecord>& config) {
     FillField(
         config, &NativeRecord::is_collider,
         {{0, "0 6 8 10 31 32 37-40 50 51 59 63 65 68 78 83 104-106 115 141 142 171 175 199 244 255 323"}});
@@ -201,7 +207,9 @@ std::vector<NativeRecord> BuildConfig() {
                {SoundValue(SoundType::Ice), "79"},
                {SoundValue(SoundType::Glass), "2 3 20 102"},
                {SoundValue(SoundType::Wool), "214"}});
+}
 
+void CopyToVariants(std::vector<NativeRecord>& config) {
     // Variant 8 of an id reads the same record, but for the ripe stems, which stand in the middle.
     // Ids without a record of their own hold the default at both places already.
     auto copyToVariant8 = [&](int id) { config[id + BlockMap::kVariant8Offset] = config[id]; };
@@ -211,6 +219,17 @@ std::vector<NativeRecord> BuildConfig() {
     for (ItemId stem : {ItemId::Pumpkin_Stem, ItemId::Melon_Stem})
         config[static_cast<int>(stem) + BlockMap::kVariant8Offset].block_type =
             static_cast<std::uint8_t>(BlockType::FlatInMiddle);
+}
+
+// The records the native mesh path reads. They are a table of their own: for some ids they differ from
+// what the block kinds answer (a bookshelf has the default record), and the native path relies on these.
+std::vector<NativeRecord> BuildConfig() {
+    std::vector<NativeRecord> config(BlockMap::kConfigCount);
+    for (NativeRecord& record : config) record.Clear();
+    FillStrengths(config);
+    FillShapes(config);
+    FillContacts(config);
+    CopyToVariants(config);
     return config;
 }
 
