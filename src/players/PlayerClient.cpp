@@ -223,7 +223,7 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
         _touch->ResetInput();
     }
     _scriptedControls = ControlState{};
-    _movementController->OnSneakingModeChanged(false);
+    OnSneaking(false);
     GetOffMount();
     if (_suffocation) _suffocation->HideBlock();
     if (rules) {
@@ -258,7 +258,7 @@ PlayerHUD* PlayerClient::PlayerHud() const {
 void PlayerClient::FinishEat() {
     if (!_isEatingInProgress) return;
     PlayerBase::FinishEat();
-    _movementController->OnEatStateChangedEvent(false);
+    RaiseEatingStateChangedEvent(false);
     const ItemPtr food = ItemInHand();
     if (!food) return;
     if (!RunsGameRules()) {
@@ -525,11 +525,11 @@ void PlayerClient::Vertical(int dir) {
 }
 
 void PlayerClient::Fly(bool isFlying) {
-    if (_movementController->IsFlying() != isFlying) _movementController->OnFlyStateChangedEvent(isFlying);
+    if (_movementController->IsFlying() != isFlying) OnFly(isFlying);
 }
 
 void PlayerClient::Sneaking(bool dir) {
-    if (_movementController->IsSneaking() != dir) _movementController->OnSneakingModeChanged(dir);
+    if (_movementController->IsSneaking() != dir) OnSneaking(dir);
 }
 
 void PlayerClient::JumpIntoTheBoat(bool /*dir*/) {
@@ -883,6 +883,7 @@ bool PlayerClient::ArriveThroughPortal() {
                 return false;
         }
     }
+    ResetDemageFromFalling();  // the fall into the portal does not hurt on arrival
     IServiceLocator* services = ServiceLocator::Instance();
     PlayerData& record = Record();
     Vector3i arrival = record.SpawnPosition;
@@ -963,7 +964,7 @@ void PlayerClient::OnFrame() {
     }
     if (!_spawned && !TrySpawn()) return;
     if (_isEatingInProgress && _now - _eatStarted >= kEatSeconds) FinishEat();
-    _movementController->OnEatStateChangedEvent(_isEatingInProgress);
+    RaiseEatingStateChangedEvent(_isEatingInProgress);
 
     MovementUpdateData data;
     data.Position = _position;
@@ -984,7 +985,7 @@ void PlayerClient::OnFrame() {
             const ControlState& controls = Controls();
             data.Input = controls.Move;
             data.VerticalInput = controls.Vertical;
-            _movementController->OnJumpStateChangedEvent(controls.Jump);
+            OnJump(controls.Jump);
         }
         const glm::vec3 next = _movementController->Move(data, time.delta);
         // The write takes the point half a block over the soles; the body's centre stands this far above it.
@@ -1191,7 +1192,7 @@ void PlayerClient::Swing() {
 void PlayerClient::StartEat() {
     _isEatingInProgress = true;
     _eatStarted = _now;
-    _movementController->OnEatStateChangedEvent(true);
+    RaiseEatingStateChangedEvent(true);
     if (PlayerHUD* hud = PlayerHud()) hud->ShowEating(kEatSeconds, nullptr);
 }
 
@@ -1199,7 +1200,7 @@ void PlayerClient::PointerUp() {
     // A meal needs the finger to stay: lifting any finger before the end cancels it.
     if (_isEatingInProgress) {
         _isEatingInProgress = false;
-        _movementController->OnEatStateChangedEvent(false);
+        RaiseEatingStateChangedEvent(false);
         if (PlayerHUD* hud = PlayerHud()) hud->StopEating();
     }
     if (BobberThrown) {
@@ -1333,7 +1334,7 @@ bool PlayerClient::TryToThrow(ItemId itemId) {
 void PlayerClient::SetAiming(bool aiming) {
     if (_aiming == aiming) return;
     _aiming = aiming;
-    _movementController->OnShootStateChangedEvent(aiming);  // a drawn bow slows the walk
+    RaiseShootingStateChangedEvent(aiming);  // a drawn bow slows the walk
     if (_hand) _hand->Shooting(aiming);
 }
 

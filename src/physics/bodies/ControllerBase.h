@@ -61,6 +61,16 @@ class ControllerBase : public IControllerBase {
     void ResetMovementParameters();
     /// The automatic-jump setting changed: tells `AutoJumpStateChangedEvent`.
     void OnAutoJumpChanged(bool on) { AutoJumpStateChangedEvent.Raise(on); }
+    /// Jump pressed (true) or released, the sneak mode and flying, passed on to the movement controller;
+    /// nothing before `InitMovement`.
+    virtual void OnJump(bool held);
+    virtual void OnSneaking(bool on);
+    virtual void OnFly(bool on);
+    /// Eating and drawing a bow slow the movement controller's walk while they last.
+    void RaiseEatingStateChangedEvent(bool eating) override;
+    void RaiseShootingStateChangedEvent(bool shooting) override;
+    /// The damage controller forgets the fall under way; nothing before `InitDamage`.
+    void ResetDemageFromFalling() override;
     /// Into a boat (true) or out of it: the surroundings count water as a collider, then the movement
     /// controller moves the body as a boat.
     void OnJumpIntoBoat(bool inBoat);
@@ -89,6 +99,8 @@ class ControllerBase : public IControllerBase {
 
     /// The cells around the body as its last scan found them; none before `InitMovement`.
     vm::SurroundingsController* SurroundingsController() const override { return _surroundings.get(); }
+    /// Its surroundings controller's cells; none before `InitMovement`.
+    const std::vector<SurroundingBlock>& SurroundingBlocks() const override;
     /// The body's bounds controller; none before `InitMovement`.
     BoundsController* Bounds() const { return _boundsController.get(); }
     /// The body's damage controller: fire, lava, cactus, magma, a solid head cell and falls; none
