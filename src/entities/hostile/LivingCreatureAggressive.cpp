@@ -1,5 +1,6 @@
 #include "entities/hostile/LivingCreatureAggressive.h"
 
+#include "blocks/Block.h"
 #include "core/settings/GameSettings.h"
 #include "core/types/BlockTypes.h"
 #include "entities/actions/CreatureActions.h"
@@ -142,10 +143,15 @@ bool LivingCreatureAggressive::CanReachTarget(ILivingCreature& target) const {
     const glm::vec3 n = dir / length;
     const auto entered = AABBHelper::AabbRaycast(other, p, n);
     if (!entered || entered->Distance > 2 * AttackRange()) return false;
-    // The line runs between the two base points, through the cells the feet stand in.
-    const auto blocked =
-        AABBHelper::AABBGetNearestHit(*_world, p, n, entered->Distance, false, PickFilter::Solid);
-    return !blocked || blocked->Distance >= entered->Distance;
+    // The same line against the blocks around the creature: only a collider among them can be in the
+    // way, and then the nearest of them, collider or not, must lie no nearer than the target. A
+    // blueprint ghost reads as air: bodies and blows pass through it.
+    const std::vector<AABBRaycastResult> hits = AABBHelper::AABBRaycastAll(p, n, SurroundingBlocks(), false);
+    const bool anyCollider = std::any_of(hits.begin(), hits.end(), [](const AABBRaycastResult& hit) {
+        return hit.SurroundingBlock.GetBlockData().GetBlock().IsCollider();
+    });
+    if (!anyCollider) return true;
+    return entered->Distance <= std::min_element(hits.begin(), hits.end())->Distance;
 }
 
 void LivingCreatureAggressive::Attack(ILivingCreature& target) {
