@@ -143,15 +143,14 @@ bool LivingCreatureAggressive::CanReachTarget(ILivingCreature& target) const {
     const glm::vec3 n = dir / length;
     const auto entered = AABBHelper::AabbRaycast(other, p, n);
     if (!entered || entered->Distance > 2 * AttackRange()) return false;
-    // The same line against the blocks around the creature: only a collider among them can be in the
-    // way, and then the nearest of them, collider or not, must lie no nearer than the target. A
-    // blueprint ghost reads as air: bodies and blows pass through it.
-    const std::vector<AABBRaycastResult> hits = AABBHelper::AABBRaycastAll(p, n, SurroundingBlocks(), false);
-    const bool anyCollider = std::any_of(hits.begin(), hits.end(), [](const AABBRaycastResult& hit) {
-        return hit.SurroundingBlock.GetBlockData().GetBlock().IsCollider();
-    });
-    if (!anyCollider) return true;
-    return entered->Distance <= std::min_element(hits.begin(), hits.end())->Distance;
+    // The same line against the blocks around the creature that stop bodies: the nearest of them must
+    // lie no nearer than the target. Grass or a flower in front neither blocks the blow nor hides a
+    // wall behind it. A blueprint ghost reads as air: bodies and blows pass through it.
+    std::vector<SurroundingBlock> colliders;
+    for (const SurroundingBlock& block : SurroundingBlocks())
+        if (block.GetBlockData().GetBlock().IsCollider()) colliders.push_back(block);
+    const std::vector<AABBRaycastResult> hits = AABBHelper::AABBRaycastAll(p, n, colliders, false);
+    return hits.empty() || entered->Distance <= hits.back().Distance;
 }
 
 void LivingCreatureAggressive::Attack(ILivingCreature& target) {
