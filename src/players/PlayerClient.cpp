@@ -110,6 +110,7 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings)
 
 PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerData& record)
     : PlayerBase(world, settings), _builder(std::make_unique<BuildManager>(world)) {
+    Sensitivity = 0.5f;  // degrees per pixel of a look drag, until the settings give theirs
     InitDamage(true, [this](float amount, glm::vec3 direction, DamageType type) {
         // On a joined device the surroundings hurt nothing here: the host judges them and sends the
         // health. Only the device sees where its body lands, so its falls still count.
@@ -353,7 +354,7 @@ void PlayerClient::OnCreate() {
     if (engine != nullptr) {
         _touch = std::make_unique<TouchInputController>(engine->GetInput(), [this] { return IsCreative(); });
         _touch->SetControllee(&_controls);
-        if (_settings) _sensitivity = _settings->Sensivity();
+        if (_settings) Sensitivity = _settings->Sensivity();
         ConnectControls();
     }
     if (_settings) {
@@ -495,7 +496,7 @@ std::uint8_t PlayerClient::ActualLight() const {
 }
 
 void PlayerClient::Look(glm::vec2 dir) {
-    TurnView(dir * _sensitivity);
+    TurnView(dir * Sensitivity);
 }
 
 void PlayerClient::EnableBlueprintCamera() {
@@ -560,7 +561,7 @@ void PlayerClient::OnMove(glm::vec2 direction) {
 
 void PlayerClient::OnLook(glm::vec2 pixels) {
     _scripted = true;
-    TurnView(pixels * _sensitivity);
+    TurnView(pixels * Sensitivity);
 }
 
 void PlayerClient::OnJump(bool pressed) {

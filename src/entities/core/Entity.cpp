@@ -58,6 +58,7 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     _isCached = false;
     _isVisible = false;
     LockMeshRenderers = false;
+    Sensitivity = 0.5f;
     _attackTask = 0;
     _age = 0;
     _animationType = AnimantionType::Idle;

@@ -95,6 +95,7 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
     _jumpSound = _movementController->JumpedEvent.Subscribe([this] { PlayJumpSound(); });
     _landingSound = _movementController->Landed.Subscribe([this](float) { PlayLandingSound(); });
     _firstFall = true;
+    _velocity = glm::vec3(0.0f);
     _firstLanding = _movementController->IsGroundedStateChangedEvent.Subscribe(
         [this](bool grounded) { OnIsGroundedStateChanged(grounded); });
 }

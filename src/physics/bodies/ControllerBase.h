@@ -37,6 +37,9 @@ class ControllerBase : public IControllerBase {
     /// Set by the body's owner while one of its own routines colours the body's model (a hit blink, a
     /// fuse's flashing): the light of the cell leaves the model alone meanwhile.
     bool LockMeshRenderers = false;
+    /// The factor on look deltas. The base leaves it at 0; each owner sets its own (a player's comes from
+    /// the look setting).
+    float Sensitivity = 0;
 
     ControllerBase() = default;
     ~ControllerBase() override;
@@ -87,6 +90,10 @@ class ControllerBase : public IControllerBase {
     /// touches ground, which calls `OnFirstGrounded`.
     bool FirstFall() const override { return _firstFall; }
     void SetFirstFall(bool value) override { _firstFall = value; }
+
+    /// Set to rest by `InitMovement`; the movement itself keeps its own speeds.
+    glm::vec3 Velocity() const { return _velocity; }
+    void SetVelocity(const glm::vec3& velocity) { _velocity = velocity; }
 
     /// Raised by every write of a step's result: whether it moved the body sideways, and, when it did
     /// not, whether it moved it up or down.
@@ -158,6 +165,7 @@ class ControllerBase : public IControllerBase {
     void OnIsGroundedStateChanged(bool grounded);
 
     bool _firstFall = true;
+    glm::vec3 _velocity{0.0f};
     engine::Connection _firstLanding;
     engine::Connection _jumpSound;
     engine::Connection _landingSound;
