@@ -224,7 +224,7 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
         _touch->ResetInput();
     }
     _scriptedControls = ControlState{};
-    OnSneaking(false);
+    ControllerBase::OnSneaking(false);
     GetOffMount();
     if (_suffocation) _suffocation->HideBlock();
     if (rules) {
@@ -526,11 +526,11 @@ void PlayerClient::Vertical(int dir) {
 }
 
 void PlayerClient::Fly(bool isFlying) {
-    if (_movementController->IsFlying() != isFlying) OnFly(isFlying);
+    if (_movementController->IsFlying() != isFlying) ControllerBase::OnFly(isFlying);
 }
 
 void PlayerClient::Sneaking(bool dir) {
-    if (_movementController->IsSneaking() != dir) OnSneaking(dir);
+    if (_movementController->IsSneaking() != dir) ControllerBase::OnSneaking(dir);
 }
 
 void PlayerClient::JumpIntoTheBoat(bool /*dir*/) {
@@ -986,7 +986,7 @@ void PlayerClient::OnFrame() {
             const ControlState& controls = Controls();
             data.Input = controls.Move;
             data.VerticalInput = controls.Vertical;
-            OnJump(controls.Jump);
+            ControllerBase::OnJump(controls.Jump);
         }
         const glm::vec3 next = _movementController->Move(data, time.delta);
         // The write takes the point half a block over the soles; the body's centre stands this far above it.
