@@ -442,8 +442,8 @@ MovementUpdateData LivingCreature::MovementData(glm::vec2 input) const {
 void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     if (!_movementController || GetChunk() == nullptr) return;
     _movementController->SetRunningState(run);
-    _movementController->SetRunSpeedUp(RunSpeedUp());
-    const MovementUpdateData data = MovementData(input);
+    MovementUpdateData data = MovementData(input);
+    data.RunSpeedUp = RunSpeedUp();
     const glm::vec3 before = TrPosition();
     const bool wasGrounded = IsGrounded();
     const glm::vec3 centre = _movementController->Move(data, _frameSeconds);
