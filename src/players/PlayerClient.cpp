@@ -110,6 +110,7 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings)
 
 PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerData& record)
     : PlayerBase(world, settings), _builder(std::make_unique<BuildManager>(world)) {
+    Sensitivity = 0.5f;  // degrees per pixel of a look drag, until the settings give theirs
     InitDamage(true, [this](float amount, glm::vec3 direction, DamageType type) {
         // On a joined device the surroundings hurt nothing here: the host judges them and sends the
         // health. Only the device sees where its body lands, so its falls still count.
@@ -223,7 +224,7 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
         _touch->ResetInput();
     }
     _scriptedControls = ControlState{};
-    _movementController->OnSneakingModeChanged(false);
+    ControllerBase::OnSneaking(false);
     GetOffMount();
     if (_suffocation) _suffocation->HideBlock();
     if (rules) {
@@ -258,7 +259,7 @@ PlayerHUD* PlayerClient::PlayerHud() const {
 void PlayerClient::FinishEat() {
     if (!_isEatingInProgress) return;
     PlayerBase::FinishEat();
-    _movementController->OnEatStateChangedEvent(false);
+    RaiseEatingStateChangedEvent(false);
     const ItemPtr food = ItemInHand();
     if (!food) return;
     if (!RunsGameRules()) {
@@ -353,7 +354,7 @@ void PlayerClient::OnCreate() {
     if (engine != nullptr) {
         _touch = std::make_unique<TouchInputController>(engine->GetInput(), [this] { return IsCreative(); });
         _touch->SetControllee(&_controls);
-        if (_settings) _sensitivity = _settings->Sensivity();
+        if (_settings) Sensitivity = _settings->Sensivity();
         ConnectControls();
     }
     if (_settings) {
@@ -495,7 +496,7 @@ std::uint8_t PlayerClient::ActualLight() const {
 }
 
 void PlayerClient::Look(glm::vec2 dir) {
-    TurnView(dir * _sensitivity);
+    TurnView(dir * Sensitivity);
 }
 
 void PlayerClient::EnableBlueprintCamera() {
@@ -525,11 +526,11 @@ void PlayerClient::Vertical(int dir) {
 }
 
 void PlayerClient::Fly(bool isFlying) {
-    if (_movementController->IsFlying() != isFlying) _movementController->OnFlyStateChangedEvent(isFlying);
+    if (_movementController->IsFlying() != isFlying) ControllerBase::OnFly(isFlying);
 }
 
 void PlayerClient::Sneaking(bool dir) {
-    if (_movementController->IsSneaking() != dir) _movementController->OnSneakingModeChanged(dir);
+    if (_movementController->IsSneaking() != dir) ControllerBase::OnSneaking(dir);
 }
 
 void PlayerClient::JumpIntoTheBoat(bool /*dir*/) {
@@ -560,7 +561,7 @@ void PlayerClient::OnMove(glm::vec2 direction) {
 
 void PlayerClient::OnLook(glm::vec2 pixels) {
     _scripted = true;
-    TurnView(pixels * _sensitivity);
+    TurnView(pixels * Sensitivity);
 }
 
 void PlayerClient::OnJump(bool pressed) {
@@ -883,6 +884,7 @@ bool PlayerClient::ArriveThroughPortal() {
                 return false;
         }
     }
+    ResetDemageFromFalling();  // the fall into the portal does not hurt on arrival
     IServiceLocator* services = ServiceLocator::Instance();
     PlayerData& record = Record();
     Vector3i arrival = record.SpawnPosition;
@@ -963,7 +965,7 @@ void PlayerClient::OnFrame() {
     }
     if (!_spawned && !TrySpawn()) return;
     if (_isEatingInProgress && _now - _eatStarted >= kEatSeconds) FinishEat();
-    _movementController->OnEatStateChangedEvent(_isEatingInProgress);
+    RaiseEatingStateChangedEvent(_isEatingInProgress);
 
     MovementUpdateData data;
     data.Position = _position;
@@ -984,7 +986,7 @@ void PlayerClient::OnFrame() {
             const ControlState& controls = Controls();
             data.Input = controls.Move;
             data.VerticalInput = controls.Vertical;
-            _movementController->OnJumpStateChangedEvent(controls.Jump);
+            ControllerBase::OnJump(controls.Jump);
         }
         const glm::vec3 next = _movementController->Move(data, time.delta);
         // The write takes the point half a block over the soles; the body's centre stands this far above it.
@@ -1191,7 +1193,7 @@ void PlayerClient::Swing() {
 void PlayerClient::StartEat() {
     _isEatingInProgress = true;
     _eatStarted = _now;
-    _movementController->OnEatStateChangedEvent(true);
+    RaiseEatingStateChangedEvent(true);
     if (PlayerHUD* hud = PlayerHud()) hud->ShowEating(kEatSeconds, nullptr);
 }
 
@@ -1199,7 +1201,7 @@ void PlayerClient::PointerUp() {
     // A meal needs the finger to stay: lifting any finger before the end cancels it.
     if (_isEatingInProgress) {
         _isEatingInProgress = false;
-        _movementController->OnEatStateChangedEvent(false);
+        RaiseEatingStateChangedEvent(false);
         if (PlayerHUD* hud = PlayerHud()) hud->StopEating();
     }
     if (BobberThrown) {
@@ -1333,7 +1335,7 @@ bool PlayerClient::TryToThrow(ItemId itemId) {
 void PlayerClient::SetAiming(bool aiming) {
     if (_aiming == aiming) return;
     _aiming = aiming;
-    _movementController->OnShootStateChangedEvent(aiming);  // a drawn bow slows the walk
+    RaiseShootingStateChangedEvent(aiming);  // a drawn bow slows the walk
     if (_hand) _hand->Shooting(aiming);
 }
 

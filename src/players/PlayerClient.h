@@ -245,9 +245,9 @@ class PlayerClient : public engine::Component,
     void EnableBlueprintCamera();
     void DisableBlueprintCamera();
     /// Degrees a pixel of a look drag turns.
-    float LookSensitivity() const { return _sensitivity; }
+    float LookSensitivity() const { return Sensitivity; }
     /// The look sensitivity setting changed.
-    void OnSensivityChanged(float value) { _sensitivity = value; }
+    void OnSensivityChanged(float value) { Sensitivity = value; }
     /// The inverted vertical look setting changed: a drag up looks down while it is on.
     void OnInversionYChanged(bool on) { _inversionY = on; }
     /// The light level, 0 to 255, where the player's eye is: what the body and the particles it
@@ -418,8 +418,7 @@ class PlayerClient : public engine::Component,
     PlayerControls _controls{*this};  // the touch input's receiver
     ControlState _touchControls;      // the pad and buttons as the touch input last sent them
     ControlState _scriptedControls;
-    bool _scripted = false;     // a source steering by commands has taken the controls
-    float _sensitivity = 0.5f;  // degrees per pixel of a look drag
+    bool _scripted = false;  // a source steering by commands has taken the controls
     vm::CameraController* _cameraController = nullptr;
     PlayerGo* _avatar = nullptr;  // components of child objects, which go with this one
     HandController* _hand = nullptr;

@@ -691,13 +691,19 @@ TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetH
         int wallAt;  // 0: no wall; else its height above the feet (0-based + 1)
         bool reachable;
         bool ghost = false;  // the wall is the shown ghost of a blueprint site
+        bool grass = false;  // tall grass in the first cell of the gap, the wall in the last
     };
     const Case cases[] = {
-        {11, 1, 0, true},       {12, 1, 0, true},   // nothing in the way
-        {11, 1, 1, false},      {12, 1, 1, false},  // a wall one block high, whatever the floor's height
-        {11, 1, 2, true},       {12, 1, 2, true},   // a block over the gap: the feet's line is open
-        {11, 3, 0, false},                          // beyond twice the reach of 1.5
-        {11, 1, 1, true, true},                     // a blueprint's ghost stops no blow
+        {11, 1, 0, true},
+        {12, 1, 0, true},  // nothing in the way
+        {11, 1, 1, false},
+        {12, 1, 1, false},  // a wall one block high, whatever the floor's height
+        {11, 1, 2, true},
+        {12, 1, 2, true},                // a block over the gap: the feet's line is open
+        {11, 3, 0, false},               // beyond twice the reach of 1.5
+        {11, 1, 1, true, true},          // a blueprint's ghost stops no blow
+        {11, 2, 0, true, false, true},   // grass alone stops no blow
+        {11, 2, 1, false, false, true},  // nor does it hide the wall behind it
     };
     for (const Case& c : cases) {
         EntityFixture f;
@@ -708,7 +714,8 @@ TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetH
         BlockData wall = Stone();
         wall.SetIsBlueprint(c.ghost);
         wall.SetIsVisible(c.ghost);
-        if (c.wallAt > 0) f.land.Write(ax + 1, c.ground + c.wallAt - 1, 4, wall);
+        if (c.wallAt > 0) f.land.Write(ax + c.gap, c.ground + c.wallAt - 1, 4, wall);
+        if (c.grass) f.land.Write(ax + 1, c.ground, 4, BlockDatas::TallGrassBlock);
         auto spawn = [&](int x) {
             EntityData record;
             record.SetId(EntityId::Zombie);
@@ -723,7 +730,7 @@ TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetH
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(a->CanReachTarget(*b), c.reachable)
             << "floor " << c.ground << ", gap " << c.gap << ", wall at " << c.wallAt
-            << (c.ghost ? " (ghost)" : "");
+            << (c.ghost ? " (ghost)" : "") << (c.grass ? " (grass)" : "");
     }
 }
 

@@ -58,6 +58,7 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     _isCached = false;
     _isVisible = false;
     LockMeshRenderers = false;
+    Sensitivity = 0.5f;
     _attackTask = 0;
     _age = 0;
     _animationType = AnimantionType::Idle;
@@ -67,6 +68,7 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     SetRotation(record.Rotation());
     _lookRotation = _trRotation;
     _nearestPosition = record.Pos();
+    UpdateSurroundBlocks();  // the cells around the new body, before its first tick
     InitEntityGo();
     if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
     // A device that draws culls by its player's camera; one that draws nothing shows every body.

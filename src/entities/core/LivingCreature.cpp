@@ -88,7 +88,7 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     _inHazard = false;
     _burnEscaped = false;
     _vehicle = nullptr;
-    _jumpHeld = false;
+    OnJump(false);
     _moveInput = glm::vec2(0, 1);
     _verticalInput = 0;
     InitDamage(
@@ -442,9 +442,8 @@ MovementUpdateData LivingCreature::MovementData(glm::vec2 input) const {
 void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     if (!_movementController || GetChunk() == nullptr) return;
     _movementController->SetRunningState(run);
-    _movementController->SetRunSpeedUp(RunSpeedUp());
-    _movementController->OnJumpStateChangedEvent(_jumpHeld);
-    const MovementUpdateData data = MovementData(input);
+    MovementUpdateData data = MovementData(input);
+    data.RunSpeedUp = RunSpeedUp();
     const glm::vec3 before = TrPosition();
     const bool wasGrounded = IsGrounded();
     const glm::vec3 centre = _movementController->Move(data, _frameSeconds);
@@ -458,6 +457,7 @@ void LivingCreature::InvokeBeyondTheBoundaries() {
 }
 
 void LivingCreature::OnNearestPositionChanged(const Vector3i& cell) {
+    if (_surroundings) UpdateSurroundBlocks();  // the cells around the new cell, before it is taken
     Entity::OnNearestPositionChanged(cell);
     if (!IsDead() && _manager) _manager->EntityPositionChanged(NearestPosition(), *this);
 }

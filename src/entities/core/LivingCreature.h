@@ -133,8 +133,6 @@ class LivingCreature : public Entity, public ILivingCreature {
     /// The factor on the running speed: 1, but a ridden mount works up to a gallop.
     virtual float RunSpeedUp() { return 1; }
     IVehicle* _vehicle = nullptr;
-    /// Jump held (a rider's jump on its mount); creatures that walk on their own never hold it.
-    bool _jumpHeld = false;
     glm::vec2 _moveInput{0, 1};
     float _verticalInput = 0;
     void CheckHazards();

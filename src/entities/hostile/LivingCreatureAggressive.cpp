@@ -1,5 +1,6 @@
 #include "entities/hostile/LivingCreatureAggressive.h"
 
+#include "blocks/Block.h"
 #include "core/settings/GameSettings.h"
 #include "core/types/BlockTypes.h"
 #include "entities/actions/CreatureActions.h"
@@ -142,10 +143,14 @@ bool LivingCreatureAggressive::CanReachTarget(ILivingCreature& target) const {
     const glm::vec3 n = dir / length;
     const auto entered = AABBHelper::AabbRaycast(other, p, n);
     if (!entered || entered->Distance > 2 * AttackRange()) return false;
-    // The line runs between the two base points, through the cells the feet stand in.
-    const auto blocked =
-        AABBHelper::AABBGetNearestHit(*_world, p, n, entered->Distance, false, PickFilter::Solid);
-    return !blocked || blocked->Distance >= entered->Distance;
+    // The same line against the blocks around the creature that stop bodies: the nearest of them must
+    // lie no nearer than the target. Grass or a flower in front neither blocks the blow nor hides a
+    // wall behind it. A blueprint ghost reads as air: bodies and blows pass through it.
+    std::vector<SurroundingBlock> colliders;
+    for (const SurroundingBlock& block : SurroundingBlocks())
+        if (block.GetBlockData().GetBlock().IsCollider()) colliders.push_back(block);
+    const std::vector<AABBRaycastResult> hits = AABBHelper::AABBRaycastAll(p, n, colliders, false);
+    return hits.empty() || entered->Distance <= hits.back().Distance;
 }
 
 void LivingCreatureAggressive::Attack(ILivingCreature& target) {

@@ -41,7 +41,7 @@ void Horse::SetTamper(int percent) {
 void Horse::PlanAction() {
     if (_ride.Rider() != nullptr) return _ride.PlayRideAction([this] { RideUpdate(); });
     _input = {0, 0};
-    _jumpHeld = false;
+    OnJump(false);
     CreatureActions::Roam::Play(*this);
 }
 
@@ -54,7 +54,7 @@ void Horse::RideUpdate() {
 }
 
 void Horse::SetJumpInput(bool pressed) {
-    _jumpHeld = pressed;
+    OnJump(pressed);
 }
 
 void Horse::SetMoveInput(glm::vec2 input) {

@@ -47,6 +47,35 @@ void ControllerBase::ResetMovementParameters() {
     if (_movementController) _movementController->ResetParameters();
 }
 
+const std::vector<SurroundingBlock>& ControllerBase::SurroundingBlocks() const {
+    static const std::vector<SurroundingBlock> kNone;
+    return _surroundings ? _surroundings->SurroundingBlocks() : kNone;
+}
+
+void ControllerBase::OnJump(bool held) {
+    if (_movementController) _movementController->OnJumpStateChangedEvent(held);
+}
+
+void ControllerBase::OnSneaking(bool on) {
+    if (_movementController) _movementController->OnSneakingModeChanged(on);
+}
+
+void ControllerBase::OnFly(bool on) {
+    if (_movementController) _movementController->OnFlyStateChangedEvent(on);
+}
+
+void ControllerBase::RaiseEatingStateChangedEvent(bool eating) {
+    if (_movementController) _movementController->OnEatStateChangedEvent(eating);
+}
+
+void ControllerBase::RaiseShootingStateChangedEvent(bool shooting) {
+    if (_movementController) _movementController->OnShootStateChangedEvent(shooting);
+}
+
+void ControllerBase::ResetDemageFromFalling() {
+    if (_damageController) _damageController->ResetDemageFromFalling();
+}
+
 void ControllerBase::OnJumpIntoBoat(bool inBoat) {
     if (_surroundings) _surroundings->OnBoatStateChangedEvent(inBoat);
     if (_movementController) _movementController->OnBoatStateChangedEvent(inBoat);
@@ -66,6 +95,7 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
     _jumpSound = _movementController->JumpedEvent.Subscribe([this] { PlayJumpSound(); });
     _landingSound = _movementController->Landed.Subscribe([this](float) { PlayLandingSound(); });
     _firstFall = true;
+    _velocity = glm::vec3(0.0f);
     _firstLanding = _movementController->IsGroundedStateChangedEvent.Subscribe(
         [this](bool grounded) { OnIsGroundedStateChanged(grounded); });
 }

@@ -37,6 +37,9 @@ class ControllerBase : public IControllerBase {
     /// Set by the body's owner while one of its own routines colours the body's model (a hit blink, a
     /// fuse's flashing): the light of the cell leaves the model alone meanwhile.
     bool LockMeshRenderers = false;
+    /// The factor on look deltas. The base leaves it at 0; each owner sets its own (a player's comes from
+    /// the look setting).
+    float Sensitivity = 0;
 
     ControllerBase() = default;
     ~ControllerBase() override;
@@ -61,6 +64,16 @@ class ControllerBase : public IControllerBase {
     void ResetMovementParameters();
     /// The automatic-jump setting changed: tells `AutoJumpStateChangedEvent`.
     void OnAutoJumpChanged(bool on) { AutoJumpStateChangedEvent.Raise(on); }
+    /// Jump pressed (true) or released, the sneak mode and flying, passed on to the movement controller;
+    /// nothing before `InitMovement`.
+    virtual void OnJump(bool held);
+    virtual void OnSneaking(bool on);
+    virtual void OnFly(bool on);
+    /// Eating and drawing a bow slow the movement controller's walk while they last.
+    void RaiseEatingStateChangedEvent(bool eating) override;
+    void RaiseShootingStateChangedEvent(bool shooting) override;
+    /// The damage controller forgets the fall under way; nothing before `InitDamage`.
+    void ResetDemageFromFalling() override;
     /// Into a boat (true) or out of it: the surroundings count water as a collider, then the movement
     /// controller moves the body as a boat.
     void OnJumpIntoBoat(bool inBoat);
@@ -78,6 +91,10 @@ class ControllerBase : public IControllerBase {
     bool FirstFall() const override { return _firstFall; }
     void SetFirstFall(bool value) override { _firstFall = value; }
 
+    /// Set to rest by `InitMovement`; the movement itself keeps its own speeds.
+    glm::vec3 Velocity() const { return _velocity; }
+    void SetVelocity(const glm::vec3& velocity) { _velocity = velocity; }
+
     /// Raised by every write of a step's result: whether it moved the body sideways, and, when it did
     /// not, whether it moved it up or down.
     engine::Event<bool, bool> OnMovingState;
@@ -89,6 +106,8 @@ class ControllerBase : public IControllerBase {
 
     /// The cells around the body as its last scan found them; none before `InitMovement`.
     vm::SurroundingsController* SurroundingsController() const override { return _surroundings.get(); }
+    /// Its surroundings controller's cells; none before `InitMovement`.
+    const std::vector<SurroundingBlock>& SurroundingBlocks() const override;
     /// The body's bounds controller; none before `InitMovement`.
     BoundsController* Bounds() const { return _boundsController.get(); }
     /// The body's damage controller: fire, lava, cactus, magma, a solid head cell and falls; none
@@ -146,6 +165,7 @@ class ControllerBase : public IControllerBase {
     void OnIsGroundedStateChanged(bool grounded);
 
     bool _firstFall = true;
+    glm::vec3 _velocity{0.0f};
     engine::Connection _firstLanding;
     engine::Connection _jumpSound;
     engine::Connection _landingSound;

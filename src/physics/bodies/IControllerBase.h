@@ -1,11 +1,13 @@
 #pragma once
 
+#include "physics/bounds/SurroundingBlock.h"
 #include "physics/geometry/Box.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace vm {
 
@@ -27,12 +29,19 @@ class IControllerBase {
     virtual glm::quat TrRotation() const = 0;
     /// The cells around the body as its last scan found them; none before the body's movement is set up.
     virtual vm::SurroundingsController* SurroundingsController() const = 0;
+    /// The non-empty cells around the body, with their boxes, as its last scan found them.
+    virtual const std::vector<SurroundingBlock>& SurroundingBlocks() const = 0;
     /// The body's unturned box where it stands now.
     virtual Box BoundBox() const = 0;
     /// Sets the body on fire for `duration` ticks from `now`.
     virtual void SetFire(int duration, std::int64_t now) = 0;
     /// The body's feet are in a portal block.
     virtual void RaiseNetherPortalEntered() = 0;
+    /// The body started or stopped eating, or drawing a bow: its movement slows meanwhile.
+    virtual void RaiseEatingStateChangedEvent(bool eating) = 0;
+    virtual void RaiseShootingStateChangedEvent(bool shooting) = 0;
+    /// The fall under way ends without damage (the arrival after a portal).
+    virtual void ResetDemageFromFalling() = 0;
     /// True from the set-up of the body's movement (and again once set, as on entering a portal) until
     /// it next touches ground.
     virtual bool FirstFall() const = 0;

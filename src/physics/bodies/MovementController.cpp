@@ -146,6 +146,7 @@ float MovementController::BoatSpeed() const {
 }
 
 glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds) {
+    _runSpeedUp = data.RunSpeedUp;
     glm::vec3 position = data.Position;
     if (!IsLoaded(position)) {
         PositionChangedEvent.Raise(position);  // no terrain yet: the body neither walks nor falls

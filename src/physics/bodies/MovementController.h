@@ -67,6 +67,8 @@ struct MovementUpdateData {
     float VerticalInput = 0;
     /// Where the eyes look, pitch included; zero reads as level along the heading.
     glm::vec3 Forward{0.0f};
+    /// The factor on the running speed: 1, but a ridden mount works up to a gallop.
+    float RunSpeedUp = 1;
 };
 
 }  // namespace Headers
@@ -111,8 +113,6 @@ class MovementController {
     void OnSprintStateChangedEvent(bool on) { _isRunning = on; }
     /// In a boat (true) or out of it; water then bears and stops the body.
     void OnBoatStateChangedEvent(bool on) { _boatMode = on; }
-    /// Scales the running speed (a mount working up to a gallop); 1 leaves it as it is.
-    void SetRunSpeedUp(float factor) { _runSpeedUp = factor; }
     void OnEatStateChangedEvent(bool on) { _isEating = on; }
     void OnShootStateChangedEvent(bool on) { _isShooting = on; }
     bool IsShooting() const { return _isShooting; }
@@ -296,7 +296,7 @@ class MovementController {
     bool _sneakMode = false;
     bool _flyMode = false;
     bool _isRunning = false;
-    float _runSpeedUp = 1;
+    float _runSpeedUp = 1;  // the last step's `RunSpeedUp`
     bool _isEating = false;
     bool _isShooting = false;
     bool _autoJumpEnabled = true;

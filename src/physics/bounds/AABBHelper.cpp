@@ -111,6 +111,38 @@ std::optional<AABBRaycastResult> AABBHelper::AABBGetNearestHit(const World& worl
     return std::nullopt;
 }
 
+glm::vec3 AABBHelper::CalculateNormal(const glm::vec3& center, const glm::vec3& point) {
+    const glm::vec3 v = point - center;
+    int axis = std::fabs(v.x) > std::fabs(v.y) ? 0 : 1;
+    if (std::fabs(v.z) > std::fabs(v[axis])) axis = 2;
+    glm::vec3 normal(0.0f);
+    normal[axis] = v[axis] < 0 ? -1.0f : 1.0f;
+    return normal;
+}
+
+std::vector<AABBRaycastResult> AABBHelper::AABBRaycastAll(
+    const glm::vec3& origin, const glm::vec3& direction,
+    const std::vector<SurroundingBlock>& surroundingBlocks, bool door) {
+    std::vector<AABBRaycastResult> hits;
+    float nearest = std::numeric_limits<float>::max();
+    for (const SurroundingBlock& block : surroundingBlocks) {
+        const BlockData& value = block.GetBlockData();
+        if (door && BlockHelper::IsOpenDoor(value)) continue;
+        const std::optional<Box> box = BlockShapes::Pick(value, block.Position());
+        if (!box) continue;
+        std::optional<AABBRaycastResult> hit = AabbRaycast(*box, origin, direction);
+        if (!hit || hit->Distance > nearest) continue;
+        nearest = hit->Distance;
+        hit->SurroundingBlock = block;
+        hit->Cell = block.Position();
+        const glm::vec3 normal = CalculateNormal(box->Centre(), hit->Point);
+        hit->Normal =
+            Vector3i(static_cast<int>(normal.x), static_cast<int>(normal.y), static_cast<int>(normal.z));
+        hits.push_back(*hit);
+    }
+    return hits;
+}
+
 Box AABBHelper::ToAABounds(const glm::vec3& size, const glm::quat& rotation) {
     Box bounds;  // the zero box at the origin, grown by each turned corner
     for (const float sz : {1.0f, -1.0f})

@@ -1,21 +1,25 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
+#include "physics/bounds/SurroundingBlock.h"
 #include "physics/geometry/Box.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace vm {
 
 class World;
 
 /// What a view ray hit: the cell, the outward normal of the face it entered through, the point and
-/// the distance along the ray.
+/// the distance along the ray. A hit among a body's surrounding blocks also carries that block.
 struct AABBRaycastResult {
+    Headers::SurroundingBlock SurroundingBlock;
     Vector3i Cell;
     Vector3i Normal;
     glm::vec3 Point{0.0f};
@@ -51,6 +55,20 @@ enum class PickFilter { All, Collider, Decor, Solid, Sight };
 /// liquid cell is hit as its whole cell. Any thread that may read the world's cells.
 class AABBHelper {
   public:
+    /// The six face normals: +z, -z, +x, -x, +y, -y.
+    static constexpr std::array<glm::vec3, 6> V3Dir6{glm::vec3(0, 0, 1), glm::vec3(0, 0, -1),
+                                                     glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0),
+                                                     glm::vec3(0, 1, 0), glm::vec3(0, -1, 0)};
+
+    /// The unit normal along the axis on which `point` lies furthest from `center`, with its sign (y
+    /// before x on a tie, z only when strictly further); positive where the two agree on that axis.
+    static glm::vec3 CalculateNormal(const glm::vec3& center, const glm::vec3& point);
+    /// The ray of unit `direction` against the pick shapes of `surroundingBlocks`, without a length
+    /// limit, in list order: every hit no farther than the hits kept before it, so the last one is the
+    /// nearest. With `door` an open door is passed through.
+    static std::vector<AABBRaycastResult> AABBRaycastAll(
+        const glm::vec3& origin, const glm::vec3& direction,
+        const std::vector<SurroundingBlock>& surroundingBlocks, bool door);
     /// Where a ray of unit `direction` enters `box` (its cell left unset), and through which face; none
     /// when it misses. A ray starting inside the box enters it at once, at distance 0.
     static std::optional<AABBRaycastResult> AabbRaycast(const Box& box, const glm::vec3& origin,

@@ -140,6 +140,49 @@ TEST(BlockShapesTest, AnOpenTrapdoorStandsAgainstItsSideAndAnUnknownFacingIsLogg
     }
 }
 
+TEST(AABBHelperTest, AllHitsKeepEachBlockNoFartherThanTheOnesBeforeAndPassOpenDoorsWhenAsked) {
+    const auto along = [](std::initializer_list<std::pair<int, BlockData>> cells) {
+        std::vector<SurroundingBlock> blocks;
+        for (const auto& [x, value] : cells) blocks.emplace_back(Vector3i(x, 0, 0), value, true, false);
+        return blocks;
+    };
+    const auto distances = [](const std::vector<AABBRaycastResult>& hits) {
+        std::vector<float> out;
+        for (const AABBRaycastResult& hit : hits) out.push_back(hit.Distance);
+        return out;
+    };
+    // Blocks 3, 5, 2 and 4 along the ray from 0.5 short of them: the hits at 3 and 2 stay, in list order.
+    const auto hits = AABBHelper::AABBRaycastAll(
+        {-0.5f, 0, 0}, {1, 0, 0},
+        along({{4, test::Stone()}, {6, test::Stone()}, {3, test::Stone()}, {5, test::Stone()}}), false);
+    EXPECT_EQ(distances(hits), (std::vector<float>{4, 3}));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[1].SurroundingBlock.Position(), Vector3i(3, 0, 0));
+    EXPECT_EQ(hits[1].Normal, Vector3i(-1, 0, 0));
+
+    const BlockData shut(ItemId::Wooden_door, 0, std::uint8_t{6}, Direction::East);
+    const BlockData open(ItemId::Wooden_door, 4, std::uint8_t{6}, Direction::East);
+    const auto doors = along({{5, test::Stone()}, {2, open}});
+    EXPECT_EQ(AABBHelper::AABBRaycastAll({-0.5f, 0, 0}, {1, 0, 0}, doors, true).size(), 1u);
+    EXPECT_EQ(AABBHelper::AABBRaycastAll({-0.5f, 0, 0}, {1, 0, 0}, doors, false).size(), 2u);
+    EXPECT_EQ(
+        AABBHelper::AABBRaycastAll({-0.5f, 0, 0}, {1, 0, 0}, along({{5, test::Stone()}, {2, shut}}), true)
+            .size(),
+        2u);
+
+    // The normal follows the largest offset from the centre: near the edge of a thin slab's top it is
+    // horizontal; y wins a tie with x, z only when strictly larger; a zero offset points up its axis.
+    struct Case {
+        glm::vec3 point, normal;
+    } cases[] = {{{0.4f, 0.0625f, 0}, {1, 0, 0}},
+                 {{0.3f, 0.3f, 0.3f}, {0, 1, 0}},
+                 {{-0.3f, 0.2f, -0.35f}, {0, 0, -1}},
+                 {{0, 0, 0}, {0, 1, 0}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AABBHelper::CalculateNormal(glm::vec3(0), c.point), c.normal)
+            << c.point.x << " " << c.point.y << " " << c.point.z;
+}
+
 TEST(AABBHelperTest, HitsOrderByDistanceAloneAndATurnedBoxIsBoundedOnItsAxes) {
     const auto at = [](float distance) {
         AABBRaycastResult hit;
