@@ -306,7 +306,11 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
     // Reading leaves the buffer as it is.
     store::StoreXCfg record{
         const_cast<std::uint8_t*>(bytes.data()), static_cast<std::int32_t>(bytes.size()), {}};
-    if (store::OpenStore(record, nullptr) < 0) throw DataError(store::StoreError(record));
+    if (!LoadChunkData(record, chunk)) throw DataError(store::StoreError(record));
+}
+
+bool ChunkSerializer::LoadChunkData(store::StoreXCfg& record, Chunk& chunk) const {
+    if (store::OpenStore(record, nullptr) < 0) return false;
     const store::StoreDecoder& decoder = store::OpenedStore(record);
     const Chunk2i pos = chunk.WorldPos();
     DecodedColumn column;
@@ -421,6 +425,7 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
             }
         }
     }
+    return true;
 }
 
 std::optional<EncodedColumn> ChunkSerializer::Encode(Chunk& chunk, std::int64_t tick, std::string* error) {

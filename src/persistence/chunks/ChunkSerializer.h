@@ -21,6 +21,10 @@
 #include <tuple>
 #include <vector>
 
+namespace vm::store {
+struct StoreXCfg;
+}  // namespace vm::store
+
 namespace vm {
 
 class Chunk;
@@ -136,8 +140,13 @@ class ChunkSerializer {
 
     /// The store bytes of a chunk. Throws DataError when they would not fit a store.
     std::vector<std::uint8_t> EncodeStore(const Chunk& chunk, std::int64_t tick) const;
-    /// Fills the chunk from store bytes, all or nothing: every field is checked before the first
-    /// cell is written. Throws DataError naming what is wrong.
+    /// Fills a fresh chunk from the store the record holds (`store_ptr` and `store_size`, the buffer
+    /// left as it is). False when the store does not open; nothing is written then, and the record
+    /// says why (`store::StoreError`). A store that opens is taken all or nothing: every field is
+    /// checked before the first cell is written, and one that cannot be right throws DataError
+    /// naming what is wrong.
+    bool LoadChunkData(store::StoreXCfg& record, Chunk& chunk) const;
+    /// The same over store bytes; a store that does not open throws DataError too.
     void LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& chunk) const;
 
     /// The weather, told of every fire cell of a column read from storage so that rain can put it out;
