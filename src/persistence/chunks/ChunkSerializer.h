@@ -27,10 +27,12 @@ struct StoreXCfg;
 
 namespace vm {
 
+class ByteReader;
 class Chunk;
 class DropableItem;
 class EntityData;
 class WeatherController;
+struct TileCfg;
 
 /// What keeps the records of a column's tile entities: written with the column and read back after
 /// its cells. Any thread.
@@ -39,6 +41,10 @@ class ITileEntityRecords {
     virtual ~ITileEntityRecords() = default;
     virtual std::vector<std::vector<std::uint8_t>> WriteRecords(const Chunk& chunk) const = 0;
     virtual void SetTileEntityData_U(Chunk& chunk, std::span<const std::uint8_t> record) = 0;
+    /// Registers the tile entity a record's header (`t_cfg`, in host order) names at `worldPos` and,
+    /// once registered, restores it from the payload `in` stands at.
+    virtual void DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& in, const Vector3i& worldPos,
+                                       Chunk& chunk) = 0;
 };
 
 /// One column's save, copied from its chunk and encoded, on its way to the disk. Snapshots are
@@ -185,6 +191,13 @@ class ChunkSerializer {
     static bool LoadEntity_U(std::span<const std::uint8_t> record, EntityData& data);
     /// Hands one stored tile-entity record of a loaded column to the tile entities kept with it.
     void SetTileEntityData_U(std::span<const std::uint8_t> record, Chunk& chunk) const;
+    /// Restores one tile entity of a loaded column from its record's header and payload.
+    void DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& in, const Vector3i& worldPos,
+                               Chunk& chunk) const;
+    /// Reads a tile-entity record's 18-byte header into `t_cfg`, in host order, leaving `in` at the
+    /// payload. False, logged, for a record cut short or one outside the chunk's own column, which
+    /// would register an entity nobody unloads.
+    static bool ReadTileCfg(ByteReader& in, const Chunk& chunk, TileCfg& t_cfg);
     /// The creature kind an entry's "Id" names; none for a name of no kind.
     static std::optional<EntityId> CheckEntityId(const std::string& name);
 
