@@ -343,10 +343,7 @@ void ServiceLocatorInstance::BindSaves() {
         try {
             // Only a game through the online service keeps its world under the name and the world's id;
             // a local-network host saves into the folder the menu lists.
-            const NetRoot* root = network.NetRoot();
-            const bool online = network.IsMultiplayer() && root != nullptr && root->IsOrlo();
-            saves->BindWorld(
-                PathHelper::WorldPath(_gameComponents.WorldName, _gameData->WorldData.WorldId, online));
+            saves->BindWorld(PathHelper::WorldPath(_gameComponents.WorldName, _gameData->WorldData.WorldId));
             _saveManager = std::move(saves);
         } catch (const std::exception& e) {
             engine::LogError("ServiceLocatorInstance: the world cannot be saved: {}", e.what());

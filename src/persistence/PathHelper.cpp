@@ -1,5 +1,9 @@
 #include "persistence/PathHelper.h"
 
+#include "core/services/NetworkRole.h"
+#include "core/services/ServiceLocator.h"
+#include "persistence/world/GameData.h"
+
 #include <mutex>
 #include <stdexcept>
 
@@ -39,6 +43,24 @@ std::filesystem::path PathHelper::WorldPath(std::string_view worldName, int worl
 std::filesystem::path PathHelper::FilePath(std::string_view worldName, int worldId, bool onlineMultiplayer,
                                            std::string_view fileName) {
     return WorldPath(worldName, worldId, onlineMultiplayer) / std::string(fileName);
+}
+
+std::filesystem::path PathHelper::WorldPath(std::string_view worldName, int worldId) {
+    std::string name(worldName);
+    if (name.empty() || worldId == -1) {
+        IServiceLocator* services = ServiceLocator::Instance();
+        if (services == nullptr) throw std::logic_error("no current world to name a folder by");
+        const WorldData& current = services->GameData().WorldData;
+        if (name.empty()) name = current.WorldName;
+        if (worldId == -1) worldId = current.WorldId;
+    }
+    const INetworkRole& network = NetworkRole();
+    return WorldPath(name, worldId, network.IsMultiplayer() && network.IsOrlo());
+}
+
+std::filesystem::path PathHelper::FilePath(std::string_view worldName, int worldId,
+                                           std::string_view fileName) {
+    return WorldPath(worldName, worldId) / std::string(fileName);
 }
 
 }  // namespace vm

@@ -22,6 +22,11 @@ class PathHelper {
     static std::filesystem::path WorldPath(std::string_view worldName, int worldId, bool onlineMultiplayer);
     static std::filesystem::path FilePath(std::string_view worldName, int worldId, bool onlineMultiplayer,
                                           std::string_view fileName);
+    /// The same for the running game: an empty name is the current world's (the registry's game
+    /// data), an id of -1 its id, each on its own; the suffix is added in a multiplayer game through
+    /// the online service. Throws std::logic_error when a default is needed and there is no registry.
+    static std::filesystem::path WorldPath(std::string_view worldName, int worldId);
+    static std::filesystem::path FilePath(std::string_view worldName, int worldId, std::string_view fileName);
     /// The same test WorldPath applies.
     static bool IsValidWorldName(std::string_view worldName);
 

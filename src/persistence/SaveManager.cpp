@@ -203,6 +203,11 @@ void SaveManager::SerializeWorld(GameData& game, std::function<void()> callback,
         onMainThread ? Priority::MainThread : Priority::Medium);
 }
 
+FileWriteResult SaveManager::SerializeWorld(const GameData& game) {
+    const auto folder = PathHelper::WorldPath(game.WorldData.WorldName, game.WorldData.WorldId, false);
+    return WorldSerializer().Serialize(folder, game, std::nullopt);
+}
+
 void SaveManager::DeserializeWorld(const std::string& worldName, int worldId, GameData& data,
                                    const std::function<void()>& callback) {
     const HeaderRead read =

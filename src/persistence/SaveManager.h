@@ -108,6 +108,11 @@ class SaveManager {
     /// and only when the write succeeded. A failed write is noted in `Trouble()`, as every header write
     /// is. Nothing happens while the worker service is stopped. `game` must outlive the task.
     void SerializeWorld(GameData& game, std::function<void()> callback, bool onMainThread);
+    /// Writes `game`'s header into the folder of its world (`PathHelper::WorldPath` of its name and id,
+    /// as the menu names it) at once, on this thread, with the record's own tick: a world the menu
+    /// changes or hands over, not the one being played. Throws std::invalid_argument for a name that
+    /// names no folder.
+    static FileWriteResult SerializeWorld(const GameData& game);
     /// Writes the header now, with the live tick when in a game.
     FileWriteResult SerializeWorld(std::optional<std::int64_t> liveTick) {
         return WriteHeader(_game, liveTick, _headerCopies.fetch_add(1) + 1);

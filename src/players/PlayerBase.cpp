@@ -523,14 +523,6 @@ void PlayerBase::UpdateBackpackOnEquipArmor(const ItemPtr& removed, const ItemPt
 
 // --- The stored record ------------------------------------------------------------------------
 
-namespace {
-/// A multiplayer world keeps each player's own id, also when it is opened outside a running
-/// multiplayer game; giving every record the local key would merge its players for good.
-bool KeepsStoredIds(const GameData& game) {
-    return NetworkRole().IsMultiplayer() || game.WorldData.IsMultiplayer;
-}
-}  // namespace
-
 void PlayerBase::WritePlayerData() {
     PlayerData& r = _record;
     r.SpawnPosition = CurrentPosWorld();
@@ -566,7 +558,7 @@ void PlayerBase::WritePlayerData() {
     }
     SaveManager* saves = services->SaveManager();
     if (saves == nullptr) return;  // a joined device: its host keeps the record
-    PlayerSerializer::SetPlayerData(saves->Game(), _record, KeepsStoredIds(saves->Game()), LocalPlayerId());
+    saves->Game().SetPlayerData(_record);
 }
 
 bool PlayerBase::MaySpawnHigh() {
@@ -585,7 +577,7 @@ std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) 
     IServiceLocator* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr) return std::nullopt;
-    return PlayerSerializer::GetPlayerData(saves->Game(), playerId, KeepsStoredIds(saves->Game()));
+    return PlayerSerializer::GetPlayerData(saves->Game(), playerId, saves->Game().KeepsPlayerIds());
 }
 
 void PlayerBase::SavePlayer() {

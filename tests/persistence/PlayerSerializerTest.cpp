@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace vm {
 namespace {
 
@@ -149,6 +151,32 @@ TEST(PlayerSerializerTest, TheWorldKeepsOneRecordForTheLocalPlayer) {
     ASSERT_EQ(shared._playersData.size(), 2u);
     EXPECT_EQ(PlayerSerializer::GetPlayerData(shared, "b", true)->FoodLevel, 9);
     EXPECT_FALSE(PlayerSerializer::GetPlayerData(shared, "local", true).has_value());
+}
+
+TEST(PlayerSerializerTest, AWorldStoresARecordForAPlayerNewToIt) {
+    GameData shared;
+    bool isNew = false;
+    PlayerData first = shared.GetPlayerData("a", isNew, true, "local");
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(first.PlayerId, "a");
+    EXPECT_EQ(std::tuple(first.FoodLevel, first.HealthLevel, first.ArmorLevel, first.OxygenLevel),
+              std::tuple(20, 20, 0, 20));
+    ASSERT_EQ(shared._playersData.size(), 1u);
+
+    first.FoodLevel = 5;
+    shared.SetPlayerData(first, true, "local");
+    const PlayerData again = shared.GetPlayerData("a", isNew, true, "local");
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(again.FoodLevel, 5);
+    EXPECT_EQ(shared._playersData.size(), 1u);
+
+    // The world goes to the player who takes its first record; a world without records stays so.
+    shared.UpdateWorldOwner("owner");
+    EXPECT_EQ(shared.GetPlayerData("owner", isNew, true, "local").FoodLevel, 5);
+    EXPECT_FALSE(isNew);
+    GameData empty;
+    empty.UpdateWorldOwner("owner");
+    EXPECT_TRUE(empty._playersData.empty());
 }
 
 }  // namespace

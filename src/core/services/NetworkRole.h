@@ -23,6 +23,9 @@ class INetworkRole {
     virtual bool IsServer() const = 0;
     /// The game being played is multiplayer.
     virtual bool IsMultiplayer() const = 0;
+    /// The network root's online-service flag: the game's control traffic goes through the online
+    /// service, not a local world service. False without a root.
+    virtual bool IsOrlo() const = 0;
     /// A device joined to a host's multiplayer game: multiplayer, and not the host.
     bool IsJoinedClient() const { return IsMultiplayer() && !IsServer(); }
     /// The host's tick as the replicated tick of the game holds it; none while that object is absent.

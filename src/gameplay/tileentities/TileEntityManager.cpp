@@ -421,7 +421,6 @@ std::size_t TileEntityManager::Count() const {
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 18;
 constexpr std::size_t kMaxItemsInRecord = 64;
 
 ItemPtr ReadItem(ByteReader& in) {
@@ -525,26 +524,10 @@ std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chu
 }
 
 void TileEntityManager::SetTileEntityData_U(Chunk& chunk, std::span<const std::uint8_t> record) {
-    if (record.size() < kHeaderBytes) {
-        engine::LogError("!!! [TileEntities] - a tile-entity record of {} bytes is cut short", record.size());
-        return;
-    }
     ByteReader in(record);
     TileCfg header;
-    std::memcpy(&header, in.Bytes(sizeof(TileCfg), "tile-entity header").data(), sizeof(TileCfg));
-    Item::Deserialize_TC(header);
-    const Vector3i pos(header.pos_x, header.pos_y, header.pos_z);
-    // A record outside its own column would register an entity nobody unloads.
-    // Compared in 64 bits: a stored position may be any 32-bit value.
-    const Vector2i origin = chunk.Origin();
-    const std::int64_t dx = static_cast<std::int64_t>(pos.x) - origin.x;
-    const std::int64_t dz = static_cast<std::int64_t>(pos.z) - origin.z;
-    if (dx < 0 || dx >= 16 || dz < 0 || dz >= 16 || pos.y < 0 || pos.y >= Chunk::SIZE_Y) {
-        engine::LogError("!!! [TileEntities] - a record at {},{},{} lies outside its column", pos.x, pos.y,
-                         pos.z);
-        return;
-    }
-    DeserializeTileEntity(header, in, pos, chunk);
+    if (!ChunkSerializer::ReadTileCfg(in, chunk, header)) return;
+    DeserializeTileEntity(header, in, Vector3i(header.pos_x, header.pos_y, header.pos_z), chunk);
 }
 
 void TileEntityManager::DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& in, const Vector3i& worldPos,

@@ -119,6 +119,8 @@ class TileEntityManager final : public ITileEntityRecords {
     /// Registers the entity of one record read with the column and restores its state. A damaged
     /// record is logged and registers what the cells alone can give. Any thread.
     void SetTileEntityData_U(Chunk& chunk, std::span<const std::uint8_t> record) override;
+    void DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& in, const Vector3i& worldPos,
+                               Chunk& chunk) override;
 
     std::size_t Count() const;
 
@@ -154,9 +156,6 @@ class TileEntityManager final : public ITileEntityRecords {
   private:
     template <class T>
     std::shared_ptr<T> RepairTileEntity(const Vector3i& pos, TileEntityType type);
-    /// Registers the entity a record's header (`t_cfg`, in host order) names at `worldPos` and, once
-    /// registered, restores it from the payload `in` stands at.
-    void DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& in, const Vector3i& worldPos, Chunk& chunk);
 
     World* _world;
     ChestManager _chests;

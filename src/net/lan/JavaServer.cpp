@@ -593,7 +593,7 @@ void JavaServer::VerifySharedWorld(std::int64_t connection, const std::string& u
             engine::LogWarning("A shared world names another owner; it goes to its sharer {}", userId);
         // No binding its sender wrote in comes along; the sharer's own record is bound to its key.
         PlayerSerializer::ForgetIdentityKeys(data);
-        PlayerSerializer::UpdateWorldOwner(data, userId);
+        data.UpdateWorldOwner(userId);
         PlayerSerializer::BindIdentityKey(data, userId, peer.key);
         if (const FileWriteResult written = serializer.Serialize(folder, data, std::nullopt); !written) {
             engine::LogError("The shared world's header could not be written: {}", written.error);

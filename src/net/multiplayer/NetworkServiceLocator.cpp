@@ -79,6 +79,11 @@ void NetworkServiceLocator::SetNetworkServiceLocatorTest() {
     Current() = std::make_unique<NetworkServiceLocatorTest>();
 }
 
+bool INetworkServiceLocator::IsOrlo() const {
+    const vm::NetRoot* root = NetRoot();
+    return root != nullptr && root->IsOrlo();
+}
+
 INetworkRole& NetworkRole() {
     return NetworkServiceLocator::I();
 }

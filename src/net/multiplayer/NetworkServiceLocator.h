@@ -49,6 +49,7 @@ class INetworkServiceLocator : public INetworkRole {
     virtual bool GameInProgress() const = 0;
     virtual void SetGameInProgress(bool inProgress) = 0;
     virtual vm::NetRoot* NetRoot() const = 0;
+    bool IsOrlo() const override;
     virtual NetworkTransport* Transport() const = 0;
     virtual vm::PlayerManager& PlayerManager() = 0;
     virtual INetworkBehaviour* LocalPlayer() const = 0;

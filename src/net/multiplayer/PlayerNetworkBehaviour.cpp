@@ -52,19 +52,7 @@ namespace vm {
 
 namespace {
 
-constexpr int kHotbarSlots = PlayerData::kHotbarSize;
 constexpr std::size_t kArmorSlots = PlayerData::kArmorCount;
-
-/// A record for a player the host has never seen: full health, food and air, nothing worn.
-PlayerData NewPlayerRecord(const std::string& id) {
-    PlayerData record(kHotbarSlots, static_cast<int>(kArmorSlots));
-    record.PlayerId = id;
-    record.FoodLevel = PlayerStats::MaxHealth;
-    record.HealthLevel = PlayerStats::MaxHealth;
-    record.ArmorLevel = 0;
-    record.OxygenLevel = PlayerStats::MaxHealth;
-    return record;
-}
 
 ItemData VoidItem() {
     return ItemData::Undefined();
@@ -178,7 +166,7 @@ void PlayerNetworkBehaviour::OnStart() {
         network.SetLocalPlayer(this);
         NetLoadWorldData request;
         _playerId = network.OwnPlayerId();
-        request.PlayerData = std::make_shared<PlayerData>(NewPlayerRecord(_playerId));
+        request.PlayerData = std::make_shared<PlayerData>(GameData::NewPlayerData(_playerId));
         IServiceLocator* services = Services();
         if (GameSettings* settings = services ? services->GameSettings() : nullptr) {
             request.Settings.RenderDistance = settings->RenderDistance();
@@ -459,23 +447,21 @@ void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
         DisconnectPlayer();
         return;
     }
-    std::optional<PlayerData> stored = PlayerSerializer::GetPlayerData(game, _playerId, true);
-    if (!stored) {
-        stored = NewPlayerRecord(_playerId);
-        PlayerSerializer::SetPlayerData(game, *stored, true, _playerId);
-    } else if (stored->SpawnPosition != Vector3i() || stored->RespawnPosition != Vector3i()) {
+    bool isNewPlayer = false;
+    PlayerData stored = game.GetPlayerData(_playerId, isNewPlayer, true, _playerId);
+    if (!isNewPlayer && (stored.SpawnPosition != Vector3i() || stored.RespawnPosition != Vector3i())) {
         // A returning player stored at or under the bedrock of its column starts high over it. One whose
         // first join ended before it was placed is still new here, and starts on the world's spawn.
-        const Vector3i spawn = stored->SpawnPosition;
+        const Vector3i spawn = stored.SpawnPosition;
         if (spawn.y <= BedrockHeight(game.WorldData.WorldType, spawn.x, spawn.z)) {
-            stored->SpawnPosition = Vector3i(spawn.x, 126, spawn.z);
-            PlayerSerializer::SetPlayerData(game, *stored, true, _playerId);
+            stored.SpawnPosition = Vector3i(spawn.x, 126, spawn.z);
+            game.SetPlayerData(stored, true, _playerId);
         }
     }
     if (!bound && !key.empty()) PlayerSerializer::BindIdentityKey(game, _playerId, key);
-    stored->PlayerId = _playerId;
+    stored.PlayerId = _playerId;
     _netWorldData.World = std::make_shared<WorldData>(game.WorldData);
-    _netWorldData.PlayerData = std::make_shared<PlayerData>(*stored);
+    _netWorldData.PlayerData = std::make_shared<PlayerData>(stored);
     _netWorldData.Settings = request.Settings;
     _netWorldData.Settings.RenderDistance = ClampRenderDistance(request.Settings.RenderDistance);
     _netWorldData.CanWrite = false;
@@ -506,7 +492,7 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
     PlayerData& record = *_netWorldData.PlayerData;
     if (record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i()) {
         record.SpawnPosition = record.RespawnPosition = world.WorldSpawnPosition;
-        PlayerSerializer::SetPlayerData(saves->Game(), record, true, _playerId);
+        saves->Game().SetPlayerData(record, true, _playerId);
     }
     *_netWorldData.World = world;
     const NetRoot* root = NetworkServiceLocator::I().NetRoot();
@@ -576,7 +562,7 @@ void PlayerNetworkBehaviour::RpcConnectPlayer(const NetLoadWorldData& data,
     }
     GameData& game = services->GameData();
     game.WorldData = *data.World;
-    PlayerSerializer::SetPlayerData(game, record, true, _playerId);
+    game.SetPlayerData(record, true, _playerId);
     if (EventManager* events = services->EventManager()) {
         _worldPregenerated =
             events->WorldPreGenerationFinished.Subscribe([this] { OnWorldPregeneratedClient(); });
@@ -601,7 +587,7 @@ void PlayerNetworkBehaviour::RpcInitDummy(const NetLoadWorldData& data, const st
     _netWorldData = data;
     _netWorldData.PlayerData = std::make_shared<PlayerData>(*data.PlayerData);
     _playerId = _netWorldData.PlayerData->PlayerId.value_or(Connection().UserId);
-    PlayerSerializer::SetPlayerData(services->GameData(), *_netWorldData.PlayerData, true, _playerId);
+    services->GameData().SetPlayerData(*_netWorldData.PlayerData, true, _playerId);
     InitDummyPlayer();
     PlayerDummy* dummy = DummyPlayer();
     if (dummy == nullptr) return;

@@ -13,6 +13,8 @@
 #include "environment/weather/WeatherController.h"
 #include "gameplay/drops/DropableItem.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
+#include "gameplay/items/Item.h"
+#include "gameplay/items/ItemSerializer.h"
 #include "gameplay/tileentities/TileEntityNbt.h"
 #include "native/StoreCoder.h"
 #include "native/StoreX.h"
@@ -306,7 +308,11 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
     // Reading leaves the buffer as it is.
     store::StoreXCfg record{
         const_cast<std::uint8_t*>(bytes.data()), static_cast<std::int32_t>(bytes.size()), {}};
-    if (store::OpenStore(record, nullptr) < 0) throw DataError(store::StoreError(record));
+    if (!LoadChunkData(record, chunk)) throw DataError(store::StoreError(record));
+}
+
+bool ChunkSerializer::LoadChunkData(store::StoreXCfg& record, Chunk& chunk) const {
+    if (store::OpenStore(record, nullptr) < 0) return false;
     const store::StoreDecoder& decoder = store::OpenedStore(record);
     const Chunk2i pos = chunk.WorldPos();
     DecodedColumn column;
@@ -421,6 +427,7 @@ void ChunkSerializer::LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& 
             }
         }
     }
+    return true;
 }
 
 std::optional<EncodedColumn> ChunkSerializer::Encode(Chunk& chunk, std::int64_t tick, std::string* error) {
@@ -797,7 +804,37 @@ void ChunkSerializer::RegisterTiles(Chunk& chunk, const chunk_nbt::TileRecords& 
 }
 
 void ChunkSerializer::SetTileEntityData_U(std::span<const std::uint8_t> record, Chunk& chunk) const {
-    if (ITileEntityRecords* tiles = _tileEntities.load()) tiles->SetTileEntityData_U(chunk, record);
+    if (_tileEntities.load() == nullptr) return;
+    ByteReader in(record);
+    TileCfg header;
+    if (!ReadTileCfg(in, chunk, header)) return;
+    DeserializeTileEntity(header, in, Vector3i(header.pos_x, header.pos_y, header.pos_z), chunk);
+}
+
+void ChunkSerializer::DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& in, const Vector3i& worldPos,
+                                            Chunk& chunk) const {
+    if (ITileEntityRecords* tiles = _tileEntities.load())
+        tiles->DeserializeTileEntity(t_cfg, in, worldPos, chunk);
+}
+
+bool ChunkSerializer::ReadTileCfg(ByteReader& in, const Chunk& chunk, TileCfg& t_cfg) {
+    if (in.Remaining() < sizeof(TileCfg)) {
+        engine::LogError("!!! [TileEntities] - a tile-entity record of {} bytes is cut short",
+                         in.Remaining());
+        return false;
+    }
+    std::memcpy(&t_cfg, in.Bytes(sizeof(TileCfg), "tile-entity header").data(), sizeof(TileCfg));
+    Item::Deserialize_TC(t_cfg);
+    // Compared in 64 bits: a stored position may be any 32-bit value.
+    const Vector2i origin = chunk.Origin();
+    const std::int64_t dx = static_cast<std::int64_t>(t_cfg.pos_x) - origin.x;
+    const std::int64_t dz = static_cast<std::int64_t>(t_cfg.pos_z) - origin.z;
+    if (dx < 0 || dx >= 16 || dz < 0 || dz >= 16 || t_cfg.pos_y < 0 || t_cfg.pos_y >= Chunk::SIZE_Y) {
+        engine::LogError("!!! [TileEntities] - a record at {},{},{} lies outside its column", t_cfg.pos_x,
+                         t_cfg.pos_y, t_cfg.pos_z);
+        return false;
+    }
+    return true;
 }
 
 bool ChunkSerializer::LoadEntity_U(std::span<const std::uint8_t> record, EntityData& data) {

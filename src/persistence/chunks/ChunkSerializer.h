@@ -21,12 +21,18 @@
 #include <tuple>
 #include <vector>
 
+namespace vm::store {
+struct StoreXCfg;
+}  // namespace vm::store
+
 namespace vm {
 
+class ByteReader;
 class Chunk;
 class DropableItem;
 class EntityData;
 class WeatherController;
+struct TileCfg;
 
 /// What keeps the records of a column's tile entities: written with the column and read back after
 /// its cells. Any thread.
@@ -35,6 +41,10 @@ class ITileEntityRecords {
     virtual ~ITileEntityRecords() = default;
     virtual std::vector<std::vector<std::uint8_t>> WriteRecords(const Chunk& chunk) const = 0;
     virtual void SetTileEntityData_U(Chunk& chunk, std::span<const std::uint8_t> record) = 0;
+    /// Registers the tile entity a record's header (`t_cfg`, in host order) names at `worldPos` and,
+    /// once registered, restores it from the payload `in` stands at.
+    virtual void DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& in, const Vector3i& worldPos,
+                                       Chunk& chunk) = 0;
 };
 
 /// One column's save, copied from its chunk and encoded, on its way to the disk. Snapshots are
@@ -136,8 +146,13 @@ class ChunkSerializer {
 
     /// The store bytes of a chunk. Throws DataError when they would not fit a store.
     std::vector<std::uint8_t> EncodeStore(const Chunk& chunk, std::int64_t tick) const;
-    /// Fills the chunk from store bytes, all or nothing: every field is checked before the first
-    /// cell is written. Throws DataError naming what is wrong.
+    /// Fills a fresh chunk from the store the record holds (`store_ptr` and `store_size`, the buffer
+    /// left as it is). False when the store does not open; nothing is written then, and the record
+    /// says why (`store::StoreError`). A store that opens is taken all or nothing: every field is
+    /// checked before the first cell is written, and one that cannot be right throws DataError
+    /// naming what is wrong.
+    bool LoadChunkData(store::StoreXCfg& record, Chunk& chunk) const;
+    /// The same over store bytes; a store that does not open throws DataError too.
     void LoadChunkData(std::span<const std::uint8_t> bytes, Chunk& chunk) const;
 
     /// The weather, told of every fire cell of a column read from storage so that rain can put it out;
@@ -176,6 +191,13 @@ class ChunkSerializer {
     static bool LoadEntity_U(std::span<const std::uint8_t> record, EntityData& data);
     /// Hands one stored tile-entity record of a loaded column to the tile entities kept with it.
     void SetTileEntityData_U(std::span<const std::uint8_t> record, Chunk& chunk) const;
+    /// Restores one tile entity of a loaded column from its record's header and payload.
+    void DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& in, const Vector3i& worldPos,
+                               Chunk& chunk) const;
+    /// Reads a tile-entity record's 18-byte header into `t_cfg`, in host order, leaving `in` at the
+    /// payload. False, logged, for a record cut short or one outside the chunk's own column, which
+    /// would register an entity nobody unloads.
+    static bool ReadTileCfg(ByteReader& in, const Chunk& chunk, TileCfg& t_cfg);
     /// The creature kind an entry's "Id" names; none for a name of no kind.
     static std::optional<EntityId> CheckEntityId(const std::string& name);
 

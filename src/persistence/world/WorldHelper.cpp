@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -176,6 +177,12 @@ GameData& WorldHelper::CreateRandomWorld(GameData& data, GameType gameType, bool
         random.Next(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
     NativeInit(world.RandomSeed, world.WorldSpawnPosition);
     return data;
+}
+
+GameData& WorldHelper::CreateRandomWorld(GameType gameType, bool isMultiplayer, std::string_view worldName) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (services == nullptr) throw std::logic_error("a new world needs the service registry's game data");
+    return CreateRandomWorld(services->GameData(), gameType, isMultiplayer, worldName);
 }
 
 void WorldHelper::SortWorldsByLastPlayedTime(std::vector<GameData>& worlds) {

@@ -38,6 +38,10 @@ class WorldHelper {
     /// player's settings.
     static GameData& CreateRandomWorld(GameData& data, GameType gameType, bool isMultiplayer,
                                        std::string_view worldName = {});
+    /// The same on the registry's game data, the world about to be entered, which it returns; fields
+    /// it does not set keep their values. Throws std::logic_error when there is no registry.
+    static GameData& CreateRandomWorld(GameType gameType, bool isMultiplayer,
+                                       std::string_view worldName = {});
 
     /// A folder of that name, compared in lower case, lies directly under the save root (made first
     /// when missing).

@@ -333,9 +333,8 @@ void PlayWindow::FriendsRoad(GameType gameType) {
     // Nothing to join: a new world of the player's own, always creative, which friends can join.
     IServiceLocator* services = ServiceLocator::Instance();
     if (!services) return;
-    GameData& fresh = services->GameData();
-    fresh = GameData{};
-    WorldHelper::CreateRandomWorld(fresh, GameType::Creative, true);
+    services->GameData() = GameData{};
+    GameData& fresh = WorldHelper::CreateRandomWorld(GameType::Creative, true);
     NetworkServiceLocator::I().CreateWorld(fresh, true);
 }
 
@@ -358,9 +357,8 @@ void PlayWindow::PlaySingleplayer(GameType gameType) {
     std::vector<GameData> worlds = WorldHelper::GetSavedWorlds(
         gameType == GameType::Survival, gameType == GameType::Creative, SavedWorldFilter::kSinglePlayer);
     if (worlds.empty()) {
-        GameData& fresh = services->GameData();
-        fresh = GameData{};
-        WorldHelper::CreateRandomWorld(fresh, gameType, false);
+        services->GameData() = GameData{};
+        GameData& fresh = WorldHelper::CreateRandomWorld(gameType, false);
         GameAnalyticsController::Instance().SendBigButtonCreateWorld(gameType);
         NetworkServiceLocator::I().CreateWorld(fresh, false);
         return;

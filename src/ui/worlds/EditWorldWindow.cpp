@@ -201,9 +201,7 @@ void EditWorldBaseWindow::TrySaveWorld() {
     WorldData& world = _gameData.WorldData;
     const auto writeHeader = [this] {
         try {
-            WorldSerializer writer;
-            const auto folder = PathHelper::WorldPath(_gameData.WorldData.WorldName, -1, false);
-            if (FileWriteResult written = writer.Serialize(folder, _gameData, std::nullopt); !written)
+            if (FileWriteResult written = SaveManager::SerializeWorld(_gameData); !written)
                 engine::LogError("The world's header could not be written: {}", written.error);
         } catch (const std::exception& e) {
             engine::LogError("The world's header could not be written: {}", e.what());
@@ -309,9 +307,8 @@ void EditSingleplayerWorldWindow::OnShareStarted() {
         GameData own;
         GameData& shared = services ? services->GameData() : own;
         const bool online = PlaysOnline();
-        std::filesystem::path folder;
         try {
-            folder = PathHelper::WorldPath(name, _gameData.WorldData.WorldId, false);
+            (void)PathHelper::WorldPath(name, _gameData.WorldData.WorldId, false);
         } catch (const std::exception& e) {
             engine::LogError("The world to share cannot be found: {}", e.what());
             return;
@@ -329,21 +326,19 @@ void EditSingleplayerWorldWindow::OnShareStarted() {
         } else if (NetRoot* root = network.NetRoot()) {
             owner = root->UserId();
         }
-        PlayerSerializer::UpdateWorldOwner(shared, owner);
+        shared.UpdateWorldOwner(owner);
         // The sharer arrives in the shared world where they would come back to life, in the upper world.
         if (auto player = PlayerSerializer::GetPlayerData(shared, owner, false)) {
             player->DimensionType = DimensionType::Upper;
             player->SpawnPosition = player->RespawnPosition;
-            PlayerSerializer::SetPlayerData(shared, std::move(*player), false, owner);
+            shared.SetPlayerData(std::move(*player), false, owner);
         }
         auto upload = std::make_shared<Upload>(Upload{shared, online, _isSharing});
         if (!online)
             if (vm::JavaClient* lan = network.JavaClient()) upload->largestFrame = lan->LargestBinaryData();
         ThreadProcessor::Instance().AddTask(
-            [upload, folder] {
-                WorldSerializer writer;
-                if (FileWriteResult written = writer.Serialize(folder, upload->game, std::nullopt);
-                    !written) {
+            [upload] {
+                if (FileWriteResult written = SaveManager::SerializeWorld(upload->game); !written) {
                     upload->Stop("its header could not be written: " + written.error);
                     return;
                 }
