@@ -434,14 +434,6 @@ void ServiceLocatorInstance::HookWorldTicks(vm::StageEvents& stageEvents) {
                     notices->Tick(saves->Trouble(), tick);
                 }));
         }
-        // The region cache keeps the regions around the player: trimmed when the player enters another
-        // column, around the one left.
-        _worldHooks.push_back(_eventManager->PlayerMoved.Subscribe(
-            [saves, last = std::optional<Vector2i>()](PlayerBase&, Vector3i at) mutable {
-                const Vector2i column(at.x & ~15, at.z & ~15);
-                if (last && *last != column) saves->UnloadRegions(*last);
-                last = column;
-            }));
         // A column leaving the window is saved on its way out, on the worker that releases it.
         _worldHooks.push_back(_eventManager->ChunkDisposed.Subscribe(
             [saves, world = _world.get()](Chunk& chunk) { saves->SaveIfChanged(chunk, world->GameTick()); }));
@@ -467,8 +459,8 @@ void ServiceLocatorInstance::MakeItemArtAndClock(const GameComponents& gameCompo
     _dayNightTime = std::make_unique<vm::DayNightTimeManager>(
         *_eventManager, stageEvents, gameComponents.ShaderGlobals, [] {
             const auto local = NetworkServiceLocator::I().PlayerManager().GetPlayer("");
-            const auto* player = dynamic_cast<const vm::PlayerBase*>(local.get());
-            return player != nullptr && player->Record().DimensionType == vm::DimensionType::Nether;
+            const vm::IPlayer* player = local.get();
+            return player != nullptr && player->PlayerData().DimensionType == vm::DimensionType::Nether;
         });
 }
 

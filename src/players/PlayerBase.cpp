@@ -5,6 +5,7 @@
 
 #include "blocks/BlockData.h"
 #include "core/RandomManager.h"
+#include "core/config/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Helper.h"
@@ -110,12 +111,12 @@ void PlayerBase::OnItemToHotbarAdded(const ItemPtr& item) {
     if (item) _hotbar.AddItem(*item);
 }
 
-void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
+void PlayerBase::InitModel(GameType gameType, const vm::PlayerData& record) {
     _gameType = gameType;
     _record = record;
     _buildProtector = std::make_unique<vm::BuildProtector>();
-    _stats = std::make_unique<PlayerStats>(IsCreative(), record.HealthLevel, record.FoodLevel,
-                                           record.ArmorLevel, record.OxygenLevel, _settings);
+    _stats = std::make_unique<vm::PlayerStats>(IsCreative(), record.HealthLevel, record.FoodLevel,
+                                               record.ArmorLevel, record.OxygenLevel, _settings);
     // A suffocating hit names the block the head is caught in.
     _stats->SetHeadBlockSource([this] { return _world.GetBlock(Utils::ToV3i(HeadPosition())).GetItemId(); });
     _connections.clear();
@@ -245,9 +246,7 @@ void PlayerBase::Retaliate(glm::vec3 dir, DamageType damageType, IPlayer* player
     if (playerAttacker != nullptr) {
         if (ILivingCreature* body = playerAttacker->PlayerController())
             body->ProduceImpact(static_cast<float>(damage), -dir, nullptr, damageType);
-        if (auto* attacker = dynamic_cast<PlayerBase*>(playerAttacker)) {
-            for (int i = 0; i < armourHits; ++i) attacker->Armor().Hit(random);
-        }
+        for (int i = 0; i < armourHits; ++i) playerAttacker->Armor().Hit(random);
     } else if (entityAttacker != nullptr) {
         entityAttacker->ProduceImpact(static_cast<float>(damage), -dir, nullptr, damageType);
     }
@@ -271,7 +270,18 @@ void PlayerBase::OnDeath(DamageType /*causeOfDeath*/) {
     OnBodyDeath();
 }
 
+void PlayerBase::SetCurrentPosChunk(const Vector3i& column) {
+    if (column == _currentChunkPos) return;
+    // The region cache keeps the regions around the player: trimmed around the column left.
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (SaveManager* saves = services ? services->SaveManager() : nullptr;
+        saves && Constants::RegionsEnabled())
+        saves->UnloadRegions(Vector2i(_currentChunkPos.x, _currentChunkPos.z));
+    _currentChunkPos = column;
+}
+
 void PlayerBase::UpdateCurrentPosition() {
+    SetCurrentPosChunk(ChunkColumnOf(TrPosition()));
     const Vector3i cell = CurrentPosWorld();
     if (_currentWorldPos == cell) return;
     const Vector3i old = _currentWorldPos.value_or(cell);
@@ -279,6 +289,10 @@ void PlayerBase::UpdateCurrentPosition() {
     OnPlayerWorldPosChange.Raise(old, cell);
     IServiceLocator* services = ServiceLocator::Instance();
     if (services && services->EventManager()) services->EventManager()->RaisePlayerMovedEvent(*this, cell);
+}
+
+glm::quat PlayerBase::TrRotation() const {
+    return glm::angleAxis(glm::radians(RotationAngle().x), glm::vec3(0, 1, 0));
 }
 
 bool PlayerBase::RunsGameRules() {
@@ -524,7 +538,7 @@ void PlayerBase::UpdateBackpackOnEquipArmor(const ItemPtr& removed, const ItemPt
 // --- The stored record ------------------------------------------------------------------------
 
 void PlayerBase::WritePlayerData() {
-    PlayerData& r = _record;
+    vm::PlayerData& r = _record;
     r.SpawnPosition = CurrentPosWorld();
     if (_stats && _stats->IsDead()) {
         r.SpawnPosition = r.RespawnPosition;
@@ -573,7 +587,7 @@ std::string PlayerBase::LocalPlayerId() {
     return OwnNetworkPlayerId();
 }
 
-std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) {
+std::optional<vm::PlayerData> PlayerBase::StoredRecord(const std::string& playerId) {
     IServiceLocator* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr) return std::nullopt;
@@ -585,7 +599,7 @@ void PlayerBase::SavePlayer() {
 }
 
 void PlayerBase::ReadPlayerData() {
-    PlayerData& r = _record;
+    vm::PlayerData& r = _record;
     SetPosition(glm::vec3(r.SpawnPosition.x, r.SpawnPosition.y, r.SpawnPosition.z));
     SetRotationAngle(glm::vec2(r.PlayerRotation.x, r.PlayerRotation.y));
     for (auto it = r.InventoryItems.begin(); it != r.InventoryItems.end();) {

@@ -58,7 +58,7 @@ class PlayerBase : public IPlayer {
 
     /// Makes the statistics from the record, the backpack, hotbar and armour with their handlers,
     /// and fills a new backpack; then restores the player from the record. `gameType` is the world's.
-    void InitModel(GameType gameType, const PlayerData& record);
+    void InitModel(GameType gameType, const vm::PlayerData& record);
 
     // IPlayer.
     bool IsCreative() const override { return _gameType == GameType::Creative; }
@@ -69,30 +69,30 @@ class PlayerBase : public IPlayer {
     vm::BuildProtector* BuildProtector() override { return _buildProtector.get(); }
 
     GameType WorldGameType() const { return _gameType; }
-    PlayerStats& Stats() { return *_stats; }
-    const PlayerStats& Stats() const { return *_stats; }
-    vm::Backpack& Backpack() { return _backpack; }
-    const vm::Backpack& Backpack() const { return _backpack; }
-    vm::Hotbar& Hotbar() { return _hotbar; }
-    const vm::Hotbar& Hotbar() const { return _hotbar; }
-    vm::Armor& Armor() { return _armor; }
-    const vm::Armor& Armor() const { return _armor; }
+    vm::PlayerStats& PlayerStats() override { return *_stats; }
+    const vm::PlayerStats& PlayerStats() const override { return *_stats; }
+    vm::Backpack& Backpack() override { return _backpack; }
+    const vm::Backpack& Backpack() const override { return _backpack; }
+    vm::Hotbar& Hotbar() override { return _hotbar; }
+    const vm::Hotbar& Hotbar() const override { return _hotbar; }
+    vm::Armor& Armor() override { return _armor; }
+    const vm::Armor& Armor() const override { return _armor; }
     const ItemPtr& ItemInHand() const override { return _itemInHand; }
     /// The creative inventory's tabs; null outside a creative world.
     const vm::CreativeBackpackFiller* CreativeBackpackFiller() const { return _creativeFiller.get(); }
     /// What the worn armour's and the held item's enchantments do.
     EffectManager* Effects() { return &_effects; }
     const EffectManager* Effects() const override { return &_effects; }
-    PlayerData& Record() { return _record; }
-    const PlayerData& Record() const { return _record; }
+    vm::PlayerData& PlayerData() override { return _record; }
+    const vm::PlayerData& PlayerData() const override { return _record; }
 
     // Damage and death.
     /// Every hit the player takes: armour wear and reduction (survival), the loss of health, and the
     /// knock-back along `dir`. Ignored while entering a portal or once health is gone. Takes the
     /// statistics' lock, so a hit from another thread never interleaves with a tick.
-    virtual void ProduceImpactInternal(float value, glm::vec3 dir, const Item* item, DamageType damageType,
-                                       IPlayer* playerAttacker = nullptr,
-                                       ILivingCreature* entityAttacker = nullptr);
+    void ProduceImpactInternal(float value, glm::vec3 dir, const Item* item, DamageType damageType,
+                               IPlayer* playerAttacker = nullptr,
+                               ILivingCreature* entityAttacker = nullptr) override;
     /// A hit from the world (blasts), through the same intake as every other.
     void ProduceImpact(float damage, const glm::vec3& push, DamageType type, IPlayer* who) override {
         ProduceImpactInternal(damage, push, nullptr, type, who);
@@ -101,7 +101,7 @@ class PlayerBase : public IPlayer {
     static bool DecreaseArmor(DamageType damageType);
     /// Shows a hit taken elsewhere (the host's report of it), with the name of the player who dealt
     /// it (empty for none), which is kept as the last enemy.
-    virtual void VisualizeDamage(DamageType damageType, const std::string& enemy = {}) {
+    void VisualizeDamage(DamageType damageType, const std::string& enemy = {}) override {
         _enemy = enemy;
         BlinkOnHit(damageType);
     }
@@ -118,14 +118,14 @@ class PlayerBase : public IPlayer {
     static int DeathOrbExperience(int level);
 
     // Items.
-    virtual void TakeItemInHand(const ItemPtr& item);
+    void TakeItemInHand(const ItemPtr& item) override;
     /// Wears the item in hand for an action (`build` false), or empties a poured bucket (`build`
     /// true, survival only).
     void UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed) override;
     /// An item with food points is in hand and the player is hungry.
     bool CanEat() const;
     /// A meal ends: the food goes into hunger and one of it out of the backpack.
-    virtual void FinishEat();
+    void FinishEat() override;
     bool IsEating() const { return _isEatingInProgress; }
     /// Takes what fits of a dropped stack into the backpack; the units taken. An experience orb adds
     /// its experience instead and is taken whole (1), unless it mends a worn or held item: then it
@@ -135,10 +135,10 @@ class PlayerBase : public IPlayer {
     /// player.
     void TakeItemToBackpack(const Item& item);
     /// A kind from the creative inventory (null: clear the selected slot).
-    virtual void SelectItemInCreativeBackpack(const Item* item);
+    void SelectItemInCreativeBackpack(const Item* item) override;
     /// A long press on a hotbar slot ended after `holdTime` seconds: in survival a share of the stack
     /// that grows with the time is dropped, never more than the stack holds.
-    virtual void OnHoldHotbarFinished(const ItemPtr& item, float holdTime);
+    void OnHoldHotbarFinished(const ItemPtr& item, float holdTime) override;
     /// What a stack in hand is to the rules of blows and building; an empty hand for none.
     static HeldItem HeldOf(const ItemPtr& stack);
 
@@ -146,11 +146,11 @@ class PlayerBase : public IPlayer {
     // [0, 360); y the heading); the projectile starts 0.6 above `shootPos`.
     /// Throws an egg or a snowball; in survival one of it leaves the backpack. Any other kind: nothing.
     void Shoot(ItemId projectileId, glm::vec3 shootPos, float speed, glm::vec3 angle, int damage,
-               glm::vec3 direction);
+               glm::vec3 direction) override;
     /// Shoots an arrow, which leaves the backpack in survival unless the bow has infinity; the bow
     /// wears. A hit deals `damage` and the bow's power share of it.
-    virtual void ShootFromBow(glm::vec3 shootPos, float speed, glm::vec3 angle, int damage,
-                              glm::vec3 shootDirection, glm::vec3 damageDirection);
+    void ShootFromBow(glm::vec3 shootPos, float speed, glm::vec3 angle, int damage, glm::vec3 shootDirection,
+                      glm::vec3 damageDirection) override;
     /// What a bow shot of `damage` deals with the bow's power share: the share rounded, halves to even.
     static float BowShotDamage(int damage, float bowDamage);
     /// A cast of the fishing rod: it throws out no bobber, so nothing here answers it.
@@ -172,67 +172,61 @@ class PlayerBase : public IPlayer {
     virtual void ReadPlayerData();
     /// The world with this id is to be loaded in place of the one played; nothing here, the local
     /// player leaves for it.
-    virtual void ReloadWorld(int /*worldId*/) {}
+    void ReloadWorld(int /*worldId*/) override {}
     /// Writes the record (`WritePlayerData`).
-    void SavePlayer();
+    void SavePlayer() override;
     /// This device's player id and its stored record in the world being played, if it has one.
     static std::string LocalPlayerId();
-    static std::optional<PlayerData> StoredRecord(const std::string& playerId);
+    static std::optional<vm::PlayerData> StoredRecord(const std::string& playerId);
 
     // Beds and portals.
-    bool InBed() const { return _inBed; }
+    bool InBed() const override { return _inBed; }
+    void SetInBed(bool inBed) override { _inBed = inBed; }
+    /// The bed's answer to a use: lies down in it when `fail` is None; otherwise says why not.
+    void SleepInBed(const Vector3i& bedPos, SleepingFail fail) override;
     /// Lays the player in the bed at `bedPos`, which becomes its respawn point; nothing when `fail`
     /// is not None, the player lies already or there is no bed.
-    void PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail);
+    void PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) override;
     /// Stands the player up where it lay, looking as before.
-    void GetPlayerOutOfBed();
+    void GetPlayerOutOfBed() override;
     /// The bed manager ends the sleep: the player leaves its bed.
     void CancelSleep(bool success) override;
     /// The body touched a portal block: the record moves to the matching place of the other world,
     /// near a known portal there when one is within reach. The world is rebuilt by the local player.
     virtual void OnNetherPortalEntered();
-    bool IsEnteringPortal() const { return _isEnteringPortal; }
+    bool IsEnteringPortal() const override { return _isEnteringPortal; }
     /// The bed yaw in degrees for a bed's facing.
     static float BedYaw(Direction facing);
 
     /// Once a tick: the block cell the player stands in, raised through `OnPlayerWorldPosChange` and
     /// the event hub's player move when it changed.
-    void UpdateCurrentPosition();
+    void UpdateCurrentPosition() override;
+    Vector3i CurrentPosChunk() const override { return _currentChunkPos; }
+    /// The heading of the body's look angles.
+    glm::quat TrRotation() const override;
+    void SetTrPosition(const glm::vec3& position) override { SetPosition(position); }
+    /// The unit direction the player faces, for throwing.
+    glm::vec3 TrForward() const override = 0;
     /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
     void ThrowItem(const Item& item, int count);
-    /// (old cell, new cell) of the player's feet.
-    engine::Event<Vector3i, Vector3i> OnPlayerWorldPosChange;
-    /// Raised with the newly held item (null for none) before it is stored as held.
-    engine::Event<const ItemPtr&> OnItemInHandChange;
 
     // The name the other players know this player by. Given by the role's Init; on a joined device
     // changed again by the host's word.
-    const std::string& Nickname() const { return _nickname; }
+    const std::string& Nickname() const override { return _nickname; }
     /// Stores the name and raises NicknameChanged, also when it is the same name again.
-    void SetNickname(const std::string& nickname);
-    engine::Event<const std::string&> NicknameChanged;
+    void SetNickname(const std::string& nickname) override;
     /// The role's Init has run: the player's id, nickname and rights are known.
     bool IsInited() const { return _inited; }
-    engine::Event<> OnPlayerInited;
-    /// The host drops this joined player for having been idle too long.
-    engine::Event<> DisconnectByInactivity;
 
     /// Whether the player may change blocks; a variant may ask for the right before it answers.
     bool IsCanWrite() const override { return _isCanWrite; }
-    virtual void SetCanWrite(bool canWrite) { _isCanWrite = canWrite; }
+    void SetCanWrite(bool canWrite) override { _isCanWrite = canWrite; }
     /// The stored right itself, never asked for.
-    bool IsCanWriteBase() const { return _isCanWrite; }
+    bool IsCanWriteBase() const override { return _isCanWrite; }
 
     // The window of chunk columns kept around the player.
-    /// Its width in columns.
-    virtual int WorldSize() const { return _worldSize; }
-    void SetWorldSize(int size) { _worldSize = size; }
-    /// Columns on each side of the centre column (a width of 0 has none).
-    int SideSize() const { return (WorldSize() - 1) / 2; }
-    /// Blocks from the centre column's corner to the window's edge.
-    int BorderSize() const { return SideSize() * 16 + 16; }
-    /// The width changed from `prev` to `curr`; the variants that keep a window follow it.
-    virtual void ChangeWorldSize(int prev, int curr) { (void)prev, (void)curr; }
+    int WorldSize() const override { return _worldSize; }
+    void SetWorldSize(int size) override { _worldSize = size; }
 
   protected:
     /// A new arrow, egg or snowball of one, 0.6 above `shootPos`; none for any other kind.
@@ -252,8 +246,6 @@ class PlayerBase : public IPlayer {
     virtual glm::vec2 RotationAngle() const = 0;
     virtual void SetRotationAngle(glm::vec2 yawPitch) = 0;
     virtual bool IsFlying() const = 0;
-    /// The unit direction the player faces, for throwing.
-    virtual glm::vec3 TrForward() const = 0;
     /// The body's reaction to its own death (stops moving) and the reset of its states.
     virtual void OnBodyDeath() {}
     /// The body stops shooting (a drawn bow is let down without a shot); the first step of taking
@@ -278,6 +270,8 @@ class PlayerBase : public IPlayer {
     virtual void OnImpactTaken(DamageType /*damageType*/, IPlayer* /*playerAttacker*/,
                                ILivingCreature* /*entityAttacker*/, const Item* /*item*/) {}
 
+    /// Moves the player to another chunk column; leaving one trims the region cache around it.
+    void SetCurrentPosChunk(const Vector3i& column);
     /// Drops a stack at a cell through the drop manager.
     virtual void DropAt(const Vector3i& cell, const ItemPtr& item);
     /// Where the TNT this player sets off is primed: the world's explosion manager, if there is one.
@@ -313,8 +307,9 @@ class PlayerBase : public IPlayer {
     std::string _enemy;  // the name of the player whose hit was shown last
     bool _inited = false;
     std::optional<Vector3i> _currentWorldPos;
-    PlayerData _record;
-    std::unique_ptr<PlayerStats> _stats;
+    Vector3i _currentChunkPos;
+    vm::PlayerData _record;
+    std::unique_ptr<vm::PlayerStats> _stats;
     std::unique_ptr<vm::CreativeBackpackFiller> _creativeFiller;
     std::unique_ptr<vm::BuildProtector> _buildProtector;  // made afresh with each start of the player
     vm::Backpack _backpack;

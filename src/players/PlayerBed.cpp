@@ -1,10 +1,13 @@
 #include "players/PlayerBase.h"
 
+#include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "services/GameAnalyticsController.h"
+#include "simulation/explosions/ExplosionController.h"
+#include "simulation/explosions/ExplosionManager.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -35,6 +38,17 @@ float PlayerBase::BedYaw(Direction facing) {
     }
 }
 
+void PlayerBase::SleepInBed(const Vector3i& bedPos, SleepingFail fail) {
+    TileEntityManager* tiles = Tiles();
+    if (tiles == nullptr) return;
+    const DimensionType dimension = PlayerData().DimensionType;
+    tiles->SleepInBed(*this, bedPos, fail, dimension);
+    // Outside the upper world the bed goes up in a flaming blast, set off by the one who lay down.
+    if (ExplosionManager* explosions = Explosions();
+        explosions != nullptr && dimension != DimensionType::Upper)
+        explosions->ActivateController().Explosion(Utils::ToV3(bedPos), 5, true, this);
+}
+
 void PlayerBase::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
     if (fail != SleepingFail::None || _inBed) return;
     TileEntityManager* tiles = Tiles();
@@ -48,7 +62,7 @@ void PlayerBase::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
     _inBed = true;
     _playerBeforeBedRotation = RotationAngle();
     const Vector3i foot = bed->WorldPos();
-    Record().RespawnPosition = foot.y < 126 ? foot + Vector3i{0, 1, 0} : foot;
+    PlayerData().RespawnPosition = foot.y < 126 ? foot + Vector3i{0, 1, 0} : foot;
     // Lying on the mattress, the head toward the head cell.
     SetPosition(glm::vec3(foot.x, foot.y + 1.0f, foot.z));
     SetRotationAngle({BedYaw(facing), 0.0f});
@@ -83,7 +97,7 @@ void PlayerBase::OnNetherPortalEntered() {
     _isEnteringPortal = true;
     DimensionType target;
     float scale;
-    switch (Record().DimensionType) {
+    switch (PlayerData().DimensionType) {
         case DimensionType::Upper:
             target = DimensionType::Nether;
             scale = 0.125f;
@@ -104,8 +118,8 @@ void PlayerBase::OnNetherPortalEntered() {
         const PortalResult found = services->PortalManager()->Find(desired, target);
         if (found.PortalIsFound) destination = found.PlayerPosition;
     }
-    Record().SpawnPosition = destination;
-    Record().DimensionType = target;
+    PlayerData().SpawnPosition = destination;
+    PlayerData().DimensionType = target;
     // The body stands in the destination cell: its centre 0.4 above the middle of the cell.
     SetPosition(glm::vec3(destination.x, destination.y + 0.4f, destination.z));
     GameAnalyticsController::Instance().SendPortalEntered(target, _gameType);

@@ -98,8 +98,8 @@ glm::quat HeadingRotation(float yaw) {
 }  // namespace
 
 namespace {
-PlayerData FreshRecord() {
-    PlayerData fresh;
+vm::PlayerData FreshRecord() {
+    vm::PlayerData fresh;
     fresh.HealthLevel = fresh.FoodLevel = fresh.OxygenLevel = PlayerStats::MaxHealth;
     return fresh;
 }
@@ -108,7 +108,7 @@ PlayerData FreshRecord() {
 PlayerClient::PlayerClient(World& world, GameSettings* settings)
     : PlayerClient(world, settings, StoredRecord(LocalPlayerId()).value_or(FreshRecord())) {}
 
-PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerData& record)
+PlayerClient::PlayerClient(World& world, GameSettings* settings, const vm::PlayerData& record)
     : PlayerBase(world, settings), _builder(std::make_unique<BuildManager>(world)) {
     Sensitivity = 0.5f;  // degrees per pixel of a look drag, until the settings give theirs
     InitDamage(true, [this](float amount, glm::vec3 direction, DamageType type) {
@@ -123,7 +123,7 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
         // shows here at once, but a fatal one leaves the last point to the host's word of the death:
         // a death taken here and again when that word came would show the death panel twice, the
         // second time after the player had already started again.
-        const float shown = std::min(amount, static_cast<float>(Stats().Health() - 1));
+        const float shown = std::min(amount, static_cast<float>(PlayerStats().Health() - 1));
         if (shown > 0) ProduceImpactInternal(shown, direction, nullptr, type);
         if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
             transport->SendFallingDamage(amount);
@@ -163,13 +163,13 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const PlayerDat
 }
 
 void PlayerClient::Resurrect() {
-    PlayerData& record = Record();
+    vm::PlayerData& record = PlayerData();
     const bool diedBelow = record.DimensionType != DimensionType::Upper;
     record.SpawnPosition = record.RespawnPosition;
     // A joined device comes back within the host's world height; the host places it from there.
     if (!RunsGameRules()) record.SpawnPosition.y = std::clamp(record.SpawnPosition.y, 1, kJoinedRespawnTop);
     record.DimensionType = DimensionType::Upper;
-    Stats().RestoreParametersAfterDeath();
+    PlayerStats().RestoreParametersAfterDeath();
     _movementController->ResetParameters();
     if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
@@ -208,14 +208,14 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
     const bool rules = RunsGameRules();
     if (rules) {
         for (const ItemPtr& piece : Armor().ArmorItems()) Armor().Disarm(piece.get(), true);
-        const int orb = DeathOrbExperience(Stats().Level());
+        const int orb = DeathOrbExperience(PlayerStats().Level());
         if (orb > 0) {
             auto item = std::make_shared<Item>(1, ItemId::XpOrb, 0, false, nullptr, 0, 1, orb);
             DropAt(CurrentPosWorld(), item);
         }
         const std::vector<ItemPtr> items = Backpack().GetItems();
         ThrowItems(items);
-        Stats().WipeExperience();
+        PlayerStats().WipeExperience();
     }
     _isEatingInProgress = false;
     // The body stops as it falls: the pad, the buttons and sneaking let go.
@@ -268,7 +268,7 @@ void PlayerClient::FinishEat() {
             transport->SendEatToBuildManager();
         return;
     }
-    Stats().SetHunger(Stats().Hunger() + food->ItemProperties().Food().FoodPoints);
+    PlayerStats().SetHunger(PlayerStats().Hunger() + food->ItemProperties().Food().FoodPoints);
     Backpack().RemoveItem(*food, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
 }
 
@@ -300,7 +300,7 @@ void PlayerClient::OnTick(std::int64_t tick) {
     UpdateCurrentPosition();
     ReportPlayTime(tick);
     if (!IsDead()) _damageController->OnTick(tick, _position.y, IsClimbing(), !IsCreative());
-    Stats().OnTick(tick);
+    PlayerStats().OnTick(tick);
 }
 
 void PlayerClient::BlinkOnHit(DamageType /*damageType*/) {
@@ -393,7 +393,7 @@ void PlayerClient::OnCreate() {
         // The stat bars, a child so that they go with the player.
         _statsViewer = &GetStage()
                             .CreateObject("StatsViewer", &Object())
-                            .AddComponent<StatsViewer>(canvas, Stats(), !IsCreative());
+                            .AddComponent<StatsViewer>(canvas, PlayerStats(), !IsCreative());
     }
 
     // The camera rig, a child so that it goes with the player.
@@ -487,7 +487,7 @@ void PlayerClient::Move(glm::vec2 dir) {
 }
 
 void PlayerClient::ResetStartPos(const gen::WorldGeneration& generation) {
-    PlayerData& record = Record();
+    vm::PlayerData& record = PlayerData();
     record.SpawnPosition = record.RespawnPosition = NewWorldSpawnPosition(generation);
 }
 
@@ -671,7 +671,7 @@ void PlayerClient::OnDestroy() {
 void PlayerClient::OnStart() {
     IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return;
-    PlayerData& record = Record();
+    vm::PlayerData& record = PlayerData();
     const bool newWorld = record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i();
     if (newWorld && services->Generation() != nullptr && !services->Generation()->HasMap()) {
         // A new world's spawn is chosen on its map, which is still loading: the player starts once it is in.
@@ -807,7 +807,7 @@ StreamingView PlayerClient::ViewAt(const Vector2i& column) const {
     StreamingView view;
     view.CurrentPosChunk = column;
     view.WorldSize = WorldSize();
-    view.Dimension = Record().DimensionType;
+    view.Dimension = PlayerData().DimensionType;
     return view;
 }
 
@@ -829,7 +829,7 @@ void PlayerClient::DestroyWorld() {
     IServiceLocator* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     _spawned = false;
-    _spawnColumn = Record().SpawnPosition;
+    _spawnColumn = PlayerData().SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
     if (generator == nullptr) return;
     // The columns of the world left are saved and taken down before the new window is asked for, with
@@ -875,7 +875,7 @@ bool PlayerClient::ContinueRebuild() {
 }
 
 bool PlayerClient::ArriveThroughPortal() {
-    const DimensionType dimension = Record().DimensionType;
+    const DimensionType dimension = PlayerData().DimensionType;
     for (int dx = -16; dx <= 16; dx += 16) {
         for (int dz = -16; dz <= 16; dz += 16) {
             const Chunk* chunk = _world.GetChunk(_spawnColumn.x + dx, _spawnColumn.z + dz);
@@ -886,7 +886,7 @@ bool PlayerClient::ArriveThroughPortal() {
     }
     ResetDemageFromFalling();  // the fall into the portal does not hurt on arrival
     IServiceLocator* services = ServiceLocator::Instance();
-    PlayerData& record = Record();
+    vm::PlayerData& record = PlayerData();
     Vector3i arrival = record.SpawnPosition;
     if (vm::PortalManager* portals = services ? services->PortalManager() : nullptr) {
         const PortalResult found = portals->FindOrCreatePortal(record.SpawnPosition, dimension);
@@ -917,7 +917,7 @@ bool PlayerClient::TrySpawn() {
     const Vector3i column = _spawnColumn;
     const Chunk* chunk = _world.GetChunk(column.x, column.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited() ||
-        chunk->WorldPos().Dimension != Record().DimensionType)
+        chunk->WorldPos().Dimension != PlayerData().DimensionType)
         return false;
     int feet = column.y;
     if (feet >= kGroundSearchFrom) {
@@ -932,7 +932,7 @@ bool PlayerClient::TrySpawn() {
             while (feet <= kHighestSearch && (collider(feet) || collider(feet + 1))) ++feet;
             if (feet > kHighestSearch) feet = kHighestSearch + 1;
         }
-        PlayerData& record = Record();
+        vm::PlayerData& record = PlayerData();
         record.SpawnPosition = record.RespawnPosition = Vector3i(column.x, feet, column.z);
         _spawnColumn = record.SpawnPosition;
         // The place found is the world's spawn point from now on, where a new player starts.
@@ -998,7 +998,7 @@ void PlayerClient::OnFrame() {
     GetTransform().SetPosition(_position);
     if (IServiceLocator* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
-        _breathController.BreathInWater(Stats(), _movementController->IsInWaterFull(), tick,
+        _breathController.BreathInWater(PlayerStats(), _movementController->IsInWaterFull(), tick,
                                         Effects()->UnderwaterBreathingTime());
         HazardScan scan = UpdateSurroundBlocks();
         if (const WeatherController* weather = services->WeatherController())
@@ -1173,16 +1173,16 @@ bool PlayerClient::HitCreature(const ViewRay& ray, const HeldItem& held) {
     // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
     const HeldItem* with = held.Id == ItemId::Void ? nullptr : &held;
     if (other != nullptr)
-        other->Controller().ProduceImpact(Stats().Damage(), ray.Direction, with, DamageType::Player);
+        other->Controller().ProduceImpact(PlayerStats().Damage(), ray.Direction, with, DamageType::Player);
     else
-        creature->ProduceImpact(Stats().Damage(), ray.Direction, with, DamageType::Player, this,
+        creature->ProduceImpact(PlayerStats().Damage(), ray.Direction, with, DamageType::Player, this,
                                 &creatures->LocalPlayerBody());
     UseItemInHand(false, ItemAction::Hitting, &BlockDatas::AirBlock);
     return true;
 }
 
 int PlayerClient::MeleeReach() const {
-    return Stats().MeleeAttackDistance();
+    return PlayerStats().MeleeAttackDistance();
 }
 
 void PlayerClient::Swing() {
@@ -1272,7 +1272,7 @@ void PlayerClient::Enchant() {
 }
 
 void PlayerClient::AddLevel() {
-    Stats().ChangeExperience(100);
+    PlayerStats().ChangeExperience(100);
 }
 
 void PlayerClient::DecreaseArmor() {

@@ -146,7 +146,7 @@ class PlayerClient : public engine::Component,
     void Resurrect();
     /// The death window's respawn: `trPos` is not used, the player goes to its respawn point.
     bool Resurrect(const glm::vec3& trPos) override;
-    bool IsDead() const override { return Stats().IsDead(); }
+    bool IsDead() const override { return PlayerStats().IsDead(); }
     /// The meal under way: seconds eaten so far, or a negative value while not eating.
     float EatingProgress() const { return _isEatingInProgress ? static_cast<float>(_now - _eatStarted) : -1; }
     void FinishEat() override;
@@ -236,7 +236,7 @@ class PlayerClient : public engine::Component,
 
     /// The visible body (third-person and selfie views) and the first-person hand, when drawn.
     PlayerGo* Avatar() const { return _avatar; }
-    HandController* Hand() const { return _hand; }
+    HandController* Hand() const override { return _hand; }
     /// The cover the eye sees from inside a block, when the world is drawn.
     const SuffocationVisualizer* Suffocation() const { return _suffocation.get(); }
     /// The blueprint camera, when the world is drawn.
@@ -308,7 +308,7 @@ class PlayerClient : public engine::Component,
 
   protected:
     /// A player whose record comes from elsewhere than this device's saves (a host).
-    PlayerClient(World& world, GameSettings* settings, const PlayerData& record);
+    PlayerClient(World& world, GameSettings* settings, const vm::PlayerData& record);
 
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override;

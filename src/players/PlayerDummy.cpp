@@ -30,7 +30,7 @@ constexpr float kNickNameAboveCentre = 1.3f;
 constexpr float kCameraMargin = 0.15f;
 }  // namespace
 
-PlayerDummy::PlayerDummy(World& world, GameSettings* settings, const PlayerData& record)
+PlayerDummy::PlayerDummy(World& world, GameSettings* settings, const vm::PlayerData& record)
     : PlayerBase(world, settings),
       _controller(std::make_unique<DummyPlayerController>(*this, world, Effects())) {
     InitModel(CurrentWorldGameType(), record);
@@ -43,7 +43,7 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
     SetNickname(nickName);
     _gender = SkinDatas::CheckedGender(gender).value_or(SkinDatas::kMan);
     SetCanWrite(canWrite);
-    Record().PlayerId = id;
+    PlayerData().PlayerId = id;
     _sync = std::make_unique<SyncTransform>(GetTransform(), [this] { UpdateCurrentPosition(); });
     _sync->ResetSync();
     BuildBody();

@@ -29,12 +29,12 @@ class NickNameViewer;
 /// networked player on a client for every player but the device's own; ready at once. Main thread.
 class PlayerDummy final : public engine::Component, public PlayerBase {
   public:
-    PlayerDummy(World& world, GameSettings* settings, const PlayerData& record);
+    PlayerDummy(World& world, GameSettings* settings, const vm::PlayerData& record);
     ~PlayerDummy() override;
 
     /// The id, nickname, gender and write permission as the host sent them. A gender that is neither
     /// the girl's nor the man's is ignored: the man is shown.
-    void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite);
+    void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) override;
 
     /// A position the host relayed: the body glides there (or jumps, when far).
     void SetNetPosition(const glm::vec3& position, const glm::vec3& velocity) override;
@@ -44,7 +44,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     void FollowNetwork(const glm::vec3& shownAt, float seconds);
     /// Body and hand states relayed by the host.
     void SetAnimationStates(AnimState body, AnimState hand);
-    const SyncTransform& SyncTr() const { return *_sync; }
+    const SyncTransform* SyncTr() const override { return _sync.get(); }
     const AnimationController& Animation() const { return _animation; }
     /// The shown body: its light and its cell.
     const DummyPlayerController& Controller() const { return *_controller; }
@@ -66,7 +66,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     Box BodyBox() const override;
     std::string PlayerId() const override { return _id; }
     bool IsReady() const override { return _isReady; }
-    void SetIsReady(bool ready) { _isReady = ready; }
+    void SetIsReady(bool ready) override { _isReady = ready; }
 
     int Gender() const { return _gender; }
     /// The body model shown, none where nothing is drawn or its files are missing.

@@ -35,7 +35,7 @@ INetworkBehaviour* LocalNetworkPlayer() {
 }
 }  // namespace
 
-PlayerRemote::PlayerRemote(World& world, GameSettings* settings, const PlayerData& record)
+PlayerRemote::PlayerRemote(World& world, GameSettings* settings, const vm::PlayerData& record)
     : PlayerClient(world, settings, record) {
     SetCanWrite(false);  // the host grants the right with the join
 }
@@ -45,7 +45,7 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
     SetNickname(nickName);
     _gender = gender;
     SetCanWrite(canWrite);
-    Record().PlayerId = id;
+    PlayerData().PlayerId = id;
     // Taps and digs are shown here at once and repeated by the host, whose outcome comes back to all.
     Builder().SetTapReporter([](const TapReport& tap) {
         INetworkBehaviour* player = LocalNetworkPlayer();

@@ -15,10 +15,10 @@ class NickNameViewer;
 /// host it is ready. Made by the device's own networked player; main thread only.
 class PlayerRemote final : public PlayerClient {
   public:
-    PlayerRemote(World& world, GameSettings* settings, const PlayerData& record);
+    PlayerRemote(World& world, GameSettings* settings, const vm::PlayerData& record);
 
     /// The id, nickname, gender and write permission as the host sent them.
-    void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite);
+    void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) override;
 
     /// Whether the player may change blocks. Asked without the right in a standing world of the online
     /// service, it asks the owner once a visit, and says so.

@@ -27,7 +27,7 @@
 
 namespace vm {
 
-PlayerServer::PlayerServer(World& world, GameSettings* settings, const PlayerData& record)
+PlayerServer::PlayerServer(World& world, GameSettings* settings, const vm::PlayerData& record)
     : PlayerBase(world, settings),
       _controller(std::make_unique<ServerPlayerController>(
           *this, world, Effects(), [this](float amount, glm::vec3 direction, DamageType type) {
@@ -65,9 +65,9 @@ double PlayerServer::Now() const {
 
 void PlayerServer::OnCreate() {
     // Every hit the host deals a player is in its log, whatever dealt it.
-    _connections.push_back(Stats().OnRecieveDamage.Subscribe([this](int damage, DamageType type) {
+    _connections.push_back(PlayerStats().OnRecieveDamage.Subscribe([this](int damage, DamageType type) {
         engine::LogInfo("Player {} lost {} health to {}: {} left", _id, damage, ToString(type),
-                        Stats().Health());
+                        PlayerStats().Health());
     }));
     IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return;
@@ -112,7 +112,7 @@ void PlayerServer::OnTick(std::int64_t tick) {
     if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _isReady) SavePlayer();
     if (!_isReady) return;
     _controller->OnTick(tick);
-    Stats().OnTick(tick);
+    PlayerStats().OnTick(tick);
 }
 
 void PlayerServer::OnDestroy() {
@@ -125,7 +125,7 @@ void PlayerServer::SetIsReady(bool ready) {
     if (!ready) return;
     // Its world is built: the player's networked side hears which world it is in.
     if (INetworkBehaviour* networked = Networked())
-        networked->SendDimensionTypeChanged(Record().DimensionType);
+        networked->SendDimensionTypeChanged(PlayerData().DimensionType);
     IServiceLocator* services = ServiceLocator::Instance();
     if (EventManager* events = services ? services->EventManager() : nullptr) {
         // The hub holds players weakly; this component stays owned by its scene object.
@@ -213,13 +213,13 @@ void PlayerServer::OnDeath(DamageType causeOfDeath) {
     engine::LogInfo("ON DEATH");
     engine::LogInfo("Player {} died: {}", _id, ToString(causeOfDeath));
     for (const ItemPtr& piece : Armor().ArmorItems()) Armor().Disarm(piece.get(), true);
-    const int orb = DeathOrbExperience(Stats().Level());
+    const int orb = DeathOrbExperience(PlayerStats().Level());
     if (orb > 0)
         DropAt(CurrentPosWorld(), std::make_shared<Item>(1, ItemId::XpOrb, 0, false, nullptr, 0, 1, orb));
     // A copy: throwing an item out takes it from the backpack's own list.
     const std::vector<ItemPtr> items = Backpack().GetItems();
     ThrowItems(items);
-    Stats().WipeExperience();
+    PlayerStats().WipeExperience();
     SavePlayer();
     const Vector3i cell = CurrentPosWorld();
     const Attacker killer = KillerOf(causeOfDeath);
@@ -241,7 +241,7 @@ void PlayerServer::FinishEat() {
     PlayerBase::FinishEat();
     const ItemPtr food = ItemInHand();
     if (!IsFood(food)) return;
-    Stats().SetHunger(Stats().Hunger() + food->ItemProperties().Food().FoodPoints);
+    PlayerStats().SetHunger(PlayerStats().Hunger() + food->ItemProperties().Food().FoodPoints);
     Backpack().RemoveItem(*food, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
 }
 
@@ -256,8 +256,8 @@ bool PlayerServer::Resurrect(const glm::vec3& position) {
     engine::LogInfo("REUSRECT");
     engine::LogInfo("Player {} comes back", _id);
     _position = position;
-    Record().SpawnPosition = Utils::ToV3i(position);
-    Stats().RestoreParametersAfterDeath();
+    PlayerData().SpawnPosition = Utils::ToV3i(position);
+    PlayerStats().RestoreParametersAfterDeath();
     _lastAttacker = {};
     _controller->Resurrect();
     _positionChangedTime = Now();
@@ -277,7 +277,7 @@ StreamingView PlayerServer::StreamedView() const {
     const Vector3i cell = Utils::ToV3i(_position);
     view.CurrentPosChunk = Vector2i(cell.x & ~15, cell.z & ~15);
     view.WorldSize = _worldSize;
-    view.Dimension = Record().DimensionType;
+    view.Dimension = PlayerData().DimensionType;
     return view;
 }
 

@@ -34,11 +34,11 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     static constexpr float DISCONNECT_TIME = 300.0f;
 
     /// `record` is the player's stored record on the host.
-    PlayerServer(World& world, GameSettings* settings, const PlayerData& record);
+    PlayerServer(World& world, GameSettings* settings, const vm::PlayerData& record);
     ~PlayerServer() override;
 
     /// The player's id, nickname and gender as its device sent them, and whether it may build.
-    void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite);
+    void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) override;
 
     // IPlayer.
     glm::vec3 Position() const override { return _position; }
@@ -47,12 +47,12 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     Box BodyBox() const override;
     std::string PlayerId() const override { return _id; }
     bool IsReady() const override { return _isReady; }
-    bool IsDead() const override { return Stats().IsDead(); }
+    bool IsDead() const override { return PlayerStats().IsDead(); }
     bool IsBurning() const override;
 
     /// Set when the device reports its world built around it; on becoming ready the player is
     /// registered with the event hub, from which chunk streaming learns of it.
-    void SetIsReady(bool ready);
+    void SetIsReady(bool ready) override;
     /// Who dealt a hit: the kind of hit, the attacking player's id or the attacking creature's kind, and
     /// the attacker's item in hand.
     struct Attacker {

@@ -400,10 +400,11 @@ TEST_F(SceneLifecycle, AJoinedPlayerComesBackWithinTheWorldsHeightAndAPlayerAlon
         }
         ASSERT_NE(own, nullptr);
         for (const int height : {140, 0, 64}) {
-            own->Record().RespawnPosition = Vector3i(8, height, 8);
+            own->PlayerData().RespawnPosition = Vector3i(8, height, 8);
             own->Resurrect();
             const int expected = joined ? std::clamp(height, 1, PlayerClient::kJoinedRespawnTop) : height;
-            EXPECT_EQ(own->Record().SpawnPosition.y, expected) << (joined ? "joined " : "alone ") << height;
+            EXPECT_EQ(own->PlayerData().SpawnPosition.y, expected)
+                << (joined ? "joined " : "alone ") << height;
         }
         LeaveWorld();
     }
@@ -446,7 +447,8 @@ TEST_F(SceneLifecycle, AHostsWorldPlayedAloneKeepsEachPlayersOwnRecordUnderItsOw
     EnterWorld();
     const auto* own = engine.GetStage().FindByType<PlayerClient>();
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->Stats().Health(), PlayerStats::MaxHealth) << "the first host player's record is not taken";
+    EXPECT_EQ(own->PlayerStats().Health(), PlayerStats::MaxHealth)
+        << "the first host player's record is not taken";
     LeaveWorld();
 
     std::map<std::string, int> healthById;

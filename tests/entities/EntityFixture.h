@@ -8,6 +8,7 @@
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemTypes.h"
 #include "players/IPlayer.h"
+#include "support/PlayerParts.h"
 #include "world/WorldFixture.h"
 
 #include <memory>
@@ -18,7 +19,7 @@
 namespace vm::test {
 
 /// A player standing somewhere, as creatures see one.
-class StandingPlayer final : public IPlayer {
+class StandingPlayer final : public vm::test::PlayerParts {
   public:
     glm::vec3 position{0, 0, 0};
     bool creative = false;

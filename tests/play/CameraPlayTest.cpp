@@ -134,7 +134,7 @@ TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGrou
     // A meal lifts the hand to the mouth; the arm's pose lies over the body's.
     driver.Give(vm::ItemId::Bread, 3);
     driver.TakeInHand(vm::ItemId::Bread);
-    player->Stats().SetHunger(10);
+    player->PlayerStats().SetHunger(10);
     player->SetLook(player->Yaw(), 60);
     const int eater = driver.Press({640, 400});
     ASSERT_TRUE(driver.StepUntil([&] { return player->IsEating(); }, 30));
@@ -151,7 +151,7 @@ TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGrou
     // A dig holds the arm in its chopping pose for as long as the crack grows.
     const vm::Vector3i rock = feet + vm::Vector3i(0, 0, 2);
     Place(rock, vm::BlockData(vm::ItemId::Stone, 0));
-    player->Stats().SetHunger(20);  // fed: the hold digs instead of eating
+    player->PlayerStats().SetHunger(20);  // fed: the hold digs instead of eating
     driver.Aim(glm::vec3(rock.x, rock.y, rock.z));
     const int digger = driver.Press({640, 400});
     ASSERT_TRUE(driver.StepUntil([&] { return player->Builder().IsDigging(); }, 60));
@@ -174,7 +174,7 @@ TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGrou
     driver.Step(10);  // 17 frames: past the half second of the first blink, within that of a second
     EXPECT_FALSE(body->IsBlinking());
     // Starving takes health without a blow: no blink.
-    player->Stats().ReceiveDamage(1, vm::DamageType::Hunger);
+    player->PlayerStats().ReceiveDamage(1, vm::DamageType::Hunger);
     driver.Step(2);
     EXPECT_FALSE(body->IsBlinking());
 

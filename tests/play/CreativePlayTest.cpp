@@ -250,7 +250,7 @@ TEST(CreativePlayTest, FlyBuildCopyABlueprintPourWaterLightTntAndPassThroughAPor
     auto arrived = [&](DimensionType world) {
         return d.WaitUntil(
             [&] {
-                return player->Record().DimensionType == world && player->IsSpawned() &&
+                return player->PlayerData().DimensionType == world && player->IsSpawned() &&
                        !player->IsEnteringPortal() && player->Movement().IsGrounded();
             },
             std::chrono::seconds(240));
@@ -260,7 +260,9 @@ TEST(CreativePlayTest, FlyBuildCopyABlueprintPourWaterLightTntAndPassThroughAPor
     ASSERT_TRUE(forward);
     const int walker = d.Press(*forward);
     const bool entered = d.StepUntil(
-        [&] { return player->IsEnteringPortal() || player->Record().DimensionType == DimensionType::Nether; },
+        [&] {
+            return player->IsEnteringPortal() || player->PlayerData().DimensionType == DimensionType::Nether;
+        },
         150);
     d.Release(walker);
     ASSERT_TRUE(entered) << "the walk never reached the portal";
@@ -270,7 +272,7 @@ TEST(CreativePlayTest, FlyBuildCopyABlueprintPourWaterLightTntAndPassThroughAPor
 
     // Back through the portal it came out of.
     std::optional<Vector3i> back;
-    const Vector3i exit = player->Record().PortalPosition;
+    const Vector3i exit = player->PlayerData().PortalPosition;
     for (int dy = -3; dy <= 4 && !back; ++dy)
         for (int dx = -3; dx <= 3 && !back; ++dx)
             for (int dz = -3; dz <= 3 && !back; ++dz)

@@ -263,9 +263,9 @@ TEST(CreaturePlayTest, AtNightHostilesSpawnFarFromThePlayerAndAZombieHuntsAndHur
         creatures->ObligateSpawn(*player->GetWorld().GetChunk(at.x, at.z), record, false));
     ASSERT_NE(zombie, nullptr);
     ASSERT_TRUE(driver.WaitUntil([&] { return zombie->CurHealth() > 0; }));  // joined from the queue
-    const int health = player->Stats().Health();
+    const int health = player->PlayerStats().Health();
     player->SetLook(0, -5);
-    ASSERT_TRUE(driver.StepUntil([&] { return player->Stats().Health() < health; }, 600));
+    ASSERT_TRUE(driver.StepUntil([&] { return player->PlayerStats().Health() < health; }, 600));
     driver.Screenshot("creature-zombie-strikes");
 }
 

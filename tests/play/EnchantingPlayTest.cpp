@@ -104,7 +104,7 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
     w.Give(ItemId::Anvil, 1);
     w.Give(ItemId::Diamond_Sword, 1);
     w.Give(ItemId::Dye, 10, 4);
-    w.player->Stats().ChangeExperience(5000);
+    w.player->PlayerStats().ChangeExperience(5000);
     const float yaw = w.player->Yaw();
     ASSERT_TRUE(w.Place(ItemId::Enchantment_Table, yaw).has_value());
 
@@ -147,14 +147,14 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
     // A tap on the result with no offer chosen changes nothing.
     w.TapView(*table.ResultSlot());
     EXPECT_TRUE(table.Table()->SourceItem());
-    const int level = w.player->Stats().Level();
+    const int level = w.player->PlayerStats().Level();
     const int required = table.Table()->Enchants()[0]->EnchantmentRequiredLevel;
     ASSERT_TRUE(w.driver.TapWidget("Offer1"));
     w.driver.Step(2);
     ASSERT_TRUE(table.ResultSlot()->Item());
     w.Shot("enchant-offer");
     w.TapView(*table.ResultSlot());
-    EXPECT_EQ(w.player->Stats().Level(), level - required);
+    EXPECT_EQ(w.player->PlayerStats().Level(), level - required);
     EXPECT_EQ(w.player->GetBackpack().GetItemCount(ItemId::Dye, 4, true), 9);  // one taken, one back
     EXPECT_EQ(w.Held(ItemId::Diamond_Sword), 1);
     EXPECT_FALSE(table.Table()->SourceItem());
@@ -182,9 +182,9 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
         w.Shot(std::string("anvil-") + language.name);
     }
     vm::LocalizationController::Instance().ChangeLanguage(vm::LocalizationController::kEnglish);
-    const int before = w.player->Stats().Level();
+    const int before = w.player->PlayerStats().Level();
     w.TapView(*anvil.ResultSlot());
-    EXPECT_EQ(w.player->Stats().Level(), before - 2);
+    EXPECT_EQ(w.player->PlayerStats().Level(), before - 2);
     EXPECT_EQ(w.Held(ItemId::Iron_Sword), 1);
     if (anvil.IsOpen()) {
         // A hold of more material prices the repair anew at once.

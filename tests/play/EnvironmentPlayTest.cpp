@@ -285,7 +285,7 @@ TEST_F(EnvironmentPlayTest, TheLowerWorldHasADarkRedSkyAndNoSun) {
     player->OnNetherPortalEntered();
     // The way through builds a portal where the player lands.
     ASSERT_TRUE(driver.WaitUntil([&] {
-        return player->Record().DimensionType == vm::DimensionType::Nether && player->IsSpawned() &&
+        return player->PlayerData().DimensionType == vm::DimensionType::Nether && player->IsSpawned() &&
                !player->IsEnteringPortal() && player->Movement().IsGrounded();
     }));
     player->SetLook(45, 10);
@@ -304,7 +304,7 @@ TEST_F(EnvironmentPlayTest, TheLowerWorldStaysFullyLitAtNightAndTheUpperNightCom
     ASSERT_FLOAT_EQ(clock->SkyLightLevel(), 3);
     player->OnNetherPortalEntered();
     ASSERT_TRUE(driver.WaitUntil([&] {
-        return player->Record().DimensionType == vm::DimensionType::Nether && player->IsSpawned() &&
+        return player->PlayerData().DimensionType == vm::DimensionType::Nether && player->IsSpawned() &&
                !player->IsEnteringPortal();
     }));
     driver.Step(4);
@@ -314,7 +314,7 @@ TEST_F(EnvironmentPlayTest, TheLowerWorldStaysFullyLitAtNightAndTheUpperNightCom
 
     player->OnNetherPortalEntered();
     ASSERT_TRUE(driver.WaitUntil([&] {
-        return player->Record().DimensionType == vm::DimensionType::Upper && player->IsSpawned() &&
+        return player->PlayerData().DimensionType == vm::DimensionType::Upper && player->IsSpawned() &&
                !player->IsEnteringPortal();
     }));
     driver.Step(4);

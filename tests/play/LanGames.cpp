@@ -77,8 +77,8 @@ std::string CreaturesLine() {
 
 std::string Describe(const vm::PlayerDummy& other) {
     const glm::vec3 at = other.Position();
-    const float behind = glm::distance(at, other.SyncTr().NetPosition());
-    const bool gliding = other.SyncTr().IsPositionInterpolating() && behind > 0.01f && behind < 5.0f;
+    const float behind = glm::distance(at, other.SyncTr()->NetPosition());
+    const bool gliding = other.SyncTr()->IsPositionInterpolating() && behind > 0.01f && behind < 5.0f;
     const auto* tag = other.NickNameLabel();
     const std::string name = tag && tag->Show() && !tag->NickName().empty() ? tag->NickName() : "-";
     std::ostringstream line;
@@ -472,8 +472,8 @@ VELLMARK_ROLE(LanPlayer) {
                         lastHeld = line;
                         std::cerr << line << std::endl;
                     }
-                    if (own->Stats().Health() != health) {
-                        health = own->Stats().Health();
+                    if (own->PlayerStats().Health() != health) {
+                        health = own->PlayerStats().Health();
                         std::cerr << "health " << health << std::endl;
                     }
                 }

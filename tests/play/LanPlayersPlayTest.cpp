@@ -42,7 +42,7 @@ TEST(LanPlayersPlayTest, PlayersOnAHostSeeEachOtherGoWhenTheyLeaveAndReturnToThe
             std::chrono::seconds(60)));
         // Once it stood, the second player's body glides down to where it stands.
         ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return OtherPlayer() && !OtherPlayer()->SyncTr().IsPositionInterpolating(); },
+            driver, [&] { return OtherPlayer() && !OtherPlayer()->SyncTr()->IsPositionInterpolating(); },
             std::chrono::seconds(60)));
         // Both came in on the spawn: this player steps back by the pad to see the other whole.
         const int back = driver.Press(*driver.WidgetCenter("BackButton"));

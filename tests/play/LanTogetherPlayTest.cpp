@@ -985,7 +985,7 @@ class Hands {
                 _driver,
                 [&] {
                     // Settled on the ground at the respawn point, whose land may still be coming in.
-                    return !own.IsDead() && own.Stats().Health() == vm::PlayerStats::MaxHealth &&
+                    return !own.IsDead() && own.PlayerStats().Health() == vm::PlayerStats::MaxHealth &&
                            !_driver.Hud()->IsAnyWindowOpen() && own.IsSpawned() &&
                            own.Movement().IsGrounded() && StandsInTheWorld(_driver);
                 },
@@ -1091,8 +1091,8 @@ VELLMARK_ROLE(TogetherPlayer) {
                     lastHeld = line;
                     std::cerr << line << std::endl;
                 }
-                if (own->Stats().Health() != health) {
-                    health = own->Stats().Health();
+                if (own->PlayerStats().Health() != health) {
+                    health = own->PlayerStats().Health();
                     std::cerr << "health " << health << std::endl;
                 }
             }

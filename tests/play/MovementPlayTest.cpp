@@ -267,16 +267,16 @@ TEST(MovementPlayTest, InTheSelfieViewAPlayerEatsByTouchDiesAndRespawnsByTheButt
     bread->SetStackCount(2);
     player.GetBackpack().AddItem(bread, -1, true);
     player.GetHotbar().SelectItem(player.GetHotbar().GetSlot(bread.get()));
-    player.Stats().SetHunger(10);
+    player.PlayerStats().SetHunger(10);
     player.SetLook(player.Yaw(), 60);
     const int eater = driver.Press({640, 500});
-    EXPECT_TRUE(driver.StepUntil([&] { return player.Stats().Hunger() > 10; }, 120));
+    EXPECT_TRUE(driver.StepUntil([&] { return player.PlayerStats().Hunger() > 10; }, 120));
     driver.Release(eater);
     EXPECT_EQ(player.GetBackpack().ItemAvailable(ItemId::Bread), 1);
 
     // Off the arena's edge and down twenty blocks: the fall kills, and the death window's button
     // brings the player back whole.
-    player.Stats().SetHealth(3);
+    player.PlayerStats().SetHealth(3);
     arena.StandAt({6, 0, 0});
     const int walker = driver.Press(arena.Button("RightButton"));
     PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
@@ -288,7 +288,7 @@ TEST(MovementPlayTest, InTheSelfieViewAPlayerEatsByTouchDiesAndRespawnsByTheButt
     driver.Screenshot("move-selfie-dead");
     ASSERT_TRUE(driver.TapWidget("RespawnButton"));
     ASSERT_TRUE(driver.WaitUntil([&] { return player.IsSpawned() && !player.IsDead(); }));
-    EXPECT_EQ(player.Stats().Health(), 20);
+    EXPECT_EQ(player.PlayerStats().Health(), 20);
     driver.Step(10);
     driver.Screenshot("move-selfie-respawned");
     Settings().SetCamType(0);

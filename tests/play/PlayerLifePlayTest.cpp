@@ -47,14 +47,14 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
 
     // A resting finger with bread in hand eats it in two seconds: 5 more hunger, one bread less.
     player->GetBackpack().AddItem(Stack(ItemId::Bread, 3), -1, true);
-    player->Stats().SetHunger(10);
+    player->PlayerStats().SetHunger(10);
     player->SetLook(player->Yaw(), 60);  // at the sky, so that the hold could dig nothing
     const int finger = driver.Press({640, 400});
     EXPECT_TRUE(driver.StepUntil([&] { return player->IsEating(); }, 30));
     driver.Screenshot("life-eating");
-    EXPECT_TRUE(driver.StepUntil([&] { return player->Stats().Hunger() > 10; }, 90));
+    EXPECT_TRUE(driver.StepUntil([&] { return player->PlayerStats().Hunger() > 10; }, 90));
     driver.Release(finger);
-    EXPECT_EQ(player->Stats().Hunger(), 15);
+    EXPECT_EQ(player->PlayerStats().Hunger(), 15);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Bread), 2);
 
     // Lifting the finger before the end cancels the meal.
@@ -63,7 +63,7 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     driver.Step(20);
     driver.Release(again);
     driver.Step(60);
-    EXPECT_EQ(player->Stats().Hunger(), 15);
+    EXPECT_EQ(player->PlayerStats().Hunger(), 15);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Bread), 2);
 
     // A long press on a hotbar slot drops a share of its stack; a short one only selects it.
@@ -142,7 +142,7 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     player->ProduceImpactInternal(1, {0, 0, 0}, nullptr, DamageType::Zombie);
     EXPECT_EQ(bars->DamageTriggers(StatsViewer::Health), shakes);
     player->ProduceImpactInternal(14, {0, 0, 0}, nullptr, DamageType::Zombie);
-    EXPECT_EQ(player->Stats().Health(), 5);
+    EXPECT_EQ(player->PlayerStats().Health(), 5);
     EXPECT_EQ(bars->DamageTriggers(StatsViewer::Health), shakes + 1);
     player->ProduceImpactInternal(2, {0, 0, 0}, nullptr, DamageType::Zombie);
     EXPECT_TRUE(bars->IsLimit(StatsViewer::Health));
@@ -151,7 +151,7 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
 
     // Death empties the backpack and opens the death window; its respawn button brings the player
     // back at the respawn point with full health and hunger.
-    player->Stats().ChangeExperience(550);  // level 20
+    player->PlayerStats().ChangeExperience(550);  // level 20
     for (ItemId id : {ItemId::Stone, ItemId::Glass, ItemId::Bricks})
         player->GetBackpack().AddItem(Stack(id, 5), -1, false);
     DropManagerBase* drops = ServiceLocator::Instance()->DropManager();
@@ -161,7 +161,7 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     player->ProduceImpactInternal(10, {0, 0, 0}, nullptr, DamageType::Zombie);
     EXPECT_TRUE(player->IsDead());
     EXPECT_TRUE(player->GetBackpack().GetItems().empty());
-    EXPECT_EQ(player->Stats().TotalExperience(), 0);
+    EXPECT_EQ(player->PlayerStats().TotalExperience(), 0);
     // An orb of 100 (7 a level, at most 100) and every stack near where the player fell.
     int orbs = 0, stacks = 0;
     for (const DropableItemPtr& item : drops->Items()) {
@@ -185,9 +185,9 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     driver.Screenshot("life-dead");
     hud->Respawn();
     ASSERT_TRUE(driver.WaitUntil([&] { return player->IsSpawned() && !player->IsDead(); }));
-    EXPECT_EQ(player->Stats().Health(), 20);
-    EXPECT_EQ(player->Stats().Hunger(), 20);
-    EXPECT_EQ(player->Record().DimensionType, DimensionType::Upper);
+    EXPECT_EQ(player->PlayerStats().Health(), 20);
+    EXPECT_EQ(player->PlayerStats().Hunger(), 20);
+    EXPECT_EQ(player->PlayerData().DimensionType, DimensionType::Upper);
     driver.Step(5);
     driver.Screenshot("life-respawned");
 }
@@ -200,7 +200,7 @@ TEST(PlayerLifePlayTest, TheDeathWindowNamesThePlayerWhoKilledWhetherTheNameCame
     PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
     ASSERT_NE(hud, nullptr);
     player->VisualizeDamage(DamageType::ServerPlayer, "Bo");
-    player->Stats().ReceiveDeathFromNetwork(DamageType::ServerPlayer);
+    player->PlayerStats().ReceiveDeathFromNetwork(DamageType::ServerPlayer);
     ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 10));
     EXPECT_EQ(hud->GetDeathViewer()->Reason(), "You were slain by Bo");
     player->VisualizeDamage(DamageType::ServerPlayer, "Ada");
@@ -228,18 +228,18 @@ TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaSets
     // Up against its side, as a player walking into it stands.
     player->Teleport(glm::vec3(feet.x + 0.19f, player->Position().y, feet.z));
     StageEvents* ticks = ServiceLocator::Instance()->StageEvents();
-    const int health = player->Stats().Health();
+    const int health = player->PlayerStats().Health();
     const std::int64_t start = ticks->Time();
     ASSERT_TRUE(driver.WaitUntil([&] { return ticks->Time() >= start + 49; }));
     // Four pricks in 49 ticks, one point each (the first on the tick after the contact began).
-    EXPECT_NEAR(health - player->Stats().Health(), 4, 1);
+    EXPECT_NEAR(health - player->PlayerStats().Health(), 4, 1);
     SetCell(feet + Vector3i(1, 0, 0), BlockDatas::AirBlock);
 
     SetCell(feet, BlockDatas::LavaBlock);
-    const int before = player->Stats().Health();
+    const int before = player->PlayerStats().Health();
     const std::int64_t entered = ticks->Time();
     ASSERT_TRUE(driver.WaitUntil([&] { return ticks->Time() >= entered + 10 || player->IsDead(); }));
-    EXPECT_GE(before - player->Stats().Health(), 4);  // lava's 4, and the burn it starts
+    EXPECT_GE(before - player->PlayerStats().Health(), 4);  // lava's 4, and the burn it starts
 
     // Burning, the first-person view shows flames at its foot; water puts them out.
     ASSERT_FALSE(player->IsDead());
@@ -263,7 +263,7 @@ TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAg
     player->GetBackpack().AddItem(Stack(ItemId::Iron_Sword, 1), 9, false);
     player->GetHotbar().SetItem(*player->GetBackpack().GetItems().back(), 4, false);
     player->GetHotbar().SelectItem(4);
-    player->Stats().SetHunger(7);
+    player->PlayerStats().SetHunger(7);
 
     ASSERT_TRUE(driver.LeaveWorld());
 
@@ -276,8 +276,8 @@ TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAg
     EXPECT_EQ(player->ItemInHand()->ItemId(), ItemId::Iron_Sword);
     ASSERT_NE(player->Armor().ArmorItems()[0], nullptr);
     EXPECT_EQ(player->Armor().ArmorItems()[0]->ItemId(), ItemId::Iron_Boots);
-    EXPECT_GT(player->Stats().Armor(), 0);
-    EXPECT_EQ(player->Stats().Hunger(), 7);
+    EXPECT_GT(player->PlayerStats().Armor(), 0);
+    EXPECT_EQ(player->PlayerStats().Hunger(), 7);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Iron_Boots), 0);
 }
 
@@ -335,7 +335,7 @@ TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldCo
     // respawn far off run the water still moving to its end first.
     auto atRest = [] { return ServiceLocator::Instance()->WaterFlow()->QueuedCount() == 0; };
     auto dieAndRespawn = [&](const char* where, Vector3i respawn) {
-        const bool upper = player->Record().DimensionType == DimensionType::Upper;
+        const bool upper = player->PlayerData().DimensionType == DimensionType::Upper;
         if (upper) {
             ASSERT_TRUE(pour()) << where;
         }
@@ -363,16 +363,16 @@ TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldCo
             return player->IsSpawned() && !player->IsDead() && !driver.WidgetCenter("LoadingScreen");
         })) << where;
         EXPECT_TRUE(driver.WaitUntil([&] { return spawning()->IsActive(); })) << where;
-        EXPECT_EQ(player->Record().DimensionType, DimensionType::Upper) << where;
+        EXPECT_EQ(player->PlayerData().DimensionType, DimensionType::Upper) << where;
         EXPECT_EQ(player->CurrentPosWorld().x, respawn.x) << where;
         EXPECT_EQ(player->CurrentPosWorld().z, respawn.z) << where;
-        EXPECT_EQ(player->Stats().Health(), 20) << where;
+        EXPECT_EQ(player->PlayerStats().Health(), 20) << where;
     };
 
     // A respawn point two hundred blocks off, well outside the window around the player (a bed
     // slept in long ago); high up, so that the ground is found under it.
     const Vector3i far = player->CurrentPosWorld() + Vector3i(200, 0, 0);
-    player->Record().RespawnPosition = Vector3i(far.x, 126, far.z);
+    player->PlayerData().RespawnPosition = Vector3i(far.x, 126, far.z);
     ASSERT_EQ(LiveWorld()->GetChunk(far.x, far.z), nullptr);
     dieAndRespawn("far away", far);
 
@@ -382,7 +382,7 @@ TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldCo
     EXPECT_TRUE(atRest());
     EXPECT_FALSE(spawning()->IsActive());
     ASSERT_TRUE(driver.WaitUntil([&] {
-        return player->Record().DimensionType == DimensionType::Nether && player->IsSpawned() &&
+        return player->PlayerData().DimensionType == DimensionType::Nether && player->IsSpawned() &&
                !player->IsEnteringPortal();
     }));
     EXPECT_TRUE(driver.WaitUntil([&] { return spawning()->IsActive(); }));
@@ -395,10 +395,10 @@ TEST(PlayerLifePlayTest, LeftDeadInTheLowerWorldThePlayerComesBackAtTheUpperResp
     PlayDriver driver;
     PlayerClient* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
-    const Vector3i respawn = player->Record().RespawnPosition;
+    const Vector3i respawn = player->PlayerData().RespawnPosition;
     player->OnNetherPortalEntered();
     ASSERT_TRUE(driver.WaitUntil([&] {
-        return player->Record().DimensionType == DimensionType::Nether && player->IsSpawned() &&
+        return player->PlayerData().DimensionType == DimensionType::Nether && player->IsSpawned() &&
                !player->IsEnteringPortal() && player->Movement().IsGrounded();
     }));
     player->ProduceImpactInternal(100, {0, 0, 0}, nullptr, DamageType::Zombie);
@@ -410,11 +410,11 @@ TEST(PlayerLifePlayTest, LeftDeadInTheLowerWorldThePlayerComesBackAtTheUpperResp
 
     player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->Record().DimensionType, DimensionType::Upper);
+    EXPECT_EQ(player->PlayerData().DimensionType, DimensionType::Upper);
     const Vector3i back = player->CurrentPosWorld();
     EXPECT_EQ(back.x, respawn.x);
     EXPECT_EQ(back.z, respawn.z);
-    EXPECT_EQ(player->Stats().Health(), 20);
+    EXPECT_EQ(player->PlayerStats().Health(), 20);
 }
 
 }  // namespace

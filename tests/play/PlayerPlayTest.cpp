@@ -189,7 +189,7 @@ TEST(PlayerPlayTest, TheWindowFollowsTheRenderDistanceAndTheSpawnFoundIsTheWorld
     ASSERT_NE(player, nullptr);
     // The ground found under a new world's spawn column is where the world's next player starts too.
     EXPECT_EQ(vm::ServiceLocator::Instance()->SaveManager()->Game().WorldData.WorldSpawnPosition,
-              player->Record().SpawnPosition);
+              player->PlayerData().SpawnPosition);
 
     std::vector<std::string> sent;
     auto heard = vm::GameAnalyticsController::Instance().DesignEventSent.Subscribe(

@@ -217,8 +217,8 @@ TEST(ShotPlayTest, ASkeletonShootsArrowsThatHurtThePlayerAndFlyThroughItself) {
     ASSERT_NE(skeleton, nullptr);
     ASSERT_TRUE(driver.WaitUntil([&] { return skeleton->CurHealth() > 0; }));  // joined from the queue
     player.SetLook(0, -5);
-    const int health = player.Stats().Health();
-    ASSERT_TRUE(driver.StepUntil([&] { return player.Stats().Health() < health; }, 900));
+    const int health = player.PlayerStats().Health();
+    ASSERT_TRUE(driver.StepUntil([&] { return player.PlayerStats().Health() < health; }, 900));
     // The arrows pass through the skeleton that shoots them.
     EXPECT_EQ(skeleton->CurHealth(), skeleton->MaxHealth());
     driver.Screenshot("shot-skeleton");

@@ -341,7 +341,7 @@ TEST(SimulationPlayTest, TntBurstsAfterEightyTicksSetsOffTheNextAndSparesObsidia
     site.Put(obsidian, BlockData(ItemId::Obsidian, 0));
     site.Stand({0, 0, 0}, 90, 12);
     site.driver.Step(10);
-    auto& stats = site.player->Stats();
+    auto& stats = site.player->PlayerStats();
     const int health = stats.Health();
 
     auto* registry = ServiceLocator::Instance();

@@ -245,8 +245,8 @@ struct Survivor {
         out << "inventory " << (inventory().IsOpen() ? "open" : "shut") << ", crafting "
             << (inventory().IsCraftOpen() ? "shown" : "hidden") << ", death window "
             << (death && death->IsOpen() ? "open" : "shut") << ", pause menu "
-            << (pause && pause->IsOpen() ? "open" : "shut") << ", health " << player().Stats().Health()
-            << ", last hurt of kind " << static_cast<int>(player().Stats().LastHitType());
+            << (pause && pause->IsOpen() ? "open" : "shut") << ", health " << player().PlayerStats().Health()
+            << ", last hurt of kind " << static_cast<int>(player().PlayerStats().LastHitType());
         return out.str();
     }
 
@@ -580,13 +580,13 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         ASSERT_FALSE(player->IsDead());
 
         // A meal: bread, held by a resting finger until eaten.
-        player->Stats().SetHunger(8);
+        player->PlayerStats().SetHunger(8);
         d.Give(ItemId::Bread, 2);
         ASSERT_TRUE(s.driver.TakeInHand(ItemId::Bread));
         player->SetLook(player->Yaw(), 70);  // at the sky, where a hold digs nothing
         d.Step(2);
         const int eater = d.Press(glm::vec2(1280, 800) * 0.5f);
-        EXPECT_TRUE(d.StepUntil([&] { return player->Stats().Hunger() > 8; }, 150));
+        EXPECT_TRUE(d.StepUntil([&] { return player->PlayerStats().Hunger() > 8; }, 150));
         d.Release(eater);
         d.Step(2);
         EXPECT_EQ(d.Held(ItemId::Bread), 1);
@@ -619,7 +619,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         d.Screenshot("survival-died");
         ASSERT_TRUE(d.TapWidget("RespawnButton"));
         ASSERT_TRUE(d.WaitUntil([&] { return player->IsSpawned() && !player->IsDead(); }));
-        EXPECT_EQ(player->Stats().Health(), 20);
+        EXPECT_EQ(player->PlayerStats().Health(), 20);
         const Vector3i woke = player->CurrentPosWorld();
         EXPECT_LE(std::abs(woke.x - camp.bed.x) + std::abs(woke.z - camp.bed.z), 3) << "back at the bed";
         s.Gather(*beside + Vector3i(0, 1, 0));  // strewn about where it fell, some down the shaft
@@ -653,7 +653,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
     EXPECT_EQ(Tiles()->GetChest(camp.chest)->ItemAvailable(ItemId::Cobblestone), camp.chestCobblestone);
     EXPECT_EQ(d.Held(ItemId::Wooden_Pickaxe), 1);
     EXPECT_EQ(d.Held(ItemId::Torch), camp.torches);
-    EXPECT_EQ(player->Record().RespawnPosition, camp.bed + Vector3i(0, 1, 0));
+    EXPECT_EQ(player->PlayerData().RespawnPosition, camp.bed + Vector3i(0, 1, 0));
     const Vector3i at = player->CurrentPosWorld();
     EXPECT_LE(std::abs(at.x - camp.table.x) + std::abs(at.z - camp.table.z), 8) << "where it was left";
     s.Use(camp.chest);

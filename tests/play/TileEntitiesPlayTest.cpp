@@ -189,7 +189,7 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
                           << (column && column->IsBiomeInited()) << ", cell "
                           << static_cast<int>(LiveWorld()->GetBlock(chestA).GetItemId()) << ", entities "
                           << Tiles()->Count() << ", player " << s.player->Position().x << " home " << home.x
-                          << " dead " << s.player->IsDead() << " health " << s.player->Stats().Health();
+                          << " dead " << s.player->IsDead() << " health " << s.player->PlayerStats().Health();
     auto returned = Tiles()->GetChest(chestB);
     ASSERT_TRUE(returned && returned->IsDuple());
     EXPECT_EQ(returned->ItemAvailable(ItemId::Diamond), 5);
@@ -230,7 +230,7 @@ TEST(TileEntitiesPlayTest, StandingInAPortalTakesThePlayerToTheLowerWorldAndBack
     auto arrived = [&](DimensionType world) {
         return s.driver.WaitUntil(
             [&] {
-                return s.player->Record().DimensionType == world && s.player->IsSpawned() &&
+                return s.player->PlayerData().DimensionType == world && s.player->IsSpawned() &&
                        !s.player->IsEnteringPortal() && s.player->Movement().IsGrounded();
             },
             std::chrono::seconds(240));
@@ -268,7 +268,7 @@ TEST(TileEntitiesPlayTest, StandingInAPortalTakesThePlayerToTheLowerWorldAndBack
     EXPECT_FALSE(s.driver.WidgetCenter("Spawn").has_value());
 
     // Back through the portal it came out of: the first portal is found again, none is built.
-    const auto back = PortalCellNear(s.player->Record().PortalPosition);
+    const auto back = PortalCellNear(s.player->PlayerData().PortalPosition);
     ASSERT_TRUE(back);
     s.player->Teleport({static_cast<float>(back->x), back->y + 0.401f, static_cast<float>(back->z)});
     ASSERT_TRUE(arrived(DimensionType::Upper));
@@ -450,7 +450,7 @@ TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {
     EXPECT_FALSE(s.player->InBed());
     s.driver.Step(2);
     EXPECT_TRUE(s.player->Hand()->IsEnable()) << "up again, the arm is back";
-    EXPECT_EQ(s.player->Record().RespawnPosition, foot + Vector3i(0, 1, 0));
+    EXPECT_EQ(s.player->PlayerData().RespawnPosition, foot + Vector3i(0, 1, 0));
 }
 
 }  // namespace

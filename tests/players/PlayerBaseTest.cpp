@@ -26,7 +26,7 @@ namespace {
 /// drops caught where the drop manager would take them.
 class TestPlayer final : public PlayerBase {
   public:
-    TestPlayer(World& world, GameType type, PlayerData record = PlayerData())
+    TestPlayer(World& world, GameType type, vm::PlayerData record = vm::PlayerData())
         : PlayerBase(world, nullptr), _body(world, MovementBaseData{}, true) {
         test::GameRecipes();
         InitModel(type, record);
@@ -94,21 +94,46 @@ TEST(PlayerIdentityTest, EveryNicknameSetIsToldAndTheStoredRightIsReadAsItIs) {
     EXPECT_TRUE(player.IsCanWriteBase());
 }
 
+TEST(PlayerPositionTest, TheColumnIsFlooredAndTheWindowIsMeasuredFromItsWidth) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Survival);
+    IPlayer& seen = player;  // what the rest of the game reads
+    const struct {
+        glm::vec3 at;
+        Vector3i column;
+    } places[] = {
+        {{-0.5f, 64.5f, 15.9f}, {-16, 0, 0}},
+        {{16.0f, 11.0f, -16.0f}, {16, 0, -16}},
+        {{31.9f, 11.0f, -0.1f}, {16, 0, -16}},
+    };
+    for (const auto& place : places) {
+        player.Stand(place.at);
+        seen.UpdateCurrentPosition();
+        EXPECT_EQ(seen.CurrentPosChunk(), place.column) << place.at.x << " " << place.at.z;
+    }
+    const struct { int width, side, border; } windows[] = {{0, 0, 16}, {1, 0, 16}, {2, 0, 16}, {5, 2, 48}};
+    for (const auto& window : windows) {
+        seen.SetWorldSize(window.width);
+        EXPECT_EQ(seen.SideSize(), window.side) << window.width;
+        EXPECT_EQ(seen.BorderSize(), window.border) << window.width;
+    }
+}
+
 TEST(PlayerDamageTest, ArmourKindsWearAndEaseTheBlowOthersGoStraightThrough) {
     Floor floor;
     TestPlayer player(floor.fixture.world, GameType::Survival);
     player.Backpack().AddItem(Clone(ItemId::Iron_Chestplate), -1, false);
     player.Armor().EquipArmor(player.Backpack().GetItems()[0].get(), false, false);
     ASSERT_TRUE(player.Backpack().GetItems().empty());  // the worn piece left the backpack
-    const int points = player.Stats().Armor();
+    const int points = player.PlayerStats().Armor();
     ASSERT_GT(points, 0);
     const float before = player.Armor().ArmorItems()[2]->ItemProperties().Durability();
 
     player.ProduceImpactInternal(10, {0, 0, 0}, nullptr, DamageType::Falling);
-    EXPECT_EQ(player.Stats().Health(), 10);
+    EXPECT_EQ(player.PlayerStats().Health(), 10);
     EXPECT_EQ(player.Armor().ArmorItems()[2]->ItemProperties().Durability(), before);
     player.ProduceImpactInternal(5, {0, 0, 0}, nullptr, DamageType::Zombie);
-    EXPECT_GT(player.Stats().Health(), 5);  // eased by the chestplate
+    EXPECT_GT(player.PlayerStats().Health(), 5);  // eased by the chestplate
     EXPECT_LT(player.Armor().ArmorItems()[2]->ItemProperties().Durability(), before);
 }
 
@@ -116,7 +141,7 @@ TEST(PlayerDamageTest, KnockBackPushesBackAndUpButNeverThroughAWall) {
     Floor floor;
     TestPlayer player(floor.fixture.world, GameType::Creative);
     player.ProduceImpactInternal(5, {-1, 0, 0}, nullptr, DamageType::Mob);
-    EXPECT_EQ(player.Stats().Health(), 20);  // creative: pushed, not hurt
+    EXPECT_EQ(player.PlayerStats().Health(), 20);  // creative: pushed, not hurt
     EXPECT_NEAR(player.Position().x, 0.5f - 3.35f, 0.1f);
     EXPECT_NEAR(player.Position().y, 11.41f + 0.7f, 0.11f);
 
@@ -128,7 +153,7 @@ TEST(PlayerDamageTest, KnockBackPushesBackAndUpButNeverThroughAWall) {
 TEST(PlayerDamageTest, ABlastOnHeavyArmourPushesNoCloserToIt) {
     Floor floor;
     TestPlayer player(floor.fixture.world, GameType::Creative);
-    player.Stats().SetArmor(20);
+    player.PlayerStats().SetArmor(20);
     player.ProduceImpactInternal(0, {1, 0, 0}, nullptr, DamageType::Blast);
     EXPECT_EQ(player.Position(), glm::vec3(0.5f, 11.41f, 0.5f));
 }
@@ -166,18 +191,18 @@ TEST(PlayerItemTest, TheHandFollowsTheSelectionAndLetsGoOfWhatLeaves) {
     player.Backpack().AddItem(Clone(ItemId::Iron_Sword), -1, true);
     player.Backpack().AddItem(Clone(ItemId::Stone_Pickaxe), -1, true);
     EXPECT_EQ(player.ItemInHand()->ItemId(), ItemId::Iron_Sword);
-    const float sword = player.Stats().Damage();
+    const float sword = player.PlayerStats().Damage();
     EXPECT_GT(sword, 1);
     player.Hotbar().SelectItem(1);
-    EXPECT_NE(player.Stats().Damage(), sword);
+    EXPECT_NE(player.PlayerStats().Damage(), sword);
     player.Hotbar().SelectItem(2);
     EXPECT_EQ(player.ItemInHand(), nullptr);
-    EXPECT_EQ(player.Stats().Damage(), 1);
+    EXPECT_EQ(player.PlayerStats().Damage(), 1);
 
     player.Hotbar().SelectItem(0);
     player.Backpack().RemoveItem(*player.ItemInHand(), 1, true, true);
     EXPECT_EQ(player.ItemInHand(), nullptr);
-    EXPECT_EQ(player.Stats().Damage(), 1);
+    EXPECT_EQ(player.PlayerStats().Damage(), 1);
 }
 
 TEST(PlayerItemTest, ABowShotUsesAnArrowUnlessInfinitePowerAddsItsShareAndFlameSetsOffTnt) {
@@ -257,7 +282,7 @@ TEST(PlayerItemTest, EatingNeedsHungerAndAMealEndsWithTheFoodThatBeganIt) {
     TestPlayer player(floor.fixture.world, GameType::Survival);
     player.Backpack().AddItem(Clone(ItemId::Apple, 3), -1, true);
     EXPECT_FALSE(player.CanEat());  // not hungry
-    player.Stats().SetHunger(10);
+    player.PlayerStats().SetHunger(10);
     EXPECT_TRUE(player.CanEat());
     player.FinishEat();
     EXPECT_FALSE(player.IsEating());
@@ -324,14 +349,14 @@ TEST(PlayerItemTest, AnOrbMendsTheHeldItemAndStaysUntilNothingIsLeftToMend) {
     EXPECT_FLOAT_EQ(pick->ItemProperties().Durability(), max - 1);
     EXPECT_EQ(player.PickUp(*orb), 0);  // mends the rest, stays
     EXPECT_FLOAT_EQ(pick->ItemProperties().Durability(), max);
-    EXPECT_EQ(player.Stats().TotalExperience(), 0);
+    EXPECT_EQ(player.PlayerStats().TotalExperience(), 0);
     EXPECT_EQ(player.PickUp(*orb), 1);  // nothing to mend: taken for its experience
-    EXPECT_EQ(player.Stats().TotalExperience(), 5);
+    EXPECT_EQ(player.PlayerStats().TotalExperience(), 5);
 }
 
 TEST(PlayerRecordTest, TheRecordKeepsStacksSlotsArmourAndStats) {
     Floor floor;
-    PlayerData written;
+    vm::PlayerData written;
     {
         TestPlayer player(floor.fixture.world, GameType::Survival);
         player.Backpack().AddItem(Clone(ItemId::Dirt, 12), -1, true);
@@ -341,10 +366,10 @@ TEST(PlayerRecordTest, TheRecordKeepsStacksSlotsArmourAndStats) {
         player.Armor().EquipArmor(player.Backpack().GetItems().back().get(), false, false);
         player.Hotbar().SetItem(*player.Backpack().GetItems()[2], 5, false);
         player.Hotbar().SelectItem(5);
-        player.Stats().SetHunger(13);
-        player.Stats().ChangeExperience(300);
+        player.PlayerStats().SetHunger(13);
+        player.PlayerStats().ChangeExperience(300);
         player.WritePlayerData();
-        written = player.Record();
+        written = player.PlayerData();
     }
     EXPECT_EQ(written.HotbarIds[5], 20);
     EXPECT_EQ(written.SelectedId, 5);
@@ -353,12 +378,12 @@ TEST(PlayerRecordTest, TheRecordKeepsStacksSlotsArmourAndStats) {
 
     TestPlayer back(floor.fixture.world, GameType::Survival, written);
     EXPECT_EQ(back.Backpack().GetItems().size(), 2u);  // the spawner does not survive a survival load
-    EXPECT_EQ(back.Record().InventoryItems.size(), 2u);
+    EXPECT_EQ(back.PlayerData().InventoryItems.size(), 2u);
     EXPECT_EQ(back.ItemInHand()->ItemId(), ItemId::Stone);
     EXPECT_EQ(back.ItemInHand()->BackpackId(), 20);
-    EXPECT_EQ(back.Stats().Hunger(), 13);
-    EXPECT_EQ(back.Stats().TotalExperience(), 300);
-    EXPECT_EQ(back.Stats().Armor(), written.ArmorLevel);
+    EXPECT_EQ(back.PlayerStats().Hunger(), 13);
+    EXPECT_EQ(back.PlayerStats().TotalExperience(), 300);
+    EXPECT_EQ(back.PlayerStats().Armor(), written.ArmorLevel);
     ASSERT_NE(back.Armor().ArmorItems()[3], nullptr);
 
     // Slot numbers and selections from a damaged record are kept in range.
@@ -372,24 +397,24 @@ TEST(PlayerRecordTest, TheRecordKeepsStacksSlotsArmourAndStats) {
         EXPECT_LT(stack->BackpackId(), 36);
     }
     EXPECT_EQ(mended.Hotbar().SelectedSlot(), 0);
-    EXPECT_EQ(mended.Stats().Health(), 20);
-    EXPECT_EQ(mended.Stats().Hunger(), 20);
+    EXPECT_EQ(mended.PlayerStats().Health(), 20);
+    EXPECT_EQ(mended.PlayerStats().Hunger(), 20);
 }
 
 TEST(PlayerRecordTest, ExperienceRoundsHalfToEvenAndADeadPlayerIsSavedAtItsRespawnPoint) {
     Floor floor;
-    PlayerData record;
+    vm::PlayerData record;
     record.HealthLevel = 20;
     record.FoodLevel = 20;
     record.OxygenLevel = 20;
     record.TotalExperience = 1234.5f;
     record.RespawnPosition = Vector3i(7, 30, 9);
     TestPlayer player(floor.fixture.world, GameType::Survival, record);
-    EXPECT_EQ(player.Stats().TotalExperience(), 1234);
-    player.Stats().ReceiveDamage(50, DamageType::Mob);
+    EXPECT_EQ(player.PlayerStats().TotalExperience(), 1234);
+    player.PlayerStats().ReceiveDamage(50, DamageType::Mob);
     player.WritePlayerData();
-    EXPECT_EQ(player.Record().SpawnPosition, Vector3i(7, 30, 9));
-    EXPECT_EQ(player.Record().PlayerRotation.x, 0);
+    EXPECT_EQ(player.PlayerData().SpawnPosition, Vector3i(7, 30, 9));
+    EXPECT_EQ(player.PlayerData().PlayerRotation.x, 0);
 }
 
 }  // namespace

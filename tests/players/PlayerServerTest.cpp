@@ -52,16 +52,16 @@ class PlayerServerTest : public ::testing::Test {
 };
 
 TEST_F(PlayerServerTest, AMealFromTheDeviceEatsOnlyFoodInHand) {
-    player->Stats().SetHunger(10);
+    player->PlayerStats().SetHunger(10);
     player->TakeItemInHand(Held(ItemId::Stone));
     player->FinishEat();
-    EXPECT_EQ(player->Stats().Hunger(), 10) << "a stone block is not eaten";
+    EXPECT_EQ(player->PlayerStats().Hunger(), 10) << "a stone block is not eaten";
     EXPECT_EQ(Count(ItemId::Stone), 5);
 
     player->TakeItemInHand(Held(ItemId::Bread));
     ASSERT_TRUE(PlayerServer::IsFood(player->ItemInHand()));
     player->FinishEat();
-    EXPECT_GT(player->Stats().Hunger(), 10);
+    EXPECT_GT(player->PlayerStats().Hunger(), 10);
     EXPECT_EQ(Count(ItemId::Bread), 1);
     EXPECT_FALSE(PlayerServer::IsFood(nullptr));
 }
@@ -79,17 +79,17 @@ TEST_F(PlayerServerTest, TheWindowsSidesAndBorderFollowItsWidthWithAnEmptyWindow
 }
 
 TEST_F(PlayerServerTest, OnlyADeadPlayerComesBackAndOnlyAtItsOwnHotbarsSlots) {
-    player->Stats().SetHealth(7);
+    player->PlayerStats().SetHealth(7);
     const glm::vec3 before = player->Position();
     EXPECT_FALSE(player->Resurrect({40.5f, 30, 40.5f})) << "a living player is neither healed nor moved";
-    EXPECT_EQ(player->Stats().Health(), 7);
+    EXPECT_EQ(player->PlayerStats().Health(), 7);
     EXPECT_EQ(player->Position(), before);
 
     player->ProduceImpactInternal(100, glm::vec3(0), nullptr, DamageType::Falling);
     ASSERT_TRUE(player->IsDead());
     EXPECT_TRUE(player->Resurrect({40.5f, 30, 40.5f}));
     EXPECT_FALSE(player->IsDead());
-    EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth);
+    EXPECT_EQ(player->PlayerStats().Health(), PlayerStats::MaxHealth);
     EXPECT_EQ(player->Position(), glm::vec3(40.5f, 30, 40.5f));
 
     player->SelectHotbarSlot(2);
@@ -113,17 +113,18 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStand
     ServerPlayerController& body = player->Controller();
     player->SetPlacedByDevice(true);
     for (std::int64_t tick = 1; tick <= 40; ++tick) body.OnTick(tick);
-    EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth) << "no damage before the world stands";
+    EXPECT_EQ(player->PlayerStats().Health(), PlayerStats::MaxHealth) << "no damage before the world stands";
     EXPECT_FALSE(body.IsTicking());
     floor.world.StartWorldBuilded.Raise();
     player->SetPlacedByDevice(false);
     for (std::int64_t tick = 1; tick <= 40; ++tick) body.OnTick(tick);
-    EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth) << "nor where the device has not placed it";
+    EXPECT_EQ(player->PlayerStats().Health(), PlayerStats::MaxHealth)
+        << "nor where the device has not placed it";
     player->SetPlacedByDevice(true);
 
     ASSERT_TRUE(body.IsTicking());
     for (std::int64_t tick = 41; tick <= 80; ++tick) body.OnTick(tick);
-    const int hurt = player->Stats().Health();
+    const int hurt = player->PlayerStats().Health();
     EXPECT_LT(hurt, PlayerStats::MaxHealth)
         << "a head in stone suffocates, though nothing moves the body here";
 
@@ -132,7 +133,7 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStand
     ASSERT_TRUE(player->IsDead());
     EXPECT_FALSE(body.IsTicking());
     EXPECT_EQ(Count(ItemId::Bread) + Count(ItemId::Stone), 0);
-    const auto& kept = player->Record().InventoryItems;
+    const auto& kept = player->PlayerData().InventoryItems;
     EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
                             [](const ItemData& item) {
                                 return (item.ItemId == ItemId::Bread || item.ItemId == ItemId::Stone) &&
@@ -146,7 +147,7 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStand
     EXPECT_TRUE(body.IsTicking());
     player->SetPlacedByDevice(true);
     for (std::int64_t tick = 81; tick <= 120; ++tick) body.OnTick(tick);
-    EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth);
+    EXPECT_EQ(player->PlayerStats().Health(), PlayerStats::MaxHealth);
 }
 
 TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerMovesItsBoundsBoxToWhereTheDeviceStandsItEachTick) {
@@ -176,7 +177,7 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerMovesItsBoundsBoxToWhereTheDeviceS
         networked.GetTransform().SetPosition(c.at);
         stage.RunFrame({static_cast<std::uint64_t>(tick + 2), 0.05f, 0.05});
         ASSERT_EQ(player->Position(), c.at);
-        const int before = player->Stats().Health();
+        const int before = player->PlayerStats().Health();
         for (const std::int64_t end = tick + 40; tick < end;) body.OnTick(++tick);
         const Box box = body.RotatedBoundBox();
         EXPECT_NEAR(box.Centre().x, c.at.x, 1e-4f);
@@ -184,8 +185,8 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerMovesItsBoundsBoxToWhereTheDeviceS
         EXPECT_NEAR(box.Min.y, c.at.y - 0.9f - 0.05f, 1e-4f);
         EXPECT_NEAR(box.Size().x, 0.7f, 1e-4f);
         EXPECT_NEAR(box.Size().y, 1.9f, 1e-4f);
-        EXPECT_EQ(player->Stats().Health() < before, c.pricked);
-        player->Stats().SetHealth(PlayerStats::MaxHealth);
+        EXPECT_EQ(player->PlayerStats().Health() < before, c.pricked);
+        player->PlayerStats().SetHealth(PlayerStats::MaxHealth);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "players/IPlayer.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
+#include "support/PlayerParts.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {
@@ -19,7 +20,7 @@ namespace {
 constexpr int kGround = 40;  // the first cell above the stone
 
 /// A body that remembers the hits it took.
-struct Target final : IPlayer {
+struct Target final : vm::test::PlayerParts {
     glm::vec3 at;
     std::vector<float> hits;
     explicit Target(glm::vec3 p) : at(p) {}

@@ -6,6 +6,7 @@
 #include "gameplay/building/BuildManagerBase.h"
 #include "players/IPlayer.h"
 #include "simulation/liquids/FlowControllers.h"
+#include "support/PlayerParts.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {
@@ -212,7 +213,7 @@ TEST(LiquidFlowTest, AColumnThatLeftHoldsItsLiquidStillUntilItIsDrawnAgain) {
     EXPECT_EQ(w.Cells(ItemId::Flowing_Water).size(), 5u);
 }
 
-struct Digger final : IPlayer {
+struct Digger final : vm::test::PlayerParts {
     glm::vec3 Position() const override { return {0, 40, 0}; }
     Vector3i CurrentPosWorld() const override { return {0, 40, 0}; }
     glm::vec3 HeadPosition() const override { return {0, 41, 0}; }

@@ -348,7 +348,7 @@ void EnvironmentManager::CheckColoring(const glm::vec3& camera) {
     IServiceLocator* services = ServiceLocator::Instance();
     if (!services || !services->World()) return;
     const EnvironmentState now = CameraState(
-        *services->World(), camera, _player ? _player->Record().DimensionType : DimensionType::Upper);
+        *services->World(), camera, _player ? _player->PlayerData().DimensionType : DimensionType::Upper);
     SetInLava(now._isInLava);
     SetInWater(now._isInWater);
     SetInNether(now._isInNether);

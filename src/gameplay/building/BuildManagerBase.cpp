@@ -289,8 +289,7 @@ NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& playe
     if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayPoorWater();
     // The full bucket in hand becomes an empty one (in survival); the placing player then finds no
     // full bucket left to take.
-    if (auto* model = dynamic_cast<const PlayerBase*>(&player))
-        const_cast<PlayerBase*>(model)->UseItemInHand(true, ItemAction::None, &BlockDatas::AirBlock);
+    const_cast<IPlayer&>(player).UseItemInHand(true, ItemAction::None, &BlockDatas::AirBlock);
     // A pour ends as every placement does: a lily pad over the cell pops off, fires without fuel go out.
     FinishPlacement(cell, bucket, above, around, false);
     result.Success = true;
@@ -319,8 +318,7 @@ void BuildManagerBase::HatchEgg(const Vector3i& cell, const IPlayer& player, std
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     if (spawns == nullptr || cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
     if (!IsReplaceable(_world.GetBlock(cell))) return;
-    auto* owner = dynamic_cast<const PlayerBase*>(&player);
-    Backpack* backpack = owner ? &const_cast<PlayerBase*>(owner)->Backpack() : nullptr;
+    Backpack* backpack = &const_cast<IPlayer&>(player).Backpack();
     const bool creative = player.IsCreative();
     std::weak_ptr<bool> alive = _alive;
     SpawnEgg::EggSpawn(decorId, cell, [backpack, creative, decorId, alive] {
@@ -330,9 +328,8 @@ void BuildManagerBase::HatchEgg(const Vector3i& cell, const IPlayer& player, std
 }
 
 void BuildManagerBase::RemoveItem(IPlayer& player, const Item& item) {
-    auto* model = dynamic_cast<PlayerBase*>(&player);
-    if (model == nullptr || player.IsCreative()) return;
-    model->Backpack().RemoveItem(item, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
+    if (player.IsCreative()) return;
+    player.Backpack().RemoveItem(item, 1, StackMatch::kOwnSlot, StackMatch::kOwnVariant);
 }
 
 bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
@@ -353,9 +350,9 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         const GameType gameType = services ? services->GameData().WorldData.GameType : GameType::Survival;
         ToolType tool = ToolType::None;
         WeaponType weapon = WeaponType::None;
-        if (const auto* model = dynamic_cast<const PlayerBase*>(&player); model && model->ItemInHand()) {
-            tool = model->ItemInHand()->ItemProperties().Tool().ToolType;
-            weapon = model->ItemInHand()->ItemProperties().Weapon().WeaponType;
+        if (const ItemPtr& hand = player.ItemInHand()) {
+            tool = hand->ItemProperties().Tool().ToolType;
+            weapon = hand->ItemProperties().Weapon().WeaponType;
         }
         // Refused like any block that stays; a note, since a player's tap is no fault of the game.
         engine::LogInfo("Attempt to dig bedrock. Game type {0}, Tool type {1}, Weapon type {2}",

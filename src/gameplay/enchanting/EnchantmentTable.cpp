@@ -123,7 +123,7 @@ const EnchantmentTableRecords* EnchantmentTable::GetEnchantmentTableRecords(cons
     UpdateBookshelfCount();
     EnchantmentTableRecords selector = FillEnchantmentSelector(item);
     selector.BookshelfCount = _bookshelfCount;
-    const auto& remembered = player.Record().EnchantmentTables;
+    const auto& remembered = player.PlayerData().EnchantmentTables;
     auto found =
         std::find_if(remembered.begin(), remembered.end(),
                      [&selector](const EnchantmentTableRecords& r) { return SameSelector(r, selector); });
@@ -135,11 +135,11 @@ void EnchantmentTable::SetEnchantmentTableRecords(PlayerBase& player, const Item
     record.Seed = _enchantmentSeed;
     record.BookshelfCount = _bookshelfCount;
     record.Enchants = _enchants;
-    player.Record().EnchantmentTables.push_back(std::move(record));
+    player.PlayerData().EnchantmentTables.push_back(std::move(record));
 }
 
 void EnchantmentTable::RemoveEnchantmentTableRecords(PlayerBase& player) const {
-    std::erase_if(player.Record().EnchantmentTables,
+    std::erase_if(player.PlayerData().EnchantmentTables,
                   [seed = _enchantmentSeed](const EnchantmentTableRecords& r) { return r.Seed == seed; });
 }
 
@@ -323,7 +323,7 @@ void EnchantmentTable::Enchant() {
     ApplyOffer(*_enchantedItem, offer);
     _enchantedItem->SetBackpackId(EnchantedItemId);
     if (player) {
-        player->Stats().PayLevel(offer.EnchantmentRequiredLevel);
+        player->PlayerStats().PayLevel(offer.EnchantmentRequiredLevel);
         RemoveEnchantmentTableRecords(*player);
     }
     if (_supplyItem->StackCount() > offer.EnchantmentCost) {

@@ -148,13 +148,7 @@ bool BlockUse::UseBed(const BlockUseContext& c, const Vector3i& pos) {
     if (!bed) return false;
     const SleepingFail fail = c.TileEntities->GetBedManager().TryToLieOnBed(c.Player, pos);
     if (!c.Multiplayer || c.Host) {
-        const DimensionType dimension = DimensionAt(c.GameWorld, pos);
-        c.TileEntities->SleepInBed(c.Player, pos, fail, dimension);
-        // In the lower world the bed is gone in a flaming blast, set off by the one who lay down.
-        IServiceLocator* services = ServiceLocator::Instance();
-        if (ExplosionManager* explosions = services ? services->ExplosionManager() : nullptr;
-            explosions != nullptr && dimension != DimensionType::Upper)
-            explosions->ActivateController().Explosion(Utils::ToV3(pos), 5, true, &c.Player);
+        c.Player.SleepInBed(pos, fail);
     } else if (DimensionAt(c.GameWorld, pos) == DimensionType::Upper) {
         // The host decides and answers; meanwhile the panel shows that the tap was taken. A bed of the
         // lower world gets no answer: it blows up.

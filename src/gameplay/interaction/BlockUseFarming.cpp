@@ -136,7 +136,7 @@ bool BlockUse::Pot(const BlockUseContext& c, const Vector3i& pos) {
 
 bool BlockUse::EatCake(const BlockCake& cake, const BlockUseContext& c, const Vector3i& pos) {
     if (c.Model == nullptr) return false;
-    return cake.Eat(c.GameWorld, pos, c.Model->Stats(), c.Creative);
+    return cake.Eat(c.GameWorld, pos, c.Model->PlayerStats(), c.Creative);
 }
 
 bool BlockUse::Scoop(const BlockUseContext& c, const Vector3i& pos, bool lava) {

@@ -40,7 +40,7 @@ float DamageCalculator::CalculatePlayerDamageWithArmor(const IPlayer& target, fl
             piece->ItemProperties().ItemMaterial() == ItemMaterial::Dimond)
             toughness += 2;
     }
-    const float d = CalculateDamage(value, player->Stats().Armor(), toughness);
+    const float d = CalculateDamage(value, player->PlayerStats().Armor(), toughness);
     const float factor = static_cast<float>(player->Effects()->GetEnchantmentProtectionFactor(damageType));
     return d * (1.0f - factor / 25.0f);
 }

@@ -70,8 +70,8 @@ Bed::Bed(const Vector3i& foot, const Vector3i& head)
 void Bed::PutPlayer(IPlayer* player) {
     _interactPlayer = player;
     _sleeperDamage.Disconnect();
-    if (auto* body = dynamic_cast<PlayerBase*>(player)) {
-        _sleeperDamage = body->Stats().OnRecieveDamage.Subscribe(
+    if (player != nullptr) {
+        _sleeperDamage = player->PlayerStats().OnRecieveDamage.Subscribe(
             [this](int damage, DamageType type) { OnRecieveDamage(damage, type); });
     }
 }

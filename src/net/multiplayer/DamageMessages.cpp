@@ -74,7 +74,7 @@ void DamageMessages::CmdHitPlayer(PlayerNetworkBehaviour& self, const NetHitData
     PlayerServer* attacker = self.ServerPlayer();
     if (!self.IsServer() || attacker == nullptr || !hit.PlayerId) return;
     const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(*hit.PlayerId);
-    auto* target = record ? dynamic_cast<PlayerBase*>(record->Player.get()) : nullptr;
+    IPlayer* target = record ? record->Player.get() : nullptr;
     if (target == nullptr) return;
     // A device reports a blow at another player's body as that kind only: another kind would slip past
     // a world's refusal of blows between players.
@@ -95,7 +95,7 @@ void DamageMessages::CmdHitPlayer(PlayerNetworkBehaviour& self, const NetHitData
 void DamageMessages::RpcReceiveDamage(PlayerNetworkBehaviour& self, DamageType type,
                                       const std::string& enemy) {
     if (self.IsServer()) return;
-    if (auto* player = dynamic_cast<PlayerBase*>(self.GamePlayer())) player->VisualizeDamage(type, enemy);
+    if (IPlayer* player = self.GamePlayer()) player->VisualizeDamage(type, enemy);
 }
 
 void DamageMessages::RpcPlayerDead(PlayerNetworkBehaviour& self, std::int32_t type) {
@@ -103,7 +103,7 @@ void DamageMessages::RpcPlayerDead(PlayerNetworkBehaviour& self, std::int32_t ty
     const auto cause = static_cast<DamageType>(type);
     if (PlayerRemote* own = self.RemotePlayer()) {
         // The own player dies of the host's cause, once, whichever of this and its health comes first.
-        own->Stats().ReceiveDeathFromNetwork(cause);
+        own->PlayerStats().ReceiveDeathFromNetwork(cause);
         return;
     }
     if (IPlayer* shown = self.GamePlayer()) shown->OnDeath(cause);

@@ -116,7 +116,7 @@ void ItemNetworkBehaviour::OnPickUp(const std::string& playerId) {
     const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(playerId);
     if (record == nullptr) return;
     INetworkBehaviour* networked = record->NetworkPlayer;
-    auto* player = dynamic_cast<PlayerBase*>(record->Player.get());
+    IPlayer* player = record->Player.get();
     if (networked == nullptr || player == nullptr) return;
     // The stack it tops up, or a new one of the picked count.
     for (const ItemPtr& stack : player->Backpack().GetItems()) {

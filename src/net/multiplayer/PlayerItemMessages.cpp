@@ -54,7 +54,7 @@ SoundManager* ItemSounds() {
 }
 
 /// The player's own stack that a record names: same kind, variant and slot; null for none.
-ItemPtr OwnStack(const PlayerBase& player, const ItemData& record) {
+ItemPtr OwnStack(const IPlayer& player, const ItemData& record) {
     if (record.ItemId == ItemId::Void) return nullptr;
     for (const ItemPtr& stack : player.Backpack().GetItems()) {
         if (stack->ItemId() == record.ItemId && stack->DecorId() == record.DecorId &&
@@ -65,7 +65,7 @@ ItemPtr OwnStack(const PlayerBase& player, const ItemData& record) {
 }
 
 /// The armour piece a record names among what is worn: same kind and variant.
-ItemPtr WornPiece(PlayerBase& player, const ItemData& record) {
+ItemPtr WornPiece(IPlayer& player, const ItemData& record) {
     for (const ItemPtr& piece : player.Armor().ArmorItems())
         if (piece && piece->ItemId() == record.ItemId && piece->DecorId() == record.DecorId) return piece;
     return nullptr;
@@ -257,7 +257,7 @@ void PlayerNetworkBehaviour::RpcTakeItemInHand(const ItemInHandData& data) {
 }
 
 bool PlayerNetworkBehaviour::ApplyItemInHand(const ItemInHandData& data) {
-    auto* player = dynamic_cast<PlayerBase*>(GamePlayer());
+    IPlayer* player = GamePlayer();
     if (player == nullptr) return false;
     ItemPtr held;
     if (data.ItemId != ItemId::Void) {
@@ -327,7 +327,7 @@ void PlayerNetworkBehaviour::RpcShoot(const NetShootData& shot) {
 }
 
 void PlayerNetworkBehaviour::ShootWith(const NetShootData& shot) {
-    auto* player = dynamic_cast<PlayerBase*>(GamePlayer());
+    IPlayer* player = GamePlayer();
     if (player == nullptr) return;
     const glm::vec3 from = DataMapper::Convert(shot.ShootPos);
     const glm::vec3 angle = DataMapper::Convert(shot.EulerAngle);
@@ -354,14 +354,14 @@ void PlayerNetworkBehaviour::RpcPickUpItem(const ItemData& item) {
 }
 
 void PlayerNetworkBehaviour::RpcAddItemToBackpack(const ItemData& item) {
-    auto* player = dynamic_cast<PlayerBase*>(RemotePlayer());
+    IPlayer* player = RemotePlayer();
     if (IsServer() || !IsLocalPlayer() || player == nullptr || item.BackpackId < 0) return;
     // The host's stack, in the host's slot: this copy never tops up another stack of its own.
     if (ItemPtr stack = DataMapper::Convert(item)) player->Backpack().PutItem(stack, item.BackpackId);
 }
 
 void PlayerNetworkBehaviour::RpcUpdateItemInBackpack(const ItemData& item) {
-    auto* player = dynamic_cast<PlayerBase*>(RemotePlayer());
+    IPlayer* player = RemotePlayer();
     if (IsServer() || !IsLocalPlayer() || player == nullptr) return;
     if (ItemPtr stack = DataMapper::Convert(item)) {
         // Only the stack in that slot: a stack this copy does not hold is ignored.
@@ -370,7 +370,7 @@ void PlayerNetworkBehaviour::RpcUpdateItemInBackpack(const ItemData& item) {
 }
 
 void PlayerNetworkBehaviour::RpcRemoveItemFromBackpack(const ItemData& item) {
-    auto* player = dynamic_cast<PlayerBase*>(RemotePlayer());
+    IPlayer* player = RemotePlayer();
     if (IsServer() || !IsLocalPlayer() || player == nullptr) return;
     // The host emptied that slot: whatever this copy still holds there goes with it.
     if (const ItemPtr stack = OwnStack(*player, item))
@@ -465,7 +465,7 @@ void PlayerNetworkBehaviour::CmdSetArmor(const ItemData& removed, const ItemData
 }
 
 void PlayerNetworkBehaviour::RpcSetArmor(const ItemData& removed, const ItemData& equipped) {
-    auto* player = dynamic_cast<PlayerBase*>(GamePlayer());
+    IPlayer* player = GamePlayer();
     if (IsServer() || player == nullptr) return;
     if (const ItemPtr piece = equipped.ItemId == ItemId::Void ? nullptr : DataMapper::Convert(equipped)) {
         // The own device wore it already: the very piece is not put on twice.
@@ -476,7 +476,7 @@ void PlayerNetworkBehaviour::RpcSetArmor(const ItemData& removed, const ItemData
 }
 
 void PlayerNetworkBehaviour::RpcChangeDurability(ItemId itemId, float durability, bool inHand) {
-    auto* player = dynamic_cast<PlayerBase*>(RemotePlayer());
+    IPlayer* player = RemotePlayer();
     if (IsServer() || !IsLocalPlayer() || player == nullptr || !std::isfinite(durability)) return;
     engine::LogInfo("Durability change: item - {}, durability - {}, in hand - {}", static_cast<int>(itemId),
                     durability, inHand);

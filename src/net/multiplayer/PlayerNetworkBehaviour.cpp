@@ -591,7 +591,7 @@ void PlayerNetworkBehaviour::RpcInitDummy(const NetLoadWorldData& data, const st
     InitDummyPlayer();
     PlayerDummy* dummy = DummyPlayer();
     if (dummy == nullptr) return;
-    dummy->Record().ArmorItems.assign(kArmorSlots, VoidItem());
+    dummy->PlayerData().ArmorItems.assign(kArmorSlots, VoidItem());
     for (std::size_t i = 0; i < armor.size() && i < kArmorSlots; ++i) {
         if (armor[i].ItemId == ItemId::Void) continue;
         if (ItemPtr piece = DataMapper::Convert(armor[i]))
@@ -894,7 +894,7 @@ void PlayerNetworkBehaviour::StoreNickName(const std::string& nickName) {
     _netWorldData.Settings.NickName = nickName;
     // The host's own simulation keeps the name it joined with.
     if (IsServer()) return;
-    if (auto* player = dynamic_cast<PlayerBase*>(_player.get())) player->SetNickname(nickName);
+    if (_player) _player->SetNickname(nickName);
 }
 
 void PlayerNetworkBehaviour::RpcChangePermissions(bool canWrite) {
@@ -1027,7 +1027,7 @@ void PlayerNetworkBehaviour::SubscribeOnStats() {
     PlayerServer* player = ServerPlayer();
     if (player == nullptr) return;
     UnsubscribeFromStats();
-    PlayerStats& stats = player->Stats();
+    PlayerStats& stats = player->PlayerStats();
     _statHooks.push_back(stats.OnHealthChange.Subscribe([this](int v, int max) { OnHealthChange(v, max); }));
     _statHooks.push_back(stats.OnHungerChange.Subscribe([this](int v, int max) { OnHungerChange(v, max); }));
     _statHooks.push_back(stats.OnArmorChange.Subscribe([this](int v, int max) { OnArmorChange(v, max); }));
@@ -1062,7 +1062,7 @@ void PlayerNetworkBehaviour::OnOxygenChange(int oxygen, int) {
 }
 
 void PlayerNetworkBehaviour::OnExperienceChange(float, float) {
-    if (PlayerServer* player = ServerPlayer()) SetExp(player->Stats().TotalExperience());
+    if (PlayerServer* player = ServerPlayer()) SetExp(player->PlayerStats().TotalExperience());
 }
 
 void PlayerNetworkBehaviour::StoreStat(std::atomic<std::int32_t>& stat, std::int32_t value) {
@@ -1078,7 +1078,7 @@ void PlayerNetworkBehaviour::OnPlayerStatsReceived() {
 void PlayerNetworkBehaviour::PushStatsToPlayer() {
     // Statistics that come before the player exists are dropped; the next change brings them all.
     if (PlayerRemote* player = RemotePlayer())
-        player->Stats().ReceiveStatsFromNetwork(Health(), Hunger(), Armor(), Oxygen(), Exp());
+        player->PlayerStats().ReceiveStatsFromNetwork(Health(), Hunger(), Armor(), Oxygen(), Exp());
 }
 
 }  // namespace vm

@@ -60,8 +60,7 @@ bool IsOwner(TileEntityPeer& peer) {
 }
 
 Backpack* BackpackOf(IPlayer* player) {
-    auto* body = dynamic_cast<PlayerBase*>(player);
-    return body ? &body->Backpack() : nullptr;
+    return player ? &player->Backpack() : nullptr;
 }
 
 ItemData SlotData(const ItemPtr& item) {
@@ -669,7 +668,7 @@ void TileEntityMessages::CmdTakeItemFromFurnace(TileEntityPeer& peer, const Vect
         case Furnace::ProductId: {
             const float experience = furnace->TakeProduct(body->Backpack(), thrower);
             if (const int points = static_cast<int>(std::nearbyint(experience)); points > 0)
-                body->Stats().ChangeExperience(points);
+                body->PlayerStats().ChangeExperience(points);
             break;
         }
         default:
@@ -868,7 +867,7 @@ SleepPeers TileEntityMessages::NetworkSleepPeers() {
 
 void TileEntityMessages::SendPutInBed(TileEntityPeer& peer, const Vector3i& bed, SleepingFail fail) {
     // The host's body lies down too: its bed becomes where it comes back.
-    if (auto* body = dynamic_cast<PlayerBase*>(peer.TileSide().Player)) body->PutPlayerToBed(bed, fail);
+    if (IPlayer* body = peer.TileSide().Player) body->PutPlayerToBed(bed, fail);
     ToDevices(peer, "RpcPutInBed", {bed, MakeArg(fail)});
 }
 
@@ -877,7 +876,7 @@ void TileEntityMessages::SendReadyToSleep(TileEntityPeer& peer, bool ready) {
 }
 
 void TileEntityMessages::SendFinishSleep(TileEntityPeer& peer) {
-    if (auto* body = dynamic_cast<PlayerBase*>(peer.TileSide().Player)) body->GetPlayerOutOfBed();
+    if (IPlayer* body = peer.TileSide().Player) body->GetPlayerOutOfBed();
     ToDevices(peer, "RpcFinishSleep", {});
 }
 
@@ -908,7 +907,7 @@ engine::Connection TileEntityMessages::AskBedOnceWorldStands(INetworkBehaviour& 
 
 void TileEntityMessages::IsInBed(TileEntityPeer& peer) {
     const TileEntitySide side = peer.TileSide();
-    auto* body = dynamic_cast<PlayerBase*>(side.Player);
+    IPlayer* body = side.Player;
     if (body == nullptr || !body->InBed() || side.Tiles == nullptr) return;
     for (const auto& entity : side.Tiles->GetBedManager().Entities()) {
         if (entity->InteractPlayer() == side.Player) {
@@ -923,8 +922,7 @@ void TileEntityMessages::RpcPutInBed(TileEntityPeer& peer, const Vector3i& bed, 
     if (side.Player == nullptr || side.Tiles == nullptr) return;
     side.Tiles->SleepInBedOnDevice(*side.Player, bed, fail, IsOwner(peer));
     // The device's own player lies down through its interface; another player's copy here.
-    if (auto* body = dynamic_cast<PlayerBase*>(side.Player); body && !IsOwner(peer))
-        body->PutPlayerToBed(bed, fail);
+    if (IPlayer* body = side.Player; body && !IsOwner(peer)) body->PutPlayerToBed(bed, fail);
 }
 
 void TileEntityMessages::RpcPutInBedSleepingPlayer(TileEntityPeer& peer, const std::string& playerId,
@@ -938,13 +936,13 @@ void TileEntityMessages::RpcPutInBedSleepingPlayer(TileEntityPeer& peer, const s
     }
     if (side.Tiles->GetBedManager().GetSleepManager().IsPlayerSleeping(playerId)) return;
     side.Tiles->SleepInBedOnDevice(*player, bed, SleepingFail::None, false);
-    if (auto* body = dynamic_cast<PlayerBase*>(player.get()); body && !peer.Behaviour().IsLocalPlayer())
+    if (IPlayer* body = player.get(); body && !peer.Behaviour().IsLocalPlayer())
         body->PutPlayerToBed(bed, SleepingFail::None);
 }
 
 void TileEntityMessages::RpcReadyToSleep(TileEntityPeer& peer, const bool& ready) {
     const TileEntitySide side = peer.TileSide();
-    auto* body = dynamic_cast<PlayerBase*>(side.Player);
+    IPlayer* body = side.Player;
     if (body == nullptr || side.Tiles == nullptr) return;
     for (const auto& entity : side.Tiles->GetBedManager().Entities()) {
         if (entity->InteractPlayer() != nullptr && entity->InteractPlayer()->PlayerId() == body->PlayerId())
@@ -958,7 +956,7 @@ void TileEntityMessages::RpcFinishSleep(TileEntityPeer& peer) {
     if (side.Tiles == nullptr) return;
     BedManager& beds = side.Tiles->GetBedManager();
     if (beds.GetSleepManager().IsSleepingPlayers()) beds.FinishSleep();
-    if (auto* body = dynamic_cast<PlayerBase*>(side.Player)) body->GetPlayerOutOfBed();
+    if (IPlayer* body = side.Player) body->GetPlayerOutOfBed();
 }
 
 void TileEntityMessages::CmdCancelSleep(TileEntityPeer& peer) {
@@ -973,7 +971,7 @@ void TileEntityMessages::RpcCancelSleep(TileEntityPeer& peer, const bool& wakeUp
     const TileEntitySide side = peer.TileSide();
     if (side.Player == nullptr || side.Tiles == nullptr) return;
     if (wakeUp) side.Tiles->GetBedManager().CancelSleep(side.Player);
-    if (auto* body = dynamic_cast<PlayerBase*>(side.Player)) body->GetPlayerOutOfBed();
+    if (IPlayer* body = side.Player) body->GetPlayerOutOfBed();
 }
 
 }  // namespace vm

@@ -4,7 +4,7 @@
 
 namespace vm {
 
-void BreatheController::BreathInWater(PlayerStats& stats, bool headUnderWater, std::int64_t tick,
+void BreatheController::BreathInWater(vm::PlayerStats& stats, bool headUnderWater, std::int64_t tick,
                                       int breathingBonus) {
     if (!headUnderWater) {
         if (_underwaterLostBreatheTick >= 0) {

@@ -129,8 +129,7 @@ void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& unde
     for (IPlayer* player : targets.players()) {
         if (player == nullptr || !player->BodyBox().Overlaps(cell) || !hurt(player)) continue;
         int taken = damage;
-        if (auto* model = dynamic_cast<PlayerBase*>(player); model && model->Armor().IsHelemtEquiped())
-            taken -= taken / 4;
+        if (player->Armor().IsHelemtEquiped()) taken -= taken / 4;
         player->ProduceImpact(static_cast<float>(taken), glm::vec3(0, -1, 0), DamageType::Anvil, nullptr);
         return;
     }

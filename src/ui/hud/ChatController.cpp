@@ -32,8 +32,7 @@ bool IsBlank(char c) {
 
 /// The name a player is shown by: its nickname, or its id when it never chose one.
 std::string NameOf(const NetPlayer& record) {
-    if (auto* player = dynamic_cast<const PlayerBase*>(record.Player.get());
-        player != nullptr && !player->Nickname().empty())
+    if (const IPlayer* player = record.Player.get(); player != nullptr && !player->Nickname().empty())
         return player->Nickname();
     return record.Id;
 }

@@ -321,9 +321,9 @@ void PlayerHUD::Init(PlayerClient& player) {
         _root->SetSiblingIndex(controls->SiblingIndex());
 
     CompassViewer::Targets targets;
-    targets.RespawnPosition = [&player] { return player.Record().RespawnPosition; };
-    targets.InLowerWorld = [&player] { return player.Record().DimensionType == DimensionType::Nether; };
-    targets.PortalPosition = [&player] { return player.Record().PortalPosition; };
+    targets.RespawnPosition = [&player] { return player.PlayerData().RespawnPosition; };
+    targets.InLowerWorld = [&player] { return player.PlayerData().DimensionType == DimensionType::Nether; };
+    targets.PortalPosition = [&player] { return player.PlayerData().PortalPosition; };
     _compassViewer->Init(GetStage(), player, std::move(targets));
     if (NetworkServiceLocator::I().IsJoinedClient())
         _compassViewer->SetPlayers(&NetworkServiceLocator::I().PlayerManager());
@@ -333,7 +333,7 @@ void PlayerHUD::Init(PlayerClient& player) {
         _connections.push_back(events->WorldTypeChanged.Subscribe(
             [this](IPlayer& changed, DimensionType) { _compassViewer->OnWorldTypeChanged(changed); }));
     }
-    _connections.push_back(player.Stats().OnRecieveDamage.Subscribe(
+    _connections.push_back(player.PlayerStats().OnRecieveDamage.Subscribe(
         [this](int damage, DamageType type) { OnDamageRecieved(damage, type); }));
     // A window or the death screen takes the fingers: what they held in the world lets go.
     _connections.push_back(WindowOpenedEvent.Subscribe([this](bool open) {
@@ -621,7 +621,7 @@ bool PlayerHUD::IsWeatherEnabled() const {
     GameSettings* settings = services->GameSettings();
     if (!settings || settings->Performance() != DevicePerformance::High) return false;
     return !services->GameData().WorldData.IsMultiplayer &&
-           player->Record().DimensionType != DimensionType::Nether;
+           player->PlayerData().DimensionType != DimensionType::Nether;
 }
 
 bool PlayerHUD::IsBlueprintsEnabled() const {
@@ -861,7 +861,7 @@ void PlayerHUD::ShowFurnace(Vector3i furnacePos) {
     };
     user.GainExperience = [this](int points) {
         PlayerClient* owner = Player();
-        if (points > 0 && owner) owner->Stats().ChangeExperience(points);
+        if (points > 0 && owner) owner->PlayerStats().ChangeExperience(points);
     };
     _furnaceWindow->Show(furnace, user);
     _furnaceWatch.clear();
@@ -989,7 +989,7 @@ void PlayerHUD::QuitOnDeath() {
     GameAnalyticsController::Instance().SetPureEndGameTime();
     // Left dead, the player comes back at the respawn point of the upper world, wherever it fell.
     if (PlayerClient* player = Player()) {
-        PlayerData& record = player->Record();
+        PlayerData& record = player->PlayerData();
         record.DimensionType = DimensionType::Upper;
         record.SpawnPosition = record.RespawnPosition;
     }

@@ -59,7 +59,7 @@ std::string AnvilWindow::GetName(ItemId itemId) {
 
 bool AnvilWindow::IsEnoughExp() const {
     if (_cost == -1 || !_player) return false;
-    return _player->Stats().Level() >= _cost;
+    return _player->PlayerStats().Level() >= _cost;
 }
 
 void AnvilWindow::OnAnvilChanged(const std::vector<Vector3i>& /*positions*/) {
@@ -220,7 +220,7 @@ void AnvilWindow::OnNameChanged(const std::string& /*text*/) {
 
 void AnvilWindow::OnResultClicked() {
     if (!_anvil || !_player || !_result || _result->IsEmpty() || !IsEnoughExp() || !_canUse) return;
-    _player->Stats().PayLevel(_cost);
+    _player->PlayerStats().PayLevel(_cost);
     if (_inputField) _inputField->SetTextWithoutNotify({});
     if (_costText) _costText->SetText({});
     const std::shared_ptr<Anvil> anvil = _anvil;  // wear may close this window inside Use

@@ -257,7 +257,7 @@ void EnchantWindow::OnInventoryItemHoldFinished(ItemViewer& view, float fraction
 
 void EnchantWindow::UpdateEnchantItems() {
     const ItemPtr supply = _etable ? _etable->SupplyItem() : nullptr;
-    const int level = _player ? _player->Stats().Level() : 0;
+    const int level = _player ? _player->PlayerStats().Level() : 0;
     for (std::size_t i = 0; i < _selectedEnchantLevel.size(); ++i) {
         EnchantItemViewer& view = *_selectedEnchantLevel[i];
         const std::optional<EnchantRecord> offer = _etable ? _etable->Enchants()[i] : std::nullopt;

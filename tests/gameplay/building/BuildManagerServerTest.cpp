@@ -1,4 +1,5 @@
 #include "gameplay/building/BuildManagerServer.h"
+#include "support/PlayerParts.h"
 
 #include "gameplay/building/BuildProtector.h"
 #include "gameplay/items/Item.h"
@@ -15,7 +16,7 @@ namespace {
 using test::kFloor;
 
 /// A joined player as the host holds it: it stands on the floor at the origin and has its own guard.
-struct JoinedPlayer final : IPlayer {
+struct JoinedPlayer final : vm::test::PlayerParts {
     test::PlayerOnFloor body;
     GameType type = GameType::Survival;
     BuildProtector::Clock::time_point now{};

@@ -3,6 +3,7 @@
 #include "blocks/BlockDatas.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "players/IPlayer.h"
+#include "support/PlayerParts.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {
@@ -11,7 +12,7 @@ namespace vm::test {
 constexpr int kFloor = 10;
 
 /// A player standing on the floor at a column, who may write cells.
-struct PlayerOnFloor final : IPlayer {
+struct PlayerOnFloor final : vm::test::PlayerParts {
     glm::vec3 centre{0.0f, kFloor + 0.5f + 0.9f + 0.001f, 0.0f};
     bool creative = false;
     bool canWrite = true;

@@ -6,6 +6,7 @@
 #include "players/IPlayer.h"
 #include "simulation/explosions/FallingGO.h"
 #include "support/JoinedDevice.h"
+#include "support/PlayerParts.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kGround = 10;  // the top stone layer
 
-struct Hands final : IPlayer {
+struct Hands final : vm::test::PlayerParts {
     glm::vec3 Position() const override { return {100, 100, 100}; }
     Vector3i CurrentPosWorld() const override { return {100, 100, 100}; }
     glm::vec3 HeadPosition() const override { return {100, 101, 100}; }
@@ -325,7 +326,7 @@ namespace FallingBlocksCases {
 namespace {
 
 /// A player standing in a cell, keeping the blows it took.
-struct Standing final : IPlayer {
+struct Standing final : vm::test::PlayerParts {
     glm::vec3 centre;
     std::vector<float> hits;
     explicit Standing(glm::vec3 c) : centre(c) {}

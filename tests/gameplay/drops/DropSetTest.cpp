@@ -1,4 +1,5 @@
 #include "gameplay/drops/DropSet.h"
+#include "support/PlayerParts.h"
 
 #include "../crafting/CraftingTestSupport.h"
 #include "core/RandomManager.h"
@@ -13,7 +14,7 @@ namespace vm {
 namespace {
 
 /// A digger holding one item, enchanted or not.
-struct HoldingPlayer final : IPlayer {
+struct HoldingPlayer final : vm::test::PlayerParts {
     ItemPtr held;
     glm::vec3 Position() const override { return {}; }
     Vector3i CurrentPosWorld() const override { return {}; }

@@ -140,17 +140,17 @@ TEST(EffectManagerTest, WornThornsHitBackAndWornProtectionEasesTheBlow) {
     ASSERT_TRUE(player.Effects()->IsThorns());
     EXPECT_EQ(player.Effects()->GetEnchantmentProtectionFactor(DamageType::Zombie), 4);
     Attacker zombie;
-    const int health = player.Stats().Health();
+    const int health = player.PlayerStats().Health();
     player.ProduceImpactInternal(10, {1, 0, 0}, nullptr, DamageType::Zombie, nullptr, &zombie);
     ASSERT_EQ(zombie.blows.size(), 1u);  // a blow back every time, 0 when no thorn pricked
     EXPECT_GE(zombie.blows[0], 0);
     EXPECT_LE(zombie.blows[0], 4);
-    const int armour = player.Stats().Armor();
+    const int armour = player.PlayerStats().Armor();
     // Iron has no toughness: the creature's formula with the same points, then the factor of 4.
     const float expected =
         DamageCalculator::CalculateDamageWithArmor(armour, 10, DamageType::Zombie, nullptr, zombie) *
         (1 - 4.0f / 25);
-    EXPECT_EQ(health - player.Stats().Health(), MathHelper::RoundToInt(expected));
+    EXPECT_EQ(health - player.PlayerStats().Health(), MathHelper::RoundToInt(expected));
     // Hunger skips the armour and so the thorns.
     player.ProduceImpactInternal(1, {}, nullptr, DamageType::Hunger, nullptr, &zombie);
     EXPECT_EQ(zombie.blows.size(), 1u);
@@ -185,7 +185,7 @@ TEST(EffectManagerTest, ArmourAndEnchantmentsShareOutTheBlow) {
         const ItemPtr worn = wearer.Give(piece, 1);
         wearer.Armor().EquipArmor(worn.get(), false, false);
     }
-    ASSERT_EQ(wearer.Stats().Armor(), 20);
+    ASSERT_EQ(wearer.PlayerStats().Armor(), 20);
     EXPECT_FLOAT_EQ(DamageCalculator::CalculatePlayerDamageWithArmor(wearer, 20, DamageType::Zombie), 8);
 
     // A protection factor of 20 leaves a fifth of what the armour lets through.
@@ -197,7 +197,7 @@ TEST(EffectManagerTest, ArmourAndEnchantmentsShareOutTheBlow) {
         Enchanted(ItemId::Iron_Helmet, {{4, E::Protection}}),
     };
     bare.Effects()->UpdateArmor(enchanted);
-    ASSERT_EQ(bare.Stats().Armor(), 0);
+    ASSERT_EQ(bare.PlayerStats().Armor(), 0);
     EXPECT_FLOAT_EQ(DamageCalculator::CalculatePlayerDamageWithArmor(bare, 10, DamageType::Lava), 2);
 }
 

@@ -16,7 +16,7 @@ namespace vm::test {
 /// A survival player model on a stone floor at y 10, with what it throws caught.
 class EnchantingPlayer final : public PlayerBase {
   public:
-    explicit EnchantingPlayer(World& world, PlayerData record = PlayerData())
+    explicit EnchantingPlayer(World& world, vm::PlayerData record = vm::PlayerData())
         : PlayerBase(world, nullptr), _body(world, MovementBaseData{}, true) {
         GameRecipes();
         InitModel(GameType::Survival, record);

@@ -83,12 +83,12 @@ TEST(EnchantmentTableTest, TheSameOffersComeBackAfterARestartUntilOneIsBought) {
     const int seed = w.table.EnchantmentSeed();
     w.table.TakeSourceItem();
     EXPECT_EQ(w.player.Held(ItemId::Iron_Pickaxe), 1);
-    ASSERT_EQ(w.player.Record().EnchantmentTables.size(), 1u);
+    ASSERT_EQ(w.player.PlayerData().EnchantmentTables.size(), 1u);
 
     // The player's record goes through its stored form, as a restart does.
     w.player.WritePlayerData();
     const PlayerData reread =
-        PlayerSerializer::Deserialize(PlayerSerializer::Serialize(w.player.Record()), false, "0");
+        PlayerSerializer::Deserialize(PlayerSerializer::Serialize(w.player.PlayerData()), false, "0");
     test::EnchantingPlayer back(w.fixture.world, reread);
     EnchantmentTable again(kTable, &w.fixture.world, &w.random);
     again.Lock(&back);
@@ -108,16 +108,16 @@ TEST(EnchantmentTableTest, TheSameOffersComeBackAfterARestartUntilOneIsBought) {
     }
 
     // Buying the first offer: its level and lapis are paid, the rest comes back, the set is forgotten.
-    back.Stats().ChangeExperience(100000);
-    const int level = back.Stats().Level();
+    back.PlayerStats().ChangeExperience(100000);
+    const int level = back.PlayerStats().Level();
     again.AddSupply(*back.Give(ItemId::Dye, 5, 4), 5);
     EXPECT_EQ(back.Held(ItemId::Dye), 0);
     again.SelectEnchant(0);
     ASSERT_NE(again.GetEnchantedItem(), nullptr);
     again.Enchant();
-    EXPECT_EQ(back.Stats().Level(), level - first[0]->EnchantmentRequiredLevel);
+    EXPECT_EQ(back.PlayerStats().Level(), level - first[0]->EnchantmentRequiredLevel);
     EXPECT_EQ(back.Held(ItemId::Dye, 4, true), 4);
-    EXPECT_TRUE(back.Record().EnchantmentTables.empty());
+    EXPECT_TRUE(back.PlayerData().EnchantmentTables.empty());
     EXPECT_FALSE(again.SourceItem() || again.SupplyItem() || again.EnchantedItem());
     const ItemPtr pick = [&] {
         for (const ItemPtr& s : back.Backpack().GetItems()) {
@@ -140,7 +140,7 @@ TEST(EnchantmentTableTest, ABookBecomesAnEnchantedBookWithOneEnchantmentAnOffer)
     TableWorld w;
     w.ShelveRing();
     w.table.Lock(&w.player);
-    w.player.Stats().ChangeExperience(100000);
+    w.player.PlayerStats().ChangeExperience(100000);
     w.table.AddSourceItem(*w.player.Give(ItemId::Book, 1));
     for (const auto& offer : w.table.Enchants()) {
         if (offer) {
@@ -159,19 +159,19 @@ TEST(EnchantmentTableTest, ABookBecomesAnEnchantedBookWithOneEnchantmentAnOffer)
 TEST(EnchantmentTableTest, AnOfferWithNothingInItCannotBeBought) {
     TableWorld w;  // no shelves: a fishing rod's kinds need a higher level than the table reaches
     w.table.Lock(&w.player);
-    w.player.Stats().ChangeExperience(100000);
+    w.player.PlayerStats().ChangeExperience(100000);
     w.table.AddSourceItem(*w.player.Give(ItemId::Fishing_Rod, 1));
     ASSERT_TRUE(w.table.Enchants()[0].has_value());
     EXPECT_TRUE(w.table.Enchants()[0]->Enchantments.empty());
     EXPECT_FALSE(w.table.Enchants()[1].has_value());
     EXPECT_FALSE(w.table.Enchants()[2].has_value());
-    ASSERT_EQ(w.player.Record().EnchantmentTables.size(), 1u);  // remembered in that state
+    ASSERT_EQ(w.player.PlayerData().EnchantmentTables.size(), 1u);  // remembered in that state
     w.table.AddSupply(*w.player.Give(ItemId::Dye, 3, 4), 3);
-    const int level = w.player.Stats().Level();
+    const int level = w.player.PlayerStats().Level();
     w.table.SelectEnchant(0);
     EXPECT_EQ(w.table.SelectedEnchant(), nullptr);
     w.table.Enchant();
-    EXPECT_EQ(w.player.Stats().Level(), level);
+    EXPECT_EQ(w.player.PlayerStats().Level(), level);
     EXPECT_TRUE(w.table.SourceItem());
     w.table.SelectEnchant(2);  // no offer there
     EXPECT_EQ(w.table.SelectedEnchant(), nullptr);

@@ -32,13 +32,18 @@ class UsePlayer final : public PlayerBase {
     UsePlayer(World& world, GameType type)
         : PlayerBase(world, nullptr), _body(world, MovementBaseData{}, true) {
         test::GameRecipes();
-        InitModel(type, PlayerData());
+        InitModel(type, vm::PlayerData());
     }
     glm::vec3 Position() const override { return {8.5f, kGround + 1.41f, 8.5f}; }
     Vector3i CurrentPosWorld() const override { return {8, kGround + 1, 8}; }
     glm::vec3 HeadPosition() const override { return Position() + glm::vec3(0, 0.72f, 0); }
     Box BodyBox() const override { return _body.BodyBox(Position()); }
     bool IsCanWrite() const override { return true; }
+    /// The bed's answer goes to the test's tile entities, as a player's goes to the game's.
+    void SleepInBed(const Vector3i& bedPos, SleepingFail fail) override {
+        if (tiles != nullptr) tiles->SleepInBed(*this, bedPos, fail, DimensionType::Upper);
+    }
+    TileEntityManager* tiles = nullptr;
 
   protected:
     bool RaycastMovement(const glm::vec3& p) const override { return _body.Fits(p); }
@@ -190,9 +195,9 @@ TEST(BlockUseTest, AnEmptyPotTakesOnePlantAndAFilledPotRefusesTheNext) {
 TEST(BlockUseTest, CakeGivesTwoHungerABiteAndGoesAtTheSeventh) {
     UseFixture f;
     f.Set(kAbove, BlockDatas::CakeBlock);
-    f.player.Stats().SetHunger(4);
+    f.player.PlayerStats().SetHunger(4);
     for (int bite = 1; bite <= 7; ++bite) ASSERT_TRUE(f.Tap(kAbove)) << bite;
-    EXPECT_EQ(f.player.Stats().Hunger(), 18);
+    EXPECT_EQ(f.player.PlayerStats().Hunger(), 18);
     EXPECT_EQ(f.Get(kAbove).GetItemId(), ItemId::Air);
     EXPECT_EQ(f.changes.size(), 7u);
 }
@@ -476,6 +481,7 @@ TEST(BlockUseTest, ABedTapOnAJoinedDeviceShowsThePanelAndLeavesTheSleepToTheHost
         stage.SetTime(6000);  // midday: the device that decides refuses
         TileEntityManager tiles(&f.fixture.world, &stage, &test::GameRecipes());
         f.tiles = &tiles;
+        f.player.tiles = &tiles;
         f.multiplayer = c.multiplayer;
         f.host = c.host;
         const Vector3i foot(4, kGround + 1, 4);

@@ -7,6 +7,7 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "players/IPlayer.h"
 #include "players/model/Backpack.h"
+#include "support/PlayerParts.h"
 #include "world/WorldFixture.h"
 
 #include "../crafting/CraftingTestSupport.h"
@@ -16,7 +17,7 @@ namespace vm::test {
 constexpr int kGround = 10;
 
 /// A survival player standing on the ground with a backpack of its own.
-struct TestPlayer final : IPlayer {
+struct TestPlayer final : vm::test::PlayerParts {
     glm::vec3 centre{0.5f, kGround + 1 + 0.9f, 0.5f};
     bool burning = false;
     int cancelled = 0;

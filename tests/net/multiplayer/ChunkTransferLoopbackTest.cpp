@@ -13,6 +13,7 @@
 #include "persistence/chunks/ChunkSerializer.h"
 #include "players/IPlayer.h"
 #include "support/LoopbackPort.h"
+#include "support/PlayerParts.h"
 #include "support/TempFolder.h"
 #include "support/ThreadTime.h"
 #include "world/Chunk.h"
@@ -102,7 +103,7 @@ struct ChunkSide {
 };
 
 /// A player walking the host's world: where it stands decides its window.
-class WalkingPlayer : public IPlayer, public IStreamingPlayer {
+class WalkingPlayer : public vm::test::PlayerParts, public IStreamingPlayer {
   public:
     Vector2i column;
     int worldSize = 5;

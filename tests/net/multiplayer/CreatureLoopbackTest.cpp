@@ -415,17 +415,17 @@ TEST_F(CreatureLoopback, AHostileOfAHostWithNoPlayerOfItsOwnHuntsTheNearestJoine
     // Ada goes twenty blocks off, past a lion's chase; Bo stays where both came in.
     const Vector3i far = Ground(8, 28);
     MoveTo(a, glm::vec3(8.5f, static_cast<float>(far.y) + 0.9f, 28.5f));
-    const int adaFull = Player(kA)->Stats().Health();
-    const int boFull = Player(kB)->Stats().Health();
+    const int adaFull = Player(kA)->PlayerStats().Health();
+    const int boFull = Player(kB)->PlayerStats().Health();
     EntityNetworkBehaviour* lion = Spawn(EntityId::Lion, Ground(11, 8));
     ASSERT_NE(lion, nullptr);
     // Bo takes a step, three blocks from the lion.
     const Vector3i near = Ground(8, 9);
     MoveTo(b, glm::vec3(8.5f, static_cast<float>(near.y) + 0.9f, 9.5f));
-    ASSERT_TRUE(Run([&] { return Player(kB) != nullptr && Player(kB)->Stats().Health() < boFull; }))
+    ASSERT_TRUE(Run([&] { return Player(kB) != nullptr && Player(kB)->PlayerStats().Health() < boFull; }))
         << "the host's creatures hunt no joined player";
     ASSERT_NE(Player(kA), nullptr);
-    EXPECT_EQ(Player(kA)->Stats().Health(), adaFull) << "the player out of its reach is left alone";
+    EXPECT_EQ(Player(kA)->PlayerStats().Health(), adaFull) << "the player out of its reach is left alone";
     // Bo's device is told of a lion's blow.
     ASSERT_TRUE(Run([&] {
         for (const Call& call : CallsOf(b, "RpcReceiveDamage"))
@@ -444,10 +444,10 @@ TEST_F(CreatureLoopback, ASkeletonsArrowsHurtAJoinedPlayerInsteadOfLandingAtItsF
     MoveTo(a, glm::vec3(8.5f, static_cast<float>(far.y) + 0.9f, 28.5f));
     const Vector3i near = Ground(8, 9);
     MoveTo(b, glm::vec3(8.5f, static_cast<float>(near.y) + 0.9f, 9.5f));
-    const int boFull = Player(kB)->Stats().Health();
+    const int boFull = Player(kB)->PlayerStats().Health();
     EntityNetworkBehaviour* skeleton = Spawn(EntityId::Skeleton, Ground(8, 2));
     ASSERT_NE(skeleton, nullptr);
-    ASSERT_TRUE(Run([&] { return Player(kB) != nullptr && Player(kB)->Stats().Health() < boFull; }))
+    ASSERT_TRUE(Run([&] { return Player(kB) != nullptr && Player(kB)->PlayerStats().Health() < boFull; }))
         << "the skeleton's arrows do not hurt the joined player";
     ASSERT_TRUE(Run([&] {
         for (const Call& call : CallsOf(b, "RpcReceiveDamage"))
@@ -566,7 +566,7 @@ TEST_F(CreatureLoopback, CapsAreCountedOverEachPlayersOwnWindow) {
 TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryoneSeesADeath) {
     KeepFromHealing(kA);
     KeepFromHealing(kB);
-    const int full = Player(kA)->Stats().Health();
+    const int full = Player(kA)->PlayerStats().Health();
     const std::vector<std::pair<const char*, float>> refused = {
         {"no number", std::numeric_limits<float>::quiet_NaN()},
         {"a healing fall", -5.0f},
@@ -574,11 +574,11 @@ TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryon
     };
     for (const auto& [what, damage] : refused) a.Send("CmdFallingDamage", {rpc::MakeArg(damage)});
     Echo();
-    EXPECT_EQ(Player(kA)->Stats().Health(), full);
+    EXPECT_EQ(Player(kA)->PlayerStats().Health(), full);
     EXPECT_TRUE(CallsOf(b, "RpcReceiveDamage").empty());
 
     a.Send("CmdFallingDamage", {rpc::MakeArg(3.0f)});
-    ASSERT_TRUE(Run([&] { return Player(kA)->Stats().Health() == full - 3; }));
+    ASSERT_TRUE(Run([&] { return Player(kA)->PlayerStats().Health() == full - 3; }));
     ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcReceiveDamage").empty(); }));
     const Call shown = CallsOf(b, "RpcReceiveDamage").front();
     EXPECT_EQ(shown.target, kA);
@@ -593,11 +593,12 @@ TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryon
     blow.DamageType = DamageType::ServerPlayer;
     a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
     Echo();
-    EXPECT_EQ(Player(kB)->Stats().Health(), full);
+    EXPECT_EQ(Player(kB)->PlayerStats().Health(), full);
     blow.Damage = 1;
     int sent = 0;
     ASSERT_TRUE(Run([&] {
-        if (Player(kB)->Stats().Health() > 0 && sent++ % 5 == 0) a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
+        if (Player(kB)->PlayerStats().Health() > 0 && sent++ % 5 == 0)
+            a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
         return Player(kB)->IsDead();
     }));
     ASSERT_TRUE(
@@ -617,7 +618,7 @@ TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryon
 TEST_F(CreatureLoopback, InAWorldTheServiceNoLongerOffersBlowsBetweenPlayersHurtAndShowNothing) {
     Host(kB)->NetWorldData().World->WorldAccessLevel = WorldAccessLevel::BadWorld;
     KeepFromHealing(kB);
-    const int full = Player(kB)->Stats().Health();
+    const int full = Player(kB)->PlayerStats().Health();
     NetHitData blow;
     blow.PlayerId = kB;
     blow.Damage = 1;
@@ -633,7 +634,7 @@ TEST_F(CreatureLoopback, InAWorldTheServiceNoLongerOffersBlowsBetweenPlayersHurt
     // Only blows between players are off: a fall still hurts, and is shown.
     b.Send("CmdFallingDamage", {rpc::MakeArg(2.0f)});
     ASSERT_TRUE(Run([&] { return !CallsOf(a, "RpcReceiveDamage").empty(); }));
-    EXPECT_EQ(Player(kB)->Stats().Health(), full - 2);
+    EXPECT_EQ(Player(kB)->PlayerStats().Health(), full - 2);
     for (const Call& call : CallsOf(a, "RpcReceiveDamage"))
         EXPECT_EQ(*rpc::ArgAs<DamageType>(call.args[0]), DamageType::Falling);
 }

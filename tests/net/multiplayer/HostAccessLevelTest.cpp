@@ -33,7 +33,7 @@ TEST_P(HostAccessLevel, TheWorldRunsAndIsToldToJoinersWithTheLevelItWasHandedAnd
         EXPECT_EQ(record->World->WorldAccessLevel, WorldAccessLevel::BadWorld) << raw->own.UserId;
     }
     KeepFromHealing(kB);
-    const int full = Player(kB)->Stats().Health();
+    const int full = Player(kB)->PlayerStats().Health();
     NetHitData blow;
     blow.PlayerId = kB;
     blow.Damage = 1;
@@ -43,9 +43,9 @@ TEST_P(HostAccessLevel, TheWorldRunsAndIsToldToJoinersWithTheLevelItWasHandedAnd
     a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
     // A fall after the blow shows that both have been handled.
     b.Send("CmdFallingDamage", {rpc::MakeArg(2.0f)});
-    ASSERT_TRUE(Run([&] { return Player(kB)->Stats().Health() < full; }));
+    ASSERT_TRUE(Run([&] { return Player(kB)->PlayerStats().Health() < full; }));
     Echo({&a});  // and A's blow, sent before its echo
-    EXPECT_EQ(Player(kB)->Stats().Health(), full - 2);
+    EXPECT_EQ(Player(kB)->PlayerStats().Health(), full - 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(MadeAndRestarted, HostAccessLevel, ::testing::Bool(),

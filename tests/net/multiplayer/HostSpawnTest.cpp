@@ -86,7 +86,7 @@ TEST_P(HostSpawn, PlayersNewToAHostsNewWorldStartOnDryLandAtTheWorldsSpawn) {
     EXPECT_FALSE(terrain.IsWater({spawn.x, spawn.z})) << spawn.ToString();
     EXPECT_GT(terrain.GetHeight(spawn.x, spawn.z), 53) << spawn.ToString();
     for (const char* id : {kA, kB}) {
-        const PlayerData& record = Player(id)->Record();
+        const PlayerData& record = Player(id)->PlayerData();
         EXPECT_EQ(record.SpawnPosition.x, spawn.x) << id;
         EXPECT_EQ(record.SpawnPosition.z, spawn.z) << id;
         EXPECT_EQ(record.RespawnPosition, record.SpawnPosition) << id;

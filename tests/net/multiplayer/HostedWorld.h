@@ -305,7 +305,7 @@ class HostedWorld : public ::testing::Test {
     }
     /// Leaves the host's player a little short of food, so that it does not heal: its health moves only
     /// by what the case does to it, however long a slowed case takes between two looks.
-    static void KeepFromHealing(const std::string& id) { Player(id)->Stats().SetHunger(17); }
+    static void KeepFromHealing(const std::string& id) { Player(id)->PlayerStats().SetHunger(17); }
 
     GameType _gameType;
     std::string worldName = "Shared";

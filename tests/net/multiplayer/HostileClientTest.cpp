@@ -275,7 +275,7 @@ class HostileClient : public test::HostedWorld {
             const glm::vec3 at = player->Position();
             const ItemPtr& hand = player->ItemInHand();
             out << id << ": at " << at.x << " " << at.y << " " << at.z << ", health "
-                << player->Stats().Health() << (player->IsDead() ? " (dead)" : "") << ", hand "
+                << player->PlayerStats().Health() << (player->IsDead() ? " (dead)" : "") << ", hand "
                 << (hand ? std::string(ToString(hand->ItemId())) + " x" + std::to_string(hand->StackCount())
                          : "none")
                 << "\n";

@@ -317,7 +317,7 @@ TEST_F(PlayerItemsLoopback, CommandsOutsideTheRulesChangeNothingOnTheHost) {
     }
     // What the rules allow goes through the same fixture: the bread is eaten once it is in hand.
     Player(kA)->TakeItemInHand(Held(kA, ItemId::Bread));
-    Player(kA)->Stats().SetHunger(5);
+    Player(kA)->PlayerStats().SetHunger(5);
     a.Send("CmdEat", {});
     ASSERT_TRUE(Run([&] { return Count(kA, ItemId::Bread) == 1; }));
 }

@@ -56,7 +56,7 @@ class HostPlayer final : public PlayerBase {
     HostPlayer(World& world, std::string id)
         : PlayerBase(world, nullptr), _id(std::move(id)), _body(world, {}, true) {
         test::GameRecipes();
-        InitModel(GameType::Survival, PlayerData());
+        InitModel(GameType::Survival, vm::PlayerData());
         where = kNearChest;  // the model starts at the record's spawn
     }
     glm::vec3 Position() const override { return where; }
@@ -956,19 +956,19 @@ TEST_F(TileEntityMessagesTest, ASleeperBurntOnTheHostGetsUpThereAndOnEveryDevice
 
     // A fall or a blow leaves the sleeper lying.
     for (const DamageType type : {DamageType::Falling, DamageType::Zombie, DamageType::Lava})
-        OnHost(kA).Stats().ReceiveDamage(1, type);
+        OnHost(kA).PlayerStats().ReceiveDamage(1, type);
     Settle();
     EXPECT_EQ(Sleepers(*host), 1u);
     EXPECT_EQ(hostBed->InteractPlayer(), &OnHost(kA));
     EXPECT_TRUE(Calls(watcher, "RpcCancelSleep").empty());
 
     // Fire gets it up on the host, and every device is told to wake it, once.
-    OnHost(kA).Stats().ReceiveDamage(1, DamageType::Fire);
+    OnHost(kA).PlayerStats().ReceiveDamage(1, DamageType::Fire);
     EXPECT_EQ(Sleepers(*host), 0u);
     EXPECT_EQ(hostBed->InteractPlayer(), nullptr);
     ASSERT_TRUE(Run(
         [&] { return Sleepers(*a) == 0 && Sleepers(*b) == 0 && !Calls(watcher, "RpcCancelSleep").empty(); }));
-    OnHost(kA).Stats().ReceiveDamage(1, DamageType::AfterBurning);
+    OnHost(kA).PlayerStats().ReceiveDamage(1, DamageType::AfterBurning);
     Settle();
     const auto cancels = Calls(watcher, "RpcCancelSleep");
     ASSERT_EQ(cancels.size(), 1u) << "the burning after the fire wakes nobody again";
@@ -977,7 +977,7 @@ TEST_F(TileEntityMessagesTest, ASleeperBurntOnTheHostGetsUpThereAndOnEveryDevice
     // Lying down again, the burning that goes on wakes it as well.
     host->world.tiles.SleepInBed(OnHost(kA), bed, SleepingFail::None, DimensionType::Upper);
     ASSERT_EQ(hostBed->InteractPlayer(), &OnHost(kA));
-    OnHost(kA).Stats().ReceiveDamage(1, DamageType::AfterBurning);
+    OnHost(kA).PlayerStats().ReceiveDamage(1, DamageType::AfterBurning);
     EXPECT_EQ(hostBed->InteractPlayer(), nullptr);
     EXPECT_EQ(Sleepers(*host), 0u);
 }

@@ -3,6 +3,7 @@
 #include "players/IPlayer.h"
 #include "players/model/Backpack.h"
 #include "players/model/Hotbar.h"
+#include "support/PlayerParts.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,7 @@ TEST(BackpackTest, SwapRoomCountsOnlyStacksThatWouldTakeTheItem) {
 }
 
 TEST(BackpackTest, TheHandsToolWeaponAndMaterialAreNoneWithoutAPlayerOrAnItem) {
-    struct Holder final : IPlayer {
+    struct Holder final : vm::test::PlayerParts {
         ItemPtr held;
         glm::vec3 Position() const override { return {}; }
         Vector3i CurrentPosWorld() const override { return {}; }

@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "players/IPlayer.h"
+#include "support/PlayerParts.h"
 #include "ui/hud/ChatController.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/menu/MenuLayouts.h"
@@ -18,7 +19,7 @@ namespace vm {
 namespace {
 
 /// The local player as the chat knows it: an id.
-class Speaker final : public IPlayer {
+class Speaker final : public vm::test::PlayerParts {
   public:
     glm::vec3 Position() const override { return {}; }
     Vector3i CurrentPosWorld() const override { return {}; }

@@ -102,7 +102,7 @@ TEST_F(CompassStripTest, AnotherPlayersNameStaysInItsRowAtEitherEndOfTheCompass)
 class Walker final : public PlayerBase {
   public:
     Walker(World& world, std::string id) : PlayerBase(world, nullptr), _id(std::move(id)) {
-        InitModel(GameType::Survival, PlayerData());
+        InitModel(GameType::Survival, vm::PlayerData());
     }
     void Ready(const std::string& nickName) {
         SetNickname(nickName);
