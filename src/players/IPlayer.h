@@ -16,6 +16,7 @@ class BlockData;
 class BuildProtector;
 class EffectManager;
 class ILivingCreature;
+class IPlayerController;
 class Item;
 enum class ItemAction : std::int32_t;
 
@@ -60,7 +61,10 @@ class IPlayer {
     virtual const EffectManager* Effects() const { return nullptr; }
 
     /// The player's body as damage and hit tests see it; none while the player has no body.
-    virtual ILivingCreature* PlayerController() const { return nullptr; }
+    virtual ILivingCreature* CreatureBody() const { return nullptr; }
+    /// The player's body as the rest of the game asks for it and steers it; none for a player whose
+    /// body answers no such questions here.
+    virtual IPlayerController* PlayerController() const { return nullptr; }
 
     // Picking up dropped items.
     virtual std::string PlayerId() const { return {}; }
