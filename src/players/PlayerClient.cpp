@@ -58,8 +58,8 @@
 #include "players/control/CameraController.h"
 #include "players/control/DummyPlayerController.h"
 #include "players/control/HandController.h"
+#include "players/control/InputController.h"
 #include "players/control/PlayerController.h"
-#include "players/control/TouchInputController.h"
 #include "players/model/StackMatch.h"
 #include "players/view/PlayerGo.h"
 #include "players/view/SuffocationVisualizer.h"
@@ -379,7 +379,7 @@ void PlayerClient::Teleport(const glm::vec3& position) {
 void PlayerClient::OnCreate() {
     engine::Engine* engine = GetStage().GetEngine();
     if (engine != nullptr) {
-        _touch = std::make_unique<TouchInputController>(engine->GetInput(), [this] { return IsCreative(); });
+        _touch = std::make_unique<vm::InputController>(engine->GetInput(), [this] { return IsCreative(); });
         _touch->SetControllee(&_controls);
         if (_settings) _sensitivity = _settings->Sensivity();
         ConnectControls();
@@ -1150,7 +1150,7 @@ void PlayerClient::BuildBlock(glm::vec2 direction, float holdDuration) {
         SetAiming(false);
     }
     // A hold is no tap.
-    if (holdDuration >= TouchInputController::kTapTime) return;
+    if (holdDuration >= vm::InputController::kTapTime) return;
     Tap(direction);
 }
 
@@ -1251,7 +1251,7 @@ void PlayerClient::PointerUp() {
 
 void PlayerClient::DigBlock(glm::vec2 at, float /*holdDuration*/) {
     if (!_spawned || IsDead() || BlueprintActive()) return;
-    if (_holdStarted < 0) _holdStarted = _now - TouchInputController::kHoldDelay;
+    if (_holdStarted < 0) _holdStarted = _now - vm::InputController::kHoldDelay;
     // A held bow, snowball or egg comes before a long press on a blueprint site.
     if (CanShootFromBow()) {
         SetAiming(true);  // the arrow leaves when the finger lifts

@@ -47,7 +47,7 @@ class PlayerHUD;
 class SoundManager;
 class StatsViewer;
 class SuffocationVisualizer;
-class TouchInputController;
+class InputController;
 class World;
 struct StreamingView;
 struct ViewRay;
@@ -165,7 +165,7 @@ class PlayerClient : public engine::Component,
     /// Wears the armour as ten hits would.
     void DecreaseArmor();
     using PlayerBase::DecreaseArmor;
-    TouchInputController& Touch() { return *_touch; }
+    vm::InputController& Touch() { return *_touch; }
     /// Off while a window or the death screen is up: every finger lets go of what it held.
     void EnableTouchInput(bool enabled);
     /// What the controls ask of the body now: the pad and buttons, or a source steering by commands.
@@ -420,7 +420,7 @@ class PlayerClient : public engine::Component,
 
     std::unique_ptr<vm::PlayerController> _playerController;
     std::unique_ptr<BuildManager> _builder;
-    std::unique_ptr<TouchInputController> _touch;
+    std::unique_ptr<vm::InputController> _touch;
     PlayerControls _controls{*this};  // the touch input's receiver
     ControlState _touchControls;      // the pad and buttons as the touch input last sent them
     ControlState _scriptedControls;
