@@ -23,6 +23,7 @@ class EffectManager;
 class HandController;
 class Hotbar;
 class ILivingCreature;
+class IPlayerController;
 class Item;
 class PlayerStats;
 class SyncTransform;
@@ -72,7 +73,10 @@ class IPlayer {
     virtual const EffectManager* Effects() const { return nullptr; }
 
     /// The player's body as damage and hit tests see it; none while the player has no body.
-    virtual ILivingCreature* PlayerController() const { return nullptr; }
+    virtual ILivingCreature* CreatureBody() const { return nullptr; }
+    /// The player's body as the rest of the game asks for it and steers it; none for a player whose
+    /// body answers no such questions here.
+    virtual IPlayerController* PlayerController() const { return nullptr; }
 
     // Picking up dropped items.
     virtual std::string PlayerId() const { return {}; }

@@ -1,5 +1,6 @@
 #include "players/PlayerBase.h"
 #include "gameplay/building/BuildProtector.h"
+#include "players/control/IPlayerController.h"
 
 #include "gameplay/drops/DropManager.h"
 
@@ -151,7 +152,9 @@ void PlayerBase::InitModel(GameType gameType, const vm::PlayerData& record) {
     _connections.push_back(
         OnItemInHandChange.Subscribe([this](const ItemPtr& item) { _effects.UpdateItemInHand(item); }));
     _connections.push_back(OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i cell) {
-        if (_effects.FrostWalkerRadius() > 0) _effects.OnPlayerMoved(_world, cell, IsFlying());
+        if (_effects.FrostWalkerRadius() <= 0) return;
+        const IPlayerController* body = PlayerController();
+        _effects.OnPlayerMoved(_world, cell, body ? body->IsFlying() : IsFlying());
     }));
     InitSurvivalBackpack();
     InitCreativeBackpack();
@@ -244,7 +247,7 @@ void PlayerBase::Retaliate(glm::vec3 dir, DamageType damageType, IPlayer* player
             : armourCosts[static_cast<std::size_t>(random.Next(0, static_cast<int>(armourCosts.size())))];
     // The blow goes back even when no thorn pricked: 0 damage still reaches the attacker.
     if (playerAttacker != nullptr) {
-        if (ILivingCreature* body = playerAttacker->PlayerController())
+        if (ILivingCreature* body = playerAttacker->CreatureBody())
             body->ProduceImpact(static_cast<float>(damage), -dir, nullptr, damageType);
         for (int i = 0; i < armourHits; ++i) playerAttacker->Armor().Hit(random);
     } else if (entityAttacker != nullptr) {

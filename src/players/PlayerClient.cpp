@@ -35,6 +35,7 @@
 #include "entities/core/IVehicle.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/SpawnManagerBase.h"
+#include "environment/DayNightTimeManager.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
@@ -57,7 +58,8 @@
 #include "players/control/CameraController.h"
 #include "players/control/DummyPlayerController.h"
 #include "players/control/HandController.h"
-#include "players/control/TouchInputController.h"
+#include "players/control/InputController.h"
+#include "players/control/PlayerController.h"
 #include "players/model/StackMatch.h"
 #include "players/view/PlayerGo.h"
 #include "players/view/SuffocationVisualizer.h"
@@ -109,7 +111,9 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings)
     : PlayerClient(world, settings, StoredRecord(LocalPlayerId()).value_or(FreshRecord())) {}
 
 PlayerClient::PlayerClient(World& world, GameSettings* settings, const vm::PlayerData& record)
-    : PlayerBase(world, settings), _builder(std::make_unique<BuildManager>(world)) {
+    : PlayerBase(world, settings),
+      _playerController(std::make_unique<vm::PlayerController>(*this)),
+      _builder(std::make_unique<BuildManager>(world)) {
     Sensitivity = 0.5f;  // degrees per pixel of a look drag, until the settings give theirs
     InitDamage(true, [this](float amount, glm::vec3 direction, DamageType type) {
         // On a joined device the surroundings hurt nothing here: the host judges them and sends the
@@ -281,7 +285,31 @@ void PlayerClient::SetPosition(const glm::vec3& position) {
 }
 
 bool PlayerClient::IsFlying() const {
-    return _movementController->IsFlying();
+    return _playerController->IsFlying();
+}
+
+void PlayerClient::PlayerControls::OnMove(glm::vec2 direction) {
+    _owner.PlayerController()->OnMove(direction);
+}
+
+void PlayerClient::PlayerControls::OnLook(glm::vec2 pixels) {
+    _owner.PlayerController()->OnLook(pixels);
+}
+
+void PlayerClient::PlayerControls::OnJump(bool pressed) {
+    _owner.PlayerController()->Jump(pressed);
+}
+
+void PlayerClient::PlayerControls::OnVertical(int direction) {
+    _owner.PlayerController()->OnVertical(direction);
+}
+
+void PlayerClient::PlayerControls::OnFly(bool flying) {
+    _owner.PlayerController()->Fly(flying);
+}
+
+void PlayerClient::PlayerControls::OnSneaking(bool sneaking) {
+    _owner.PlayerController()->OnSneaking(sneaking);
 }
 
 glm::quat PlayerClient::TrRotation() const {
@@ -352,7 +380,7 @@ void PlayerClient::Teleport(const glm::vec3& position) {
 void PlayerClient::OnCreate() {
     engine::Engine* engine = GetStage().GetEngine();
     if (engine != nullptr) {
-        _touch = std::make_unique<TouchInputController>(engine->GetInput(), [this] { return IsCreative(); });
+        _touch = std::make_unique<vm::InputController>(engine->GetInput(), [this] { return IsCreative(); });
         _touch->SetControllee(&_controls);
         if (_settings) Sensitivity = _settings->Sensivity();
         ConnectControls();
@@ -371,11 +399,24 @@ void PlayerClient::OnCreate() {
         // Once the world stands around the player, the sky paints the camera and the fog for the
         // player's world.
         if (vm::World* world = services->World()) {
+            const auto changed = [this](Chunk&, const std::vector<Vector3i>& positions,
+                                        const std::vector<BlockData>&, const std::vector<BlockData>&) {
+                _playerController->CheckChangedBlocks(positions);
+            };
+            _connections.push_back(world->BlockChanged.Subscribe(changed));
+            _connections.push_back(world->LiquidBlockChanged.Subscribe(changed));
             _connections.push_back(world->StartWorldBuilded.Subscribe([this] {
                 if (vm::EnvironmentManager* environment = EnvironmentManager();
                     environment && environment->Sky())
                     environment->Sky()->UpdateSkyColor();
             }));
+        }
+        if (DayNightTimeManager* clock = services->DayNightTime()) {
+            const auto skyLight = [this](float progress) {
+                _playerController->SetLightOnSkyLightChange(progress);
+            };
+            _connections.push_back(clock->DawnInProgress.Subscribe(skyLight));
+            _connections.push_back(clock->DuskInProgress.Subscribe(skyLight));
         }
         if (StageEvents* ticks = services->StageEvents()) {
             if (RunsGameRules())
@@ -409,7 +450,7 @@ void PlayerClient::OnCreate() {
                 [this]() -> const engine::Camera* {
                     return _cameraController ? &_cameraController->View() : nullptr;
                 },
-                [this] { return ActualLight(); },
+                [this] { return _playerController->ActualLight(); },
                 [] {
                     IServiceLocator* services = ServiceLocator::Instance();
                     return services ? services->RandomManager() : nullptr;
@@ -975,7 +1016,7 @@ void PlayerClient::OnFrame() {
     // camera is on, the fingers fly it and the body stands still.
     const bool steered = _touch || _scripted;
     const bool steering = steered && !BlueprintActive();
-    ILivingCreature* body = PlayerController();
+    ILivingCreature* body = CreatureBody();
     if (IVehicle* vehicle = body ? body->Vehicle() : nullptr) {
         if (steered) {
             vehicle->SetMoveInput(steering ? Controls().Move : glm::vec2(0));
@@ -1111,7 +1152,7 @@ void PlayerClient::BuildBlock(glm::vec2 direction, float holdDuration) {
         SetAiming(false);
     }
     // A hold is no tap.
-    if (holdDuration >= TouchInputController::kTapTime) return;
+    if (holdDuration >= vm::InputController::kTapTime) return;
     Tap(direction);
 }
 
@@ -1212,7 +1253,7 @@ void PlayerClient::PointerUp() {
 
 void PlayerClient::DigBlock(glm::vec2 at, float /*holdDuration*/) {
     if (!_spawned || IsDead() || BlueprintActive()) return;
-    if (_holdStarted < 0) _holdStarted = _now - TouchInputController::kHoldDelay;
+    if (_holdStarted < 0) _holdStarted = _now - vm::InputController::kHoldDelay;
     // A held bow, snowball or egg comes before a long press on a blueprint site.
     if (CanShootFromBow()) {
         SetAiming(true);  // the arrow leaves when the finger lifts
@@ -1351,10 +1392,10 @@ glm::vec3 PlayerClient::CameraForward() const {
 
 void PlayerClient::GetOffMount() {
     // The mount finds it has lost its rider at its next step.
-    if (ILivingCreature* body = PlayerController()) body->SetVehicle(nullptr);
+    if (ILivingCreature* body = CreatureBody()) body->SetVehicle(nullptr);
 }
 
-ILivingCreature* PlayerClient::PlayerController() const {
+ILivingCreature* PlayerClient::CreatureBody() const {
     IServiceLocator* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
     return creatures ? &creatures->LocalPlayerBody() : nullptr;

@@ -9,6 +9,7 @@
 #include "players/PlayerBase.h"
 #include "players/control/ControlState.h"
 #include "players/control/IControllable.h"
+#include "players/control/PlayerController.h"
 #include "players/model/BreatheController.h"
 
 #include <glm/vec2.hpp>
@@ -46,7 +47,7 @@ class PlayerHUD;
 class SoundManager;
 class StatsViewer;
 class SuffocationVisualizer;
-class TouchInputController;
+class InputController;
 class World;
 struct StreamingView;
 struct ViewRay;
@@ -164,22 +165,23 @@ class PlayerClient : public engine::Component,
     /// Wears the armour as ten hits would.
     void DecreaseArmor();
     using PlayerBase::DecreaseArmor;
-    TouchInputController& Touch() { return *_touch; }
+    vm::InputController& Touch() { return *_touch; }
     /// Off while a window or the death screen is up: every finger lets go of what it held.
     void EnableTouchInput(bool enabled);
     /// What the controls ask of the body now: the pad and buttons, or a source steering by commands.
     const ControlState& Controls() const;
 
-    /// The receiver of the touch input: hands every command to the player's operation of that name.
+    /// The receiver of the touch input: the steering commands go to the player's controller, the others
+    /// to the player's operation of that name.
     class PlayerControls final : public IControllable {
       public:
         explicit PlayerControls(PlayerClient& owner) : _owner(owner) {}
-        void OnMove(glm::vec2 direction) override { _owner.Move(direction); }
-        void OnLook(glm::vec2 pixels) override { _owner.Look(pixels); }
-        void OnJump(bool pressed) override { _owner.Jump(pressed); }
-        void OnVertical(int direction) override { _owner.Vertical(direction); }
-        void OnFly(bool flying) override { _owner.Fly(flying); }
-        void OnSneaking(bool sneaking) override { _owner.Sneaking(sneaking); }
+        void OnMove(glm::vec2 direction) override;
+        void OnLook(glm::vec2 pixels) override;
+        void OnJump(bool pressed) override;
+        void OnVertical(int direction) override;
+        void OnFly(bool flying) override;
+        void OnSneaking(bool sneaking) override;
         void OnJumpIntoTheBoat(bool jump) override { _owner.JumpIntoTheBoat(jump); }
         void OnBuildBlock(glm::vec2 direction, float holdDuration) override {
             _owner.BuildBlock(direction, holdDuration);
@@ -283,7 +285,8 @@ class PlayerClient : public engine::Component,
     /// In fire, or still smouldering after it.
     bool IsBurning() const { return _damageController->IsBurning(); }
     /// The body the creatures see and projectiles hit: the registry's body of this player.
-    ILivingCreature* PlayerController() const override;
+    ILivingCreature* CreatureBody() const override;
+    vm::PlayerController* PlayerController() const override { return _playerController.get(); }
     /// Leaves the mount ridden, if any (death, a portal).
     void GetOffMount();
     /// The render distance changed from `prev` to `curr` columns a side: the window around the player
@@ -413,8 +416,11 @@ class PlayerClient : public engine::Component,
     /// Shows the flight buttons while flying and marks the slot in hand.
     void UpdateControlsLayout();
 
+    friend class vm::PlayerController;  // reads the surroundings again after nearby block changes
+
+    std::unique_ptr<vm::PlayerController> _playerController;
     std::unique_ptr<BuildManager> _builder;
-    std::unique_ptr<TouchInputController> _touch;
+    std::unique_ptr<vm::InputController> _touch;
     PlayerControls _controls{*this};  // the touch input's receiver
     ControlState _touchControls;      // the pad and buttons as the touch input last sent them
     ControlState _scriptedControls;

@@ -92,7 +92,7 @@ void PlayerBase::OnFlyFinish(ILivingCreature* entity, float damage, glm::vec3 im
     if (entity->IsDead()) return;
     const HeldItem held = HeldOf(ItemInHand());
     entity->ProduceImpact(damage, impactDirection, held.Id == ItemId::Void ? nullptr : &held,
-                          DamageType::Player, this, PlayerController());
+                          DamageType::Player, this, CreatureBody());
 }
 
 }  // namespace vm

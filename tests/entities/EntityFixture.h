@@ -35,7 +35,7 @@ class StandingPlayer final : public vm::test::PlayerParts {
     bool IsCanWrite() const override { return true; }
     bool IsCreative() const override { return creative; }
     bool IsInWater() const override { return inWater; }
-    ILivingCreature* PlayerController() const override { return controller; }
+    ILivingCreature* CreatureBody() const override { return controller; }
     ILivingCreature* controller = nullptr;
 };
 

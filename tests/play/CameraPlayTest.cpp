@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/SceneObject.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/Door.h"
 #include "physics/bodies/MovementController.h"
@@ -291,6 +292,27 @@ TEST(CameraPlayTest, TheCameraBehindIsDrawnInByAShutDoorButLooksThroughAnOpenOne
     driver.Screenshot("camera-open-door-behind");
     EXPECT_LT(door(0), 2.5f) << "shut";
     driver.Screenshot("camera-shut-door-behind");
+}
+
+TEST(CameraPlayTest, TheFirstPersonBodyCastsItsShadowWhileTheBlueprintCameraIsOn) {
+    PlayDriver driver;
+    vm::PlayerClient* player = driver.EnterWorld(true);
+    ASSERT_NE(player, nullptr);
+    vm::ServiceLocator::Instance()->GameSettings()->SetCamType(0);
+    driver.ClearStage(2, 2, 2, 6);
+    vm::PlayerGo* body = player->Avatar();
+    ASSERT_NE(body, nullptr);
+    engine::SceneObject* shadow = body->Shadow();
+    if (shadow == nullptr) GTEST_SKIP() << "the world is drawn plainly: no shadows";
+    driver.Step(3);
+    EXPECT_FALSE(shadow->ActiveSelf());  // the eye is inside the body
+    player->GetBlueprintCamera()->StartMake();
+    driver.Step(2);
+    ASSERT_TRUE(player->GetBlueprintCamera()->IsActive());
+    EXPECT_TRUE(shadow->ActiveSelf());
+    player->GetBlueprintCamera()->Disable();
+    driver.Step(2);
+    EXPECT_FALSE(shadow->ActiveSelf());
 }
 
 }  // namespace

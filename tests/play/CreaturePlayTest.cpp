@@ -293,7 +293,7 @@ TEST(CreaturePlayTest, APigCarriesItsRiderOnItsBackAsItRunsAndLetsGoOfARiderWhoD
         dynamic_cast<Pig*>(creatures->ObligateSpawn(*player->GetWorld().GetChunk(at.x, at.z), record, false));
     ASSERT_NE(pig, nullptr);
     ASSERT_TRUE(driver.WaitUntil([&] { return pig->View() != nullptr && pig->IsVisible(); }));
-    ILivingCreature* body = player->PlayerController();
+    ILivingCreature* body = player->CreatureBody();
     ASSERT_NE(body, nullptr);
 
     // Nothing in play seats a rider; the mount is given one directly.

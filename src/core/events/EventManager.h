@@ -16,6 +16,7 @@ namespace vm {
 class Chunk;
 class IPlayer;
 class PlayerBase;
+class PlayerController;
 struct BlockData;
 
 /// Delivers player registrations to every subscriber exactly once, in registration order, however
@@ -91,8 +92,8 @@ class EventManager {
     /// The eighth chunklet render of a chunk completed.
     engine::Event<Chunk&> ChunkRendered;
     engine::Event<Chunk&> ChunkDisposed;
-    /// A player started or stopped moving; nothing in the game listens to it yet.
-    engine::Event<PlayerBase&, bool> PlayerInMoving;
+    /// A player's body started or stopped moving; nothing in the game listens to it yet.
+    engine::Event<PlayerController&, bool> PlayerInMoving;
     engine::Event<> LightMultiplierChanged;
     /// A non-solid block was removed by a liquid, fire, decay or a placement: position, old cell,
     /// whether it drops.
@@ -106,7 +107,7 @@ class EventManager {
     void RaisePlayerMovedEvent(PlayerBase& player, Vector3i worldPos) { PlayerMoved.Raise(player, worldPos); }
     void RaiseChunkRendered(Chunk& chunk) { ChunkRendered.Raise(chunk); }
     void RaiseChunkDisposed(Chunk& chunk) { ChunkDisposed.Raise(chunk); }
-    void RaisePlayerInMoving(PlayerBase& player, bool isInMoving) {
+    void RaisePlayerInMoving(PlayerController& player, bool isInMoving) {
         PlayerInMoving.Raise(player, isInMoving);
     }
     void RaiseLightMultiplierChanged() { LightMultiplierChanged.Raise(); }

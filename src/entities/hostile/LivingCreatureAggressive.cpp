@@ -117,7 +117,7 @@ void LivingCreatureAggressive::OnHit(float damage, DamageType type, glm::vec3 di
     // The creature turns on the player who struck it; a striker whose body is not here is hunted by
     // nobody in its place (a host has no body of its own to send the creature after).
     ILivingCreature* striker = _manager->BodyOf(*player);
-    if (striker == nullptr) striker = player->PlayerController();
+    if (striker == nullptr) striker = player->CreatureBody();
     if (striker != nullptr) PlayChaseAndAttackAction(*striker);
 }
 

@@ -95,12 +95,12 @@ bool Horse::TryToUse(const HeldItem* item, IPlayer& player) {
         } else {
             SetTamper(Tamper() + TamperStep);
             // Thrown back, unhurt.
-            if (ILivingCreature* body = player.PlayerController())
+            if (ILivingCreature* body = player.CreatureBody())
                 body->ProduceImpact(0, body->TrPosition() - TrPosition(), item, DamageType::None);
         }
     }
     if (HasOwner()) {
-        ILivingCreature* body = player.PlayerController();
+        ILivingCreature* body = player.CreatureBody();
         if (body == nullptr) return true;
         if (_ride.Rider() == body) {
             _ride.ResetRider();

@@ -56,7 +56,7 @@ constexpr double kDegrees = 57.295780181884766;
 /// The body a projectile strikes in a player: the local player names its own; the host-side copy of a
 /// joined player names none, and its body is the one the creatures' registry keeps for it.
 ILivingCreature* PlayerBodyOf(IPlayer& player) {
-    if (ILivingCreature* body = player.PlayerController()) return body;
+    if (ILivingCreature* body = player.CreatureBody()) return body;
     IServiceLocator* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
     return creatures ? creatures->BodyOf(player) : nullptr;

@@ -10,6 +10,7 @@
 #include "environment/DayNightTimeManager.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
+#include "players/control/IPlayerController.h"
 #include "players/model/PlayerStats.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
@@ -366,7 +367,9 @@ SleepingFail BedManager::TryToLieOnBed(IPlayer& player, const Vector3i& bedWorld
     Vector3i position;
     SleepingFail fail = SleepingFail::None;
     if (!GetValidSleepingPosition(*bed, position, fail)) return fail;
-    if (player.IsBurning()) return SleepingFail::Fire;
+    // The body knows the local player's fire; a player whose body answers nothing here keeps its own.
+    const IPlayerController* body = player.PlayerController();
+    if (body ? body->IsBurning() : player.IsBurning()) return SleepingFail::Fire;
     if (EnemiesTooClose(*bed, player)) return SleepingFail::Enemies;
     return SleepingFail::None;
 }

@@ -2,6 +2,7 @@
 
 #include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "persistence/world/GameData.h"
 #include "players/PlayerClient.h"
@@ -36,6 +37,24 @@ float BotInputController::AvgSpeed() const {
     const double seconds = _frameTimes.back() - _frameTimes.front();
     if (seconds <= 0) return 0;
     return static_cast<float>(glm::distance(_framePositions.front(), _framePositions.back()) / seconds);
+}
+
+void BotInputController::Start(StageEvents& stage, IServiceLocator& services, WatchedPosition player) {
+    _stage = &stage;
+    _player = std::move(player);
+    _onEjected = services.ServiceLocatorEjectedGame.Subscribe([this] { OnServiceLocatorEjected(); });
+    _onUpdate = stage.OnUpdate([this] { OnUpdate(); });
+}
+
+void BotInputController::OnUpdate() {
+    if (_stage == nullptr || !_player) return;
+    MoveByAI(_player(), _stage->StageTime(), BotInput::IsPauseBot);
+}
+
+void BotInputController::OnServiceLocatorEjected() {
+    _onEjected.Disconnect();
+    _onUpdate.Disconnect();
+    _stage = nullptr;
 }
 
 void BotInputController::MoveByAI(std::optional<glm::vec3> player, double now, bool paused) {
@@ -177,12 +196,19 @@ void BotInput::OnFrame() {
         player = dynamic_cast<PlayerClient*>(found.get());
         if (player == nullptr) player = GetStage().FindByType<PlayerClient>();
         if (player == nullptr) return;
+        IServiceLocator* services = ServiceLocator::Instance();
+        StageEvents* stage = services ? services->StageEvents() : nullptr;
+        if (stage == nullptr) return;
         _player = engine::ComponentRef<PlayerClient>(player);
         _bot.emplace(player->ScriptedInput(), _random, [player] { return player->IsCreative(); });
+        // From here on the bot hears the frames itself; this component only follows the player.
+        _bot->Start(*stage, *services, [this]() -> std::optional<glm::vec3> {
+            const PlayerClient* watched = _player.Get(GetStage());
+            if (watched == nullptr || !watched->IsSpawned() || watched->WorldLeft() || watched->IsDead())
+                return std::nullopt;
+            return watched->Position();
+        });
     }
-    std::optional<glm::vec3> position;
-    if (player->IsSpawned() && !player->WorldLeft() && !player->IsDead()) position = player->Position();
-    _bot->MoveByAI(position, GetStage().Time().time, IsPauseBot);
 }
 
 }  // namespace vm

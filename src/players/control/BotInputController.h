@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RandomManager.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Stage.h"
 #include "players/control/IInputController.h"
@@ -13,7 +14,9 @@
 
 namespace vm {
 
+class IServiceLocator;
 class PlayerClient;
+class StageEvents;
 
 /// A developer's input source that flies the player about the world with nobody at the controls, for
 /// long unattended runs: once the player stands in the world it switches flying on, climbs to a
@@ -48,6 +51,15 @@ class BotInputController final : public IInputController {
     IControllable* Controllee() const override { return _controllee; }
     void SetControllee(IControllable* controllee) override { _controllee = controllee; }
 
+    /// Where the watched player stands now, none while it is not in the world.
+    using WatchedPosition = std::function<std::optional<glm::vec3>()>;
+    /// The bot flies by itself from now on: once a frame of `stage`, `OnUpdate` steers by the position
+    /// `player` gives, until the registry `services` lets go of the game or the bot goes.
+    void Start(StageEvents& stage, IServiceLocator& services, WatchedPosition player);
+    /// One frame of the flight started by `Start`, at the stage's time, held while `BotInput::IsPauseBot`.
+    void OnUpdate();
+    /// The registry lets go of the game: the bot stops hearing frames.
+    void OnServiceLocatorEjected();
     /// One frame: `player` is the watched player's position, none while there is no player in the
     /// world; `now` the engine time in seconds; `paused` holds the forward flight.
     void MoveByAI(std::optional<glm::vec3> player, double now, bool paused = false);
@@ -93,6 +105,10 @@ class BotInputController final : public IInputController {
     bool _isFly = false;
     bool _isSneaking = false;
     bool _jump = false;  // the first press of the two that switch flying on is held
+    StageEvents* _stage = nullptr;
+    WatchedPosition _player;
+    engine::Connection _onUpdate;
+    engine::Connection _onEjected;
 };
 
 /// Runs a `BotInputController` on the local player of the world scene every frame. Placed in the world

@@ -9,7 +9,7 @@
 #include "physics/bodies/MovementController.h"
 #include "physics/bounds/AABBHelper.h"
 #include "players/PlayerClient.h"
-#include "players/control/TouchInputController.h"
+#include "players/control/InputController.h"
 #include "world/World.h"
 
 #include <glm/geometric.hpp>

@@ -23,6 +23,7 @@
 #include "gameplay/building/BuildManager.h"
 #include "players/PlayerClient.h"
 #include "players/control/CameraController.h"
+#include "players/control/PlayerController.h"
 #include "players/view/PlayerGo.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
@@ -208,7 +209,7 @@ void HandController::OnEndOfFrame() {
     // The flames show in the first-person view only; the body's own view shows it burning otherwise.
     const bool firstPerson =
         view != nullptr && view->GetCamType() == CamType::FPC && !view->IsFreeView() && !_player.IsDead();
-    const bool fire = firstPerson && _player.IsSpawned() && _player.IsBurning();
+    const bool fire = firstPerson && _player.IsSpawned() && _player.PlayerController()->IsBurning();
     if (enabled != _isHandEnable || !_placed) {
         _placed = true;
         _isHandEnable = enabled;
@@ -240,7 +241,7 @@ void HandController::OnEndOfFrame() {
         const MeshType kind = _handItem->Kind();
         // A block, a flat item or the bow fills the hand; a tool is held by the arm in sight.
         ShowArm(!bow && (_handItem->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
-        const std::uint8_t light = _player.ActualLight();
+        const std::uint8_t light = _player.PlayerController()->ActualLight();
         _handItem->SetLight(light);
         const float level = 0.12f + 0.88f * (light / 255.0f);
         _material->SetColor(engine::Color(level, level, level, 1));

@@ -30,7 +30,8 @@
 #include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
 #include "players/control/CameraController.h"
-#include "players/control/TouchInputController.h"
+#include "players/control/InputController.h"
+#include "players/control/PlayerController.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "world/World.h"
@@ -203,7 +204,7 @@ void PlayerGo::OnFrame() {
     }
     _attacking = false;
     PlaceShadow(delta);
-    SetLight(_player.ActualLight());
+    SetLight(_player.PlayerController()->ActualLight());
 }
 
 void PlayerGo::SetShadowVisibility(bool shown) {

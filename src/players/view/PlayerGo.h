@@ -103,6 +103,9 @@ class PlayerGo final : public engine::Component {
     /// Every change of either: (body, hands); the networked player sends it to the host.
     engine::Event<AnimState, AnimState> OnAnimationStatesChanged;
 
+    /// The light level where the body stands tints it (a running blink keeps its colour).
+    void SetLight(std::uint8_t lightLevelActual);
+
   protected:
     void OnCreate() override;
     void OnFrame() override;
@@ -127,8 +130,6 @@ class PlayerGo final : public engine::Component {
     void FollowAnimation(double now, float seconds);
     /// The blob under the feet shows with the body, unless it flies or is in water or lava.
     void SetShadowVisibility(bool shown);
-    /// The light level where the body stands tints it (a running blink keeps its colour).
-    void SetLight(std::uint8_t lightLevelActual);
     void Tint();
     void PlaceShadow(float seconds);
 

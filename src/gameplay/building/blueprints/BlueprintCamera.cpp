@@ -26,7 +26,7 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "players/PlayerClient.h"
 #include "players/control/CameraController.h"
-#include "players/control/TouchInputController.h"
+#include "players/control/InputController.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
 #include "world/Chunk.h"

@@ -1,4 +1,4 @@
-#include "players/control/TouchInputController.h"
+#include "players/control/InputController.h"
 
 #include "engine/input/Input.h"
 #include "engine/input/WidgetLocator.h"
@@ -40,7 +40,7 @@ class Buttons : public engine::WidgetLocator {
 struct Fingers final : IControllable {
     engine::Input input;
     Buttons buttons;
-    std::optional<TouchInputController> touch;
+    std::optional<InputController> touch;
     double now = 0;
     bool creative = true;
     int taps = 0, holds = 0, looks = 0, released = 0, flights = 0, sneaks = 0, landings = 0, ups = 0,
@@ -63,7 +63,7 @@ struct Fingers final : IControllable {
     void OnJumpIntoTheBoat(bool) override { ADD_FAILURE() << "the touch input never boards a boat"; }
     void OnBuildBlock(glm::vec2, float held) override {
         ++released;
-        if (held < TouchInputController::kTapTime) ++taps;
+        if (held < InputController::kTapTime) ++taps;
     }
     void OnDigBlock(glm::vec2, float) override { ++holds; }
     void OnShowCursor(glm::vec2, bool show) override { cursor = show; }
@@ -94,7 +94,7 @@ struct Fingers final : IControllable {
     }
 };
 
-TEST(TouchInputControllerTest, ATouchBetweenTwoPadButtonsOfTheHudNeitherDigsNorBuilds) {
+TEST(InputControllerTest, ATouchBetweenTwoPadButtonsOfTheHudNeitherDigsNorBuilds) {
     engine::ui::Canvas canvas;
     canvas.SetScreenSize({1280, 800});
     const auto layout =
@@ -128,7 +128,7 @@ TEST(TouchInputControllerTest, ATouchBetweenTwoPadButtonsOfTheHudNeitherDigsNorB
     EXPECT_EQ(f.taps, 1);
 }
 
-TEST(TouchInputControllerTest, SmallDragStepsDoNotLookSoAJitteryTouchStillTapsOrDigs) {
+TEST(InputControllerTest, SmallDragStepsDoNotLookSoAJitteryTouchStillTapsOrDigs) {
     {
         Fingers f;
         f.Down(0, {640, 400});
@@ -153,7 +153,7 @@ TEST(TouchInputControllerTest, SmallDragStepsDoNotLookSoAJitteryTouchStillTapsOr
     }
 }
 
-TEST(TouchInputControllerTest, TheLookThresholdGrowsWithTheScreenDensity) {
+TEST(InputControllerTest, TheLookThresholdGrowsWithTheScreenDensity) {
     struct Case {
         float dpi;
         float step;
@@ -169,7 +169,7 @@ TEST(TouchInputControllerTest, TheLookThresholdGrowsWithTheScreenDensity) {
     }
 }
 
-TEST(TouchInputControllerTest, AFingerThatLookedFirstNeitherDigsNorTaps) {
+TEST(InputControllerTest, AFingerThatLookedFirstNeitherDigsNorTaps) {
     Fingers f;
     f.Down(0, {640, 400});
     const glm::vec2 at = f.Slide(0, {640, 400}, 20, 3);
@@ -182,7 +182,7 @@ TEST(TouchInputControllerTest, AFingerThatLookedFirstNeitherDigsNorTaps) {
     EXPECT_FALSE(f.cursor);
 }
 
-TEST(TouchInputControllerTest, OneFingerDigsWhileASecondLooksAndAThirdHasNoRole) {
+TEST(InputControllerTest, OneFingerDigsWhileASecondLooksAndAThirdHasNoRole) {
     Fingers f;
     f.Down(0, {600, 400});
     f.Frames(12);
@@ -200,7 +200,7 @@ TEST(TouchInputControllerTest, OneFingerDigsWhileASecondLooksAndAThirdHasNoRole)
     EXPECT_GT(f.holds, digging);  // the dig goes on beside the look
 }
 
-TEST(TouchInputControllerTest, DisablingReleasesThePadAndTheWorldFingers) {
+TEST(InputControllerTest, DisablingReleasesThePadAndTheWorldFingers) {
     Fingers f;
     f.Down(0, {150, 250});  // the forward button
     f.Down(1, {640, 400});
@@ -219,7 +219,7 @@ TEST(TouchInputControllerTest, DisablingReleasesThePadAndTheWorldFingers) {
     EXPECT_EQ(f.move, glm::vec2(0));
 }
 
-TEST(TouchInputControllerTest, TwoPressesUnderHalfASecondApartAreADoublePress) {
+TEST(InputControllerTest, TwoPressesUnderHalfASecondApartAreADoublePress) {
     auto press = [](Fingers& f, glm::vec2 at, int gapFrames) {
         f.Down(0, at);
         f.Up(0, at);
@@ -254,7 +254,7 @@ TEST(TouchInputControllerTest, TwoPressesUnderHalfASecondApartAreADoublePress) {
     }
 }
 
-TEST(TouchInputControllerTest, SevenQuickPressesOfThePrimaryFingerSendTheDebugGestureOnce) {
+TEST(InputControllerTest, SevenQuickPressesOfThePrimaryFingerSendTheDebugGestureOnce) {
     auto presses = [](Fingers& f, int count, int gapFrames) {
         for (int i = 0; i < count; ++i) {
             f.Down(0, {640, 400});

@@ -28,7 +28,7 @@ namespace vm {
 /// digs. Lifting either ends both. Disabled (a window is open, the player died), it drops every
 /// finger's role. Owned by the local player; subscribes to the input layer for its own life. Main
 /// thread only.
-class TouchInputController final : public IInputController {
+class InputController final : public IInputController {
   public:
     /// Seconds a world finger must rest before it digs, and the longest touch that is a tap.
     static constexpr float kHoldDelay = 0.3f;
@@ -41,7 +41,7 @@ class TouchInputController final : public IInputController {
     static constexpr int kDebugClicks = 5;
 
     /// `isCreative` answers whether the world played lets the player fly.
-    TouchInputController(engine::Input& input, std::function<bool()> isCreative);
+    InputController(engine::Input& input, std::function<bool()> isCreative);
 
     /// The pad and buttons held now, as last sent to the receiver.
     const ControlState& Controls() const { return _controls; }

@@ -1,4 +1,4 @@
-#include "players/control/TouchInputController.h"
+#include "players/control/InputController.h"
 
 #include "engine/input/Input.h"
 
@@ -36,7 +36,7 @@ bool IsControlButton(const std::string& name) {
 
 }  // namespace
 
-TouchInputController::TouchInputController(engine::Input& input, std::function<bool()> isCreative)
+InputController::InputController(engine::Input& input, std::function<bool()> isCreative)
     : _input(input), _isCreative(std::move(isCreative)) {
     _deltaPixels = LookThreshold();
     _connections.push_back(input.FingerDown.Subscribe([this](int f, glm::vec2 at) { OnDown(f, at); }));
@@ -50,12 +50,12 @@ TouchInputController::TouchInputController(engine::Input& input, std::function<b
         input.FingerStationary.Subscribe([this](int f, glm::vec2 at, float s) { OnStationary(f, at, s); }));
 }
 
-IControllable& TouchInputController::Receiver() const {
+IControllable& InputController::Receiver() const {
     // Commands sent while no receiver is set are dropped.
     return _controllee ? *_controllee : IgnoredControls::Nobody();
 }
 
-void TouchInputController::OnUpdate(double now) {
+void InputController::OnUpdate(double now) {
     _now = now;
     if (!_input.PrimaryPressedThisFrame()) return;
     // Quick presses in a row count up; a slow one starts the count again.
@@ -67,36 +67,36 @@ void TouchInputController::OnUpdate(double now) {
     }
 }
 
-void TouchInputController::ResetInput() {
+void InputController::ResetInput() {
     Receiver().OnMove(glm::vec2(0));
     Receiver().OnVertical(0);
     CancelSneakingMode();
 }
 
-void TouchInputController::Fly(bool fly) {
+void InputController::Fly(bool fly) {
     if (!_isCreative || !_isCreative()) return;
     _isFly = fly;
     Receiver().OnFly(fly);
 }
 
-void TouchInputController::CancelSneakingMode() {
+void InputController::CancelSneakingMode() {
     _isSneaking = false;
     Receiver().OnSneaking(false);
 }
 
-float TouchInputController::LookThreshold() const {
+float InputController::LookThreshold() const {
     const float dpi = _input.Dpi();
     if (dpi < 100) return 5.0f;
     if (dpi < 300) return 7.5f;
     return 10.0f;
 }
 
-void TouchInputController::SetEnable(bool enable) {
+void InputController::SetEnable(bool enable) {
     if (!enable) ResetFingers();
     _enabled = enable;
 }
 
-void TouchInputController::OnDown(int finger, glm::vec2 at) {
+void InputController::OnDown(int finger, glm::vec2 at) {
     if (!_enabled) return;
     const std::vector<std::string> names = _input.WidgetsAt(at);
     if (!names.empty()) {
@@ -113,7 +113,7 @@ void TouchInputController::OnDown(int finger, glm::vec2 at) {
 
 // A finger came down on one of the control buttons: it holds the button, and a double press of the
 // jump, fly or sneak button switches flight or sneaking.
-void TouchInputController::DoMoveAction(int finger, const std::string& button) {
+void InputController::DoMoveAction(int finger, const std::string& button) {
     _buttonFingers[finger] = button;
     const bool creative = _isCreative && _isCreative();
     // Flight is for creative worlds: the jump button twice takes off, which ends sneaking, and the
@@ -134,11 +134,11 @@ void TouchInputController::DoMoveAction(int finger, const std::string& button) {
     UpdateControls();
 }
 
-bool TouchInputController::CanAct(glm::vec2 at) const {
+bool InputController::CanAct(glm::vec2 at) const {
     return _input.WidgetsAt(at).empty();
 }
 
-void TouchInputController::OnUp(int finger, glm::vec2 at, float held) {
+void InputController::OnUp(int finger, glm::vec2 at, float held) {
     Receiver().OnPointerUp();
     if (_buttonFingers.erase(finger) > 0) {
         UpdateControls();
@@ -153,13 +153,13 @@ void TouchInputController::OnUp(int finger, glm::vec2 at, float held) {
     ResetFingers(at, finger);
 }
 
-void TouchInputController::OnDragBegin(int finger, glm::vec2 at) {
+void InputController::OnDragBegin(int finger, glm::vec2 at) {
     if (!_enabled || _lookFingerId >= 0 || _buttonFingers.count(finger) != 0) return;
     if (!CanAct(at)) return;
     _lookFingerId = finger;
 }
 
-void TouchInputController::OnDrag(int finger, glm::vec2 at, glm::vec2 step) {
+void InputController::OnDrag(int finger, glm::vec2 at, glm::vec2 step) {
     if (!_enabled || finger != _lookFingerId) return;
     const bool far = std::abs(step.x) > _deltaPixels || std::abs(step.y) > _deltaPixels;
     if (!_isLooking && !_isDigging) {
@@ -175,7 +175,7 @@ void TouchInputController::OnDrag(int finger, glm::vec2 at, glm::vec2 step) {
     Receiver().OnShowCursor(at, true);
 }
 
-void TouchInputController::OnStationary(int finger, glm::vec2 at, float seconds) {
+void InputController::OnStationary(int finger, glm::vec2 at, float seconds) {
     if (!_enabled || !IsWorldFinger(finger)) return;
     _holdDuration = seconds;
     if (finger != _digFingerId) return;
@@ -184,7 +184,7 @@ void TouchInputController::OnStationary(int finger, glm::vec2 at, float seconds)
     if (_isDigging) Receiver().OnDigBlock(at, seconds);
 }
 
-void TouchInputController::ResetFingers(glm::vec2 at, int finger) {
+void InputController::ResetFingers(glm::vec2 at, int finger) {
     const bool all = finger < 0;
     if (all || IsWorldFinger(finger)) {
         if (_digFingerId >= 0 || _lookFingerId >= 0) Receiver().OnShowCursor(at, false);
@@ -198,7 +198,7 @@ void TouchInputController::ResetFingers(glm::vec2 at, int finger) {
     }
 }
 
-void TouchInputController::UpdateControls() {
+void InputController::UpdateControls() {
     ControlState held;
     for (const auto& [finger, button] : _buttonFingers) {
         for (const PadButton& pad : kPad) {
@@ -214,7 +214,7 @@ void TouchInputController::UpdateControls() {
     if (held.Vertical != was.Vertical) Receiver().OnVertical(static_cast<int>(held.Vertical));
 }
 
-bool TouchInputController::DoublePress(double& lastClick) {
+bool InputController::DoublePress(double& lastClick) {
     // Every press counts as the first of the next pair too, so presses in a quick row each pair up.
     const bool twice = _now - lastClick < kDoublePress;
     lastClick = _now;

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
+#include "players/control/IPlayerController.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vm {
+
+class PlayerClient;
+
+/// The body of the player of this device as the rest of the game asks for it: it answers from the
+/// player's own body, camera rig and avatar, steers them by the player's commands, and reads the
+/// surroundings again when blocks change close by. Owned by its player; main thread only.
+class PlayerController final : public IPlayerController {
+  public:
+    /// Ticks between two blows of the player.
+    static constexpr std::int64_t kAttackCooldown = 10;
+    /// The radius in blocks of the surroundings the body keeps.
+    static constexpr int SurroundingsSize = 2;
+    /// Knock-back tuning values of the body.
+    static constexpr float KnockBackSpeedDescend = 12;
+    static constexpr float KnockBackStrength = 5;
+
+    explicit PlayerController(PlayerClient& player) : _player(player) {}
+
+    PlayerClient& Player() const { return _player; }
+    /// The cells the body fills, relative to the cell of its feet: feet and head.
+    const std::array<Vector3i, 2>& OccupiedBlocks() const { return _occupiedBlocks; }
+    /// The head, relative to the cell of the feet.
+    static Vector3i HeadPosition() { return {0, 1, 0}; }
+    /// The cell of the body's feet.
+    Vector3i NearestPosition() const;
+
+    InLiquidState InWater() const override;
+    Box RotatedBoundBox() const override;
+    bool IsBurning() const override;
+    void SetIsBurning(bool value) override { _isBurning = value; }
+    std::int64_t AttackCooldown() const override { return kAttackCooldown; }
+    void IsShooting(bool value) override { _isShooting = value; }
+    bool IsShooting() const { return _isShooting; }
+    vm::CameraController* CameraC() const override;
+    vm::AnimationController* AnimationController() const override;
+    /// The avatar follows the armour the player wears each frame by itself.
+    void EnableArmor(ArmorType /*type*/, ItemMaterial /*material*/, bool /*enable*/) override {}
+    void SetLook(float yaw, float pitch) override;
+    glm::vec2 RotationAngle() const override;
+    void SetRotationAngle(glm::vec2 angle) override;
+    engine::Event<Direction>& LookDirectionChanged() override;
+    engine::Event<>& PlayerCollided() override { return _playerCollided; }
+    /// Raised by every fly command, after the body took it.
+    engine::Event<bool> FlyStateChanged;
+    vm::PlayerGo* PlayerGo() const override;
+    glm::vec3 TrPosition() const override;
+    void ResetParameters() override;
+    void Resurrect() override;
+    void CheckChangedBlocks(const std::vector<Vector3i>& positions) override;
+    float Speed() const override;
+    void OnJumpIntoBoat(bool inBoat) override;
+    bool IsFlying() const override;
+    std::uint8_t ActualLight() const override;
+    void OnMove(glm::vec2 direction) override;
+    void OnLook(glm::vec2 delta) override;
+    void Jump(bool pressed) override;
+    void OnVertical(int direction) override;
+    void OnSneaking(bool sneaking) override;
+    void Fly(bool flying) override;
+    MovementBaseData GetMovementBaseData() const override;
+    /// Dawn or dusk moves the sky light: the avatar and the hand take the light at the body again.
+    void SetLightOnSkyLightChange(float progress);
+    /// Plain flag of the body standing in fire.
+    bool InFire = false;
+
+  private:
+    PlayerClient& _player;
+    bool _isShooting = false;
+    std::array<Vector3i, 2> _occupiedBlocks{Vector3i{0, 0, 0}, Vector3i{0, 1, 0}};
+    bool _isBurning = false;
+    engine::Event<> _playerCollided;
+};
+
+}  // namespace vm
