@@ -69,7 +69,7 @@ void PlayerController::Resurrect() {
 }
 
 void PlayerController::CheckChangedBlocks(const std::vector<Vector3i>& positions) {
-    if (_player.Stats().Health() < 1 || _player.IsEnteringPortal()) return;
+    if (_player.PlayerStats().Health() < 1 || _player.IsEnteringPortal()) return;
     // Before the body stands in the world, and once the world is left, there is nothing to read.
     if (!_player.IsSpawned() || _player.WorldLeft() || _player.SurroundingsController() == nullptr) return;
     // A box of twice the surroundings' radius on each axis round the feet, its bounds included.
