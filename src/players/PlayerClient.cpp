@@ -327,7 +327,10 @@ void PlayerClient::OnTick(std::int64_t tick) {
     if (!_spawned) return;
     UpdateCurrentPosition();
     ReportPlayTime(tick);
-    if (!IsDead()) _damageController->OnTick(tick, _position.y, IsClimbing(), !IsCreative());
+    if (!IsDead()) {
+        _damageController->OnTick(tick, _position.y, IsClimbing(), !IsCreative());
+        _surroundings->OnTick(tick);
+    }
     PlayerStats().OnTick(tick);
 }
 
@@ -350,6 +353,7 @@ void PlayerClient::OnBedChanged(bool lying) {
 void PlayerClient::OnBodyDeath() {
     _movementController->ResetParameters();
     _damageController->ResetParameters();
+    _surroundings->ResetParameters();
 }
 
 PlayerClient::~PlayerClient() = default;
@@ -1032,7 +1036,7 @@ void PlayerClient::OnFrame() {
         const glm::vec3 next = _movementController->Move(data, time.delta);
         // The write takes the point half a block over the soles; the body's centre stands this far above it.
         const glm::vec3 above(0, next.y - (_movementController->BodyBox(next).Min.y + 0.5f), 0);
-        _stepInput = data.Input;
+        SetInput(glm::vec3(data.Input, 0));
         _position = SetNewPosition(_position - above, next - above) + above;
         ProgressStepCycle();
     }
@@ -1044,7 +1048,7 @@ void PlayerClient::OnFrame() {
         HazardScan scan = UpdateSurroundBlocks();
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
-        _damageController->UpdateHazards(scan, tick, !IsCreative());
+        _surroundings->UpdateHazards(scan, tick, !IsCreative());
         ShowSuffocation();
         if (scan.inPortal) {
             RaiseNetherPortalEntered();
@@ -1087,7 +1091,7 @@ void PlayerClient::ShowSuffocation() {
 }
 
 void PlayerClient::ProgressStepCycle() {
-    if (_stepInput != glm::vec2(0) || (IsClimbing() && !IsGrounded())) PlayFootStep();
+    if (Input() != glm::vec3(0) || (IsClimbing() && !IsGrounded())) PlayFootStep();
 }
 
 void PlayerClient::PlayJumpSound() {

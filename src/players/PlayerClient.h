@@ -106,6 +106,8 @@ class PlayerClient : public engine::Component,
     // IPlayer.
     glm::vec3 Position() const override { return _position; }
     Vector3i CurrentPosWorld() const override;
+    /// The body's cell: the one its feet stand in.
+    Vector3i NearestPosition() const override { return CurrentPosWorld(); }
     glm::vec3 HeadPosition() const override;
     Box BodyBox() const override;
 
@@ -454,7 +456,6 @@ class PlayerClient : public engine::Component,
     bool _worldLeft = false;
     double _now = 0;
     double _stepSoundLastTime = -1;
-    glm::vec2 _stepInput{0.0f};  // the stick's input of the step under way
     double _lastTimeShoted = -1000;
     std::int64_t _lastAtackTime = -1;  // the tick of the last blow, -1 before the first
     bool _playerCollider = false;      // the weather collider is on

@@ -109,7 +109,7 @@ class Entity : public ControllerBase, public IEntity {
     glm::vec3 GetLookForwardDirection() const { return _trRotation * glm::vec3(0, 0, 1); }
     void LookAtTarget(const glm::vec3& target);
     virtual void LookAtTarget(const Vector3i& target);
-    Vector3i NearestPosition() const { return _nearestPosition; }
+    Vector3i NearestPosition() const override { return _nearestPosition; }
     void AllignToNearestPosition() { SetPosition(_nearestPosition); }
     /// Pushes the body through free cells in steps of 0.3, stopping before solid blocks 1.5 ahead.
     virtual void Propel(const glm::vec3& direction, float force);

@@ -343,8 +343,9 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     scan.underRain = _manager->IsUnderRain(Utils::ToV3i(TrPosition()));
     _nearCactus = scan.IsNearCactus;
     if (!scan.headPassable) _suffocating = scan.IsSuffocating;  // a door in the head cell changes nothing
-    _damageController->UpdateHazards(scan, tick);
+    _surroundings->UpdateHazards(scan, tick);
     _damageController->OnTick(tick, BoxCentre(TrPosition()).y, IsClimbing());
+    _surroundings->OnTick(tick);
     if (IsCached() || IsDead()) return;
     // The kinds that fear the sun burn in it, one point each half second.
     if (tick % 10 == 0 && EntityKinds::IsFearOfSun(Id()) && InSunlight())

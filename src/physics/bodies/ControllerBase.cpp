@@ -76,6 +76,36 @@ void ControllerBase::ResetDemageFromFalling() {
     if (_damageController) _damageController->ResetDemageFromFalling();
 }
 
+void ControllerBase::RaiseInWaterStateChanged(InLiquidState state) {
+    if (_damageController) _damageController->OnInWaterStateChanged(state);
+}
+
+void ControllerBase::RaiseInLavaStateChanged(InLiquidState state, std::int64_t now) {
+    if (_damageController) _damageController->OnInLavaStateChanged(state, now);
+}
+
+void ControllerBase::RaiseFireStateChangedEvent(FireState state, std::int64_t now) {
+    if (_damageController) _damageController->OnFireStateChanged(state, now);
+}
+
+void ControllerBase::RaiseNearCactusStateChangedEvent(bool near, std::int64_t now) {
+    if (_damageController) _damageController->OnNearCactusStateChanged(near, now);
+}
+
+void ControllerBase::RaiseSuffocatingStateChangedEvent(bool suffocating, std::int64_t now) {
+    if (_damageController) _damageController->OnSuffocatingStateChanged(suffocating, now);
+}
+
+void ControllerBase::RaiseOnMagmaBlockStateChangedEvent(bool on, std::int64_t now) {
+    if (_damageController) _damageController->OnOnMagmaBlockStateChanged(on, now);
+}
+
+std::vector<SurroundingBlock> ControllerBase::GetDigBlocks(const glm::vec3& origin,
+                                                           const glm::vec3& direction, float dist) const {
+    return _surroundings ? _surroundings->GetDigBlocks(origin, direction, dist)
+                         : std::vector<SurroundingBlock>{};
+}
+
 void ControllerBase::OnJumpIntoBoat(bool inBoat) {
     if (_surroundings) _surroundings->OnBoatStateChangedEvent(inBoat);
     if (_movementController) _movementController->OnBoatStateChangedEvent(inBoat);
@@ -84,7 +114,8 @@ void ControllerBase::OnJumpIntoBoat(bool inBoat) {
 void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
     const MovementBaseData data = GetMovementBaseData();
     _boundsController.reset();
-    _surroundings = std::make_unique<vm::SurroundingsController>(world, data.Size);
+    _surroundings = std::make_unique<vm::SurroundingsController>(world, data.Size, this);
+    if (_damageController) _surroundings->SetFireResistant(_damageController->IsFireResistant());
     _boundsController = std::make_unique<BoundsController>(*_surroundings, _collisionDistanceMargin,
                                                            Box::Around(glm::vec3(0.0f), data.Size));
     _firstLanding = {};
@@ -102,6 +133,7 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
 
 void ControllerBase::InitDamage(bool isPlayer, vm::DamageController::Impact impact, bool fireResistant) {
     _damageController = std::make_unique<vm::DamageController>(isPlayer, std::move(impact), fireResistant);
+    if (_surroundings) _surroundings->SetFireResistant(fireResistant);
 }
 
 void ControllerBase::SetFire(int duration, std::int64_t now) {

@@ -74,6 +74,20 @@ class ControllerBase : public IControllerBase {
     void RaiseShootingStateChangedEvent(bool shooting) override;
     /// The damage controller forgets the fall under way; nothing before `InitDamage`.
     void ResetDemageFromFalling() override;
+    /// The hazard states of the surroundings, passed on to the damage controller (nothing before
+    /// `InitDamage`); a kind may add its own reaction.
+    void RaiseInWaterStateChanged(InLiquidState state) override;
+    void RaiseInLavaStateChanged(InLiquidState state, std::int64_t now) override;
+    void RaiseFireStateChangedEvent(FireState state, std::int64_t now) override;
+    void RaiseNearCactusStateChangedEvent(bool near, std::int64_t now) override;
+    void RaiseSuffocatingStateChangedEvent(bool suffocating, std::int64_t now) override;
+    void RaiseOnMagmaBlockStateChangedEvent(bool on, std::int64_t now) override;
+    /// The movement input of the step under way, as the owner last set it.
+    glm::vec3 Input() const override { return _input; }
+    void SetInput(const glm::vec3& input) { _input = input; }
+    /// The surroundings controller's cells near a picking ray; none before `InitMovement`.
+    std::vector<SurroundingBlock> GetDigBlocks(const glm::vec3& origin, const glm::vec3& direction,
+                                               float dist) const override;
     /// Into a boat (true) or out of it: the surroundings count water as a collider, then the movement
     /// controller moves the body as a boat.
     void OnJumpIntoBoat(bool inBoat);
@@ -135,9 +149,9 @@ class ControllerBase : public IControllerBase {
     /// A collision a kind may report; the base itself raises none.
     virtual void RaiseCollidedEvent() {}
 
-    /// Makes the body's surroundings controller, its bounds controller (over those surroundings, with the
-    /// collision margin and the body's box) and its movement controller from `GetMovementBaseData`, in
-    /// place of any earlier ones.
+    /// Makes the body's surroundings controller (telling this body of its hazard states), its bounds
+    /// controller (over those surroundings, with the collision margin and the body's box) and its
+    /// movement controller from `GetMovementBaseData`, in place of any earlier ones.
     void InitMovement(const World& world, bool isPlayer, const EffectManager* effects = nullptr);
     /// Makes the body's damage controller afresh, in place of any earlier one: `impact` takes its hits,
     /// `isPlayer` picks the player's amounts, a `fireResistant` body never burns.
@@ -150,7 +164,8 @@ class ControllerBase : public IControllerBase {
 
     /// Scans the cells around the body where it stands (`BoundBox`, turned by `TrRotation`) and reads the
     /// hazards of the cells it stands in and of the blocks that touch it: the bounds controller's box is
-    /// first moved to the body. Needs `InitMovement`.
+    /// first moved to the body. The owner completes the scan and hands it to the surroundings' hazard
+    /// checks (`UpdateHazards`). Needs `InitMovement`.
     HazardScan UpdateSurroundBlocks();
 
     std::unique_ptr<vm::SurroundingsController> _surroundings;
@@ -166,6 +181,7 @@ class ControllerBase : public IControllerBase {
 
     bool _firstFall = true;
     glm::vec3 _velocity{0.0f};
+    glm::vec3 _input{0.0f};
     engine::Connection _firstLanding;
     engine::Connection _jumpSound;
     engine::Connection _landingSound;

@@ -29,7 +29,11 @@ HazardScan ScanHazards(SurroundingsController& surroundings, BoundsController& b
     surroundings.UpdateSurroundingBlocks(feet, head);
     const BlockData& feetCell = surroundings.BlockFeet();
     const BlockData& headCell = surroundings.BlockHead();
-    scan.inWater = BlockShapes::IsWater(feetCell) || BlockShapes::IsWater(headCell);
+    if (BlockShapes::IsWater(headCell))
+        scan.waterDepth = headCell.Depth() <= SurroundingsController::FULL_WATER_DEPTH ? InLiquidState::Full
+                                                                                       : InLiquidState::High;
+    else if (BlockShapes::IsWater(feetCell))
+        scan.waterDepth = InLiquidState::Low;
     scan.InLava = BlockShapes::IsLava(feetCell) || BlockShapes::IsLava(headCell);
     // Over the head, or in the lower or the upper half of the feet cell.
     if (BlockShapes::IsLava(headCell))
@@ -95,48 +99,6 @@ void DamageController::InitParameters(GameSettings& settings) {
 
 bool DamageController::Due(std::int64_t tick, std::int64_t phase, int period) {
     return (tick - phase) % period == 0;  // a negative remainder is not due
-}
-
-void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns) {
-    // Lava: stepping in sets the body smouldering for at least 300 ticks.
-    const bool wasInLava = _isInLava;
-    OnInLavaStateChanged(scan.InLava ? scan.lavaDepth : InLiquidState::None, now);
-    if (scan.InLava && !wasInLava && !_fireResistant) {
-        OnFireStateChanged(FireState::Afterburning, now);
-        if (_burningTicks < INSTANT_LAVA_BURNING_TICKS) _burningTicks += INSTANT_LAVA_BURNING_TICKS;
-        if (_startBurningTick == 0) _startBurningTick = now;
-    }
-    _isInWater = scan.inWater;
-    if (!scan.headPassable) OnSuffocatingStateChanged(scan.IsSuffocating, now);
-
-    CheckFire(scan, now, burns);
-    OnNearCactusStateChanged(scan.IsNearCactus, now);
-    OnOnMagmaBlockStateChanged(scan.IsOnMagmaBlock, now);
-}
-
-void DamageController::CheckFire(const HazardScan& scan, std::int64_t now, bool burns) {
-    if (_fireResistant || !burns) {
-        OnFireStateChanged(FireState::None, now);
-    } else if (scan.inWater || scan.underRain) {
-        StopBurning(now);  // water or rain puts it out
-    } else if (scan.InFire) {
-        OnFireStateChanged(FireState::Burning, now);
-    } else if (_fireState == FireState::Burning) {
-        // Just out of the fire: it smoulders on, unless a longer burn is already running.
-        OnFireStateChanged(FireState::Afterburning, now);
-        const bool longerBurn =
-            _startBurningTick != 0 && _startBurningTick + _burningTicks - now >= AFTERBURNING_TICKS;
-        if (!longerBurn) {
-            _burningTicks = AFTERBURNING_TICKS;
-            _startBurningTick = now;
-        }
-    }
-}
-
-void DamageController::StopBurning(std::int64_t now) {
-    OnFireStateChanged(FireState::None, now);
-    _startBurningTick = 0;
-    _burningTicks = 0;
 }
 
 void DamageController::OnFireStateChanged(FireState state, std::int64_t now) {
@@ -205,16 +167,6 @@ void DamageController::OnTick(std::int64_t t, float height, bool climbing, bool 
         if (_isInWater || climbing) _fallingDamage = 0;
         _currentHeight = height;
     }
-
-    // The burning timer: lava keeps feeding it, fire holds it, and it runs out otherwise.
-    if (_isInLava && !_fireResistant) _burningTicks += 2;
-    if (_fireState == FireState::Burning) return;
-    if (_startBurningTick <= 0) return;
-    if (_startBurningTick + _burningTicks < t) {
-        OnFireStateChanged(FireState::None, t);
-        _burningTicks = 0;
-        _startBurningTick = 0;
-    }
 }
 
 float DamageController::CalculateDamage(DamageType type) const {
@@ -274,8 +226,6 @@ void DamageController::ResetParameters() {
     _fireState = FireState::None;
     _fireEffectTick = 0;
     _startBurningTime = _startLavaTime = _startSuffocationTime = _startPrickingTime = 0;
-    _startBurningTick = 0;
-    _burningTicks = 0;
 }
 
 }  // namespace vm

@@ -26,7 +26,8 @@ enum class InLiquidState { None = 0, Low = 1, High = 2, Full = 3 };
 
 /// What touches a body this frame, as its hazards see it.
 struct HazardScan {
-    bool inWater = false;
+    /// Over the head (full water, at most `FULL_WATER_DEPTH` deep, or shallower) or at the feet only.
+    InLiquidState waterDepth = InLiquidState::None;
     bool InLava = false;
     InLiquidState lavaDepth = InLiquidState::None;  // None exactly when `InLava` is false
     bool InFire = false;                            // fire in the feet or head cell
@@ -51,12 +52,13 @@ bool SuffocatesHead(const BlockData& headCell);
 /// A door, trapdoor, fence gate or lily pad: a head may share their cell.
 bool IsPassableHead(const BlockData& headCell);
 
-/// Turns a body's surroundings into damage over time: burning every 10 ticks (3 a hit on Hard),
-/// the afterburn every 20 ticks for 160 ticks after leaving fire (300 or more after lava), lava 4
-/// every 10 ticks, a solid head cell every 10, cactus and magma every 12; and whole points for falls
-/// past 3 blocks. A fall is counted tick by tick: every tick in lava halves what it has counted so far,
-/// water and climbing forget it. Water and rain put a burn out. Hits go to `Impact`, which the body's
-/// owner hands to its damage intake. Owned by its body; main thread only.
+/// Turns a body's environment states into damage over time: burning every 10 ticks (3 a hit on Hard),
+/// the afterburn every 20 ticks while it smoulders, lava 4 every 10 ticks, a solid head cell every 10,
+/// cactus and magma every 12; and whole points for falls past 3 blocks. A fall is counted tick by
+/// tick: every tick in lava halves what it has counted so far, water and climbing forget it. The states
+/// come from the body's surroundings controller, through the body's raisers, each on its change. Hits
+/// go to `Impact`, which the body's owner hands to its damage intake. Owned by its body; main thread
+/// only.
 class DamageController {
   public:
     static constexpr int BURNING_TICK = 10;
@@ -64,8 +66,6 @@ class DamageController {
     static constexpr int LAVA_TICK = 10;
     static constexpr int SUFFOCATION_TICK = 10;
     static constexpr int PRICKING_TICK = 12;
-    static constexpr int INSTANT_LAVA_BURNING_TICKS = 300;
-    static constexpr int AFTERBURNING_TICKS = 160;
     /// Blocks a body falls without harm.
     static constexpr float FALLING_SAFE_DISTANCE = 3;
 
@@ -82,12 +82,9 @@ class DamageController {
     void OnDifficultyChanged(LevelDifficulty difficulty);
     /// The amounts for the difficulty the settings hold now.
     void InitParameters(GameSettings& settings);
-    /// The hazard checks of one scan at tick `now`. `burns`: whether this body can burn at all (a
-    /// player only in a survival world).
-    void UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns = true);
-    /// One tick with the body at `height`: the periodic damage due now, the fall's count, then the
-    /// burning timer. `climbing`: the body holds a ladder or vine. `survival`: a player takes periodic
-    /// damage only in a survival world.
+    /// One tick with the body at `height`: the periodic damage due now, then the fall's count.
+    /// `climbing`: the body holds a ladder or vine. `survival`: a player takes periodic damage only in
+    /// a survival world.
     void OnTick(std::int64_t tick, float height, bool climbing, bool survival = true);
     /// A fall began (true) or reached the ground (false) with the body at `height`; the landing costs
     /// the fall's damage, a fifth of it on a hay bale (`onHayBale`).
@@ -100,10 +97,18 @@ class DamageController {
     void ResetDemageFromFalling() { _fallingDamage = kForgottenFall; }
     /// Clears every state, as on death.
     void ResetParameters();
-    /// The in-water and climbing flags as a body's own raisers would set them; the scan and the tick
-    /// set them already, so nothing calls these.
+    /// The body's environment states as its raisers pass them on, each at its change at tick `now`:
+    /// a state that begins starts the beat of its hits.
     void OnInWaterStateChanged(InLiquidState state) { _isInWater = state != InLiquidState::None; }
+    void OnInLavaStateChanged(InLiquidState state, std::int64_t now);
+    void OnFireStateChanged(FireState state, std::int64_t now);
+    void OnNearCactusStateChanged(bool near, std::int64_t now);
+    void OnOnMagmaBlockStateChanged(bool on, std::int64_t now);
+    void OnSuffocatingStateChanged(bool suffocating, std::int64_t now);
+    /// The climbing flag as the body's own raiser would set it; the tick passes it already, so
+    /// nothing calls this.
     void OnClimbingStateChangedEvent(bool climbing) { _isClimbing = climbing; }
+    bool IsFireResistant() const { return _fireResistant; }
 
     FireState GetFireState() const { return _fireState; }
     bool IsBurning() const { return _fireState != FireState::None; }
@@ -113,18 +118,9 @@ class DamageController {
     float FallingDamage() const { return _fallingDamage; }
 
   private:
-    /// The fire part of a scan: put out by water or rain, lit in fire, smouldering after it.
-    void CheckFire(const HazardScan& scan, std::int64_t now, bool burns);
-    void OnFireStateChanged(FireState state, std::int64_t now);
-    /// Puts a burn out, its timer with it.
-    void StopBurning(std::int64_t now);
-    void OnInLavaStateChanged(InLiquidState state, std::int64_t now);
     void FallEnded(bool onHayBale);
     /// A fall's whole points of damage to the body, from above.
     void ProduceFallingImpact(float amount);
-    void OnNearCactusStateChanged(bool near, std::int64_t now);
-    void OnOnMagmaBlockStateChanged(bool on, std::int64_t now);
-    void OnSuffocatingStateChanged(bool suffocating, std::int64_t now);
     void ProduceImpact(DamageType type);
     float CalculateDamage(DamageType type) const;
     static bool Due(std::int64_t tick, std::int64_t phase, int period);
@@ -152,9 +148,6 @@ class DamageController {
     std::int64_t _startLavaTime = 0;
     std::int64_t _startSuffocationTime = 0;
     std::int64_t _startPrickingTime = 0;
-    // The burn itself: when it started and how long it lasts; a start of 0 means none runs.
-    std::int64_t _startBurningTick = 0;
-    std::int64_t _burningTicks = 0;
 };
 
 }  // namespace vm

@@ -2,17 +2,22 @@
 
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
+#include "physics/bodies/IControllerBase.h"
 #include "physics/geometry/BlockShapes.h"
 #include "world/BlockHelper.h"
 #include "world/World.h"
+
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace vm {
 
-SurroundingsController::SurroundingsController(const World& world, const glm::vec3& bodySize)
+SurroundingsController::SurroundingsController(const World& world, const glm::vec3& bodySize,
+                                               IControllerBase* controllerBase)
     : _world(world),
+      _controllerBase(controllerBase),
       _surroundSpaceSize(SurroundSpaceSize(bodySize)),
       _moveSurroundSpace(_surroundSpaceSize) {}
 
@@ -56,6 +61,146 @@ bool SurroundingsController::IsMovementCollider(const Vector3i& offset, const Bl
                               ? custom
                               : value.GetBlock().IsCollider();
     return collider || (_boatMode && BlockShapes::IsWater(value));
+}
+
+std::vector<SurroundingBlock> SurroundingsController::GetDigBlocks(const glm::vec3& origin,
+                                                                   const glm::vec3& direction,
+                                                                   float dist) const {
+    const Vector3i a = Utils::ToV3i(origin);
+    const Vector3i b = Utils::ToV3i(origin + direction * dist);
+    std::vector<SurroundingBlock> blocks;
+    for (int z = std::min(a.z, b.z); z <= std::max(a.z, b.z); ++z)
+        for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y)
+            for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+                const Vector3i cell(x, y, z);
+                const glm::vec3 toCell = glm::vec3(x, y, z) - origin;
+                if (glm::length(glm::cross(direction, toCell)) > 1) continue;
+                const BlockData value = BlockHelper::GetBlockData(_world, cell);
+                const ItemId inner = value.InnerItemId();
+                if (value.IsInvisibleBlueprint() || inner == ItemId::Air || inner == ItemId::Void) continue;
+                // A candidate's box and collider flag are never read: the pickers build the box from
+                // the value.
+                blocks.emplace_back(cell, value, false, false, &_world);
+            }
+    return blocks;
+}
+
+bool SurroundingsController::GetDesiredMoveBlock(const glm::vec3& direction, BlockData& block) const {
+    const Vector3i cell =
+        Utils::ToV3i(glm::vec3(_blockPosition.x, _blockPosition.y, _blockPosition.z) + direction);
+    if (_world.GetChunk(cell.x, cell.z) == nullptr) {
+        block = BlockData();
+        return false;
+    }
+    block = _world.GetBlock(cell);
+    return true;
+}
+
+float SurroundingsController::GetDesiredMoveBlockHeight(const glm::vec3& desiredMove) const {
+    const float length = glm::length(desiredMove);
+    BlockData block;
+    if (!GetDesiredMoveBlock(length > 0 ? desiredMove / length : desiredMove, block)) return 1;
+    return block.Height();
+}
+
+void SurroundingsController::UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns) {
+    _lastTick = now;
+    // Lava: stepping in sets the body smouldering for at least 300 ticks.
+    const InLiquidState wasInLava = _inLava;
+    InLava(scan.InLava ? scan.lavaDepth : InLiquidState::None, now);
+    if (IsInLava() && wasInLava == InLiquidState::None && !_fireResistant) {
+        InFire(FireState::Afterburning, now);
+        if (_burningTicks < INSTANT_LAVA_BURNING_TICKS) _burningTicks += INSTANT_LAVA_BURNING_TICKS;
+        if (_startBurningTick == 0) _startBurningTick = now;
+    }
+    InWater(scan.waterDepth);
+    // A door, trapdoor, fence gate or lily pad in the head cell neither starts nor stops suffocation.
+    if (!scan.headPassable) IsSuffocating(scan.IsSuffocating, now);
+
+    if (_fireResistant || !burns) {
+        InFire(FireState::None, now);
+    } else if (IsInWater() || scan.underRain) {
+        StopBurning(now);  // water or rain puts it out
+    } else if (scan.InFire) {
+        InFire(FireState::Burning, now);
+    } else if (_inFire == FireState::Burning) {
+        // Just out of the fire: it smoulders on, unless a longer burn is already running.
+        InFire(FireState::Afterburning, now);
+        const bool longerBurn =
+            _startBurningTick != 0 && _startBurningTick + _burningTicks - now >= AFTERBURNING_TICKS;
+        if (!longerBurn) {
+            _burningTicks = AFTERBURNING_TICKS;
+            _startBurningTick = now;
+        }
+    }
+
+    IsNearCactus(scan.IsNearCactus, now);
+    IsOnMagmaBlock(scan.IsOnMagmaBlock, now);
+}
+
+void SurroundingsController::OnTick(std::int64_t now) {
+    _lastTick = now;
+    if (_inLava != InLiquidState::None && !_fireResistant) _burningTicks += 2;
+    if (_inFire == FireState::Burning) return;
+    if (_startBurningTick <= 0) return;
+    if (_startBurningTick + _burningTicks < now) {
+        InFire(FireState::None, now);
+        _burningTicks = 0;
+        _startBurningTick = 0;
+    }
+}
+
+void SurroundingsController::ResetParameters() {
+    InWater(InLiquidState::None);
+    InLava(InLiquidState::None, _lastTick);
+    InFire(FireState::None, _lastTick);
+    IsSuffocating(false, _lastTick);
+    IsNearCactus(false, _lastTick);
+    _startBurningTick = 0;
+    _burningTicks = 0;
+    UpdateSurroundingBlocks(_blockPosition, _blockHeadPosition);
+}
+
+void SurroundingsController::StopBurning(std::int64_t now) {
+    InFire(FireState::None, now);
+    _startBurningTick = 0;
+    _burningTicks = 0;
+}
+
+void SurroundingsController::InWater(InLiquidState value) {
+    if (value == _inWater) return;
+    _inWater = value;
+    if (_controllerBase) _controllerBase->RaiseInWaterStateChanged(value);
+}
+
+void SurroundingsController::InLava(InLiquidState value, std::int64_t now) {
+    if (value == _inLava) return;
+    _inLava = value;
+    if (_controllerBase) _controllerBase->RaiseInLavaStateChanged(value, now);
+}
+
+void SurroundingsController::InFire(FireState value, std::int64_t now) {
+    if (value == _inFire) return;
+    _inFire = value;
+    if (_controllerBase) _controllerBase->RaiseFireStateChangedEvent(value, now);
+}
+
+void SurroundingsController::IsNearCactus(bool value, std::int64_t now) {
+    if (value == _nearCactus) return;
+    _nearCactus = value;
+    if (_controllerBase) _controllerBase->RaiseNearCactusStateChangedEvent(value, now);
+}
+
+void SurroundingsController::IsOnMagmaBlock(bool value, std::int64_t now) {
+    if (value == _isOnMagmaBlock) return;
+    _isOnMagmaBlock = value;
+    if (_controllerBase) _controllerBase->RaiseOnMagmaBlockStateChangedEvent(value, now);
+}
+
+void SurroundingsController::IsSuffocating(bool value, std::int64_t now) {
+    if (value == _isSuffocating) return;
+    _isSuffocating = value;
+    if (_controllerBase) _controllerBase->RaiseSuffocatingStateChangedEvent(value, now);
 }
 
 }  // namespace vm

@@ -3,30 +3,40 @@
 #include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "physics/bodies/DamageController.h"
 #include "physics/bounds/SurroundingBlock.h"
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace vm {
 
+class IControllerBase;
 class World;
 
 /// What a body finds around it at a scan: the cell under its feet, its feet and head cells, and every
 /// non-empty cell near it with the box it stops movement with. The body's contacts with hazards and
 /// blocks are read from these cells. A scan replaces them whole; between scans they stay as they were.
-/// Main thread.
+/// The hazard checks that follow a scan keep the body's environment states (liquid depth, fire,
+/// cactus, magma, a solid head cell) and its burning timer, and tell the body of every change through
+/// its raisers. Main thread.
 class SurroundingsController {
   public:
     /// Cells this far below the feet cell and further are in the list but never stop a move.
     static constexpr int kLowestColliderOffset = -2;
     /// Water at most this deep over the head covers a body fully.
     static constexpr int FULL_WATER_DEPTH = 3;
+    /// The burn that stepping into lava adds, and the afterburn on leaving fire, in ticks.
+    static constexpr int INSTANT_LAVA_BURNING_TICKS = 300;
+    static constexpr int AFTERBURNING_TICKS = 160;
 
     /// For a body of `bodySize` (width, height, depth); the scan reaches the size rounded to whole
-    /// blocks plus one, the larger horizontal value on both horizontal axes.
-    SurroundingsController(const World& world, const glm::vec3& bodySize);
+    /// blocks plus one, the larger horizontal value on both horizontal axes. `controllerBase` hears
+    /// every change of the hazard states (none: they are kept but told to nobody).
+    SurroundingsController(const World& world, const glm::vec3& bodySize,
+                           IControllerBase* controllerBase = nullptr);
 
     /// Scans around a body whose feet stand in `feet` and whose head is in `head`. The body cells keep
     /// their last values where their column is not loaded; an unloaded feet column leaves the list empty.
@@ -40,6 +50,40 @@ class SurroundingsController {
     /// The half-extent of the scan per axis.
     static Vector3i SurroundSpaceSize(const glm::vec3& bodySize);
 
+    /// The cells near a picking ray from `origin` along `direction` for `dist` blocks: every cell of the
+    /// box the ray spans whose centre lies within a block of its line, neither air nor void nor an
+    /// unseen blueprint cell, in the order z, y, x (x fastest).
+    std::vector<SurroundingBlock> GetDigBlocks(const glm::vec3& origin, const glm::vec3& direction,
+                                               float dist) const;
+    /// The cell one step `direction` ahead of the body as the last scan placed it: false, and an empty
+    /// value, when its chunk is not loaded. Nothing in the game asks for it.
+    bool GetDesiredMoveBlock(const glm::vec3& direction, BlockData& block) const;
+    /// The height of the block one step along `desiredMove` ahead, in sixteenths; 1 when its chunk is
+    /// not loaded.
+    float GetDesiredMoveBlockHeight(const glm::vec3& desiredMove) const;
+
+    /// The hazard checks of one scan at tick `now`, in the order lava, water, suffocation, fire,
+    /// contacts; each change is told to the body. `burns`: whether the body can burn at all (a player
+    /// only in a survival world).
+    void UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns = true);
+    /// The burning timer, once a tick after the body's damage controller: lava feeds it, fire holds it,
+    /// and it runs out otherwise.
+    void OnTick(std::int64_t now);
+    /// Clears the states a death or a revival ends (each change told), then scans the same cells again.
+    void ResetParameters();
+    /// A fire-resistant body neither catches fire nor burns in lava.
+    void SetFireResistant(bool value) { _fireResistant = value; }
+
+    IControllerBase* ControllerBase() const { return _controllerBase; }
+    InLiquidState InWater() const { return _inWater; }
+    bool IsInWater() const { return _inWater != InLiquidState::None; }
+    InLiquidState InLava() const { return _inLava; }
+    bool IsInLava() const { return _inLava != InLiquidState::None; }
+    FireState InFire() const { return _inFire; }
+    bool IsNearCactus() const { return _nearCactus; }
+    bool IsOnMagmaBlock() const { return _isOnMagmaBlock; }
+    bool IsSuffocating() const { return _isSuffocating; }
+
     const std::vector<SurroundingBlock>& SurroundingBlocks() const { return _surroundingBlocks; }
     const BlockData& BlockUnder() const { return _blockUnder; }
     const BlockData& BlockFeet() const { return _blockFeet; }
@@ -51,7 +95,18 @@ class SurroundingsController {
     engine::Event<> PortalEnterEvent;
 
   private:
+    /// Puts a burn out, its timer with it.
+    void StopBurning(std::int64_t now);
+    // The state setters: each tells the body only of a change.
+    void InWater(InLiquidState value);
+    void InLava(InLiquidState value, std::int64_t now);
+    void InFire(FireState value, std::int64_t now);
+    void IsNearCactus(bool value, std::int64_t now);
+    void IsOnMagmaBlock(bool value, std::int64_t now);
+    void IsSuffocating(bool value, std::int64_t now);
+
     const World& _world;
+    IControllerBase* _controllerBase;
     Vector3i _surroundSpaceSize;
     Vector3i _moveSurroundSpace;
     Vector3i _blockPosition;
@@ -61,6 +116,17 @@ class SurroundingsController {
     BlockData _blockHead;
     bool _boatMode = false;
     std::vector<SurroundingBlock> _surroundingBlocks;
+    // The burn under way: the tick it started (0: none runs) and its length.
+    std::int64_t _startBurningTick = 0;
+    std::int64_t _burningTicks = 0;
+    std::int64_t _lastTick = 0;  // the tick of the last check, for the changes a reset tells
+    bool _fireResistant = false;
+    InLiquidState _inWater = InLiquidState::None;
+    InLiquidState _inLava = InLiquidState::None;
+    FireState _inFire = FireState::None;
+    bool _nearCactus = false;
+    bool _isOnMagmaBlock = false;
+    bool _isSuffocating = false;
 };
 
 }  // namespace vm

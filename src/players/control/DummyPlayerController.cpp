@@ -66,6 +66,10 @@ glm::quat DummyPlayerController::TrRotation() const {
     return _player.GetTransform().Rotation();
 }
 
+Vector3i DummyPlayerController::NearestPosition() const {
+    return _player.CurrentPosWorld();
+}
+
 Box DummyPlayerController::BodyBox(const glm::vec3& position) const {
     return _movementController->BodyBox(position);
 }

@@ -52,6 +52,7 @@ class DummyPlayerController final : public ControllerBase {
     // The shown body where the host last put it, with the heading of its networked object.
     glm::vec3 TrPosition() const override;
     glm::quat TrRotation() const override;
+    Vector3i NearestPosition() const override;
     Box BoundBox() const override { return BodyBox(TrPosition()); }
 
   private:

@@ -39,6 +39,11 @@ void ServerPlayerController::OnTick(std::int64_t tick) {
     UpdateSurroundBlocks(tick);
     // The device measures the body's falls and sends their damage; no fall is counted here.
     _damageController->OnTick(tick, 0, false, !_player.IsCreative());
+    _surroundings->OnTick(tick);
+}
+
+Vector3i ServerPlayerController::NearestPosition() const {
+    return _player.CurrentPosWorld();
 }
 
 glm::vec3 ServerPlayerController::TrPosition() const {
@@ -63,7 +68,7 @@ void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
     IServiceLocator* services = ServiceLocator::Instance();
     if (const WeatherController* weather = services ? services->WeatherController() : nullptr)
         scan.underRain = weather->IsBlockUnderRain(_player.CurrentPosWorld());
-    _damageController->UpdateHazards(scan, tick, !_player.IsCreative());
+    _surroundings->UpdateHazards(scan, tick, !_player.IsCreative());
     if (scan.inPortal) _player.OnNetherPortalEntered();
 }
 
@@ -74,6 +79,7 @@ void ServerPlayerController::OnUpdate() {
 
 void ServerPlayerController::OnDeath() {
     _damageController->ResetParameters();
+    _surroundings->ResetParameters();
     ResetMovementParameters();
     _isDead = true;
 }
@@ -81,6 +87,7 @@ void ServerPlayerController::OnDeath() {
 void ServerPlayerController::Resurrect() {
     engine::LogInfo("Server player controller resurrect {}", _player.PlayerId());
     _damageController->ResetParameters();
+    _surroundings->ResetParameters();
     ResetMovementParameters();
     _isDead = false;
 }

@@ -52,6 +52,7 @@ class ServerPlayerController final : public ControllerBase, public IgnoredContro
     // The body where its device last placed it, with the heading it reported.
     glm::vec3 TrPosition() const override;
     glm::quat TrRotation() const override;
+    Vector3i NearestPosition() const override;
     Box BoundBox() const override { return _movementController->BodyBox(TrPosition()); }
     vm::DamageController& Damage() { return *_damageController; }
     const vm::DamageController& Damage() const { return *_damageController; }

@@ -1,24 +1,28 @@
 #include "physics/bodies/ControllerBase.h"
 
 #include "blocks/BlockDatas.h"
+#include "core/helpers/Conversions.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace vm {
 namespace {
 
-class Body final : public ControllerBase {
+class Body : public ControllerBase {
   public:
+    using ControllerBase::InitDamage;
     using ControllerBase::InitMovement;
     using ControllerBase::SetNewPosition;
     MovementController& Movement() { return *_movementController; }
     glm::vec3 TrPosition() const override { return position; }
     glm::quat TrRotation() const override { return {1, 0, 0, 0}; }
+    Vector3i NearestPosition() const override { return Utils::ToV3i(position); }
     Box BoundBox() const override { return Box::Around(position, {0.6f, 1.8f, 0.6f}); }
     glm::vec3 position{0.0f};
     int firstLandings = 0;
@@ -135,6 +139,68 @@ TEST(ControllerBaseTest, OnlyTheFirstLandingAfterAFirstFallCountsAndABoatSwitche
     EXPECT_FALSE(
         body.SurroundingsController()->IsMovementCollider({0, 0, 0}, BlockData(ItemId::Flowing_Water, 0)));
     EXPECT_EQ(body.CurrentSpeed(), 4);
+}
+
+TEST(ControllerBaseTest, TheSurroundingsTellTheBodyEachHazardChangeOnceAndItReachesTheDamage) {
+    test::WorldFixture fixture(
+        [](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; });
+    struct Told final : Body {
+        std::vector<std::string> heard;
+        void RaiseInLavaStateChanged(InLiquidState state, std::int64_t now) override {
+            heard.push_back("lava " + std::to_string(static_cast<int>(state)));
+            Body::RaiseInLavaStateChanged(state, now);
+        }
+        void RaiseFireStateChangedEvent(FireState state, std::int64_t now) override {
+            heard.push_back("fire " + std::to_string(static_cast<int>(state)));
+            Body::RaiseFireStateChangedEvent(state, now);
+        }
+        void RaiseNearCactusStateChangedEvent(bool near, std::int64_t now) override {
+            heard.push_back(near ? "cactus" : "no cactus");
+            Body::RaiseNearCactusStateChangedEvent(near, now);
+        }
+    } body;
+    std::vector<DamageType> hits;
+    body.InitDamage(false, [&](float, glm::vec3, DamageType type) { hits.push_back(type); });
+    body.InitMovement(fixture.world, false);
+    vm::SurroundingsController& around = *body.SurroundingsController();
+    HazardScan lava;
+    lava.InLava = true;
+    lava.lavaDepth = InLiquidState::Low;
+    for (std::int64_t t = 1; t <= 3; ++t) around.UpdateHazards(lava, t);
+    lava.lavaDepth = InLiquidState::High;
+    around.UpdateHazards(lava, 4);
+    HazardScan cactus;
+    cactus.IsNearCactus = true;
+    around.UpdateHazards(cactus, 5);
+    around.UpdateHazards(cactus, 6);
+    // Out of the lava the burn it lit runs on; then the state is cleared as on a death.
+    EXPECT_EQ(around.InFire(), FireState::Afterburning);
+    EXPECT_TRUE(body.DamageController()->IsBurning());
+    around.ResetParameters();
+    EXPECT_EQ(body.heard, (std::vector<std::string>{"lava 1", "fire 1", "lava 2", "lava 0", "cactus",
+                                                    "fire 2", "no cactus"}));
+    EXPECT_FALSE(body.DamageController()->IsBurning());
+    EXPECT_FALSE(body.DamageController()->IsInLava());
+}
+
+TEST(ControllerBaseTest, DigCandidatesAreTheCellsNearTheRayInOrderAlongIt) {
+    // Stone along the row y 64, z 0, but for a gap at x 2 and an unseen blueprint cell at x 4.
+    test::WorldFixture fixture([](int x, int y, int z) {
+        if (y != 64 || z != 0 || x == 2) return BlockDatas::AirBlock;
+        BlockData stone = test::Stone();
+        if (x == 4) stone.SetIsBlueprint(true);
+        return stone;
+    });
+    Body body;
+    EXPECT_TRUE(body.GetDigBlocks({0.2f, 64.4f, 0.1f}, {1, 0, 0}, 5).empty());
+    body.InitMovement(fixture.world, false);
+    std::vector<int> xs;
+    for (const SurroundingBlock& b : body.GetDigBlocks({0.2f, 64.4f, 0.1f}, {1, 0, 0}, 5)) {
+        EXPECT_EQ(b.Position().y, 64);
+        EXPECT_EQ(b.Position().z, 0);
+        xs.push_back(b.Position().x);
+    }
+    EXPECT_EQ(xs, (std::vector<int>{0, 1, 3, 5}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "physics/bodies/DamageController.h"
 
+#include "physics/bodies/ControllerBase.h"
+
 #include "blocks/BlockDatas.h"
 #include "physics/bodies/MovementController.h"
 #include "physics/bounds/BoundsController.h"
@@ -60,7 +62,20 @@ TEST(DamageControllerTest, ATrackedFallOfSevenAndAHalfBlocksCostsFourAndTheTwent
     EXPECT_EQ(stats.Hunger(), 20);
 }
 
-/// Ticks a controller through a sequence of scans and records each hit as (tick, amount, kind).
+/// A body on stone whose surroundings' hazard states reach its damage controller.
+class HazardBody final : public ControllerBase {
+  public:
+    HazardBody(const World& world, vm::DamageController::Impact impact) {
+        InitDamage(true, std::move(impact));
+        InitMovement(world, true);
+    }
+    glm::vec3 TrPosition() const override { return {0, 11, 0}; }
+    glm::quat TrRotation() const override { return {1, 0, 0, 0}; }
+    Vector3i NearestPosition() const override { return {0, 11, 0}; }
+    Box BoundBox() const override { return Box::Around({0, 11.4f, 0}, {0.6f, 1.8f, 0.6f}); }
+};
+
+/// Ticks a body through a sequence of scans and records each hit as (tick, amount, kind).
 struct Hits {
     struct Hit {
         std::int64_t tick;
@@ -70,15 +85,21 @@ struct Hits {
     };
     std::vector<Hit> hits;
     std::int64_t now = 0;
-    DamageController controller{true, [this](float amount, glm::vec3, DamageType type) {
-                                    hits.push_back({now, amount, type});
-                                }};
+    test::WorldFixture field{[](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; }};
+    HazardBody body{field.world, [this](float amount, glm::vec3, DamageType type) {
+                        hits.push_back({now, amount, type});
+                    }};
+    DamageController& controller = *body.DamageController();
+    SurroundingsController& surroundings = *body.SurroundingsController();
+    /// One tick: the scan's hazard checks, the damage due, then the burning timer.
+    void Tick(const HazardScan& scan, float height, bool survival = true) {
+        surroundings.UpdateHazards(scan, now, survival);
+        controller.OnTick(now, height, false, survival);
+        surroundings.OnTick(now);
+    }
     /// Runs ticks first..last with the same surroundings, scanned before each tick.
     void Run(std::int64_t first, std::int64_t last, const HazardScan& scan, bool survival = true) {
-        for (now = first; now <= last; ++now) {
-            controller.UpdateHazards(scan, now, survival);
-            controller.OnTick(now, 0, false, survival);
-        }
+        for (now = first; now <= last; ++now) Tick(scan, 0, survival);
     }
     /// A fall from `from`, one tick at each of `ticks` (a height and what the body is in there), landing
     /// at `to`.
@@ -87,8 +108,7 @@ struct Hits {
         controller.FallingStateChaged(true, from);
         for (const auto& [height, scan] : ticks) {
             ++now;
-            controller.UpdateHazards(scan, now);
-            controller.OnTick(now, height, false);
+            Tick(scan, height);
         }
         controller.FallingStateChaged(false, to, hay);
     }
@@ -175,7 +195,7 @@ TEST(DamageControllerTest, LeavingFireSmouldersFor160TicksAndWaterOrRainPutsItOu
     doused.Run(11, 30, HazardScan{});
     EXPECT_EQ(doused.controller.GetFireState(), FireState::Afterburning);
     HazardScan water;
-    water.inWater = true;
+    water.waterDepth = InLiquidState::Low;
     doused.Run(31, 31, water);
     EXPECT_EQ(doused.controller.GetFireState(), FireState::None);
     const std::size_t before = doused.hits.size();
@@ -197,7 +217,7 @@ TEST(DamageControllerTest, LeavingFireSmouldersFor160TicksAndWaterOrRainPutsItOu
 
 TEST(DamageControllerTest, AFallIsCountedTickByTickPastThreeBlocksAndForgottenInWaterAndHalvedInLava) {
     HazardScan dry, water, lava;
-    water.inWater = true;
+    water.waterDepth = InLiquidState::Low;
     lava.InLava = true;
     lava.lavaDepth = InLiquidState::Low;
     // Ticks from `from` down to `to`, a block apart, dry.
