@@ -1050,10 +1050,7 @@ void PlayerClient::OnFrame() {
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
         _surroundings->UpdateHazards(scan, tick, !IsCreative());
         ShowSuffocation();
-        if (scan.inPortal) {
-            RaiseNetherPortalEntered();
-            SetFirstFall(true);  // the landing after the passage counts as a first one
-        }
+        if (scan.inPortal) SetFirstFall(true);  // the landing after the passage counts as a first one
         if (scan.inPortal && !IsEnteringPortal()) {
             OnNetherPortalEntered();
             return;

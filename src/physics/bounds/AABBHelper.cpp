@@ -4,6 +4,7 @@
 #include "blocks/BlockData.h"
 #include "core/helpers/Conversions.h"
 #include "physics/geometry/BlockShapes.h"
+#include "physics/geometry/DrawHelper.h"
 #include "world/BlockHelper.h"
 #include "world/World.h"
 
@@ -109,6 +110,25 @@ std::optional<AABBRaycastResult> AABBHelper::AABBGetNearestHit(const World& worl
         cell[axis] += step[axis];
     }
     return std::nullopt;
+}
+
+bool AABBRaycastResult::Equals(const AABBRaycastResult& other) const {
+    const auto same = [](const glm::vec3& a, const glm::vec3& b) {
+        const glm::vec3 d = a - b;
+        return glm::dot(d, d) < 1e-10f;
+    };
+    const bool sameDistance =
+        Distance == other.Distance || (std::isnan(Distance) && std::isnan(other.Distance));
+    return Normal == other.Normal && same(Point, other.Point) &&
+           SurroundingBlock.GetBlockData().EqualsBlockData(other.SurroundingBlock.GetBlockData()) &&
+           sameDistance;
+}
+
+void AABBHelper::DrawNormal(const glm::vec3& finalHit, const glm::vec3& n) {
+    constexpr float kSeconds = 1;
+    for (const glm::vec3 axis : {glm::vec3(0, 0, 1), glm::vec3(0, 1, 0), glm::vec3(1, 0, 0)})
+        DrawHelper::DrawLine(finalHit - axis * 0.1f, finalHit + axis * 0.1f, DebugBoxColors::Green, kSeconds);
+    DrawHelper::DrawLine(finalHit, finalHit + n * 0.25f, DebugBoxColors::Blue, kSeconds);
 }
 
 glm::vec3 AABBHelper::CalculateNormal(const glm::vec3& center, const glm::vec3& point) {

@@ -39,7 +39,23 @@ struct AABBRaycastResult {
     bool operator>(const AABBRaycastResult& other) const { return CompareTo(other) > 0; }
     bool operator<=(const AABBRaycastResult& other) const { return CompareTo(other) <= 0; }
     bool operator>=(const AABBRaycastResult& other) const { return CompareTo(other) >= 0; }
+    /// Two hits at the same distance are equal, whatever they hit; a hit equals `None` exactly when
+    /// its distance is -1.
+    bool operator==(const AABBRaycastResult& other) const { return CompareTo(other) == 0; }
+    bool operator!=(const AABBRaycastResult& other) const { return CompareTo(other) != 0; }
+    /// The same hit: equal normals and points, the same block value in all its bytes (wherever it
+    /// stands) and exactly the same distance.
+    bool Equals(const AABBRaycastResult& other) const;
+
+    /// Nothing hit: every field zero, the distance -1.
+    static const AABBRaycastResult None;
 };
+
+inline const AABBRaycastResult AABBRaycastResult::None = [] {
+    AABBRaycastResult none;
+    none.Distance = -1;
+    return none;
+}();
 
 /// Which cells a pick may stop at: every block, only those that stop bodies (the face a block is placed
 /// against), or only those that do not (tall grass, flowers, torches: what a resting finger digs first).
@@ -92,6 +108,9 @@ class AABBHelper {
     static Box ToAABounds(const Box& box, const glm::quat& rotation) {
         return ToAABounds(box.Size(), rotation);
     }
+    /// Marks a hit for a second while developing: three short green strokes through `finalHit` along
+    /// z, y and x, and a blue one out along the normal `n`. Nothing calls it.
+    static void DrawNormal(const glm::vec3& finalHit, const glm::vec3& n);
 };
 
 }  // namespace vm

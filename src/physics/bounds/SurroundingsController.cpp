@@ -14,6 +14,18 @@
 
 namespace vm {
 
+namespace {
+
+/// Stores `value` in `field`; true when it differs from what was there.
+template <typename T>
+bool ChangeHazardState(T& field, T value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
 SurroundingsController::SurroundingsController(const World& world, const glm::vec3& bodySize,
                                                IControllerBase* controllerBase)
     : _world(world),
@@ -119,6 +131,8 @@ void SurroundingsController::UpdateHazards(const HazardScan& scan, std::int64_t 
 
     if (_fireResistant || !burns) {
         InFire(FireState::None, now);
+    } else if (!CellLoaded()) {
+        // Nothing to read the fire from while the body's cell is not there.
     } else if (IsInWater() || scan.underRain) {
         StopBurning(now);  // water or rain puts it out
     } else if (scan.InFire) {
@@ -134,8 +148,17 @@ void SurroundingsController::UpdateHazards(const HazardScan& scan, std::int64_t 
         }
     }
 
+    // Every scan with the feet in a portal tells the body again.
+    if (scan.inPortal && _controllerBase) _controllerBase->RaiseNetherPortalEntered();
+
     IsNearCactus(scan.IsNearCactus, now);
     IsOnMagmaBlock(scan.IsOnMagmaBlock, now);
+}
+
+bool SurroundingsController::CellLoaded() const {
+    if (!_controllerBase) return true;
+    const Vector3i cell = _controllerBase->NearestPosition();
+    return _world.GetChunk(cell.x, cell.z) != nullptr;
 }
 
 void SurroundingsController::OnTick(std::int64_t now) {
@@ -168,39 +191,33 @@ void SurroundingsController::StopBurning(std::int64_t now) {
 }
 
 void SurroundingsController::InWater(InLiquidState value) {
-    if (value == _inWater) return;
-    _inWater = value;
-    if (_controllerBase) _controllerBase->RaiseInWaterStateChanged(value);
+    if (ChangeHazardState(_inWater, value) && _controllerBase)
+        _controllerBase->RaiseInWaterStateChanged(value);
 }
 
 void SurroundingsController::InLava(InLiquidState value, std::int64_t now) {
-    if (value == _inLava) return;
-    _inLava = value;
-    if (_controllerBase) _controllerBase->RaiseInLavaStateChanged(value, now);
+    if (ChangeHazardState(_inLava, value) && _controllerBase)
+        _controllerBase->RaiseInLavaStateChanged(value, now);
 }
 
 void SurroundingsController::InFire(FireState value, std::int64_t now) {
-    if (value == _inFire) return;
-    _inFire = value;
-    if (_controllerBase) _controllerBase->RaiseFireStateChangedEvent(value, now);
+    if (ChangeHazardState(_inFire, value) && _controllerBase)
+        _controllerBase->RaiseFireStateChangedEvent(value, now);
 }
 
 void SurroundingsController::IsNearCactus(bool value, std::int64_t now) {
-    if (value == _nearCactus) return;
-    _nearCactus = value;
-    if (_controllerBase) _controllerBase->RaiseNearCactusStateChangedEvent(value, now);
+    if (ChangeHazardState(_nearCactus, value) && _controllerBase)
+        _controllerBase->RaiseNearCactusStateChangedEvent(value, now);
 }
 
 void SurroundingsController::IsOnMagmaBlock(bool value, std::int64_t now) {
-    if (value == _isOnMagmaBlock) return;
-    _isOnMagmaBlock = value;
-    if (_controllerBase) _controllerBase->RaiseOnMagmaBlockStateChangedEvent(value, now);
+    if (ChangeHazardState(_isOnMagmaBlock, value) && _controllerBase)
+        _controllerBase->RaiseOnMagmaBlockStateChangedEvent(value, now);
 }
 
 void SurroundingsController::IsSuffocating(bool value, std::int64_t now) {
-    if (value == _isSuffocating) return;
-    _isSuffocating = value;
-    if (_controllerBase) _controllerBase->RaiseSuffocatingStateChangedEvent(value, now);
+    if (ChangeHazardState(_isSuffocating, value) && _controllerBase)
+        _controllerBase->RaiseSuffocatingStateChangedEvent(value, now);
 }
 
 }  // namespace vm

@@ -62,8 +62,9 @@ class SurroundingsController {
     /// not loaded.
     float GetDesiredMoveBlockHeight(const glm::vec3& desiredMove) const;
 
-    /// The hazard checks of one scan at tick `now`, in the order lava, water, suffocation, fire,
-    /// contacts; each change is told to the body. `burns`: whether the body can burn at all (a player
+    /// The hazard checks of one scan at tick `now`, in the order lava, water, suffocation, fire (none
+    /// while the body's cell is not loaded), portal, contacts; each change is told to the body, and
+    /// feet in a portal on every scan. `burns`: whether the body can burn at all (a player
     /// only in a survival world).
     void UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns = true);
     /// The burning timer, once a tick after the body's damage controller: lava feeds it, fire holds it,
@@ -97,6 +98,8 @@ class SurroundingsController {
   private:
     /// Puts a burn out, its timer with it.
     void StopBurning(std::int64_t now);
+    /// Whether the chunk of the body's cell is loaded (always, for a scan told to nobody).
+    bool CellLoaded() const;
     // The state setters: each tells the body only of a change.
     void InWater(InLiquidState value);
     void InLava(InLiquidState value, std::int64_t now);

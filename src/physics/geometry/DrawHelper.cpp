@@ -35,6 +35,11 @@ bool DrawHelper::Enabled() {
     return enabled.load(std::memory_order_relaxed);
 }
 
+void DrawHelper::DrawLine(const glm::vec3& from, const glm::vec3& to, engine::Color32 color, float seconds) {
+    if (!Enabled()) return;
+    Queue({{from, to, engine::ToColor(color), seconds}});
+}
+
 void DrawHelper::DrawBox(const Box& box, engine::Color32 color, int seconds) {
     if (!Enabled()) return;
     const glm::vec3 size = box.Size();

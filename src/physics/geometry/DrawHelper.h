@@ -40,6 +40,9 @@ class DrawHelper {
     static void DrawBox(const glm::vec3& pos, engine::Color32 color, bool offset, float sizex, float sizey,
                         float sizez, int seconds);
 
+    /// A stroke from `from` to `to`, lasting `seconds`.
+    static void DrawLine(const glm::vec3& from, const glm::vec3& to, engine::Color32 color, float seconds);
+
     /// The edges queued since the last call, oldest first; the queue is left empty.
     static std::vector<DebugLine> TakeLines();
 };

@@ -173,6 +173,13 @@ TEST(ControllerBaseTest, TheSurroundingsTellTheBodyEachHazardChangeOnceAndItReac
     cactus.IsNearCactus = true;
     around.UpdateHazards(cactus, 5);
     around.UpdateHazards(cactus, 6);
+    // Feet in a portal are told on every scan, not only on the change.
+    int portals = 0;
+    auto portal = body.NetherPortalEntered.Subscribe([&] { ++portals; });
+    cactus.inPortal = true;
+    around.UpdateHazards(cactus, 7);
+    around.UpdateHazards(cactus, 8);
+    EXPECT_EQ(portals, 2);
     // Out of the lava the burn it lit runs on; then the state is cleared as on a death.
     EXPECT_EQ(around.InFire(), FireState::Afterburning);
     EXPECT_TRUE(body.DamageController()->IsBurning());

@@ -310,6 +310,23 @@ TEST(DamageControllerTest, EachChangeOfLavaDepthMovesTheBeatOfItsHits) {
     EXPECT_EQ(depthAt(12.6f), InLiquidState::None);
     pool.Write(0, 12, 0, BlockDatas::LavaBlock);
     EXPECT_EQ(depthAt(11.3f), InLiquidState::Full);
+
+    // Water over the head counts full while at most three deep, shallower above that; at the feet only
+    // it is low.
+    const auto waterAt = [&](BlockData head, BlockData feet) {
+        pool.Write(0, 12, 0, head);
+        pool.Write(0, 11, 0, feet);
+        return ScanHazards(surroundings, bounds, Box::Around({0, 11.3f + 0.9f, 0}, {0.6f, 1.8f, 0.6f}),
+                           glm::quat(1, 0, 0, 0))
+            .waterDepth;
+    };
+    BlockData shallow = BlockDatas::WaterBlock;
+    shallow.SetDepth(4);
+    ASSERT_EQ(shallow.Depth(), 4);
+    EXPECT_EQ(waterAt(BlockDatas::WaterBlock, BlockDatas::WaterBlock), InLiquidState::Full);
+    EXPECT_EQ(waterAt(shallow, BlockDatas::WaterBlock), InLiquidState::High);
+    EXPECT_EQ(waterAt(BlockDatas::AirBlock, BlockDatas::WaterBlock), InLiquidState::Low);
+    EXPECT_EQ(waterAt(BlockDatas::AirBlock, BlockDatas::AirBlock), InLiquidState::None);
 }
 
 TEST(DamageControllerTest, TheBlocksAgainstABodyAreThoseItsTurnedBoundsBoxTouchesWhereItStands) {

@@ -198,6 +198,26 @@ TEST(AABBHelperTest, HitsOrderByDistanceAloneAndATurnedBoxIsBoundedOnItsAxes) {
     EXPECT_EQ(at(nan).CompareTo(at(-5)), -1);
     EXPECT_EQ(at(-5).CompareTo(at(nan)), 1);
     EXPECT_EQ(at(nan).CompareTo(at(nan)), 0);
+    // Equality is by distance too: another block at the same distance is ==, a miss is `None`.
+    EXPECT_TRUE(at(2) == other);
+    EXPECT_TRUE(at(-1) == AABBRaycastResult::None);
+    EXPECT_TRUE(at(0) != AABBRaycastResult::None);
+    // `Equals` weighs the whole hit but for where the block stands.
+    AABBRaycastResult stone = at(2);
+    stone.SurroundingBlock = SurroundingBlock({1, 2, 3}, test::Stone(), true, false);
+    stone.Point = {1, 2, 2.5f};
+    stone.Normal = Vector3i(0, 0, -1);
+    AABBRaycastResult moved = stone;
+    moved.SurroundingBlock = SurroundingBlock({7, 7, 7}, test::Stone(), false, false);
+    EXPECT_TRUE(stone.Equals(moved));
+    AABBRaycastResult dirt = stone;
+    dirt.SurroundingBlock = SurroundingBlock({1, 2, 3}, BlockDatas::DirtBlock, true, false);
+    AABBRaycastResult nudged = stone;
+    nudged.Point.z += 1e-3f;
+    AABBRaycastResult turned = stone;
+    turned.Normal = Vector3i(0, 1, 0);
+    for (const AABBRaycastResult* differs : {&dirt, &nudged, &turned}) EXPECT_FALSE(stone.Equals(*differs));
+    EXPECT_TRUE(at(nan).Equals(at(nan)));
 
     const Box quarter =
         AABBHelper::ToAABounds(glm::vec3(2, 1, 4), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
