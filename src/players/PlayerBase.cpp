@@ -271,6 +271,7 @@ void PlayerBase::PropelPlayer(glm::vec3 direction, float force) {
 
 void PlayerBase::OnDeath(DamageType /*causeOfDeath*/) {
     OnBodyDeath();
+    if (IPlayerController* body = PlayerController()) body->ResetParameters();
 }
 
 void PlayerBase::SetCurrentPosChunk(const Vector3i& column) {

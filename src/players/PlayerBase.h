@@ -246,7 +246,13 @@ class PlayerBase : public IPlayer {
     virtual glm::vec2 RotationAngle() const = 0;
     virtual void SetRotationAngle(glm::vec2 yawPitch) = 0;
     virtual bool IsFlying() const = 0;
-    /// The body's reaction to its own death (stops moving) and the reset of its states.
+    /// The world has built its first chunks (also again after a rebuild); nothing here.
+    virtual void OnStartWorldBuilded() {}
+    /// Loads the avatar of `gender` (1 the man, else the woman) under the player's object; the variants
+    /// call it from their set-up. A player whose body is not drawn here has none.
+    virtual void LoadGO(int /*gender*/) {}
+    /// The body's own reaction to its death (a body without a controller stops and resets its states
+    /// here); the controller's reset follows it.
     virtual void OnBodyDeath() {}
     /// The body stops shooting (a drawn bow is let down without a shot); the first step of taking
     /// an item in hand.

@@ -350,12 +350,6 @@ void PlayerClient::OnBedChanged(bool lying) {
     if (_avatar) _avatar->LieDown(lying);
 }
 
-void PlayerClient::OnBodyDeath() {
-    _movementController->ResetParameters();
-    _damageController->ResetParameters();
-    _surroundings->ResetParameters();
-}
-
 PlayerClient::~PlayerClient() = default;
 
 Vector3i PlayerClient::CurrentPosWorld() const {
@@ -409,11 +403,7 @@ void PlayerClient::OnCreate() {
             };
             _connections.push_back(world->BlockChanged.Subscribe(changed));
             _connections.push_back(world->LiquidBlockChanged.Subscribe(changed));
-            _connections.push_back(world->StartWorldBuilded.Subscribe([this] {
-                if (vm::EnvironmentManager* environment = EnvironmentManager();
-                    environment && environment->Sky())
-                    environment->Sky()->UpdateSkyColor();
-            }));
+            _connections.push_back(world->StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); }));
         }
         if (DayNightTimeManager* clock = services->DayNightTime()) {
             const auto skyLight = [this](float progress) {
@@ -477,10 +467,7 @@ void PlayerClient::OnCreate() {
         // The body seen from outside, standing at the feet, and the arm the first-person view shows.
         const auto models = engine->GetResources().Root() / "models";
         const int gender = _settings ? _settings->Gender() : 1;
-        engine::SceneObject& avatar = GetStage().CreateObject("Avatar", &Object());
-        avatar.GetTransform().SetLocalPosition({0, -0.9f, 0});
-        avatar.SetLayer(static_cast<int>(LayerType::Player));
-        _avatar = &avatar.AddComponent<PlayerGo>(*this, engine->GetRenderScene(), models, gender);
+        LoadGO(gender);
         _suffocation = std::make_unique<SuffocationVisualizer>(GetStage(), engine->GetRenderScene(), Object(),
                                                                _settings);
         _hand =
@@ -700,6 +687,7 @@ void PlayerClient::OnGameEjected() {
     _settings = nullptr;
     _connections.clear();
     _touch.reset();
+    if (_breathController) _breathController->DetachEvents();
     _worldLeft = true;
 }
 
@@ -711,11 +699,14 @@ void PlayerClient::OnDestroy() {
     _controlsLayout = nullptr;
     _connections.clear();
     _touch.reset();
+    if (_breathController) _breathController->DetachEvents();
 }
 
 void PlayerClient::OnStart() {
     IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return;
+    if (!_breathController && services->StageEvents())
+        _breathController = std::make_unique<BreatheController>(*this, _world, *services->StageEvents());
     vm::PlayerData& record = PlayerData();
     const bool newWorld = record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i();
     if (newWorld && services->Generation() != nullptr && !services->Generation()->HasMap()) {
@@ -750,6 +741,21 @@ void PlayerClient::OnStart() {
     if (EventManager* events = services->EventManager()) {
         events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
     }
+}
+
+void PlayerClient::OnStartWorldBuilded() {
+    if (vm::EnvironmentManager* environment = EnvironmentManager(); environment && environment->Sky())
+        environment->Sky()->UpdateSkyColor();
+}
+
+void PlayerClient::LoadGO(int gender) {
+    engine::Engine* engine = GetStage().GetEngine();
+    if (engine == nullptr || _avatar != nullptr) return;
+    const auto models = engine->GetResources().Root() / "models";
+    engine::SceneObject& avatar = GetStage().CreateObject("Avatar", &Object());
+    avatar.GetTransform().SetLocalPosition({0, -0.9f, 0});
+    avatar.SetLayer(static_cast<int>(LayerType::Player));
+    _avatar = &avatar.AddComponent<PlayerGo>(*this, engine->GetRenderScene(), models, gender);
 }
 
 void PlayerClient::FollowStreaming() {
@@ -1043,8 +1049,6 @@ void PlayerClient::OnFrame() {
     GetTransform().SetPosition(_position);
     if (IServiceLocator* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
-        _breathController.BreathInWater(PlayerStats(), _movementController->IsInWaterFull(), tick,
-                                        Effects()->UnderwaterBreathingTime());
         HazardScan scan = UpdateSurroundBlocks();
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());

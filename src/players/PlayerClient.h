@@ -321,8 +321,11 @@ class PlayerClient : public engine::Component,
     void SetRotationAngle(glm::vec2 yawPitch) override { SetLook(yawPitch.x, yawPitch.y); }
     bool IsFlying() const override;
     glm::vec3 TrForward() const override;
-    void OnBodyDeath() override;
     void StopShooting() override { SetAiming(false); }
+    /// The body seen from outside, standing at the feet: the man (1) or the woman.
+    void LoadGO(int gender) override;
+    /// The world around the player is built (again): the sky takes the colour of the place.
+    void OnStartWorldBuilded() override;
     void BlinkOnHit(DamageType damageType) override;
     void OnBedChanged(bool lying) override;
 
@@ -441,10 +444,10 @@ class PlayerClient : public engine::Component,
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
-    std::unique_ptr<HotbarViewer> _hotbarViewer;  // with the touch controls
-    BreatheController _breathController;
-    double _diedAt = -1;                          // engine time of the death, while dead
-    DamageType _causeOfDeath = DamageType::None;  // while dead
+    std::unique_ptr<HotbarViewer> _hotbarViewer;           // with the touch controls
+    std::unique_ptr<BreatheController> _breathController;  // made when the player starts
+    double _diedAt = -1;                                   // engine time of the death, while dead
+    DamageType _causeOfDeath = DamageType::None;           // while dead
     double _eatStarted = 0;
     std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life
     Vector3i _spawnColumn;

@@ -46,7 +46,7 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
     PlayerData().PlayerId = id;
     _sync = std::make_unique<SyncTransform>(GetTransform(), [this] { UpdateCurrentPosition(); });
     _sync->ResetSync();
-    BuildBody();
+    LoadGO(_gender);
     // Services that follow every player of the game hear of this one too. The hub holds players
     // weakly; this component stays owned by its scene object.
     IServiceLocator* services = ServiceLocator::Instance();
@@ -135,7 +135,7 @@ bool PlayerDummy::IsBodyShown() const {
     return _avatar != nullptr && _avatar->ActiveSelf();
 }
 
-void PlayerDummy::BuildBody() {
+void PlayerDummy::LoadGO(int gender) {
     engine::Engine* engine = GetStage().GetEngine();
     if (engine == nullptr || _body != nullptr) return;
     const auto models = engine->GetResources().Root() / "models";
@@ -144,8 +144,8 @@ void PlayerDummy::BuildBody() {
     avatar.SetLayer(static_cast<int>(LayerType::Player));
     _avatar = &avatar;
     _body = BuildAvatarModel(GetStage(), avatar, engine->GetRenderScene(), models,
-                             SkinDatas::Builtin().DefaultTextureFor(_gender), _bodyMaterial, &_animator);
-    if (_animator) _layerIndex = _animator->LayerIndex(_gender == SkinDatas::kGirl ? "VellGirl" : "VellMan");
+                             SkinDatas::Builtin().DefaultTextureFor(gender), _bodyMaterial, &_animator);
+    if (_animator) _layerIndex = _animator->LayerIndex(gender == SkinDatas::kGirl ? "VellGirl" : "VellMan");
     _controller->SetBodyMaterial(_bodyMaterial);
 }
 

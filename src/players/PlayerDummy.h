@@ -90,9 +90,10 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     void OnDestroy() override;
     void OnBodyDeath() override { _dead = true; }
     void BlinkOnHit(DamageType damageType) override;
+    /// The avatar of `gender`, which the network's reports move and animate.
+    void LoadGO(int gender) override;
 
   private:
-    void BuildBody();
     void MakeNickNameLabel();
     /// Hides the avatar from a camera inside the body and shows it again once the camera is out.
     void KeepOutOfTheCamera();

@@ -32,4 +32,15 @@ class PlayerParts : public IPlayer {
     vm::PlayerData _record;
 };
 
+/// A test player standing at the origin, allowed to build, in survival: what only reads its parts.
+class PlayerAtOrigin : public PlayerParts {
+  public:
+    glm::vec3 Position() const override { return {}; }
+    Vector3i CurrentPosWorld() const override { return {}; }
+    glm::vec3 HeadPosition() const override { return {}; }
+    Box BodyBox() const override { return {}; }
+    bool IsCanWrite() const override { return true; }
+    bool IsCreative() const override { return false; }
+};
+
 }  // namespace vm::test

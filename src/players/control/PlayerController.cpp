@@ -61,6 +61,8 @@ glm::vec3 PlayerController::TrPosition() const {
 
 void PlayerController::ResetParameters() {
     if (vm::DamageController* damage = _player.DamageController()) damage->ResetParameters();
+    if (vm::SurroundingsController* surroundings = _player.SurroundingsController())
+        surroundings->ResetParameters();
     _player.ResetMovementParameters();
 }
 

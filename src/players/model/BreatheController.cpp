@@ -1,8 +1,52 @@
 #include "players/model/BreatheController.h"
 
+#include "core/services/NetworkRole.h"
+#include "core/stage/StageEvents.h"
+#include "gameplay/items/EffectManager.h"
+#include "players/IPlayer.h"
+#include "players/control/IPlayerController.h"
 #include "players/model/PlayerStats.h"
+#include "world/World.h"
 
 namespace vm {
+
+BreatheController::BreatheController(IPlayer& player, World& world, StageEvents& stage) {
+    if (NetworkRole().IsJoinedClient()) return;
+    _player = &player;
+    _stage = &stage;
+    if (world.WorldBuilded()) {
+        OnStartWorldBuilded();
+        return;
+    }
+    _worldBuilt = world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); });
+}
+
+BreatheController::~BreatheController() {
+    DetachEvents();
+}
+
+void BreatheController::OnStartWorldBuilded() {
+    _worldBuilt.Disconnect();
+    if (_stage == nullptr) return;
+    _updated.Disconnect();
+    _updated = _stage->OnUpdate([this] { OnUpdated(); });
+}
+
+void BreatheController::DetachEvents() {
+    _updated.Disconnect();
+}
+
+void BreatheController::OnUpdated() {
+    BreathInWater();
+}
+
+void BreatheController::BreathInWater() {
+    const IPlayerController* body = _player ? _player->PlayerController() : nullptr;
+    if (body == nullptr || _stage == nullptr) return;
+    const EffectManager* effects = _player->Effects();
+    BreathInWater(_player->PlayerStats(), body->InWater() == InLiquidState::Full, _stage->Time(),
+                  effects ? effects->UnderwaterBreathingTime() : 0);
+}
 
 void BreatheController::BreathInWater(vm::PlayerStats& stats, bool headUnderWater, std::int64_t tick,
                                       int breathingBonus) {
