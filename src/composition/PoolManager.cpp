@@ -12,6 +12,7 @@
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/tileentities/SignGO.h"
 #include "meta/coins/CoinViews.h"
+#include "meta/quests/QuestWindow.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/render/ChunkletGO.h"
 
@@ -57,6 +58,14 @@ FlyingCoinView* PoolManager::GetFlyingCoin() {
 
 void PoolManager::Put(FlyingCoinView& coin) {
     if (_flyingCoins) _flyingCoins->Put(coin);
+}
+
+quests::QuestBanerView* PoolManager::GetQuestBanner() {
+    return _questBanners ? _questBanners->GetQuestBanner() : nullptr;
+}
+
+void PoolManager::Put(quests::QuestBanerView* banner) {
+    if (_questBanners) _questBanners->Put(banner);
 }
 
 void PoolManager::InitializeMenu() {
