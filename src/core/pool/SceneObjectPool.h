@@ -14,10 +14,12 @@
 
 namespace vm {
 
+namespace Helper {
 /// Copies a template under a container object with an identity local transform: the new object of
 /// a scene pool, and the way the game adds a child from a template. Main thread.
 engine::SceneObject& AddChild(engine::Stage& stage, engine::SceneObject* parent,
                               const engine::SceneObject& source);
+}  // namespace Helper
 
 namespace Utils {
 /// A new instance of a scene template: the stage's copy of it with its children, at the top of the scene.
@@ -38,7 +40,7 @@ class GoActions final : public ObjectPoolActions<T, T*> {
     T* Creator() override {
         engine::SceneObject* source = _stage.Resolve(_prefab);
         if (!source) return nullptr;
-        engine::SceneObject& copy = AddChild(_stage, _stage.Resolve(_container), *source);
+        engine::SceneObject& copy = Helper::AddChild(_stage, _stage.Resolve(_container), *source);
         return copy.GetComponentInChildren<T>(true);
     }
     void Destroyer(T* object) override { _stage.Destroy(object->Object()); }
