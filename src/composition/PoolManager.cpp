@@ -57,7 +57,7 @@ FlyingCoinView* PoolManager::GetFlyingCoin() {
 }
 
 void PoolManager::Put(FlyingCoinView& coin) {
-    if (_flyingCoins) _flyingCoins->Put(coin);
+    PutOnMainThread(_flyingCoins, [&coin](FlyingCoinPool& coins) { coins.Put(coin); });
 }
 
 quests::QuestBanerView* PoolManager::GetQuestBanner() {
@@ -65,7 +65,7 @@ quests::QuestBanerView* PoolManager::GetQuestBanner() {
 }
 
 void PoolManager::Put(quests::QuestBanerView* banner) {
-    if (_questBanners) _questBanners->Put(banner);
+    if (banner) PutOnMainThread(_questBanners, [banner](quests::QuestBannerPool& rows) { rows.Put(banner); });
 }
 
 void PoolManager::InitializeMenu() {

@@ -208,6 +208,22 @@ class PoolManager final : public IPoolManager {
             Priority::MainThread);
     }
 
+    /// The return of an interface row, which lives on the main thread: at once there, else on its next
+    /// turn, and not at all when the pool that owns the row has gone by then.
+    template <class Pool, class PutInto>
+    void PutOnMainThread(const std::shared_ptr<Pool>& target, PutInto put) {
+        if (!target) return;
+        if (_threads.IsMainThread()) {
+            put(*target);
+            return;
+        }
+        _threads.AddTask(
+            [pool = std::weak_ptr<Pool>(target), put] {
+                if (auto alive = pool.lock()) put(*alive);
+            },
+            Priority::MainThread);
+    }
+
     struct Entry {
         std::type_index type;
         std::string name;
