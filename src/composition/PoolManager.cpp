@@ -12,6 +12,7 @@
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/tileentities/SignGO.h"
 #include "meta/coins/CoinViews.h"
+#include "meta/quests/QuestWindow.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/render/ChunkletGO.h"
 
@@ -56,7 +57,15 @@ FlyingCoinView* PoolManager::GetFlyingCoin() {
 }
 
 void PoolManager::Put(FlyingCoinView& coin) {
-    if (_flyingCoins) _flyingCoins->Put(coin);
+    PutOnMainThread(_flyingCoins, [&coin](FlyingCoinPool& coins) { coins.Put(coin); });
+}
+
+quests::QuestBanerView* PoolManager::GetQuestBanner() {
+    return _questBanners ? _questBanners->GetQuestBanner() : nullptr;
+}
+
+void PoolManager::Put(quests::QuestBanerView* banner) {
+    if (banner) PutOnMainThread(_questBanners, [banner](quests::QuestBannerPool& rows) { rows.Put(banner); });
 }
 
 void PoolManager::InitializeMenu() {

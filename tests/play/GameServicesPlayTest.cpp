@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "blocks/BlockData.h"
 #include "blocks/BlockDatas.h"
+#include "core/pool/IPoolManager.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Element.h"
@@ -188,6 +189,8 @@ TEST(QuestPlayTest, TheQuestWindowListsAJournalAndShowsTheChosenQuestInEnglishAn
     engine::ui::Element* root = vm::LoadMenuLayout(driver.App().Interface().GetCanvas(), "quest_window.json");
     ASSERT_NE(root, nullptr);
     vm::quests::QuestWindow window(root, vm::ServiceLocator::Instance()->SpriteManager());
+    // Its banners are the pool service's.
+    EXPECT_EQ(vm::ServiceLocator::Instance()->PoolManager()->QuestBanners(), &window.Pool());
     vm::quests::QuestsJournal journal(driver.Player());
     for (const int id : {2, 3, 10})
         journal.AddQuest(vm::quests::QuestSet::Quests()[static_cast<std::size_t>(id)]);

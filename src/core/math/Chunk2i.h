@@ -20,6 +20,7 @@ struct Chunk2i {
     constexpr Chunk2i(Vector2i pos, DimensionType dimension) : Pos(pos), Dimension(dimension) {}
 
     constexpr bool operator==(const Chunk2i&) const = default;
+    constexpr bool Equals(const Chunk2i& other) const { return *this == other; }
     /// x ^ z ^ (dimension << 2), wrapping.
     constexpr std::int32_t GetHashCode() const {
         return Pos.x ^ Pos.z ^ static_cast<std::int32_t>(static_cast<std::uint32_t>(Dimension) << 2);

@@ -26,6 +26,7 @@ struct Vector2i {
     static const std::array<Vector2i, 4> Directions;
 
     constexpr bool operator==(const Vector2i&) const = default;
+    constexpr bool Equals(const Vector2i& other) const { return *this == other; }
     /// x ^ (z << 2), wrapping.
     constexpr std::int32_t GetHashCode() const {
         return x ^ static_cast<std::int32_t>(static_cast<std::uint32_t>(z) << 2);

@@ -21,6 +21,7 @@ struct Vector3f {
 
     /// Exact per component, with NaN equal to NaN, so a record read back equals the one written.
     bool operator==(const Vector3f& other) const;
+    bool Equals(const Vector3f& other) const { return *this == other; }
     /// bits(x) ^ (bits(y) << 2) ^ (bits(z) >> 2), arithmetic shift.
     std::int32_t GetHashCode() const;
     /// "(x, y, z)" with one decimal place each.

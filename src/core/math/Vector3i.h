@@ -22,6 +22,8 @@ struct Vector3i {
 
     constexpr Vector3i() = default;
     constexpr Vector3i(std::int32_t x_, std::int32_t y_, std::int32_t z_) : x(x_), y(y_), z(z_) {}
+    /// A position on the ground plane: (x, 0, z).
+    constexpr Vector3i(std::int32_t x_, std::int32_t z_) : x(x_), y(0), z(z_) {}
     /// Each component rounded to the nearest int, exact halves to the even neighbour.
     Vector3i(float x_, float y_, float z_)
         : x(MathHelper::RoundToInt(x_)), y(MathHelper::RoundToInt(y_)), z(MathHelper::RoundToInt(z_)) {}
@@ -39,6 +41,7 @@ struct Vector3i {
     static const std::array<Vector3i, 4> Directions4;
 
     constexpr bool operator==(const Vector3i&) const = default;
+    constexpr bool Equals(const Vector3i& other) const { return *this == other; }
 
     /// ((x * 397) ^ y) * 397 ^ z, wrapping.
     constexpr std::int32_t GetHashCode() const { return wrap::Mul(wrap::Mul(x, 397) ^ y, 397) ^ z; }

@@ -29,6 +29,11 @@ class SignGO;
 class World;
 struct EntityPrefab;
 
+namespace quests {
+class QuestBanerView;
+class QuestBannerPool;
+}  // namespace quests
+
 /// How many chunk columns and chunklet renderers a world needs ahead of play.
 struct RenderCapacities {
     int chunklets = 0;  // R: eight chunklet renderers and mesh buffers per chunk of the view
@@ -87,6 +92,14 @@ class IPoolManager {
     virtual void Put(FlyingCoinView& coin) = 0;
     /// The flying-coin pool as it stands, for a developer's view; none before it is made.
     virtual const FlyingCoinPool* FlyingCoins() const = 0;
+
+    /// The quest list's rows, made by the quest window from its own row under its hidden container
+    /// (none before it stands); set again, the earlier pool is dropped. Main thread.
+    virtual void SetQuestBanners(std::shared_ptr<quests::QuestBannerPool> pool) = 0;
+    virtual const quests::QuestBannerPool* QuestBanners() const = 0;
+    /// A waiting row, or a new one when all are out; none while no pool is set. Main thread.
+    virtual quests::QuestBanerView* GetQuestBanner() = 0;
+    virtual void Put(quests::QuestBanerView* banner) = 0;
 
     /// The pools as a developer's view counts them (`PoolBase::Count`, the objects waiting in each,
     /// read without the pools' own locks, so a count may be a frame old). None where the pool is not

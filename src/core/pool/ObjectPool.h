@@ -1,9 +1,11 @@
 #pragma once
 
+#include <any>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +36,48 @@ void MarkCached(T& object, bool cached) {
         object.IsCached = cached;
     }
 }
+
+/// How a pool makes the objects of its kind and disposes of those it drops. `Held` is what the pool
+/// keeps of an object: the object itself for plain kinds, the component of a scene object for scene
+/// kinds (the stage owns those).
+template <class T, class Held = std::unique_ptr<T>>
+class ObjectPoolActions {
+  public:
+    virtual ~ObjectPoolActions() = default;
+    /// A new object.
+    virtual Held Creator() = 0;
+    /// Disposes of an object the pool drops.
+    virtual void Destroyer(Held object) = 0;
+    /// Takes the kind's set-up arguments.
+    virtual void Init(std::span<const std::any> args) = 0;
+};
+
+/// A plain kind made with its parameterless constructor; a dropped one is simply freed.
+template <class T>
+class NonGOActions final : public ObjectPoolActions<T> {
+  public:
+    std::unique_ptr<T> Creator() override { return std::make_unique<T>(); }
+    void Destroyer(std::unique_ptr<T> /*object*/) override {}
+    void Init(std::span<const std::any> /*args*/) override {}
+};
+
+/// A kind made by a function of its own, for kinds whose objects need their world or scene; a dropped
+/// object goes to `destroyer` when there is one, else it is freed with its handle.
+template <class T, class Held = std::unique_ptr<T>>
+class FunctionActions final : public ObjectPoolActions<T, Held> {
+  public:
+    FunctionActions(std::function<Held()> creator, std::function<void(Held)> destroyer)
+        : _creator(std::move(creator)), _destroyer(std::move(destroyer)) {}
+    Held Creator() override { return _creator(); }
+    void Destroyer(Held object) override {
+        if (_destroyer) _destroyer(std::move(object));
+    }
+    void Init(std::span<const std::any> /*args*/) override {}
+
+  private:
+    std::function<Held()> _creator;
+    std::function<void(Held)> _destroyer;
+};
 
 /// The kind-independent face of a pool, for the manager's bookkeeping and developer views.
 class PoolBase {
@@ -76,23 +120,29 @@ class ObjectPool : public PoolBase {
     using Destroyer = std::function<void(std::unique_ptr<T>)>;
 
     /// Throws std::invalid_argument "Start capacity larger than maximum capacity".
-    ObjectPool(int startCapacity, int maxCapacity, Creator creator, bool overflowEnabled,
-               Destroyer destroyer = {})
+    ObjectPool(int startCapacity, int maxCapacity, std::unique_ptr<ObjectPoolActions<T>> objectActions,
+               bool overflowEnabled)
         : _startCapacity(startCapacity),
           _maxCapacity(maxCapacity),
           _overflowEnabled(overflowEnabled),
-          _creator(std::move(creator)),
-          _destroyer(std::move(destroyer)) {
+          _objectActions(std::move(objectActions)) {
         if (maxCapacity < startCapacity)
             throw std::invalid_argument("Start capacity larger than maximum capacity");
         _cache.reserve(static_cast<std::size_t>(startCapacity));
         for (int i = 0; i < startCapacity; ++i) {
-            auto object = _creator();
+            auto object = _objectActions->Creator();
             object->OnPoolInitialize();
             _cache.push_back(std::move(object));
         }
         _initialized = true;
     }
+
+    /// A pool whose objects `creator` makes and, when dropped, `destroyer` disposes of.
+    ObjectPool(int startCapacity, int maxCapacity, Creator creator, bool overflowEnabled,
+               Destroyer destroyer = {})
+        : ObjectPool(startCapacity, maxCapacity,
+                     std::make_unique<FunctionActions<T>>(std::move(creator), std::move(destroyer)),
+                     overflowEnabled) {}
 
     std::unique_ptr<T> Get() {
         std::unique_ptr<T> object;
@@ -104,7 +154,7 @@ class ObjectPool : public PoolBase {
             }
             ++_usedObjects;
         }
-        if (!object) object = _creator();
+        if (!object) object = _objectActions->Creator();
         object->OnGetFromPool();
         OnGet(*object);
         MarkCached(*object, false);
@@ -124,7 +174,7 @@ class ObjectPool : public PoolBase {
                 return true;
             }
         }
-        if (_destroyer) _destroyer(std::move(object));
+        Destroy(std::move(object));
         return false;
     }
 
@@ -147,13 +197,14 @@ class ObjectPool : public PoolBase {
   protected:
     /// Each object as it is handed out, after it has been told; for pools of a kind of their own.
     virtual void OnGet(T& /*object*/) {}
+    /// An object that did not fit goes to the kind's actions.
+    virtual void Destroy(std::unique_ptr<T> object) { _objectActions->Destroyer(std::move(object)); }
 
   private:
     const int _startCapacity;
     const int _maxCapacity;
     const bool _overflowEnabled;
-    Creator _creator;
-    Destroyer _destroyer;
+    std::unique_ptr<ObjectPoolActions<T>> _objectActions;
     std::vector<std::unique_ptr<T>> _cache;
     int _usedObjects = 0;
 };

@@ -62,6 +62,12 @@ class PoolManager final : public IPoolManager {
     FlyingCoinView* GetFlyingCoin() override;
     void Put(FlyingCoinView& coin) override;
     const FlyingCoinPool* FlyingCoins() const override { return _flyingCoins.get(); }
+    void SetQuestBanners(std::shared_ptr<quests::QuestBannerPool> pool) override {
+        _questBanners = std::move(pool);
+    }
+    const quests::QuestBannerPool* QuestBanners() const override { return _questBanners.get(); }
+    quests::QuestBanerView* GetQuestBanner() override;
+    void Put(quests::QuestBanerView* banner) override;
     const PoolBase* Biomes() const override { return nullptr; }
     const PoolBase* Chunks() const override { return nullptr; }
     const PoolBase* ItemViewers() const override { return nullptr; }
@@ -93,14 +99,20 @@ class PoolManager final : public IPoolManager {
         return entry ? std::static_pointer_cast<ObjectPool<T>>(entry->pool) : nullptr;
     }
 
-    /// Adds (or replaces) the pool of one kind.
+    /// Adds (or replaces) the pool of one kind; a plain kind is made with its parameterless constructor.
     template <class T>
     void Build(std::string name, int start, int max, bool overflow, PoolReturn route,
-               typename ObjectPool<T>::Creator creator = &MakePooled<T>,
-               typename ObjectPool<T>::Destroyer destroyer = {}) {
-        auto pool =
-            std::make_shared<ObjectPool<T>>(start, max, std::move(creator), overflow, std::move(destroyer));
+               std::unique_ptr<ObjectPoolActions<T>> actions = std::make_unique<NonGOActions<T>>()) {
+        auto pool = std::make_shared<ObjectPool<T>>(start, max, std::move(actions), overflow);
         Store(typeid(T), std::move(name), std::move(pool), route);
+    }
+
+    /// The same for a kind whose objects `creator` makes (and `destroyer`, when given, disposes of).
+    template <class T>
+    void Build(std::string name, int start, int max, bool overflow, PoolReturn route,
+               typename ObjectPool<T>::Creator creator, typename ObjectPool<T>::Destroyer destroyer = {}) {
+        Build<T>(std::move(name), start, max, overflow, route,
+                 std::make_unique<FunctionActions<T>>(std::move(creator), std::move(destroyer)));
     }
 
     /// Adds (or replaces) the pool of a kind of scene object, copied from `prefab` under `container`.
@@ -196,6 +208,22 @@ class PoolManager final : public IPoolManager {
             Priority::MainThread);
     }
 
+    /// The return of an interface row, which lives on the main thread: at once there, else on its next
+    /// turn, and not at all when the pool that owns the row has gone by then.
+    template <class Pool, class PutInto>
+    void PutOnMainThread(const std::shared_ptr<Pool>& target, PutInto put) {
+        if (!target) return;
+        if (_threads.IsMainThread()) {
+            put(*target);
+            return;
+        }
+        _threads.AddTask(
+            [pool = std::weak_ptr<Pool>(target), put] {
+                if (auto alive = pool.lock()) put(*alive);
+            },
+            Priority::MainThread);
+    }
+
     struct Entry {
         std::type_index type;
         std::string name;
@@ -220,7 +248,8 @@ class PoolManager final : public IPoolManager {
     mutable std::shared_mutex _poolsMutex;  // changed on the main thread, read by any putting thread
     std::vector<Entry> _pools;              // in build order
     std::type_index _factorPool = typeid(void);
-    std::shared_ptr<FlyingCoinPool> _flyingCoins;  // the menu's; made by the reward window
+    std::shared_ptr<FlyingCoinPool> _flyingCoins;            // the menu's; made by the reward window
+    std::shared_ptr<quests::QuestBannerPool> _questBanners;  // made by the quest window
 };
 
 }  // namespace vm

@@ -9,8 +9,8 @@ engine::SceneObject& Utils::Copy(engine::Stage& stage, const engine::SceneObject
     return stage.Clone(source);
 }
 
-engine::SceneObject& AddChild(engine::Stage& stage, engine::SceneObject* parent,
-                              const engine::SceneObject& source) {
+engine::SceneObject& Helper::AddChild(engine::Stage& stage, engine::SceneObject* parent,
+                                      const engine::SceneObject& source) {
     engine::SceneObject& copy = stage.Clone(source, parent);
     if (parent) {
         auto& transform = copy.GetTransform();

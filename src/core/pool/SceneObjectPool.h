@@ -6,20 +6,55 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <any>
+#include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace vm {
 
+namespace Helper {
 /// Copies a template under a container object with an identity local transform: the new object of
 /// a scene pool, and the way the game adds a child from a template. Main thread.
 engine::SceneObject& AddChild(engine::Stage& stage, engine::SceneObject* parent,
                               const engine::SceneObject& source);
+}  // namespace Helper
 
 namespace Utils {
 /// A new instance of a scene template: the stage's copy of it with its children, at the top of the scene.
 engine::SceneObject& Copy(engine::Stage& stage, const engine::SceneObject& source);
 }  // namespace Utils
+
+/// Copies of one template scene object under a container, handed out by their component T. Set up
+/// with the template and the container, in this order; a dropped copy is destroyed with its scene
+/// object. Main thread.
+template <class T>
+class GoActions final : public ObjectPoolActions<T, T*> {
+  public:
+    explicit GoActions(engine::Stage& stage) : _stage(stage) {}
+    GoActions(engine::Stage& stage, std::span<const std::any> args) : _stage(stage) { Init(args); }
+
+    /// A copy of the template under the container, with an identity local transform; none once the
+    /// template is gone.
+    T* Creator() override {
+        engine::SceneObject* source = _stage.Resolve(_prefab);
+        if (!source) return nullptr;
+        engine::SceneObject& copy = Helper::AddChild(_stage, _stage.Resolve(_container), *source);
+        return copy.GetComponentInChildren<T>(true);
+    }
+    void Destroyer(T* object) override { _stage.Destroy(object->Object()); }
+    /// Takes the template (an `engine::ObjectId`) and the container (another).
+    void Init(std::span<const std::any> args) override {
+        if (args.size() > 0) _prefab = std::any_cast<engine::ObjectId>(args[0]);
+        if (args.size() > 1) _container = std::any_cast<engine::ObjectId>(args[1]);
+    }
+
+  private:
+    engine::Stage& _stage;
+    engine::ObjectId _prefab;
+    engine::ObjectId _container;
+};
 
 /// A pool of scene objects, each with a component T (an IPoolable) by which it is handed out: copies
 /// of one template under a container, or whatever a creator builds. The stage owns the objects; the
@@ -33,19 +68,28 @@ class SceneObjectPool final : public PoolBase {
 
     SceneObjectPool(engine::Stage& stage, engine::ObjectId prefab, engine::ObjectId container,
                     int startCapacity, int maxCapacity, bool overflowEnabled)
-        : SceneObjectPool(stage, CloneOf(stage, prefab, container), startCapacity, maxCapacity,
-                          overflowEnabled) {}
+        : SceneObjectPool(stage,
+                          std::make_unique<GoActions<T>>(stage, std::array<std::any, 2>{prefab, container}),
+                          startCapacity, maxCapacity, overflowEnabled) {}
 
+    /// Objects made by `creator`; a dropped one is destroyed with its scene object.
     SceneObjectPool(engine::Stage& stage, Creator creator, int startCapacity, int maxCapacity,
                     bool overflowEnabled)
+        : SceneObjectPool(stage,
+                          std::make_unique<FunctionActions<T, T*>>(
+                              std::move(creator), [&stage](T* object) { stage.Destroy(object->Object()); }),
+                          startCapacity, maxCapacity, overflowEnabled) {}
+
+    SceneObjectPool(engine::Stage& stage, std::unique_ptr<ObjectPoolActions<T, T*>> objectActions,
+                    int startCapacity, int maxCapacity, bool overflowEnabled)
         : _stage(stage),
-          _creator(std::move(creator)),
+          _objectActions(std::move(objectActions)),
           _maxCapacity(maxCapacity),
           _overflowEnabled(overflowEnabled) {
         if (maxCapacity < startCapacity)
             throw std::invalid_argument("Start capacity larger than maximum capacity");
         for (int i = 0; i < startCapacity; ++i) {
-            if (T* object = _creator()) {
+            if (T* object = _objectActions->Creator()) {
                 object->OnPoolInitialize();
                 _cache.emplace_back(object);
             }
@@ -60,7 +104,7 @@ class SceneObjectPool final : public PoolBase {
             object = _cache.back().Get(_stage);
             _cache.pop_back();
         }
-        if (!object) object = _creator();
+        if (!object) object = _objectActions->Creator();
         if (!object) return nullptr;
         ++_usedObjects;
         object->OnGetFromPool();
@@ -78,7 +122,7 @@ class SceneObjectPool final : public PoolBase {
             _cache.emplace_back(object);
             return true;
         }
-        _stage.Destroy(object->Object());
+        _objectActions->Destroyer(object);
         return false;
     }
 
@@ -87,18 +131,8 @@ class SceneObjectPool final : public PoolBase {
     int UsedObjects() const override { return _usedObjects; }
 
   private:
-    /// Copies the template under the container; nothing once the template is gone.
-    static Creator CloneOf(engine::Stage& stage, engine::ObjectId prefab, engine::ObjectId container) {
-        return [&stage, prefab, container]() -> T* {
-            engine::SceneObject* source = stage.Resolve(prefab);
-            if (!source) return nullptr;
-            engine::SceneObject& copy = AddChild(stage, stage.Resolve(container), *source);
-            return copy.GetComponentInChildren<T>(true);
-        };
-    }
-
     engine::Stage& _stage;
-    Creator _creator;
+    std::unique_ptr<ObjectPoolActions<T, T*>> _objectActions;
     int _maxCapacity;
     bool _overflowEnabled;
     std::vector<engine::ComponentRef<T>> _cache;

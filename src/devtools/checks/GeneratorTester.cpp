@@ -47,14 +47,27 @@ bool GeneratorTester::SaveChunk(const World& world, const SnapshotFolder& snapsh
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 128; ++y)
             for (int z = 0; z < 16; ++z) record.Datas[Index(x, y, z)] = chunk->GetBlock(x, y, z);
-    return snapshots.Save(SaveName(origin), ToXml(record));
+    return SaveXmlData(snapshots, SaveName(origin), record);
+}
+
+std::optional<GeneratorTester::BlockDataXml> GeneratorTester::LoadXmlData(const SnapshotFolder& snapshots,
+                                                                          const std::string& name) {
+    const auto text = snapshots.Load(name);
+    if (!text) return std::nullopt;  // logged by the loader
+    auto record = FromXml(*text);
+    if (!record) engine::LogError("Failed to load chunk!");
+    return record;
+}
+
+bool GeneratorTester::SaveXmlData(const SnapshotFolder& snapshots, const std::string& name,
+                                  const BlockDataXml& record) {
+    return snapshots.Save(name, ToXml(record));
 }
 
 bool GeneratorTester::CheckChunk(const World& world, const SnapshotFolder& snapshots, Vector2i origin) {
-    const auto text = snapshots.Load(LoadName(origin));
-    if (!text) return false;  // logged by the loader
-    const auto record = FromXml(*text);
-    if (!record || record->Datas.size() != kCells) {
+    const auto record = LoadXmlData(snapshots, LoadName(origin));
+    if (!record) return false;
+    if (record->Datas.size() != kCells) {
         engine::LogError("Failed to load chunk!");
         return false;
     }

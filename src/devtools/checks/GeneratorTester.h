@@ -36,6 +36,13 @@ class GeneratorTester {
     /// Appends one line describing a cell that differs from its snapshot.
     static std::string& ConcatStr(std::string& report, Vector3i worldPos, BlockData live, BlockData saved);
 
+    /// The snapshot "Tests/<name>.xml" of `snapshots`; none when it is missing (logged by the folder)
+    /// or unreadable ("Failed to load chunk!").
+    static std::optional<BlockDataXml> LoadXmlData(const SnapshotFolder& snapshots, const std::string& name);
+    /// Writes the record as the file `name` of `snapshots`.
+    static bool SaveXmlData(const SnapshotFolder& snapshots, const std::string& name,
+                            const BlockDataXml& record);
+
     static std::string ToXml(const BlockDataXml& record);
     static std::optional<BlockDataXml> FromXml(const std::string& text);
 };

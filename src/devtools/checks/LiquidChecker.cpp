@@ -57,20 +57,25 @@ LiquidChecker::LiquidXml LiquidChecker::Collect(ItemId kind) const {
     return record;
 }
 
+std::optional<LiquidChecker::LiquidXml> LiquidChecker::LoadXmlData(const std::string& name) const {
+    const auto text = _snapshots.Load(name);
+    if (!text) return std::nullopt;
+    auto record = FromXml(*text);
+    if (!record) engine::LogError("The snapshot {} cannot be read", name);
+    return record;
+}
+
+bool LiquidChecker::SaveXmlData(const std::string& name, const LiquidXml& record) const {
+    return _snapshots.Save(name, ToXml(record));
+}
+
 bool LiquidChecker::SaveLiquidBlocks(ItemId kind) {
-    const std::string name = GetLiquidXmlPath(kind);
-    return _snapshots.Save(name + ".xml", ToXml(Collect(kind)));
+    return SaveXmlData(GetLiquidXmlPath(kind) + ".xml", Collect(kind));
 }
 
 bool LiquidChecker::CheckLiquid(ItemId kind) {
-    const std::string name = GetLiquidXmlPath(kind);
-    const auto text = _snapshots.Load(name);
-    if (!text) return false;
-    const auto record = FromXml(*text);
-    if (!record) {
-        engine::LogError("The snapshot {} cannot be read", name);
-        return false;
-    }
+    const auto record = LoadXmlData(GetLiquidXmlPath(kind));
+    if (!record) return false;
     for (const Liquid& liquid : record->Liquids) {
         const BlockData cell = BlockHelper::GetBlockData(_world, liquid.Position);
         const std::string at = liquid.Position.ToString();

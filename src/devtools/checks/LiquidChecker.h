@@ -47,6 +47,12 @@ class LiquidChecker {
     /// snapshot is missing or unreadable.
     bool CheckLiquid(ItemId kind);
 
+    /// The snapshot "Tests/<name>.xml" of the tool's folder; none when it is missing (logged by the
+    /// folder) or unreadable (logged here).
+    std::optional<LiquidXml> LoadXmlData(const std::string& name) const;
+    /// Writes the record as the file `name` of the tool's folder.
+    bool SaveXmlData(const std::string& name, const LiquidXml& record) const;
+
     static std::string ToXml(const LiquidXml& record);
     static std::optional<LiquidXml> FromXml(const std::string& text);
 

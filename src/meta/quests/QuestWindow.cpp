@@ -1,5 +1,7 @@
 #include "meta/quests/QuestWindow.h"
 
+#include "core/pool/IPoolManager.h"
+#include "core/services/ServiceLocator.h"
 #include "core/sprites/SpriteManager.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
@@ -154,11 +156,23 @@ std::string QuestInfo::ConditionsText() const {
 
 // ---- the window
 
+namespace {
+
+/// The pools of the registry standing now.
+IPoolManager* Pools() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    return services ? services->PoolManager() : nullptr;
+}
+
+}  // namespace
+
 QuestWindow::QuestWindow(engine::ui::Element* root, const SpriteManager* icons)
     : BaseWindow(root, root ? root->Find("Frame/QuestBackButton") : nullptr),
       _questBannerView(root ? root->Find("Frame/BannerTemplate") : nullptr),
       _questInfo(root ? root->Find("Frame/QuestInfo") : nullptr, icons),
-      _pool(_questBannerView, root ? root->Find("Frame/QuestBanersContainer") : nullptr) {
+      _pool(std::make_shared<QuestBannerPool>(_questBannerView,
+                                              root ? root->Find("Frame/QuestBanersContainer") : nullptr)) {
+    if (IPoolManager* pools = Pools()) pools->SetQuestBanners(_pool);
     if (!root) return;
     if (auto* scroll = FindPart<engine::ui::ScrollRect>(root, "Frame/Banners")) {
         _questBannersContainer = scroll->Content();
@@ -173,6 +187,23 @@ QuestWindow::QuestWindow(engine::ui::Element* root, const SpriteManager* icons)
 
 QuestWindow::~QuestWindow() {
     _selections.clear();
+    // The banners are copies inside this window: the service keeps none of them past it.
+    IPoolManager* pools = Pools();
+    if (pools && pools->QuestBanners() == _pool.get()) pools->SetQuestBanners(nullptr);
+}
+
+QuestBanerView* QuestWindow::GetQuestBanner() {
+    IPoolManager* pools = Pools();
+    return pools && pools->QuestBanners() == _pool.get() ? pools->GetQuestBanner() : _pool->GetQuestBanner();
+}
+
+void QuestWindow::Put(QuestBanerView* banner) {
+    IPoolManager* pools = Pools();
+    if (pools && pools->QuestBanners() == _pool.get()) {
+        pools->Put(banner);
+    } else {
+        _pool->Put(banner);
+    }
 }
 
 void QuestWindow::Show(IPlayer* /*player*/) {
@@ -182,7 +213,7 @@ void QuestWindow::Show(IPlayer* /*player*/) {
 
 void QuestWindow::Clear() {
     _selections.clear();
-    for (QuestBanerView* banner : _bannerViews) _pool.Put(banner);
+    for (QuestBanerView* banner : _bannerViews) Put(banner);
     if (_toggleGroup) _toggleGroup->Clear();
     _questInfo.Clear();
     if (_questInfo.Root()) _questInfo.Root()->SetActive(false);
@@ -200,7 +231,7 @@ void QuestWindow::OnQuestSelected(const QuestPtr& quest) {
 }
 
 void QuestWindow::AddBanner(const QuestPtr& quest) {
-    QuestBanerView* banner = _pool.GetQuestBanner();
+    QuestBanerView* banner = GetQuestBanner();
     if (!banner) return;
     banner->Init(quest);
     if (_questBannersContainer) banner->Element().SetParent(*_questBannersContainer, false);

@@ -61,8 +61,9 @@ class QuestBanerView {
 };
 
 /// The pool of quest banners: it starts empty and makes more when all are out. Set up with a capacity
-/// of 50 and overflow allowed, it keeps every banner that comes back. Taking and giving back are safe
-/// from any thread; the banners themselves are the main thread's.
+/// of 50 and overflow allowed, it keeps every banner that comes back. The window hands it to the pool
+/// service, through which its banners are taken and given back. Taking and giving back are safe from
+/// any thread; the banners themselves are the main thread's.
 class QuestBannerPool {
   public:
     /// Banners are copies of `banner`, made under `rest`.
@@ -121,7 +122,8 @@ class QuestInfo {
 
 /// The player's quests: a column of banners in one toggle group and the info panel of the one chosen.
 /// It opens empty; the panel shows once a quest is chosen. Its back button asks the host to close it.
-/// Main thread.
+/// Its banners come from the pool service, which it gives its pool while it stands (a window made
+/// with no service keeps the pool to itself). Main thread.
 class QuestWindow final : public BaseWindow {
   public:
     QuestWindow(engine::ui::Element* root, const SpriteManager* icons);
@@ -138,16 +140,18 @@ class QuestWindow final : public BaseWindow {
 
     QuestInfo& Info() { return _questInfo; }
     const std::vector<QuestBanerView*>& Banners() const { return _bannerViews; }
-    QuestBannerPool& Pool() { return _pool; }
+    QuestBannerPool& Pool() { return *_pool; }
 
   private:
     void AddBanner(const QuestPtr& quest);
+    QuestBanerView* GetQuestBanner();
+    void Put(QuestBanerView* banner);
 
     engine::ui::Element* _questBannerView;  // the banner template
     engine::ui::Element* _questBannersContainer = nullptr;
     engine::ui::ToggleGroup* _toggleGroup = nullptr;
     QuestInfo _questInfo;
-    QuestBannerPool _pool;
+    std::shared_ptr<QuestBannerPool> _pool;
     std::vector<QuestBanerView*> _bannerViews;
     std::vector<engine::Connection> _selections;
 };

@@ -41,6 +41,7 @@ TEST(VectorFromFloats, Vector3iRoundsHalvesToEvenAndVector2iTruncates) {
 
 TEST(VectorArithmetic, WrapsAndTreatsColumnOffsetsAsXZ) {
     EXPECT_EQ(Vector3i(2147483647, 0, 0) + Vector3i::Right, Vector3i(-2147483647 - 1, 0, 0));
+    EXPECT_EQ(Vector3i(4, 9), Vector3i(4, 0, 9));  // a ground position
     EXPECT_EQ(Vector3i(1, 7, 2) + Vector2i(10, 20), Vector3i(11, 7, 22));
     EXPECT_EQ(Vector3i(1, 7, 2) - Vector2i(10, 20), Vector3i(-9, 7, -18));
     EXPECT_EQ(-Vector3i(1, -2, 3), Vector3i(-1, 2, -3));

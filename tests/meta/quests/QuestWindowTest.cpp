@@ -1,3 +1,4 @@
+#include "core/pool/PoolManager.h"
 #include "gameplay/crafting/CraftingTestSupport.h"
 #include "meta/quests/QuestSet.h"
 #include "meta/quests/QuestWindow.h"
@@ -10,6 +11,8 @@
 #include "engine/ui/Widgets.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace vm::quests {
 namespace {
@@ -102,6 +105,24 @@ TEST_F(QuestWindowTest, ThePoolOverflowsItsFiftyAndKeepsEveryBannerThatComesBack
     std::sort(out.begin(), out.end());
     std::sort(again.begin(), again.end());
     EXPECT_EQ(again, out);
+}
+
+TEST_F(QuestWindowTest, ARowGivenBackFromAWorkerReachesThePoolOnTheMainThread) {
+    SetUpWindow();
+    ThreadProcessor threads;
+    threads.StarPool();
+    PoolManager pools(threads);
+    EXPECT_EQ(pools.GetQuestBanner(), nullptr);  // no pool set
+    pools.SetQuestBanners(std::shared_ptr<QuestBannerPool>(&window->Pool(), [](QuestBannerPool*) {}));
+    QuestBanerView* banner = pools.GetQuestBanner();
+    ASSERT_NE(banner, nullptr);
+    std::thread worker([&] { pools.Put(banner); });
+    worker.join();
+    EXPECT_EQ(window->Pool().Waiting(), 0u);  // the row is the interface's: it waits for the main thread
+    threads.RunMainThreadQueue(0);
+    EXPECT_EQ(window->Pool().Waiting(), 1u);
+    EXPECT_TRUE(banner->IsCached());
+    threads.StopPool();
 }
 
 }  // namespace
