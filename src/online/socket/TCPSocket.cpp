@@ -87,7 +87,8 @@ struct TCPSocket::Impl {
     /// Held through a connect and through a stop, so that the two never overlap.
     std::mutex lifecycle;
     std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable wake;  // the sending thread's
+    std::condition_variable rest;  // the reader's, between its looks
     std::deque<std::vector<std::uint8_t>> outgoing;
     bool stopping = false;
     std::atomic<bool> endReported{false};
@@ -114,7 +115,7 @@ struct TCPSocket::Impl {
     /// Sleeps `ms` unless the socket is being stopped; false when stopping.
     bool Pause(int ms) {
         std::unique_lock lock(mutex);
-        return !wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+        return !rest.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
     }
 
     /// Looks at the socket every 10 ms and receives only when it has bytes, so a stop never waits on a
@@ -187,6 +188,7 @@ struct TCPSocket::Impl {
             outgoing.clear();
         }
         wake.notify_all();
+        rest.notify_all();
         // The reader sees the stop at its next look, within 10 ms; the socket is left to this thread.
         if (listener.joinable()) listener.join();
         if (_sender.joinable()) _sender.join();
