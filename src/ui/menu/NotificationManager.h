@@ -2,11 +2,13 @@
 
 #include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
+#include "engine/ui/Component.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::ui {
@@ -64,6 +66,29 @@ class NotificationWindow final : public BaseWindow {
     std::vector<NotificationData> _notifications;
 };
 
+/// The notification button's animation. While its "Fade" switch is on (a notice came and the list has
+/// not been opened and closed since), the button's picture breathes between full and half alpha every
+/// `kPeriod` seconds; switched off, it stands at full alpha again. Main thread only.
+class NotificationButtonAnimator final : public engine::ui::Cloneable<NotificationButtonAnimator> {
+  public:
+    static constexpr float kPeriod = 1.5f;
+
+    /// Sets a switch of the animation; "Fade" is the only one.
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+
+    void OnAttach() override;
+    void Update(float seconds) override;
+    void Remap(const std::unordered_map<const engine::ui::Element*, engine::ui::Element*>& copies) override;
+
+  private:
+    void Apply(float alpha);
+
+    engine::ui::Image* _image = nullptr;  // the button's picture
+    bool _fade = false;
+    float _clock = 0;
+};
+
 /// Where a notification list is shown: the menu keeps its button in the play window's corner; in a
 /// world the button stands on the side of the hand that moves.
 enum class NotificationScene { Menu, World };
@@ -81,6 +106,7 @@ class NotificationManager {
     ~NotificationManager();
 
     NotificationWindow* GetNotificationWindow() const { return _notificationWindow.get(); }
+    const NotificationButtonAnimator* Animator() const { return _animator; }
     engine::ui::Element* ButtonContainer() const { return _buttonContainer; }
     void SetButtonState(bool show);
     void OnNotificationReceived(const NotificationData& notification);
@@ -115,6 +141,8 @@ class NotificationManager {
     engine::ui::Button* _panelButton = nullptr;
     engine::ui::Element* _redDot = nullptr;
     engine::ui::Text* _messagesCount = nullptr;
+    /// Draws the eye to the button while notices wait unread ("Fade").
+    NotificationButtonAnimator* _animator = nullptr;
     std::unique_ptr<NotificationWindow> _notificationWindow;
     std::vector<engine::Connection> _connections;
 };

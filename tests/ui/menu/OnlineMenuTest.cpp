@@ -317,9 +317,16 @@ TEST_F(NotificationsTest, AnAccessRequestOffersVisitBuildAndDeclineAndATapRemove
               std::vector<std::string>{"Multiplayer: Grant access : Notification : Access type Write"});
     EXPECT_EQ(Window().GetMessagesCount(), 1u);
     EXPECT_TRUE(Window().IsOpen());
+    // While notices wait the button breathes; once the list closes it stands still at full alpha.
+    auto* picture = FindPart<engine::ui::Image>(Root(), "ButtonContainer/NotificationButton");
+    EXPECT_TRUE(_manager->Animator()->GetBool("Fade"));
+    Run(NotificationButtonAnimator::kPeriod / 2);
+    EXPECT_LT(picture->GetColor().a, 255);
     FindPart<engine::ui::Button>(banners[1], "Button")->Clicked.Raise();
     EXPECT_EQ(Window().GetMessagesCount(), 0u);
     EXPECT_FALSE(Window().IsOpen()) << "the last banner closes the window";
+    EXPECT_FALSE(_manager->Animator()->GetBool("Fade"));
+    EXPECT_EQ(picture->GetColor().a, 255);
     EXPECT_FALSE(DotShown());
     auto* backdrop = Window().Root()->GetComponent<engine::ui::Image>();
     EXPECT_FALSE(backdrop->IsRaycastTarget()) << "a closed list lets taps through";
