@@ -70,8 +70,8 @@ struct NotificationWindow::Banner {
 NotificationWindow::NotificationWindow(engine::ui::Element* root)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr) {
     if (!root) return;
-    auto* scroll = FindPart<engine::ui::ScrollRect>(root, "Frame/Banners");
-    _grid = scroll ? scroll->Content() : nullptr;
+    _scroll = FindPart<engine::ui::ScrollRect>(root, "Frame/Banners");
+    _grid = _scroll ? _scroll->Content() : nullptr;
     if (auto* column = _grid ? _grid->GetComponent<engine::ui::LinearLayout>() : nullptr) {
         column->spacing = 10;
         column->Apply();
@@ -154,7 +154,11 @@ void NotificationWindow::Remove(Banner* banner) {
         _banners[i]->clicks.clear();
         _banners.erase(_banners.begin() + static_cast<std::ptrdiff_t>(i));
         _notifications.erase(_notifications.begin() + static_cast<std::ptrdiff_t>(i));
-        if (_banners.empty()) Hide();
+        if (_banners.empty()) {
+            Hide();
+        } else if (_scroll) {
+            _scroll->SetVerticalNormalizedPosition(1);
+        }
         BannerRemoved.Raise();
         return;
     }

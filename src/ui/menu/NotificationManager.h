@@ -15,6 +15,7 @@ namespace engine::ui {
 class Button;
 class Element;
 class Image;
+class ScrollRect;
 class Text;
 }  // namespace engine::ui
 
@@ -26,7 +27,8 @@ class JavaAdapterClient;
 /// The list of what other players did on the online service: a banner per notification, plain or
 /// with the buttons that answer it. The same notification again moves its banner to the end instead
 /// of adding one. A tap on a banner, or on one of its buttons after the button's action ran, removes
-/// it; the window closes with the last banner. Main thread only.
+/// it; the list then goes back to its top, and the window closes with the last banner. Main thread
+/// only.
 class NotificationWindow final : public BaseWindow {
   public:
     using Action = std::function<void()>;
@@ -57,6 +59,7 @@ class NotificationWindow final : public BaseWindow {
     void Append(std::unique_ptr<Banner> banner, const NotificationData& data);
     void Remove(Banner* banner);
 
+    engine::ui::ScrollRect* _scroll = nullptr;  // moves the banner list
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _simpleBanner = nullptr;
     engine::ui::Element* _advancedBanner = nullptr;
