@@ -96,6 +96,32 @@ TEST(WorldMapFiles, ADamagedOrIncompleteMapIsUnreadable) {
     EXPECT_EQ(tiles->At(100, 100).VillageId, -1);
 }
 
+TEST(WorldMapFiles, AWorldsSerializerNeverOverwritesItsCopyAndReadsAGivenFile) {
+    const vm::test::TempFolder worldFolder("vellmark-maps-serializer");
+    const std::filesystem::path world = worldFolder.Path() / "Home";
+    auto three = SphericalWorldSerializer::Deserialize(BuiltInBytes(3));
+    auto five = SphericalWorldSerializer::Deserialize(BuiltInBytes(5));
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(five, nullptr);
+    // The first write makes the world folder; a later one leaves the stored map as it is.
+    SphericalWorldSerializer serializer(world, 2);
+    EXPECT_TRUE(serializer.Serialize(*three));
+    EXPECT_FALSE(serializer.Serialize(*five));
+    EXPECT_EQ(GZipHelper::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20),
+              BuiltInBytes(3));
+    TileGrid read;
+    ASSERT_TRUE(SphericalWorldSerializer(world).Deserialize(read, nullptr));
+    EXPECT_EQ(SphericalWorldSerializer::Serialize(read, 2), BuiltInBytes(3));
+    // A file handed in is read as it is; one of version 1 fills nothing.
+    nbt::File given = nbt::Read(BuiltInBytes(5));
+    ASSERT_TRUE(serializer.Deserialize(read, &given));
+    EXPECT_EQ(SphericalWorldSerializer::Serialize(read, 2), BuiltInBytes(5));
+    given.root.AsCompound()->Set("Version", nbt::Tag{int32_t{1}});
+    EXPECT_FALSE(serializer.Deserialize(read, &given));
+    EXPECT_FALSE(serializer.Note().empty());
+    EXPECT_FALSE(SphericalWorldSerializer(worldFolder.Path() / "None").Deserialize(read, nullptr));
+}
+
 TEST(WorldMapLoading, ANewWorldCopiesItsBuiltInMapAndADamagedCopyFallsBack) {
     const vm::test::TempFolder worldFolder("vellmark-maps-load");
     const std::filesystem::path& world = worldFolder.Path();

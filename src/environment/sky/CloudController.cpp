@@ -5,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderable.h"
+#include "players/PlayerClient.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,6 +30,16 @@ CloudController::CloudController(const EnvironmentState& state, Context context)
 }
 
 CloudController::~CloudController() = default;
+
+void CloudController::Init(PlayerClient* player, EnvironmentManager* environmentManager) {
+    _player = player;
+    _environmentManager = environmentManager;
+}
+
+int CloudController::Range() const {
+    if (_player) return _player->BorderSize() + 160;
+    return (_context.borderSize ? _context.borderSize() : 48) + 160;
+}
 
 void CloudController::SetColor(const engine::Color& color) {
     _color = color;
@@ -122,7 +133,7 @@ void CloudController::RemoveRedundantClouds() {
     if (std::floor(PlayerPos.y) < 0) return;
     const int originX = CellCorner(PlayerPos.x);
     const int originZ = CellCorner(PlayerPos.z);
-    const int r = (_context.borderSize ? _context.borderSize() : 48) + 160;
+    const int r = Range();
     auto outside = [&](const CloudInfo& c) {
         return c.X < originX - r || c.X > originX + r || c.Z < originZ - r || c.Z > originZ + r;
     };
@@ -142,7 +153,7 @@ void CloudController::AddMissingClouds() {
     if (std::floor(PlayerPos.y) < 0) return;
     const int originX = CellCorner(PlayerPos.x);
     const int originZ = CellCorner(PlayerPos.z);
-    const int r = (_context.borderSize ? _context.borderSize() : 48) + 160;
+    const int r = Range();
     const int xMin = originX - r, xMax = originX + r, zMin = originZ - r, zMax = originZ + r;
     for (int x = xMin; x <= xMax; x += 16) {
         for (int z = zMin; z <= zMax; z += 16) {

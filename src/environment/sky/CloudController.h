@@ -20,6 +20,8 @@ class RenderScene;
 
 namespace vm {
 
+class EnvironmentManager;
+class PlayerClient;
 class RandomManager;
 
 /// The layer of flat clouds at height 127 over the local player. Clouds sit on a grid of 16-block
@@ -53,7 +55,8 @@ class CloudController {
         std::function<bool()> raining;
         /// Whether the day clock counts this as night (night and dawn).
         std::function<bool()> night;
-        /// The player's streaming border, in blocks (from the render distance).
+        /// The streaming border in blocks where the clouds have no player to ask (from the render
+        /// distance).
         std::function<int()> borderSize;
         /// The mesh of cloud shape n; may give null.
         std::function<std::shared_ptr<engine::Mesh>(int)> shape;
@@ -65,6 +68,11 @@ class CloudController {
     ~CloudController();
     CloudController(const CloudController&) = delete;
     CloudController& operator=(const CloudController&) = delete;
+
+    /// Takes the local player, whose streaming border bounds the clouds, and the manager that drives
+    /// them; called once by the manager right after it makes them.
+    void Init(PlayerClient* player, EnvironmentManager* environmentManager);
+    vm::PlayerClient* Player() const { return _player; }
 
     /// The cloud material's colour now.
     engine::Color Color() const { return _color; }
@@ -107,8 +115,13 @@ class CloudController {
     void Place(CloudInfo& cloud);
     engine::Color RainNightColor() const { return NightColor - RainColor; }
 
+    /// Half the side of the square of cells that may hold a cloud: the player's border plus 160.
+    int Range() const;
+
     const EnvironmentState& _state;
     Context _context;
+    vm::PlayerClient* _player = nullptr;
+    vm::EnvironmentManager* _environmentManager = nullptr;
     engine::Color _color = DayColor;
     glm::vec3 PlayerPos{0};  // the last known player position
     float _windSpeed = 1;

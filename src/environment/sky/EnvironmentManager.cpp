@@ -194,10 +194,6 @@ void EnvironmentManager::Init(PlayerClient& player) {
         IServiceLocator* s = ServiceLocator::Instance();
         return s && s->DayNightTime() && s->DayNightTime()->IsNight();
     };
-    clouds.borderSize = [settings] {
-        const int size = settings ? settings->RenderDistance() : 7;
-        return (size - 1) / 2 * 16 + 16;
-    };
     clouds.scene = scene;
     SpriteManager* sprites = services->SpriteManager();
     ItemMeshBuilder* meshes = services->ItemMeshBuilder();
@@ -218,6 +214,10 @@ void EnvironmentManager::Init(PlayerClient& player) {
         };
     }
     _clouds = std::make_unique<CloudController>(_state, std::move(clouds));
+    _sun->Init(&player, this);
+    _moon->Init(&player, this);
+    _sky->Init(&player, this);
+    _clouds->Init(&player, this);
     _fog = std::make_unique<vm::FogController>(*this);
     _fog->UpdateSize(renderDistance);
 

@@ -122,6 +122,11 @@ SkyController::SkyController(const EnvironmentState& state, engine::Color nether
 
 SkyController::~SkyController() = default;
 
+void SkyController::Init(PlayerClient* player, EnvironmentManager* environmentManager) {
+    _player = player;
+    _environmentManager = environmentManager;
+}
+
 engine::Color SkyController::SkyColor() const {
     return _state._isInNether ? _netherColor : _upperWorld;
 }
@@ -248,6 +253,11 @@ CelestialBodyController::CelestialBodyController(const EnvironmentState& state, 
 }
 
 CelestialBodyController::~CelestialBodyController() = default;
+
+void CelestialBodyController::Init(IPlayer* player, vm::EnvironmentManager* environmentManager) {
+    _player = player;
+    EnvironmentManager = environmentManager;
+}
 
 void CelestialBodyController::SetRenderDistance(int chunks) {
     _distance = (static_cast<float>(chunks - 1) * 0.5f + 12.0f) * 16.0f;

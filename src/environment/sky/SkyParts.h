@@ -20,7 +20,9 @@ class Texture;
 namespace vm {
 
 class DayNightTimeManager;
+class EnvironmentManager;
 class IPlayer;
+class PlayerClient;
 
 /// Where the local player's camera is, as the sky's parts need to know it: in water, in lava, in the
 /// lower world. Written by the environment manager's camera check once a tick.
@@ -55,6 +57,12 @@ class SkyController {
                   std::function<void(engine::Color)> apply, engine::RenderScene* scene = nullptr,
                   std::shared_ptr<engine::Texture> star = nullptr);
     ~SkyController();
+
+    /// Takes the local player and the manager that drives this sky; the manager calls it once, right
+    /// after it makes the sky.
+    void Init(PlayerClient* player, EnvironmentManager* environmentManager);
+    PlayerClient* Player() const { return _player; }
+    vm::EnvironmentManager* Manager() const { return _environmentManager; }
 
     /// The lower world's colour there, else the upper world's.
     engine::Color SkyColor() const;
@@ -94,6 +102,8 @@ class SkyController {
     void UpdateStarRenderable();
 
     const EnvironmentState& _state;
+    PlayerClient* _player = nullptr;
+    vm::EnvironmentManager* _environmentManager = nullptr;
     engine::Color _netherColor;
     std::function<void(engine::Color)> _apply;
     engine::Color _upperWorld = DayColor;
@@ -120,6 +130,12 @@ class CelestialBodyController {
     CelestialBodyController(const EnvironmentState& state, engine::RenderScene* scene = nullptr,
                             std::shared_ptr<engine::Texture> picture = nullptr, float size = 0);
     virtual ~CelestialBodyController();
+
+    /// Takes the player the body circles and the manager that drives it; called once by the manager
+    /// right after it makes the body.
+    virtual void Init(IPlayer* player, vm::EnvironmentManager* environmentManager);
+    IPlayer* Player() const { return _player; }
+    vm::EnvironmentManager* Manager() const { return EnvironmentManager; }
 
     /// ((render distance - 1) x 0.5 + 12) x 16 blocks.
     void SetRenderDistance(int chunks);
@@ -154,6 +170,8 @@ class CelestialBodyController {
     virtual void Shown(bool /*visible*/) {}
 
     const EnvironmentState& _state;
+    IPlayer* _player = nullptr;
+    vm::EnvironmentManager* EnvironmentManager = nullptr;
     float _distance = kInitialDistance;
     float _angle = 0;
     float _dx = 0;

@@ -219,11 +219,15 @@ void KeepCopy(const FileWriteResult& written) {
 
 }  // namespace
 
-std::vector<uint8_t> SphericalWorldSerializer::Serialize(const TileGrid& tiles, int32_t version) {
+namespace {
+
+/// The root compound of a map, the tags in the file's order.
+nbt::File BuildRoot(const TileGrid& tiles, int32_t version) {
+    using S = SphericalWorldSerializer;
     nbt::File file;
-    file.rootName = ROOT;
+    file.rootName = S::ROOT;
     nbt::Compound& root = *file.root.AsCompound();
-    root.Set(DATA_VERSION, nbt::Tag{version});
+    root.Set(S::DATA_VERSION, nbt::Tag{version});
     for (const TagSpec& spec : kTags) {
         if (spec.bytes) {
             std::vector<int8_t> values(kTiles);
@@ -238,7 +242,13 @@ std::vector<uint8_t> SphericalWorldSerializer::Serialize(const TileGrid& tiles, 
             root.Set(spec.name, nbt::Tag{std::move(values)});
         }
     }
-    return nbt::Write(file);
+    return file;
+}
+
+}  // namespace
+
+std::vector<uint8_t> SphericalWorldSerializer::Serialize(const TileGrid& tiles, int32_t version) {
+    return nbt::Write(BuildRoot(tiles, version));
 }
 
 namespace {
@@ -298,15 +308,20 @@ std::unique_ptr<TileGrid> SphericalWorldSerializer::ReadTiles(const nbt::Compoun
     return tiles;
 }
 
+std::unique_ptr<TileGrid> SphericalWorldSerializer::ReadVersioned(const nbt::File& file, std::string* error) {
+    const nbt::Compound* root = file.root.AsCompound();
+    if (!root) return Failed(error, "map without a root compound");
+    const nbt::Tag* version = root->Find(DATA_VERSION);
+    if (!version || !version->AsInt()) return Failed(error, "map without a version");
+    if (*version->AsInt() < 2) return Failed(error, std::string(kOldVersion));
+    return ReadTiles(*root, error);
+}
+
 std::unique_ptr<TileGrid> SphericalWorldSerializer::Deserialize(std::span<const uint8_t> bytes,
                                                                 std::string* error) {
     const std::optional<nbt::File> file = ReadRoot(bytes, error);
     if (!file) return nullptr;
-    const nbt::Compound& root = *file->root.AsCompound();
-    const nbt::Tag* version = root.Find(DATA_VERSION);
-    if (!version || !version->AsInt()) return Failed(error, "map without a version");
-    if (*version->AsInt() < 2) return Failed(error, std::string(kOldVersion));
-    return ReadTiles(root, error);
+    return ReadVersioned(*file, error);
 }
 
 std::unique_ptr<TileGrid> SphericalWorldSerializer::DeserializeForEditorTools(std::span<const uint8_t> bytes,
@@ -342,58 +357,110 @@ int SphericalWorldSerializer::BuiltInMapIndex(int64_t seed) {
     return kMaps[MathHelper::Mod(static_cast<int64_t>(low), 30)];
 }
 
+SphericalWorldSerializer::SphericalWorldSerializer(std::filesystem::path worldFolder, int32_t version)
+    : _worldFolder(std::move(worldFolder)), _version(version) {}
+
+SphericalWorldSerializer::~SphericalWorldSerializer() = default;
+SphericalWorldSerializer::SphericalWorldSerializer(SphericalWorldSerializer&&) noexcept = default;
+SphericalWorldSerializer& SphericalWorldSerializer::operator=(SphericalWorldSerializer&&) noexcept = default;
+
+bool SphericalWorldSerializer::Serialize(const TileGrid& tiles) {
+    if (_worldFolder.empty()) return false;
+    const auto stored = LevelPath(_worldFolder, true);
+    if (std::filesystem::exists(stored)) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(_worldFolder, ec);
+    _root = std::make_unique<nbt::File>(BuildRoot(tiles, _version));
+    const FileWriteResult written = WriteFileAtomically(stored, GZipHelper::Compress(nbt::Write(*_root)));
+    KeepCopy(written);
+    return static_cast<bool>(written);
+}
+
+bool SphericalWorldSerializer::Deserialize(TileGrid& tiles, const nbt::File* file) {
+    _note.clear();
+    std::unique_ptr<TileGrid> read;
+    if (file != nullptr) {
+        _root = std::make_unique<nbt::File>(*file);
+        std::string why;
+        read = ReadVersioned(*file, &why);
+        if (!read) _note = "map skipped: " + why + "; ";
+    } else {
+        read = ReadStored();
+    }
+    if (!read) return false;
+    tiles = std::move(*read);
+    return true;
+}
+
+std::unique_ptr<TileGrid> SphericalWorldSerializer::ReadKept(std::span<const uint8_t> bytes,
+                                                             std::string* error) {
+    std::optional<nbt::File> file = ReadRoot(bytes, error);
+    if (!file) return nullptr;
+    auto tiles = ReadVersioned(*file, error);
+    _root = std::make_unique<nbt::File>(std::move(*file));
+    return tiles;
+}
+
+std::unique_ptr<TileGrid> SphericalWorldSerializer::ReadStored() {
+    if (_worldFolder.empty()) return nullptr;
+    const auto stored = LevelPath(_worldFolder, true);
+    const auto plain = LevelPath(_worldFolder, false);
+    std::string why;
+    // A plain copy found in the world folder is compressed once and replaces the gzipped one.
+    if (auto bytes = ReadFileBytes(plain, kMaxMapBytes)) {
+        std::vector<uint8_t> content = *bytes;
+        bool gzip = false;
+        try {
+            gzip = GZipHelper::IsGzip(content);
+            if (gzip) content = GZipHelper::Decompress(content, kMaxMapBytes);
+        } catch (const std::exception& e) {
+            why = e.what();
+            content.clear();
+        }
+        if (auto tiles = ReadKept(content, &why)) {
+            // A plain copy that was gzip inside is kept as its content.
+            const bool written =
+                gzip ? static_cast<bool>(WriteFileAtomically(stored, GZipHelper::Compress(content)))
+                     : static_cast<bool>(GZipHelper::CompressFile(plain, kMaxMapBytes));
+            if (written) std::filesystem::remove(plain);
+            return tiles;
+        }
+        _note += "plain stored map skipped: " + why + "; ";
+        Retire(plain, why);
+        // A plain copy stands in for the gzipped one, which is older: when the plain map is of an old
+        // version, the map is made again rather than taken from that older copy.
+        if (why == kOldVersion && std::filesystem::exists(stored)) {
+            std::error_code ec;
+            std::filesystem::remove(stored, ec);
+            engine::LogInfo("World map: {} is older than {} and is deleted with it", stored.string(),
+                            plain.string());
+        }
+    }
+    if (auto bytes = ReadFileBytes(stored, kMaxMapBytes)) {
+        try {
+            const auto content = GZipHelper::Decompress(*bytes, kMaxMapBytes);
+            if (auto tiles = ReadKept(content, &why)) return tiles;
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        _note += "stored map skipped: " + why + "; ";
+        Retire(stored, why);
+    }
+    return nullptr;
+}
+
 LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
     LoadedWorldMap result;
-    const auto stored = SphericalWorldSerializer::LevelPath(source.worldFolder, true);
-    const auto plain = SphericalWorldSerializer::LevelPath(source.worldFolder, false);
     std::string why;
     if (!source.worldFolder.empty()) {
-        // A plain copy found in the world folder is compressed once and replaces the gzipped one.
-        if (auto bytes = ReadFileBytes(plain, kMaxMapBytes)) {
-            std::vector<uint8_t> content = *bytes;
-            bool gzip = false;
-            try {
-                gzip = GZipHelper::IsGzip(content);
-                if (gzip) content = GZipHelper::Decompress(content, kMaxMapBytes);
-            } catch (const std::exception& e) {
-                why = e.what();
-                content.clear();
-            }
-            if (auto tiles = SphericalWorldSerializer::Deserialize(content, &why)) {
-                // A plain copy that was gzip inside is kept as its content.
-                const bool written =
-                    gzip ? static_cast<bool>(WriteFileAtomically(stored, GZipHelper::Compress(content)))
-                         : static_cast<bool>(GZipHelper::CompressFile(plain, kMaxMapBytes));
-                if (written) std::filesystem::remove(plain);
-                result.tiles = std::move(tiles);
-                result.from = LoadedWorldMap::From::Stored;
-                return result;
-            }
-            result.note += "plain stored map skipped: " + why + "; ";
-            Retire(plain, why);
-            // A plain copy stands in for the gzipped one, which is older: when the plain map is of an old
-            // version, the map is made again rather than taken from that older copy.
-            if (why == kOldVersion && std::filesystem::exists(stored)) {
-                std::error_code ec;
-                std::filesystem::remove(stored, ec);
-                engine::LogInfo("World map: {} is older than {} and is deleted with it", stored.string(),
-                                plain.string());
-            }
+        SphericalWorldSerializer serializer(source.worldFolder);
+        auto tiles = std::make_shared<TileGrid>();
+        if (serializer.Deserialize(*tiles, nullptr)) {
+            result.tiles = std::move(tiles);
+            result.from = LoadedWorldMap::From::Stored;
+            return result;
         }
-        if (auto bytes = ReadFileBytes(stored, kMaxMapBytes)) {
-            try {
-                const auto content = GZipHelper::Decompress(*bytes, kMaxMapBytes);
-                if (auto tiles = SphericalWorldSerializer::Deserialize(content, &why)) {
-                    result.tiles = std::move(tiles);
-                    result.from = LoadedWorldMap::From::Stored;
-                    return result;
-                }
-            } catch (const std::exception& e) {
-                why = e.what();
-            }
-            result.note += "stored map skipped: " + why + "; ";
-            Retire(stored, why);
-        }
+        result.note += serializer.Note();
     }
     WorldExtractor extractor(source, seed);
     if (auto tiles = extractor.Extract(why)) {
@@ -446,10 +513,7 @@ std::unique_ptr<TileGrid> WorldExtractor::Extract(std::string& why) {
 void KeepGeneratedMap(const WorldMapSource& source, TileGrid& tiles, int32_t dataVersion) {
     // The map is used as it will be read back, so later chunks meet earlier ones.
     SphericalWorldSerializer::RoundToStored(tiles);
-    const auto stored = SphericalWorldSerializer::LevelPath(source.worldFolder, true);
-    if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-        KeepCopy(WriteFileAtomically(
-            stored, GZipHelper::Compress(SphericalWorldSerializer::Serialize(tiles, dataVersion))));
+    SphericalWorldSerializer(source.worldFolder, dataVersion).Serialize(tiles);
 }
 
 LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {

@@ -12,12 +12,15 @@
 
 namespace vm::nbt {
 struct Compound;
-}
+struct File;
+}  // namespace vm::nbt
 
 namespace vm::gen {
 
 /// The stored form of a world map: an NBT compound "Root" of twenty per-tile arrays and a "Version",
-/// kept gzipped in the world folder as "sw_data.gz" and, uncompressed, as the built-in maps.
+/// kept gzipped in the world folder as "sw_data.gz" and, uncompressed, as the built-in maps. An
+/// instance keeps one world's map: it writes and reads that world's copy and holds the root it built
+/// or read last.
 class SphericalWorldSerializer {
   public:
     // The tag names, in the order the file holds them.
@@ -44,6 +47,26 @@ class SphericalWorldSerializer {
     static constexpr const char* POSITION_IN_VILLAGE_X = "S";
     static constexpr const char* POSITION_IN_VILLAGE_Z = "T";
 
+    /// The serializer of the world whose folder is `worldFolder` (empty for a world not kept on disk),
+    /// writing maps of data version `version`.
+    explicit SphericalWorldSerializer(std::filesystem::path worldFolder = {}, int32_t version = 3);
+    ~SphericalWorldSerializer();
+    SphericalWorldSerializer(SphericalWorldSerializer&&) noexcept;
+    SphericalWorldSerializer& operator=(SphericalWorldSerializer&&) noexcept;
+
+    /// Writes `tiles` gzipped as the world's "sw_data.gz"; a stored map is never overwritten. The
+    /// world folder is made when missing. True when the copy was written; a failed write is logged.
+    bool Serialize(const TileGrid& tiles);
+    /// Fills `tiles` from `file`, or from the world's stored map when `file` is null: a plain "sw_data"
+    /// found there is read and compressed once into "sw_data.gz". A stored map of an old version is
+    /// deleted and one that is damaged set aside, so that the map given instead takes its place. True
+    /// when `tiles` now holds the map; `Note` then or else says what was skipped.
+    bool Deserialize(TileGrid& tiles, const nbt::File* file);
+    /// What the last Deserialize skipped and why, for the log; empty when nothing was.
+    const std::string& Note() const { return _note; }
+    /// The root compound built or read last; null before any.
+    const nbt::File* Root() const { return _root.get(); }
+
     /// The uncompressed NBT bytes of a map.
     static std::vector<uint8_t> Serialize(const TileGrid& tiles, int32_t version);
     /// A map read from uncompressed NBT bytes, or null when the bytes are not a readable map of version 2
@@ -67,6 +90,17 @@ class SphericalWorldSerializer {
     /// The tiles of a map's root compound; null when an array is missing or of the wrong size or a
     /// village index is out of range.
     static std::unique_ptr<TileGrid> ReadTiles(const nbt::Compound& root, std::string* error);
+    /// The tiles of a map file of version 2 or later; null (with `error`) otherwise.
+    static std::unique_ptr<TileGrid> ReadVersioned(const nbt::File& file, std::string* error);
+    /// The tiles of map bytes, as the static Deserialize reads them; the root read is kept.
+    std::unique_ptr<TileGrid> ReadKept(std::span<const uint8_t> bytes, std::string* error);
+    /// The world's own stored map, plain or gzipped, as `Deserialize` with no file reads it.
+    std::unique_ptr<TileGrid> ReadStored();
+
+    std::filesystem::path _worldFolder;
+    int32_t _version;
+    std::unique_ptr<nbt::File> _root;
+    std::string _note;
 };
 
 /// Where a world's map comes from, in order: the world's own stored copy, the built-in map of its seed,

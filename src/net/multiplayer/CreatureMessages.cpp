@@ -95,8 +95,9 @@ void CreatureMessages::CmdHit(PlayerNetworkBehaviour& self, const NetHitData& hi
     const ItemPtr hand = player->ItemInHand();  // held on: a worn-out tool goes with the use below
     player->UseItemInHand(false, ItemAction::Hitting, &BlockDatas::AirBlock);
     const std::optional<HeldItem> held = HandOf(hand);
+    // The striker is the sending player and its body.
     creature->ProduceImpact(hit.Damage, DataMapper::Convert(hit.Dir), held ? &*held : nullptr, hit.DamageType,
-                            player, nullptr);
+                            player, player->CreatureBody());
     const Vector3i at = player->CurrentPosWorld();
     NetworkServiceLocator::I().PostgreLog().SendHitEntityEvent(
         player->PlayerId(), at.x, at.y, at.z, creature->Id(),
@@ -113,9 +114,10 @@ void CreatureMessages::RpcHit(PlayerNetworkBehaviour& self, const NetHitData& hi
     HeldItem held;
     held.Id = hit.ItemId;
     held.DecorId = hit.DecorId;
+    IPlayer* receiver = self.GamePlayer();
     creature->ProduceImpact(hit.Damage, DataMapper::Convert(hit.Dir),
-                            hit.ItemId == ItemId::Void ? nullptr : &held, hit.DamageType, self.GamePlayer(),
-                            nullptr);
+                            hit.ItemId == ItemId::Void ? nullptr : &held, hit.DamageType, receiver,
+                            receiver ? receiver->CreatureBody() : nullptr);
 }
 
 }  // namespace vm

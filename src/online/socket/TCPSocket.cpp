@@ -10,7 +10,10 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 
-#include <sys/socket.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include <atomic>
 #include <condition_variable>
@@ -84,7 +87,8 @@ struct TCPSocket::Impl {
     /// Held through a connect and through a stop, so that the two never overlap.
     std::mutex lifecycle;
     std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable wake;  // the sending thread's
+    std::condition_variable rest;  // the reader's, between its looks
     std::deque<std::vector<std::uint8_t>> outgoing;
     bool stopping = false;
     std::atomic<bool> endReported{false};
@@ -94,24 +98,59 @@ struct TCPSocket::Impl {
         if (!endReported.exchange(true)) handlers.OnClose(SocketClosure{status});
     }
 
+    /// Waits up to `ms` for the socket to have bytes (or its end) to read; false when stopping.
+    bool Look(int ms, bool& readable, boost::system::error_code& error) {
+        pollfd watch{socket.native_handle(), POLLIN, 0};
+        const int ready = ::poll(&watch, 1, ms);
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return false;
+        }
+        if (ready < 0 && errno != EINTR)
+            error = boost::system::error_code(errno, boost::system::system_category());
+        readable = ready > 0;
+        return true;
+    }
+
+    /// Sleeps `ms` unless the socket is being stopped; false when stopping.
+    bool Pause(int ms) {
+        std::unique_lock lock(mutex);
+        return !rest.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+    }
+
+    /// Looks at the socket every 10 ms and receives only when it has bytes, so a stop never waits on a
+    /// receive; after a receive it rests 10 ms more. A frame cut by the end of a receive goes on at once
+    /// when more bytes are there already. The service's end of the stream ends the reader with a close.
     void Read() {
         std::vector<std::uint8_t> buffer(16384);
         TCPFrameReader reader;
         for (;;) {
             boost::system::error_code error;
-            const std::size_t receivedLength = socket.read_some(asio::buffer(buffer), error);
+            bool readable = false;
+            if (!Look(10, readable, error)) return;
+            if (!error && !readable) continue;
+            std::size_t receivedLength = 0;
+            if (!error) receivedLength = socket.read_some(asio::buffer(buffer), error);
+            bool failed = false;
+            while (!error) {
+                if (!reader.ReadMessage(std::span(buffer.data(), receivedLength), handlers.OnMessage)) {
+                    handlers.OnError(SocketFailure{reader.Failure()});
+                    failed = true;
+                    break;
+                }
+                if (!reader.InFrame() || socket.available(error) == 0 || error) break;
+                receivedLength = socket.read_some(asio::buffer(buffer), error);
+            }
             {
                 std::lock_guard lock(mutex);
                 if (stopping) return;
             }
+            if (failed) break;
             if (error) {
                 if (error != asio::error::eof) handlers.OnError(SocketFailure{error.message()});
                 break;
             }
-            if (!reader.ReadMessage(std::span(buffer.data(), receivedLength), handlers.OnMessage)) {
-                handlers.OnError(SocketFailure{reader.Failure()});
-                break;
-            }
+            if (!Pause(10)) return;
         }
         ReportEnd(1006);
     }
@@ -149,8 +188,8 @@ struct TCPSocket::Impl {
             outgoing.clear();
         }
         wake.notify_all();
-        // Wakes a reader blocked in its receive; the socket object itself is left to this thread.
-        if (socket.is_open()) ::shutdown(socket.native_handle(), SHUT_RDWR);
+        rest.notify_all();
+        // The reader sees the stop at its next look, within 10 ms; the socket is left to this thread.
         if (listener.joinable()) listener.join();
         if (_sender.joinable()) _sender.join();
         boost::system::error_code ignored;
@@ -197,9 +236,9 @@ void TCPSocket::Connect() {
         std::lock_guard lock(impl.mutex);
         impl.connected = true;
     }
-    impl.handlers.OnOpen();
     impl.listener = std::thread([&impl] { impl.Read(); });
     impl._sender = std::thread([&impl] { impl.Write(); });
+    impl.handlers.OnOpen();
 }
 
 void TCPSocket::Send(std::string_view text) {

@@ -14,10 +14,10 @@ namespace vm {
 
 /// The raw TCP stream of the online service. Every message, both ways, is one frame: a kind byte
 /// (0 text, anything else binary), the payload length as a signed 32-bit little-endian number and
-/// the payload. Frames are read on a reader thread and written, whole and in the order handed in, by
-/// one sending thread. A frame longer than kMaxServiceMessageBytes, a negative length, a failed read
-/// and the peer's close all end the reader and are reported as a close. IPv4 addresses in text form
-/// only; no name lookup.
+/// the payload. Frames are read on a reader thread that looks for bytes every 10 ms, and written,
+/// whole and in the order handed in, by one sending thread. A frame longer than
+/// kMaxServiceMessageBytes, a negative length, a failed read and the peer's close all end the reader
+/// and are reported as a close. IPv4 addresses in text form only; no name lookup.
 class TCPSocket {
   public:
     static constexpr std::size_t HEADER_LENGTH = 5;
@@ -37,7 +37,7 @@ class TCPSocket {
     TCPSocket(const TCPSocket&) = delete;
     TCPSocket& operator=(const TCPSocket&) = delete;
 
-    /// Connects on the caller's thread and returns when connected (OnOpen, then the reader starts) or
+    /// Connects on the caller's thread and returns when connected (the reader starts, then OnOpen) or
     /// refused (OnError, then OnClose with 1006).
     void Connect();
     void Send(std::string_view text);
@@ -62,6 +62,8 @@ class TCPFrameReader {
     bool ReadMessage(std::span<const std::uint8_t> bytes, const std::function<void(SocketMessage)>& deliver);
     /// Why the last ReadMessage refused.
     const std::string& Failure() const { return _failure; }
+    /// Whether the bytes so far end inside a frame (its header or its payload).
+    bool InFrame() const { return _headerHave > 0; }
 
   private:
     std::uint8_t _header[TCPSocket::HEADER_LENGTH] = {};

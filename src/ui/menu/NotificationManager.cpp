@@ -70,8 +70,8 @@ struct NotificationWindow::Banner {
 NotificationWindow::NotificationWindow(engine::ui::Element* root)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr) {
     if (!root) return;
-    auto* scroll = FindPart<engine::ui::ScrollRect>(root, "Frame/Banners");
-    _grid = scroll ? scroll->Content() : nullptr;
+    _scroll = FindPart<engine::ui::ScrollRect>(root, "Frame/Banners");
+    _grid = _scroll ? _scroll->Content() : nullptr;
     if (auto* column = _grid ? _grid->GetComponent<engine::ui::LinearLayout>() : nullptr) {
         column->spacing = 10;
         column->Apply();
@@ -154,7 +154,11 @@ void NotificationWindow::Remove(Banner* banner) {
         _banners[i]->clicks.clear();
         _banners.erase(_banners.begin() + static_cast<std::ptrdiff_t>(i));
         _notifications.erase(_notifications.begin() + static_cast<std::ptrdiff_t>(i));
-        if (_banners.empty()) Hide();
+        if (_banners.empty()) {
+            Hide();
+        } else if (_scroll) {
+            _scroll->SetVerticalNormalizedPosition(1);
+        }
         BannerRemoved.Raise();
         return;
     }
@@ -180,6 +184,40 @@ void NotificationWindow::Clear() {
     _notifications.clear();
 }
 
+void NotificationButtonAnimator::SetBool(std::string_view name, bool value) {
+    if (name != "Fade" || value == _fade) return;
+    _fade = value;
+    _clock = 0;
+    Apply(1);
+}
+
+bool NotificationButtonAnimator::GetBool(std::string_view name) const {
+    return name == "Fade" && _fade;
+}
+
+void NotificationButtonAnimator::OnAttach() {
+    _image = GetElement().GetComponent<engine::ui::Image>();
+}
+
+void NotificationButtonAnimator::Update(float seconds) {
+    if (!_fade) return;
+    _clock = std::fmod(_clock + seconds, kPeriod);
+    // Full at the start of each period, half way through at half alpha.
+    Apply(0.75f + 0.25f * std::cos(_clock / kPeriod * 2.0f * 3.14159265f));
+}
+
+void NotificationButtonAnimator::Remap(
+    const std::unordered_map<const engine::ui::Element*, engine::ui::Element*>& copies) {
+    engine::ui::RemapPointer(_image, copies);
+}
+
+void NotificationButtonAnimator::Apply(float alpha) {
+    if (!_image) return;
+    engine::Color32 color = _image->GetColor();
+    color.a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    _image->SetColor(color);
+}
+
 NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterClient& client,
                                          NotificationScene scene, GameSettings* settings)
     : _root(root), _client(client), _scene(scene), _settings(settings) {
@@ -202,6 +240,7 @@ NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterC
     _notificationButtonImage = FindPart<engine::ui::Image>(root, "ButtonContainer/NotificationButton");
     _redDot = root->Find("ButtonContainer/RedDot");
     _messagesCount = FindPart<engine::ui::Text>(root, "ButtonContainer/RedDot/MessagesCount");
+    if (_notificationButton) _animator = &_notificationButton->AddComponent<NotificationButtonAnimator>();
     if (auto* button =
             _notificationButton ? _notificationButton->GetComponent<engine::ui::Button>() : nullptr)
         _connections.push_back(button->Clicked.Subscribe([this] { OpenWindow(); }));
@@ -267,6 +306,7 @@ void NotificationManager::UpdateCounter() {
 }
 
 void NotificationManager::OnWindowClosed() {
+    if (_animator) _animator->SetBool("Fade", false);
     if (_panelImage) _panelImage->SetRaycastTarget(false);
     UpdateCounter();
 }
@@ -419,6 +459,7 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
             break;
     }
     UpdateCounter();
+    if (_animator) _animator->SetBool("Fade", true);
 }
 
 }  // namespace vm

@@ -2,17 +2,20 @@
 
 #include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
+#include "engine/ui/Component.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::ui {
 class Button;
 class Element;
 class Image;
+class ScrollRect;
 class Text;
 }  // namespace engine::ui
 
@@ -24,7 +27,8 @@ class JavaAdapterClient;
 /// The list of what other players did on the online service: a banner per notification, plain or
 /// with the buttons that answer it. The same notification again moves its banner to the end instead
 /// of adding one. A tap on a banner, or on one of its buttons after the button's action ran, removes
-/// it; the window closes with the last banner. Main thread only.
+/// it; the list then goes back to its top, and the window closes with the last banner. Main thread
+/// only.
 class NotificationWindow final : public BaseWindow {
   public:
     using Action = std::function<void()>;
@@ -55,6 +59,7 @@ class NotificationWindow final : public BaseWindow {
     void Append(std::unique_ptr<Banner> banner, const NotificationData& data);
     void Remove(Banner* banner);
 
+    engine::ui::ScrollRect* _scroll = nullptr;  // moves the banner list
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _simpleBanner = nullptr;
     engine::ui::Element* _advancedBanner = nullptr;
@@ -62,6 +67,29 @@ class NotificationWindow final : public BaseWindow {
     engine::ui::Element* _dialogBanner = nullptr;
     std::vector<std::unique_ptr<Banner>> _banners;
     std::vector<NotificationData> _notifications;
+};
+
+/// The notification button's animation. While its "Fade" switch is on (a notice came and the list has
+/// not been opened and closed since), the button's picture breathes between full and half alpha every
+/// `kPeriod` seconds; switched off, it stands at full alpha again. Main thread only.
+class NotificationButtonAnimator final : public engine::ui::Cloneable<NotificationButtonAnimator> {
+  public:
+    static constexpr float kPeriod = 1.5f;
+
+    /// Sets a switch of the animation; "Fade" is the only one.
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+
+    void OnAttach() override;
+    void Update(float seconds) override;
+    void Remap(const std::unordered_map<const engine::ui::Element*, engine::ui::Element*>& copies) override;
+
+  private:
+    void Apply(float alpha);
+
+    engine::ui::Image* _image = nullptr;  // the button's picture
+    bool _fade = false;
+    float _clock = 0;
 };
 
 /// Where a notification list is shown: the menu keeps its button in the play window's corner; in a
@@ -81,6 +109,7 @@ class NotificationManager {
     ~NotificationManager();
 
     NotificationWindow* GetNotificationWindow() const { return _notificationWindow.get(); }
+    const NotificationButtonAnimator* Animator() const { return _animator; }
     engine::ui::Element* ButtonContainer() const { return _buttonContainer; }
     void SetButtonState(bool show);
     void OnNotificationReceived(const NotificationData& notification);
@@ -115,6 +144,8 @@ class NotificationManager {
     engine::ui::Button* _panelButton = nullptr;
     engine::ui::Element* _redDot = nullptr;
     engine::ui::Text* _messagesCount = nullptr;
+    /// Draws the eye to the button while notices wait unread ("Fade").
+    NotificationButtonAnimator* _animator = nullptr;
     std::unique_ptr<NotificationWindow> _notificationWindow;
     std::vector<engine::Connection> _connections;
 };

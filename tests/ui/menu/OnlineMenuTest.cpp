@@ -268,11 +268,19 @@ TEST_F(NotificationsTest, EachKindGetsItsTextAndTheSameNoticeAgainMovesItsBanner
     EXPECT_EQ(FindPart<engine::ui::Text>(Banners().back(), "Message")->GetText(), Window().MessageAt(4))
         << "the banner's element moved with it";
 
-    // The friends window answered Bo: the banner goes, and only that one.
+    // The friends window answered Bo: the banner goes, and only that one, and the list is back at its top.
+    for (int i = 0; i < 6; ++i)
+        Client().RaiseNotificationReceived(Notice(NotificationAction::FriendRemoved, "F", std::to_string(i)));
+    _manager->GetNotificationWindow()->Show();
+    Run(0.1f);
+    auto* scroll = FindPart<engine::ui::ScrollRect>(Window().Root(), "Frame/Banners");
+    scroll->SetVerticalNormalizedPosition(0);
+    ASSERT_LT(scroll->VerticalNormalizedPosition(), 0.5f) << "the list is long enough to scroll";
     Window().RemoveBanner(NotificationAction::FriendRequest, 0, "k2");
+    EXPECT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
     Window().RemoveBanner(NotificationAction::AccessRequest, 12, "k1");
-    EXPECT_EQ(Window().GetMessagesCount(), 4u);
-    EXPECT_EQ(Count(), "4");
+    EXPECT_EQ(Window().GetMessagesCount(), 10u);
+    EXPECT_EQ(Count(), "10");
 }
 
 // The owner plays in its world when a player asks to join it: no list is there to show it, and the menu's
@@ -317,9 +325,16 @@ TEST_F(NotificationsTest, AnAccessRequestOffersVisitBuildAndDeclineAndATapRemove
               std::vector<std::string>{"Multiplayer: Grant access : Notification : Access type Write"});
     EXPECT_EQ(Window().GetMessagesCount(), 1u);
     EXPECT_TRUE(Window().IsOpen());
+    // While notices wait the button breathes; once the list closes it stands still at full alpha.
+    auto* picture = FindPart<engine::ui::Image>(Root(), "ButtonContainer/NotificationButton");
+    EXPECT_TRUE(_manager->Animator()->GetBool("Fade"));
+    Run(NotificationButtonAnimator::kPeriod / 2);
+    EXPECT_LT(picture->GetColor().a, 255);
     FindPart<engine::ui::Button>(banners[1], "Button")->Clicked.Raise();
     EXPECT_EQ(Window().GetMessagesCount(), 0u);
     EXPECT_FALSE(Window().IsOpen()) << "the last banner closes the window";
+    EXPECT_FALSE(_manager->Animator()->GetBool("Fade"));
+    EXPECT_EQ(picture->GetColor().a, 255);
     EXPECT_FALSE(DotShown());
     auto* backdrop = Window().Root()->GetComponent<engine::ui::Image>();
     EXPECT_FALSE(backdrop->IsRaycastTarget()) << "a closed list lets taps through";
