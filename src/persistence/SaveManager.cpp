@@ -171,7 +171,11 @@ int SaveManager::SaveChangedChunks(World& world) {
 
 void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
     if (!NetworkServiceLocator::I().IsServer()) return;
-    ThreadProcessor::Instance().AddTask(
+    // The column is stored before it is asked for, and reading it back takes moments: the read goes ahead
+    // of the work waiting on the worker. Behind it, it would wait for every population queued since,
+    // which take seconds each on a busy host: a joining player would get no column for as long as the
+    // whole window takes, and give up on a host that is only slow.
+    ThreadProcessor::Instance().AddUrgentTask(
         [this, pos, playerId, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
             _chunkSerializer->SendChunk(pos, playerId);

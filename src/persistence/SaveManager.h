@@ -145,8 +145,9 @@ class SaveManager {
 
     /// Sends the column as it is stored (its store file as it lies on disk, or its NBT form) to one
     /// player (by network id) or, with an empty id, to every player whose window holds it. Host only.
-    /// The file is read on the "hi" worker, behind the column's save; the players are looked up and the
-    /// bytes handed over on the main thread. Nothing is sent for a column that is not saved.
+    /// The file is read on the "hi" worker once the calling task is done, ahead of the other work waiting
+    /// there; the caller has saved the column by then. The players are looked up and the bytes handed
+    /// over on the main thread. Nothing is sent for a column that is not saved.
     void SendChunk(const Chunk2i& pos, const std::string& playerId);
     /// Queues on the "lo" worker the trimming of the region cache around a chunk origin the player left.
     void UnloadRegions(Vector2i playerChunkPosition);

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <algorithm>
 #include <stdexcept>
 
 namespace vm {
@@ -36,18 +37,22 @@ ThreadPool2::~ThreadPool2() {
 }
 
 void ThreadPool2::AddAction(Task action, Task onComplete, Priority priority) {
-    Add({std::move(action), std::move(onComplete), priority}, false);
+    Add({std::move(action), std::move(onComplete), priority}, Place::Back);
 }
 
 void ThreadPool2::AddImportantAction(Task action, Task onComplete, Priority priority) {
-    Add({std::move(action), std::move(onComplete), priority}, true);
+    Add({std::move(action), std::move(onComplete), priority}, Place::Front);
+}
+
+void ThreadPool2::AddUrgentAction(Task action, Task onComplete, Priority priority) {
+    Add({std::move(action), std::move(onComplete), priority}, Place::Urgent);
 }
 
 void ThreadPool2::AddItem(ActionItem item) {
-    Add(std::move(item), false);
+    Add(std::move(item), Place::Back);
 }
 
-void ThreadPool2::Add(ActionItem item, bool front) {
+void ThreadPool2::Add(ActionItem item, Place place) {
     if (!item.Action) throw std::invalid_argument("Provided action is null.");
     {
         std::lock_guard lock(_mutex);
@@ -55,8 +60,13 @@ void ThreadPool2::Add(ActionItem item, bool front) {
         // queue busy for anyone who waits for it to be idle (a world's exit waits so) for ever. A task
         // added by another worker just as the queue stops is dropped as Stop drops those waiting.
         if (!_isRuning) return;
-        if (front) {
+        item.Urgent = place == Place::Urgent;
+        if (place == Place::Front) {
             _tasks.push_front(std::move(item));
+        } else if (place == Place::Urgent) {
+            const auto at = std::find_if(_tasks.begin(), _tasks.end(),
+                                         [](const ActionItem& task) { return !task.Urgent; });
+            _tasks.insert(at, std::move(item));
         } else {
             _tasks.push_back(std::move(item));
         }

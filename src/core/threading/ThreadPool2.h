@@ -23,6 +23,7 @@ struct ActionItem {
     Task OnComplete;
     Priority priority = Priority::MainThread;
     std::string StackTrace;  // where the task was queued from; the queues leave it empty
+    bool Urgent = false;     // queued ahead of the ordinary tasks waiting
 };
 
 /// Where a task's code lives, for the diagnostics lines: the class (or function) that wrote the
@@ -48,6 +49,9 @@ class ThreadPool2 {
     void AddAction(Task action, Task onComplete, Priority priority);
     /// The same, but the task goes to the front, after the one running.
     void AddImportantAction(Task action, Task onComplete, Priority priority);
+    /// The same, but the task goes ahead of every ordinary task waiting and behind the urgent ones
+    /// queued before it, so urgent tasks keep their own order.
+    void AddUrgentAction(Task action, Task onComplete, Priority priority);
 
     /// Starts the worker; a worker still alive from before is kept, so there is never a second one.
     void Start();
@@ -70,7 +74,8 @@ class ThreadPool2 {
     void PrintCurrentAction(std::string_view poolname) const;
 
   private:
-    void Add(ActionItem item, bool front);
+    enum class Place { Back, Front, Urgent };
+    void Add(ActionItem item, Place place);
     void Loop();
     void Run(ActionItem& item);
 

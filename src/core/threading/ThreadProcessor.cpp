@@ -69,6 +69,15 @@ void ThreadProcessor::AddImportantLightTask(Task task, Task onComplete) {
     _poolLight.AddImportantAction(std::move(task), std::move(onComplete), Priority::Light);
 }
 
+void ThreadProcessor::AddUrgentTask(Task task, Priority priority) {
+    if (!_isRunning) return;
+    if (auto* worker = Worker(priority)) {
+        worker->AddUrgentAction(std::move(task), {}, priority);
+        return;
+    }
+    AddTask(std::move(task), {}, priority);
+}
+
 bool ThreadProcessor::AllThreadsIsClear() const {
     return !_poolHigh.IsBusy() && !_poolMedium.IsBusy() && !_poolLow.IsBusy() && !_poolLight.IsBusy() &&
            !_isBusy.load();

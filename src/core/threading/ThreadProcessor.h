@@ -42,6 +42,10 @@ class ThreadProcessor {
     void AddTask(Task task, Priority priority) { AddTask(std::move(task), {}, priority); }
     /// Puts the task in front of the "light" queue.
     void AddImportantLightTask(Task task, Task onComplete);
+    /// Puts a worker task ahead of the ordinary tasks waiting in its queue, behind the urgent ones queued
+    /// before it: for short work that a peer waits on, which must not wait for the long work queued
+    /// meanwhile. A main-thread task is queued as usual.
+    void AddUrgentTask(Task task, Priority priority);
 
     /// No worker busy and the main-thread queue idle.
     bool AllThreadsIsClear() const;

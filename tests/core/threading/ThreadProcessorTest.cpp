@@ -77,6 +77,36 @@ TEST(ThreadProcessor, RunsEachQueueInOrderOnItsOwnThread) {
     EXPECT_NE(hiThread, std::this_thread::get_id());
 }
 
+TEST(ThreadProcessor, UrgentTasksGoAheadOfTheWaitingOnesInTheOrderTheyCame) {
+    ThreadProcessor threads;
+    threads.StarPool();
+    std::mutex mutex;
+    std::vector<int> order;
+    std::atomic<bool> release{false};
+    auto note = [&](int value) {
+        return [&, value] {
+            std::lock_guard lock(mutex);
+            order.push_back(value);
+        };
+    };
+    threads.AddTask([&] { WaitFor([&] { return release.load(); }); }, Priority::High);
+    threads.AddTask(note(0), Priority::High);
+    threads.AddUrgentTask(note(10), Priority::High);
+    threads.AddTask(note(1), Priority::High);
+    threads.AddUrgentTask(note(11), Priority::High);
+    threads.AddUrgentTask(note(20), Priority::MainThread);  // the main queue has no lane of its own
+    release = true;
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(mutex);
+        return order.size() == 4;
+    }));
+    threads.RunMainThreadQueue(0);
+    ASSERT_TRUE(WaitFor([&] { return threads.AllThreadsIsClear(); }));
+    threads.StopPool();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order, (std::vector<int>{10, 11, 0, 1, 20}));
+}
+
 TEST(ThreadProcessor, AFailingWorkerTaskSkipsItsCallbackAndTheQueueGoesOn) {
     std::mutex linesLock;
     std::vector<std::string> errors;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +43,7 @@ class ChunkPlayer : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour 
   public:
     std::string_view TypeName() const override { return "VMark.Test.ChunkPlayer"; }
     std::map<std::pair<int, int>, std::vector<std::uint8_t>> received;
+    int records = 0;
     int drops = 0;
 
     void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override {
@@ -58,6 +60,7 @@ class ChunkPlayer : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour 
     void RpcBuildChunk(rpc::NetChunkData record) override {
         if (!IsLocalPlayer() || gClientStreamer == nullptr) return;
         received[{record.ChunkPos.x, record.ChunkPos.z}] = record.ChunkData;
+        ++records;
         ChunkTransfer::BuildChunk(std::move(record), Connection().UserId, *gClientStreamer);
     }
     void RpcDestroyChunk(Vector2i pos) {
@@ -342,6 +345,41 @@ TEST_F(ChunkTransferLoopback, AFencePostThatGainsItsArmFromTheNextColumnReachesT
         ASSERT_TRUE(stored) << x << "," << z;
         EXPECT_EQ(local->received.at({x, z}), *stored) << x << "," << z;
     }
+}
+
+TEST_F(ChunkTransferLoopback, AColumnGoesOutOnceStoredThoughTheHostsWorkerIsHeldUpBehindIt) {
+    walker->worldSize = 3;
+    ASSERT_TRUE(Run([&] { return ClientHolds(Window({0, 0}, 3)); }));
+    ChunkPlayer* local = client->Player(kUserId, true);
+    ASSERT_NE(local, nullptr);
+    Chunk* column = hostWorld.GetChunk(0, 0);
+    ASSERT_NE(column, nullptr);
+    const int before = local->records;
+
+    // A busy host: the task that stores and sends a column is followed on the worker by others that take
+    // seconds each, as the populations of a joining player's window do. They are held until the column
+    // has reached the player, or until the wait gives up.
+    std::atomic<bool> release{false};
+    std::atomic<int> started{0};
+    threads.AddTask(
+        [&] {
+            column->MarkAsChanged(true);
+            hostWorld.StoreAndSend(*column, {});
+        },
+        Priority::High);
+    for (int i = 0; i < 3; ++i)
+        threads.AddTask(
+            [&] {
+                ++started;
+                test::WaitFor([&] { return release.load(); }, std::chrono::seconds(60));
+            },
+            Priority::High);
+    const bool arrived = Run([&] { return local->records > before; }, std::chrono::seconds(20));
+    const int startedWhenArrived = started.load();
+    release = true;
+    EXPECT_TRUE(arrived) << "the column waited for the work queued behind it";
+    EXPECT_LE(startedWhenArrived, 1);
+    ASSERT_TRUE(Run([&] { return started.load() == 3 && threads.AllThreadsIsClear(); }));
 }
 
 TEST_F(ChunkTransferLoopback, AJoinAtTheWidestViewStallsNeitherSide) {
