@@ -691,7 +691,7 @@ void ServiceLocatorInstance::MakeBlockRules() {
     }
     // With others about, nothing is built into the cells their bodies stand in.
     if (network.IsMultiplayer()) {
-        _buildManager->SetPlayerBodies([](const Vector3i& cell) {
+        _world->SetPlayerBodies([](const Vector3i& cell) {
             for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
                 if (!record.Player) continue;
                 const Vector3i feet = record.Player->CurrentPosWorld();

@@ -61,6 +61,9 @@ class IWorld {
     virtual bool WorldBuilded() const = 0;
     /// Whether the cell may be changed: false inside the protected spawn area of a multiplayer world.
     virtual bool CanChangeBlock(const Vector3i& worldPos) const = 0;
+    /// Whether some player's body (its feet or head cell) stands in the cell of a multiplayer game, so
+    /// that nothing may be built there; always false in single player.
+    virtual bool IsDummyPlayerPosition(const Vector3i& worldPos) const = 0;
 };
 
 }  // namespace vm

@@ -112,6 +112,12 @@ BlockData World::GetBlock(const Vector3i& worldPos) const {
     return chunk->GetBlock(worldPos.x & 15, worldPos.y, worldPos.z & 15);
 }
 
+bool World::IsDummyPlayerPosition(const Vector3i& worldPos) const {
+    if (!_playerBodies || !_playerBodies(worldPos)) return false;
+    engine::LogInfo("YOU ARE TRYING TO BUILD ON PLAYER");
+    return true;
+}
+
 bool World::CanChangeBlock(const Vector3i& worldPos) const {
     if (!_protectedSpawn) return true;
     const Chunk* chunk = GetChunk(worldPos.x, worldPos.z);

@@ -127,6 +127,14 @@ class World final : public IWorld {
     /// Whether the cell may be changed: false inside the protected spawn area of the upper world.
     bool CanChangeBlock(const Vector3i& worldPos) const override;
 
+    /// In a game of several players: whether some player's body (its feet or head cell) stands in a
+    /// cell. Without it, as in single player, no body is in the way. Main thread.
+    void SetPlayerBodies(std::function<bool(const Vector3i&)> occupied) {
+        _playerBodies = std::move(occupied);
+    }
+    /// Whether a player's body stands in the cell, so that nothing may be built there.
+    bool IsDummyPlayerPosition(const Vector3i& worldPos) const override;
+
     /// Whether a body may stand in the cell: true in a column not loaded.
     bool IsPositionCorrect(const Vector3i& pos) const override;
     /// Moves a position up out of solid cells: true when it was free already; otherwise `correctedPos` is the
@@ -305,7 +313,8 @@ class World final : public IWorld {
     mutable std::vector<int32_t> _cullMasks;  // CullChunklets' work array, kept to save an allocation a frame
     std::atomic<bool> _isHost{false};
     std::atomic<bool> _isRemote{false};
-    std::function<Vector3i()> _protectedSpawn;  // main thread
+    std::function<Vector3i()> _protectedSpawn;           // main thread
+    std::function<bool(const Vector3i&)> _playerBodies;  // main thread
     mutable std::mutex _hostStoreLock;
     std::shared_ptr<const HostChunkStore> _hostStore;  // under _hostStoreLock
     std::shared_ptr<const HostChunkStore> HostStore() const;
