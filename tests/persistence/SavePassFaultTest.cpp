@@ -14,13 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vm::test {
@@ -361,7 +359,7 @@ TEST_F(SavePassFaultTest, AskedSavesAnswerOnTheMainThreadOnceTheirPassIsOverEven
     std::atomic<bool> release{false};
     SetFileWriteFault([&](FileWriteStep, const fs::path&) {
         held = true;
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        release.wait(false);
         return false;
     });
     std::vector<int> answered;
@@ -373,6 +371,7 @@ TEST_F(SavePassFaultTest, AskedSavesAnswerOnTheMainThreadOnceTheirPassIsOverEven
     ThreadProcessor::Instance().RunMainThreadQueue(0);
     EXPECT_TRUE(answered.empty()) << "answered before the pass was over";
     release = true;
+    release.notify_all();
     ASSERT_TRUE(WaitFor([&] {
         ThreadProcessor::Instance().RunMainThreadQueue(0);
         return answered.size() == 3;
