@@ -9,6 +9,7 @@
 #include "core/config/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
+#include "core/services/NetworkRole.h"
 #include "core/settings/GameSettings.h"
 #include "core/sprites/SpriteManager.h"
 #include "core/stage/StageEvents.h"
@@ -72,6 +73,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/world/GameData.h"
+#include "players/IPlayer.h"
 #include "players/PlayerClient.h"
 #include "players/control/CameraController.h"
 #include "services/CoinsController.h"
@@ -426,17 +428,36 @@ void ServiceLocatorInstance::HookWorldTicks(vm::StageEvents& stageEvents) {
         }
     }
     if (auto* saves = _saveManager.get()) {
-        _worldHooks.push_back(stageEvents.OnTick.Subscribe(
-            [saves, world = _world.get()](std::int64_t tick) { saves->OnTick(*world, tick); }));
         if (NetworkServiceLocator::I().IsServer()) {
             _worldHooks.push_back(stageEvents.OnTick.Subscribe(
                 [saves, notices = std::make_shared<HostSaveNotices>()](std::int64_t tick) {
                     notices->Tick(saves->Trouble(), tick);
                 }));
         }
-        // A column leaving the window is saved on its way out, on the worker that releases it.
-        _worldHooks.push_back(_eventManager->ChunkDisposed.Subscribe(
-            [saves, world = _world.get()](Chunk& chunk) { saves->SaveIfChanged(chunk, world->GameTick()); }));
+        // A column leaving the window saves itself on its way out, on the worker that releases it; the
+        // world's periodic and whole saves write the columns, then the header, on the saver's thread.
+        vm::World::Saves worldSaves;
+        worldSaves.chunk = [saves, world = _world.get()](Chunk& chunk) {
+            saves->SaveIfChanged(chunk, world->GameTick());
+        };
+        worldSaves.players = [] {
+            for (const std::shared_ptr<IPlayer>& player : GamePlayers()) player->SavePlayer();
+        };
+        worldSaves.periodic = [saves, world = _world.get()](std::int64_t tick) {
+            saves->SavePeriodically(*world, tick);
+        };
+        worldSaves.world = [this, saves, world = _world.get()](std::function<void()> done, bool showLoading) {
+            std::function<void()> finish;
+            if (done) {
+                finish = [this, done = std::move(done)] {
+                    if (!_gameData->WorldData.WasCreative)
+                        GooglePlayController::Instance().LeaderboardController().UpdateChangedScores();
+                    done();
+                };
+            }
+            saves->SaveNow(*world, world->GameTick(), std::move(finish), showLoading);
+        };
+        _world->SetSaves(std::move(worldSaves));
     }
     _worldHooks.push_back(stageEvents.OnUpdate([world = _world.get()] { world->OnUpdate(); }));
     _worldHooks.push_back(
@@ -670,7 +691,7 @@ void ServiceLocatorInstance::MakeBlockRules() {
     }
     // With others about, nothing is built into the cells their bodies stand in.
     if (network.IsMultiplayer()) {
-        _buildManager->SetPlayerBodies([](const Vector3i& cell) {
+        _world->SetPlayerBodies([](const Vector3i& cell) {
             for (const NetPlayer& record : NetworkServiceLocator::I().PlayerManager().GetNetPlayers()) {
                 if (!record.Player) continue;
                 const Vector3i feet = record.Player->CurrentPosWorld();

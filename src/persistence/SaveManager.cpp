@@ -3,6 +3,7 @@
 #include "core/config/Constants.h"
 #include "core/config/DebugPerf.h"
 #include "core/services/LoadingScreen.h"
+#include "core/services/Texts.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
@@ -31,6 +32,9 @@ struct SaveManager::Pass {
     GameData game;
     std::uint64_t headerCopy = 0;
     std::uint64_t columnsBefore = 0;  // snapshots below this were taken before the pass was asked for
+    bool showLoadingScreen = false;
+    // Run on the main thread once the pass is over, its own and those of a pass it took the place of.
+    std::vector<std::function<void()>> completions;
 };
 
 SaveManager::SaveManager() = default;
@@ -255,14 +259,32 @@ void SaveManager::SaverLoop() {
             engine::LogError("SaveManager: a periodic save failed: {}", error.what());
         }
         _passQueued.store(false);
+        for (std::function<void()>& done : pass->completions)
+            ThreadProcessor::Instance().AddTask(std::move(done), Priority::MainThread);
     }
 }
 
 void SaveManager::RunPass(Pass& pass) {
     const auto start = std::chrono::steady_clock::now();
+    const bool counted = pass.showLoadingScreen && !pass.chunks.empty();
+    if (counted) {
+        ThreadProcessor::Instance().AddTask(
+            [max = static_cast<int>(pass.chunks.size()) + 1] {
+                if (ILoadingScreen* loading = CurrentLoadingScreen())
+                    loading->Show(max, UiText("LoadingSave"), ExitButton::Off, FirstWorldTip::Off);
+            },
+            Priority::MainThread);
+    }
     std::vector<Chunk*> sources;
     std::vector<EncodedColumn> columns;
     for (Chunk* chunk : pass.chunks) {
+        if (counted) {
+            ThreadProcessor::Instance().AddTask(
+                [] {
+                    if (ILoadingScreen* loading = CurrentLoadingScreen()) loading->OnAmountChanged(1, {});
+                },
+                Priority::MainThread);
+        }
         if (chunk->IsCached() || !chunk->IsBiomeInited() || !chunk->TakeChanged()) continue;
         std::string error;
         if (std::optional<EncodedColumn> column = _chunkSerializer->Encode(*chunk, pass.tick, &error)) {
@@ -319,20 +341,21 @@ SaveManager::LeavingSave SaveManager::SaveOnLeaving(World& world) {
     return save;
 }
 
-void SaveManager::OnTick(World& world, std::int64_t tick) {
-    if (tick <= 0 || tick % kSavePeriodTicks != 0) return;
+void SaveManager::SavePeriodically(World& world, std::int64_t tick) {
     _game.WorldData.IsNew = false;  // it has been played: its first save ends its first generation
     if (_passQueued.exchange(true)) return;
     QueuePass(world, tick);
 }
 
-void SaveManager::SaveNow(World& world, std::int64_t tick) {
+void SaveManager::SaveNow(World& world, std::int64_t tick, std::function<void()> onComplete,
+                          bool showLoadingScreen) {
     // A pass already running took its copies before now: this one follows it.
     _passQueued.store(true);
-    QueuePass(world, tick);
+    QueuePass(world, tick, std::move(onComplete), showLoadingScreen);
 }
 
-void SaveManager::QueuePass(World& world, std::int64_t tick) {
+void SaveManager::QueuePass(World& world, std::int64_t tick, std::function<void()> onComplete,
+                            bool showLoadingScreen) {
     if (!_chunkSerializer) return;
     {
         std::lock_guard lock(_saverLock);
@@ -343,6 +366,13 @@ void SaveManager::QueuePass(World& world, std::int64_t tick) {
         pass->game = _game;
         pass->headerCopy = _headerCopies.fetch_add(1) + 1;
         pass->columnsBefore = _chunkSerializer->NextSequence();
+        pass->showLoadingScreen = showLoadingScreen;
+        // The pass this one replaces never runs: whoever waits for it waits for this one.
+        if (_pending) {
+            pass->completions = std::move(_pending->completions);
+            pass->showLoadingScreen |= _pending->showLoadingScreen;
+        }
+        if (onComplete) pass->completions.push_back(std::move(onComplete));
         _pending = std::move(pass);
         if (!_saver.joinable()) _saver = std::thread([this] { SaverLoop(); });
     }

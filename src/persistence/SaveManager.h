@@ -339,13 +339,17 @@ class SaveManager {
         return _mobSpawnerSerializer.Deserialize(compound);
     }
 
-    /// Main thread, every tick: every kSavePeriodTicks hands the saver one periodic pass of the changed
-    /// chunks (never two at once), with a copy of the header taken now that the saver writes after the
-    /// pass's columns, and not at all when one of them could not be written.
-    void OnTick(World& world, std::int64_t tick);
+    /// Main thread, each time the world's save period (kSavePeriodTicks) is over: hands the saver one
+    /// periodic pass of the changed chunks (never two at once), with a copy of the header taken now that
+    /// the saver writes after the pass's columns, and not at all when one of them could not be written.
+    void SavePeriodically(World& world, std::int64_t tick);
     /// Hands the saver a pass of every changed chunk now, after the one it is on, with its header as
-    /// `OnTick` does; for moments that must not wait for the period (a death). Main thread.
-    void SaveNow(World& world, std::int64_t tick);
+    /// `SavePeriodically` does; for moments that must not wait for the period (a death). `onComplete`, when
+    /// given, runs on the main thread once the pass is over; with `showLoadingScreen` the loading screen
+    /// counts the pass's columns (one step more than it has, left to whatever the save makes way for). Main
+    /// thread.
+    void SaveNow(World& world, std::int64_t tick, std::function<void()> onComplete = {},
+                 bool showLoadingScreen = false);
     /// Lets the saver finish the pass it is on and ends it; no pass starts after. Call before the world
     /// goes. Main thread.
     void StopSaving();
@@ -410,7 +414,8 @@ class SaveManager {
     inline static GuardedCodec<MantisSerializer> _mantisSerializer;
 
     struct Pass;
-    void QueuePass(World& world, std::int64_t tick);
+    void QueuePass(World& world, std::int64_t tick, std::function<void()> onComplete = {},
+                   bool showLoadingScreen = false);
     /// The saver thread: waits for a pass, runs it, and again, until stopped.
     void SaverLoop();
     /// Copies and encodes every changed column of the pass, then writes them with one flush and marks

@@ -917,7 +917,7 @@ bool PlayerClient::ContinueRebuild() {
         return false;
     }
     const Vector2i column(_spawnColumn.x & ~15, _spawnColumn.z & ~15);
-    _world.StartNewBuild();
+    _world.DestroyAllChunk();
     generator->BuildWorld(ViewAt(column));
     _streamedColumn = column;
     _streaming = true;
@@ -1072,12 +1072,8 @@ SoundManager* PlayerClient::Sounds() const {
 }
 
 void PlayerClient::SaveWorldNow() {
-    IServiceLocator* services = ServiceLocator::Instance();
-    SaveManager* saves = services ? services->SaveManager() : nullptr;
-    if (saves == nullptr || _worldLeft) return;
-    services->SettleForSave();
-    const std::int64_t tick = services->StageEvents() ? services->StageEvents()->Time() : 0;
-    saves->SaveNow(_world, tick);
+    if (_worldLeft) return;
+    _world.SaveWorld(nullptr, false);
 }
 
 void PlayerClient::ShowSuffocation() {

@@ -193,6 +193,10 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     /// Saves the chunk if it is populated, unlinks it, releases what it holds and returns it to the pool.
     /// The world calls it after removing the chunk from its dictionary, on the "hi" worker.
     void Dispose();
+    /// Writes the column now, on the calling thread, through the world's chunk save when it is populated
+    /// and holds changes, with the chunk's lock held, then calls `onComplete`. A joined client writes
+    /// nothing: its host keeps the world. Its periodic saves come with the world's save passes.
+    void SaveMe(const std::function<void()>& onComplete);
     /// Main thread, end of frame: rebuilds the chunklets that deferred writes marked.
     void OnLateUpdate();
     void RebuildDirtyChunklets(uint8_t mask);

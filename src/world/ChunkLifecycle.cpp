@@ -3,6 +3,7 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
+#include "core/services/NetworkRole.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "generation/WorldGeneration.h"
@@ -121,8 +122,18 @@ void Chunk::NotifyNeighborsMesh(const ChunkWindow& window) {
     }
 }
 
+void Chunk::SaveMe(const std::function<void()>& onComplete) {
+    if (!NetworkRole().IsJoinedClient()) {
+        std::lock_guard lock(_objectLock);
+        if (IsBiomeInited()) _world.SaveChunk(*this);
+    }
+    if (onComplete) onComplete();
+}
+
 void Chunk::Dispose() {
     _isDisposing.store(true, std::memory_order_release);
+    // Saved before anything lets go of it: its tile entities leave with the event below.
+    SaveMe(nullptr);
     if (EventManager* events = _world.Events()) events->RaiseChunkDisposed(*this);
     // The column is released on this thread, after its save, so that a reload queued behind it reads what
     // was saved and leaving the world cannot drop the release.

@@ -39,6 +39,11 @@ class IWorld {
                              const std::function<bool(Chunk&)>& load) = 0;
     /// Removes and disposes one column.
     virtual void DestroyChunk(const Vector2i& worldPos) = 0;
+    /// Removes and disposes every column; the chunks rendered from then on count towards a new build.
+    virtual void DestroyAllChunk() = 0;
+    /// The whole save: falling blocks land, the flows rest, then the players, the header and every
+    /// changed column are written; `onComplete`, when given, runs on the main thread once they are.
+    virtual void SaveWorld(std::function<void()> onComplete, bool showLoadingScreen) = 0;
     /// The cell at a world position; the solid void cell outside y 0..127 or in a column not loaded.
     virtual BlockData GetBlock(const Vector3i& worldPos) const = 0;
     // Each queues its event's raise on the main thread.
@@ -56,6 +61,9 @@ class IWorld {
     virtual bool WorldBuilded() const = 0;
     /// Whether the cell may be changed: false inside the protected spawn area of a multiplayer world.
     virtual bool CanChangeBlock(const Vector3i& worldPos) const = 0;
+    /// Whether some player's body (its feet or head cell) stands in the cell of a multiplayer game, so
+    /// that nothing may be built there; always false in single player.
+    virtual bool IsDummyPlayerPosition(const Vector3i& worldPos) const = 0;
 };
 
 }  // namespace vm

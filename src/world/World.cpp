@@ -5,6 +5,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
+#include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "meshing/buffers/MeshBuilder.h"
@@ -111,6 +112,12 @@ BlockData World::GetBlock(const Vector3i& worldPos) const {
     return chunk->GetBlock(worldPos.x & 15, worldPos.y, worldPos.z & 15);
 }
 
+bool World::IsDummyPlayerPosition(const Vector3i& worldPos) const {
+    if (!_playerBodies || !_playerBodies(worldPos)) return false;
+    engine::LogInfo("YOU ARE TRYING TO BUILD ON PLAYER");
+    return true;
+}
+
 bool World::CanChangeBlock(const Vector3i& worldPos) const {
     if (!_protectedSpawn) return true;
     const Chunk* chunk = GetChunk(worldPos.x, worldPos.z);
@@ -204,9 +211,52 @@ void World::DestroyChunk(const Vector2i& worldPos) {
     chunk->Dispose();
 }
 
-void World::StartNewBuild() {
+void World::DestroyAllChunk() {
+    {
+        std::lock_guard lock(_dictionaryLock);
+        for (Chunk* chunk : GetAllChunks()) {
+            Unregister(*chunk);
+            chunk->Dispose();
+        }
+    }
     _startWorldChunks = 0;
     _worldBuilded.store(false, std::memory_order_release);
+}
+
+void World::SetSaves(Saves saves) {
+    std::lock_guard lock(_hostStoreLock);
+    _saves = std::make_shared<const Saves>(std::move(saves));
+}
+
+std::shared_ptr<const World::Saves> World::CurrentSaves() const {
+    std::lock_guard lock(_hostStoreLock);
+    return _saves;
+}
+
+void World::SaveChunk(Chunk& chunk) const {
+    if (const auto saves = CurrentSaves(); saves && saves->chunk) saves->chunk(chunk);
+}
+
+void World::SavePlayers() const {
+    if (const auto saves = CurrentSaves(); saves && saves->players) saves->players();
+}
+
+void World::SaveWorld(std::function<void()> onComplete, bool showLoadingScreen) {
+    const auto saves = CurrentSaves();
+    if (!saves || !saves->world) return;  // a joined client: its host keeps the world
+    // No block is saved in flight, and no flow is saved half way down.
+    if (IServiceLocator* services = ServiceLocator::Instance()) services->SettleForSave();
+    SavePlayers();
+    saves->world(std::move(onComplete), showLoadingScreen);
+}
+
+void World::CheckToSave(int64_t tick) {
+    _currentTick += 1;
+    if (_currentTick < _tickToSave) return;
+    _currentTick = 0;
+    const auto saves = CurrentSaves();
+    // The players write their own records on the same period, each once it stands in the world.
+    if (saves && saves->periodic) saves->periodic(tick);
 }
 
 void World::AddUpdatedBlock(std::optional<EvolvedBlocks>& result, Chunk& chunk, const Vector3i& worldPos,
@@ -309,6 +359,7 @@ void World::OnChunkRendered(Chunk& chunk) {
 
 void World::OnTick(int64_t tick) {
     _gameTick.store(tick, std::memory_order_relaxed);
+    CheckToSave(tick);
 }
 
 void World::OnUpdate() {

@@ -127,6 +127,14 @@ class World final : public IWorld {
     /// Whether the cell may be changed: false inside the protected spawn area of the upper world.
     bool CanChangeBlock(const Vector3i& worldPos) const override;
 
+    /// In a game of several players: whether some player's body (its feet or head cell) stands in a
+    /// cell. Without it, as in single player, no body is in the way. Main thread.
+    void SetPlayerBodies(std::function<bool(const Vector3i&)> occupied) {
+        _playerBodies = std::move(occupied);
+    }
+    /// Whether a player's body stands in the cell, so that nothing may be built there.
+    bool IsDummyPlayerPosition(const Vector3i& worldPos) const override;
+
     /// Whether a body may stand in the cell: true in a column not loaded.
     bool IsPositionCorrect(const Vector3i& pos) const override;
     /// Moves a position up out of solid cells: true when it was free already; otherwise `correctedPos` is the
@@ -164,6 +172,31 @@ class World final : public IWorld {
     void StoreAndSend(Chunk& chunk, const std::string& playerId, bool storeFirst = true);
     /// Removes and disposes one column. "hi" worker.
     void DestroyChunk(const Vector2i& worldPos) override;
+    /// Removes and disposes every column, then the chunks rendered from now on count towards a new
+    /// `StartWorldBuilded`: the world is built anew around the player (after a passage between the worlds
+    /// or a respawn far off). Main thread.
+    void DestroyAllChunk() override;
+
+    /// The saves that the world's columns and whole save go through, set by the game; without them
+    /// nothing is written. `chunk` writes one column now, on the calling thread, when it holds changes;
+    /// `players` writes the record of every player of the game; `periodic` hands the saver a pass of the
+    /// changed columns and the header (never two at once); `world` writes the header and every changed
+    /// column behind the calling thread and then calls `done` on the main thread, showing the loading
+    /// screen over the columns when asked.
+    struct Saves {
+        std::function<void(Chunk&)> chunk;
+        std::function<void()> players;
+        std::function<void(std::int64_t tick)> periodic;
+        std::function<void(std::function<void()> done, bool showLoadingScreen)> world;
+    };
+    void SetSaves(Saves saves);
+    /// Writes one column now, on the calling thread. Any thread.
+    void SaveChunk(Chunk& chunk) const;
+    /// Writes the record of every player of the game. Main thread.
+    void SavePlayers() const;
+    /// Lands falling blocks and, in single player, brings the flows to rest, then writes the players and
+    /// hands the rest of the save over. Main thread.
+    void SaveWorld(std::function<void()> onComplete, bool showLoadingScreen) override;
 
     // Changed-cell batches.
     static void AddUpdatedBlock(std::optional<EvolvedBlocks>& result, Chunk& chunk, const Vector3i& worldPos,
@@ -182,10 +215,6 @@ class World final : public IWorld {
 
     /// True once enough chunks rendered since the world was started or emptied.
     bool WorldBuilded() const override { return _worldBuilded.load(std::memory_order_acquire); }
-    /// The world is about to be built anew around the player (after a passage between the worlds or a
-    /// respawn far off): the chunks rendered from now on count towards a new `StartWorldBuilded`. Main
-    /// thread, once the old chunks are gone.
-    void StartNewBuild();
     /// The render distance R: the world counts as built after R x R rendered chunks.
     void SetRenderDistance(int renderDistance) { _renderDistance.store(renderDistance); }
     /// On a host the first rendered chunk counts the world as built.
@@ -201,7 +230,8 @@ class World final : public IWorld {
     void OnChunkRendered(Chunk& chunk);
 
     // Frame hooks, on the main thread.
-    /// Every tick: keeps the game tick that spaces light refreshes.
+    /// Every tick: keeps the game tick that spaces light refreshes, and hands the saver a periodic pass
+    /// every `_tickToSave` ticks (a host and single player only: a joined client has no saves).
     void OnTick(int64_t tick);
     /// Every frame: light refreshes of meshed chunklets.
     void OnUpdate();
@@ -283,10 +313,17 @@ class World final : public IWorld {
     mutable std::vector<int32_t> _cullMasks;  // CullChunklets' work array, kept to save an allocation a frame
     std::atomic<bool> _isHost{false};
     std::atomic<bool> _isRemote{false};
-    std::function<Vector3i()> _protectedSpawn;  // main thread
+    std::function<Vector3i()> _protectedSpawn;           // main thread
+    std::function<bool(const Vector3i&)> _playerBodies;  // main thread
     mutable std::mutex _hostStoreLock;
     std::shared_ptr<const HostChunkStore> _hostStore;  // under _hostStoreLock
     std::shared_ptr<const HostChunkStore> HostStore() const;
+    std::shared_ptr<const Saves> _saves;  // under _hostStoreLock
+    std::shared_ptr<const Saves> CurrentSaves() const;
+    /// Counts the tick; at `_tickToSave` hands the saver a periodic pass.
+    void CheckToSave(int64_t tick);
+    float _tickToSave = 200;    // ten seconds of play
+    float _currentTick = 0;     // ticks since the last periodic save; main thread
     int _startWorldChunks = 0;  // main thread
     std::atomic<int64_t> _gameTick{0};
 

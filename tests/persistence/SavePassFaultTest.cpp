@@ -2,6 +2,7 @@
 
 #include "core/io/ByteReader.h"
 #include "core/io/FileRead.h"
+#include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "persistence/FullDisk.h"
 #include "persistence/GZipHelper.h"
@@ -12,6 +13,7 @@
 #include "world/WorldFixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -231,7 +233,7 @@ TEST_F(SavePassFaultTest, APeriodicPassPutsItsHeaderInPlaceOnlyOnceEveryColumnOf
         w.Write(3, 50, 3, Stone());
         w.Write(20, 50, 3, Stone());
         PassRenames renames;
-        saves.OnTick(w.world, SaveManager::kSavePeriodTicks);
+        saves.SavePeriodically(w.world, SaveManager::kSavePeriodTicks);
         ASSERT_TRUE(WaitFor([&] {
             const auto names = renames.Names();
             return std::count(names.begin(), names.end(), "level.sha256") == 1;
@@ -345,6 +347,42 @@ TEST_F(SavePassFaultTest, AColumnSavedOnItsOwnWhoseWriteFailedKeepsTheHeaderBack
     saves.StopSaving();
     ChunkSerializer reader(folder);
     EXPECT_TRUE(reader.IsSaved(Chunk2i(0, 0, DimensionType::Upper)));
+}
+
+TEST_F(SavePassFaultTest, AskedSavesAnswerOnTheMainThreadOnceTheirPassIsOverEvenWhenOneTakesAnothersPlace) {
+    ThreadProcessor::Instance().StarPool();  // the main thread's queue takes the answers
+    SaveManager saves(folder);
+    saves.OpenWorld("World", 77);
+    // The first pass is held at its first write while two more are asked for: the third takes the
+    // second's place and answers for both.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    SetFileWriteFault([&](FileWriteStep, const fs::path&) {
+        held = true;
+        release.wait(false);
+        return false;
+    });
+    std::vector<int> answered;
+    w.Write(3, 50, 3, Stone());
+    saves.SaveNow(w.world, 200, [&] { answered.push_back(1); });
+    ASSERT_TRUE(WaitFor([&] { return held.load(); }));
+    saves.SaveNow(w.world, 400, [&] { answered.push_back(2); });
+    saves.SaveNow(w.world, 600, [&] { answered.push_back(3); });
+    ThreadProcessor::Instance().RunMainThreadQueue(0);
+    EXPECT_TRUE(answered.empty()) << "answered before the pass was over";
+    release = true;
+    release.notify_all();
+    ASSERT_TRUE(WaitFor([&] {
+        ThreadProcessor::Instance().RunMainThreadQueue(0);
+        return answered.size() == 3;
+    }));
+    EXPECT_EQ(answered, (std::vector<int>{1, 2, 3}));
+    saves.StopSaving();
+    GameData stored;
+    WorldSerializer reader;
+    ASSERT_EQ(reader.Deserialize(folder, "World", stored).status, HeaderRead::Status::Read);
+    EXPECT_EQ(stored.WorldData.Time, 600) << "the pass that answered last wrote its header";
+    ThreadProcessor::Instance().StopPool();
 }
 
 }  // namespace

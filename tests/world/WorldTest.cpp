@@ -203,5 +203,58 @@ TEST_F(WorldTest, TheWorldCountsAsBuiltAfterRenderDistanceSquaredChunks) {
     EXPECT_EQ(built, 1);
 }
 
+TEST_F(WorldTest, DestroyingAllChunksSavesThePopulatedOnesAndStartsANewBuild) {
+    world.SetRenderDistance(1);
+    int built = 0;
+    auto connection = world.StartWorldBuilded.Subscribe([&] { ++built; });
+    std::vector<Vector2i> saved;
+    World::Saves saves;
+    saves.chunk = [&](Chunk& chunk) { saved.push_back(chunk.Origin()); };
+    world.SetSaves(saves);
+    const ChunkWindow window{{0, 0}, 64};
+    auto render = [](Chunk& chunk) {
+        for (int k = 0; k < 8; ++k) chunk.OnChunkletRendered(Vector3i(0, 16 * k, 0));
+    };
+    // A loaded column is populated; one generated without terrain is not.
+    world.CreateChunk(window, Chunk2i(0, 0, DimensionType::Upper), FillGround);
+    world.CreateChunk(window, Chunk2i(16, 0, DimensionType::Upper), GeneratedMaps{});
+    Chunk* first = world.GetChunk(0, 0);
+    Chunk* second = world.GetChunk(16, 0);
+    render(*first);
+    ASSERT_TRUE(world.WorldBuilded());
+
+    world.DestroyAllChunk();
+    EXPECT_TRUE(world.GetAllChunks().empty());
+    EXPECT_EQ(world.GetChunk(0, 0), nullptr);
+    EXPECT_TRUE(first->IsCached());
+    EXPECT_TRUE(second->IsCached());
+    EXPECT_EQ(saved, std::vector<Vector2i>{Vector2i(0, 0)}) << "only a populated column is saved";
+    EXPECT_FALSE(world.WorldBuilded());
+
+    // The next rendered chunk counts towards a build of its own.
+    world.CreateChunk(window, Chunk2i(32, 0, DimensionType::Upper), FillGround);
+    render(*world.GetChunk(32, 0));
+    EXPECT_EQ(built, 2);
+    EXPECT_TRUE(world.WorldBuilded());
+
+    // A column saves itself on demand and answers its completion whether or not it wrote.
+    int completions = 0;
+    world.GetChunk(32, 0)->SaveMe([&] { ++completions; });
+    Chunk& unpopulated = world.TakeChunk(Chunk2i(64, 0, DimensionType::Upper));
+    unpopulated.SaveMe([&] { ++completions; });
+    world.ReturnChunk(unpopulated);
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(saved.size(), 2u);
+}
+
+TEST_F(WorldTest, ThePeriodicSaveComesEveryTwoHundredTicksCountedFromTheWorldsFirst) {
+    std::vector<int64_t> passes;
+    World::Saves saves;
+    saves.periodic = [&](int64_t tick) { passes.push_back(tick); };
+    world.SetSaves(saves);
+    for (int64_t tick = 1001; tick <= 1600; ++tick) world.OnTick(tick);
+    EXPECT_EQ(passes, (std::vector<int64_t>{1200, 1400, 1600}));
+}
+
 }  // namespace
 }  // namespace vm::test

@@ -125,9 +125,7 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
 }
 
 bool BuildManagerBase::IsDummyPlayerPosition(const Vector3i& cell) const {
-    if (!_playerBodies || !_playerBodies(cell)) return false;
-    engine::LogInfo("YOU ARE TRYING TO BUILD ON PLAYER");
-    return true;
+    return _world.IsDummyPlayerPosition(cell);
 }
 
 NetBuildResult BuildManagerBase::Scored(const NetBuildResult& result, ItemId itemId) {

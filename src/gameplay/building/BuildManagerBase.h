@@ -85,12 +85,8 @@ class BuildManagerBase : public IBuildManager {
     }
     /// What a dug chest, furnace or frame held, to be dropped at the cell.
     engine::Event<const Vector3i&, const std::vector<ItemPtr>&> ContentsReleased;
-    /// In a game of several players: whether some player's body (its feet or head cell) stands in a
-    /// cell. Without it, as in single player, only the builder's own body is kept clear.
-    void SetPlayerBodies(std::function<bool(const Vector3i&)> occupied) {
-        _playerBodies = std::move(occupied);
-    }
-    /// Whether a player's body stands in the cell, so that nothing may be built there.
+    /// Whether a player's body stands in the cell, so that nothing may be built there (the world's
+    /// answer); the builder's own body is kept clear apart from this.
     bool IsDummyPlayerPosition(const Vector3i& cell) const;
     /// Where loot goes instead of the registry's drop manager. It must outlive this manager's use of it.
     void SetDropManager(DropManagerBase* drops) { _drops = drops; }
@@ -262,7 +258,6 @@ class BuildManagerBase : public IBuildManager {
     World& _world;
     PaintingController _paintingController{_world};  // hangs and takes down the pictures
     DropManagerBase* _drops = nullptr;
-    std::function<bool(const Vector3i&)> _playerBodies;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // tasks queued for later check it
     std::vector<std::unique_ptr<FallingGO>> _fallingObjects;
     engine::Connection _blockChanged;

@@ -20,20 +20,32 @@ constexpr auto kIdleWait = std::chrono::milliseconds(11);
 
 }  // namespace
 
+std::mutex MeshBuilder::_liveLock;
+std::vector<MeshBuilder*> MeshBuilder::_live;
+
 MeshBuilder::MeshBuilder(ThreadProcessor& threads) : _threads(threads) {}
 
 MeshBuilder::~MeshBuilder() {
-    Finalize();
+    std::lock_guard live(_liveLock);
+    Stop();
+    _live.erase(std::remove(_live.begin(), _live.end(), this), _live.end());
 }
 
 void MeshBuilder::Initialize() {
+    std::lock_guard live(_liveLock);
     std::lock_guard lock(_mutex);
     if (active_app.load()) return;
     active_app.store(true);
+    if (std::find(_live.begin(), _live.end(), this) == _live.end()) _live.push_back(this);
     _thread = std::thread([this] { BuilderLoop(); });
 }
 
 void MeshBuilder::Finalize() {
+    std::lock_guard live(_liveLock);
+    for (MeshBuilder* builder : _live) builder->Stop();
+}
+
+void MeshBuilder::Stop() {
     {
         std::lock_guard lock(_mutex);
         if (!active_app.load()) return;

@@ -70,9 +70,9 @@ class MeshBuilder {
 
     /// Starts the builder thread; a second call does nothing.
     void Initialize();
-    /// Stops the builder thread after its current batch and waits for it. Waiting jobs are dropped
-    /// and their buffers returned.
-    void Finalize();
+    /// Stops the builder threads of every live builder after their current batch and waits for them
+    /// (quitting the game). Waiting jobs are dropped and their buffers returned.
+    static void Finalize();
 
     /// Meshes one chunklet; `onlyLight` refreshes the colours of its last full mesh.
     void CalculateChunkletMesh(const std::shared_ptr<IChunkletMeshSource>& currentChunk, int chunkletIndex,
@@ -188,6 +188,11 @@ class MeshBuilder {
     std::atomic<bool> active_app{false};  // the builder thread is meant to run
     bool _busy = false;
     std::thread _thread;
+
+    /// Stops this builder's thread, as `Finalize` does for each.
+    void Stop();
+    static std::mutex _liveLock;
+    static std::vector<MeshBuilder*> _live;  // builders whose thread was started, under _liveLock
 };
 
 }  // namespace vm

@@ -94,6 +94,24 @@ void ExpectSameMesh(const MeshData& a, const MeshData& b) {
         EXPECT_EQ(a.Triangles(s), b.Triangles(s)) << "sub-mesh " << s;
 }
 
+TEST_F(Builder, FinalizingStopsTheThreadOfEveryLiveBuilder) {
+    MeshBuilder other{threads};
+    auto otherChunk = std::make_shared<TestChunk>();
+    builder.Initialize();
+    other.Initialize();
+    MeshBuilder::Finalize();
+    // A stopped builder keeps what it is asked for without meshing it, until it is started again.
+    builder.CalculateChunkletMesh(chunk, 0, false);
+    other.CalculateChunkletMesh(otherChunk, 0, false);
+    EXPECT_EQ(builder.PendingCount(), 1u);
+    EXPECT_EQ(other.PendingCount(), 1u);
+    builder.Initialize();
+    other.Initialize();
+    DrainUntil([&] { return chunk->results.size() == 1 && otherChunk->results.size() == 1; });
+    EXPECT_EQ(chunk->results.size(), 1u);
+    EXPECT_EQ(otherChunk->results.size(), 1u);
+}
+
 TEST_F(Builder, BuilderThreadAndCallingThreadGiveTheSameGeometry) {
     builder.SetUseBuilderThread(false);
     builder.CalculateMesh(chunk, 7, false);
