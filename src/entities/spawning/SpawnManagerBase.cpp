@@ -267,10 +267,10 @@ std::unique_ptr<Entity> SpawnManagerBase::TakeOut(Entity& entity) {
     return nullptr;
 }
 
-void SpawnManagerBase::RemoveEntity(Entity& entity) {
+void SpawnManagerBase::RemoveEntity(Chunk* chunk, Entity& entity) {
     auto held = TakeOut(entity);
     if (!held) return;
-    if (Chunk* chunk = entity.GetChunk()) chunk->MarkAsChanged(true);
+    if (chunk != nullptr) chunk->MarkAsChanged(true);
     UpdateEntityCounter(entity.Id(), -1);
     // Taken out but not disposed: it lies with the dead until its owner disposes it.
     _dying.push_back({std::move(held), std::numeric_limits<int>::max()});

@@ -7,6 +7,7 @@
 #include "entities/core/EntityId.h"
 #include "entities/core/ILivingCreature.h"
 #include "entities/pathfinding/LeePathfinder.h"
+#include "entities/spawning/EntityKinds.h"
 #include "entities/view/EntityCuller.h"
 
 #include <glm/vec3.hpp>
@@ -220,8 +221,9 @@ class SpawnManagerBase {
     /// Keeps a spawn until the templates are loaded; it is dropped if its column leaves first. Any thread.
     void DelayedSpawn(Chunk& chunk, const EntityData& record);
     std::size_t HeldCount() const;
-    /// Takes a body out of the registry (not disposed) and counts it down.
-    void RemoveEntity(Entity& entity);
+    /// Takes a body out of the registry (not disposed), marks its column changed (`chunk`, which may be
+    /// null) and counts it down.
+    void RemoveEntity(Chunk* chunk, Entity& entity);
     /// Optionally takes it out (counted down), then disposes it: its view goes and it is freed after
     /// the current pass.
     virtual void DisposeEntity(Entity& entity, bool needRemoving);
@@ -266,6 +268,8 @@ class SpawnManagerBase {
     /// Bodies lying dead.
     std::size_t DyingCount() const { return _dying.size(); }
 
+    /// The kinds a world may hold; only these get pools.
+    static constexpr const auto& Allowed = EntityKinds::Allowed;
     static std::vector<EntityId> GetAgressiveNightMobs();
     static std::vector<EntityId> GetAllowedMobs();
 
