@@ -46,6 +46,11 @@ bool FurnaceManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const V
             if (auto f = weak.lock()) f->OnTicked(tick);
         }));
     }
+    if (network.IsMultiplayer() && network.IsServer()) {
+        furnace->Keep(network.PlayerManager().OnPlayerRemoved.Subscribe([weak](const NetPlayer& record) {
+            if (auto f = weak.lock()) f->OnPlayerRemoved(record);
+        }));
+    }
     furnace->Keep(furnace->BurningStatusChanged.Subscribe([this, weak](bool burning, const Vector3i& pos) {
         if (_world == nullptr) return;
         _world->QueueOnMainThread([this, weak, burning, pos] {
