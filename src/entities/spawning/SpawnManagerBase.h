@@ -224,9 +224,11 @@ class SpawnManagerBase {
     /// Takes a body out of the registry (not disposed), marks its column changed (`chunk`, which may be
     /// null) and counts it down.
     void RemoveEntity(Chunk* chunk, Entity& entity);
-    /// Optionally takes it out (counted down), then disposes it: its view goes and it is freed after
-    /// the current pass.
-    virtual void DisposeEntity(Entity& entity, bool needRemoving);
+    /// Optionally takes it out of the registry and its column `chunk` (counted down, the column's
+    /// records written again), then disposes it: its view goes and it is freed after the current pass.
+    virtual void DisposeEntity(Chunk* chunk, Entity& entity, bool needRemoving);
+    /// The same in the body's own column.
+    void DisposeEntity(Entity& entity, bool needRemoving);
     /// Every hunt of a creature that leaves the world ends, so that no hunter keeps it past its free.
     void ForgetAsTarget(const ILivingCreature& gone);
     /// A dead creature lies out of the registry for its death animation, then is disposed.
