@@ -66,7 +66,7 @@ struct DigCase {
 };
 
 /// A digger holding an item with Efficiency I: a dig multiplier of 2.
-class EfficientDigger final : public test::PlayerParts {
+class EfficientDigger final : public test::IdlePlayer {
   public:
     EfficientDigger() {
         auto held = std::make_shared<Item>();
@@ -74,12 +74,6 @@ class EfficientDigger final : public test::PlayerParts {
         _effects.UpdateItemInHand(held);
     }
     const EffectManager* Effects() const override { return &_effects; }
-    glm::vec3 Position() const override { return {}; }
-    Vector3i CurrentPosWorld() const override { return {}; }
-    glm::vec3 HeadPosition() const override { return {}; }
-    Box BodyBox() const override { return {}; }
-    bool IsCanWrite() const override { return true; }
-    bool IsCreative() const override { return false; }
 
   private:
     EffectManager _effects;

@@ -32,4 +32,16 @@ class PlayerParts : public IPlayer {
     vm::PlayerData _record;
 };
 
+/// A test player that stands at the origin with no body, may build and plays in survival: for the tests
+/// that need a whole player but look at none of that.
+class IdlePlayer : public PlayerParts {
+  public:
+    glm::vec3 Position() const override { return {}; }
+    Vector3i CurrentPosWorld() const override { return {}; }
+    glm::vec3 HeadPosition() const override { return {}; }
+    Box BodyBox() const override { return {}; }
+    bool IsCanWrite() const override { return true; }
+    bool IsCreative() const override { return false; }
+};
+
 }  // namespace vm::test
