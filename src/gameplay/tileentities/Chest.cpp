@@ -37,13 +37,14 @@ bool IsHost() {
 
 }  // namespace
 
-Chest::Chest(bool isDuple, const Vector3i& positions, const std::shared_ptr<Chest>& dupleNeighbor,
-             Direction face, IPlayer* localPlayer)
+Chest::Chest(bool isDuple, const Vector3i& positions, const std::shared_ptr<Chest>& dupleNeighbor)
     : Backpack([] { return GameType::Survival; }),
       _worldPos(positions),
-      _face(face),
+      _face(Direction::South),
       _isDuple(isDuple && dupleNeighbor != nullptr),
-      _neighbor(dupleNeighbor) {
+      _neighbor(dupleNeighbor) {}
+
+void Chest::SetLocalPlayer(IPlayer* localPlayer) {
     if (!IsMultiplayer()) _interactPlayer = localPlayer;
 }
 
@@ -324,9 +325,16 @@ void Chest::PutToPrimary(const std::shared_ptr<Chest>& primary, const std::share
     }
 }
 
+std::shared_ptr<Chest> ChestManager::MakeChest(const Vector3i& worldPos, Direction face) const {
+    auto chest = std::make_shared<Chest>(false, worldPos, nullptr);
+    chest->SetFaceDirection(face);
+    chest->SetLocalPlayer(LocalPlayer());
+    return chest;
+}
+
 bool ChestManager::RegisterEntity(const Vector3i& worldPos) {
     const Direction face = _world ? _world->GetBlock(worldPos).FaceDirection() : Direction::South;
-    return RegisterEntity(std::make_shared<Chest>(false, worldPos, nullptr, face, LocalPlayer()), worldPos);
+    return RegisterEntity(MakeChest(worldPos, face), worldPos);
 }
 
 bool ChestManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) {
@@ -345,7 +353,7 @@ bool ChestManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vec
 
 bool ChestManager::RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) {
     const Direction face = chunk.GetBlock(BlockHelper::WorldToBlockArrayPos(worldPos)).FaceDirection();
-    auto chest = std::make_shared<Chest>(false, worldPos, nullptr, face, LocalPlayer());
+    auto chest = MakeChest(worldPos, face);
     if (!BaseTileEntityManager::RegisterEntity(chest, worldPos)) return false;
     Chest::ListenForLeavers(chest);
     // A half loaded after its neighbour pairs with it; the cells already say so.

@@ -24,9 +24,8 @@ class Chest final : public Backpack, public ITileEntity, public std::enable_shar
     static constexpr int _singleSize = 16;
 
     /// A chest at `positions`, single unless `isDuple` and joined to `dupleNeighbor` (none for a single
-    /// one), facing `face`; in single player `localPlayer` is the one who uses it.
-    Chest(bool isDuple, const Vector3i& positions, const std::shared_ptr<Chest>& dupleNeighbor,
-          Direction face, IPlayer* localPlayer);
+    /// one); it faces South until told its facing.
+    Chest(bool isDuple, const Vector3i& positions, const std::shared_ptr<Chest>& dupleNeighbor);
 
     // Backpack.
     int Size() const override { return _singleSize; }
@@ -45,6 +44,8 @@ class Chest final : public Backpack, public ITileEntity, public std::enable_shar
 
     Direction FaceDirection() const { return _face; }
     void SetFaceDirection(Direction face) { _face = face; }
+    /// In single player the device's own player is the one who uses every chest.
+    void SetLocalPlayer(IPlayer* localPlayer);
     bool IsDuple() const { return _isDuple; }
     std::shared_ptr<Chest> DupleNeighbor() const { return _neighbor.lock(); }
     bool IsPrimary() const;
@@ -116,6 +117,8 @@ class ChestManager final : public BaseTileEntityManager {
     // Set on the main thread as players come and go; read by the column loaders as chests load.
     void SetLocalPlayer(IPlayer* player) { _localPlayer.store(player, std::memory_order_release); }
     IPlayer* LocalPlayer() const { return _localPlayer.load(std::memory_order_acquire); }
+    /// A new single chest at a cell with a facing, used by the local player in single player.
+    std::shared_ptr<Chest> MakeChest(const Vector3i& worldPos, Direction face) const;
 
   protected:
     void OnUnloaded(const std::shared_ptr<ITileEntity>& entity) override;
