@@ -1,5 +1,8 @@
 #include "blocks/Block.h"
 
+#include "gameplay/items/EffectManager.h"
+#include "players/IPlayer.h"
+
 #include <cmath>
 
 namespace vm {
@@ -31,14 +34,16 @@ bool Block::CanDrop(ToolType toolType, WeaponType, ItemMaterial itemMaterial) co
     return HarvestMaterials().Contains(itemMaterial);
 }
 
-float Block::DiggingTime(ToolType toolType, WeaponType weaponType, ItemMaterial itemMaterial,
-                         int digBonus) const {
+float Block::DiggingTime(const IPlayer* player, ToolType toolType, WeaponType weaponType,
+                         ItemMaterial itemMaterial) const {
     const float hardness = Hardness();
     if (std::fabs(static_cast<double>(hardness)) < 0.001) return 0.05f;
     const bool rightTool = HarvestTools().Contains(toolType);
     const bool drops = CanDrop(toolType, weaponType, itemMaterial);
     if (rightTool) {
-        const float bonus = drops ? static_cast<float>(digBonus) : 0.0f;
+        const EffectManager* effects = player != nullptr ? player->Effects() : nullptr;
+        const float bonus =
+            drops && effects != nullptr ? static_cast<float>(effects->DigMultiplayer()) : 0.0f;
         return 1.5f * hardness / (bonus + GetMultiplyer(toolType, weaponType, itemMaterial));
     }
     if (drops) return 1.5f * hardness;
@@ -50,7 +55,7 @@ float Block::DiggingTime(ToolType toolType, WeaponType weaponType, ItemMaterial 
 }
 
 bool Block::IsBreakingInstantly(ToolType toolType, WeaponType weaponType, ItemMaterial itemMaterial) const {
-    return DiggingTime(toolType, weaponType, itemMaterial) > 30.0f * Hardness();
+    return DiggingTime(nullptr, toolType, weaponType, itemMaterial) > 30.0f * Hardness();
 }
 
 bool Block::OnPowered(const Vector3i&, bool, std::uint8_t) const {

@@ -13,6 +13,8 @@
 namespace vm {
 
 struct BlockData;
+struct FireNeighbour;
+class IPlayer;
 
 /// The constant answers of one block kind. The defaults are the base answers: a colliding, opaque,
 /// diggable full cube of hardness 2 that closes its six faces. Kinds are written as a default followed
@@ -200,10 +202,10 @@ class Block : public IInteractable {
     virtual bool OnPulse(const Vector3i& worldPos, bool isOn) const;
     virtual bool OnActivate(const Vector3i& worldPos, bool isOn) const;
 
-    /// Seconds to dig the block with the hand item described by the three values. `digBonus` is the
-    /// digger's enchantment dig multiplier (0 without a player); it counts only with a right tool that drops.
-    float DiggingTime(ToolType toolType, WeaponType weaponType, ItemMaterial itemMaterial,
-                      int digBonus = 0) const;
+    /// Seconds for `player` (null for none) to dig the block with the hand item described by the three
+    /// values. The digger's enchantment dig multiplier counts only with a right tool that drops.
+    float DiggingTime(const IPlayer* player, ToolType toolType, WeaponType weaponType,
+                      ItemMaterial itemMaterial) const;
     /// Whether digging with this hand item drops the block's loot.
     bool CanDrop(ToolType toolType, WeaponType weaponType, ItemMaterial itemMaterial) const;
     /// The speed factor of a hand item.
@@ -223,9 +225,9 @@ class Block : public IInteractable {
     std::vector<glm::vec2> Uv;
 
   private:
-    /// Fire may stand at a cell with `upBlock` above and `downBlock` below it: no water above, no
-    /// fireproof floor below. A blueprint ghost counts as air.
-    static bool CanIgnite(const BlockData& upBlock, const BlockData& downBlock);
+    /// Fire may stand at the centre of `n`: no water above it, no fireproof floor below it. A blueprint
+    /// ghost counts as air.
+    static bool CanIgnite(const FireNeighbour& n);
 
     std::string_view _name;
     BlockProperties _p;

@@ -74,6 +74,19 @@ class Registry {
     const Block* _void = nullptr;
 };
 
+}  // namespace
+
+const BlockProperties& KindProperties(std::string_view name) {
+    for (auto table : {TerrainKinds(), PlantKinds(), BuildingKinds(), SpecialKinds()}) {
+        for (const BlockKind& kind : table) {
+            if (kind.name == name) return kind.properties;
+        }
+    }
+    throw std::out_of_range(fmt::format("no block kind is named {}", name));
+}
+
+namespace {
+
 const Registry& TheRegistry() {
     static const Registry registry;
     return registry;

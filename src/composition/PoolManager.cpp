@@ -16,6 +16,8 @@
 #include "simulation/explosions/FallingGO.h"
 #include "world/render/ChunkletGO.h"
 
+#include <algorithm>
+
 namespace vm {
 
 const PoolBase* PoolManager::ChunkletGOs() const {
@@ -114,7 +116,8 @@ void PoolManager::BuildItemGOs(engine::Stage& stage) {
 }
 
 void PoolManager::InitEntityCache(EntityId kind, const EntityPrefab& prefab) {
-    if (!EntityKinds::IsAllowed(kind)) return;
+    const auto& allowed = SpawnManagerBase::Allowed;
+    if (std::find(allowed.begin(), allowed.end(), kind) == allowed.end()) return;
     std::shared_ptr<SceneObjectPool<vm::EntityGo>> views;
     if (_stage != nullptr && _scene != nullptr) {
         engine::Stage* stage = _stage;

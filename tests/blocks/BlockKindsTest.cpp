@@ -4,6 +4,9 @@
 #include "blocks/BlockSet.h"
 #include "blocks/BlockTable.h"
 #include "blocks/kinds/BlockCake.h"
+#include "gameplay/items/EffectManager.h"
+#include "gameplay/items/Item.h"
+#include "support/PlayerParts.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +62,21 @@ struct DigCase {
     float seconds;
     bool drops;
     WeaponType weapon = WeaponType::None;
-    int bonus = 0;
+    bool efficient = false;  // dug by a player whose held item has Efficiency I
+};
+
+/// A digger holding an item with Efficiency I: a dig multiplier of 2.
+class EfficientDigger final : public test::IdlePlayer {
+  public:
+    EfficientDigger() {
+        auto held = std::make_shared<Item>();
+        held->ItemProperties().Enchantment().Enchantments = {{1, EnchantmentType::Efficiency}};
+        _effects.UpdateItemInHand(held);
+    }
+    const EffectManager* Effects() const override { return &_effects; }
+
+  private:
+    EffectManager _effects;
 };
 
 TEST(BlockKindsTest, DiggingTimesAndDrops) {
@@ -72,7 +89,7 @@ TEST(BlockKindsTest, DiggingTimesAndDrops) {
         {ItemId::Dirt, T::None, M::None, 0.9f, true},
         {ItemId::Dirt, T::Shovel, M::Iron, 0.15f, true},
         {ItemId::Dirt, T::Pickaxe, M::Iron, 0.9f, true},
-        {ItemId::Gold_Ore, T::Pickaxe, M::Stone, 1.125f, false, WeaponType::None, 3},
+        {ItemId::Gold_Ore, T::Pickaxe, M::Stone, 1.125f, false, WeaponType::None, true},
         {ItemId::Gold_Ore, T::Pickaxe, M::Iron, 0.75f, true},
         {ItemId::Obsidian, T::Pickaxe, M::Iron, 12.5f, false},
         {ItemId::Obsidian, T::Pickaxe, M::Dimond, 9.375f, true},
@@ -92,14 +109,16 @@ TEST(BlockKindsTest, DiggingTimesAndDrops) {
         {ItemId::Cake_Block, T::Axe, M::Golden, 1.5f * 3.33f * 0.1f, false},
         {ItemId::TNT, T::Pickaxe, M::Iron, 0.05f, true},
         // A dig bonus counts only with a right tool that drops.
-        {ItemId::Cobblestone, T::None, M::None, 1.5f * 3.33f * 2, false, WeaponType::None, 1},
-        {ItemId::Cobblestone, T::Pickaxe, M::Wooden, 1.5f * 2 / (1 + 2), true, WeaponType::None, 1},
-        {ItemId::Hay_Bale, T::None, M::None, 1.5f * 0.5f / (1 + 1), true, WeaponType::None, 1},
+        {ItemId::Cobblestone, T::None, M::None, 1.5f * 3.33f * 2, false, WeaponType::None, true},
+        {ItemId::Cobblestone, T::Pickaxe, M::Wooden, 1.5f * 2 / (2 + 2), true, WeaponType::None, true},
+        {ItemId::Hay_Bale, T::None, M::None, 1.5f * 0.5f / (2 + 1), true, WeaponType::None, true},
         {ItemId::Vines, T::Axe, M::Iron, 1.5f * 0.2f / 1.5f, true, WeaponType::Sword},
     };
+    const EfficientDigger digger;
     for (const DigCase& c : cases) {
         const Block& block = Kind(c.id);
-        EXPECT_NEAR(block.DiggingTime(c.tool, c.weapon, c.material, c.bonus), c.seconds, 1e-4f)
+        EXPECT_NEAR(block.DiggingTime(c.efficient ? &digger : nullptr, c.tool, c.weapon, c.material),
+                    c.seconds, 1e-4f)
             << block.Name();
         EXPECT_EQ(block.CanDrop(c.tool, c.weapon, c.material), c.drops) << block.Name();
     }

@@ -32,8 +32,9 @@ class PlayerParts : public IPlayer {
     vm::PlayerData _record;
 };
 
-/// A test player standing at the origin, allowed to build, in survival: what only reads its parts.
-class PlayerAtOrigin : public PlayerParts {
+/// A test player that stands at the origin with no body, may build and plays in survival: for the tests
+/// that need a whole player but look at none of that.
+class IdlePlayer : public PlayerParts {
   public:
     glm::vec3 Position() const override { return {}; }
     Vector3i CurrentPosWorld() const override { return {}; }

@@ -28,6 +28,23 @@ std::unique_ptr<Block> MakeKind(std::string_view name, const BlockProperties& pr
 }
 
 /// Further ids served by the object of another id.
+/// The answers that the tables give the kind of a name; throws std::out_of_range for a name no table has.
+const BlockProperties& KindProperties(std::string_view name);
+
+/// A kind that differs from the base only in its answers: a class of its own, made without arguments,
+/// that takes its answers from its table entry.
+#define VM_PLAIN_BLOCK_KIND(Kind)                       \
+    class Kind final : public Block {                   \
+      public:                                           \
+        Kind() : Block(#Kind, KindProperties(#Kind)) {} \
+    };
+
+/// The factory of a kind made without arguments.
+template <class Kind>
+std::unique_ptr<Block> MakePlainKind(std::string_view, const BlockProperties&) {
+    return std::make_unique<Kind>();
+}
+
 struct BlockAlias {
     ItemId id;
     ItemId sameKindAs;

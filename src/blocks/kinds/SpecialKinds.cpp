@@ -6,6 +6,13 @@ namespace vm {
 
 using namespace kinds;
 
+// The kinds that differ from the base only in their answers, each a class of its own.
+VM_PLAIN_BLOCK_KIND(BlockFire)
+VM_PLAIN_BLOCK_KIND(BlockTorch)
+VM_PLAIN_BLOCK_KIND(BlockPortal)
+VM_PLAIN_BLOCK_KIND(BlockPainting)
+VM_PLAIN_BLOCK_KIND(BlockMonsterSpawner)
+
 namespace {
 
 constexpr BlockProperties kWorkstation = HandOr(Axe).Hardness(2.5f).Fuel(300).Sound(S::Wood).Blast(12.5f);
@@ -18,10 +25,13 @@ constexpr BlockKind kSpecial[] = {
     {"BlockLava", ItemId::Flowing_Lava,
      P.NoCollider().Transparent().SolidEverySide().SubMesh(5).Hardness(100).Fuel(20000).Blast(500).Light(15),
      MakeKind<BlockLava>},
-    {"BlockFire", ItemId::Fire, kFixture.Shape(Fire).SubMesh(3).NotDiggable().Hardness(100).Light(15)},
+    {"BlockFire", ItemId::Fire, kFixture.Shape(Fire).SubMesh(3).NotDiggable().Hardness(100).Light(15),
+     MakePlainKind<BlockFire>},
     {"BlockTorch", ItemId::Torch,
-     kFixture.BreaksOnLanding().Hangs().Shape(Torch).Hardness(0).Sound(S::Wood).Light(14)},
-    {"BlockPortal", ItemId::Portal, P.NoCollider().Transparent().NotDiggable().Hardness(100).Light(14)},
+     kFixture.BreaksOnLanding().Hangs().Shape(Torch).Hardness(0).Sound(S::Wood).Light(14),
+     MakePlainKind<BlockTorch>},
+    {"BlockPortal", ItemId::Portal, P.NoCollider().Transparent().NotDiggable().Hardness(100).Light(14),
+     MakePlainKind<BlockPortal>},
     {"BlockTNT", ItemId::TNT,
      P.Hardness(0).Sound(S::Gravel).Explosion(4).FireEncouragement(0.15f).Flammability(1).RateLimited(300),
      MakeKind<BlockTNT>},
@@ -55,7 +65,8 @@ constexpr BlockKind kSpecial[] = {
          .Hardness(0),
      MakeKind<BlockFlowerPot>},
     {"BlockItemFrame", ItemId::Item_Frame, kFixture.Hangs().Hardness(0), MakeKind<BlockItemFrame>},
-    {"BlockPainting", ItemId::Painting, kFixture.Hangs().Shape(Painting).SubMesh(4).Hardness(0).Variants(16)},
+    {"BlockPainting", ItemId::Painting, kFixture.Hangs().Shape(Painting).SubMesh(4).Hardness(0).Variants(16),
+     MakePlainKind<BlockPainting>},
     // A pickaxe digs it fast, but no material harvests it.
     {"BlockMonsterSpawner", ItemId::Monster_Spawner,
      P.NotCube()
@@ -65,7 +76,8 @@ constexpr BlockKind kSpecial[] = {
          .Hardness(5)
          .Tools({Pickaxe})
          .Accelerators(kAllFiveMaterials)
-         .Blast(25)},
+         .Blast(25),
+     MakePlainKind<BlockMonsterSpawner>},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "gameplay/interaction/BlockUse.h"
 #include "gameplay/portals/PortalManager.h"
 #include "players/PlayerBase.h"
+#include "simulation/evolution/Burning.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "simulation/explosions/FireExtinguishController.h"
 #include "world/BlockHelper.h"
@@ -60,8 +61,8 @@ bool Block::Use(const BlockUseContext& context, const Vector3i& blockWorldPos,
     return Ignite(context, blockWorldPos, normal);
 }
 
-bool Block::CanIgnite(const BlockData& upBlock, const BlockData& downBlock) {
-    return upBlock.GetItemId() != ItemId::Flowing_Water && !IsFireproofFloor(downBlock.GetItemId());
+bool Block::CanIgnite(const FireNeighbour& n) {
+    return n.UpBlock.GetItemId() != ItemId::Flowing_Water && !IsFireproofFloor(n.DownBlock.GetItemId());
 }
 
 bool Block::Ignite(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal) const {
@@ -75,9 +76,7 @@ bool Block::Ignite(const BlockUseContext& c, const Vector3i& pos, const glm::vec
     if (target.IsBlueprint() || tapped.IsBlueprint() || target.GetItemId() != ItemId::Air) return false;
     // A block that does not burn takes fire on its top face only.
     if (Flammability() <= 0 && Rounded(normal) != Vector3i(0, 1, 0)) return false;
-    if (!CanIgnite(c.GameWorld.GetBlock(front + Vector3i(0, 1, 0)),
-                   c.GameWorld.GetBlock(front - Vector3i(0, 1, 0))))
-        return false;
+    if (!CanIgnite(Burning::GetFireNeighbour(c.GameWorld, front))) return false;
     WearFlint(c);
     BlockUse::WriteCell(c.GameWorld, front, BlockData(ItemId::Fire, 0));
     if (c.Fires != nullptr) c.Fires->AddFireToProcess(front);

@@ -267,10 +267,10 @@ std::unique_ptr<Entity> SpawnManagerBase::TakeOut(Entity& entity) {
     return nullptr;
 }
 
-void SpawnManagerBase::RemoveEntity(Entity& entity) {
+void SpawnManagerBase::RemoveEntity(Chunk* chunk, Entity& entity) {
     auto held = TakeOut(entity);
     if (!held) return;
-    if (Chunk* chunk = entity.GetChunk()) chunk->MarkAsChanged(true);
+    if (chunk != nullptr) chunk->MarkAsChanged(true);
     UpdateEntityCounter(entity.Id(), -1);
     // Taken out but not disposed: it lies with the dead until its owner disposes it.
     _dying.push_back({std::move(held), std::numeric_limits<int>::max()});
@@ -285,6 +285,10 @@ void SpawnManagerBase::BeginDeath(LivingCreature& creature) {
 }
 
 void SpawnManagerBase::DisposeEntity(Entity& entity, bool needRemoving) {
+    DisposeEntity(entity.GetChunk(), entity, needRemoving);
+}
+
+void SpawnManagerBase::DisposeEntity(Chunk* chunk, Entity& entity, bool needRemoving) {
     if (entity.IsCached()) return;
     std::unique_ptr<Entity> held;
     {
@@ -292,7 +296,7 @@ void SpawnManagerBase::DisposeEntity(Entity& entity, bool needRemoving) {
         held = TakeOut(entity);
         if (held) {
             if (needRemoving) UpdateEntityCounter(entity.Id(), -1);
-            if (Chunk* chunk = entity.GetChunk()) StoreEntityRecords(*chunk, true);
+            if (chunk != nullptr) StoreEntityRecords(*chunk, true);
         } else {
             for (std::size_t i = 0; i < _dying.size(); ++i) {
                 if (_dying[i].entity.get() != &entity) continue;

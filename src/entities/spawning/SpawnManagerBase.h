@@ -7,6 +7,7 @@
 #include "entities/core/EntityId.h"
 #include "entities/core/ILivingCreature.h"
 #include "entities/pathfinding/LeePathfinder.h"
+#include "entities/spawning/EntityKinds.h"
 #include "entities/view/EntityCuller.h"
 
 #include <glm/vec3.hpp>
@@ -220,11 +221,14 @@ class SpawnManagerBase {
     /// Keeps a spawn until the templates are loaded; it is dropped if its column leaves first. Any thread.
     void DelayedSpawn(Chunk& chunk, const EntityData& record);
     std::size_t HeldCount() const;
-    /// Takes a body out of the registry (not disposed) and counts it down.
-    void RemoveEntity(Entity& entity);
-    /// Optionally takes it out (counted down), then disposes it: its view goes and it is freed after
-    /// the current pass.
-    virtual void DisposeEntity(Entity& entity, bool needRemoving);
+    /// Takes a body out of the registry (not disposed), marks its column changed (`chunk`, which may be
+    /// null) and counts it down.
+    void RemoveEntity(Chunk* chunk, Entity& entity);
+    /// Optionally takes it out of the registry and its column `chunk` (counted down, the column's
+    /// records written again), then disposes it: its view goes and it is freed after the current pass.
+    virtual void DisposeEntity(Chunk* chunk, Entity& entity, bool needRemoving);
+    /// The same in the body's own column.
+    void DisposeEntity(Entity& entity, bool needRemoving);
     /// Every hunt of a creature that leaves the world ends, so that no hunter keeps it past its free.
     void ForgetAsTarget(const ILivingCreature& gone);
     /// A dead creature lies out of the registry for its death animation, then is disposed.
@@ -266,6 +270,8 @@ class SpawnManagerBase {
     /// Bodies lying dead.
     std::size_t DyingCount() const { return _dying.size(); }
 
+    /// The kinds a world may hold; only these get pools.
+    static constexpr const auto& Allowed = EntityKinds::Allowed;
     static std::vector<EntityId> GetAgressiveNightMobs();
     static std::vector<EntityId> GetAllowedMobs();
 

@@ -20,10 +20,10 @@ void SpawnManagerRemote::OnUpdate(float seconds, double engineTime) {
     SpawnManagerBase::OnUpdate(seconds, engineTime);
 }
 
-void SpawnManagerRemote::DisposeEntity(Entity& entity, bool needRemoving) {
+void SpawnManagerRemote::DisposeEntity(Chunk* chunk, Entity& entity, bool needRemoving) {
     for (EntityNetworkBehaviour* behaviour : NetworkServiceLocator::I().NetworkEntityManager().Entities())
         if (behaviour->Entity() == &entity) behaviour->ClearEntity();
-    SpawnManagerBase::DisposeEntity(entity, needRemoving);
+    SpawnManagerBase::DisposeEntity(chunk, entity, needRemoving);
 }
 
 }  // namespace vm

@@ -20,7 +20,8 @@ class SpawnManagerRemote final : public SpawnManagerBase {
     void OnTick(std::int64_t tick) override;
     void OnUpdate(float seconds, double engineTime) override;
     /// A puppet that goes is let go by the object that showed it first.
-    void DisposeEntity(Entity& entity, bool needRemoving) override;
+    using SpawnManagerBase::DisposeEntity;
+    void DisposeEntity(Chunk* chunk, Entity& entity, bool needRemoving) override;
 
   protected:
     bool FollowsWorld() const override { return false; }

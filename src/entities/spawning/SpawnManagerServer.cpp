@@ -223,7 +223,7 @@ void SpawnManagerServer::OnDisabled(EntityNetworkBehaviour& behaviour) {
     });
 }
 
-void SpawnManagerServer::DisposeEntity(Entity& entity, bool needRemoving) {
+void SpawnManagerServer::DisposeEntity(Chunk* chunk, Entity& entity, bool needRemoving) {
     {
         std::lock_guard lock(_networkEntitiesLock);
         for (engine::ObjectId id : _networkEntities) {
@@ -233,7 +233,7 @@ void SpawnManagerServer::DisposeEntity(Entity& entity, bool needRemoving) {
             break;
         }
     }
-    SpawnManagerBase::DisposeEntity(entity, needRemoving);
+    SpawnManagerBase::DisposeEntity(chunk, entity, needRemoving);
 }
 
 void SpawnManagerServer::OnPlayerAdded(const NetPlayer&) {

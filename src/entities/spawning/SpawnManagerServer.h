@@ -39,7 +39,8 @@ class SpawnManagerServer final : public SpawnManagerBase {
     void SpawnEntityByPlayer(Chunk& chunk, const EntityData& record, std::function<void()> callback) override;
     bool CanSpawn(Chunk& chunk, MobType group) override;
     void TrySpawnEntity(Chunk& chunk) override;
-    void DisposeEntity(Entity& entity, bool needRemoving) override;
+    using SpawnManagerBase::DisposeEntity;
+    void DisposeEntity(Chunk* chunk, Entity& entity, bool needRemoving) override;
     void OnUpdate(float seconds, double engineTime) override;
     /// The host's own player's body, if it plays too, then each joined player's who stands in the world.
     std::vector<PlayerBody*> PlayerBodies() override;

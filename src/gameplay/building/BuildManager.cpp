@@ -21,12 +21,6 @@ namespace vm {
 
 namespace {
 
-/// The digger's Efficiency bonus, for a player of the game model.
-int DigBonus(const IPlayer& player) {
-    const EffectManager* effects = player.Effects();
-    return effects ? effects->DigMultiplayer() : 0;
-}
-
 bool NeverDug(ItemId id) {
     return id == ItemId::Air || id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava ||
            id == ItemId::Portal || id == ItemId::Void;
@@ -263,9 +257,8 @@ void BuildManager::ProcessDig(const AABBRaycastResult& hit, const IPlayer& playe
     _diggingUndestroyable = false;
     _crackTarget = hit.Cell;
     _crackBlock = cell;
-    const double seconds = player.IsCreative()
-                               ? 0.05
-                               : block.DiggingTime(held.Tool, held.Weapon, held.Material, DigBonus(player));
+    const double seconds =
+        player.IsCreative() ? 0.05 : block.DiggingTime(&player, held.Tool, held.Weapon, held.Material);
     _stageSeconds = seconds / kCrackStages;
     _crackStage = 0;
     _stageEnd = now + _stageSeconds;

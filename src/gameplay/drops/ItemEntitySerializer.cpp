@@ -87,7 +87,8 @@ int ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t> buf_ptr, D
         throw DataError(
             fmt::format("dropped item record of {} bytes exceeds {}", buf_ptr.size(), kMaxRecordBytes));
     ByteReader in(buf_ptr);
-    ItemSerializer::Record i_cfg = ItemSerializer::ReadRecord(in);
+    ItemSerializer::Record i_cfg;
+    ItemSerializer::Deserialize_U(in, i_cfg);
     const DropableItemCfg d_cfg = DropableItemCfg::Read(in);
     if (!in.AtEnd())
         throw DataError(fmt::format("dropped item record has {} bytes too many", in.Remaining()));

@@ -47,6 +47,13 @@ Tag Text(std::string_view text) {
 
 }  // namespace
 
+std::size_t EnchantmentTableSerializer::Serialize_U(ByteWriter& /*buf_ptr*/,
+                                                    const EnchantmentTable& /*table*/) {
+    return 0;
+}
+
+void EnchantmentTableSerializer::Deserialize_U(const TileCfg& /*t_cfg*/, const Vector3i& /*pos*/) {}
+
 Tag EnchantmentTableSerializer::Serialize(const EnchantmentTable& table) const {
     Tag tag = Tag::MakeCompound();
     Compound& c = *tag.AsCompound();

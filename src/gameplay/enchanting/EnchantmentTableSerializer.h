@@ -8,8 +8,10 @@
 
 namespace vm {
 
+class ByteWriter;
 class EnchantmentTable;
 class TileEntityManager;
+struct TileCfg;
 
 /// The stored forms of enchanting: a table's compound in a chunk (which keeps only where the table
 /// stands) and the offers a player has been shown, kept in the player's record. Enumerations are
@@ -31,6 +33,12 @@ class EnchantmentTableSerializer : public BaseTileEntitySerializer {
     static constexpr const char* ENCHANTMENT_TYPE = "EnchantmentType";
     static constexpr const char* ENCHANTMENT_LEVEL = "EnchantmentLevel";
     static constexpr const char* REQUIRED_LEVEL = "EnchantmentRequiredLevel";
+
+    /// A table's binary chunk record has no payload: nothing is written and 0 is returned, so the chunk
+    /// store keeps no record for it beyond its block cell.
+    static std::size_t Serialize_U(ByteWriter& buf_ptr, const EnchantmentTable& table);
+    /// Reads nothing: the table a loaded chunk has is the empty one its block registers.
+    static void Deserialize_U(const TileCfg& t_cfg, const Vector3i& pos);
 
     nbt::Tag Serialize(const EnchantmentTable& table) const;
     /// The table registered where the compound says (a new, empty one when none is there).

@@ -171,7 +171,7 @@ std::size_t ItemSerializer::Serialize_U(ByteWriter& out, const Item& item) {
     return out.Size() - start;
 }
 
-ItemSerializer::Record ItemSerializer::ReadRecord(ByteReader& in) {
+std::size_t ItemSerializer::Deserialize_U(ByteReader& in, Record& record) {
     const std::size_t start = in.Offset();
     ItemCfg i_cfg = UnpackItemCfg(in.Bytes(ItemCfg::kSize, "item record"));
 
@@ -204,11 +204,13 @@ ItemSerializer::Record ItemSerializer::ReadRecord(ByteReader& in) {
     }
     in.Skip(Padding(in.Offset() - start), "item record padding");
 
-    return {i_cfg, std::move(name), std::move(enchant)};
+    record = {i_cfg, std::move(name), std::move(enchant)};
+    return in.Offset() - start;
 }
 
 ItemPtr ItemSerializer::Deserialize_U(ByteReader& in) {
-    Record record = ReadRecord(in);
+    Record record;
+    Deserialize_U(in, record);
     auto item = std::make_shared<Item>();
     item->Init(record.i_cfg, std::move(record.name), std::move(record.enchantments));
     return item;

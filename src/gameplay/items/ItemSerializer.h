@@ -73,10 +73,11 @@ class ItemSerializer {
         std::optional<std::string> name;
         EnchantProperties enchantments;
     };
-    /// Reads one binary record from where `in` stands and leaves it after the padding. Throws
+    /// Reads one binary record from where `in` stands into `record`, in host order, and leaves `in`
+    /// after the padding; returns the record's length, extension and padding included. Throws
     /// DataError, having built nothing, for a record that is cut short or whose lengths disagree.
-    static Record ReadRecord(ByteReader& in);
-    /// `ReadRecord`, then a new stack filled from it.
+    static std::size_t Deserialize_U(ByteReader& in, Record& record);
+    /// The record read as above, then a new stack filled from it.
     static ItemPtr Deserialize_U(ByteReader& in);
 
     /// Big-endian stores and loads at a byte address with no alignment; the short store keeps the

@@ -6,6 +6,7 @@
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
+#include "players/IPlayer.h"
 #include "players/model/StackMatch.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
@@ -36,9 +37,28 @@ bool IsHost() {
 
 }  // namespace
 
-Chest::Chest(const Vector3i& worldPos, Direction face, IPlayer* localPlayer)
-    : Backpack([] { return GameType::Survival; }), _worldPos(worldPos), _face(face) {
+Chest::Chest(bool isDuple, const Vector3i& positions, const std::shared_ptr<Chest>& dupleNeighbor)
+    : Backpack([] { return GameType::Survival; }),
+      _worldPos(positions),
+      _face(Direction::South),
+      _isDuple(isDuple && dupleNeighbor != nullptr),
+      _neighbor(dupleNeighbor) {}
+
+void Chest::SetLocalPlayer(IPlayer* localPlayer) {
     if (!IsMultiplayer()) _interactPlayer = localPlayer;
+}
+
+void Chest::OnPlayerRemoved(const NetPlayer& record) {
+    if (_interactPlayer != nullptr && !record.Id.empty() && _interactPlayer->PlayerId() == record.Id)
+        UnLock();
+}
+
+void Chest::ListenForLeavers(const std::shared_ptr<Chest>& chest) {
+    if (!chest || !IsHost()) return;
+    chest->_playerRemoved = NetworkServiceLocator::I().PlayerManager().OnPlayerRemoved.Subscribe(
+        [weak = std::weak_ptr<Chest>(chest)](const NetPlayer& record) {
+            if (auto held = weak.lock()) held->OnPlayerRemoved(record);
+        });
 }
 
 bool Chest::Lock(IPlayer* player) {
@@ -305,9 +325,16 @@ void Chest::PutToPrimary(const std::shared_ptr<Chest>& primary, const std::share
     }
 }
 
+std::shared_ptr<Chest> ChestManager::MakeChest(const Vector3i& worldPos, Direction face) const {
+    auto chest = std::make_shared<Chest>(false, worldPos, nullptr);
+    chest->SetFaceDirection(face);
+    chest->SetLocalPlayer(LocalPlayer());
+    return chest;
+}
+
 bool ChestManager::RegisterEntity(const Vector3i& worldPos) {
     const Direction face = _world ? _world->GetBlock(worldPos).FaceDirection() : Direction::South;
-    return RegisterEntity(std::make_shared<Chest>(worldPos, face, LocalPlayer()), worldPos);
+    return RegisterEntity(MakeChest(worldPos, face), worldPos);
 }
 
 bool ChestManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) {
@@ -318,14 +345,17 @@ bool ChestManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vec
                          entity ? typeid(*entity).name() : "null");
         return false;
     }
-    if (registered) CheckNeighborChest(chest, worldPos, false, true);
-    return registered;
+    if (!registered) return false;
+    Chest::ListenForLeavers(chest);
+    CheckNeighborChest(chest, worldPos, false, true);
+    return true;
 }
 
 bool ChestManager::RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) {
     const Direction face = chunk.GetBlock(BlockHelper::WorldToBlockArrayPos(worldPos)).FaceDirection();
-    auto chest = std::make_shared<Chest>(worldPos, face, LocalPlayer());
+    auto chest = MakeChest(worldPos, face);
     if (!BaseTileEntityManager::RegisterEntity(chest, worldPos)) return false;
+    Chest::ListenForLeavers(chest);
     // A half loaded after its neighbour pairs with it; the cells already say so.
     CheckNeighborChest(chest, worldPos, true, false);
     return true;

@@ -10,6 +10,8 @@
 
 namespace vm {
 
+struct NetPlayer;
+
 /// A chest: a tile entity that is also a 16-slot container. Two single chests side by side across
 /// their facing, facing the same way, join into a double chest of 32 slots: the primary half holds
 /// slots 0 to 15, the secondary half 16 to 31, and each half's cell variant says which it is
@@ -21,7 +23,9 @@ class Chest final : public Backpack, public ITileEntity, public std::enable_shar
   public:
     static constexpr int _singleSize = 16;
 
-    Chest(const Vector3i& worldPos, Direction face, IPlayer* localPlayer);
+    /// A chest at `positions`, single unless `isDuple` and joined to `dupleNeighbor` (none for a single
+    /// one); it faces South until told its facing.
+    Chest(bool isDuple, const Vector3i& positions, const std::shared_ptr<Chest>& dupleNeighbor);
 
     // Backpack.
     int Size() const override { return _singleSize; }
@@ -40,6 +44,8 @@ class Chest final : public Backpack, public ITileEntity, public std::enable_shar
 
     Direction FaceDirection() const { return _face; }
     void SetFaceDirection(Direction face) { _face = face; }
+    /// In single player the device's own player is the one who uses every chest.
+    void SetLocalPlayer(IPlayer* localPlayer);
     bool IsDuple() const { return _isDuple; }
     std::shared_ptr<Chest> DupleNeighbor() const { return _neighbor.lock(); }
     bool IsPrimary() const;
@@ -67,6 +73,10 @@ class Chest final : public Backpack, public ITileEntity, public std::enable_shar
     /// Moves what the other half holds into the primary half as far as it fits.
     void CheckNeighbour();
     static void PutToPrimary(const std::shared_ptr<Chest>& primary, const std::shared_ptr<Chest>& neighbor);
+    /// A player who leaves the host's game while holding the chest lets it go.
+    void OnPlayerRemoved(const NetPlayer& record);
+    /// On the host, has `chest` hear of players leaving for as long as it lives.
+    static void ListenForLeavers(const std::shared_ptr<Chest>& chest);
 
     engine::Event<const ItemPtr&> OnUpdateItem;
     engine::Event<const ItemPtr&> OnShowDescription;
@@ -83,6 +93,7 @@ class Chest final : public Backpack, public ITileEntity, public std::enable_shar
     bool _lock = false;
     bool _isDuple = false;
     std::weak_ptr<Chest> _neighbor;
+    engine::Connection _playerRemoved;
 };
 
 class ChestManager final : public BaseTileEntityManager {
@@ -106,6 +117,8 @@ class ChestManager final : public BaseTileEntityManager {
     // Set on the main thread as players come and go; read by the column loaders as chests load.
     void SetLocalPlayer(IPlayer* player) { _localPlayer.store(player, std::memory_order_release); }
     IPlayer* LocalPlayer() const { return _localPlayer.load(std::memory_order_acquire); }
+    /// A new single chest at a cell with a facing, used by the local player in single player.
+    std::shared_ptr<Chest> MakeChest(const Vector3i& worldPos, Direction face) const;
 
   protected:
     void OnUnloaded(const std::shared_ptr<ITileEntity>& entity) override;

@@ -4,6 +4,7 @@
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
+#include "players/IPlayer.h"
 #include "players/model/Backpack.h"
 #include "players/model/StackMatch.h"
 
@@ -27,6 +28,11 @@ bool AskHost(const Send& send) {
 
 Furnace::Furnace(const Vector3i& worldPos, const CraftManager* craft)
     : LockableTileEntity(worldPos), _craft(craft) {}
+
+void Furnace::OnPlayerRemoved(const NetPlayer& record) {
+    if (_interactPlayer != nullptr && !record.Id.empty() && _interactPlayer->PlayerId() == record.Id)
+        UnLock();
+}
 
 ItemPtr Furnace::MakeLavaFuel(int burningTime) {
     return std::make_shared<Item>(1, ItemId::Flowing_Lava, 0, false, nullptr, burningTime, 1, 0, 15, 15);

@@ -10,6 +10,7 @@ namespace vm {
 
 class Backpack;
 class CraftManager;
+struct NetPlayer;
 
 /// A furnace: four slots that turn an ingredient into its smelted product while fuel burns, one
 /// cycle of 200 ticks per item, stepped by the game tick. Its cell is 61 while cold and 62 while it
@@ -83,6 +84,8 @@ class Furnace final : public LockableTileEntity {
     static ItemPtr MakeLavaFuel(int burningTime);
     static ItemPtr MakeEmptyBucket();
 
+    /// A player who leaves the host's game while holding the furnace lets it go.
+    void OnPlayerRemoved(const NetPlayer& record);
     /// Keeps a subscription for as long as the furnace is registered.
     void Keep(engine::Connection connection) { _links.push_back(std::move(connection)); }
     void OnUnregistered() override;

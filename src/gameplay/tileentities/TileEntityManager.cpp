@@ -4,6 +4,7 @@
 #include "core/io/ByteWriter.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
+#include "gameplay/enchanting/EnchantmentTableSerializer.h"
 #include "gameplay/items/ItemSerializer.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -43,6 +44,11 @@ bool FurnaceManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const V
     if (_stage != nullptr) {
         furnace->Keep(_stage->OnTick.Subscribe([weak](std::int64_t tick) {
             if (auto f = weak.lock()) f->OnTicked(tick);
+        }));
+    }
+    if (network.IsMultiplayer() && network.IsServer()) {
+        furnace->Keep(network.PlayerManager().OnPlayerRemoved.Subscribe([weak](const NetPlayer& record) {
+            if (auto f = weak.lock()) f->OnPlayerRemoved(record);
         }));
     }
     furnace->Keep(furnace->BurningStatusChanged.Subscribe([this, weak](bool burning, const Vector3i& pos) {
@@ -512,6 +518,13 @@ std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chu
     }
     for (const auto& e : _craftingTables.EntitiesOnChunk(origin))
         records.push_back(Record(ItemId::Crafting_Table, e->WorldPos(), 0, {}));
+    for (const auto& e : _enchantmentTables.EntitiesOnChunk(origin)) {
+        auto t = std::dynamic_pointer_cast<EnchantmentTable>(e);
+        ByteWriter payload;
+        // A table keeps nothing; a record is written only for a payload.
+        if (t && EnchantmentTableSerializer::Serialize_U(payload, *t) > 0)
+            records.push_back(Record(ItemId::Enchantment_Table, t->WorldPos(), 0, payload.Data()));
+    }
     for (const auto& e : _spawners.EntitiesOnChunk(origin)) {
         auto m = std::dynamic_pointer_cast<MobSpawnerTile>(e);
         if (!m) continue;
@@ -546,6 +559,9 @@ void TileEntityManager::DeserializeTileEntity(const TileCfg& t_cfg, ByteReader& 
                 break;
             case ItemId::Crafting_Table:
                 _craftingTables.RegisterFromSave(chunk, pos);
+                break;
+            case ItemId::Enchantment_Table:
+                EnchantmentTableSerializer::Deserialize_U(t_cfg, pos);
                 break;
             case ItemId::Monster_Spawner: {
                 const int ticks = in.I32();

@@ -460,7 +460,9 @@ void CaveGenerator::PlaceChest(PopulationChunk& chunk, int radius, Vector3i base
     const Vector2i pos = chunk.WorldPos().Pos;
     const Vector3i p{pos.x + cp.x, cp.y, pos.z + cp.z};
     ChestManager& chests = tiles->GetChestManager();
-    auto chest = std::make_shared<Chest>(p, face, chests.LocalPlayer());
+    auto chest = std::make_shared<Chest>(false, p, nullptr);
+    chest->SetFaceDirection(face);
+    chest->SetLocalPlayer(chests.LocalPlayer());
     if (RandomManager* random = chunk.Random()) chest->FillUpChest(GetCeneratedChestItems(*random));
     chests.RegisterEntity(chest, p);
 }

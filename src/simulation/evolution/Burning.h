@@ -7,34 +7,36 @@
 
 namespace vm {
 
+/// One cell and its six face neighbours. A neighbour whose chunk is not loaded, or that lies outside
+/// the height range, reads as air and so never burns.
+struct FireNeighbour {
+    Vector3i Origin;
+    bool IsUp = false, IsDown = false, IsForward = false, IsBackward = false, IsRight = false,
+         IsLeft = false;  // the neighbour burns
+    Vector3i Up, Down, Forward, Backward, Right, Left;
+    BlockData UpBlock, DownBlock, ForwardBlock, BackwardBlock, RightBlock, LeftBlock;
+
+    struct Face {
+        bool flammable;
+        Vector3i position;
+        BlockData cell;
+    };
+    /// The six in the order up, down, forward, backward, right, left.
+    std::array<Face, 6> Faces() const {
+        return {{{IsUp, Up, UpBlock},
+                 {IsDown, Down, DownBlock},
+                 {IsForward, Forward, ForwardBlock},
+                 {IsBackward, Backward, BackwardBlock},
+                 {IsRight, Right, RightBlock},
+                 {IsLeft, Left, LeftBlock}}};
+    }
+};
+
 /// A fire at a random tick: it goes out beside water or in open air, may light one nearby air cell, may burn
 /// one flammable neighbour away, and ages until it dies, except on netherrack and magma.
 class Burning final : public EvolutionStrategy {
   public:
-    /// One cell and its six face neighbours. A neighbour whose chunk is not loaded, or that lies outside
-    /// the height range, reads as air and so never burns.
-    struct FireNeighbour {
-        Vector3i Origin;
-        bool IsUp = false, IsDown = false, IsForward = false, IsBackward = false, IsRight = false,
-             IsLeft = false;  // the neighbour burns
-        Vector3i Up, Down, Forward, Backward, Right, Left;
-        BlockData UpBlock, DownBlock, ForwardBlock, BackwardBlock, RightBlock, LeftBlock;
-
-        struct Face {
-            bool flammable;
-            Vector3i position;
-            BlockData cell;
-        };
-        /// The six in the order up, down, forward, backward, right, left.
-        std::array<Face, 6> Faces() const {
-            return {{{IsUp, Up, UpBlock},
-                     {IsDown, Down, DownBlock},
-                     {IsForward, Forward, ForwardBlock},
-                     {IsBackward, Backward, BackwardBlock},
-                     {IsRight, Right, RightBlock},
-                     {IsLeft, Left, LeftBlock}}};
-        }
-    };
+    using FireNeighbour = vm::FireNeighbour;
 
     explicit Burning(EvolutionContext& context)
         : EvolutionStrategy(EvolutionStrategyType::Burning, context) {}

@@ -94,7 +94,10 @@ TEST_F(ItemRecordTest, LengthsNamesAndEnchantmentsAreKept) {
     ItemSerializer::Serialize_U(out, *sword);
     ItemSerializer::Serialize_U(out, *planks);
     ByteReader in(out.Data());
-    EXPECT_EQ(ItemSerializer::Deserialize_U(in)->ItemId(), ItemId::Iron_Sword);
+    ItemSerializer::Record first;
+    EXPECT_EQ(ItemSerializer::Deserialize_U(in, first), 72u);  // the whole padded record
+    EXPECT_EQ(static_cast<ItemId>(first.i_cfg.id), ItemId::Iron_Sword);
+    EXPECT_EQ(first.name, "Ädel");
     EXPECT_EQ(ItemSerializer::Deserialize_U(in)->ItemId(), ItemId::Wooden_Planks);
     EXPECT_TRUE(in.AtEnd());
 }

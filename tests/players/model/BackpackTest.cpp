@@ -202,14 +202,8 @@ TEST(BackpackTest, SwapRoomCountsOnlyStacksThatWouldTakeTheItem) {
 }
 
 TEST(BackpackTest, TheHandsToolWeaponAndMaterialAreNoneWithoutAPlayerOrAnItem) {
-    struct Holder final : vm::test::PlayerParts {
+    struct Holder final : vm::test::IdlePlayer {
         ItemPtr held;
-        glm::vec3 Position() const override { return {}; }
-        Vector3i CurrentPosWorld() const override { return {}; }
-        glm::vec3 HeadPosition() const override { return {}; }
-        Box BodyBox() const override { return {}; }
-        bool IsCanWrite() const override { return true; }
-        bool IsCreative() const override { return false; }
         const ItemPtr& ItemInHand() const override { return held; }
     } player;
     EXPECT_EQ(Helper::GetToolType(nullptr), ToolType::None);

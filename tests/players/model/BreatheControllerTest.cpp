@@ -56,7 +56,7 @@ class WaterBody final : public IPlayerController {
     engine::Event<> _collided;
 };
 
-class Swimmer final : public test::PlayerAtOrigin {
+class Swimmer final : public test::IdlePlayer {
   public:
     WaterBody body;
 

@@ -19,14 +19,8 @@ namespace vm {
 namespace {
 
 /// The local player as the chat knows it: an id.
-class Speaker final : public vm::test::PlayerParts {
+class Speaker final : public vm::test::IdlePlayer {
   public:
-    glm::vec3 Position() const override { return {}; }
-    Vector3i CurrentPosWorld() const override { return {}; }
-    glm::vec3 HeadPosition() const override { return {}; }
-    Box BodyBox() const override { return {}; }
-    bool IsCanWrite() const override { return true; }
-    bool IsCreative() const override { return false; }
     std::string PlayerId() const override { return "own"; }
 };
 

@@ -61,8 +61,8 @@ TEST(ChestWindowHoldTest, AHoldMovesItsShareOfTheStackBetweenOneAndAFullStack) {
 }
 
 TEST_F(ContainerWindowsTest, AChestWindowFillsThePrimaryHalfFirstAndTakesOutOnlyWhatTheBackpackHolds) {
-    auto primary = std::make_shared<Chest>(Vector3i{10, 5, 3}, Direction::South, nullptr);
-    auto secondary = std::make_shared<Chest>(Vector3i{11, 5, 3}, Direction::South, nullptr);
+    auto primary = std::make_shared<Chest>(false, Vector3i{10, 5, 3}, nullptr);
+    auto secondary = std::make_shared<Chest>(false, Vector3i{11, 5, 3}, nullptr);
     primary->MakeDuple(secondary);
     secondary->MakeDuple(primary);
     Put(*secondary, ItemId::Diamond, 10);
@@ -107,7 +107,7 @@ TEST_F(ContainerWindowsTest, AChestWindowFillsThePrimaryHalfFirstAndTakesOutOnly
 // keeps what it holds: the host's notices of what another player takes out later name stacks of it.
 TEST_F(ContainerWindowsTest, AChestClosedOnAJoinedDeviceKeepsItsCopyForWhatOthersMoveLater) {
     test::JoinedDevice joined;
-    auto copy = std::make_shared<Chest>(Vector3i{40, 74, 1354}, Direction::South, nullptr);
+    auto copy = std::make_shared<Chest>(false, Vector3i{40, 74, 1354}, nullptr);
     std::vector<ItemPtr> opened;
     for (auto [id, count, slot] : {std::tuple{ItemId::Leather, 3, 0}, std::tuple{ItemId::Stone, 20, 1}}) {
         ItemPtr stack = ItemSet::GetItemClone(id, 0);
