@@ -473,7 +473,7 @@ void PlayerClient::OnCreate() {
         // The body seen from outside, standing at the feet, and the arm the first-person view shows.
         const auto models = engine->GetResources().Root() / "models";
         const int gender = _settings ? _settings->Gender() : 1;
-        engine::SceneObject& avatar = GetStage().CreateObject("Avatar", &Object());
+        engine::SceneObject& avatar = GetStage().CreateObject(PlayerGo::TemplateName(gender), &Object());
         avatar.GetTransform().SetLocalPosition({0, -0.9f, 0});
         avatar.SetLayer(static_cast<int>(LayerType::Player));
         _avatar = &avatar.AddComponent<PlayerGo>(*this, engine->GetRenderScene(), models, gender);
