@@ -108,11 +108,38 @@ void CameraController::StartOutside(float heading) {
     _trYaw = heading;
     _trPitch = -20;
     _lastLook = glm::vec2(_player.Yaw(), _player.Pitch());
-    const glm::vec3 head = _player.HeadPosition();
-    const glm::quat start = LookRotation(_trYaw, _trPitch);
+    TrRot = LookRotation(_trYaw, _trPitch);
+    _currentTargetRotation = TrRot;
+    _rotating = false;
     engine::Transform& rig = GetTransform();
-    rig.SetRotation(start);
-    rig.SetPosition(FixCameraPosition(head, head - start * glm::vec3(0, 0, ThirdPersonCameraDistance)));
+    rig.SetRotation(TrRot);
+    UpdateCameraPosition(_player.HeadPosition());
+    rig.SetPosition(TrPos);
+}
+
+void CameraController::UpdateCameraPosition(const glm::vec3& head) {
+    // Back from the head along the way the rig faces now, in front of any block in between.
+    TrPos = FixCameraPosition(head,
+                              head - GetTransform().Rotation() * glm::vec3(0, 0, ThirdPersonCameraDistance));
+}
+
+void CameraController::StartRotation() {
+    _rotating = true;
+}
+
+void CameraController::RotateCamera(float seconds) {
+    if (!_rotating) return;
+    const glm::vec3 ahead = _currentTargetRotation * glm::vec3(0, 0, 1);
+    const float heading = glm::degrees(std::atan2(ahead.x, ahead.z));
+    const float turn = std::remainder(heading - _trYaw, 360.0f);
+    // Within a degree of the heading the follow is over until the look moves again.
+    if (std::fabs(turn) <= 1.0f) {
+        _rotating = false;
+        return;
+    }
+    const float most = kFollowTurnSpeed * seconds;
+    _trYaw += std::clamp(turn, -most, most);
+    TrRot = LookRotation(_trYaw, _trPitch);
 }
 
 void CameraController::OnEndOfFrame() {
@@ -209,19 +236,17 @@ void CameraController::PlaceOutside(const glm::vec3& head, float yaw, float pitc
     if (!_outsideStarted) StartOutside(heading);
     // The tilt follows the look at once and the turn follows smoothly.
     const glm::vec2 look(yaw, pitch);
-    if (look != _lastLook || _player.Controls().Move != glm::vec2(0))
+    if (look != _lastLook || _player.Controls().Move != glm::vec2(0)) {
         _trPitch = std::clamp(pitch, -75.0f, 75.0f);
-    _lastLook = look;
-    const float turn = std::remainder(heading - _trYaw, 360.0f);
-    if (std::fabs(turn) > 1.0f) {
-        const float most = kFollowTurnSpeed * seconds;
-        _trYaw += std::clamp(turn, -most, most);
+        TrRot = LookRotation(_trYaw, _trPitch);
+        _currentTargetRotation = LookRotation(heading, _trPitch);
+        StartRotation();
     }
-    const glm::quat wanted = LookRotation(_trYaw, _trPitch);
-    const glm::vec3 place =
-        FixCameraPosition(head, head - rig.Rotation() * glm::vec3(0, 0, ThirdPersonCameraDistance));
-    rig.SetPosition(rig.Position() + (place - rig.Position()) * EaseShare(0.8f, seconds));
-    rig.SetRotation(glm::slerp(rig.Rotation(), wanted, EaseShare(0.15f, seconds)));
+    _lastLook = look;
+    RotateCamera(seconds);
+    UpdateCameraPosition(head);
+    rig.SetPosition(rig.Position() + (TrPos - rig.Position()) * EaseShare(0.8f, seconds));
+    rig.SetRotation(glm::slerp(rig.Rotation(), TrRot, EaseShare(0.15f, seconds)));
 }
 
 glm::vec3 CameraController::FixCameraPosition(const glm::vec3& head, const glm::vec3& wanted) const {

@@ -66,6 +66,14 @@ class CameraController final : public engine::Component {
     void InitSelfieCamera();
     /// The outside view starts over facing `heading`, pulled in front of any block.
     void StartOutside(float heading);
+    /// The outside view's wanted place, `TrPos`: the camera distance back from `head` along the way the
+    /// rig faces, brought in front of any block.
+    void UpdateCameraPosition(const glm::vec3& head);
+    /// The outside view's heading starts to follow `_currentTargetRotation`.
+    void StartRotation();
+    /// One frame of that follow: `TrRot` turns towards the target at a limited speed; within a degree
+    /// of it the follow ends.
+    void RotateCamera(float seconds);
     /// The outside camera's wanted place: the given distance back along its rotation from the head,
     /// brought in until no probe meets a block.
     glm::vec3 FixCameraPosition(const glm::vec3& head, const glm::vec3& wanted) const;
@@ -87,6 +95,10 @@ class CameraController final : public engine::Component {
     // The outside view's wanted turn: pitch follows the look at once, heading at a limited speed.
     float _trYaw = 0;
     float _trPitch = -20;
+    glm::vec3 TrPos{0.0f};                         // where the outside view wants the rig
+    glm::quat TrRot{1, 0, 0, 0};                   // how the outside view wants the rig turned
+    glm::quat _currentTargetRotation{1, 0, 0, 0};  // the turn `TrRot` follows
+    bool _rotating = false;                        // `TrRot` is still turning towards it
     bool _outsideStarted = false;
     glm::vec2 _lastLook{0.0f};
     FreeView _freeView;
