@@ -458,7 +458,7 @@ void PlayerClient::OnCreate() {
                 _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
-        _cameraController = &rig.AddComponent<vm::CameraController>(*this, view);
+        _cameraController = &rig.AddComponent<vm::CameraController>(*this, view, _world);
         rig.AddComponent<engine::AudioListener>(engine->GetAudio());  // the world is heard from the eye
         // The blueprint camera, which borrows this rig's view while a region is captured or placed.
         Blueprint::SetSettingsStore(engine->GetSettings());

@@ -6,11 +6,14 @@
 #include "engine/scene/CameraView.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
+#include "native/ChunkletVisibility.h"
 #include "physics/bodies/MovementController.h"
 #include "physics/bounds/AABBHelper.h"
 #include "players/PlayerClient.h"
 #include "players/control/InputController.h"
+#include "world/Chunk.h"
 #include "world/World.h"
+#include "world/render/ChunkletGO.h"
 
 #include <glm/geometric.hpp>
 
@@ -43,8 +46,61 @@ glm::vec3 MovedTowards(const glm::vec3& from, const glm::vec3& to, float most) {
 
 }  // namespace
 
-CameraController::CameraController(PlayerClient& player, engine::CameraView& view)
-    : _player(player), _view(view) {}
+CameraController::CameraController(PlayerClient& player, engine::CameraView& view, World& world)
+    : _player(player), _view(view), _world(world) {
+    _cullWorld = _world.StartWorldBuilded.Subscribe([this] { CullWorld(); });
+}
+
+CameraController::~CameraController() {
+    _cullWorld.Disconnect();
+}
+
+void CameraController::CullWorld() {
+    if (!_world.WorldBuilded()) return;
+    _cullWorld.Disconnect();
+    _lastChunkPos = -_lastChunkPos;
+    _lastWorldVersion = -Chunk::WorldVersion();
+    _lastChunklet = -1;
+}
+
+void CameraController::CullChunklets() {
+    const World& world = _world;
+    if (!CullingIsOn || !world.WorldBuilded()) return;
+    const glm::dvec3 camera(GetTransform().Position());
+    const Vector3i chunkPos{static_cast<int>(std::floor(camera.x)) & ~15, 0,
+                            static_cast<int>(std::floor(camera.z)) & ~15};
+    const int chunklet = static_cast<int>(std::floor(camera.y)) >> 4;
+    const int version = Chunk::WorldVersion();
+    // The debug view draws the pass's result every frame.
+    bool unchanged = chunkPos == _lastChunkPos && chunklet == _lastChunklet && version == _lastWorldVersion &&
+                     !ChunkletGO::CullerGizmo::Enabled;
+    // The window's columns are looked up anew each pass: a column loaded while the camera stays must be
+    // decided, and a pooled chunk may stand in another column by now. Meshing sets a chunklet's mask
+    // without a block write, so the masks are compared too.
+    const int half = kCullWindow / 2;
+    for (int ix = 0; ix < kCullWindow; ++ix) {
+        for (int iz = 0; iz < kCullWindow; ++iz) {
+            const int entry = ix * kCullWindow + iz;
+            const Chunk* chunk = world.GetChunk(chunkPos.x + (ix - half) * 16, chunkPos.z + (iz - half) * 16);
+            if (chunk != nullptr && chunk->IsCached()) chunk = nullptr;
+            unchanged = unchanged && _chachedChunks[static_cast<size_t>(entry)] == chunk;
+            _chachedChunks[static_cast<size_t>(entry)] = chunk;
+            for (int k = 0; k < Chunk::CHUNKLET_COUNT; ++k) {
+                const std::uint32_t mask =
+                    chunk != nullptr ? chunk->GetChunklet(k).VisibilityMask() : ChunkletVisibility::kOpenMask;
+                std::uint32_t& cached =
+                    _cachedChunkletMasks[static_cast<size_t>(entry * Chunk::CHUNKLET_COUNT + k)];
+                unchanged = unchanged && cached == mask;
+                cached = mask;
+            }
+        }
+    }
+    if (unchanged) return;
+    world.CullChunklets(camera);
+    _lastChunkPos = chunkPos;
+    _lastChunklet = chunklet;
+    _lastWorldVersion = version;
+}
 
 CamType CameraController::GetCamType(int value) {
     if (value == 0) return CamType::FPC;
@@ -157,7 +213,7 @@ void CameraController::OnEndOfFrame() {
         rig.SetPosition(freePosition);
         rig.SetRotation(freeRotation);
         View().SetPose(freePosition, freeRotation);
-        _player.GetWorld().CullChunklets(glm::dvec3(freePosition));
+        CullChunklets();
         return;
     }
 
@@ -170,7 +226,7 @@ void CameraController::OnEndOfFrame() {
         rig.SetPosition(rig.Position() + (above - rig.Position()) * ease);
         rig.SetRotation(glm::slerp(rig.Rotation(), LookRotation(heading, -90), ease));
         View().SetPose(rig.Position(), rig.Rotation());
-        _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
+        CullChunklets();
         return;
     }
     if (_player.InBed()) {
@@ -179,7 +235,7 @@ void CameraController::OnEndOfFrame() {
         rig.SetPosition({head.x, std::floor(head.y) + lift, head.z});
         rig.SetRotation(LookRotation(yaw, std::clamp(pitch, -89.0f, 89.0f)));
         View().SetPose(rig.Position(), rig.Rotation());
-        _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
+        CullChunklets();
         return;
     }
 
@@ -191,7 +247,7 @@ void CameraController::OnEndOfFrame() {
     // decides what is drawn from where its camera stands: one from outside that kept what the last
     // first-person view saw would leave holes in the land once the player walks on.
     View().SetPose(rig.Position(), rig.Rotation());
-    _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
+    CullChunklets();
 }
 
 void CameraController::PlaceFirstPerson(const glm::vec3& head, float yaw, float pitch, float seconds) {
