@@ -1,6 +1,7 @@
 #include "players/control/PlayerController.h"
 
 #include "players/PlayerClient.h"
+#include "players/control/HandController.h"
 #include "players/view/PlayerGo.h"
 
 #include <cstdlib>
@@ -131,6 +132,7 @@ MovementBaseData PlayerController::GetMovementBaseData() const {
 
 void PlayerController::SetLightOnSkyLightChange(float /*progress*/) {
     if (vm::PlayerGo* avatar = _player.Avatar()) avatar->SetLight(ActualLight());
+    if (HandController* hand = _player.Hand()) hand->SetLight(ActualLight());
 }
 
 }  // namespace vm
