@@ -201,10 +201,6 @@ void HandController::ShowArm(bool shown) {
     }
 }
 
-CamType HandController::GetCamType(int val) {
-    return CameraController::GetCamType(val);
-}
-
 void HandController::OnBoggingAmountChanged(float translateChange) {
     _bobbingAmount = translateChange;
 }
@@ -217,13 +213,14 @@ void HandController::SetTargetRotation() {
 
 void HandController::SetItem(const ItemPtr& item) {
     if (_handItem == nullptr) return;
-    _item = item;
     const bool bow = _bow != nullptr && item && item->ItemId() == ItemId::Bow;
     ShowBow(bow);
     _handItem->SetItem(bow ? nullptr : item);
     const MeshType kind = _handItem->Kind();
     // A block, a flat item or the bow fills the hand; a tool is held by the arm in sight.
     ShowArm(!bow && (_handItem->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
+    // A model built anew takes the light the hand was last given.
+    SetLight(_lightValue);
 }
 
 void HandController::SetLight(std::uint8_t value) {

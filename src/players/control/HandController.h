@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/settings/GameSettings.h"
 #include "engine/base/Event.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
@@ -77,8 +76,6 @@ class HandController final : public engine::Component {
     void SetTargetRotation();
     /// The view swayed by `translateChange` this frame: the arm rides up and aside with it.
     void OnBoggingAmountChanged(float translateChange);
-    /// 0 first person, 1 third person, anything else selfie.
-    static CamType GetCamType(int val);
     engine::Animator* ArmAnimator() const { return _handAnimator; }
     const engine::Camera& View() const { return _camera; }
 
@@ -121,7 +118,6 @@ class HandController final : public engine::Component {
     float _bobbingAmount = 0;  // the view's sway, as the camera rig last told it
     glm::quat _targetRotation{1, 0, 0, 0};
     std::uint8_t _lightValue = 255;  // the last light level given to `SetLight`
-    ItemPtr _item;                   // the item last given to `SetItem`
     engine::Connection _bobbingHeard;
 };
 
