@@ -130,9 +130,13 @@ MovementBaseData PlayerController::GetMovementBaseData() const {
     return _player.GetMovementBaseData();
 }
 
+void PlayerController::SetLight(std::uint8_t value) {
+    if (HandController* hand = _player.Hand()) hand->SetLight(value);
+    if (vm::PlayerGo* avatar = _player.Avatar()) avatar->SetLight(value);
+}
+
 void PlayerController::SetLightOnSkyLightChange(float /*progress*/) {
-    if (vm::PlayerGo* avatar = _player.Avatar()) avatar->SetLight(ActualLight());
-    if (HandController* hand = _player.Hand()) hand->SetLight(ActualLight());
+    SetLight();
 }
 
 }  // namespace vm
