@@ -452,7 +452,7 @@ void PlayerClient::OnCreate() {
                 _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
-        _cameraController = &rig.AddComponent<vm::CameraController>(*this, view);
+        _cameraController = &rig.AddComponent<vm::CameraController>(*this, view, _world);
         rig.AddComponent<engine::AudioListener>(engine->GetAudio());  // the world is heard from the eye
         // The blueprint camera, which borrows this rig's view while a region is captured or placed.
         Blueprint::SetSettingsStore(engine->GetSettings());
@@ -752,7 +752,7 @@ void PlayerClient::LoadGO(int gender) {
     engine::Engine* engine = GetStage().GetEngine();
     if (engine == nullptr || _avatar != nullptr) return;
     const auto models = engine->GetResources().Root() / "models";
-    engine::SceneObject& avatar = GetStage().CreateObject("Avatar", &Object());
+    engine::SceneObject& avatar = GetStage().CreateObject(PlayerGo::TemplateName(gender), &Object());
     avatar.GetTransform().SetLocalPosition({0, -0.9f, 0});
     avatar.SetLayer(static_cast<int>(LayerType::Player));
     _avatar = &avatar.AddComponent<PlayerGo>(*this, engine->GetRenderScene(), models, gender);

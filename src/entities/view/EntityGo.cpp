@@ -105,7 +105,7 @@ void EntityGo::BindShadow(EntityId kind, float boxX, float boxZ) {
             break;
         }
     }
-    _shadowSize.SetScale(std::max(boxX, boxZ) * 1.5f);
+    _shadowSize.SetScale(std::min(boxX, boxZ) * 1.5f, std::max(boxX, boxZ) * 1.5f);
     _shadowSize.Reset();
     if (_shadow && !_castsShadow) _shadow->SetActive(false);
 }

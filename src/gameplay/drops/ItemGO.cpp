@@ -95,6 +95,7 @@ void ItemGO::OnCreate() {
         _shadow->SetEnabled(false);
         _shadow->SetMesh(ShadowArt().mesh);
         _shadow->SetMaterials(ShadowArt().material);
+        _shadowSize.SetScale(kShadowScale, kShadowScale);
     }
 }
 

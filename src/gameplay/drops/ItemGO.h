@@ -112,7 +112,8 @@ class ItemGO final : public engine::Component {
     std::shared_ptr<engine::Material> _blockMaterial;  // what block meshes are drawn with
     std::unique_ptr<engine::Renderable> _shadow;
     bool _shadowShown = false;
-    Shadow _shadowSize{0.5f};  // how big the blob is drawn
+    static constexpr float kShadowScale = 0.5f;  // the blob across, small and large alike
+    Shadow _shadowSize{kShadowScale};            // how big the blob is drawn
     bool _rotate = false;
     bool _moving = false;
     std::uint64_t _initFrame = 0;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace vm {
 
@@ -39,6 +41,75 @@ GroundShadow MakeGroundShadow(const std::string& name, std::uint8_t alpha) {
     const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
     made.mesh->SetIndices(0, indices);
     return made;
+}
+
+namespace {
+
+// Every shadow there is, for `ReaaplyScales`.
+std::mutex& ShadowsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<Shadow*>& Shadows() {
+    static std::vector<Shadow*> all;
+    return all;
+}
+
+void Enlist(Shadow* shadow) {
+    const std::lock_guard<std::mutex> hold(ShadowsLock());
+    Shadows().push_back(shadow);
+}
+
+}  // namespace
+
+Shadow::Shadow(float scale) : _scale(scale), _min(scale), _max(scale) {
+    Enlist(this);
+}
+
+Shadow::Shadow(const Shadow& other)
+    : _scale(other._scale),
+      _scaleTarget(other._scaleTarget),
+      _size(other._size),
+      _scaleVelocity(other._scaleVelocity),
+      _lastShadowPos(other._lastShadowPos),
+      _floorKnown(other._floorKnown),
+      _min(other._min),
+      _max(other._max) {
+    Enlist(this);
+}
+
+Shadow& Shadow::operator=(const Shadow& other) {
+    _scale = other._scale;
+    _scaleTarget = other._scaleTarget;
+    _size = other._size;
+    _scaleVelocity = other._scaleVelocity;
+    _lastShadowPos = other._lastShadowPos;
+    _floorKnown = other._floorKnown;
+    _min = other._min;
+    _max = other._max;
+    return *this;
+}
+
+Shadow::~Shadow() {
+    const std::lock_guard<std::mutex> hold(ShadowsLock());
+    std::vector<Shadow*>& all = Shadows();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void Shadow::SetScale(float min, float max) {
+    _min = min;
+    _max = max;
+    ApplyScale();
+}
+
+void Shadow::ApplyScale() {
+    _scale = UseMin ? _min : _max;
+}
+
+void Shadow::ReaaplyScales() {
+    const std::lock_guard<std::mutex> hold(ShadowsLock());
+    for (Shadow* shadow : Shadows()) shadow->ApplyScale();
 }
 
 void Shadow::Reset() {

@@ -23,15 +23,27 @@ GroundShadow MakeGroundShadow(const std::string& name, std::uint8_t alpha);
 /// How big the disc is drawn under one owner (a player, a creature, a dropped item): full size while
 /// the owner stands on its floor, smaller as it rises off it and gone from 5/6 of a block above it,
 /// each change caught up with over a tenth of a second. Dropped onto a lower floor it grows in again
-/// from nothing, so it never slides down a wall at full size. Main thread.
+/// from nothing, so it never slides down a wall at full size. Every owner gives a small and a large
+/// full size; the class-wide `UseMin` picks which one all shadows are drawn at. Main thread.
 class Shadow {
   public:
     static constexpr float kFollowSeconds = 0.1f;
+    /// All shadows take their small full size while set; set it, then `ReaaplyScales`.
+    static inline bool UseMin = false;
 
-    /// `scale` is the size across on the floor.
-    explicit Shadow(float scale = 1) : _scale(scale) {}
-    /// The size across on the floor.
-    void SetScale(float scale) { _scale = scale; }
+    /// `scale` is the size across on the floor, small and large alike.
+    explicit Shadow(float scale = 1);
+    Shadow(const Shadow& other);
+    Shadow& operator=(const Shadow& other);
+    ~Shadow();
+
+    /// The small and the large size across on the floor; the one `UseMin` picks is taken at once.
+    void SetScale(float min, float max);
+    /// Takes the small or the large size, as `UseMin` says now.
+    void ApplyScale();
+    /// `ApplyScale` on every shadow there is, after `UseMin` changed.
+    static void ReaaplyScales();
+    /// The size across on the floor now.
     float Scale() const { return _scale; }
     /// As for a new owner: nothing drawn yet, no floor known.
     void Reset();
@@ -48,6 +60,8 @@ class Shadow {
     float _scaleVelocity = 0;
     int _lastShadowPos = 0;
     bool _floorKnown = false;
+    float _min;
+    float _max;
 };
 
 }  // namespace vm

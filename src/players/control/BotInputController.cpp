@@ -39,16 +39,20 @@ float BotInputController::AvgSpeed() const {
     return static_cast<float>(glm::distance(_framePositions.front(), _framePositions.back()) / seconds);
 }
 
-void BotInputController::Start(StageEvents& stage, IServiceLocator& services, WatchedPosition player) {
+void BotInputController::Start(StageEvents& stage, IServiceLocator& services, PlayerLookup findPlayer) {
     _stage = &stage;
-    _player = std::move(player);
+    _findPlayer = std::move(findPlayer);
     _onEjected = services.ServiceLocatorEjectedGame.Subscribe([this] { OnServiceLocatorEjected(); });
     _onUpdate = stage.OnUpdate([this] { OnUpdate(); });
 }
 
 void BotInputController::OnUpdate() {
-    if (_stage == nullptr || !_player) return;
-    MoveByAI(_player(), _stage->StageTime(), BotInput::IsPauseBot);
+    if (_stage == nullptr || !_findPlayer) return;
+    // Asked anew each frame: the player may leave the world or die between two frames.
+    _player = _findPlayer("");
+    std::optional<glm::vec3> at;
+    if (_player != nullptr && !_player->IsDead()) at = _player->Position();
+    MoveByAI(at, _stage->StageTime(), BotInput::IsPauseBot);
 }
 
 void BotInputController::OnServiceLocatorEjected() {
@@ -190,25 +194,29 @@ void BotInput::OnFrame() {
     PlayerClient* player = _player.Get(GetStage());
     if (player == nullptr) {
         _bot.reset();
-        // The registry names the player of this device by the empty id; a single-player game that has
-        // put no record there has its player in this scene.
-        auto found = FindGamePlayer("");
-        player = dynamic_cast<PlayerClient*>(found.get());
-        if (player == nullptr) player = GetStage().FindByType<PlayerClient>();
+        player = FindPlayer("");
         if (player == nullptr) return;
         IServiceLocator* services = ServiceLocator::Instance();
         StageEvents* stage = services ? services->StageEvents() : nullptr;
         if (stage == nullptr) return;
         _player = engine::ComponentRef<PlayerClient>(player);
         _bot.emplace(player->ScriptedInput(), _random, [player] { return player->IsCreative(); });
-        // From here on the bot hears the frames itself; this component only follows the player.
-        _bot->Start(*stage, *services, [this]() -> std::optional<glm::vec3> {
-            const PlayerClient* watched = _player.Get(GetStage());
-            if (watched == nullptr || !watched->IsSpawned() || watched->WorldLeft() || watched->IsDead())
-                return std::nullopt;
-            return watched->Position();
+        // From here on the bot hears the frames itself and asks for its player; this component only
+        // gives it the receiver.
+        _bot->Start(*stage, *services, [this](const std::string& id) -> IPlayer* {
+            PlayerClient* watched = FindPlayer(id);
+            if (watched == nullptr || !watched->IsSpawned() || watched->WorldLeft()) return nullptr;
+            return watched;
         });
     }
+}
+
+PlayerClient* BotInput::FindPlayer(const std::string& id) {
+    // The registry names the player of this device by the empty id; a single-player game that has put
+    // no record there has its player in this scene.
+    PlayerClient* player = dynamic_cast<PlayerClient*>(FindGamePlayer(id).get());
+    if (player == nullptr && id.empty()) player = GetStage().FindByType<PlayerClient>();
+    return player;
 }
 
 }  // namespace vm

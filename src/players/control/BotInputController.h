@@ -11,9 +11,11 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace vm {
 
+class IPlayer;
 class IServiceLocator;
 class PlayerClient;
 class StageEvents;
@@ -51,11 +53,12 @@ class BotInputController final : public IInputController {
     IControllable* Controllee() const override { return _controllee; }
     void SetControllee(IControllable* controllee) override { _controllee = controllee; }
 
-    /// Where the watched player stands now, none while it is not in the world.
-    using WatchedPosition = std::function<std::optional<glm::vec3>()>;
-    /// The bot flies by itself from now on: once a frame of `stage`, `OnUpdate` steers by the position
-    /// `player` gives, until the registry `services` lets go of the game or the bot goes.
-    void Start(StageEvents& stage, IServiceLocator& services, WatchedPosition player);
+    /// The player the registry names by `id` now, none while there is none in the world.
+    using PlayerLookup = std::function<IPlayer*(const std::string& id)>;
+    /// The bot flies by itself from now on: once a frame of `stage`, `OnUpdate` asks `findPlayer` for the
+    /// player of this device, which the registry names by the empty id, and steers by where it stands,
+    /// until the registry `services` lets go of the game or the bot goes.
+    void Start(StageEvents& stage, IServiceLocator& services, PlayerLookup findPlayer);
     /// One frame of the flight started by `Start`, at the stage's time, held while `BotInput::IsPauseBot`.
     void OnUpdate();
     /// The registry lets go of the game: the bot stops hearing frames.
@@ -106,7 +109,8 @@ class BotInputController final : public IInputController {
     bool _isSneaking = false;
     bool _jump = false;  // the first press of the two that switch flying on is held
     StageEvents* _stage = nullptr;
-    WatchedPosition _player;
+    PlayerLookup _findPlayer;
+    IPlayer* _player = nullptr;  // the watched player, as asked for this frame
     engine::Connection _onUpdate;
     engine::Connection _onEjected;
 };
@@ -122,6 +126,9 @@ class BotInput final : public engine::Component {
     void OnFrame() override;
 
   private:
+    /// The player the registry names by `id`, or this scene's own for the empty id.
+    PlayerClient* FindPlayer(const std::string& id);
+
     RandomManager _random;
     engine::ComponentRef<PlayerClient> _player;
     std::optional<BotInputController> _bot;  // steering `_player`, while it is there

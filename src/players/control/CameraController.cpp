@@ -6,11 +6,14 @@
 #include "engine/scene/CameraView.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
+#include "native/ChunkletVisibility.h"
 #include "physics/bodies/MovementController.h"
 #include "physics/bounds/AABBHelper.h"
 #include "players/PlayerClient.h"
 #include "players/control/InputController.h"
+#include "world/Chunk.h"
 #include "world/World.h"
+#include "world/render/ChunkletGO.h"
 
 #include <glm/geometric.hpp>
 
@@ -43,8 +46,61 @@ glm::vec3 MovedTowards(const glm::vec3& from, const glm::vec3& to, float most) {
 
 }  // namespace
 
-CameraController::CameraController(PlayerClient& player, engine::CameraView& view)
-    : _player(player), _view(view) {}
+CameraController::CameraController(PlayerClient& player, engine::CameraView& view, World& world)
+    : _player(player), _view(view), _world(world) {
+    _cullWorld = _world.StartWorldBuilded.Subscribe([this] { CullWorld(); });
+}
+
+CameraController::~CameraController() {
+    _cullWorld.Disconnect();
+}
+
+void CameraController::CullWorld() {
+    if (!_world.WorldBuilded()) return;
+    _cullWorld.Disconnect();
+    _lastChunkPos = -_lastChunkPos;
+    _lastWorldVersion = -Chunk::WorldVersion();
+    _lastChunklet = -1;
+}
+
+void CameraController::CullChunklets() {
+    const World& world = _world;
+    if (!CullingIsOn || !world.WorldBuilded()) return;
+    const glm::dvec3 camera(GetTransform().Position());
+    const Vector3i chunkPos{static_cast<int>(std::floor(camera.x)) & ~15, 0,
+                            static_cast<int>(std::floor(camera.z)) & ~15};
+    const int chunklet = static_cast<int>(std::floor(camera.y)) >> 4;
+    const int version = Chunk::WorldVersion();
+    // The debug view draws the pass's result every frame.
+    bool unchanged = chunkPos == _lastChunkPos && chunklet == _lastChunklet && version == _lastWorldVersion &&
+                     !ChunkletGO::CullerGizmo::Enabled;
+    // The window's columns are looked up anew each pass: a column loaded while the camera stays must be
+    // decided, and a pooled chunk may stand in another column by now. Meshing sets a chunklet's mask
+    // without a block write, so the masks are compared too.
+    const int half = kCullWindow / 2;
+    for (int ix = 0; ix < kCullWindow; ++ix) {
+        for (int iz = 0; iz < kCullWindow; ++iz) {
+            const int entry = ix * kCullWindow + iz;
+            const Chunk* chunk = world.GetChunk(chunkPos.x + (ix - half) * 16, chunkPos.z + (iz - half) * 16);
+            if (chunk != nullptr && chunk->IsCached()) chunk = nullptr;
+            unchanged = unchanged && _chachedChunks[static_cast<size_t>(entry)] == chunk;
+            _chachedChunks[static_cast<size_t>(entry)] = chunk;
+            for (int k = 0; k < Chunk::CHUNKLET_COUNT; ++k) {
+                const std::uint32_t mask =
+                    chunk != nullptr ? chunk->GetChunklet(k).VisibilityMask() : ChunkletVisibility::kOpenMask;
+                std::uint32_t& cached =
+                    _cachedChunkletMasks[static_cast<size_t>(entry * Chunk::CHUNKLET_COUNT + k)];
+                unchanged = unchanged && cached == mask;
+                cached = mask;
+            }
+        }
+    }
+    if (unchanged) return;
+    world.CullChunklets(camera);
+    _lastChunkPos = chunkPos;
+    _lastChunklet = chunklet;
+    _lastWorldVersion = version;
+}
 
 CamType CameraController::GetCamType(int value) {
     if (value == 0) return CamType::FPC;
@@ -108,11 +164,38 @@ void CameraController::StartOutside(float heading) {
     _trYaw = heading;
     _trPitch = -20;
     _lastLook = glm::vec2(_player.Yaw(), _player.Pitch());
-    const glm::vec3 head = _player.HeadPosition();
-    const glm::quat start = LookRotation(_trYaw, _trPitch);
+    TrRot = LookRotation(_trYaw, _trPitch);
+    _currentTargetRotation = TrRot;
+    _rotating = false;
     engine::Transform& rig = GetTransform();
-    rig.SetRotation(start);
-    rig.SetPosition(FixCameraPosition(head, head - start * glm::vec3(0, 0, ThirdPersonCameraDistance)));
+    rig.SetRotation(TrRot);
+    UpdateCameraPosition(_player.HeadPosition());
+    rig.SetPosition(TrPos);
+}
+
+void CameraController::UpdateCameraPosition(const glm::vec3& head) {
+    // Back from the head along the way the rig faces now, in front of any block in between.
+    TrPos = FixCameraPosition(head,
+                              head - GetTransform().Rotation() * glm::vec3(0, 0, ThirdPersonCameraDistance));
+}
+
+void CameraController::StartRotation() {
+    _rotating = true;
+}
+
+void CameraController::RotateCamera(float seconds) {
+    if (!_rotating) return;
+    const glm::vec3 ahead = _currentTargetRotation * glm::vec3(0, 0, 1);
+    const float heading = glm::degrees(std::atan2(ahead.x, ahead.z));
+    const float turn = std::remainder(heading - _trYaw, 360.0f);
+    // Within a degree of the heading the follow is over until the look moves again.
+    if (std::fabs(turn) <= 1.0f) {
+        _rotating = false;
+        return;
+    }
+    const float most = kFollowTurnSpeed * seconds;
+    _trYaw += std::clamp(turn, -most, most);
+    TrRot = LookRotation(_trYaw, _trPitch);
 }
 
 void CameraController::OnEndOfFrame() {
@@ -130,7 +213,7 @@ void CameraController::OnEndOfFrame() {
         rig.SetPosition(freePosition);
         rig.SetRotation(freeRotation);
         View().SetPose(freePosition, freeRotation);
-        _player.GetWorld().CullChunklets(glm::dvec3(freePosition));
+        CullChunklets();
         return;
     }
 
@@ -143,7 +226,7 @@ void CameraController::OnEndOfFrame() {
         rig.SetPosition(rig.Position() + (above - rig.Position()) * ease);
         rig.SetRotation(glm::slerp(rig.Rotation(), LookRotation(heading, -90), ease));
         View().SetPose(rig.Position(), rig.Rotation());
-        _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
+        CullChunklets();
         return;
     }
     if (_player.InBed()) {
@@ -152,7 +235,7 @@ void CameraController::OnEndOfFrame() {
         rig.SetPosition({head.x, std::floor(head.y) + lift, head.z});
         rig.SetRotation(LookRotation(yaw, std::clamp(pitch, -89.0f, 89.0f)));
         View().SetPose(rig.Position(), rig.Rotation());
-        _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
+        CullChunklets();
         return;
     }
 
@@ -164,7 +247,7 @@ void CameraController::OnEndOfFrame() {
     // decides what is drawn from where its camera stands: one from outside that kept what the last
     // first-person view saw would leave holes in the land once the player walks on.
     View().SetPose(rig.Position(), rig.Rotation());
-    _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
+    CullChunklets();
 }
 
 void CameraController::PlaceFirstPerson(const glm::vec3& head, float yaw, float pitch, float seconds) {
@@ -209,19 +292,17 @@ void CameraController::PlaceOutside(const glm::vec3& head, float yaw, float pitc
     if (!_outsideStarted) StartOutside(heading);
     // The tilt follows the look at once and the turn follows smoothly.
     const glm::vec2 look(yaw, pitch);
-    if (look != _lastLook || _player.Controls().Move != glm::vec2(0))
+    if (look != _lastLook || _player.Controls().Move != glm::vec2(0)) {
         _trPitch = std::clamp(pitch, -75.0f, 75.0f);
-    _lastLook = look;
-    const float turn = std::remainder(heading - _trYaw, 360.0f);
-    if (std::fabs(turn) > 1.0f) {
-        const float most = kFollowTurnSpeed * seconds;
-        _trYaw += std::clamp(turn, -most, most);
+        TrRot = LookRotation(_trYaw, _trPitch);
+        _currentTargetRotation = LookRotation(heading, _trPitch);
+        StartRotation();
     }
-    const glm::quat wanted = LookRotation(_trYaw, _trPitch);
-    const glm::vec3 place =
-        FixCameraPosition(head, head - rig.Rotation() * glm::vec3(0, 0, ThirdPersonCameraDistance));
-    rig.SetPosition(rig.Position() + (place - rig.Position()) * EaseShare(0.8f, seconds));
-    rig.SetRotation(glm::slerp(rig.Rotation(), wanted, EaseShare(0.15f, seconds)));
+    _lastLook = look;
+    RotateCamera(seconds);
+    UpdateCameraPosition(head);
+    rig.SetPosition(rig.Position() + (TrPos - rig.Position()) * EaseShare(0.8f, seconds));
+    rig.SetRotation(glm::slerp(rig.Rotation(), TrRot, EaseShare(0.15f, seconds)));
 }
 
 glm::vec3 CameraController::FixCameraPosition(const glm::vec3& head, const glm::vec3& wanted) const {

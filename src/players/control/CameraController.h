@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/math/Vector3i.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -17,7 +20,9 @@ class CameraView;
 
 namespace vm {
 
+class Chunk;
 class PlayerClient;
+class World;
 
 /// The local player's camera rig: first person at the eye with a gentle sway while walking (when the
 /// bobbing setting is on), third person behind the head, or a selfie in front of it; the outer two
@@ -29,7 +34,21 @@ class CameraController final : public engine::Component {
     static constexpr float ThirdPersonCameraDistance = 5.0f;
     static constexpr float kNearClip = 0.05f;
 
-    CameraController(PlayerClient& player, engine::CameraView& view);
+    /// `world` is the player's; the rig culls its chunklets.
+    CameraController(PlayerClient& player, engine::CameraView& view, World& world);
+    ~CameraController() override;
+
+    /// The chunklet culling of every placed frame; nothing clears it but a developer.
+    static inline bool CullingIsOn = true;
+    /// Columns along a side of the window the culling watches: the widest the world culls, the largest
+    /// world and one more column on each side.
+    static constexpr int kCullWindow = 15;
+    /// Shows what the camera can see from where the rig stands and hides the rest, once the world stands.
+    /// A frame in which the camera kept its chunk and chunklet and no block, window column or chunklet
+    /// mask changed decides nothing anew.
+    void CullChunklets();
+    /// The world stands: the next culling pass decides everything afresh.
+    void CullWorld();
 
     CamType GetCamType() const { return _camType; }
     /// Switches the view; an outside view starts behind (or before) the head, tilted down.
@@ -66,6 +85,14 @@ class CameraController final : public engine::Component {
     void InitSelfieCamera();
     /// The outside view starts over facing `heading`, pulled in front of any block.
     void StartOutside(float heading);
+    /// The outside view's wanted place, `TrPos`: the camera distance back from `head` along the way the
+    /// rig faces, brought in front of any block.
+    void UpdateCameraPosition(const glm::vec3& head);
+    /// The outside view's heading starts to follow `_currentTargetRotation`.
+    void StartRotation();
+    /// One frame of that follow: `TrRot` turns towards the target at a limited speed; within a degree
+    /// of it the follow ends.
+    void RotateCamera(float seconds);
     /// The outside camera's wanted place: the given distance back along its rotation from the head,
     /// brought in until no probe meets a block.
     glm::vec3 FixCameraPosition(const glm::vec3& head, const glm::vec3& wanted) const;
@@ -76,6 +103,7 @@ class CameraController final : public engine::Component {
 
     PlayerClient& _player;
     engine::CameraView& _view;
+    World& _world;
     CamType _camType = CamType::FPC;
     bool _bobbing = false;
     // Bobbing: phase advance in radians a second, sway per unit of speed, lift per unit of sway.
@@ -87,10 +115,22 @@ class CameraController final : public engine::Component {
     // The outside view's wanted turn: pitch follows the look at once, heading at a limited speed.
     float _trYaw = 0;
     float _trPitch = -20;
+    glm::vec3 TrPos{0.0f};                         // where the outside view wants the rig
+    glm::quat TrRot{1, 0, 0, 0};                   // how the outside view wants the rig turned
+    glm::quat _currentTargetRotation{1, 0, 0, 0};  // the turn `TrRot` follows
+    bool _rotating = false;                        // `TrRot` is still turning towards it
     bool _outsideStarted = false;
     glm::vec2 _lastLook{0.0f};
     FreeView _freeView;
     bool _freeViewOn = false;
+    // What the last culling pass saw: the window's columns (none where no column is loaded), their
+    // chunklets' masks, the camera's chunk and chunklet and the world's change count.
+    std::array<const Chunk*, 625> _chachedChunks{};
+    std::array<std::uint32_t, 5000> _cachedChunkletMasks{};
+    Vector3i _lastChunkPos{0, 0, 0};
+    int _lastChunklet = -1;
+    int _lastWorldVersion = 0;
+    engine::Connection _cullWorld;
 };
 
 }  // namespace vm

@@ -73,7 +73,7 @@ HandController::HandController(PlayerClient& player, engine::RenderScene& scene,
 void HandController::OnCreate() {
     if (vm::CameraController* rig = _player.CameraController()) {
         _bobbingHeard =
-            rig->OnBoggingAmountChanged.Subscribe([this](float amount) { _bobbingAmount = amount; });
+            rig->OnBoggingAmountChanged.Subscribe([this](float amount) { OnBoggingAmountChanged(amount); });
     }
     const std::string name = _woman ? "ArmWoman" : "ArmMan";
     const engine::ModelAssets& arm = engine::LoadModelAssets(_models, name);
@@ -201,6 +201,36 @@ void HandController::ShowArm(bool shown) {
     }
 }
 
+void HandController::OnBoggingAmountChanged(float translateChange) {
+    _bobbingAmount = translateChange;
+}
+
+void HandController::SetTargetRotation() {
+    // The look's heading and pitch, without the view's sway roll.
+    _targetRotation = glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0)) *
+                      glm::angleAxis(glm::radians(-_player.Pitch()), glm::vec3(1, 0, 0));
+}
+
+void HandController::SetItem(const ItemPtr& item) {
+    if (_handItem == nullptr) return;
+    const bool bow = _bow != nullptr && item && item->ItemId() == ItemId::Bow;
+    ShowBow(bow);
+    _handItem->SetItem(bow ? nullptr : item);
+    const MeshType kind = _handItem->Kind();
+    // A block, a flat item or the bow fills the hand; a tool is held by the arm in sight.
+    ShowArm(!bow && (_handItem->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
+    // A model built anew takes the light the hand was last given.
+    SetLight(_lightValue);
+}
+
+void HandController::SetLight(std::uint8_t value) {
+    _lightValue = value;
+    if (_handItem) _handItem->SetLight(value);
+    const float level = 0.12f + 0.88f * (value / 255.0f);
+    if (_material) _material->SetColor(engine::Color(level, level, level, 1));
+    if (_bowMaterial) _bowMaterial->SetColor(engine::Color(level, level, level, 1));
+}
+
 void HandController::OnEndOfFrame() {
     if (_arm == nullptr || _player.WorldLeft()) return;
     const CameraController* view = _player.CameraController();
@@ -225,27 +255,16 @@ void HandController::OnEndOfFrame() {
     const glm::quat look = _main.Rotation();
     const float sway = view != nullptr ? _bobbingAmount : 0.0f;
     const float lift = _woman ? kWomanBobLift : kManBobLift;
-    const glm::quat level = glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0)) *
-                            glm::angleAxis(glm::radians(-_player.Pitch()), glm::vec3(1, 0, 0));
-    GetTransform().SetPosition(eye +
-                               level * (kShoulder + glm::vec3(0.25f * sway, lift * std::fabs(sway), 0)));
-    GetTransform().SetRotation(level);
+    SetTargetRotation();
+    GetTransform().SetPosition(eye + _targetRotation *
+                                         (kShoulder + glm::vec3(0.25f * sway, lift * std::fabs(sway), 0)));
+    GetTransform().SetRotation(_targetRotation);
     _camera.SetPose(eye, look);
     if (!enabled) return;
 
     if (_handItem) {
-        const ItemPtr& item = _player.ItemInHand();
-        const bool bow = _bow != nullptr && item && item->ItemId() == ItemId::Bow;
-        ShowBow(bow);
-        _handItem->SetItem(bow ? nullptr : item);
-        const MeshType kind = _handItem->Kind();
-        // A block, a flat item or the bow fills the hand; a tool is held by the arm in sight.
-        ShowArm(!bow && (_handItem->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
-        const std::uint8_t light = _player.PlayerController()->ActualLight();
-        _handItem->SetLight(light);
-        const float level = 0.12f + 0.88f * (light / 255.0f);
-        _material->SetColor(engine::Color(level, level, level, 1));
-        if (_bowMaterial) _bowMaterial->SetColor(engine::Color(level, level, level, 1));
+        SetItem(_player.ItemInHand());
+        SetLight(_player.PlayerController()->ActualLight());
     }
     if (_handAnimator) {
         const bool eating = _player.IsEating();

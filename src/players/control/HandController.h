@@ -5,6 +5,8 @@
 #include "engine/scene/Component.h"
 #include "players/view/HeldItemModel.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -65,6 +67,15 @@ class HandController final : public engine::Component {
     /// The flames at the bottom of the view are shown.
     bool IsFireShown() const { return _fireShown; }
     HeldItemModel* HeldItem() { return _handItem.get(); }
+    /// Shows `item` in the hand: the bow as its own model, anything else as the held model; none empties
+    /// the hand.
+    void SetItem(const ItemPtr& item);
+    /// Tints the arm, the held item and the bow by the light level at the player, 0 to 255.
+    void SetLight(std::uint8_t value);
+    /// The arm's turn for the look now: its heading and pitch, without the view's sway roll.
+    void SetTargetRotation();
+    /// The view swayed by `translateChange` this frame: the arm rides up and aside with it.
+    void OnBoggingAmountChanged(float translateChange);
     engine::Animator* ArmAnimator() const { return _handAnimator; }
     const engine::Camera& View() const { return _camera; }
 
@@ -105,6 +116,8 @@ class HandController final : public engine::Component {
     bool _attack = false;
     bool _inBed = false;
     float _bobbingAmount = 0;  // the view's sway, as the camera rig last told it
+    glm::quat _targetRotation{1, 0, 0, 0};
+    std::uint8_t _lightValue = 255;  // the last light level given to `SetLight`
     engine::Connection _bobbingHeard;
 };
 

@@ -1,6 +1,7 @@
 #include "players/control/PlayerController.h"
 
 #include "players/PlayerClient.h"
+#include "players/control/HandController.h"
 #include "players/view/PlayerGo.h"
 
 #include <cstdlib>
@@ -131,8 +132,13 @@ MovementBaseData PlayerController::GetMovementBaseData() const {
     return _player.GetMovementBaseData();
 }
 
+void PlayerController::SetLight(std::uint8_t value) {
+    if (HandController* hand = _player.Hand()) hand->SetLight(value);
+    if (vm::PlayerGo* avatar = _player.Avatar()) avatar->SetLight(value);
+}
+
 void PlayerController::SetLightOnSkyLightChange(float /*progress*/) {
-    if (vm::PlayerGo* avatar = _player.Avatar()) avatar->SetLight(ActualLight());
+    SetLight();
 }
 
 }  // namespace vm

@@ -69,6 +69,10 @@ class PlayerController final : public IPlayerController {
     void OnSneaking(bool sneaking) override;
     void Fly(bool flying) override;
     MovementBaseData GetMovementBaseData() const override;
+    /// The avatar and the first-person hand are tinted by the light level `value`, 0 to 255.
+    void SetLight(std::uint8_t value);
+    /// The same with the light at the body now.
+    void SetLight() { SetLight(ActualLight()); }
     /// Dawn or dusk moves the sky light: the avatar and the hand take the light at the body again.
     void SetLightOnSkyLightChange(float progress);
     /// Plain flag of the body standing in fire.

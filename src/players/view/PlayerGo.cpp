@@ -128,6 +128,7 @@ void PlayerGo::OnCreate() {
         auto& renderer = _shadow->AddComponent<engine::MeshRenderer>(_scene);
         renderer.Drawable().SetMesh(Blob().mesh);
         renderer.Drawable().SetMaterials(Blob().material);
+        _shadowSize.SetScale(kShadowSize, kShadowSize);
     }
     if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
         _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);

@@ -68,6 +68,9 @@ class PlayerGo final : public engine::Component {
     static constexpr glm::vec3 kLyingPosition{0, -0.75f, 0.5f};
     static constexpr glm::vec3 kLyingEuler{270, 0, 0};
 
+    /// The name of the avatar object made for the gender setting: 1 the boy's, any other the girl's.
+    static const char* TemplateName(int gender) { return gender == 1 ? "PlayerBoy" : "PlayerGirl"; }
+
     PlayerGo(PlayerClient& player, engine::RenderScene& scene, std::filesystem::path models, int gender);
 
     /// A blow: the arm swings once.

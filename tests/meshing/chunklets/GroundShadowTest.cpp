@@ -51,5 +51,25 @@ TEST(ShadowTest, TheSizeCatchesUpOverATenthOfASecondAndGrowsInAgainOnlyAfterADro
     EXPECT_NEAR(shadow.UpdateCore(0, 3, kFrame), first, 1e-5f);
 }
 
+TEST(ShadowTest, TheClassSwitchPicksTheSmallOrLargeSizeOfEveryShadowOnceReapplied) {
+    Shadow creature;
+    creature.SetScale(0.9f, 1.5f);
+    Shadow item(0.5f);
+    EXPECT_EQ(creature.Scale(), 1.5f);
+
+    Shadow::UseMin = true;
+    EXPECT_EQ(creature.Scale(), 1.5f);  // nothing moves until the sizes are applied again
+    Shadow::ReaaplyScales();
+    EXPECT_EQ(creature.Scale(), 0.9f);
+    EXPECT_EQ(item.Scale(), 0.5f);
+    EXPECT_NEAR(Settle(creature, 0, 10), 0.9f, 1e-3f);
+    creature.SetScale(0.6f, 1.2f);
+    EXPECT_EQ(creature.Scale(), 0.6f);
+
+    Shadow::UseMin = false;
+    Shadow::ReaaplyScales();
+    EXPECT_EQ(creature.Scale(), 1.2f);
+}
+
 }  // namespace
 }  // namespace vm
