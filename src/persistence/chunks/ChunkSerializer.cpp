@@ -830,8 +830,9 @@ bool ChunkSerializer::ReadTileCfg(ByteReader& in, const Chunk& chunk, TileCfg& t
     const std::int64_t dx = static_cast<std::int64_t>(t_cfg.pos_x) - origin.x;
     const std::int64_t dz = static_cast<std::int64_t>(t_cfg.pos_z) - origin.z;
     if (dx < 0 || dx >= 16 || dz < 0 || dz >= 16 || t_cfg.pos_y < 0 || t_cfg.pos_y >= Chunk::SIZE_Y) {
-        engine::LogError("!!! [TileEntities] - a record at {},{},{} lies outside its column", t_cfg.pos_x,
-                         t_cfg.pos_y, t_cfg.pos_z);
+        // Copied out: the header is packed, and the log takes its arguments by reference.
+        const std::int32_t x = t_cfg.pos_x, y = t_cfg.pos_y, z = t_cfg.pos_z;
+        engine::LogError("!!! [TileEntities] - a record at {},{},{} lies outside its column", x, y, z);
         return false;
     }
     return true;
