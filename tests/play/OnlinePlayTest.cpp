@@ -782,14 +782,23 @@ TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithThe
         ASSERT_TRUE(world);
 
         // Back in the menu, where its notices come, the owner hears the friend's request and lets it in
-        // to build.
+        // to build. The world's own list has a button of the same name, which stands while the world is
+        // being left: the menu is the scene to wait on.
         ASSERT_TRUE(driver.TapWidget("PauseButton"));
         ASSERT_TRUE(TapWhenShown(driver, "ToMainMenuButton"));
         ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return driver.WidgetCenter("NotificationButton").has_value(); },
-            std::chrono::seconds(60)));
+            driver,
+            [&] { return driver.Stage().SceneIndex() == 0 && driver.WidgetCenter("NotificationButton"); },
+            std::chrono::seconds(60)))
+            << "the owner is back in the menu";
         std::ofstream(requests, std::ios::app) << "find " << world->WorldName << std::endl;
         ASSERT_TRUE(Said(driver, friendGame, "asked", std::chrono::seconds(240))) << friendGame.Output();
+        // The friend's game says so once the service answered it; the notice to the owner travels on its
+        // own link, and the button opens the list only once the list holds something: the owner, as a
+        // player would, taps when the red dot shows.
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.WidgetCenter("RedDot").has_value(); }, std::chrono::seconds(60)))
+            << "the request reaches the owner";
         ASSERT_TRUE(TapWhenShown(driver, "NotificationButton"));
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return driver.WidgetCenter("MiddleButton").has_value(); },

@@ -236,6 +236,12 @@ void PlayerHUD::LoadNotifications() {
     _connections.push_back(list.OnClose.Subscribe([this] { HideToolbars(false); }));
 }
 
+void PlayerHUD::StopNotifications() {
+    // Saving and closing the world may take a while: a notice that comes meanwhile waits for the menu's
+    // list rather than going with this one.
+    if (_notificationManager) _notificationManager->StopTaking();
+}
+
 void PlayerHUD::SetNotificationButton(bool shown) {
     if (_notificationManager) _notificationManager->SetButtonState(shown);
 }
@@ -975,9 +981,10 @@ void PlayerHUD::Quit() {
         stage.LoadScene("menu");
         return;
     }
-    ConfirmLeave([&stage] {
+    ConfirmLeave([this, &stage] {
         IServiceLocator* services = ServiceLocator::Instance();
         if (!services) return;
+        StopNotifications();
         services->UnloadComponents(false, [&stage] {
             GameAnalyticsController::Instance().SetPureEndGameTime();
             stage.LoadScene("menu");
@@ -999,6 +1006,7 @@ void PlayerHUD::QuitOnDeath() {
         stage.LoadScene("menu");
         return;
     }
+    StopNotifications();
     services->UnloadComponents(true, [&stage] { stage.LoadScene("menu"); });
 }
 

@@ -221,6 +221,8 @@ class PlayerHUD final : public engine::Component {
     void ConfirmLeave(std::function<void()> leave);
     void LoadWindows();
     void LoadNotifications();
+    /// The world is being left: its notification list takes no more notices.
+    void StopNotifications();
     void LoadSettingsWindow();
     /// The pause menu's settings button: the menu gives way to the settings window.
     void OpenSettings();

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace vm {
 
@@ -223,8 +224,8 @@ NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterC
     : _root(root), _client(client), _scene(scene), _settings(settings) {
     _notificationWindow =
         std::make_unique<NotificationWindow>(root ? root->Find("NotificationWindow") : nullptr);
-    _connections.push_back(_client.OnNotificationReceive.Subscribe(
-        [this](const NotificationData& notification) { OnNotificationReceived(notification); }));
+    _notices = _client.OnNotificationReceive.Subscribe(
+        [this](const NotificationData& notification) { OnNotificationReceived(notification); });
     _connections.push_back(_notificationWindow->BackClicked.Subscribe([this](BaseWindow& w) { w.Hide(); }));
     _connections.push_back(_notificationWindow->OnClose.Subscribe([this] { OnWindowClosed(); }));
     _connections.push_back(_notificationWindow->BannerRemoved.Subscribe([this] { UpdateCounter(); }));
@@ -255,6 +256,12 @@ NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterC
 }
 
 NotificationManager::~NotificationManager() {
+    StopTaking();
+}
+
+void NotificationManager::StopTaking() {
+    if (!std::exchange(_taking, false)) return;
+    _notices.Disconnect();
     _client.SetNotificationListOpen(false);
 }
 

@@ -108,6 +108,10 @@ class NotificationManager {
                         NotificationScene scene = NotificationScene::Menu, GameSettings* settings = nullptr);
     ~NotificationManager();
 
+    /// The scene this list stands in is being left (a world while it saves and closes): the player
+    /// sees the list no more, so what comes from now on is kept for the next list instead.
+    void StopTaking();
+
     NotificationWindow* GetNotificationWindow() const { return _notificationWindow.get(); }
     const NotificationButtonAnimator* Animator() const { return _animator; }
     engine::ui::Element* ButtonContainer() const { return _buttonContainer; }
@@ -148,6 +152,8 @@ class NotificationManager {
     NotificationButtonAnimator* _animator = nullptr;
     std::unique_ptr<NotificationWindow> _notificationWindow;
     std::vector<engine::Connection> _connections;
+    engine::Connection _notices;
+    bool _taking = true;
 };
 
 }  // namespace vm

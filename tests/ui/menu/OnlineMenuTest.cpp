@@ -302,6 +302,27 @@ TEST_F(NotificationsTest, ANoticeThatCameWhileThePlayerWasInAWorldIsShownWhenThe
     EXPECT_EQ(Count(), "3");
 }
 
+// Leaving a world takes a while on a busy device (the world is saved and closed under the loading
+// cover): a request that comes meanwhile is not shown in the world's list, which goes unseen, but in
+// the menu's.
+TEST_F(NotificationsTest, ANoticeThatComesWhileAWorldIsLeftWaitsForTheMenusList) {
+    _manager.reset();
+    GameSettings settings(*_settings);
+    _manager = std::make_unique<NotificationManager>(LoadMenuLayout(canvas, "notifications.json"), Client(),
+                                                     NotificationScene::World, &settings);
+    Client().RaiseNotificationReceived(Notice(NotificationAction::PlayerJoined));
+    ASSERT_EQ(Window().GetMessagesCount(), 1u);
+    _manager->StopTaking();
+    Client().RaiseNotificationReceived(Notice(NotificationAction::AccessRequest));
+    EXPECT_EQ(Window().GetMessagesCount(), 1u) << "the world's list is being left";
+    _manager = std::make_unique<NotificationManager>(LoadMenuLayout(canvas, "notifications.json"), Client());
+    ASSERT_EQ(Window().GetMessagesCount(), 1u);
+    EXPECT_EQ(Window().Notifications()[0].NotificationAction, NotificationAction::AccessRequest);
+    EXPECT_EQ(Count(), "1");
+    Client().RaiseNotificationReceived(Notice(NotificationAction::WorldDeleted));
+    EXPECT_EQ(Count(), "2") << "the menu's list takes what comes while it stands";
+}
+
 TEST_F(NotificationsTest, AnAccessRequestOffersVisitBuildAndDeclineAndATapRemovesItsBanner) {
     Client().RaiseNotificationReceived(Notice(NotificationAction::AccessRequest));
     Client().RaiseNotificationReceived(Notice(NotificationAction::WorldDeleted));
