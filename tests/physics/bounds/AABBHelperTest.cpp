@@ -259,5 +259,25 @@ TEST(AABBHelperTest, ABodyIsMetNearestWithinReachAndATallOneHalfABlockHigher) {
     EXPECT_EQ(AABBHelper::AabbEntityRaycast(waist, forward, 10, std::vector<FakeBody*>{&low, &twin}), &twin);
 }
 
+TEST(AABBHelperTest, APlainBoxListGivesTheNearestFaceEnteredWithinTheLength) {
+    const glm::vec3 start(0, 0, 0);
+    const glm::vec3 north(0, 0, 1);
+    const Box far = Box::Around({0, 0, 6}, glm::vec3(1));
+    const Box near = Box::Around({0, 0, 3}, glm::vec3(1));
+    const Box aside = Box::Around({4, 0, 1}, glm::vec3(1));
+    const AABBRaycastResult hit = AABBHelper::AabbRaycast(start, north, 10, {far, aside, near});
+    EXPECT_NEAR(hit.Distance, 2.5f, 1e-5f);
+    EXPECT_EQ(hit.Normal, Vector3i(0, 0, -1));  // the south face, facing back along the ray
+    EXPECT_NEAR(glm::distance(hit.Point, glm::vec3(0, 0, 2.5f)), 0, 1e-5f);
+    // A wide flat box is entered through its top from above, and nothing within a shorter length.
+    const Box slab = Box::Around({0, -2, 0}, glm::vec3(6, 0.5f, 6));
+    const AABBRaycastResult down = AABBHelper::AabbRaycast(start, glm::vec3(0, -1, 0), 10, {slab});
+    EXPECT_EQ(down.Normal, Vector3i(0, 1, 0));
+    EXPECT_NEAR(down.Distance, 1.75f, 1e-5f);
+    EXPECT_TRUE(AABBHelper::AabbRaycast(start, north, 2, {far, near}) == AABBRaycastResult::None);
+    EXPECT_TRUE(AABBHelper::AabbRaycast(start, north, 10, {aside}) == AABBRaycastResult::None);
+    EXPECT_TRUE(AABBHelper::AabbRaycast(start, north, 10, {}) == AABBRaycastResult::None);
+}
+
 }  // namespace
 }  // namespace vm
