@@ -141,8 +141,8 @@ bool LivingCreatureAggressive::CanReachTarget(ILivingCreature& target) const {
     const float length = glm::length(dir);
     if (length <= 0) return true;
     const glm::vec3 n = dir / length;
-    const auto entered = AABBHelper::AabbRaycast(other, p, n);
-    if (!entered || entered->Distance > 2 * AttackRange()) return false;
+    const AABBRaycastResult entered = AABBHelper::AabbRaycast(p, n, 2 * AttackRange(), {other});
+    if (entered == AABBRaycastResult::None) return false;
     // The same line against the blocks around the creature that stop bodies: the nearest of them must
     // lie no nearer than the target. Grass or a flower in front neither blocks the blow nor hides a
     // wall behind it. A blueprint ghost reads as air: bodies and blows pass through it.
@@ -150,7 +150,7 @@ bool LivingCreatureAggressive::CanReachTarget(ILivingCreature& target) const {
     for (const SurroundingBlock& block : SurroundingBlocks())
         if (block.GetBlockData().GetBlock().IsCollider()) colliders.push_back(block);
     const std::vector<AABBRaycastResult> hits = AABBHelper::AABBRaycastAll(p, n, colliders, false);
-    return hits.empty() || entered->Distance <= hits.back().Distance;
+    return hits.empty() || entered.Distance <= hits.back().Distance;
 }
 
 void LivingCreatureAggressive::Attack(ILivingCreature& target) {

@@ -493,15 +493,16 @@ std::pair<LivingCreature*, float> SpawnManagerBase::RaycastCreature(glm::vec3 or
     std::pair<LivingCreature*, float> best{nullptr, maxDistance};
     if (glm::dot(direction, direction) <= 0) return best;
     const glm::vec3 n = glm::normalize(direction);
+    std::vector<LivingCreature*> creatures;
     std::lock_guard lock(_lock);
     for (const auto& entity : _entities) {
         auto* creature = dynamic_cast<LivingCreature*>(entity.get());
-        if (creature == nullptr || creature->IsDead() || creature->IsCached()) continue;
-        const auto hit = AABBHelper::AabbRaycast(creature->RotatedBoundBox(), origin, n);
-        if (hit && hit->Distance <= maxDistance && hit->Distance < best.second)
-            best = {creature, hit->Distance};
+        if (creature != nullptr && !creature->IsDead() && !creature->IsCached())
+            creatures.push_back(creature);
     }
-    return best;
+    LivingCreature* creature = AABBHelper::AabbEntityRaycast(origin, n, maxDistance, creatures);
+    if (creature == nullptr) return best;
+    return {creature, AABBHelper::AabbRaycast(AABBHelper::EntityBox(*creature), origin, n)->Distance};
 }
 
 std::vector<EntityId> SpawnManagerBase::GetAgressiveNightMobs() {

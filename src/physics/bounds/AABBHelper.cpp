@@ -10,7 +10,9 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +44,52 @@ std::optional<AABBRaycastResult> AABBHelper::AabbRaycast(const Box& box, const g
         hit.Normal = Vector3i(n[0], n[1], n[2]);
     }
     return hit;
+}
+
+std::array<int, AABBHelper::kMaxBoxes> AABBHelper::_res{};
+std::array<AABBRaycastResult, AABBHelper::kMaxBoxes> AABBHelper::_resAabb{};
+int AABBHelper::_resAabbSize = 0;
+
+AABBRaycastResult AABBHelper::AabbRaycast(const glm::vec3& start, const glm::vec3& dir, float dist,
+                                          const std::vector<Box>& boundList) {
+    const std::size_t count = std::min(boundList.size(), kMaxBoxes);
+    std::size_t candidates = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (AabbRaycast(boundList[i], start, dir)) _res[candidates++] = static_cast<int>(i);
+    _resAabbSize = 0;
+    if (candidates == 0) return AABBRaycastResult::None;
+    constexpr float kOnFace = 1e-4f;  // a point on a face lies in the box
+    for (std::size_t c = 0; c < candidates; ++c) {
+        const Box& box = boundList[static_cast<std::size_t>(_res[c])];
+        const glm::vec3 centre = box.Centre();
+        const glm::vec3 half = box.Size() * 0.5f;
+        float d = 100000;
+        AABBRaycastResult hit;
+        for (const glm::vec3& n : V3Dir6) {
+            glm::vec3 p = glm::abs(n) * half;
+            if (glm::length(p + n) < 1) p = -p;
+            const float facing = glm::dot(dir, n);
+            if (std::fabs(facing) < 1e-6f) continue;
+            const float e = glm::dot(centre + p - start, n) / facing;
+            if (e <= 0 || e >= d) continue;
+            const glm::vec3 point = start + dir * e;
+            if (glm::any(glm::lessThan(point, box.Min - kOnFace)) ||
+                glm::any(glm::greaterThan(point, box.Max + kOnFace)))
+                continue;
+            d = e;
+            hit.Normal = Utils::ToV3i(n);
+            hit.Point = point;
+        }
+        if (d <= dist) {
+            hit.Distance = d;
+            _resAabb[static_cast<std::size_t>(_resAabbSize++)] = hit;
+        }
+    }
+    if (_resAabbSize == 0) return AABBRaycastResult::None;
+    AABBRaycastResult best = _resAabb[0];
+    for (int i = 1; i < _resAabbSize; ++i)
+        if (_resAabb[static_cast<std::size_t>(i)] < best) best = _resAabb[static_cast<std::size_t>(i)];
+    return best;
 }
 
 std::optional<AABBRaycastResult> AABBHelper::AABBGetNearestHit(const World& world, const glm::vec3& origin,

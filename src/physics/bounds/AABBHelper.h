@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -89,6 +90,42 @@ class AABBHelper {
     /// when it misses. A ray starting inside the box enters it at once, at distance 0.
     static std::optional<AABBRaycastResult> AabbRaycast(const Box& box, const glm::vec3& origin,
                                                         const glm::vec3& direction);
+    /// The nearest of `boundList` that the ray from `start` along unit `dir` meets within `dist`, found
+    /// face by face: the first face plane ahead of the ray whose point lies on the box. `None` when it
+    /// meets none; of two at the same distance the earlier in the list. At most `kMaxBoxes` boxes are
+    /// looked at, the first ones. Main thread only: it works in the class's arrays.
+    static AABBRaycastResult AabbRaycast(const glm::vec3& start, const glm::vec3& dir, float dist,
+                                         const std::vector<Box>& boundList);
+    /// The box a ray meets a moving body by: the size of its turned bounds, centred on its base point,
+    /// half a block higher for a body that also fills the cell above its own. `Body` is any body with
+    /// `TrPosition`, `OccupiedBlocks` and `RotatedBoundBox` (a creature, primed TNT).
+    template <class Body>
+    static Box EntityBox(const Body& body) {
+        glm::vec3 centre = body.TrPosition();
+        for (const Vector3i& cell : body.OccupiedBlocks()) {
+            if (cell == Vector3i(0, 1, 0)) {
+                centre.y += 0.5f;
+                break;
+            }
+        }
+        return Box::Around(centre, body.RotatedBoundBox().Size());
+    }
+    /// The body of `bodies` whose box (`EntityBox`) the ray from `start` along unit `dir` enters
+    /// nearest, within `minDist`; null when it meets none. Of two at the same distance the later wins.
+    template <class Body>
+    static Body* AabbEntityRaycast(const glm::vec3& start, const glm::vec3& dir, float minDist,
+                                   const std::vector<Body*>& bodies) {
+        Body* result = nullptr;
+        float reach = minDist;
+        for (Body* body : bodies) {
+            const auto hit = AabbRaycast(EntityBox(*body), start, dir);
+            if (hit && hit->Distance <= reach) {
+                result = body;
+                reach = hit->Distance;
+            }
+        }
+        return result;
+    }
     /// The nearest block the ray meets that passes `filter`, fire excepted.
     static std::optional<AABBRaycastResult> AABBGetNearestHit(const World& world, const glm::vec3& origin,
                                                               const glm::vec3& direction, float maxDistance,
@@ -111,6 +148,14 @@ class AABBHelper {
     /// Marks a hit for a second while developing: three short green strokes through `finalHit` along
     /// z, y and x, and a blue one out along the normal `n`. Nothing calls it.
     static void DrawNormal(const glm::vec3& finalHit, const glm::vec3& n);
+
+    static constexpr std::size_t kMaxBoxes = 729;
+
+  private:
+    /// The list positions of the boxes a plain-box ray meets, and the hits on them within its length.
+    static std::array<int, kMaxBoxes> _res;
+    static std::array<AABBRaycastResult, kMaxBoxes> _resAabb;
+    static int _resAabbSize;
 };
 
 }  // namespace vm

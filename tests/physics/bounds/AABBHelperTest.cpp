@@ -11,6 +11,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -227,6 +229,54 @@ TEST(AABBHelperTest, HitsOrderByDistanceAloneAndATurnedBoxIsBoundedOnItsAxes) {
                                               glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
     EXPECT_NEAR(eighth.Size().x, 2 * 1.41421356f, 1e-4f);
     EXPECT_NEAR(eighth.Size().y, 2, 1e-5f);
+}
+
+/// A body as the ray sees it: a base point, the cells it fills beside its own and its turned box.
+struct FakeBody {
+    glm::vec3 position;
+    std::vector<Vector3i> occupied;
+    glm::vec3 size{0.6f, 1.8f, 0.6f};
+    glm::vec3 TrPosition() const { return position; }
+    std::span<const Vector3i> OccupiedBlocks() const { return occupied; }
+    Box RotatedBoundBox() const { return Box::Around(glm::vec3(100), size); }
+};
+
+TEST(AABBHelperTest, ABodyIsMetNearestWithinReachAndATallOneHalfABlockHigher) {
+    FakeBody low{{0, 0, 3}, {}};
+    FakeBody tall{{0, 0, 6}, {Vector3i(0, 1, 0)}};
+    const glm::vec3 forward(0, 0, 1);
+    // At 1.3 above the base point only the tall body's raised box (up to 1.4) is in the way.
+    const glm::vec3 high(0, 1.3f, 0);
+    EXPECT_EQ(AABBHelper::AabbEntityRaycast(high, forward, 10, std::vector<FakeBody*>{&low, &tall}), &tall);
+    EXPECT_NEAR(AABBHelper::EntityBox(tall).Min.y, -0.4f, 1e-5f);
+    // Low down the nearer body is struck; beyond the reach neither is.
+    const glm::vec3 waist(0, 0.2f, 0);
+    EXPECT_EQ(AABBHelper::AabbEntityRaycast(waist, forward, 10, std::vector<FakeBody*>{&tall, &low}), &low);
+    EXPECT_EQ(AABBHelper::AabbEntityRaycast(waist, forward, 2.5f, std::vector<FakeBody*>{&tall, &low}),
+              nullptr);
+    // Two bodies side by side at the same distance: the later one in the list.
+    FakeBody twin = low;
+    EXPECT_EQ(AABBHelper::AabbEntityRaycast(waist, forward, 10, std::vector<FakeBody*>{&low, &twin}), &twin);
+}
+
+TEST(AABBHelperTest, APlainBoxListGivesTheNearestFaceEnteredWithinTheLength) {
+    const glm::vec3 start(0, 0, 0);
+    const glm::vec3 north(0, 0, 1);
+    const Box far = Box::Around({0, 0, 6}, glm::vec3(1));
+    const Box near = Box::Around({0, 0, 3}, glm::vec3(1));
+    const Box aside = Box::Around({4, 0, 1}, glm::vec3(1));
+    const AABBRaycastResult hit = AABBHelper::AabbRaycast(start, north, 10, {far, aside, near});
+    EXPECT_NEAR(hit.Distance, 2.5f, 1e-5f);
+    EXPECT_EQ(hit.Normal, Vector3i(0, 0, -1));  // the south face, facing back along the ray
+    EXPECT_NEAR(glm::distance(hit.Point, glm::vec3(0, 0, 2.5f)), 0, 1e-5f);
+    // A wide flat box is entered through its top from above, and nothing within a shorter length.
+    const Box slab = Box::Around({0, -2, 0}, glm::vec3(6, 0.5f, 6));
+    const AABBRaycastResult down = AABBHelper::AabbRaycast(start, glm::vec3(0, -1, 0), 10, {slab});
+    EXPECT_EQ(down.Normal, Vector3i(0, 1, 0));
+    EXPECT_NEAR(down.Distance, 1.75f, 1e-5f);
+    EXPECT_TRUE(AABBHelper::AabbRaycast(start, north, 2, {far, near}) == AABBRaycastResult::None);
+    EXPECT_TRUE(AABBHelper::AabbRaycast(start, north, 10, {aside}) == AABBRaycastResult::None);
+    EXPECT_TRUE(AABBHelper::AabbRaycast(start, north, 10, {}) == AABBRaycastResult::None);
 }
 
 }  // namespace
