@@ -229,6 +229,8 @@ class PlayerBase : public IPlayer {
     void SetWorldSize(int size) override { _worldSize = size; }
 
   protected:
+    friend class PlayerController;  // the player's body answers its look and flying from here
+
     /// A new arrow, egg or snowball of one, 0.6 above `shootPos`; none for any other kind.
     static std::shared_ptr<BaseProjectile> GetProjectile(ItemId projectileId, glm::vec3 shootPos);
     /// The role's Init ends with this: OnPlayerInited is raised once.

@@ -197,4 +197,8 @@ glm::vec3 PlayerDummy::TrForward() const {
     return glm::angleAxis(glm::radians(RotationAngle().x), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
 }
 
+IPlayerController* PlayerDummy::PlayerController() const {
+    return _controller.get();
+}
+
 }  // namespace vm

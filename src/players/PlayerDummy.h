@@ -46,8 +46,10 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     void SetAnimationStates(AnimState body, AnimState hand);
     const SyncTransform* SyncTr() const override { return _sync.get(); }
     const AnimationController& Animation() const { return _animation; }
+    AnimationController& Animation() { return _animation; }
     /// The shown body: its light and its cell.
     const DummyPlayerController& Controller() const { return *_controller; }
+    IPlayerController* PlayerController() const override;
     /// Dead from the host's word until it says the player is back.
     bool IsDead() const override { return _dead; }
     /// The host brought the player back; the networked parent stands at `trPos` already.

@@ -281,4 +281,8 @@ StreamingView PlayerServer::StreamedView() const {
     return view;
 }
 
+IPlayerController* PlayerServer::PlayerController() const {
+    return _controller.get();
+}
+
 }  // namespace vm

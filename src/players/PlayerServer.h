@@ -87,6 +87,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// The body as the host keeps it: hazards, breathing and damage over time.
     ServerPlayerController& Controller() { return *_controller; }
     const ServerPlayerController& Controller() const { return *_controller; }
+    IPlayerController* PlayerController() const override;
     /// The input source of the body, which produces none.
     ServerInputController& InputController() { return _input; }
 

@@ -150,6 +150,24 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStand
     EXPECT_EQ(player->PlayerStats().Health(), PlayerStats::MaxHealth);
 }
 
+TEST_F(PlayerServerTest, TheHostsBodyAnswersAsThePlayersBodyButTakesNoCommandsAndIsNotDrawn) {
+    IPlayerController* body = player->PlayerController();
+    ASSERT_EQ(body, static_cast<IPlayerController*>(&player->Controller()));
+    const glm::vec3 at = body->TrPosition();
+    body->OnMove({0, 1});
+    body->Jump(true);
+    body->Fly(true);
+    EXPECT_EQ(body->TrPosition(), at);
+    EXPECT_FALSE(body->IsFlying()) << "it flies as its device reports, not by a command here";
+    EXPECT_EQ(body->CameraC(), nullptr);
+    EXPECT_EQ(body->PlayerGo(), nullptr);
+    EXPECT_EQ(body->AnimationController(), nullptr);
+    body->OnDeath();
+    EXPECT_TRUE(player->Controller().IsDead());
+    body->Resurrect();
+    EXPECT_FALSE(player->Controller().IsDead());
+}
+
 TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerMovesItsBoundsBoxToWhereTheDeviceStandsItEachTick) {
     // A cactus two cells east of the first place: the box grown by the margin touches it only once the
     // device has stood the player right beside it.

@@ -14,7 +14,7 @@
 namespace vm {
 
 DummyPlayerController::DummyPlayerController(PlayerDummy& player, World& world, const EffectManager* effects)
-    : _player(player), _world(world) {
+    : PlayerController(player, static_cast<ControllerBase&>(*this)), _player(player), _world(world) {
     InitMovement(world, true, effects);
 }
 
@@ -28,13 +28,13 @@ void DummyPlayerController::OnUpdate(double now) {
 void DummyPlayerController::BlinkOnHit(double now) {
     if (_player.IsCreative() || IsBlinking(now)) return;
     _blinkUntil = now + PlayerGo::kBlinkSeconds;
-    _blinkLight = BodyShade(_light) > 0.5f;
+    _blinkLight = BodyShade(_actualLight) > 0.5f;
 }
 
 void DummyPlayerController::SetLight(double now) {
-    _light = BodyLight(_world, _player.CurrentPosWorld() + Vector3i(0, 1, 0));
+    _actualLight = BodyLight(_world, _player.CurrentPosWorld() + Vector3i(0, 1, 0));
     if (!_material) return;
-    const float level = BodyShade(_light);
+    const float level = BodyShade(_actualLight);
     if (IsBlinking(now))
         _material->SetColor(_blinkLight ? engine::Color(1, 125 / 255.0f, 125 / 255.0f, 1)
                                         : engine::Color(85 / 255.0f, 0, 0, 1));
@@ -56,6 +56,10 @@ void DummyPlayerController::ProduceImpact(float damage, glm::vec3 dir, const Hel
     hit.DecorId = item != nullptr ? item->DecorId : 0;
     hit.DamageType = DamageType::ServerPlayer;
     transport->SendHitPlayer(hit);
+}
+
+vm::AnimationController* DummyPlayerController::AnimationController() const {
+    return &_player.Animation();
 }
 
 glm::vec3 DummyPlayerController::TrPosition() const {

@@ -3,6 +3,7 @@
 #include "core/types/DamageType.h"
 #include "physics/bodies/ControllerBase.h"
 #include "physics/geometry/Box.h"
+#include "players/control/PlayerController.h"
 
 #include <glm/vec3.hpp>
 
@@ -25,7 +26,7 @@ class World;
 /// is, so it takes no input, no hazards and no damage here; a blow at it goes to the host. Once a frame it is
 /// shaded by the light at the cell of its eyes, as the own player's body is, and the cell it stands in is
 /// brought up to date. Owned by its shown player; main thread only.
-class DummyPlayerController final : public ControllerBase {
+class DummyPlayerController final : public ControllerBase, public PlayerController {
   public:
     DummyPlayerController(PlayerDummy& player, World& world, const EffectManager* effects);
     ~DummyPlayerController() override;
@@ -35,7 +36,7 @@ class DummyPlayerController final : public ControllerBase {
     /// One frame at engine time `now`: the shade of the body (red while it blinks), then its cell.
     void OnUpdate(double now);
     /// The light level, 0 to 255, the body was last shaded with.
-    std::uint8_t Light() const { return _light; }
+    std::uint8_t Light() const { return _actualLight; }
     /// A hit the host reported: in a survival world the body blinks red for a moment, as the own
     /// player's does, unless a blink is already running.
     void BlinkOnHit(double now);
@@ -54,6 +55,11 @@ class DummyPlayerController final : public ControllerBase {
     glm::quat TrRotation() const override;
     Vector3i NearestPosition() const override;
     Box BoundBox() const override { return BodyBox(TrPosition()); }
+    /// The shown body's animation, as the network reports its states.
+    vm::AnimationController* AnimationController() const override;
+    /// The box as the bounds controller last placed it.
+    Box RotatedBoundBox() const override { return ControllerBase::RotatedBoundBox(); }
+    MovementBaseData GetMovementBaseData() const override { return ControllerBase::GetMovementBaseData(); }
 
   private:
     void SetLight(double now);
@@ -61,7 +67,6 @@ class DummyPlayerController final : public ControllerBase {
     PlayerDummy& _player;
     World& _world;
     std::shared_ptr<engine::Material> _material;
-    std::uint8_t _light = 255;
     double _blinkUntil = -1;
     bool _blinkLight = true;  // the body was light when the blink began: pink, else deep red
 };

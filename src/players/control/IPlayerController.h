@@ -41,6 +41,8 @@ class IPlayerController {
     virtual vm::CameraController* CameraC() const = 0;
     virtual vm::AnimationController* AnimationController() const = 0;
     virtual void EnableArmor(ArmorType type, ItemMaterial material, bool enable) = 0;
+    /// The body died: it stays still until `Resurrect`.
+    virtual void OnDeath() = 0;
     /// A look set from outside (a stored record): yaw and pitch in degrees.
     virtual void SetLook(float yaw, float pitch) = 0;
     /// Yaw (x) and pitch (y) in degrees.

@@ -1,5 +1,6 @@
 #include "players/control/PlayerController.h"
 
+#include "physics/bodies/ControllerBase.h"
 #include "players/PlayerClient.h"
 #include "players/control/HandController.h"
 #include "players/view/PlayerGo.h"
@@ -8,19 +9,25 @@
 
 namespace vm {
 
+PlayerController::PlayerController(PlayerClient& player) : _player(player), _body(player), _client(&player) {}
+
+PlayerController::PlayerController(PlayerBase& player, ControllerBase& body) : _player(player), _body(body) {}
+
 Vector3i PlayerController::NearestPosition() const {
     return _player.CurrentPosWorld();
 }
 
+bool PlayerController::IsDead() const {
+    return _client ? _client->IsDead() : _isDead;
+}
+
 InLiquidState PlayerController::InWater() const {
-    const MovementController& body = _player.Movement();
-    if (!body.IsInWater()) return InLiquidState::None;
-    if (body.IsInWaterFull()) return InLiquidState::Full;
-    return body.HeadInWater() ? InLiquidState::High : InLiquidState::Low;
+    const vm::SurroundingsController* surroundings = _body.SurroundingsController();
+    return surroundings ? surroundings->InWater() : InLiquidState::None;
 }
 
 Box PlayerController::RotatedBoundBox() const {
-    return _player.BoundBox();
+    return _body.BoundBox();
 }
 
 bool PlayerController::IsBurning() const {
@@ -28,113 +35,122 @@ bool PlayerController::IsBurning() const {
 }
 
 vm::CameraController* PlayerController::CameraC() const {
-    return _player.CameraController();
+    return _client ? _client->CameraController() : nullptr;
 }
 
 vm::AnimationController* PlayerController::AnimationController() const {
-    vm::PlayerGo* avatar = _player.Avatar();
+    vm::PlayerGo* avatar = PlayerGo();
     return avatar ? &avatar->Animation() : nullptr;
 }
 
 void PlayerController::SetLook(float yaw, float pitch) {
-    _player.SetLook(yaw, pitch);
+    if (_client) _client->SetLook(yaw, pitch);
 }
 
 glm::vec2 PlayerController::RotationAngle() const {
-    return {_player.Yaw(), _player.Pitch()};
+    return _player.RotationAngle();
 }
 
 void PlayerController::SetRotationAngle(glm::vec2 angle) {
-    _player.SetLook(angle.x, angle.y);
+    _player.SetRotationAngle(angle);
 }
 
 engine::Event<Direction>& PlayerController::LookDirectionChanged() {
-    return _player.LookDirectionChanged;
+    return _body.LookDirectionChanged;
 }
 
 vm::PlayerGo* PlayerController::PlayerGo() const {
-    return _player.Avatar();
+    return _client ? _client->Avatar() : nullptr;
 }
 
 glm::vec3 PlayerController::TrPosition() const {
-    return _player.TrPosition();
+    return _body.TrPosition();
 }
 
 void PlayerController::ResetParameters() {
-    if (vm::DamageController* damage = _player.DamageController()) damage->ResetParameters();
-    if (vm::SurroundingsController* surroundings = _player.SurroundingsController())
+    if (vm::DamageController* damage = _body.DamageController()) damage->ResetParameters();
+    if (vm::SurroundingsController* surroundings = _body.SurroundingsController())
         surroundings->ResetParameters();
-    _player.ResetMovementParameters();
+    _body.ResetMovementParameters();
 }
 
 void PlayerController::Resurrect() {
-    _player.Resurrect();
+    _isDead = false;
+    if (_client) _client->Resurrect();
 }
 
 void PlayerController::CheckChangedBlocks(const std::vector<Vector3i>& positions) {
+    // Only the player of this device reads its surroundings on a block change; the other bodies read
+    // theirs with each tick.
+    if (_client == nullptr) return;
     if (_player.PlayerStats().Health() < 1 || _player.IsEnteringPortal()) return;
     // Before the body stands in the world, and once the world is left, there is nothing to read.
-    if (!_player.IsSpawned() || _player.WorldLeft() || _player.SurroundingsController() == nullptr) return;
+    if (!_client->IsSpawned() || _client->WorldLeft() || _body.SurroundingsController() == nullptr) return;
     // A box of twice the surroundings' radius on each axis round the feet, its bounds included.
     const Vector3i centre = NearestPosition();
     for (const Vector3i& p : positions) {
         const Vector3i d = p - centre;
         if (std::abs(d.x) <= SurroundingsSize && std::abs(d.y) <= SurroundingsSize &&
             std::abs(d.z) <= SurroundingsSize) {
-            _player.UpdateSurroundBlocks();
+            _client->UpdateSurroundBlocks();
             return;
         }
     }
 }
 
 float PlayerController::Speed() const {
-    return _player.CurrentSpeed();
+    return _body.CurrentSpeed();
 }
 
 void PlayerController::OnJumpIntoBoat(bool inBoat) {
-    _player.OnJumpIntoBoat(inBoat);
+    _body.OnJumpIntoBoat(inBoat);
 }
 
 bool PlayerController::IsFlying() const {
-    return _player.Movement().IsFlying();
+    // The player of this device flies as its body does; another body flies as its device reports.
+    return _client ? _client->Movement().IsFlying() : _player.IsFlying();
 }
 
 std::uint8_t PlayerController::ActualLight() const {
-    return _player.ActualLight();
+    return _client ? _client->ActualLight() : _actualLight;
 }
 
+// The commands steer the player of this device; the other bodies follow their own device.
 void PlayerController::OnMove(glm::vec2 direction) {
-    _player.Move(direction);
+    if (_client) _client->Move(direction);
 }
 
 void PlayerController::OnLook(glm::vec2 delta) {
-    _player.Look(delta);
+    if (_client) _client->Look(delta);
 }
 
 void PlayerController::Jump(bool pressed) {
-    _player.Jump(pressed);
+    if (_client) _client->Jump(pressed);
 }
 
 void PlayerController::OnVertical(int direction) {
-    _player.Vertical(direction);
+    if (_client) _client->Vertical(direction);
 }
 
 void PlayerController::OnSneaking(bool sneaking) {
-    _player.Sneaking(sneaking);
+    if (_client) _client->Sneaking(sneaking);
 }
 
 void PlayerController::Fly(bool flying) {
-    _player.Fly(flying);
+    if (_client == nullptr) return;
+    _client->Fly(flying);
     FlyStateChanged.Raise(flying);
 }
 
 MovementBaseData PlayerController::GetMovementBaseData() const {
-    return _player.GetMovementBaseData();
+    return _body.GetMovementBaseData();
 }
 
 void PlayerController::SetLight(std::uint8_t value) {
-    if (HandController* hand = _player.Hand()) hand->SetLight(value);
-    if (vm::PlayerGo* avatar = _player.Avatar()) avatar->SetLight(value);
+    _actualLight = value;
+    if (_client == nullptr) return;
+    if (HandController* hand = _client->Hand()) hand->SetLight(value);
+    if (vm::PlayerGo* avatar = _client->Avatar()) avatar->SetLight(value);
 }
 
 void PlayerController::SetLightOnSkyLightChange(float /*progress*/) {

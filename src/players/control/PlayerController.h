@@ -10,12 +10,17 @@
 
 namespace vm {
 
+class ControllerBase;
+class PlayerBase;
 class PlayerClient;
 
-/// The body of the player of this device as the rest of the game asks for it: it answers from the
-/// player's own body, camera rig and avatar, steers them by the player's commands, and reads the
-/// surroundings again when blocks change close by. Owned by its player; main thread only.
-class PlayerController final : public IPlayerController {
+/// The body of a player as the rest of the game asks for it. For the player of this device it answers
+/// from the player's own body, camera rig and avatar, steers them by the player's commands, and reads the
+/// surroundings again when blocks change close by. The bodies that carry a player elsewhere (the host's
+/// copy of a joined player, another player as this device shows it) derive from it: they answer from
+/// their own motion body, are not drawn here and take no commands. Owned by its player; main thread
+/// only.
+class PlayerController : public IPlayerController {
   public:
     /// Ticks between two blows of the player.
     static constexpr std::int64_t kAttackCooldown = 10;
@@ -25,15 +30,21 @@ class PlayerController final : public IPlayerController {
     static constexpr float KnockBackSpeedDescend = 12;
     static constexpr float KnockBackStrength = 5;
 
-    explicit PlayerController(PlayerClient& player) : _player(player) {}
+    /// The body of the player of this device.
+    explicit PlayerController(PlayerClient& player);
+    ~PlayerController() override = default;
+    PlayerController(const PlayerController&) = delete;
+    PlayerController& operator=(const PlayerController&) = delete;
 
-    PlayerClient& Player() const { return _player; }
+    PlayerBase& Player() const { return _player; }
     /// The cells the body fills, relative to the cell of its feet: feet and head.
     const std::array<Vector3i, 2>& OccupiedBlocks() const { return _occupiedBlocks; }
     /// The head, relative to the cell of the feet.
     static Vector3i HeadPosition() { return {0, 1, 0}; }
     /// The cell of the body's feet.
     Vector3i NearestPosition() const;
+    /// From `OnDeath` until `Resurrect`; the player of this device is dead as its stats say.
+    bool IsDead() const;
 
     InLiquidState InWater() const override;
     Box RotatedBoundBox() const override;
@@ -46,6 +57,7 @@ class PlayerController final : public IPlayerController {
     vm::AnimationController* AnimationController() const override;
     /// The avatar follows the armour the player wears each frame by itself.
     void EnableArmor(ArmorType /*type*/, ItemMaterial /*material*/, bool /*enable*/) override {}
+    void OnDeath() override { _isDead = true; }
     void SetLook(float yaw, float pitch) override;
     glm::vec2 RotationAngle() const override;
     void SetRotationAngle(glm::vec2 angle) override;
@@ -69,17 +81,28 @@ class PlayerController final : public IPlayerController {
     void OnSneaking(bool sneaking) override;
     void Fly(bool flying) override;
     MovementBaseData GetMovementBaseData() const override;
-    /// The avatar and the first-person hand are tinted by the light level `value`, 0 to 255.
+    /// The body is tinted by the light level `value`, 0 to 255: the avatar and the first-person hand of
+    /// the player of this device.
     void SetLight(std::uint8_t value);
     /// The same with the light at the body now.
     void SetLight() { SetLight(ActualLight()); }
-    /// Dawn or dusk moves the sky light: the avatar and the hand take the light at the body again.
+    /// Dawn or dusk moves the sky light: the body takes the light at it again.
     void SetLightOnSkyLightChange(float progress);
     /// Plain flag of the body standing in fire.
     bool InFire = false;
 
+  protected:
+    /// The body of a player carried by another device: `body` is the motion body the subclass is.
+    PlayerController(PlayerBase& player, ControllerBase& body);
+
+    /// The light level the body was last tinted with.
+    std::uint8_t _actualLight = 255;
+    bool _isDead = false;
+
   private:
-    PlayerClient& _player;
+    PlayerBase& _player;
+    ControllerBase& _body;
+    PlayerClient* _client = nullptr;  // the player of this device; none for the other bodies
     bool _isShooting = false;
     std::array<Vector3i, 2> _occupiedBlocks{Vector3i{0, 0, 0}, Vector3i{0, 1, 0}};
     bool _isBurning = false;

@@ -15,7 +15,7 @@ namespace vm {
 ServerPlayerController::ServerPlayerController(PlayerServer& player, World& world,
                                                const EffectManager* effects,
                                                vm::DamageController::Impact impact)
-    : _player(player), _world(world) {
+    : PlayerController(player, static_cast<ControllerBase&>(*this)), _player(player), _world(world) {
     InitDamage(true, std::move(impact));
     InitMovement(world, true, effects);
 }

@@ -3,6 +3,7 @@
 #include "physics/bodies/ControllerBase.h"
 #include "physics/bodies/DamageController.h"
 #include "players/control/IControllable.h"
+#include "players/control/PlayerController.h"
 #include "players/model/BreatheController.h"
 
 #include "engine/base/Event.h"
@@ -26,7 +27,7 @@ class World;
 /// world stands, and the cell it stands in, once a frame. Dead, it does nothing until it comes back.
 /// Owned by its host-side player; main thread only. As a receiver of commands it takes none: the device
 /// steers.
-class ServerPlayerController final : public ControllerBase, public IgnoredControls {
+class ServerPlayerController final : public ControllerBase, public PlayerController, public IgnoredControls {
   public:
     ServerPlayerController(PlayerServer& player, World& world, const EffectManager* effects,
                            vm::DamageController::Impact impact);
@@ -40,11 +41,10 @@ class ServerPlayerController final : public ControllerBase, public IgnoredContro
     /// One frame: the cell the body stands in.
     void OnUpdate();
     /// The body stops: no ticks or frames, its damage, surroundings and movement cleared.
-    void OnDeath();
+    void OnDeath() override;
     /// Back to life: ticks and frames again.
-    void Resurrect();
+    void Resurrect() override;
 
-    bool IsDead() const { return _isDead; }
     /// Whether game ticks reach the body: from the world's start until death.
     bool IsTicking() const { return _ticking && !_isDead; }
     MovementController& Body() { return *_movementController; }
@@ -54,6 +54,9 @@ class ServerPlayerController final : public ControllerBase, public IgnoredContro
     glm::quat TrRotation() const override;
     Vector3i NearestPosition() const override;
     Box BoundBox() const override { return _movementController->BodyBox(TrPosition()); }
+    /// The box as the bounds controller last placed it.
+    Box RotatedBoundBox() const override { return ControllerBase::RotatedBoundBox(); }
+    MovementBaseData GetMovementBaseData() const override { return ControllerBase::GetMovementBaseData(); }
     vm::DamageController& Damage() { return *_damageController; }
     const vm::DamageController& Damage() const { return *_damageController; }
 
@@ -65,7 +68,6 @@ class ServerPlayerController final : public ControllerBase, public IgnoredContro
     World& _world;
     BreatheController _breathController;
     bool _ticking = false;
-    bool _isDead = false;
     engine::Connection _worldBuilt;
 };
 

@@ -29,6 +29,7 @@ class WaterBody final : public IPlayerController {
     vm::CameraController* CameraC() const override { return nullptr; }
     vm::AnimationController* AnimationController() const override { return nullptr; }
     void EnableArmor(ArmorType, ItemMaterial, bool) override {}
+    void OnDeath() override {}
     void SetLook(float, float) override {}
     glm::vec2 RotationAngle() const override { return {}; }
     void SetRotationAngle(glm::vec2) override {}
