@@ -18,7 +18,6 @@
 #include "engine/platform/System.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InterfaceHost.h"
-#include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
 #include "meta/rateus/RateUsController.h"
 #include "net/lan/JavaServer.h"
@@ -314,7 +313,6 @@ void Application::RegisterScenes() {
         components.Interface = &_interface->GetCanvas();
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
         s.CreateObject("Hud").AddComponent<vm::PlayerHUD>(_interface->GetCanvas());
-        s.CreateObject("Environment").AddComponent<vm::EnvironmentManager>(components.ShaderGlobals);
         s.CreateObject("FPSDisplay").AddComponent<vm::FPSDisplay>(&_interface->GetCanvas());
         s.CreateObject("NetworkFPSDisplay").AddComponent<vm::NetworkFPSDisplay>(&_interface->GetCanvas());
         if (vm::DrawHelper::Enabled())

@@ -492,6 +492,12 @@ void PlayerClient::OnCreate() {
             _connections.push_back(
                 _settings->OnSensivityChange.Subscribe([this](float value) { OnSensivityChanged(value); }));
         }
+        // The sky, sun, moon, clouds and fog around this player. Not a child: the sky stays with the scene
+        // when a joined device's player goes before it.
+        GetStage()
+            .CreateObject("Environment")
+            .AddComponent<vm::EnvironmentManager>(&engine->GetRenderScene().Globals())
+            .Init(*this);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/platform/Paths.h"
+#include "environment/sky/CloudController.h"
+#include "environment/sky/EnvironmentManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 
 #include "support/LoopbackPort.h"
@@ -56,6 +58,13 @@ class ApplicationTest : public testing::Test {
             application.GetEngine().Pace();
         }
     }
+    /// The scene's objects but the clouds, whose number follows the sky's rolls.
+    std::size_t ObjectsButClouds() const {
+        const auto* sky = stage.FindByType<vm::EnvironmentManager>();
+        const vm::CloudController* clouds = sky ? sky->Clouds() : nullptr;
+        return stage.ObjectCount() - (clouds ? clouds->Clouds().size() + clouds->PoolCount() : 0);
+    }
+
     vm::test::TempFolder dataDir{"vellmark-app"};
     Application application;
     engine::Stage& stage = application.GetStage();
@@ -81,9 +90,9 @@ TEST_F(ApplicationTest, ScenesChangeBackAndForthThroughTheSavingExitWithoutGrowi
         Step(3);
         // The first visit makes the world, finding its spawn first, so a slowed machine has less of it
         // in three frames; every later visit loads the same world and holds the same.
-        if (round == 1) worldObjects = stage.ObjectCount();
+        if (round == 1) worldObjects = ObjectsButClouds();
         if (round >= 1) {
-            EXPECT_EQ(stage.ObjectCount(), worldObjects);
+            EXPECT_EQ(ObjectsButClouds(), worldObjects);
         }
 
         bool left = false;

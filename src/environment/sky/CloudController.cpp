@@ -5,9 +5,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderable.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "environment/sky/EnvironmentManager.h"
 #include "players/PlayerClient.h"
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -34,6 +36,14 @@ CloudController::~CloudController() = default;
 void CloudController::Init(PlayerClient* player, EnvironmentManager* environmentManager) {
     _player = player;
     _environmentManager = environmentManager;
+    if (!environmentManager) return;
+    _stage = &environmentManager->GetStage();
+    _tr = _stage->CreateObject("Clouds", &environmentManager->Object()).Id();
+}
+
+engine::Transform* CloudController::Tr() const {
+    engine::SceneObject* own = _stage ? _stage->Resolve(_tr) : nullptr;
+    return own ? &own->GetTransform() : nullptr;
 }
 
 int CloudController::Range() const {
@@ -46,28 +56,41 @@ void CloudController::SetColor(const engine::Color& color) {
     if (_context.material) _context.material->SetColor(color);
 }
 
-std::unique_ptr<engine::Renderable> CloudController::MakeRenderer(int& shape) {
-    shape = _context.random ? _context.random->Next(kShapes) : 0;
-    if (!_context.scene) return nullptr;
-    auto renderer = std::make_unique<engine::Renderable>(*_context.scene);
-    auto known = _cloudMeshes.find(shape);
+CloudController::CloudInfo CloudController::MakeCloud(bool enabled) {
+    CloudInfo cloud;
+    cloud.Shape = _context.random ? _context.random->Next(kShapes) : 0;
+    engine::Transform* parent = Tr();
+    if (!_context.scene || !parent) return cloud;
+    engine::SceneObject& object = _stage->CreateObject("cloud", &parent->Owner());
+    object.SetLayer(kSkyLayer);
+    auto& renderer = object.AddComponent<engine::MeshRenderer>(*_context.scene);
+    auto known = _cloudMeshes.find(cloud.Shape);
     if (known == _cloudMeshes.end())
-        known = _cloudMeshes.emplace(shape, _context.shape ? _context.shape(shape) : nullptr).first;
+        known =
+            _cloudMeshes.emplace(cloud.Shape, _context.shape ? _context.shape(cloud.Shape) : nullptr).first;
     const std::shared_ptr<engine::Mesh>& mesh = known->second;
-    renderer->SetMesh(mesh ? mesh : std::make_shared<engine::Mesh>("cloud"));
-    if (_context.material) renderer->SetMaterials(_context.material);
-    renderer->SetLayer(kSkyLayer);
-    renderer->SetEnabled(false);
-    return renderer;
+    renderer.Drawable().SetMesh(mesh ? mesh : std::make_shared<engine::Mesh>("cloud"));
+    if (_context.material) renderer.Drawable().SetMaterials(_context.material);
+    cloud.CloudGo = object.Id();
+    cloud.Renderer = &renderer;
+    SetRendererEnabled(cloud, enabled && !_state.Hidden());
+    return cloud;
+}
+
+void CloudController::SetRendererEnabled(CloudInfo& cloud, bool enabled) {
+    cloud.Enabled = enabled;
+    if (cloud.Renderer && _stage && _stage->Resolve(cloud.CloudGo)) cloud.Renderer->SetEnabled(enabled);
+}
+
+void CloudController::DestroyCloud(CloudInfo& cloud) {
+    if (engine::SceneObject* object = _stage ? _stage->Resolve(cloud.CloudGo) : nullptr)
+        _stage->Destroy(*object);
+    cloud.Renderer = nullptr;
 }
 
 void CloudController::BuildPool() {
     for (int n = 0; n < kShapes; ++n) _cloudMeshes[n] = _context.shape ? _context.shape(n) : nullptr;
-    for (int i = 0; i < kPoolSize; ++i) {
-        CloudInfo cloud;
-        cloud.Renderer = MakeRenderer(cloud.Shape);
-        _pool.push_back(std::move(cloud));
-    }
+    for (int i = 0; i < kPoolSize; ++i) _pool.push_back(MakeCloud(false));
 }
 
 void CloudController::Wind(std::int64_t t, float& speed, glm::vec3& direction) {
@@ -139,8 +162,7 @@ void CloudController::RemoveRedundantClouds() {
     };
     for (auto it = _clouds.begin(); it != _clouds.end();) {
         if (outside(*it)) {
-            if (it->Renderer) it->Renderer->SetEnabled(false);
-            it->Enabled = false;
+            SetRendererEnabled(*it, false);
             _pool.push_back(std::move(*it));
             it = _clouds.erase(it);
         } else {
@@ -175,39 +197,37 @@ void CloudController::AddCloud(int x, int z) {
         cloud = std::move(_pool.back());
         _pool.pop_back();
     } else {
-        cloud.Renderer = MakeRenderer(cloud.Shape);
+        cloud = MakeCloud(true);
     }
     cloud.X = x;
     cloud.Z = z;
-    cloud.Enabled = !_state.Hidden();
-    if (cloud.Renderer) cloud.Renderer->SetEnabled(cloud.Enabled);
+    SetRendererEnabled(cloud, !_state.Hidden());
     _clouds.push_back(std::move(cloud));
 }
 
 void CloudController::Place(CloudInfo& cloud) {
-    if (!cloud.Renderer) return;
+    engine::SceneObject* object = _stage ? _stage->Resolve(cloud.CloudGo) : nullptr;
+    if (!object) return;
     const glm::vec3 at(static_cast<float>(cloud.X) + _offsetX, kHeight,
                        static_cast<float>(cloud.Z) + _offsetZ);
-    cloud.Renderer->SetMatrix(
-        glm::rotate(glm::translate(glm::mat4(1), at), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    object->GetTransform().SetPosition(at);
+    object->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));  // flat
 }
 
 void CloudController::SetSkyPositions() {
     for (CloudInfo& cloud : _clouds) {
         Place(cloud);
-        cloud.Enabled = true;
-        if (cloud.Renderer) cloud.Renderer->SetEnabled(true);
+        SetRendererEnabled(cloud, true);
     }
 }
 
 void CloudController::UpdateRenderer() {
-    for (CloudInfo& cloud : _clouds) {
-        cloud.Enabled = !_state.Hidden();
-        if (cloud.Renderer) cloud.Renderer->SetEnabled(cloud.Enabled);
-    }
+    for (CloudInfo& cloud : _clouds) SetRendererEnabled(cloud, !_state.Hidden());
 }
 
 void CloudController::OnDimentionChanged() {
+    for (CloudInfo& cloud : _clouds) DestroyCloud(cloud);
+    for (CloudInfo& cloud : _pool) DestroyCloud(cloud);
     _clouds.clear();
     _pool.clear();
     if (_state._isInNether) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/Color.h"
+#include "engine/scene/ObjectId.h"
 #include "environment/sky/SkyParts.h"
 
 #include <glm/glm.hpp>
@@ -14,8 +15,10 @@
 namespace engine {
 class Material;
 class Mesh;
-class Renderable;
+class MeshRenderer;
 class RenderScene;
+class Stage;
+class Transform;
 }  // namespace engine
 
 namespace vm {
@@ -28,8 +31,8 @@ class RandomManager;
 /// cells; each cell within the player's streaming border plus 160 blocks gets one with a chance of one
 /// in eight, once, when it first comes into range. The layer drifts with a wind whose speed and
 /// heading turn over the day. The one cloud colour follows the time of day and the rain, always
-/// blending from the colour it has. Cloud objects are pooled (120 made up front). Nothing drifts or
-/// shows in water, lava or the lower world. Main thread.
+/// blending from the colour it has. Each cloud is a scene object "cloud" under the layer's own object,
+/// pooled (120 made up front). Nothing drifts or shows in water, lava or the lower world. Main thread.
 class CloudController {
   public:
     static inline const engine::Color DayColor{225 / 255.0f, 225 / 255.0f, 225 / 255.0f, 1};
@@ -44,7 +47,9 @@ class CloudController {
         int X = 0;
         int Z = 0;
         int Shape = 0;
-        std::unique_ptr<engine::Renderable> Renderer;
+        /// The cloud's scene object and its renderer; none where the layer has no scene to draw in.
+        engine::ObjectId CloudGo;
+        engine::MeshRenderer* Renderer = nullptr;
         bool Enabled = false;
     };
 
@@ -70,9 +75,12 @@ class CloudController {
     CloudController& operator=(const CloudController&) = delete;
 
     /// Takes the local player, whose streaming border bounds the clouds, and the manager that drives
-    /// them; called once by the manager right after it makes them.
+    /// them, under whose object the layer's own object is made; called once by the manager right after
+    /// it makes them.
     void Init(PlayerClient* player, EnvironmentManager* environmentManager);
     vm::PlayerClient* Player() const { return _player; }
+    /// The layer's own transform, the parent of every cloud object; null before `Init`.
+    engine::Transform* Tr() const;
 
     /// The cloud material's colour now.
     engine::Color Color() const { return _color; }
@@ -111,7 +119,10 @@ class CloudController {
     void AddMissingClouds();
     void AddCloud(int x, int z);
     void SetSkyPositions();
-    std::unique_ptr<engine::Renderable> MakeRenderer(int& shape);
+    /// A pooled cloud of a random shape: its object, when there is a scene, drawn only if `enabled`.
+    CloudInfo MakeCloud(bool enabled);
+    void DestroyCloud(CloudInfo& cloud);
+    void SetRendererEnabled(CloudInfo& cloud, bool enabled);
     void Place(CloudInfo& cloud);
     engine::Color RainNightColor() const { return NightColor - RainColor; }
 
@@ -122,6 +133,8 @@ class CloudController {
     Context _context;
     vm::PlayerClient* _player = nullptr;
     vm::EnvironmentManager* _environmentManager = nullptr;
+    engine::Stage* _stage = nullptr;
+    engine::ObjectId _tr;  // the layer's own object
     engine::Color _color = DayColor;
     glm::vec3 PlayerPos{0};  // the last known player position
     float _windSpeed = 1;

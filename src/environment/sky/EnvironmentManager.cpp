@@ -125,14 +125,7 @@ engine::Camera* EnvironmentManager::SkyCamera() const {
 }
 
 void EnvironmentManager::OnFrame() {
-    if (!_started) {
-        IServiceLocator* services = ServiceLocator::Instance();
-        if (!services || !services->DayNightTime()) return;
-        PlayerClient* player = GetStage().FindByType<PlayerClient>();
-        if (!player || !player->CameraController() || player->WorldLeft()) return;
-        Init(*player);
-        return;
-    }
+    if (!_started) return;
     if (_player && !_playerRef.Get(GetStage())) {
         // The player left this device's world (its host went); the sky stays as it was.
         _player = nullptr;
@@ -167,7 +160,7 @@ float EnvironmentManager::UnderwaterVisionDistance() const {
 
 void EnvironmentManager::Init(PlayerClient& player) {
     IServiceLocator* services = ServiceLocator::Instance();
-    DayNightTimeManager* clock = services->DayNightTime();
+    if (_started || !services) return;
     _started = true;
     _player = &player;
     _playerRef = engine::ComponentRef<PlayerClient>(&player);
@@ -231,9 +224,27 @@ void EnvironmentManager::Init(PlayerClient& player) {
             _moon->SetRenderDistance(now);
         });
     }
+    _weatherView = std::make_unique<WeatherViewController>(player, *this);
+    MakeSkyCamera(player);
+    _lastPlayerPos = player.Position();
+    _sky->SetPlayerPosition(_lastPlayerPos);
+    _sun->SetPlayerPosition(_lastPlayerPos);
+    _moon->SetPlayerPosition(_lastPlayerPos);
+    _clouds->OnPlayerMoved(_lastPlayerPos);
+    ApplyBackground();
+    // Last: a registry already in place (a joined device's player comes late) calls back at once.
+    _connections.emplace_back() =
+        services->ServiceLocatorInjectedGame.Subscribe([this] { OnServiceLocatorInjectedGame(); });
+}
+
+void EnvironmentManager::OnServiceLocatorInjectedGame() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (!services) return;
     if (StageEvents* stage = services->StageEvents()) {
         _connections.emplace_back() = stage->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); });
     }
+    DayNightTimeManager* clock = services->DayNightTime();
+    if (!clock) return;
     _connections.emplace_back() = clock->DayHasStarted.Subscribe([this] {
         _clouds->OnDayHasStarted();
         if (_state._isInNether) return;
@@ -290,13 +301,6 @@ void EnvironmentManager::Init(PlayerClient& player) {
             _clouds->OnDownInProgress(clock->StateProgress());
             break;
     }
-    _weatherView = std::make_unique<WeatherViewController>(player, *this);
-    MakeSkyCamera(player);
-    _lastPlayerPos = player.Position();
-    _sky->SetPlayerPosition(_lastPlayerPos);
-    _sun->SetPlayerPosition(_lastPlayerPos);
-    _moon->SetPlayerPosition(_lastPlayerPos);
-    _clouds->OnPlayerMoved(_lastPlayerPos);
     ApplyBackground();
 }
 

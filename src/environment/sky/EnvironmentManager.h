@@ -50,9 +50,9 @@ class FogController {
 /// the clouds and the fog, driven by the world tick and the day clock's events, and the camera check
 /// that tells whether the camera is in water, in lava or in the lower world (each tints the sky and
 /// the fog, hides the sun, moon and clouds and shortens the fog). The sky is drawn by a camera of its
-/// own behind the player's, which then clears only depth. Also holds the player's weather view. It
-/// starts once the registry holds the clock and the local player has its camera. Main thread; it dies
-/// with the scene.
+/// own behind the player's, which then clears only depth. Also holds the player's weather view. The
+/// local player makes it and calls `Init`; it follows the tick and the clock once the game's registry
+/// is in place. Main thread; it dies with the scene.
 class EnvironmentManager final : public engine::Component {
   public:
     static inline const engine::Color InWaterColor{0, 16 / 255.0f, 141 / 255.0f, 1};
@@ -61,6 +61,10 @@ class EnvironmentManager final : public engine::Component {
 
     explicit EnvironmentManager(engine::GlobalShaderValues* globals);
     ~EnvironmentManager() override;
+
+    /// Makes the sun, moon, sky, clouds and fog for the local player, once, right after the player
+    /// made this manager; the tick and the day clock are joined when the game's registry is injected.
+    void Init(PlayerClient& player);
 
     /// The upper world's sky colour now.
     engine::Color SkyColor() const;
@@ -96,8 +100,8 @@ class EnvironmentManager final : public engine::Component {
     void OnDestroy() override;
 
   private:
-    /// Makes the sun, moon, sky, clouds and fog for the local player and hooks them to the clock.
-    void Init(PlayerClient& player);
+    /// Joins the tick and the day clock's events, and sets the sky of the hour the world was entered at.
+    void OnServiceLocatorInjectedGame();
     void MakeSkyCamera(PlayerClient& player);
     void OnTick(std::int64_t tick);
     void SetInWater(bool value);

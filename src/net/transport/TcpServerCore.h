@@ -8,6 +8,9 @@
 #include "net/transport/TcpSession.h"
 #include "net/transport/TransportLog.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +20,31 @@ inline namespace TransportLayer {
 namespace TcpIo {
 
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
+
+/// An event that, once set, lets every wait through until it is reset.
+class ManualResetEvent {
+  public:
+    void Set() {
+        {
+            std::lock_guard lock(_mutex);
+            _set = true;
+        }
+        _changed.notify_all();
+    }
+    void Reset() {
+        std::lock_guard lock(_mutex);
+        _set = false;
+    }
+    void Wait() {
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [this] { return _set; });
+    }
+
+  private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _set = false;
+};
 
 /// Everything of a TCP server but the events it raises, shared by the plain and the typed one.
 struct TcpServerCore {
@@ -30,7 +58,11 @@ struct TcpServerCore {
     asio::steady_timer acceptRetry{io};
     std::string bindAddress;
     bool typed;
-    std::thread _socketThread;  // runs the sockets: accepts, receives and sends
+    std::thread _socketThread;  // the accept loop: posts one accept, waits for its completion
+    std::thread ioThread;       // runs the sockets' completions: accepts, receives and sends
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    ManualResetEvent _signal;  // set by an accept's completion, so that the loop posts the next
+    std::atomic<bool> _stopServer{false};
     enum class State { Idle, Listening, Stopped } state = State::Idle;  // owner's thread
     std::atomic<int> port{0};
     std::atomic<ConnectionId> _id{1};
@@ -98,8 +130,9 @@ struct TcpServerCore {
             return false;
         }
         state = State::Listening;
-        WaitConnections();
-        _socketThread = std::thread([this] { RunIo(io); });
+        work.emplace(io.get_executor());  // the io thread waits between accepts
+        ioThread = std::thread([this] { RunIo(io); });
+        _socketThread = std::thread([this] { WaitConnections(); });
         return true;
     }
 
@@ -212,31 +245,42 @@ struct TcpServerCore {
         asio::post(io, [session] { CloseWhenSent(session); });
     }
 
-    /// Posts the one accept that is outstanding at a time; the next follows its completion.
+    /// The accept loop: one accept outstanding at a time, the next posted once it completes.
     void WaitConnections() {
-        _listener.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
-            AcceptConnectionHandler(error, std::move(socket));
-        });
+        while (!_stopServer.load()) {
+            _signal.Reset();
+            asio::post(io, [this] {
+                if (!_listener.is_open()) {
+                    _signal.Set();  // stopping: nothing to accept on
+                    return;
+                }
+                _listener.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+                    AcceptConnectionHandler(error, std::move(socket));
+                });
+            });
+            _signal.Wait();
+        }
     }
 
     void AcceptConnectionHandler(const boost::system::error_code& error, tcp::socket socket) {
         if (error) {
-            if (error == asio::error::operation_aborted || !_listener.is_open()) return;
+            if (error == asio::error::operation_aborted || !_listener.is_open()) {
+                _signal.Set();
+                return;
+            }
             // Out of descriptors, say: try again shortly rather than fail in a tight loop.
             PrintException(error.message(), "TCP accept");
             acceptRetry.expires_after(kAcceptRetry);
-            acceptRetry.async_wait([this](const boost::system::error_code& e) {
-                if (!e && _listener.is_open()) WaitConnections();
-            });
+            acceptRetry.async_wait([this](const boost::system::error_code&) { _signal.Set(); });
             return;
         }
+        _signal.Set();  // first, so that the next accept is posted while this one is taken in
         boost::system::error_code ignored;
         const auto remote = socket.remote_endpoint(ignored);
         const std::string address = ignored ? std::string() : remote.address().to_string();
         if (!Admits(address)) {
             socket.shutdown(tcp::socket::shutdown_both, ignored);
             socket.close(ignored);
-            WaitConnections();
             return;
         }
         auto session = std::make_shared<TcpSession>(std::move(socket), typed);
@@ -249,7 +293,6 @@ struct TcpServerCore {
         }
         queue.Push({ServerEvent::Kind::Connected, session->Id(), {}});
         Receive(session);
-        WaitConnections();
     }
 
     void Receive(const std::shared_ptr<TcpSession>& session) {
@@ -306,9 +349,12 @@ struct TcpServerCore {
         queue.Push({ServerEvent::Kind::Disconnected, session->Id(), {}});
     }
 
-    /// Closes the listener and every connection, and waits for the io thread to finish with them.
+    /// Ends the accept loop, closes the listener and every connection, and waits for the io thread to
+    /// finish with them.
     void Shutdown() {
-        if (!_socketThread.joinable()) return;
+        if (!ioThread.joinable()) return;
+        _stopServer = true;
+        _signal.Set();
         asio::post(io, [this] {
             boost::system::error_code ignored;
             _listener.close(ignored);
@@ -320,7 +366,9 @@ struct TcpServerCore {
             }
             for (auto& session : open) Close(*session);
         });
-        _socketThread.join();
+        if (_socketThread.joinable()) _socketThread.join();
+        work.reset();
+        ioThread.join();
         port = 0;
     }
 };
