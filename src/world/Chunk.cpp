@@ -54,6 +54,7 @@ void Chunk::OnGetFromPool() {
 
 void Chunk::OnPutToPool() {
     _isChanged.store(false, std::memory_order_release);
+    _isChangedDeferred.store(false, std::memory_order_release);
     _currentTick = 0;
     // A pool filled by a long journey or a larger render distance keeps its objects, not their memory:
     // `Init` writes every cell and light byte again before the object holds a column.
@@ -134,8 +135,10 @@ void Chunk::SetBlock(int x, int y, int z, const BlockData& cell, bool player, bo
     } else {
         RecalcNewHeight(x, y, z, kind);
     }
+    const BlockData old = BlockData::FromWord(oldWord);
+    _lightProcessor->UpdateLightSimple(Vector3i(x, y, z), old, cell, player);
     if (!player) return;
-    BlockChanged(x, y, z, BlockData::FromWord(oldWord), justDirtyFlag);
+    BlockChanged(x, y, z, old, justDirtyFlag);
     _isChanged.store(true, std::memory_order_release);
 }
 
@@ -167,6 +170,7 @@ void Chunk::SetBlock(const std::vector<Vector3i>& positions, const std::vector<B
         }
         first = false;
         RecalcNewHeight(p.x, p.y, p.z, ChunkCell::KindId(word));
+        _lightProcessor->UpdateLightSimple(p, BlockData::FromWord(oldWord), cells[i], render);
         const int k = p.y >> 4;
         const int r = p.y & 15;
         uint8_t own = static_cast<uint8_t>(1u << k);
@@ -299,12 +303,12 @@ void Chunk::RecalculateHeightMap() {
 
 LightData Chunk::GetLightData(int x, int y, int z) const {
     if (!IsInRange(x, y, z)) return LightData(LightData::Undefined);
-    return LightData(_lightProcessor->Published(Index(x, y, z)));
+    return LightData(_lightProcessor->GetLightDataInner(Index(x, y, z), false));
 }
 
 LightData Chunk::GetRawLightData(int x, int y, int z) const {
     if (!IsInRange(x, y, z)) return LightData(LightData::Undefined);
-    return LightData(_lightProcessor->Working(Index(x, y, z)));
+    return LightData(_lightProcessor->GetLightDataInner(Index(x, y, z), true));
 }
 
 void Chunk::LoadStoredColumn(std::span<const uint64_t> cells, std::span<const uint8_t> light) {
@@ -375,7 +379,11 @@ void Chunk::NotifyOnDispose(const Chunk& chunk) {
 }
 
 void Chunk::MarkAsChanged(bool priority) {
-    if (priority) _isChanged.store(true, std::memory_order_release);
+    if (priority) {
+        _isChanged.store(true, std::memory_order_release);
+    } else {
+        _isChangedDeferred.store(true, std::memory_order_release);
+    }
 }
 
 }  // namespace vm

@@ -270,9 +270,16 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
 
     // Saving.
     bool IsChanged() const { return _isChanged.load(std::memory_order_acquire); }
+    /// With `priority` the column must be saved; without, the change is of low priority, noted and
+    /// left for a save that happens anyway.
     void MarkAsChanged(bool priority);
-    /// Clears the change flag and says whether it was set: a save takes it before copying the cells.
-    bool TakeChanged() { return _isChanged.exchange(false, std::memory_order_acq_rel); }
+    /// Clears the change flags and says whether the column must be saved: a save takes them before
+    /// copying the cells.
+    bool TakeChanged() {
+        _isChangedDeferred.store(false, std::memory_order_release);
+        _isChangedDeferredCounter.store(0, std::memory_order_release);
+        return _isChanged.exchange(false, std::memory_order_acq_rel);
+    }
     /// The stored records of the column's entities (creatures, primed TNT), as the store keeps them: filled
     /// by a load and kept current by the entity registry, read by a save. Any thread.
     std::vector<std::vector<uint8_t>> EntityRecords() const;
@@ -363,6 +370,8 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     std::atomic<bool> _isChunkInProcessing{false};
     std::atomic<bool> _renderMeshInProgress{false};
     std::atomic<bool> _isChanged{false};
+    std::atomic<bool> _isChangedDeferred{false};
+    std::atomic<int> _isChangedDeferredCounter{0};
     std::atomic<int> _biomeInitedCounter{0};
     std::atomic<int> _hasVillage{0};
     std::atomic<int> _waterHeight{0};

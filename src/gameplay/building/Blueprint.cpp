@@ -284,14 +284,15 @@ void Blueprint::Take(World& world, const TileEntityManager* tiles, const Vector3
     if (furnished.empty()) return;
     std::vector<std::uint8_t> block;
     block.reserve(1024);
+    std::vector<std::uint8_t> scratch(ChunkSerializer::kTileRecordBytes);
     for (const auto& [w, id] : furnished) {
         std::vector<std::uint8_t> record;
         if (Chunk* chunk = world.GetChunk(w.x, w.z); tiles && chunk && !chunk->IsCached()) {
-            for (std::vector<std::uint8_t>& candidate : tiles->WriteRecords(*chunk))
-                if (RecordFits(candidate, id) && RecordPosition(candidate) == w) {
-                    record = std::move(candidate);
-                    break;
-                }
+            const std::int32_t n = ChunkSerializer::SerializeTileEntity(tiles, scratch, id, w);
+            const std::span<const std::uint8_t> written(scratch.data(),
+                                                        n > 0 ? static_cast<std::size_t>(n) : 0);
+            if (RecordFits(written, id) && RecordPosition(written) == w)
+                record.assign(written.begin(), written.end());
         }
         if (record.empty()) record = BareRecord(id, w);
         ByteWriter length(Endian::Little);

@@ -463,35 +463,68 @@ std::vector<std::uint8_t> TileEntityManager::SignRecord(ItemId id, const Vector3
                   static_cast<std::uint32_t>(text.size()), payload.Data());
 }
 
+namespace {
+
+std::vector<std::uint8_t> FurnaceRecord(Furnace& f) {
+    std::lock_guard lock(f.StateLock());
+    ByteWriter payload;
+    payload.I32(f.BurningTick());
+    payload.I32(f.CookingTick());
+    payload.I64(f.TotalTime());
+    std::uint32_t mask = 0;
+    const ItemPtr slots[] = {f.Ingredient(), f.Fuel(), f.Product(), f.AdditionalFuel()};
+    for (int i = 0; i < 4; ++i) {
+        if (!slots[i]) continue;
+        mask |= 1u << i;
+        ItemSerializer::Serialize_U(payload, *slots[i]);
+    }
+    return TileEntityManager::Record(ItemId::Furnace, f.WorldPos(), mask, payload.Data());
+}
+
+std::vector<std::uint8_t> ChestRecord(Chest& c) {
+    std::lock_guard lock(c.StateLock());
+    ByteWriter payload;
+    for (const ItemPtr& item : c.GetItems()) ItemSerializer::Serialize_U(payload, *item);
+    return TileEntityManager::Record(ItemId::Chest, c.WorldPos(),
+                                     static_cast<std::uint32_t>(c.GetItems().size()), payload.Data());
+}
+
+std::vector<std::uint8_t> FrameRecord(const ItemFrame& f) {
+    const ItemPtr item = f.GetItem();
+    ByteWriter payload;
+    payload.U32(0);
+    payload.U8(static_cast<std::uint8_t>(f.ItemRotation()));
+    if (item) ItemSerializer::Serialize_U(payload, *item);
+    return TileEntityManager::Record(ItemId::Item_Frame, f.WorldPos(), item ? 1 : 0, payload.Data(), true);
+}
+
+// A table keeps nothing: its record is empty unless its writer gives a payload.
+std::vector<std::uint8_t> EnchantmentTableRecord(const EnchantmentTable& t) {
+    ByteWriter payload;
+    if (EnchantmentTableSerializer::Serialize_U(payload, t) <= 0) return {};
+    return TileEntityManager::Record(ItemId::Enchantment_Table, t.WorldPos(), 0, payload.Data());
+}
+
+std::vector<std::uint8_t> SpawnerRecord(const MobSpawnerTile& m) {
+    ByteWriter payload;
+    payload.I32(m.TicksLeft());
+    payload.I32(static_cast<std::int32_t>(m.Kind()));
+    return TileEntityManager::Record(ItemId::Monster_Spawner, m.WorldPos(), 0, payload.Data());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TileEntityManager::SignRecordOf(const Sign& s, ItemId cell) {
+    return SignRecord(SignManager::IsSign(s.Id()) ? s.Id() : cell, s.WorldPos(), s.Text());
+}
+
 std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chunk& chunk) const {
     std::vector<std::vector<std::uint8_t>> records;
     const Vector2i origin = chunk.Origin();
-    for (const auto& e : _furnaces.EntitiesOnChunk(origin)) {
-        auto f = std::dynamic_pointer_cast<Furnace>(e);
-        if (!f) continue;
-        std::lock_guard lock(f->StateLock());
-        ByteWriter payload;
-        payload.I32(f->BurningTick());
-        payload.I32(f->CookingTick());
-        payload.I64(f->TotalTime());
-        std::uint32_t mask = 0;
-        const ItemPtr slots[] = {f->Ingredient(), f->Fuel(), f->Product(), f->AdditionalFuel()};
-        for (int i = 0; i < 4; ++i) {
-            if (!slots[i]) continue;
-            mask |= 1u << i;
-            ItemSerializer::Serialize_U(payload, *slots[i]);
-        }
-        records.push_back(Record(ItemId::Furnace, f->WorldPos(), mask, payload.Data()));
-    }
-    for (const auto& e : _chests.EntitiesOnChunk(origin)) {
-        auto c = std::dynamic_pointer_cast<Chest>(e);
-        if (!c) continue;
-        std::lock_guard lock(c->StateLock());
-        ByteWriter payload;
-        for (const ItemPtr& item : c->GetItems()) ItemSerializer::Serialize_U(payload, *item);
-        records.push_back(Record(ItemId::Chest, c->WorldPos(),
-                                 static_cast<std::uint32_t>(c->GetItems().size()), payload.Data()));
-    }
+    for (const auto& e : _furnaces.EntitiesOnChunk(origin))
+        if (auto f = std::dynamic_pointer_cast<Furnace>(e)) records.push_back(FurnaceRecord(*f));
+    for (const auto& e : _chests.EntitiesOnChunk(origin))
+        if (auto c = std::dynamic_pointer_cast<Chest>(e)) records.push_back(ChestRecord(*c));
     for (const auto& e : _beds.EntitiesOnChunk(origin))
         records.push_back(Record(ItemId::Bed, e->WorldPos(), 0, {}));
     for (const auto& e : _doors.EntitiesOnChunk(origin)) {
@@ -499,41 +532,65 @@ std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chu
             records.push_back(Record(d->GetItemId(), d->WorldPos(), 0, {}));
     }
     for (const auto& e : _signs.EntitiesOnChunk(origin)) {
-        auto s = std::dynamic_pointer_cast<Sign>(e);
-        if (!s) continue;
-        const ItemId id = SignManager::IsSign(s->Id())
-                              ? s->Id()
-                              : chunk.GetBlock(BlockHelper::WorldToBlockArrayPos(s->WorldPos())).GetItemId();
-        records.push_back(SignRecord(id, s->WorldPos(), s->Text()));
+        if (auto s = std::dynamic_pointer_cast<Sign>(e))
+            records.push_back(SignRecordOf(
+                *s, chunk.GetBlock(BlockHelper::WorldToBlockArrayPos(s->WorldPos())).GetItemId()));
     }
-    for (const auto& e : _frames.EntitiesOnChunk(origin)) {
-        auto f = std::dynamic_pointer_cast<ItemFrame>(e);
-        if (!f) continue;
-        const ItemPtr item = f->GetItem();
-        ByteWriter payload;
-        payload.U32(0);
-        payload.U8(static_cast<std::uint8_t>(f->ItemRotation()));
-        if (item) ItemSerializer::Serialize_U(payload, *item);
-        records.push_back(Record(ItemId::Item_Frame, f->WorldPos(), item ? 1 : 0, payload.Data(), true));
-    }
+    for (const auto& e : _frames.EntitiesOnChunk(origin))
+        if (auto f = std::dynamic_pointer_cast<ItemFrame>(e)) records.push_back(FrameRecord(*f));
     for (const auto& e : _craftingTables.EntitiesOnChunk(origin))
         records.push_back(Record(ItemId::Crafting_Table, e->WorldPos(), 0, {}));
     for (const auto& e : _enchantmentTables.EntitiesOnChunk(origin)) {
         auto t = std::dynamic_pointer_cast<EnchantmentTable>(e);
-        ByteWriter payload;
-        // A table keeps nothing; a record is written only for a payload.
-        if (t && EnchantmentTableSerializer::Serialize_U(payload, *t) > 0)
-            records.push_back(Record(ItemId::Enchantment_Table, t->WorldPos(), 0, payload.Data()));
+        if (!t) continue;
+        if (auto record = EnchantmentTableRecord(*t); !record.empty()) records.push_back(std::move(record));
     }
-    for (const auto& e : _spawners.EntitiesOnChunk(origin)) {
-        auto m = std::dynamic_pointer_cast<MobSpawnerTile>(e);
-        if (!m) continue;
-        ByteWriter payload;
-        payload.I32(m->TicksLeft());
-        payload.I32(static_cast<std::int32_t>(m->Kind()));
-        records.push_back(Record(ItemId::Monster_Spawner, m->WorldPos(), 0, payload.Data()));
-    }
+    for (const auto& e : _spawners.EntitiesOnChunk(origin))
+        if (auto m = std::dynamic_pointer_cast<MobSpawnerTile>(e)) records.push_back(SpawnerRecord(*m));
     return records;
+}
+
+std::optional<std::vector<std::uint8_t>> TileEntityManager::WriteRecord(ItemId id,
+                                                                        const Vector3i& worldPos) const {
+    switch (id) {
+        case ItemId::Bed:
+            if (auto e = _beds.GetEntity(worldPos)) return Record(ItemId::Bed, e->WorldPos(), 0, {});
+            break;
+        case ItemId::Monster_Spawner:
+            if (auto m = std::dynamic_pointer_cast<MobSpawnerTile>(_spawners.GetEntity(worldPos)))
+                return SpawnerRecord(*m);
+            break;
+        case ItemId::Chest:
+            if (auto c = std::dynamic_pointer_cast<Chest>(_chests.GetEntity(worldPos)))
+                return ChestRecord(*c);
+            break;
+        case ItemId::Furnace:
+        case ItemId::Burning_Furnace:
+            if (auto f = std::dynamic_pointer_cast<Furnace>(_furnaces.GetEntity(worldPos)))
+                return FurnaceRecord(*f);
+            break;
+        case ItemId::Standing_Sign:
+        case ItemId::Wall_Sign:
+            if (auto s = std::dynamic_pointer_cast<Sign>(_signs.GetEntity(worldPos)))
+                return SignRecordOf(*s, id);
+            break;
+        case ItemId::Wooden_door:
+        case ItemId::Iron_Door:
+            if (auto d = std::dynamic_pointer_cast<Door>(_doors.GetEntity(worldPos)))
+                return Record(d->GetItemId(), d->WorldPos(), 0, {});
+            break;
+        case ItemId::Enchantment_Table:
+            if (auto t = std::dynamic_pointer_cast<EnchantmentTable>(_enchantmentTables.GetEntity(worldPos)))
+                return EnchantmentTableRecord(*t);
+            break;
+        case ItemId::Item_Frame:
+            if (auto f = std::dynamic_pointer_cast<ItemFrame>(_frames.GetEntity(worldPos)))
+                return FrameRecord(*f);
+            break;
+        default:
+            break;
+    }
+    return std::nullopt;
 }
 
 void TileEntityManager::SetTileEntityData_U(Chunk& chunk, std::span<const std::uint8_t> record) {

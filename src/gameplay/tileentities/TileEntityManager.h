@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,9 @@ class TileEntityManager final : public ITileEntityRecords {
 
     /// The binary records of the column's entities, one per entity. Any thread.
     std::vector<std::vector<std::uint8_t>> WriteRecords(const Chunk& chunk) const override;
+    /// The record of the entity of kind `id` registered at `worldPos`: empty for an enchanting table,
+    /// none when the id has no kind or nothing is registered there. Any thread.
+    std::optional<std::vector<std::uint8_t>> WriteRecord(ItemId id, const Vector3i& worldPos) const override;
     /// A binary record: the 18-byte big-endian header (block id, world x, y, z, the kind's count) and
     /// the kind's payload. An item frame stores its count little-endian.
     static std::vector<std::uint8_t> Record(ItemId id, const Vector3i& worldPos, std::uint32_t count,
@@ -116,6 +120,8 @@ class TileEntityManager final : public ITileEntityRecords {
                                             bool littleEndianCount = false);
     /// The binary record of a sign (standing or on a wall) at `worldPos` showing `text`.
     static std::vector<std::uint8_t> SignRecord(ItemId id, const Vector3i& worldPos, const std::string& text);
+    /// A sign's record, under its own kind or, for an entry that lost it, the kind of its cell.
+    static std::vector<std::uint8_t> SignRecordOf(const Sign& sign, ItemId cell);
     /// Registers the entity of one record read with the column and restores its state. A damaged
     /// record is logged and registers what the cells alone can give. Any thread.
     void SetTileEntityData_U(Chunk& chunk, std::span<const std::uint8_t> record) override;

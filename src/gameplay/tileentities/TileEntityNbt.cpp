@@ -47,6 +47,10 @@ std::optional<std::vector<std::uint8_t>> ToRecord(const nbt::Compound& c) {
     const BlockEntitySerializer& base = SharedBlockEntitySerializer();
     const ItemId id = base.GetId(c);
     (void)base.GetPos(c);
+    return ToRecord(id, c);
+}
+
+std::optional<std::vector<std::uint8_t>> ToRecord(ItemId id, const nbt::Compound& c) {
     switch (id) {
         case ItemId::Bed:
             return SaveManager::DeserializeBed(c);

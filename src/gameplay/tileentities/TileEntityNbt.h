@@ -29,6 +29,8 @@ std::optional<nbt::Tag> FromRecord(std::span<const std::uint8_t> record);
 /// compound without "Id", "X", "Y" or "Z", an "Id" that is no block name, or a kind tag that is
 /// missing or of the wrong type.
 std::optional<std::vector<std::uint8_t>> ToRecord(const nbt::Compound& compound);
+/// The same for a compound whose kind `id` was already read from it.
+std::optional<std::vector<std::uint8_t>> ToRecord(ItemId id, const nbt::Compound& compound);
 
 }  // namespace TileEntityNbt
 }  // namespace vm

@@ -24,6 +24,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/files/DamagedFiles.h"
+#include "persistence/tileentities/TileEntitySerializers.h"
 #include "world/Chunk.h"
 
 #include <fmt/format.h>
@@ -803,6 +804,21 @@ void ChunkSerializer::RegisterTiles(Chunk& chunk, const chunk_nbt::TileRecords& 
     for (const auto& record : records) SetTileEntityData_U(record, chunk);
 }
 
+std::int32_t ChunkSerializer::SerializeTileEntity(const ITileEntityRecords* tiles,
+                                                  std::span<std::uint8_t> buf_ptr, ItemId itemId,
+                                                  const Vector3i& worldPos) {
+    if (!tiles) return -1;
+    const auto record = tiles->WriteRecord(itemId, worldPos);
+    if (!record) return -1;
+    if (record->size() > buf_ptr.size()) {
+        engine::LogError("!!! [TileEntities] - the record at {},{},{} takes {} bytes, more than {}",
+                         worldPos.x, worldPos.y, worldPos.z, record->size(), buf_ptr.size());
+        return -1;
+    }
+    std::copy(record->begin(), record->end(), buf_ptr.begin());
+    return static_cast<std::int32_t>(record->size());
+}
+
 void ChunkSerializer::SetTileEntityData_U(std::span<const std::uint8_t> record, Chunk& chunk) const {
     if (_tileEntities.load() == nullptr) return;
     ByteReader in(record);
@@ -1176,7 +1192,16 @@ void ChunkSerializer::RegisterInteractableItems(std::vector<std::vector<std::uin
                                                 const nbt::Tag& entry) {
     const nbt::Compound* t = entry.AsCompound();
     if (t == nullptr) throw DataError("tile-entity entry is not a compound");
-    if (auto record = TileEntityNbt::ToRecord(*t)) records.push_back(std::move(*record));
+    const BlockEntitySerializer& base = SharedBlockEntitySerializer();
+    const ItemId id = base.GetId(*t);
+    (void)base.GetPos(*t);
+    DeserializeTileEntity(records, id, t);
+}
+
+void ChunkSerializer::DeserializeTileEntity(std::vector<std::vector<std::uint8_t>>& records, ItemId id,
+                                            const nbt::Compound* compound) {
+    if (compound == nullptr) return;
+    if (auto record = TileEntityNbt::ToRecord(id, *compound)) records.push_back(std::move(*record));
 }
 
 void ChunkSerializer::CheckForOldVersion(std::vector<std::vector<std::uint8_t>>& records, ItemId blockId,

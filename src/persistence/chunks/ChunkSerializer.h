@@ -40,6 +40,9 @@ class ITileEntityRecords {
   public:
     virtual ~ITileEntityRecords() = default;
     virtual std::vector<std::vector<std::uint8_t>> WriteRecords(const Chunk& chunk) const = 0;
+    /// The record of the one entity of kind `id` at `worldPos`; none when there is none.
+    virtual std::optional<std::vector<std::uint8_t>> WriteRecord(ItemId id,
+                                                                 const Vector3i& worldPos) const = 0;
     virtual void SetTileEntityData_U(Chunk& chunk, std::span<const std::uint8_t> record) = 0;
     /// Registers the tile entity a record's header (`t_cfg`, in host order) names at `worldPos` and,
     /// once registered, restores it from the payload `in` stands at.
@@ -189,6 +192,13 @@ class ChunkSerializer {
     /// record of no creature kind that keeps one (none, a horse, an unknown kind), which the load
     /// leaves out; a creature of a known kind is taken even when its block cannot be read.
     static bool LoadEntity_U(std::span<const std::uint8_t> record, EntityData& data);
+    /// The size of the scratch buffer one tile-entity record is written into.
+    static constexpr std::size_t kTileRecordBytes = 4096;
+    /// Writes the store record of the tile entity of kind `itemId` at `worldPos`, as `tiles` keeps it,
+    /// into `buf_ptr` and returns its length: 0 for an enchanting table, which keeps nothing; -1 when
+    /// the id has no tile entity, none is registered there, or its record does not fit (logged).
+    static std::int32_t SerializeTileEntity(const ITileEntityRecords* tiles, std::span<std::uint8_t> buf_ptr,
+                                            ItemId itemId, const Vector3i& worldPos);
     /// Hands one stored tile-entity record of a loaded column to the tile entities kept with it.
     void SetTileEntityData_U(std::span<const std::uint8_t> record, Chunk& chunk) const;
     /// Restores one tile entity of a loaded column from its record's header and payload.
@@ -212,6 +222,10 @@ class ChunkSerializer {
     /// entry that cannot be read.
     static void RegisterInteractableItems(std::vector<std::vector<std::uint8_t>>& records,
                                           const nbt::Tag& entry);
+    /// The record an NBT tile entity of kind `id` is restored from, added to `records`; nothing for a
+    /// missing compound or a kind that keeps none.
+    static void DeserializeTileEntity(std::vector<std::vector<std::uint8_t>>& records, ItemId id,
+                                      const nbt::Compound* compound);
     /// Columns of older versions kept no records of doors and beds: a door or bed cell adds a bare
     /// record at its world position, from which its registry keeps one entity; other cells add none.
     static void CheckForOldVersion(std::vector<std::vector<std::uint8_t>>& records, ItemId blockId,

@@ -13,6 +13,7 @@
 
 namespace vm {
 
+class BlockData;
 class Chunk;
 
 /// A queued light request: its number, the changed cell (chunk-local) and the light level of the block that
@@ -43,6 +44,10 @@ class LightProcessor5 {
 
     uint8_t Working(int index) const { return _light[index].load(std::memory_order_relaxed); }
     uint8_t Published(int index) const { return _prevLight[index].load(std::memory_order_relaxed); }
+    /// The working copy when `dirty`, else the published one.
+    uint8_t GetLightDataInner(int index, bool dirty) const {
+        return dirty ? Working(index) : Published(index);
+    }
     /// Writes the working copy, and with `clear` the published copy too; a working write alone leaves the
     /// cell's column remembered as not yet published.
     void SetLightDataInner(int index, uint8_t value, bool clear = false) {
@@ -78,6 +83,10 @@ class LightProcessor5 {
 
     /// A request after a cell at `localPos` changed; `oldLightLevel` is the light its previous block gave.
     void SetDirty(const Vector3i& localPos, uint8_t oldLightLevel);
+    /// Every block write passes through here; the light needs nothing from it, as the write's own
+    /// request carries the change.
+    void UpdateLightSimple(const Vector3i& /*localPos*/, const BlockData& /*oldBlock*/,
+                           const BlockData& /*newBlock*/, bool /*update*/) {}
     /// Light that a deferred write took away; the next request's run clears it.
     void RememberRemovedLight(const Vector3i& localPos, uint8_t level);
     /// The first full request, once the chunk and its neighbours exist.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vm {
 namespace {
 
@@ -62,6 +64,38 @@ TEST(TileEntityRecordsTest, EveryKindComesBackFromItsColumnRecords) {
     // No cell was rewritten by the unload or the reload.
     EXPECT_EQ(w.Cell(chestA).DecorId(), 1);
     EXPECT_EQ(w.Cell(chestB).DecorId(), 2);
+}
+
+TEST(TileEntityRecordsTest, OneCellsRecordIsItsColumnRecord) {
+    TileWorld w;
+    const auto at = test::PlaceStatefulTiles(w, ItemId::Furnace, ItemId::Standing_Sign, EntityId::Zombie);
+    w.tiles.GetChest(at.chestA)->AddItem(ItemSet::GetItemClone(ItemId::Diamond, 0), -1, false);
+    w.tiles.GetSign(at.sign)->Init("north");
+    const Vector3i tablePos = at.furnace + Vector3i(0, 1, 0);
+    w.Put(tablePos, BlockData(ItemId::Enchantment_Table, 0, Direction::East));
+    ASSERT_TRUE(w.tiles.RegisterTileEntity(ItemId::Enchantment_Table, tablePos, w.Cell(tablePos)));
+    const auto column = w.tiles.WriteRecords(w.fixture.At(0, 0));
+
+    std::vector<std::uint8_t> scratch(ChunkSerializer::kTileRecordBytes);
+    for (const Vector3i& p : {at.furnace, at.chestA, at.chestB, at.sign, at.frame, at.spawner}) {
+        const std::int32_t n =
+            ChunkSerializer::SerializeTileEntity(&w.tiles, scratch, w.Cell(p).GetItemId(), p);
+        ASSERT_GT(n, 0);
+        const std::vector<std::uint8_t> one(scratch.begin(), scratch.begin() + n);
+        EXPECT_NE(std::find(column.begin(), column.end(), one), column.end()) << p.ToString();
+    }
+    // A table keeps nothing; a cell with no kind, or none registered, gives no record.
+    EXPECT_EQ(ChunkSerializer::SerializeTileEntity(&w.tiles, scratch, ItemId::Enchantment_Table, tablePos),
+              0);
+    EXPECT_EQ(ChunkSerializer::SerializeTileEntity(&w.tiles, scratch, ItemId::Stone, at.chestA), -1);
+    EXPECT_EQ(ChunkSerializer::SerializeTileEntity(&w.tiles, scratch, ItemId::Chest,
+                                                   at.furnace + Vector3i(0, 3, 0)),
+              -1);
+    EXPECT_EQ(ChunkSerializer::SerializeTileEntity(nullptr, scratch, ItemId::Chest, at.chestA), -1);
+    // A record longer than the buffer is refused, never cut short.
+    std::vector<std::uint8_t> small(10, 0xAB);
+    EXPECT_EQ(ChunkSerializer::SerializeTileEntity(&w.tiles, small, ItemId::Chest, at.chestA), -1);
+    EXPECT_EQ(small, std::vector<std::uint8_t>(10, 0xAB));
 }
 
 /// A binary record made by the column writer's own header code, with the payload the case gives.
