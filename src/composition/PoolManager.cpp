@@ -11,6 +11,7 @@
 #include "entities/view/EntityGo.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/tileentities/SignGO.h"
+#include "generation/population/Biome.h"
 #include "meta/coins/CoinViews.h"
 #include "meta/quests/QuestWindow.h"
 #include "simulation/explosions/FallingGO.h"
@@ -19,6 +20,10 @@
 #include <algorithm>
 
 namespace vm {
+
+const PoolBase* PoolManager::Biomes() const {
+    return Find<gen::Biome>().get();
+}
 
 const PoolBase* PoolManager::ChunkletGOs() const {
     return Find<ChunkletGO>().get();
@@ -76,6 +81,9 @@ void PoolManager::InitializeMenu() {
 
 void PoolManager::InitializeGame(const RenderCapacities& capacities, World& world, engine::Stage& stage,
                                  engine::RenderScene* scene) {
+    // A world's population drivers are made as its biome pairs first appear; those of a world left
+    // wait here for the next one.
+    Build<gen::Biome>("Biomes", 0, 50, true, PoolReturn::Worker);
     // Chunklet renderers are made ahead of play, eight for each column of the view. Only they keep a
     // bounded number of free objects, which grows with the players a host serves.
     if (scene != nullptr) {
@@ -142,6 +150,14 @@ void PoolManager::InitEntityCache(EntityId kind, const EntityPrefab& prefab) {
 }
 
 // A kind's get gives none where its pool is not built (nothing drawn, a world of a tool).
+std::unique_ptr<gen::Biome> PoolManager::GetBiome() {
+    return Find<gen::Biome>() ? Get<gen::Biome>() : nullptr;
+}
+
+void PoolManager::Put(std::unique_ptr<gen::Biome> biome) {
+    Put<gen::Biome>(std::move(biome));
+}
+
 std::unique_ptr<ChunkletGO> PoolManager::GetChunkletGo() {
     return Find<ChunkletGO>() ? Get<ChunkletGO>() : nullptr;
 }

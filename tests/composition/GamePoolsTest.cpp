@@ -8,9 +8,12 @@
 #include "entities/view/EntityGo.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/tileentities/SignGO.h"
+#include "generation/population/Biome.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/World.h"
 #include "world/render/ChunkletGO.h"
+
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,28 @@ TEST(GamePools, AWorldWithoutItsPoolsGetsNoObjects) {
     EXPECT_EQ(pools.GetSignGO(), nullptr);
     EXPECT_EQ(pools.GetFallingGo(), nullptr);
     EXPECT_EQ(pools.GetItemGO(), nullptr);
+    EXPECT_EQ(pools.GetBiome(), nullptr);
+}
+
+TEST(GamePools, APopulationDriverHandedBackWaitsBareOnTheWorker) {
+    ThreadProcessor threads;
+    threads.StarPool();
+    World world{threads};
+    engine::Stage stage;
+    PoolManager pools{threads};
+    pools.InitializeGame(ComputeRenderCapacities(1, false, false, 13), world, stage, nullptr);
+    ASSERT_NE(pools.Biomes(), nullptr);
+    std::unique_ptr<gen::Biome> biome = pools.GetBiome();
+    ASSERT_NE(biome, nullptr);
+    gen::Biome* kept = biome.get();
+    pools.Put(std::move(biome));
+    ASSERT_TRUE(test::WaitFor([&] { return pools.Biomes()->Count() == 1; }));
+    biome = pools.GetBiome();
+    EXPECT_EQ(biome.get(), kept);
+    EXPECT_FALSE(biome->IsCached);
+    // Made bare, it serves no world until one joins it.
+    EXPECT_THROW(biome->Init(gen::BiomeId::Desert, gen::SubBiomeId::Default), std::logic_error);
+    threads.StopPool();
 }
 
 }  // namespace

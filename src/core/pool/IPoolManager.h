@@ -29,6 +29,10 @@ class SignGO;
 class World;
 struct EntityPrefab;
 
+namespace gen {
+class Biome;
+}
+
 namespace quests {
 class QuestBanerView;
 class QuestBannerPool;
@@ -56,6 +60,10 @@ class IPoolManager {
     virtual void InitializeGame(const RenderCapacities& capacities, World& world, engine::Stage& stage,
                                 engine::RenderScene* scene) = 0;
 
+    /// A bare population driver, to be joined to its world and set up for a biome pair; none before
+    /// the world's pools are built. Any thread.
+    virtual std::unique_ptr<gen::Biome> GetBiome() = 0;
+    virtual void Put(std::unique_ptr<gen::Biome> biome) = 0;
     virtual std::unique_ptr<ChunkletGO> GetChunkletGo() = 0;
     virtual void Put(std::unique_ptr<ChunkletGO> go) = 0;
     virtual std::unique_ptr<SignGO> GetSignGO() = 0;
@@ -103,7 +111,7 @@ class IPoolManager {
 
     /// The pools as a developer's view counts them (`PoolBase::Count`, the objects waiting in each,
     /// read without the pools' own locks, so a count may be a frame old). None where the pool is not
-    /// built here; this game keeps no pools of biomes, columns or item viewers. Main thread.
+    /// built here; this game keeps no pools of columns or item viewers. Main thread.
     virtual const PoolBase* Biomes() const = 0;
     virtual const PoolBase* Chunks() const = 0;
     virtual const PoolBase* ItemViewers() const = 0;

@@ -42,6 +42,8 @@ class PoolManager final : public IPoolManager {
                         engine::RenderScene* scene) override;
     void InitEntityCache(EntityId kind, const EntityPrefab& prefab) override;
 
+    std::unique_ptr<gen::Biome> GetBiome() override;
+    void Put(std::unique_ptr<gen::Biome> biome) override;
     std::unique_ptr<ChunkletGO> GetChunkletGo() override;
     void Put(std::unique_ptr<ChunkletGO> go) override;
     std::unique_ptr<SignGO> GetSignGO() override;
@@ -68,7 +70,7 @@ class PoolManager final : public IPoolManager {
     const quests::QuestBannerPool* QuestBanners() const override { return _questBanners.get(); }
     quests::QuestBanerView* GetQuestBanner() override;
     void Put(quests::QuestBanerView* banner) override;
-    const PoolBase* Biomes() const override { return nullptr; }
+    const PoolBase* Biomes() const override;
     const PoolBase* Chunks() const override { return nullptr; }
     const PoolBase* ItemViewers() const override { return nullptr; }
     const PoolBase* ChunkletGOs() const override;

@@ -77,6 +77,8 @@ template <class T>
 class ConcurrentQueue {
   public:
     ConcurrentQueue() = default;
+    /// Room for `capacity` elements ahead: a first size only, the queue grows without limit.
+    explicit ConcurrentQueue(int capacity) { (void)capacity; }
 
     void Enqueue(T item) {
         std::lock_guard lock(_mutex);

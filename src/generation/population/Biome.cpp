@@ -66,42 +66,50 @@ BiomeDecorator::BiomeDecorator(const BiomeGeneratorManager& manager, const Biome
     }
 }
 
-Biome::Biome(BiomeGeneratorManager& manager) : _manager(manager) {}
-
 Biome::~Biome() = default;
 
 void Biome::Init(gen::BiomeId biome, gen::SubBiomeId subBiome) {
+    if (_manager == nullptr) throw std::logic_error("a biome is set up only for a world");
     _biome = biome;
     _subBiome = subBiome;
-    _mainBiomeGenerator = &_manager.GetBiomeGenerator(biome);
-    _subBiomeGenerator = &_manager.GetSubBiomeGenerator(subBiome);
-    _decorator = std::make_unique<BiomeDecorator>(_manager, *_mainBiomeGenerator, *_subBiomeGenerator);
+    _mainBiomeGenerator = &_manager->GetBiomeGenerator(biome);
+    _subBiomeGenerator = &_manager->GetSubBiomeGenerator(subBiome);
+    _decorator = std::make_unique<BiomeDecorator>(*_manager, *_mainBiomeGenerator, *_subBiomeGenerator);
+}
+
+void Biome::OnPutToPool() {
+    _decorator.reset();
+    _mainBiomeGenerator = nullptr;
+    _subBiomeGenerator = nullptr;
+    _manager = nullptr;
+    _biome = gen::BiomeId::Default;
+    _subBiome = gen::SubBiomeId::Default;
 }
 
 WaterGenerator& Biome::Water() const {
-    return _manager.GetWaterGenerator();
+    return _manager->GetWaterGenerator();
 }
 CaveGenerator& Biome::Cave() const {
-    return _manager.GetCaveGenerator();
+    return _manager->GetCaveGenerator();
 }
 LavaGenerator& Biome::Lava() const {
-    return _manager.GetLavaGenerator();
+    return _manager->GetLavaGenerator();
 }
 LavaGeneratorNether& Biome::NetherLava() const {
-    return _manager.GetNetherLavaGenerator();
+    return _manager->GetNetherLavaGenerator();
 }
 ResourcesGenerator& Biome::Resources() const {
-    return _manager.GetResourcesGenerator();
+    return _manager->GetResourcesGenerator();
 }
 VillageGenerator* Biome::Village() const {
-    return _manager.Villages();
+    return _manager->Villages();
 }
 
 bool Biome::Generate(PopulationChunk& chunk) {
     std::lock_guard lock(Lock());
     // Every world is populated by these steps: there is no other population path to fall back on.
-    _mainBiomeGenerator->Generate(_manager, chunk);
-    if (_manager.WorldType() == GenerationWorldType::Endless) {
+    _mainBiomeGenerator->Generate(*_manager, chunk);
+    if (_manager->WorldType() == GenerationWorldType::Endless) {
         const bool upper = chunk.Dimension() == DimensionType::Upper;
         if (chunk.IsGivenBack()) return false;
         // Shores follow the biome's own snow cover: a snowy sub-biome still gets its sand.
@@ -114,7 +122,8 @@ bool Biome::Generate(PopulationChunk& chunk) {
         else
             NetherLava().GenerateLava(chunk);
         if (chunk.IsGivenBack()) return false;
-        if (VillageGenerator* villages = Village()) villages->GenerateVillage(chunk, *this, _manager.Noise());
+        if (VillageGenerator* villages = Village())
+            villages->GenerateVillage(chunk, *this, _manager->Noise());
         if (chunk.IsGivenBack()) return false;
         Resources().GenerateResources(chunk);
     }

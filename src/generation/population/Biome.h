@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "blocks/BlockData.h"
+#include "core/pool/ObjectPool.h"
 #include "generation/population/BiomeIds.h"
 
 namespace vm::gen {
@@ -58,15 +59,21 @@ class BiomeDecorator {
 
 /// Populates chunks of one pair of biome and sub-biome: base blocks, water, caves, lava, ores and surface
 /// decoration, one after another. One per pair in a world, shared by all its chunks: the world's manager
-/// makes it for the first chunk of its pair and sets it up for that pair (`Init`). `Generate` runs on
+/// takes it from the pool service (or makes it) for the first chunk of its pair and sets it up for that
+/// pair (`Init`); the pool's own are made bare and joined to a world's manager first. `Generate` runs on
 /// the population worker and takes one lock for all population in the process.
-class Biome {
+class Biome final : public IPoolable {
   public:
-    explicit Biome(BiomeGeneratorManager& manager);
-    ~Biome();
+    Biome() = default;
+    explicit Biome(BiomeGeneratorManager& manager) : _manager(&manager) {}
+    ~Biome() override;
 
+    /// The world whose generators the next `Init` takes.
+    void SetManager(BiomeGeneratorManager& manager) { _manager = &manager; }
     /// Takes the pair's two generators and makes the pair's own decorator.
     void Init(gen::BiomeId biome, gen::SubBiomeId subBiome);
+    /// Back in the pool: lets go of the world it served.
+    void OnPutToPool() override;
 
     gen::BiomeId BiomeId() const { return _biome; }
     gen::SubBiomeId SubBiomeId() const { return _subBiome; }
@@ -95,7 +102,7 @@ class Biome {
     static std::mutex& Lock();
 
   private:
-    BiomeGeneratorManager& _manager;
+    BiomeGeneratorManager* _manager = nullptr;
     gen::BiomeId _biome = gen::BiomeId::Default;
     gen::SubBiomeId _subBiome = gen::SubBiomeId::Default;
     const BiomeGeneratorBase* _mainBiomeGenerator = nullptr;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/pool/IPoolManager.h"
+#include "core/services/ServiceLocator.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
 #include "generation/population/CaveGenerator.h"
@@ -33,7 +35,19 @@ BiomeGeneratorManager::BiomeGeneratorManager(const NoiseGenManager& noise, Gener
                 _localChance[(y * 16 + x) * 16 + z] = noise.Decoration().GetDecorationChance(x, y, z);
 }
 
-BiomeGeneratorManager::~BiomeGeneratorManager() = default;
+namespace {
+IPoolManager* Pools() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    return services ? services->PoolManager() : nullptr;
+}
+}  // namespace
+
+BiomeGeneratorManager::~BiomeGeneratorManager() {
+    // The world's drivers go back to the pool service for the next world.
+    IPoolManager* pools = Pools();
+    for (auto& biome : _biomes)
+        if (biome && pools) pools->Put(std::move(biome));
+}
 
 void BiomeGeneratorManager::SetVillages(std::unique_ptr<VillageGenerator> village) {
     _ownedVillage = std::move(village);
@@ -45,8 +59,12 @@ Biome& BiomeGeneratorManager::GetBiome(BiomeId biome, SubBiomeId subBiome) {
     std::lock_guard lock(_biomesLock);
     auto& slot = _biomes.at(static_cast<size_t>(key));
     if (!slot) {
-        slot = std::make_unique<Biome>(*this);
-        slot->Init(biome, subBiome);
+        IPoolManager* pools = Pools();
+        std::unique_ptr<Biome> made = pools ? pools->GetBiome() : nullptr;
+        if (!made) made = std::make_unique<Biome>();
+        made->SetManager(*this);
+        made->Init(biome, subBiome);
+        slot = std::move(made);
     }
     return *slot;
 }

@@ -24,7 +24,7 @@ void LightProcessor5::ResetLight() {
 void LightProcessor5::OnDispose() {
     {
         std::lock_guard lock(_requestLock);
-        lightQueue.clear();
+        lightQueue.WithLock([](auto& queue) { queue.clear(); });
         _removed.clear();
         _isDirty.store(true, std::memory_order_release);
         // A newer number stops every run still working on this chunk.
@@ -44,8 +44,7 @@ int32_t LightProcessor5::NextRequestNumber() {
 }
 
 bool LightProcessor5::HasQueuedRequests() const {
-    std::lock_guard lock(_requestLock);
-    return !lightQueue.empty();
+    return lightQueue.Count() > 0;
 }
 
 void LightProcessor5::RememberRemovedLight(const Vector3i& localPos, uint8_t level) {
@@ -60,7 +59,7 @@ void LightProcessor5::SetDirty(const Vector3i& localPos, uint8_t oldLightLevel) 
         std::lock_guard lock(_requestLock);
         if (oldLightLevel > 0) _removed.push_back({localPos, oldLightLevel});
         const int32_t inc = NextRequestNumber();
-        lightQueue.push_back({inc, localPos, oldLightLevel});
+        lightQueue.Enqueue({inc, localPos, oldLightLevel});
         _isDirty.store(true, std::memory_order_release);
     }
     RunOnLightWorker(true);
@@ -70,13 +69,13 @@ void LightProcessor5::UpdateSkyLight() {
     if (LightController::IsSimpleLight()) return;
     if (_isLightPopulated.exchange(false, std::memory_order_acq_rel)) {
         std::lock_guard lock(_requestLock);
-        if (lightQueue.empty()) _isDirty.store(false, std::memory_order_release);
+        if (lightQueue.Count() == 0) _isDirty.store(false, std::memory_order_release);
         return;
     }
     {
         std::lock_guard lock(_requestLock);
         const int32_t inc = NextRequestNumber();
-        lightQueue.push_back({inc, {0, 0, 0}, 0});
+        lightQueue.Enqueue({inc, {0, 0, 0}, 0});
         _isDirty.store(true, std::memory_order_release);
     }
     RunOnLightWorker(false);
@@ -101,10 +100,14 @@ void LightProcessor5::DoLight() {
     LightUpConfig newest;
     {
         std::lock_guard lock(_requestLock);
-        if (lightQueue.empty()) return;
         // Requests are numbered in order, so the last one supersedes every other.
-        newest = lightQueue.back();
-        lightQueue.clear();
+        const bool queued = lightQueue.WithLock([&newest](auto& queue) {
+            if (queue.empty()) return false;
+            newest = queue.back();
+            queue.clear();
+            return true;
+        });
+        if (!queued) return;
     }
     UpdateLightInternal(newest.inc, newest.l_pos, newest.prev_light, false);
 }
@@ -117,7 +120,7 @@ void LightProcessor5::UpdateLightInternal(int32_t inc, const Vector3i& /*localPo
         if (!_chunk.IsDisposing() && !_chunk.IsCached()) UpdateLightInternalSharp(inc);
     }
     std::lock_guard lock(_requestLock);
-    _isDirty.store(!lightQueue.empty(), std::memory_order_release);
+    _isDirty.store(lightQueue.Count() > 0, std::memory_order_release);
 }
 
 void LightProcessor5::UpdateLightInternalSharp(int32_t inc) {

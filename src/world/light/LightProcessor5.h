@@ -10,6 +10,7 @@
 
 #include "core/math/Vector3i.h"
 #include "core/pool/PageArray.h"
+#include "core/threading/LockedCollections.h"
 
 namespace vm {
 
@@ -121,8 +122,9 @@ class LightProcessor5 {
     std::atomic<bool> _isDirty{true};
     std::atomic<bool> _isLightPopulated{false};
 
-    mutable std::mutex _requestLock;  // guards lightQueue and _removed
-    std::deque<LightUpConfig> lightQueue;
+    // Held over the queue's own lock where a request and the light it removed go together.
+    mutable std::mutex _requestLock;  // guards _removed
+    ConcurrentCollections::ConcurrentQueue<LightUpConfig> lightQueue;
     std::vector<RemovedLight> _removed;
 };
 
