@@ -300,9 +300,14 @@ void GoFromHazardCreatureAction::Update() {
 
 // Chase and attack.
 
-ChaseAndAttackCreatureAction::ChaseAndAttackCreatureAction()
-    : _playerRemoved(NetworkServiceLocator::I().PlayerManager().OnPlayerRemoved.Subscribe(
-          [this](const NetPlayer& record) { OnPlayerRemoved(record); })) {}
+ChaseAndAttackCreatureAction::ChaseAndAttackCreatureAction() {
+    ListenForLeavers();
+}
+
+void ChaseAndAttackCreatureAction::ListenForLeavers() {
+    _playerRemoved = NetworkServiceLocator::I().PlayerManager().OnPlayerRemoved.Subscribe(
+        [this](const NetPlayer& record) { OnPlayerRemoved(record); });
+}
 
 void ChaseAndAttackCreatureAction::OnPlayerRemoved(const NetPlayer&) {
     auto* body = dynamic_cast<PlayerBody*>(_target);
@@ -317,6 +322,8 @@ void ChaseAndAttackCreatureAction::Play(LivingCreatureAggressive& creature, ILiv
     _target = &target;
     _maxChaseDistance = maxChaseDistance;
     _attackRange = attackRange;
+    // The network services may have been made anew since this instance was: listen to the current registry.
+    if (!_playerRemoved.Connected()) ListenForLeavers();
     PlayOnCreature(creature);
 }
 

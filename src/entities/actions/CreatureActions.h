@@ -173,6 +173,7 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     /// The hunt picks no other target by itself.
     virtual bool SelectNewTarget() { return false; }
     void StartAttack();
+    void ListenForLeavers();
     /// Stands facing the target.
     void AttackUpdate();
 
