@@ -16,6 +16,8 @@
 #include "entities/tnt/PrimedTNT.h"
 #include "entities/view/EntityGo.h"
 #include "entities/view/EntityPrefab.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "net/transport/TransportTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +225,30 @@ TEST(CreatureTest, AStruckHostileHuntsTheStrikersBodyAndNobodyWhenThatBodyIsNotH
     auto* hunt = dynamic_cast<ChaseAndAttackCreatureAction*>(zombie->ActiveAction());
     ASSERT_NE(hunt, nullptr);
     EXPECT_EQ(hunt->Target(), &f.manager.LocalPlayerBody());
+}
+
+// A hunt ends the moment its player leaves the game; another player's leaving changes nothing.
+TEST(CreatureTest, AHuntedPlayerWhoLeavesTheGameIsDroppedAtOnce) {
+    EntityFixture f;
+    PlayerManager& players = NetworkServiceLocator::I().PlayerManager();
+    players.ClearPlayers();
+    const std::shared_ptr<IPlayer> listed(&f.player, [](IPlayer*) {});
+    players.AddPlayer({f.player.id, nullptr, listed, true});
+    players.AddPlayer({"player-3", nullptr, nullptr, true});
+    auto* zombie = f.Spawn<LivingCreatureAggressive>(EntityId::Zombie, 2, 2);
+    ASSERT_NE(zombie, nullptr);
+    f.Tick(2);
+    f.player.position = zombie->TrPosition() + glm::vec3(6.0f, 0.4f, 0);
+    f.Tick(2);
+    auto* hunt = dynamic_cast<ChaseAndAttackCreatureAction*>(zombie->ActiveAction());
+    ASSERT_NE(hunt, nullptr);
+    players.RemovePlayer("player-3");
+    EXPECT_EQ(zombie->ActiveAction(), hunt);
+    EXPECT_EQ(hunt->Target(), &f.manager.LocalPlayerBody());
+    players.RemovePlayer(f.player.id);
+    EXPECT_EQ(zombie->ActiveAction(), nullptr);
+    EXPECT_EQ(hunt->Target(), nullptr);
+    players.ClearPlayers();
 }
 
 TEST(CreatureTest, NoHuntStartsInCreativeAndPeacefulDisposesHostilesAtOnce) {

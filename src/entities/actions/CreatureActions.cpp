@@ -7,6 +7,9 @@
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
+#include "players/IPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -297,11 +300,30 @@ void GoFromHazardCreatureAction::Update() {
 
 // Chase and attack.
 
+ChaseAndAttackCreatureAction::ChaseAndAttackCreatureAction() {
+    ListenForLeavers();
+}
+
+void ChaseAndAttackCreatureAction::ListenForLeavers() {
+    _playerRemoved = NetworkServiceLocator::I().PlayerManager().OnPlayerRemoved.Subscribe(
+        [this](const NetPlayer& record) { OnPlayerRemoved(record); });
+}
+
+void ChaseAndAttackCreatureAction::OnPlayerRemoved(const NetPlayer&) {
+    auto* body = dynamic_cast<PlayerBody*>(_target);
+    if (body == nullptr) return;
+    const IPlayer* player = body->Player();
+    if (player != nullptr && NetworkServiceLocator::I().PlayerManager().GetPlayer(player->PlayerId())) return;
+    ForgetTarget(*body);
+}
+
 void ChaseAndAttackCreatureAction::Play(LivingCreatureAggressive& creature, ILivingCreature& target,
                                         float maxChaseDistance, float attackRange) {
     _target = &target;
     _maxChaseDistance = maxChaseDistance;
     _attackRange = attackRange;
+    // The network services may have been made anew since this instance was: listen to the current registry.
+    if (!_playerRemoved.Connected()) ListenForLeavers();
     PlayOnCreature(creature);
 }
 

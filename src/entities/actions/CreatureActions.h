@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Event.h"
 #include "entities/actions/CreatureAction.h"
 
 #include <glm/vec3.hpp>
@@ -13,6 +14,7 @@ namespace vm {
 class ILivingCreature;
 class IPlayer;
 class LivingCreatureAggressive;
+struct NetPlayer;
 class PlayerBody;
 enum class ItemId : std::int16_t;
 
@@ -141,6 +143,9 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
   public:
     enum class State { Chase = 0, Attack = 1 };
 
+    /// Listens for players leaving the game for as long as the action lives.
+    ChaseAndAttackCreatureAction();
+
     void Play(LivingCreatureAggressive& creature, ILivingCreature& target, float maxChaseDistance,
               float attackRange);
     std::string ToString() const override;
@@ -153,6 +158,9 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     const CreatureActionPathBlock& Path() const { return _path; }
     /// The target is gone from the world: drop it and stop.
     void ForgetTarget(const ILivingCreature& target);
+    /// A player left the game: a hunted player body that no longer names a player is dropped at once,
+    /// and the creature plans again at its next tick.
+    void OnPlayerRemoved(const NetPlayer& record);
 
   protected:
     bool InChaseRange() const;
@@ -165,6 +173,7 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     /// The hunt picks no other target by itself.
     virtual bool SelectNewTarget() { return false; }
     void StartAttack();
+    void ListenForLeavers();
     /// Stands facing the target.
     void AttackUpdate();
 
@@ -175,6 +184,7 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     float _attackRange = 0;
     ILivingCreature* _target = nullptr;
     CreatureActionPathBlock _path{*this};
+    engine::Connection _playerRemoved;
 };
 
 /// The swimmers' hunt: only while both the fish and its target are in water, along water routes.

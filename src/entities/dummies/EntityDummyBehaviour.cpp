@@ -2,6 +2,7 @@
 
 #include "core/ItemId.h"
 #include "core/records/NetRecords.h"
+#include "core/threading/ThreadProcessor.h"
 #include "core/types/BlockTypes.h"
 #include "engine/scene/Transform.h"
 #include "entities/core/LivingCreature.h"
@@ -44,21 +45,30 @@ void EntityDummyBehaviour::SetLight() {
     Vector3i cell = _entity.NetPosition();
     const Chunk* chunk = world.GetChunk(cell.x, cell.z);
     if (chunk == nullptr || chunk->IsCached()) return;
-    const int lx = cell.x - chunk->Origin().x, lz = cell.z - chunk->Origin().z;
-    if (lx < 0 || lx > 15 || lz < 0 || lz > 15 || cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
-    const ItemId here = chunk->GetBlock(lx, cell.y, lz).GetItemId();
+    Vector3i local(cell.x - chunk->Origin().x, cell.y, cell.z - chunk->Origin().z);
+    if (local.x < 0 || local.x > 15 || local.z < 0 || local.z > 15 || local.y < 0 || local.y >= Chunk::SIZE_Y)
+        return;
+    const ItemId here = chunk->GetBlock(local.x, local.y, local.z).GetItemId();
     // Flowing liquid is dark in its own cell: the light above it counts.
     if (here == ItemId::Flowing_Water || here == ItemId::Flowing_Lava) {
-        if (++cell.y >= Chunk::SIZE_Y) return;
+        if (++local.y >= Chunk::SIZE_Y) return;
     }
-    const LightData light = chunk->GetLightData(lx, cell.y, lz);
-    const DayNightTimeManager* clock = _entity.Manager().DayNight();
-    const float level = clock ? clock->SkyLightLevel() : 0.0f;
-    const float sky = level > 0 ? level / 15.0f : 1.0f;
-    const float actual = std::max(static_cast<float>(light.BlockLight()), light.SkyLight() * sky);
+    const LightData light = chunk->GetLightData(local.x, local.y, local.z);
+    LightTask task{LightController::GetLightIntensity(light, Direction::None, local, chunk, Vector3i::Zero,
+                                                      Vector3i::Zero),
+                   _self};
+    world.Threads().AddTask(std::move(task), Priority::MainThread);
+}
+
+void EntityDummyBehaviour::LightTask::operator()() const {
+    const std::shared_ptr<EntityDummyBehaviour*> held = driver.lock();
+    if (!held) return;
+    Entity& body = (*held)->_entity;
+    const DayNightTimeManager* clock = body.Manager().DayNight();
+    const float level = clock && clock->SkyLightLevel() > 0 ? clock->SkyLightLevel() : 15.0f;
     // The same shade as any body in that light: never quite black.
-    const float shade = 0.12f + 0.88f * actual / 15.0f;
-    _entity.SetLight(static_cast<std::uint8_t>(std::clamp(shade, 0.0f, 1.0f) * 255.0f));
+    const float shade = 0.12f + 0.88f * static_cast<float>(lightLevel.Actual(level)) / 255.0f;
+    body.SetLight(static_cast<std::uint8_t>(std::clamp(shade, 0.0f, 1.0f) * 255.0f));
 }
 
 bool EntityDummyBehaviour::HandsProjectilesToHost(const LivingCreature& body) {

@@ -2,7 +2,11 @@
 
 #include "core/types/DamageType.h"
 
+#include "world/light/LightController.h"
+
 #include <glm/vec3.hpp>
+
+#include <memory>
 
 namespace vm {
 
@@ -18,6 +22,8 @@ class EntityDummyBehaviour {
   public:
     /// Marks the body as a puppet; the mark stays for the body's later lives.
     explicit EntityDummyBehaviour(Entity& entity);
+    EntityDummyBehaviour(const EntityDummyBehaviour&) = delete;
+    EntityDummyBehaviour& operator=(const EntityDummyBehaviour&) = delete;
 
     /// The frame step: position, yaw and light from the replicated values.
     void DummyUpdate();
@@ -31,9 +37,18 @@ class EntityDummyBehaviour {
     static bool HandsProjectilesToHost(const LivingCreature& body);
 
   private:
+    /// The light of the replicated cell as the world's light rules give it, handed to the body on the
+    /// main-thread queue; a task that runs after the driver has gone does nothing.
+    struct LightTask {
+        LightController::RR lightLevel;
+        std::weak_ptr<EntityDummyBehaviour*> driver;
+        void operator()() const;
+    };
+
     void SetLight();
 
     Entity& _entity;
+    std::shared_ptr<EntityDummyBehaviour*> _self = std::make_shared<EntityDummyBehaviour*>(this);
 };
 
 }  // namespace vm

@@ -2,6 +2,9 @@
 
 #include "core/RandomManager.h"
 #include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
@@ -86,12 +89,22 @@ void LivingCreatureWithAttraction::OnTick(std::int64_t tick) {
 }
 
 void LivingCreatureWithAttraction::EnableLoveMode() {
-    if (_view) _view->SetInLove(true);
+    if (_view) {
+        _view->GetStage().CreateObject(InLoveMarker, &_view->Object());
+        _view->SetInLove(true);
+    }
     _ageLove = LoveModeValue;
 }
 
 void LivingCreatureWithAttraction::DisableLoveMode() {
-    if (_view) _view->SetInLove(false);
+    if (_view == nullptr) return;
+    _view->SetInLove(false);
+    for (engine::Transform* child : _view->GetTransform().Children()) {
+        engine::SceneObject& marker = child->Owner();
+        if (marker.IsDestroyPending() || marker.Name() != InLoveMarker) continue;
+        _view->GetStage().Destroy(marker);
+        return;
+    }
 }
 
 void LivingCreatureWithAttraction::PlanAction() {

@@ -46,6 +46,8 @@ class LivingCreatureWithAttraction : public LivingCreature {
     virtual void StartPanic(glm::vec3 direction);
 
     static constexpr std::int16_t LoveModeValue = 16000;  // 6000 ticks in love, then 10000 of rest
+    /// The name of the child of the view that marks a creature in love; it is found again by name.
+    static constexpr const char* InLoveMarker = "InLove";
     static constexpr std::int16_t BreedingRest = 100;
     static constexpr int BreedingDistanceSquared = 64;
 

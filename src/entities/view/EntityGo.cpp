@@ -14,6 +14,7 @@
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/peaceful/Sheep.h"
 #include "entities/spawning/SpawnManagerBase.h"
@@ -146,6 +147,12 @@ void EntityGo::OnGetFromPool() {
     _blink = false;
     _flash.reset();
     _inLove = false;
+    // A body that went back to its pool in love left its marker on the view.
+    for (engine::Transform* child : GetTransform().Children()) {
+        engine::SceneObject& marker = child->Owner();
+        if (!marker.IsDestroyPending() && marker.Name() == LivingCreatureWithAttraction::InLoveMarker)
+            GetStage().Destroy(marker);
+    }
     _woolColour = glm::vec3(1);
     _tint = 255;
     _lastLightLevel = 255;

@@ -179,10 +179,10 @@ void SignManager::OnSignTextIsReady(const Vector3i& worldPos, const std::string&
 }
 
 void SignManager::UpdateSignText(const Vector3i& worldPos, const std::string& text) {
-    auto sign = std::dynamic_pointer_cast<Sign>(GetEntity(worldPos));
-    if (!sign) return;
-    sign->Init(text);
-    sign->UnLock();
+    if (auto sign = GetSign(worldPos)) {
+        sign->Init(text);
+        sign->UnLock();
+    }
     if (_world == nullptr) return;
     if (Chunk* chunk = _world->GetChunk(worldPos.x, worldPos.z)) chunk->MarkAsChanged(true);
 }

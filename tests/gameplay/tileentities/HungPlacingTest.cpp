@@ -82,6 +82,29 @@ TEST(SignPlacingTest, SignsStandOnTopsHangOnWallsAndStackOnlyWhereThereIsRoom) {
     EXPECT_EQ(f.asked.size(), 4u);
 }
 
+// The network's text fixes a blank sign and frees it; its column is saved whether or not a sign took it.
+TEST(SignPlacingTest, ATextFromTheNetworkSetsOnlyABlankSignAndAlwaysSavesItsColumn) {
+    HangingFloor f;
+    const Vector3i top(3, kY, 6);
+    ASSERT_TRUE(f.Build(top, Direction::Down));
+    auto sign = f.tiles.GetSignManager().GetSign(top);
+    ASSERT_TRUE(sign);
+    ASSERT_TRUE(sign->Lock(&f.player));
+    Chunk* column = f.fixture.world.GetChunk(top.x, top.z);
+    for (const char* text : {"  first words ", "second words"}) {
+        column->TakeChanged();
+        f.tiles.GetSignManager().UpdateSignText(top, text);
+        EXPECT_TRUE(column->IsChanged()) << text;
+        EXPECT_EQ(sign->Text(), "first words");
+        EXPECT_EQ(sign->InteractPlayer(), nullptr);
+    }
+    const Vector3i bare(5, kY, 6);
+    column->TakeChanged();
+    f.tiles.GetSignManager().UpdateSignText(bare, "nobody's");
+    EXPECT_TRUE(column->IsChanged());
+    EXPECT_FALSE(f.tiles.GetSignManager().GetEntity(bare));
+}
+
 TEST(SignPlacingTest, RefusedPlacesChangeNothing) {
     HangingFloor f;
     const Vector3i signCell(8, kY, 8);
