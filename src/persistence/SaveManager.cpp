@@ -3,6 +3,7 @@
 #include "core/config/Constants.h"
 #include "core/config/DebugPerf.h"
 #include "core/services/LoadingScreen.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/Texts.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
@@ -10,7 +11,6 @@
 #include "gameplay/items/DataMapper.h"
 #include "gameplay/items/ItemSerializer.h"
 #include "generation/worldmap/WorldMapFile.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
@@ -174,7 +174,7 @@ int SaveManager::SaveChangedChunks(World& world) {
 }
 
 void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
-    if (!NetworkServiceLocator::I().IsServer()) return;
+    if (!NetworkRole().IsServer()) return;
     // The column is stored before it is asked for, and reading it back takes moments: the read goes ahead
     // of the work waiting on the worker. Behind it, it would wait for every population queued since,
     // which take seconds each on a busy host: a joining player would get no column for as long as the

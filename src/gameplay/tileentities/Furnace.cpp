@@ -3,7 +3,6 @@
 #include "gameplay/crafting/CraftManager.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
-#include "net/multiplayer/TileEntityMessages.h"
 #include "players/IPlayer.h"
 #include "players/model/Backpack.h"
 #include "players/model/StackMatch.h"
