@@ -120,6 +120,27 @@ bool ChildGame::WaitForOutput(const std::string& text, std::chrono::seconds limi
     return Output().find(text) != std::string::npos;
 }
 
+void Answer(const std::string& line) {
+    const std::string whole = line + "\n";
+    std::fwrite(whole.data(), 1, whole.size(), stderr);
+    std::fflush(stderr);
+}
+
+std::optional<std::string> ChildGame::WaitForLine(const std::string& start, std::chrono::seconds limit) {
+    const auto rest = [&]() -> std::optional<std::string> {
+        const std::string output = Output();
+        const auto at = output.find(start);
+        if (at == std::string::npos) return std::nullopt;
+        const auto from = at + start.size();
+        const auto end = output.find('\n', from);
+        if (end == std::string::npos) return std::nullopt;
+        return output.substr(from, end - from);
+    };
+    vm::test::WaitFor([&] { return rest() || _status || Wait(std::chrono::seconds(0)); }, limit,
+                      std::chrono::milliseconds(20));
+    return rest();
+}
+
 void ChildGame::Terminate() {
     if (_pid > 0 && !_status) kill(_pid, SIGTERM);
 }

@@ -31,6 +31,11 @@ class ChildGame {
     std::string Output() const;
     /// Polls its output until it holds `text`; false once the process has ended or `limit` passed.
     bool WaitForOutput(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(120));
+    /// The rest of the first line that holds `start`, once that whole line has been written (a line comes
+    /// in pieces when the child is slow, or writes it in several calls); none once the process has ended
+    /// or `limit` passed without it.
+    std::optional<std::string> WaitForLine(const std::string& start,
+                                           std::chrono::seconds limit = std::chrono::seconds(120));
     /// Names the question a child asks as it is ended: when it answers yes (the running case failed),
     /// the child's warnings and errors and the end of its log are written to standard error. The play
     /// cases ask the test framework; a tool that starts games asks nothing.
@@ -52,6 +57,10 @@ class ChildGame {
     std::optional<int> _status;
     std::filesystem::path _log;
 };
+
+/// For the child: writes `line` and its end to standard error in one call, so that a case reading it
+/// never sees it broken by another thread's writes.
+void Answer(const std::string& line);
 
 /// The tests' role program, beside this one, which plays the part its `--role=Name` argument names.
 std::string RoleProgram();

@@ -112,7 +112,7 @@ VELLMARK_ROLE(LanBuildWatcher) {
     PlayOnHost(ports);
     {
         PlayDriver driver{std::filesystem::path(folder)};
-        std::cerr << "player id " << vm::NetworkServiceLocator::I().OwnPlayerId() << std::endl;
+        Answer("player id " + vm::NetworkServiceLocator::I().OwnPlayerId());
         OpenHostWorlds(driver);
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return driver.WidgetCenter("WorldName").has_value(); }, std::chrono::seconds(60)));

@@ -331,11 +331,7 @@ LanPlayer::LanPlayer(const LanPorts& ports, const std::filesystem::path& folder,
 }
 
 std::string LanPlayer::Id() {
-    if (_id.empty() && _game->WaitForOutput("player id ")) {
-        const std::string output = _game->Output();
-        const auto at = output.find("player id ") + 10;
-        _id = output.substr(at, output.find('\n', at) - at);
-    }
+    if (_id.empty()) _id = _game->WaitForLine("player id ").value_or("");
     return _id;
 }
 
@@ -403,7 +399,7 @@ VELLMARK_ROLE(LanPlayer) {
     PlayOnHost(ports);
     {
         PlayDriver driver{std::filesystem::path(folder)};
-        std::cerr << "player id " << vm::NetworkServiceLocator::I().OwnPlayerId() << std::endl;
+        Answer("player id " + vm::NetworkServiceLocator::I().OwnPlayerId());
         OpenHostWorlds(driver, mode == "survival");
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return driver.WidgetCenter("WorldName").has_value(); }, std::chrono::seconds(60)));

@@ -280,7 +280,7 @@ VELLMARK_ROLE(TogetherHost) {
                     clock->AddTime(((kNightfall - clock->Time() % day) + day) % day);
                 }
                 if ((verb == "night" || verb == "clock") && clock != nullptr)
-                    std::cerr << "answered " << tag << ": " << clock->Time() << std::endl;
+                    Answer("answered " + tag + ": " + std::to_string(clock->Time()));
                 if (verb == "give") {
                     // A present of the world's maker: a stack put straight into a player's backpack.
                     std::string id;
@@ -293,15 +293,14 @@ VELLMARK_ROLE(TogetherHost) {
                     vm::PlayerServer* there = copy ? copy->ServerPlayer() : nullptr;
                     if (there != nullptr)
                         there->Backpack().AddItem(Stack(static_cast<ItemId>(kind), units), -1, true);
-                    std::cerr << "answered " << tag << ": " << (there != nullptr ? "given" : "nobody")
-                              << std::endl;
+                    Answer("answered " + tag + ": " + (there != nullptr ? "given" : "nobody"));
                 }
                 if (verb == "summon") {
                     // A creature of the night brought out on the ground there, as the host spawns them.
                     int kind = 0, x = 0, z = 0;
                     asked >> kind >> x >> z;
                     const bool made = Summon(static_cast<vm::EntityId>(kind), x, z);
-                    std::cerr << "answered " << tag << ": " << (made ? "summoned" : "nowhere") << std::endl;
+                    Answer("answered " + tag + ": " + (made ? "summoned" : "nowhere"));
                 }
                 if ((verb == "calm" || verb == "peace") && services != nullptr &&
                     services->SpawnManager() != nullptr) {
@@ -317,14 +316,13 @@ VELLMARK_ROLE(TogetherHost) {
                              vm::EntityKinds::IsAggressiveAnimal(body->Id())))
                             hunters.push_back(body);
                     for (vm::Entity* hunter : hunters) services->SpawnManager()->DisposeEntity(*hunter, true);
-                    std::cerr << "answered " << tag << ": " << hunters.size() << std::endl;
+                    Answer("answered " + tag + ": " + std::to_string(hunters.size()));
                 }
                 if (verb != "count") continue;
                 std::vector<std::string> ids;
                 for (std::string id; asked >> id;) ids.push_back(id);
                 const Kept kept = HostUnits(ids);
-                std::cerr << "counted " << tag << ":" << ToText(kept.held) << " |" << ToText(kept.lying)
-                          << std::endl;
+                Answer("counted " + tag + ":" + ToText(kept.held) + " |" + ToText(kept.lying));
             }
             engine.Pace();
         }
@@ -1068,7 +1066,7 @@ VELLMARK_ROLE(TogetherPlayer) {
     vm::NetworkServiceLocator::ResetForTest();
     {
         PlayDriver driver(std::filesystem::path(folder), PlayerOptions(service, gamePorts), {960, 600});
-        std::cerr << "player id " << vm::NetworkServiceLocator::I().OwnPlayerId() << std::endl;
+        Answer("player id " + vm::NetworkServiceLocator::I().OwnPlayerId());
         // A body lies dead for a second of the host's: a slowed game shows it for a few frames only.
         driver.AfterEachFrame(TellSightings);
         Hands hands(driver);
@@ -1089,7 +1087,7 @@ VELLMARK_ROLE(TogetherPlayer) {
             if (vm::PlayerRemote* own = driver.Stage().SceneIndex() == 1 ? OwnPlayer() : nullptr) {
                 if (const std::string line = "holds:" + ToText(Holdings(*own)); line != lastHeld) {
                     lastHeld = line;
-                    std::cerr << line << std::endl;
+                    Answer(line);
                 }
                 if (own->PlayerStats().Health() != health) {
                     health = own->PlayerStats().Health();
@@ -1378,12 +1376,10 @@ class Host {
         std::string line = "count " + tag;
         for (const std::string& id : ids) line += " " + id;
         std::ofstream(_requests, std::ios::app) << line << std::endl;
-        const std::string answer = "counted " + tag + ":";
-        if (!_game->WaitForOutput(answer, std::chrono::seconds(30))) return std::nullopt;
-        const std::string output = _game->Output();
-        const std::string both = Between(output, output.find(answer) + answer.size(), "\n");
-        const auto bar = both.find('|');
-        return Kept{FromText(both.substr(0, bar)), FromText(both.substr(bar + 1))};
+        const auto both = _game->WaitForLine("counted " + tag + ":", std::chrono::seconds(30));
+        if (!both) return std::nullopt;
+        const auto bar = both->find('|');
+        return Kept{FromText(both->substr(0, bar)), FromText(both->substr(bar + 1))};
     }
 
     /// The answer to a request of the case's setup ("night", "clock", "give ID KIND UNITS", "summon KIND X
@@ -1395,10 +1391,7 @@ class Host {
         words >> verb;
         std::getline(words, rest);
         std::ofstream(_requests, std::ios::app) << verb << " " << tag << rest << std::endl;
-        const std::string answer = "answered " + tag + ": ";
-        if (!_game->WaitForOutput(answer, std::chrono::seconds(30))) return std::nullopt;
-        const std::string output = _game->Output();
-        return Between(output, output.find(answer) + answer.size(), "\n");
+        return _game->WaitForLine("answered " + tag + ": ", std::chrono::seconds(30));
     }
 
     const LanPorts ports;
@@ -1428,10 +1421,7 @@ class Player {
     const std::string& Name() const { return _name; }
     ChildGame& Game() { return *_game; }
     std::string Id() {
-        if (_id.empty() && _game->WaitForOutput("player id ")) {
-            const std::string output = _game->Output();
-            _id = Between(output, output.find("player id ") + 10, "\n");
-        }
+        if (_id.empty()) _id = _game->WaitForLine("player id ").value_or("");
         return _id;
     }
 
@@ -1473,8 +1463,11 @@ class Player {
     }
     /// What its game said its backpack holds last.
     Units Holds() {
+        // The last whole line that says so: the one being written may have come in part.
         const std::string output = _game->Output();
-        const auto at = output.rfind("\nholds:");
+        const auto end = output.rfind('\n');
+        const auto at =
+            end == std::string::npos || end == 0 ? std::string::npos : output.rfind("\nholds:", end - 1);
         return at == std::string::npos ? Units{} : FromText(Between(output, at + 7, "\n"));
     }
     /// Waits for its game to say its backpack holds that, as long as a slowed game and host may take;
