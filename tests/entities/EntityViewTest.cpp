@@ -107,6 +107,7 @@ TEST(EntityViewTest, AShadowLiesOnTheFloorOfTheViewsHeightAndShrinksAsTheBodyRis
     engine::RenderScene scene;  // before the stage: the views' drawables go first
     engine::Stage stage;
     stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    stage.CreateObject("Shadows").AddComponent<ShadowUpdater>();
     std::uint64_t frame = 0;
     auto frames = [&](int count) {
         for (int i = 0; i < count; ++i, ++frame)
@@ -139,8 +140,7 @@ TEST(EntityViewTest, AShadowLiesOnTheFloorOfTheViewsHeightAndShrinksAsTheBodyRis
         if (c.size > 0) {
             const engine::SceneObject* shadow = view->Object().FindChild("Shadow");
             ASSERT_NE(shadow, nullptr);
-            EXPECT_NEAR(shadow->GetTransform().Position().y, 10.52f, 1e-4f)
-                << "on the top of the floor block";
+            EXPECT_NEAR(shadow->GetTransform().Position().y, 10.5f, 1e-4f) << "on the top of the floor block";
             // Down a step, it grows in again from nothing on the lower floor.
             view->InstantPlace(glm::vec3(4, c.height - 1, 4));
             frames(1);
