@@ -271,13 +271,13 @@ void EntityGo::ApplyTint() {
 
 void EntityGo::InitWoolMeshRenderer() {
     _woolMeshRenderer.clear();
-    if (_entityObject == nullptr) return;
-    if (auto* woolPart = _entityObject->FindChild("Root/Body/Wool")) {
-        if (auto* renderer = woolPart->GetComponent<engine::MeshRenderer>()) {
-            renderer->Drawable().SetMaterials(_wool);
-            _woolMeshRenderer.push_back(renderer);
-        }
-    }
+    // Every part named for wool leaves the body's renderers and takes the wool's own material.
+    std::erase_if(EntityRenderes, [this](engine::MeshRenderer* renderer) {
+        if (renderer->Object().Name().find("Wool") == std::string::npos) return false;
+        renderer->Drawable().SetMaterials(_wool);
+        _woolMeshRenderer.push_back(renderer);
+        return true;
+    });
 }
 
 void EntityGo::SetWoolShown(bool shown) {
@@ -315,6 +315,8 @@ void EntityGo::SetShown(bool shown) {
     // The model stays live (its animator goes on); only its renderers and the shadow follow.
     _shown = shown;
     for (engine::MeshRenderer* renderer : EntityRenderes) renderer->SetEnabled(shown);
+    // Drawn with the body, whether it has grown or not: that is the wool parts' being active.
+    for (engine::MeshRenderer* wool : _woolMeshRenderer) wool->SetEnabled(shown);
     ShadowSetActive();
 }
 
