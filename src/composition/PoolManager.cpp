@@ -12,6 +12,7 @@
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/tileentities/SignGO.h"
 #include "generation/population/Biome.h"
+#include "meshing/chunklets/GroundShadow.h"
 #include "meta/coins/CoinViews.h"
 #include "meta/quests/QuestWindow.h"
 #include "simulation/explosions/FallingGO.h"
@@ -120,6 +121,7 @@ void PoolManager::BuildItemGOs(engine::Stage& stage) {
     prefab.AddComponent<ItemGO>();
     engine::SceneObject& container = stage.CreateObject("DroppableItemsContainer");
     container.AddComponent<ItemGOUpdater>();
+    container.AddComponent<ShadowUpdater>();
     BuildScene<ItemGO>("ItemGOs", stage, prefab.Id(), container.Id(), 0, 512, true);
 }
 

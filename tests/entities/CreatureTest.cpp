@@ -398,7 +398,7 @@ TEST(CreatureTest, ShearsGiveWoolThatRegrowsAndDyeColoursAWoollySheep) {
     f.held.Id = ItemId::Dye;
     f.held.DecorId = 0;
     sheep->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
-    EXPECT_EQ(sheep->WoolColor(), 15);  // black
+    EXPECT_EQ(sheep->WoolColor(), ColorId::Black);
     EXPECT_EQ(f.taken, 1);
     EXPECT_EQ(sheep->ToRecord().AdditionalData()->at(1), 15);
 }
@@ -410,11 +410,11 @@ TEST(CreatureTest, AWoolColourOutsideTheSixteenIsRefusedAndSaidWhetherStoredOrSe
         f.Spawn<Sheep>(EntityId::Sheep, 4, 4,
                        std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{0, 20, 6000}));
     ASSERT_NE(sheep, nullptr);
-    EXPECT_EQ(sheep->WoolColor(), 0);
+    EXPECT_EQ(sheep->WoolColor(), ColorId::White);
     EXPECT_EQ(log.Count("Setting incorrect wool color! Value - 20"), 1);
-    sheep->SetWoolColor(14);
-    sheep->SetWoolColor(16);
-    EXPECT_EQ(sheep->WoolColor(), 14);
+    sheep->SetWoolColor(ColorId::Red);
+    sheep->SetWoolColor(static_cast<ColorId>(16));
+    EXPECT_EQ(sheep->WoolColor(), ColorId::Red);
     EXPECT_EQ(sheep->ToRecord().AdditionalData()->at(1), 14);
     EXPECT_EQ(log.Count("Setting incorrect wool color! Value - 16"), 1);
 }

@@ -1,8 +1,11 @@
 #include "entities/view/EntityGo.h"
 
 #include "blocks/BlockDatas.h"
+#include "engine/animation/ModelAssets.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderScene.h"
+#include "engine/scene/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/view/EntityPrefab.h"
@@ -12,6 +15,10 @@
 #include "world/light/LightController.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace vm::test {
 namespace EntityViewCases {
@@ -107,6 +114,7 @@ TEST(EntityViewTest, AShadowLiesOnTheFloorOfTheViewsHeightAndShrinksAsTheBodyRis
     engine::RenderScene scene;  // before the stage: the views' drawables go first
     engine::Stage stage;
     stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    stage.CreateObject("Shadows").AddComponent<ShadowUpdater>();
     std::uint64_t frame = 0;
     auto frames = [&](int count) {
         for (int i = 0; i < count; ++i, ++frame)
@@ -139,8 +147,7 @@ TEST(EntityViewTest, AShadowLiesOnTheFloorOfTheViewsHeightAndShrinksAsTheBodyRis
         if (c.size > 0) {
             const engine::SceneObject* shadow = view->Object().FindChild("Shadow");
             ASSERT_NE(shadow, nullptr);
-            EXPECT_NEAR(shadow->GetTransform().Position().y, 10.52f, 1e-4f)
-                << "on the top of the floor block";
+            EXPECT_NEAR(shadow->GetTransform().Position().y, 10.5f, 1e-4f) << "on the top of the floor block";
             // Down a step, it grows in again from nothing on the lower floor.
             view->InstantPlace(glm::vec3(4, c.height - 1, 4));
             frames(1);
@@ -151,6 +158,39 @@ TEST(EntityViewTest, AShadowLiesOnTheFloorOfTheViewsHeightAndShrinksAsTheBodyRis
         stage.Destroy(view->Object());
         frames(1);
     }
+}
+
+TEST(EntityViewTest, ASheepsWoolPartsShareTheirOwnMaterialAreDrawnWithTheBodyAndComeAndGoAlone) {
+    const engine::ModelAssets& assets =
+        engine::LoadModelAssets(engine::ExecutableDirectory() / "assets" / "models", "Sheep");
+    ASSERT_TRUE(assets.model);
+    engine::RenderScene scene;
+    engine::Stage stage;
+    EntityGo* view = EntityGo::Make(
+        stage, scene, EntityPrefab{assets.model, assets.controller, assets.texture}, EntityId::Sheep);
+    std::vector<engine::MeshRenderer*> wool, body;
+    std::function<void(const engine::SceneObject&)> walk = [&](const engine::SceneObject& object) {
+        if (auto* renderer = object.GetComponent<engine::MeshRenderer>())
+            (object.Name().find("Wool") != std::string::npos ? wool : body).push_back(renderer);
+        for (const engine::Transform* child : object.GetTransform().Children()) walk(child->Owner());
+    };
+    walk(*view->Object().FindChild("Model"));
+    ASSERT_FALSE(wool.empty());
+    ASSERT_FALSE(body.empty());
+    const auto woolMaterial = wool.front()->Drawable().GetMaterial(0);
+    for (const auto* part : wool) EXPECT_EQ(part->Drawable().GetMaterial(0), woolMaterial);
+    for (const auto* part : body) EXPECT_NE(part->Drawable().GetMaterial(0), woolMaterial);
+
+    view->SetShown(false);
+    for (const auto* part : wool) EXPECT_FALSE(part->Enabled());
+    view->SetShown(true);
+    view->SetWoolShown(false);
+    for (const auto* part : wool) {
+        EXPECT_TRUE(part->Enabled());
+        EXPECT_FALSE(part->Object().ActiveSelf()) << "shorn";
+    }
+    for (const auto* part : body) EXPECT_TRUE(part->Object().ActiveSelf());
+    stage.Destroy(view->Object());
 }
 
 }  // namespace

@@ -266,7 +266,7 @@ TEST(SpawnManagerTest, BodiesOfAnUnloadedColumnGoAndComeBackWhenItIsLoadedAgain)
     const auto* sheep = dynamic_cast<const Sheep*>(f.manager.Entities()[0].get());
     ASSERT_NE(sheep, nullptr);
     EXPECT_FALSE(sheep->Wool());
-    EXPECT_EQ(sheep->WoolColor(), 14);
+    EXPECT_EQ(sheep->WoolColor(), ColorId::Red);
     EXPECT_EQ(sheep->TimeToWool(), 299);  // it had counted one tick down when its column was saved
     EXPECT_EQ(f.manager.AnimalCounter(), 1);
     EXPECT_EQ(f.manager.MobCounter(), 1);

@@ -109,7 +109,7 @@ void EverythingIsBackAfterARestart(const KeptFolder& folder) {
             }
             return sheep != nullptr;
         }));
-        sheep->SetWoolColor(14);
+        sheep->SetWoolColor(vm::ColorId::Red);
         sheep->SetWool(false);
         // Wool grows back 6000 ticks after shearing, and a slow machine lets that many pass before the
         // restart: this sheep's wool waits far longer.
@@ -193,9 +193,10 @@ void EverythingIsBackAfterARestart(const KeptFolder& folder) {
         for (const auto& entity : Creatures()->Entities()) {
             const auto* sheep = dynamic_cast<const Sheep*>(entity.get());
             if (sheep == nullptr) continue;
-            if (!sheep->Wool() && sheep->WoolColor() == 14 && sheep->TimeToWool() > Sheep::_timeToWoolValue)
+            if (!sheep->Wool() && sheep->WoolColor() == vm::ColorId::Red &&
+                sheep->TimeToWool() > Sheep::_timeToWoolValue)
                 return true;
-            seen += " (colour " + std::to_string(sheep->WoolColor()) +
+            seen += " (colour " + std::to_string(static_cast<int>(sheep->WoolColor())) +
                     (sheep->Wool() ? ", wool" : ", sheared") + ", wool in " +
                     std::to_string(sheep->TimeToWool()) + ")";
         }

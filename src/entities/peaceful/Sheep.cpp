@@ -14,40 +14,44 @@
 
 namespace vm {
 
-const std::array<std::array<std::uint8_t, 3>, 16> ColorExtra::ColorMap = {{
-    {221, 221, 221},  // White
-    {219, 125, 62},   // Orange
-    {179, 80, 188},   // Magenta
-    {107, 138, 201},  // Lightblue
-    {177, 166, 39},   // Yellow
-    {65, 174, 56},    // Lime
-    {208, 132, 153},  // Pink
-    {64, 64, 64},     // Gray
-    {154, 161, 161},  // Lightgray
-    {46, 110, 137},   // Cyan
-    {126, 61, 181},   // Purple
-    {46, 56, 141},    // Blue
-    {79, 50, 31},     // Brown
-    {53, 70, 27},     // Green
-    {150, 52, 48},    // Red
-    {25, 22, 22},     // Black
-}};
-
 namespace {
-constexpr int kGray = 7, kLightgray = 8, kBlack = 15, kBrown = 12, kPink = 6, kWhite = 0;
+
+constexpr glm::vec4 Rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
 }
 
+}  // namespace
+
+const std::array<glm::vec4, 16> ColorExtra::ColorMap = {{
+    Rgb(221, 221, 221),  // White
+    Rgb(219, 125, 62),   // Orange
+    Rgb(179, 80, 188),   // Magenta
+    Rgb(107, 138, 201),  // Lightblue
+    Rgb(177, 166, 39),   // Yellow
+    Rgb(65, 174, 56),    // Lime
+    Rgb(208, 132, 153),  // Pink
+    Rgb(64, 64, 64),     // Gray
+    Rgb(154, 161, 161),  // Lightgray
+    Rgb(46, 110, 137),   // Cyan
+    Rgb(126, 61, 181),   // Purple
+    Rgb(46, 56, 141),    // Blue
+    Rgb(79, 50, 31),     // Brown
+    Rgb(53, 70, 27),     // Green
+    Rgb(150, 52, 48),    // Red
+    Rgb(25, 22, 22),     // Black
+}};
+
 std::vector<std::int32_t> Sheep::GetDefaultData(RandomManager& random) {
-    int colour = kWhite;
+    ColorId colour = ColorId::White;
     if (random.Next(0, 100) < 6) {
-        static constexpr int kGreys[] = {kGray, kLightgray, kBlack};
+        static constexpr ColorId kGreys[] = {ColorId::Gray, ColorId::Lightgray, ColorId::Black};
         colour = kGreys[random.Next(0, 3)];
     } else if (random.Next(0, 100) < 4) {
-        colour = kBrown;
+        colour = ColorId::Brown;
     } else if (random.Next(0, 100) <= 1) {
-        colour = kPink;
+        colour = ColorId::Pink;
     }
-    return {0, colour, _timeToWoolValue};
+    return {0, static_cast<std::int32_t>(colour), _timeToWoolValue};
 }
 
 void Sheep::Init(Chunk& chunk, const EntityData& record, bool loaded) {
@@ -65,9 +69,9 @@ void Sheep::Init(Chunk& chunk, const EntityData& record, bool loaded) {
 void Sheep::ChangeAdditionalData() {
     const auto& data = AdditionalData();
     _wool = (data[0] & 0xFF) == 0;
-    const int colour = data[1] & 0xFF;
+    const auto colour = static_cast<std::uint32_t>(data[1] & 0xFF);
     if (colour < 16) {
-        _woolColor = colour;
+        _woolColor = static_cast<ColorId>(colour);
     } else {
         RefuseColour(colour);
     }
@@ -75,15 +79,14 @@ void Sheep::ChangeAdditionalData() {
     ShowWool();
 }
 
-void Sheep::RefuseColour(int color) const {
+void Sheep::RefuseColour(std::uint32_t color) const {
     const std::string shown = _view ? _view->Object().Name() : std::string("Sheep");
     engine::LogError("Setting incorrect wool color! Value - {}, {}", color, shown);
 }
 
 void Sheep::ShowWool() {
     if (_view == nullptr) return;
-    const auto& c = ColorExtra::ColorMap[static_cast<std::size_t>(_woolColor)];
-    _view->SetWoolColour(glm::vec3(c[0], c[1], c[2]) / 255.0f);
+    _view->SetWoolColour(glm::vec3(ColorExtra::ColorMap[static_cast<std::size_t>(_woolColor)]));
     _view->SetWoolShown(_wool);
 }
 
@@ -94,13 +97,15 @@ void Sheep::SetWool(bool wool) {
     ShowWool();
 }
 
-void Sheep::SetWoolColor(int color) {
-    if (color < 0 || color >= 16) {
-        RefuseColour(color);
+void Sheep::SetWoolColor(ColorId color) {
+    // Compared unsigned: a negative value is out of range too.
+    const auto value = static_cast<std::uint32_t>(color);
+    if (value >= 16) {
+        RefuseColour(value);
         return;
     }
     _woolColor = color;
-    AdditionalData()[1] = color;
+    AdditionalData()[1] = static_cast<std::int32_t>(color);
     RaiseAdditionalDataChanged();
     ShowWool();
 }
@@ -136,9 +141,9 @@ bool Sheep::TryToUse(const HeldItem* item, IPlayer& player) {
     }
     if (item->Id == ItemId::Dye) {
         const int colour = 15 - item->DecorId;
-        if (colour == _woolColor || colour < 0) return false;
+        if (colour == static_cast<int>(_woolColor) || colour < 0) return false;
         if (!player.IsCreative()) body.TakeFromHand(1);
-        SetWoolColor(colour);
+        SetWoolColor(static_cast<ColorId>(colour));
         return true;
     }
     return false;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/helpers/Conversions.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
+
+#include <glm/vec4.hpp>
 
 #include <array>
 #include <cstdint>
@@ -10,10 +13,10 @@ namespace vm {
 
 class RandomManager;
 
-/// The sixteen wool colours by `ColorId`, 0 to 255 per channel.
+/// The sixteen wool colours, indexed by `ColorId`: red, green, blue and alpha, 0 to 1.
 class ColorExtra {
   public:
-    static const std::array<std::array<std::uint8_t, 3>, 16> ColorMap;
+    static const std::array<glm::vec4, 16> ColorMap;
 };
 
 /// Wool of one of sixteen colours, shorn with shears (1 to 3 blocks), dyed with dye and grown back
@@ -35,9 +38,9 @@ class Sheep : public LivingCreatureWithAttraction {
 
     bool Wool() const { return _wool; }
     void SetWool(bool wool);
-    int WoolColor() const { return _woolColor; }
+    ColorId WoolColor() const { return _woolColor; }
     /// Refuses (with an error line) a colour outside 0 to 15.
-    void SetWoolColor(int color);
+    void SetWoolColor(ColorId color);
     int TimeToWool() const { return _timeToWool; }
     void SetTimeToWool(int ticks);
 
@@ -50,10 +53,10 @@ class Sheep : public LivingCreatureWithAttraction {
   private:
     void ShowWool();
     /// Logs a colour outside 0 to 15, which is not taken.
-    void RefuseColour(int color) const;
+    void RefuseColour(std::uint32_t color) const;
 
     bool _wool = true;
-    int _woolColor = 0;
+    ColorId _woolColor = ColorId::White;
     int _timeToWool = _timeToWoolValue;
 };
 

@@ -75,12 +75,7 @@ EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const
     }
     if (assets.controller) model.AddComponent<engine::Animator>(assets.controller);
     // The shadow belongs to the view's object tree, so it is drawn and released with the view.
-    auto& shadow = stage.CreateObject("Shadow", &object);
-    auto& renderer = shadow.AddComponent<engine::MeshRenderer>(scene);
-    renderer.Drawable().SetMesh(ShadowArt().mesh);
-    renderer.Drawable().SetMaterials(ShadowArt().material);
-    shadow.SetActive(false);
-    view._shadow = &shadow;
+    view._shadow = &MakeShadowObject(stage, object, scene, ShadowArt());
     return &view;
 }
 
@@ -106,38 +101,25 @@ void EntityGo::BindShadow(EntityId kind, float boxX, float boxZ) {
             break;
         }
     }
-    _shadowSize.SetScale(std::min(boxX, boxZ) * 1.5f, std::max(boxX, boxZ) * 1.5f);
-    _shadowSize.Reset();
-    if (_shadow && !_castsShadow) _shadow->SetActive(false);
+    if (_shadow == nullptr) return;
+    _shadow->SetScale(std::min(boxX, boxZ) * 1.5f, std::max(boxX, boxZ) * 1.5f);
+    _shadow->Reset();
+    if (!_castsShadow) _shadow->Object().SetActive(false);
 }
 
 bool EntityGo::ShadowShown() const {
-    return _shadow != nullptr && _shadow->ActiveInHierarchy();
+    return _shadow != nullptr && _shadow->Object().ActiveInHierarchy();
 }
 
 float EntityGo::ShadowSize() const {
-    return ShadowShown() ? _shadowSize.Size() : 0.0f;
+    return ShadowShown() ? _shadow->Size() : 0.0f;
 }
 
 bool EntityGo::ShadowSetActive() {
     if (_shadow == nullptr) return false;
     const bool show = _castsShadow && _shown && !_inLiquid;
-    if (_shadow->ActiveSelf() != show) _shadow->SetActive(show);
+    if (_shadow->Object().ActiveSelf() != show) _shadow->Object().SetActive(show);
     return show;
-}
-
-void EntityGo::PlaceShadow(float seconds) {
-    if (!ShadowSetActive()) return;
-    // On the floor of the whole block the body stands in, full size there and gone from 5/6 of a
-    // block above it.
-    const glm::vec3 at = GetTransform().Position();
-    const float floor = std::floor(at.y);
-    const float size = _shadowSize.UpdateCore(at.y - floor, static_cast<int>(floor), seconds);
-    auto& transform = _shadow->GetTransform();
-    transform.SetPosition({at.x, floor - 0.5f + 0.02f, at.z});
-    transform.SetRotation(glm::quat(1, 0, 0, 0));
-    const float drawn = std::max(size, 0.001f);
-    transform.SetLocalScale(glm::vec3(drawn, 1, drawn));
 }
 
 void EntityGo::OnGetFromPool() {
@@ -289,13 +271,13 @@ void EntityGo::ApplyTint() {
 
 void EntityGo::InitWoolMeshRenderer() {
     _woolMeshRenderer.clear();
-    if (_entityObject == nullptr) return;
-    if (auto* woolPart = _entityObject->FindChild("Root/Body/Wool")) {
-        if (auto* renderer = woolPart->GetComponent<engine::MeshRenderer>()) {
-            renderer->Drawable().SetMaterials(_wool);
-            _woolMeshRenderer.push_back(renderer);
-        }
-    }
+    // Every part named for wool leaves the body's renderers and takes the wool's own material.
+    std::erase_if(EntityRenderes, [this](engine::MeshRenderer* renderer) {
+        if (renderer->Object().Name().find("Wool") == std::string::npos) return false;
+        renderer->Drawable().SetMaterials(_wool);
+        _woolMeshRenderer.push_back(renderer);
+        return true;
+    });
 }
 
 void EntityGo::SetWoolShown(bool shown) {
@@ -333,6 +315,8 @@ void EntityGo::SetShown(bool shown) {
     // The model stays live (its animator goes on); only its renderers and the shadow follow.
     _shown = shown;
     for (engine::MeshRenderer* renderer : EntityRenderes) renderer->SetEnabled(shown);
+    // Drawn with the body, whether it has grown or not: that is the wool parts' being active.
+    for (engine::MeshRenderer* wool : _woolMeshRenderer) wool->SetEnabled(shown);
     ShadowSetActive();
 }
 
@@ -459,7 +443,7 @@ void EntityGo::UpdateCore() {
     }
     // Only what is seen is lit.
     if (_shown) SetLight();
-    PlaceShadow(seconds);
+    ShadowSetActive();
 }
 
 }  // namespace vm

@@ -147,7 +147,6 @@ class EntityGo : public engine::Component {
     void InitWoolMeshRenderer();
     /// The shadow shows while the body is drawn, casts one and is out of any liquid; true when shown.
     bool ShadowSetActive();
-    void PlaceShadow(float seconds);
 
     EntityId _id;
     const World* _world = nullptr;
@@ -155,10 +154,9 @@ class EntityGo : public engine::Component {
     Vector3i _lastLightCell = Vector3i::Undefined;  // where its light is read
     std::uint8_t _lastLightLevel = 255;
     bool _shown = true;
-    engine::SceneObject* _shadow = nullptr;  // a child of the view, made with it
-    bool _castsShadow = false;               // this body's kind and the device draw one
+    Shadow* _shadow = nullptr;  // on a child of the view, made with it
+    bool _castsShadow = false;  // this body's kind and the device draw one
     bool _inLiquid = false;
-    Shadow _shadowSize{0};                         // how big the shadow is drawn
     std::shared_ptr<engine::Material> _sourceMat;  // the template's material
     std::shared_ptr<engine::Material>
         EntityMaterial;  // the view's own copy, shared by every part of the body

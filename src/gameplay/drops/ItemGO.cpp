@@ -91,11 +91,6 @@ void ItemGO::OnCreate() {
         _blockMaterial = Context().BlockMaterial;
         _meshRenderer = std::make_unique<engine::Renderable>(*scene);
         _meshRenderer->SetEnabled(false);
-        _shadow = std::make_unique<engine::Renderable>(*scene);
-        _shadow->SetEnabled(false);
-        _shadow->SetMesh(ShadowArt().mesh);
-        _shadow->SetMaterials(ShadowArt().material);
-        _shadowSize.SetScale(kShadowScale, kShadowScale);
     }
 }
 
@@ -106,7 +101,7 @@ engine::Transform& ItemGO::MeshTr() {
 
 void ItemGO::OnGetFromPool() {
     Object().SetActive(true);
-    _shadowSize.Reset();
+    if (_shadow) _shadow->Reset();
     ItemGOUpdater::ActiveItems().push_back(this);
 }
 
@@ -125,7 +120,6 @@ void ItemGO::OnPutToPool() {
 
 void ItemGO::OnDisable() {
     if (_meshRenderer) _meshRenderer->SetEnabled(false);
-    if (_shadow) _shadow->SetEnabled(false);
 }
 
 void ItemGO::OnDestroy() {
@@ -311,36 +305,31 @@ void ItemGO::UpdateLight() {
 }
 
 void ItemGO::ShowShadow(bool show) {
-    _shadowShown = show;
+    if (show && _shadow == nullptr) {
+        engine::RenderScene* scene = Context().Scene;
+        if (scene == nullptr) return;  // nothing is drawn
+        _shadow = &MakeShadowObject(GetStage(), Object(), *scene, ShadowArt());
+        _shadow->GetTransform().SetLocalPosition({0, -0.5f, 0});
+        _shadow->SetScale(kShadowScale, kShadowScale);
+    }
+    if (_shadow) _shadow->Object().SetActive(show);
+}
+
+bool ItemGO::ShadowShown() const {
+    return _shadow != nullptr && _shadow->Object().ActiveSelf();
 }
 
 void ItemGO::DisableShadowInWater() {
-    if (!_shadowShown) return;
+    if (!ShadowShown()) return;
     if (BlockHelper::GetBlockData(Utils::ToV3i(Object().GetTransform().Position())).GetItemId() ==
         ItemId::Flowing_Water)
-        _shadowShown = false;
-}
-
-void ItemGO::PlaceShadow() {
-    if (!_shadow) return;
-    const glm::vec3 p = Object().GetTransform().Position();
-    // On the top face of the block under the item, shrinking as the item rises above it.
-    const float floor = std::floor(p.y);
-    const float ground = floor - 0.5f;
-    const float size = _shadowSize.UpdateCore(p.y - floor, static_cast<int>(floor), GetStage().Time().delta);
-    glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(p.x, ground + 0.01f, p.z));
-    m = glm::scale(m, glm::vec3(size, 1, size));
-    _shadow->SetMatrix(m);
+        ShowShadow(false);
 }
 
 void ItemGO::OnEndOfFrame() {
     if (_meshRenderer) {
         _meshRenderer->SetMatrix(MeshTr().LocalToWorld());
         _meshRenderer->SetEnabled(_meshRenderer->GetMesh() != nullptr);
-    }
-    if (_shadow) {
-        PlaceShadow();
-        _shadow->SetEnabled(_shadowShown);
     }
 }
 

@@ -105,15 +105,13 @@ class ItemGO final : public engine::Component {
     void SetTint(std::uint8_t level);
     void DisableShadowInWater();
     void ShowShadow(bool show);
-    void PlaceShadow();
+    bool ShadowShown() const;
 
     std::unique_ptr<engine::Renderable> _meshRenderer;
     engine::Transform* _meshTr = nullptr;              // of the mesh child
     std::shared_ptr<engine::Material> _blockMaterial;  // what block meshes are drawn with
-    std::unique_ptr<engine::Renderable> _shadow;
-    bool _shadowShown = false;
-    static constexpr float kShadowScale = 0.5f;  // the blob across, small and large alike
-    Shadow _shadowSize{kShadowScale};            // how big the blob is drawn
+    Shadow* _shadow = nullptr;                         // a child of the object, made on first need
+    static constexpr float kShadowScale = 0.5f;        // the blob across, small and large alike
     bool _rotate = false;
     bool _moving = false;
     std::uint64_t _initFrame = 0;

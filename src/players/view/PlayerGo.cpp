@@ -124,11 +124,11 @@ void PlayerGo::OnCreate() {
         _bodyMaterial->SetMainTexture(std::move(look));
     // The blob under the feet; none on a device that draws the world plainly.
     if (!LightController::IsSimpleLight()) {
-        _shadow = &GetStage().CreateObject("Shadow", &Object());
-        auto& renderer = _shadow->AddComponent<engine::MeshRenderer>(_scene);
-        renderer.Drawable().SetMesh(Blob().mesh);
-        renderer.Drawable().SetMaterials(Blob().material);
-        _shadowSize.SetScale(kShadowSize, kShadowSize);
+        _shadow = &MakeShadowObject(GetStage(), Object(), _scene, Blob());
+        // The avatar stands at the feet, half a block under the middle of the cell they are in.
+        _shadow->SetOffset(kShadowOffset);
+        _shadow->SetScale(kShadowSize, kShadowSize);
+        _shadow->Object().SetActive(true);
     }
     if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
         _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
@@ -204,7 +204,6 @@ void PlayerGo::OnFrame() {
         }
     }
     _attacking = false;
-    PlaceShadow(delta);
     SetLight(_player.PlayerController()->ActualLight());
 }
 
@@ -212,7 +211,7 @@ void PlayerGo::SetShadowVisibility(bool shown) {
     if (_shadow == nullptr) return;
     // The shadow marks the ground the body stands over; a flying or swimming body casts none.
     const MovementController& body = _player.Movement();
-    _shadow->SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
+    _shadow->Object().SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
 }
 
 void PlayerGo::SetLight(std::uint8_t lightLevelActual) {
@@ -259,30 +258,6 @@ void PlayerGo::FollowAnimation(double now, float seconds) {
         }
     }
     animation.Update(now, seconds);
-}
-
-void PlayerGo::PlaceShadow(float seconds) {
-    if (_shadow == nullptr || !_shadow->ActiveSelf()) return;
-    // On the first solid block below the feet, shrinking as the body rises off it; with nothing solid
-    // within two blocks the body is too high for one.
-    const glm::vec3 feet = _player.Position() - glm::vec3(0, 0.9f, 0);
-    const Vector3i cell = Utils::ToV3i(feet + glm::vec3(0, 0.01f, 0));
-    int floor = cell.y - 3;
-    float floorTop = feet.y;
-    float rise = 1;
-    const World& world = _player.GetWorld();
-    for (int down = 1; down <= 2; ++down) {
-        const BlockData below = world.GetBlock(cell - Vector3i(0, down, 0));
-        if (!below.GetBlock().IsCollider()) continue;
-        floor = cell.y - down;
-        floorTop = static_cast<float>(floor) + 0.5f;
-        rise = feet.y - floorTop;
-        break;
-    }
-    const float size = std::max(_shadowSize.UpdateCore(rise, floor, seconds), 0.001f);
-    _shadow->GetTransform().SetPosition({feet.x, floorTop + 0.02f, feet.z});
-    _shadow->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
-    _shadow->GetTransform().SetLocalScale(glm::vec3(size, 1, size));
 }
 
 void PlayerGo::FollowArmour() {

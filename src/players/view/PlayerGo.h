@@ -60,6 +60,8 @@ class PlayerGo final : public engine::Component {
     static constexpr float kBlinkSeconds = 0.5f;
     /// The shadow's width, in blocks, while the body stands on the ground.
     static constexpr float kShadowSize = 1.2f;
+    /// Taken off the feet's height before the shadow finds its floor.
+    static constexpr float kShadowOffset = -0.5f;
     /// Nearer than this to the head, the outside camera shows the world without the body.
     static constexpr float kNearestView = 1.2f;
     /// The body lying on its back in a bed, under the player's object (which stands over the foot cell,
@@ -95,7 +97,7 @@ class PlayerGo final : public engine::Component {
     /// The body's and the arm's animation states, which the body's animator plays.
     AnimationController& Animation() { return _animation; }
     /// The blob under the feet, none on a device that draws plainly.
-    engine::SceneObject* Shadow() const { return _shadow; }
+    engine::SceneObject* Shadow() const { return _shadow ? &_shadow->Object() : nullptr; }
     /// The body's animator, none when its model could not be read.
     engine::Animator* BodyAnimator() const { return _animator; }
     /// The body's material, which carries the worn look; none when its model could not be read.
@@ -134,15 +136,13 @@ class PlayerGo final : public engine::Component {
     /// The blob under the feet shows with the body, unless it flies or is in water or lava.
     void SetShadowVisibility(bool shown);
     void Tint();
-    void PlaceShadow(float seconds);
 
     PlayerClient& _player;
     engine::RenderScene& _scene;
     std::filesystem::path _models;
     bool _woman;
     engine::SceneObject* _body = nullptr;
-    engine::SceneObject* _shadow = nullptr;
-    vm::Shadow _shadowSize{kShadowSize};  // how big the blob is drawn
+    vm::Shadow* _shadow = nullptr;  // on a child of the avatar
     engine::Animator* _animator = nullptr;
     std::shared_ptr<engine::Material> _bodyMaterial;
     std::array<std::string, 4> _armourShown;
