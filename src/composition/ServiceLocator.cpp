@@ -8,6 +8,7 @@
 #include "core/RandomManager.h"
 #include "core/config/Constants.h"
 #include "core/events/EventManager.h"
+#include "core/log/LogUtility.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/NetworkRole.h"
 #include "core/settings/GameSettings.h"
@@ -199,6 +200,7 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     // Without a data folder (tools, tests) nothing is saved.
     PathHelper::SetSavePath(_applicationDataPath.empty() ? std::filesystem::path{}
                                                          : _applicationDataPath / "saves");
+    LogUtility::Instance().SetWorldFolder([] { return PathHelper::WorldPath("", -1); });
     // Analytics keeps its events in the data folder; the run's tracker is made once a process and
     // kept across scenes, so a menu entered again finds it and makes no second one.
     if (!_applicationDataPath.empty())

@@ -144,12 +144,7 @@ void JavaAdapterServer::Load(const InitWorldData& order) {
 }
 
 void JavaAdapterServer::MoveLog(const std::string& worldName) {
-    try {
-        LogUtility::Instance().InitPath(PathHelper::WorldPath(worldName, _worldId, true),
-                                        std::to_string(_worldId));
-    } catch (const std::exception& e) {
-        engine::LogError("The world's event log cannot be named: {}", e.what());
-    }
+    LogUtility::Instance().InitPath(worldName, std::to_string(_worldId));
 }
 
 void JavaAdapterServer::Kill() {

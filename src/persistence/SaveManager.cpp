@@ -131,11 +131,15 @@ int SaveManager::NotePass(const std::vector<FileWriteResult>& results, int faile
     return failed;
 }
 
-bool SaveManager::SerializeChunk(Chunk& chunk, std::int64_t tick) {
+bool SaveManager::SerializeChunk(Chunk& chunk, std::int64_t tick, const std::function<void()>& onComplete) {
     const FileWriteResult written = _chunkSerializer->Serialize(chunk, tick);
     // Only a failure is told here: one column on disk does not mean the others the passes owe are.
-    if (!written) Note(SaveTrouble::Writes::Columns, written);
-    return static_cast<bool>(written);
+    if (!written) {
+        Note(SaveTrouble::Writes::Columns, written);
+        return false;
+    }
+    if (onComplete) onComplete();
+    return true;
 }
 
 void SaveManager::SaveIfChanged(Chunk& chunk, std::int64_t tick) {
@@ -185,6 +189,10 @@ void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
             _chunkSerializer->SendChunk(pos, playerId);
         },
         Priority::High);
+}
+
+void SaveManager::SendChunk(const Chunk2i& pos, const IPlayer* player) {
+    SendChunk(pos, player != nullptr ? player->PlayerId() : std::string());
 }
 
 void SaveManager::UnloadRegions(Vector2i playerChunkPosition) {

@@ -36,6 +36,7 @@ namespace vm {
 
 class Chunk;
 class DropableItem;
+class IPlayer;
 class Item;
 class World;
 class EnchantmentTable;
@@ -119,10 +120,24 @@ class SaveManager {
     }
 
     bool IsChunkSaved(const Chunk2i& pos) { return _chunkSerializer->IsSaved(pos); }
-    /// Writes a chunk now; false (logged) when the write failed.
-    bool SerializeChunk(Chunk& chunk, std::int64_t tick);
-    bool DeserializeChunk(Chunk& chunk, const std::vector<std::uint8_t>* received = nullptr) {
-        return _chunkSerializer->Deserialize(chunk, received);
+    /// Writes a chunk now, on this thread, then calls `onComplete` when one is given; false (logged),
+    /// without the call, when the write failed.
+    bool SerializeChunk(Chunk& chunk, std::int64_t tick, const std::function<void()>& onComplete = {});
+    /// Loads a chunk from the store (or from the bytes of a stored chunk the host sent) now, on this
+    /// thread, and calls `onComplete` before it returns true; false, without the call, when nothing
+    /// could be read or the chunk went back to the pool meanwhile.
+    bool DeserializeChunk(Chunk& chunk, const std::function<void()>& onComplete = {}) {
+        return DeserializeChunk(chunk, nullptr, onComplete);
+    }
+    bool DeserializeChunk(Chunk& chunk, const std::vector<std::uint8_t>& data,
+                          const std::function<void()>& onComplete = {}) {
+        return DeserializeChunk(chunk, &data, onComplete);
+    }
+    bool DeserializeChunk(Chunk& chunk, const std::vector<std::uint8_t>* received,
+                          const std::function<void()>& onComplete = {}) {
+        if (!_chunkSerializer->Deserialize(chunk, received)) return false;
+        if (onComplete) onComplete();
+        return true;
     }
 
     /// Saves a chunk whose change flag is set and which is populated. The flag is cleared before the
@@ -149,6 +164,9 @@ class SaveManager {
     /// there; the caller has saved the column by then. The players are looked up and the bytes handed
     /// over on the main thread. Nothing is sent for a column that is not saved.
     void SendChunk(const Chunk2i& pos, const std::string& playerId);
+    /// The same for one player, or with none for every player whose window holds it; a player is
+    /// known to the host's records by its id.
+    void SendChunk(const Chunk2i& pos, const IPlayer* player);
     /// Queues on the "lo" worker the trimming of the region cache around a chunk origin the player left.
     void UnloadRegions(Vector2i playerChunkPosition);
     /// Queues on the "hi" worker the splitting of the region files of every saved world into column files.

@@ -7,6 +7,7 @@
 #include "entities/core/EntityNbt.h"
 #include "gameplay/drops/DropableItem.h"
 #include "gameplay/tileentities/TileEntityNbt.h"
+#include "persistence/StorageSwitches.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "support/TempFolder.h"
@@ -63,6 +64,17 @@ std::map<EntityId, std::vector<std::int32_t>> CreaturesOf(const Chunk& chunk) {
     return out;
 }
 
+/// The stored column at `pos` read into a fresh chunk from the pool, as streaming loads it, by a
+/// serializer of its own; its tile entities are registered once the queued work has run.
+Chunk& LoadAgain(TileWorld& w, const Chunk2i& pos, const fs::path& folder) {
+    ChunkSerializer reader(folder);
+    reader.SetTileEntities(&w.tiles);
+    Chunk& fresh = w.fixture.world.TakeChunk(pos);
+    EXPECT_TRUE(reader.Deserialize(fresh));
+    w.RunQueue();
+    return fresh;
+}
+
 // One column holding every kind of thing a column keeps, saved through the real save path in the NBT
 // form (its store would not fit) and read back from the file by a serializer of its own.
 TEST(ChunkNbtRecordsTest, AColumnInTheNbtFormKeepsItsTileEntitiesCreaturesAndDrops) {
@@ -117,11 +129,7 @@ TEST(ChunkNbtRecordsTest, AColumnInTheNbtFormKeepsItsTileEntitiesCreaturesAndDro
     ASSERT_EQ(w.tiles.Count(), 0u);
 
     // It comes back into a fresh chunk from the pool, as streaming loads it.
-    ChunkSerializer reader(temp.Path());
-    reader.SetTileEntities(&w.tiles);
-    Chunk& fresh = w.fixture.world.TakeChunk(chunk.WorldPos());
-    ASSERT_TRUE(reader.Deserialize(fresh));
-    w.RunQueue();
+    Chunk& fresh = LoadAgain(w, chunk.WorldPos(), temp.Path());
     EXPECT_EQ(w.tiles.Count(), 6u);
 
     auto furnace = w.tiles.GetFurnace(furnacePos);
@@ -171,6 +179,35 @@ TEST(ChunkNbtRecordsTest, AColumnInTheNbtFormKeepsItsTileEntitiesCreaturesAndDro
     EXPECT_FLOAT_EQ(items[1]->ItemRotation().z, 80.0f);
     EXPECT_EQ(fresh.GetBlock(signPos.x, signPos.y, signPos.z).GetItemId(), ItemId::Standing_Sign);
     w.fixture.world.ReturnChunk(fresh);
+}
+
+// A column keeps the tile entities its cells hold, in every storage: an entry left behind where the
+// block has gone is not written, and the two cells of a double chest keep one record each.
+TEST(ChunkNbtRecordsTest, AColumnKeepsTheTileEntitiesOfItsCellsAndNotAnEntryWhoseBlockHasGone) {
+    for (const Storage& storage : kStorages) {
+        SCOPED_TRACE(storage.name);
+        StorageSwitches switches(storage);
+        TempFolder temp{"vellmark-cell-tiles"};
+        TileWorld w;
+        Chunk& chunk = w.fixture.At(0, 0);
+        const auto at = PlaceStatefulTiles(w, ItemId::Furnace, ItemId::Wall_Sign, EntityId::Spider);
+        w.tiles.GetChest(at.chestB)->AddItem(NamedSword(), -1, false);
+        w.Put(at.frame, Stone());  // the frame's entry stays registered, its block is gone
+        ASSERT_EQ(w.tiles.Count(), 6u);
+
+        ChunkSerializer writer(temp.Path());
+        writer.SetTileEntities(&w.tiles);
+        ASSERT_TRUE(writer.Serialize(chunk, 5));
+        w.tiles.UnregisterTileEntitiesOnChunk(chunk.WorldPos());
+        Chunk& fresh = LoadAgain(w, chunk.WorldPos(), temp.Path());
+        EXPECT_EQ(w.tiles.Count(), 5u);
+        EXPECT_FALSE(w.tiles.GetItemFrame(at.frame));
+        auto b = w.tiles.GetChest(at.chestB);
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->GetItems().size(), 1u);
+        EXPECT_EQ(b->GetItems()[0]->ItemName(), std::optional<std::string>("Grimsbane ✦"));
+        w.fixture.world.ReturnChunk(fresh);
+    }
 }
 
 /// One entity compound of the NBT form, as an outside reader sees it.

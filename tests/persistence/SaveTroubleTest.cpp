@@ -129,6 +129,29 @@ TEST_F(SaveTroubleWorldTest, AFullOrReadOnlyDiskIsLoggedOnceAPassAndTheWorldIsSa
     }
 }
 
+TEST_F(SaveTroubleWorldTest, AChunkWriteOrReadCallsItsCompletionOnlyWhenItSucceeded) {
+    SaveManager saves(folder);
+    saves.OpenWorld("World", 77);
+    Chunk& chunk = *w.world.GetAllChunks().front();
+    int completed = 0;
+    SetFileWriteFault([](FileWriteStep, const fs::path&) { return true; }, ENOSPC);
+    EXPECT_FALSE(saves.SerializeChunk(chunk, 1, [&] { ++completed; }));
+    EXPECT_EQ(completed, 0);
+    SetFileWriteFault(nullptr);
+    EXPECT_TRUE(saves.SerializeChunk(chunk, 1, [&] { ++completed; }));
+    EXPECT_EQ(completed, 1);
+
+    Chunk& stored = w.world.TakeChunk(chunk.WorldPos());
+    EXPECT_TRUE(saves.DeserializeChunk(stored, [&] { ++completed; }));
+    EXPECT_EQ(completed, 2);
+    w.world.ReturnChunk(stored);
+    Chunk& never = w.world.TakeChunk(Chunk2i(160, 160, DimensionType::Upper));
+    EXPECT_FALSE(saves.DeserializeChunk(never, [&] { ++completed; }));
+    EXPECT_FALSE(saves.DeserializeChunk(never, std::vector<std::uint8_t>{1, 2}, [&] { ++completed; }));
+    EXPECT_EQ(completed, 2);
+    w.world.ReturnChunk(never);
+}
+
 void SaveTroubleWorldTest::FailThenWriteAgain(int code, Cause cause) {
     for (Chunk* chunk : w.world.GetAllChunks()) {
         for (int round = 1; round <= 3; ++round)

@@ -47,9 +47,14 @@ std::string LogUtility::FormatLine(std::string_view name, std::string_view descr
                        FirstLine(stack));
 }
 
-void LogUtility::InitPath(const std::filesystem::path& worldFolder, std::string_view worldId) {
+void LogUtility::InitPath(std::string_view /*worldName*/, std::string_view worldId) {
     std::lock_guard lock(_mutex);
-    _path = worldFolder / fmt::format("{}.log", worldId);
+    _path = fmt::format("{}.log", worldId);
+}
+
+void LogUtility::SetWorldFolder(std::function<std::filesystem::path()> worldFolder) {
+    std::lock_guard lock(_mutex);
+    _worldFolder = std::move(worldFolder);
 }
 
 void LogUtility::SetMultiplayer(bool multiplayer) {
@@ -79,7 +84,15 @@ void LogUtility::WriteToFile(bool forced) {
 void LogUtility::WriteLocked(bool forced) {
     ++_stringsToWrite;
     if (_stringsToWrite < STRINGS_TO_WRITE && !forced) return;
-    if (_path.empty()) {  // Kept until the game names its file, but not without end.
+    std::filesystem::path target;
+    if (!_path.empty() && _worldFolder) {
+        try {
+            target = _worldFolder() / _path;
+        } catch (const std::exception&) {
+            target.clear();  // no world is being played yet
+        }
+    }
+    if (target.empty()) {  // Kept until the game names its file and world, but not without end.
         if (_stringBuilder.size() > kMaxUnwrittenBytes) {
             const std::size_t cut = _stringBuilder.find('\n', _stringBuilder.size() / 2);
             _stringBuilder.erase(0, cut == std::string::npos ? _stringBuilder.size() : cut + 1);
@@ -88,10 +101,10 @@ void LogUtility::WriteLocked(bool forced) {
     }
     if (!_stringBuilder.empty()) {
         std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(_path, ec);
+        const std::uintmax_t size = std::filesystem::file_size(target, ec);
         if (!ec && size + _stringBuilder.size() > kMaxFileBytes)
-            std::filesystem::rename(_path, std::filesystem::path(_path.string() + ".1"), ec);
-        if (auto result = AppendToLogFile(_path, _stringBuilder); !result) {
+            std::filesystem::rename(target, std::filesystem::path(target.string() + ".1"), ec);
+        if (auto result = AppendToLogFile(target, _stringBuilder); !result) {
             engine::LogWarning("event log: {}", result.error);
             return;
         }

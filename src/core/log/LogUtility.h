@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -9,17 +10,21 @@
 namespace vm {
 
 /// The event log of a game: one ";"-separated line per network event or caught failure, written in
-/// batches of 100 into "<world id>.log" in the world's folder. Lines logged before a file is named
-/// stay buffered and are never an error for the caller. One instance per process; every operation
-/// is serialised by one lock, so any thread may log.
+/// batches of 100 into "<world id>.log" in the folder of the world being played. Lines logged before a file
+/// is named stay buffered and are never an error for the caller. One instance per process; every operation is
+/// serialised by one lock, so any thread may log.
 class LogUtility {
   public:
     static constexpr int STRINGS_TO_WRITE = 100;
 
     static LogUtility& Instance();
 
-    /// Names the file: `worldFolder`/"<worldId>.log".
-    void InitPath(const std::filesystem::path& worldFolder, std::string_view worldId);
+    /// Names the file "<worldId>.log"; the world's name takes no part in it. The file lies in the folder
+    /// of the world being played, which is asked for at each write.
+    void InitPath(std::string_view worldName, std::string_view worldId);
+    /// Where the world being played keeps its files, asked for at each write; the game gives it as it
+    /// starts. Without it, or while it names no folder (it throws), the lines stay buffered.
+    void SetWorldFolder(std::function<std::filesystem::path()> worldFolder);
     /// A failure line; written at once in multiplayer, else kept for the next batch.
     void Log(const std::exception& error, std::string_view description);
     /// An event line, then a batch write when due.
@@ -45,7 +50,8 @@ class LogUtility {
 
     mutable std::mutex _mutex;
     int _stringsToWrite = 0;
-    std::filesystem::path _path;
+    std::filesystem::path _path;  // the file's name, in the world's folder
+    std::function<std::filesystem::path()> _worldFolder;
     std::string _stringBuilder;
     bool _multiplayer = false;
 };

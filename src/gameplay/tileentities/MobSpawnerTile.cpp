@@ -92,7 +92,9 @@ bool MobSpawnerManager::RegisterEntity(const Vector3i& worldPos, EntityId kind) 
 bool MobSpawnerManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) {
     // Only spawners belong here.
     auto tile = std::dynamic_pointer_cast<MobSpawnerTile>(entity);
-    if (!tile || !BaseTileEntityManager::RegisterEntity(entity, worldPos)) return false;
+    if (!tile) return false;
+    tile->Bind(_world, _stage);
+    if (!BaseTileEntityManager::RegisterEntity(entity, worldPos)) return false;
     if (ThreadProcessor::IsInMainThread() || _world == nullptr) {
         tile->InitSpawner(tile->Kind(), tile->TicksLeft(), _creatures);
         return true;

@@ -20,6 +20,10 @@ class StageEvents;
 class MobSpawnerTile final : public LockableTileEntity {
   public:
     MobSpawnerTile(const Vector3i& worldPos, EntityId kind, World* world, StageEvents* stage);
+    /// A spawner made away from its registry (a cave's, as it is carved): it takes the registry's world
+    /// and tick when it is registered.
+    MobSpawnerTile(const Vector3i& worldPos, EntityId kind)
+        : MobSpawnerTile(worldPos, kind, nullptr, nullptr) {}
     ~MobSpawnerTile() override;
 
     EntityId Kind() const;
@@ -34,6 +38,11 @@ class MobSpawnerTile final : public LockableTileEntity {
     MobSpawner* Spawner() const { return _spawner.get(); }
 
     void OnUnregistered() override { CleanSpawner(); }
+    /// Gives a spawner made without them the world and tick it runs on; before it is registered.
+    void Bind(World* world, StageEvents* stage) {
+        if (_world == nullptr) _world = world;
+        if (_stage == nullptr) _stage = stage;
+    }
 
   private:
     World* _world;

@@ -587,6 +587,10 @@ std::optional<std::vector<std::uint8_t>> TileEntityManager::WriteRecord(ItemId i
             if (auto f = std::dynamic_pointer_cast<ItemFrame>(_frames.GetEntity(worldPos)))
                 return FrameRecord(*f);
             break;
+        case ItemId::Crafting_Table:
+            if (auto e = _craftingTables.GetEntity(worldPos))
+                return Record(ItemId::Crafting_Table, e->WorldPos(), 0, {});
+            break;
         default:
             break;
     }

@@ -115,7 +115,8 @@ bool Biome::Generate(PopulationChunk& chunk) {
         // Shores follow the biome's own snow cover: a snowy sub-biome still gets its sand.
         if (upper) Water().GenerateWaterBlocks(chunk, _mainBiomeGenerator->IsSnowy);
         if (chunk.IsGivenBack()) return false;
-        Cave().GenerateCave(chunk);
+        Cave().FillWorms(chunk);
+        Cave().DigCaves(chunk);
         if (chunk.IsGivenBack()) return false;
         if (upper)
             Lava().GenerateLava(chunk);

@@ -436,7 +436,8 @@ void CaveGenerator::PlaceSpawner(PopulationChunk& chunk, int radius, Vector3i ba
     if (IsProtected(chunk.GetBlockId(c.x, c.y, c.z))) return;
     RandomManager* random = chunk.Random();
     const EntityId kind = random ? GetMobToSpawn(*random) : EntityId::NotSet;
-    // The creature's number rides in the cell, where the spawner's registration reads it.
+    // The creature's number rides in the cell too, as it does in every spawner cell: a spawner
+    // registered from its cell alone reads it there.
     BlockData cell = BlockDatas::SpawnerBlock;
     cell.SetAdditionalData(static_cast<uint8_t>(kind));
     chunk.SetBlock(c.x, c.y, c.z, cell);
@@ -445,7 +446,8 @@ void CaveGenerator::PlaceSpawner(PopulationChunk& chunk, int radius, Vector3i ba
     if (tiles) {
         const Vector2i pos = chunk.WorldPos().Pos;
         const Vector3i p{pos.x + c.x, c.y, pos.z + c.z};
-        tiles->GetMobSpawnerManager().RegisterEntity(p, kind);
+        auto spawner = std::make_shared<MobSpawnerTile>(p, kind);
+        tiles->GetMobSpawnerManager().RegisterEntity(spawner, p);
     }
 }
 

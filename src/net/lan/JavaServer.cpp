@@ -386,7 +386,7 @@ void JavaServer::CreateWorld(std::int64_t connection, const std::string& text) {
     NetLoadWorldData payload;
     payload.World = std::make_shared<WorldData>(*world);
     root->CreateNewWorld(payload, {});
-    LogUtility::Instance().InitPath(PathHelper::WorldPath(world->WorldName, -1, false), std::to_string(id));
+    LogUtility::Instance().InitPath(world->WorldName, std::to_string(id));
     AnswerReadyIfRunning(connection, Actions::CreateNewWorld, request->WorldName);
 }
 
@@ -406,8 +406,7 @@ void JavaServer::LoadWorld(std::int64_t connection, const std::string& text) {
         payload.World->WorldAccessLevel = WorldAccessLevel::BadWorld;
         root->LoadWorld(payload, {});
         if (IsPlainName(request->WorldName))
-            LogUtility::Instance().InitPath(PathHelper::WorldPath(request->WorldName, -1, false),
-                                            std::to_string(request->WorldId));
+            LogUtility::Instance().InitPath(request->WorldName, std::to_string(request->WorldId));
     }
     AnswerReadyIfRunning(connection, Actions::LoadWorld, request->WorldName);
 }

@@ -221,7 +221,10 @@ void SettleThinIce(std::span<std::uint64_t> cells) {
     }
 }
 
-nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vector<std::uint8_t>> tiles) {
+namespace {
+
+nbt::Tag WriteColumn(const Chunk& chunk, std::int64_t tick, std::span<const std::vector<std::uint8_t>> tiles,
+                     const TileAt* tileAt) {
     const Vector2i origin = chunk.Origin();
     Tag tag = Tag::MakeCompound();
     Compound& c = *tag.AsCompound();
@@ -247,6 +250,7 @@ nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vecto
 
     std::vector<Tag> chunklets;
     std::vector<Vector3i> tables;  // enchanting tables keep no record, only their compound
+    std::vector<Tag> cellTiles;    // what `tileAt` gives, cell by cell
     for (int y = 0; y < kChunklets; ++y) {
         std::vector<std::int8_t> blocks(kChunkletCells);
         std::array<std::vector<std::int8_t>, kPlaneNames.size()> planes;
@@ -256,8 +260,12 @@ nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vecto
             const std::uint64_t word = chunk.GetCellWord(index);
             const bool ghost = (CellByte(word, 1) & 1) != 0;
             blocks[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(ghost ? 0 : CellByte(word, 0));
-            if (!ghost && CellByte(word, 0) == static_cast<std::uint8_t>(ItemId::Enchantment_Table))
+            if (!ghost && tileAt != nullptr) {
+                if (auto compound = (*tileAt)(BlockData::FromWord(word).GetItemId(), index))
+                    cellTiles.push_back(std::move(*compound));
+            } else if (!ghost && CellByte(word, 0) == static_cast<std::uint8_t>(ItemId::Enchantment_Table)) {
                 tables.emplace_back(origin.x + ((index >> 4) & 15), index >> 8, origin.z + (index & 15));
+            }
             PutNibble(planes[Data], i, CellByte(word, 2));
             PutNibble(planes[FaceDirection], i, CellByte(word, 4) & 7u);
             PutNibble(planes[OverlayDirection], i, (CellByte(word, 4) >> 3) & 7u);
@@ -276,12 +284,22 @@ nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vecto
         chunklets.push_back(std::move(chunklet));
     }
     c.Set("Chunklets", Tag::MakeCompoundList(std::move(chunklets)));
-    std::vector<Tag> tileCompounds = TileCompounds(tiles, origin);
+    std::vector<Tag> tileCompounds = tileAt != nullptr ? std::move(cellTiles) : TileCompounds(tiles, origin);
     for (const Vector3i& at : tables)
         tileCompounds.push_back(SaveManager::SerializeEnchantmentTable(EnchantmentTable(at, nullptr)));
     c.Set("TileEntities", Tag::MakeCompoundList(std::move(tileCompounds)));
     c.Set("Entities", Tag::MakeCompoundList(EntityCompounds(chunk)));
     return tag;
+}
+
+}  // namespace
+
+nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vector<std::uint8_t>> tiles) {
+    return WriteColumn(chunk, tick, tiles, nullptr);
+}
+
+nbt::Tag Write(const Chunk& chunk, std::int64_t tick, const TileAt& tileAt) {
+    return WriteColumn(chunk, tick, {}, &tileAt);
 }
 
 nbt::File WriteFile(const Chunk& chunk, std::int64_t tick, std::int32_t dataVersion, const std::string& name,

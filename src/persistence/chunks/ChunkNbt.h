@@ -4,6 +4,8 @@
 #include "persistence/nbt/Nbt.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 namespace vm {
 
 class Chunk;
+enum class ItemId : std::int16_t;
 
 /// The NBT form of a chunk column: the compound kept in region files and per-column NBT files, and
 /// what a column that does not fit a store is written as. Standard big-endian NBT that outside
@@ -29,6 +32,11 @@ using TileRecords = std::vector<std::vector<std::uint8_t>>;
 /// "TileEntities" holds the compounds of `tiles`; "Entities" the column's dropped items, then its
 /// creatures. A record that has no NBT form, or cannot be read, is logged and left out.
 nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vector<std::uint8_t>> tiles = {});
+/// The compound of the tile entity of one cell (its block, its index in the column), or none.
+using TileAt = std::function<std::optional<nbt::Tag>(ItemId, int)>;
+/// The same, asking `tileAt` for each cell in index order while its chunklet is written, and keeping
+/// in "TileEntities" what it gives, in that order.
+nbt::Tag Write(const Chunk& chunk, std::int64_t tick, const TileAt& tileAt);
 
 /// A file holding one column: root "Root" with "DataVersion" and the compound under the column's name.
 nbt::File WriteFile(const Chunk& chunk, std::int64_t tick, std::int32_t dataVersion, const std::string& name,

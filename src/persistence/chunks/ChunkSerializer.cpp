@@ -13,6 +13,7 @@
 #include "environment/weather/WeatherController.h"
 #include "gameplay/drops/DropableItem.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
+#include "gameplay/enchanting/EnchantmentTable.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSerializer.h"
 #include "gameplay/tileentities/TileEntityNbt.h"
@@ -73,6 +74,27 @@ constexpr std::size_t kHeaderBytes = 25;
 // An NBT column is about 300 KiB; a region holds 32 of them.
 constexpr std::size_t kMaxColumnNbtBytes = 2 * 1024 * 1024;
 constexpr std::size_t kMaxRegionBytes = 64 * 1024 * 1024;
+
+/// The blocks whose cells keep a tile entity's record with the column.
+bool HasTileEntity(ItemId id) {
+    switch (id) {
+        case ItemId::Bed:
+        case ItemId::Monster_Spawner:
+        case ItemId::Chest:
+        case ItemId::Crafting_Table:
+        case ItemId::Furnace:
+        case ItemId::Burning_Furnace:
+        case ItemId::Standing_Sign:
+        case ItemId::Wall_Sign:
+        case ItemId::Wooden_door:
+        case ItemId::Iron_Door:
+        case ItemId::Enchantment_Table:
+        case ItemId::Item_Frame:
+            return true;
+        default:
+            return false;
+    }
+}
 
 std::tuple<int, int, int> ColumnKey(const Chunk2i& pos) {
     return {pos.Pos.x, pos.Pos.z, static_cast<int>(pos.Dimension)};
@@ -297,8 +319,14 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
         }
         blob(entity, kTypeEntity);
     }
-    if (const ITileEntityRecords* tiles = _tileEntities.load()) {
-        for (const auto& tile : tiles->WriteRecords(chunk)) blob(tile, kTypeTileEntity);
+    std::vector<std::uint8_t> scratch;  // made at the first cell that may hold a tile entity
+    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
+        const ItemId id = chunk.GetBlockUnsafe(i).GetItemId();
+        if (!HasTileEntity(id)) continue;
+        if (scratch.empty()) scratch.resize(kColumnTileRecordBytes);
+        const std::int32_t n = GetTileEntityData_U(scratch, id, chunk, i);
+        if (n >= 1)
+            blob(std::span<const std::uint8_t>(scratch.data(), static_cast<std::size_t>(n)), kTypeTileEntity);
     }
     if (store::CloseStore(record, nullptr) < 0) throw DataError(store::StoreError(record));
     buffer.resize(static_cast<std::size_t>(record.store_size));
@@ -454,9 +482,9 @@ std::optional<EncodedColumn> ChunkSerializer::Encode(Chunk& chunk, std::int64_t 
             }
         }
         if (nbtForm) {
-            const ITileEntityRecords* tiles = _tileEntities.load();
-            column.nbt =
-                chunk_nbt::Write(chunk, tick, tiles ? tiles->WriteRecords(chunk) : chunk_nbt::TileRecords{});
+            column.nbt = chunk_nbt::Write(chunk, tick, [this, &chunk](ItemId id, int index) {
+                return GetTileEntityData(id, chunk, index);
+            });
             column.inRegion = Constants::RegionsEnabled();
         }
         // Pooled chunks are reused: a column released while it was copied must not be written under
@@ -817,6 +845,40 @@ std::int32_t ChunkSerializer::SerializeTileEntity(const ITileEntityRecords* tile
     }
     std::copy(record->begin(), record->end(), buf_ptr.begin());
     return static_cast<std::int32_t>(record->size());
+}
+
+std::int32_t ChunkSerializer::GetTileEntityData_U(std::span<std::uint8_t> buf_ptr, ItemId itemId,
+                                                  const Chunk& chunk, int index) const {
+    if (!HasTileEntity(itemId)) return -1;
+    const Vector2i origin = chunk.Origin();
+    const Vector3i worldPos(origin.x + ((index >> 4) & 15), index >> 8, origin.z + (index & 15));
+    const std::int32_t n = SerializeTileEntity(_tileEntities.load(), buf_ptr, itemId, worldPos);
+    if (n < static_cast<std::int32_t>(sizeof(std::uint16_t) + 3 * sizeof(std::int32_t))) return n;
+    ByteReader at(buf_ptr.subspan(2, 12));
+    const std::int32_t x = at.I32(), y = at.I32(), z = at.I32();
+    return Vector3i(x, y, z) == worldPos ? n : -1;
+}
+
+std::optional<nbt::Tag> ChunkSerializer::GetTileEntityData(ItemId itemId, const Chunk& chunk,
+                                                           int index) const {
+    if (itemId == ItemId::Enchantment_Table) {
+        const Vector2i origin = chunk.Origin();
+        const Vector3i at(origin.x + ((index >> 4) & 15), index >> 8, origin.z + (index & 15));
+        return SaveManager::SerializeEnchantmentTable(EnchantmentTable(at, nullptr));
+    }
+    if (!HasTileEntity(itemId)) return std::nullopt;
+    std::vector<std::uint8_t> scratch(kColumnTileRecordBytes);
+    const std::int32_t n = GetTileEntityData_U(scratch, itemId, chunk, index);
+    if (n < 1) return std::nullopt;
+    try {
+        return TileEntityNbt::FromRecord(
+            std::span<const std::uint8_t>(scratch.data(), static_cast<std::size_t>(n)));
+    } catch (const DataError& error) {
+        const Vector2i origin = chunk.Origin();
+        engine::LogError("!!! [ChunkNbt] - a tile entity of {},{} is not kept: {}", origin.x, origin.z,
+                         error.what());
+        return std::nullopt;
+    }
 }
 
 void ChunkSerializer::SetTileEntityData_U(std::span<const std::uint8_t> record, Chunk& chunk) const {

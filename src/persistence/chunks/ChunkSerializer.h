@@ -199,6 +199,18 @@ class ChunkSerializer {
     /// the id has no tile entity, none is registered there, or its record does not fit (logged).
     static std::int32_t SerializeTileEntity(const ITileEntityRecords* tiles, std::span<std::uint8_t> buf_ptr,
                                             ItemId itemId, const Vector3i& worldPos);
+    /// The size of the scratch buffer a column's save writes its tile-entity records into: a full
+    /// chest of named, enchanted stacks takes more than a blueprint's buffer.
+    static constexpr std::size_t kColumnTileRecordBytes = 64 * 1024;
+    /// The store record of the tile entity of the cell `index` of `chunk` (whose block is `itemId`),
+    /// written into `buf_ptr`, with its length as `SerializeTileEntity` gives it. A record is the
+    /// entity's own cell's only: the other cell of a bed gives -1, so the bed is kept once.
+    std::int32_t GetTileEntityData_U(std::span<std::uint8_t> buf_ptr, ItemId itemId, const Chunk& chunk,
+                                     int index) const;
+    /// The NBT compound of the same cell's tile entity; an enchanting table's compound keeps only where
+    /// it stands, so every table cell has one. None where the cell has no tile entity (or its record
+    /// has no NBT form, logged).
+    std::optional<nbt::Tag> GetTileEntityData(ItemId itemId, const Chunk& chunk, int index) const;
     /// Hands one stored tile-entity record of a loaded column to the tile entities kept with it.
     void SetTileEntityData_U(std::span<const std::uint8_t> record, Chunk& chunk) const;
     /// Restores one tile entity of a loaded column from its record's header and payload.

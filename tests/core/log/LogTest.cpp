@@ -27,7 +27,8 @@ std::string Read(const std::filesystem::path& path) {
 TEST(EventLog, WritesInBatchesOfAHundredAndWhenForced) {
     const test::TempFolder folder("vellmark-log");
     LogUtility log;
-    log.InitPath(folder.Path(), "w123");
+    log.SetWorldFolder([&] { return folder.Path(); });
+    log.InitPath("Home", "w123");
     auto file = folder.Path() / "w123.log";
     for (int i = 0; i < 99; ++i) log.Log("Connected", std::to_string(i));
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -49,6 +50,31 @@ TEST(EventLog, KeepsLinesUntilTheGameNamesItsFile) {
     log.Log("Connected", "early");
     log.WriteToFile(true);
     EXPECT_NE(log.BufferedText().find(";Connected;early;"), std::string::npos);
+}
+
+TEST(EventLog, FindsTheFolderOfTheWorldBeingPlayedAtEachWriteAndWaitsWhileThereIsNone) {
+    const test::TempFolder folder("vellmark-log-world");
+    LogUtility log;
+    std::filesystem::path playing;
+    log.SetWorldFolder([&] {
+        if (playing.empty()) throw std::logic_error("no world");
+        return playing;
+    });
+    log.InitPath("Home", "7");
+    log.Log("Connected", "before the world");
+    log.WriteToFile(true);
+    EXPECT_NE(log.BufferedText().find("before the world"), std::string::npos);
+    playing = folder.Path() / "Home";
+    std::filesystem::create_directories(playing);
+    log.WriteToFile(true);
+    EXPECT_NE(Read(playing / "7.log").find(";Connected;before the world;"), std::string::npos);
+    EXPECT_TRUE(log.BufferedText().empty());
+    // The world's name in the call is not the folder: the world being played is.
+    playing = folder.Path() / "Other";
+    std::filesystem::create_directories(playing);
+    log.Log("Disconnected", "later");
+    log.WriteToFile(true);
+    EXPECT_NE(Read(playing / "7.log").find(";Disconnected;later;"), std::string::npos);
 }
 
 TEST(LogFile, CopiesEngineLinesIntoTheFile) {
