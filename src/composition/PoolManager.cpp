@@ -93,13 +93,11 @@ void PoolManager::Put(ItemViewer* view) {
 }
 
 SelectedShopItemViewer* PoolManager::GetShopItemViewer() {
-    return _shopItemViewers ? _shopItemViewers->Get() : nullptr;
+    return GetRow(_shopItemViewers);
 }
 
 void PoolManager::Put(SelectedShopItemViewer* entry) {
-    if (entry)
-        PutOnMainThread(_shopItemViewers,
-                        [entry](ElementPool<SelectedShopItemViewer>& entries) { entries.Put(entry); });
+    PutRow(_shopItemViewers, entry);
 }
 
 WorldBanerView* PoolManager::GetWorldBanner() {
@@ -111,13 +109,11 @@ void PoolManager::Put(WorldBanerView* banner) {
 }
 
 LanguageBanner* PoolManager::GetLanguageBanner() {
-    return _languageBanners ? _languageBanners->Get() : nullptr;
+    return GetRow(_languageBanners);
 }
 
 void PoolManager::Put(LanguageBanner* banner) {
-    if (banner)
-        PutOnMainThread(_languageBanners,
-                        [banner](ElementPool<LanguageBanner>& banners) { banners.Put(banner); });
+    PutRow(_languageBanners, banner);
 }
 
 void PoolManager::ClearPools() {

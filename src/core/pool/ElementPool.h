@@ -44,27 +44,28 @@ class ElementPool final : public PoolBase {
         _initialized = true;
     }
 
+    /// The objects waiting.
+    std::size_t Count() const override {
+        std::lock_guard lock(_mutex);
+        return _cache.size();
+    }
+
     /// A waiting object or a new one, told it was handed out; null only when none can be made.
     T* Get() {
-        T* object = nullptr;
-        {
-            std::lock_guard lock(_mutex);
-            if (!_cache.empty()) {
-                object = _cache.back();
-                _cache.pop_back();
-            }
-        }
-        if (!object) {
+        std::unique_lock lock(_mutex);
+        if (_cache.empty()) {
+            // The creator copies interface elements: it runs outside the lock.
+            lock.unlock();
             std::unique_ptr<T> made = _creator();
             if (!made) return nullptr;
-            object = made.get();
-            std::lock_guard lock(_mutex);
+            lock.lock();
+            _cache.push_back(made.get());
             _made.push_back(std::move(made));
         }
-        {
-            std::lock_guard lock(_mutex);
-            ++_usedObjects;
-        }
+        T* object = _cache.back();
+        _cache.pop_back();
+        ++_usedObjects;
+        lock.unlock();
         object->OnGetFromPool();
         MarkCached(*object, false);
         return object;
@@ -94,10 +95,6 @@ class ElementPool final : public PoolBase {
         return false;
     }
 
-    std::size_t Count() const override {
-        std::lock_guard lock(_mutex);
-        return _cache.size();
-    }
     /// Forgets the waiting objects without telling them; their elements stay with their canvas.
     void Clear() override {
         std::lock_guard lock(_mutex);

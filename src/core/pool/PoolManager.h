@@ -248,6 +248,16 @@ class PoolManager final : public IPoolManager {
             Priority::MainThread);
     }
 
+    /// A row of an interface pool set by its window; none while no pool is set.
+    template <class T>
+    static T* GetRow(const std::shared_ptr<ElementPool<T>>& pool) {
+        return pool ? pool->Get() : nullptr;
+    }
+    template <class T>
+    void PutRow(const std::shared_ptr<ElementPool<T>>& pool, T* row) {
+        if (row) PutOnMainThread(pool, [row](ElementPool<T>& rows) { rows.Put(row); });
+    }
+
     struct Entry {
         std::type_index type;
         std::string name;
