@@ -55,6 +55,11 @@ void ShopItemViewer::Init(const ShopItemData& data) {
     if (_price) _price->SetText(std::to_string(data.Price));
 }
 
+void ShopItemViewer::Clear() {
+    if (_view) _view->Remove();
+    _data = {};
+}
+
 void ShopItemViewer::Dispose(ItemViewerPool& pool) {
     if (_view) {
         _view->Remove();
@@ -74,7 +79,7 @@ SelectedShopItemViewer::SelectedShopItemViewer(engine::ui::Element* root, ItemVi
 void SelectedShopItemViewer::Dispose() {
     SetSelected(false);
     ClearViewerSelected();
-    if (ItemViewer* view = _shopItemViewer.View()) view->Remove();
+    _shopItemViewer.Clear();
     if (_root) {
         _root->SetActive(false);
         if (_container) _root->SetParent(*_container);

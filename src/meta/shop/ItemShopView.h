@@ -45,6 +45,8 @@ class ShopItemViewer {
   public:
     ShopItemViewer(ItemViewer& view, engine::ui::Text* price) : _view(&view), _price(price) {}
     void Init(const ShopItemData& data);
+    /// Empties the slot and forgets the offer; the view stays with its entry.
+    void Clear();
     void Dispose(ItemViewerPool& pool);
     ItemViewer* View() const { return _view; }
     const ShopItemData& Data() const { return _data; }
