@@ -60,15 +60,6 @@ void ShopItemViewer::Clear() {
     _data = {};
 }
 
-void ShopItemViewer::Dispose(ItemViewerPool& pool) {
-    if (_view) {
-        _view->Remove();
-        pool.Return(*_view);
-    }
-    _view = nullptr;
-    _data = {};
-}
-
 SelectedShopItemViewer::SelectedShopItemViewer(engine::ui::Element* root, ItemViewer& view,
                                                engine::ui::Element* container, PutBack putBack)
     : _root(root),
@@ -101,13 +92,6 @@ bool SelectedShopItemViewer::CheckIfLessThen(const SelectedShopItemViewer& other
     const ItemMaterial b = theirs ? Utils::GetItemMaterial(*theirs) : ItemMaterial::None;
     if (a == b) return _shopItemViewer.Data().Price < other._shopItemViewer.Data().Price;
     return Utils::CompareWith(a, b);
-}
-
-void SelectedShopItemViewer::Destroy(ItemViewerPool& pool) {
-    _shopItemViewer.Dispose(pool);
-    SetSelected(false);
-    if (_root) _root->Destroy();
-    _root = nullptr;
 }
 
 // ---- the window
@@ -171,8 +155,7 @@ void ItemShopView::MakeEntryPool() {
             [this](SelectedShopItemViewer* entry) { PutShopItemViewer(entry); });
     };
     const int ahead = _template && !NetworkRole().IsServer() ? kEntriesAhead : 0;
-    _entries = std::make_shared<ElementPool<SelectedShopItemViewer>>(
-        ahead, kMostEntries, make, true, [this](SelectedShopItemViewer& entry) { entry.Destroy(_pool); });
+    _entries = std::make_shared<ElementPool<SelectedShopItemViewer>>(ahead, kMostEntries, make, true);
     IServiceLocator* services = ServiceLocator::Instance();
     if (IPoolManager* pools = services ? services->PoolManager() : nullptr)
         pools->SetShopItemViewers(_entries);

@@ -47,7 +47,6 @@ class ShopItemViewer {
     void Init(const ShopItemData& data);
     /// Empties the slot and forgets the offer; the view stays with its entry.
     void Clear();
-    void Dispose(ItemViewerPool& pool);
     ItemViewer* View() const { return _view; }
     const ShopItemData& Data() const { return _data; }
 
@@ -77,8 +76,6 @@ class SelectedShopItemViewer final : public ISortElement<SelectedShopItemViewer>
     /// Empty, unchosen and hidden under the shop's entry container, back to its pool (the pool service
     /// while it holds the shop's entries).
     void Dispose();
-    /// Gives the slot view back to `pool` and destroys the entry's element: an entry its pool drops.
-    void Destroy(ItemViewerPool& pool);
 
     engine::Event<ShopItemViewer&> OnViewerSelected;
 

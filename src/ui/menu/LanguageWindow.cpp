@@ -90,7 +90,7 @@ LanguageWindow::LanguageWindow(engine::ui::Element* root)
             return std::make_unique<LanguageBanner>(_template->Clone(*_languageBannerContainer),
                                                     _languageBannerContainer);
         },
-        true, [](LanguageBanner& banner) { banner.GetElement().Destroy(); });
+        true);
     if (IPoolManager* pools = Pools()) pools->SetLanguageBanners(_pool);
 }
 
