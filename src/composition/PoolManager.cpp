@@ -15,7 +15,12 @@
 #include "meshing/chunklets/GroundShadow.h"
 #include "meta/coins/CoinViews.h"
 #include "meta/quests/QuestWindow.h"
+#include "meta/shop/ItemShopView.h"
 #include "simulation/explosions/FallingGO.h"
+#include "ui/menu/LanguageWindow.h"
+#include "ui/windows/ItemViewer.h"
+#include "ui/windows/ItemViewerPool.h"
+#include "ui/worlds/WorldBanerView.h"
 #include "world/render/ChunkletGO.h"
 
 #include <algorithm>
@@ -74,6 +79,57 @@ quests::QuestBanerView* PoolManager::GetQuestBanner() {
 
 void PoolManager::Put(quests::QuestBanerView* banner) {
     if (banner) PutOnMainThread(_questBanners, [banner](quests::QuestBannerPool& rows) { rows.Put(banner); });
+}
+
+const PoolBase* PoolManager::ItemViewers() const {
+    return _itemViewers.get();
+}
+
+ItemViewer* PoolManager::GetItemViewer() {
+    return _itemViewers ? &_itemViewers->Get() : nullptr;
+}
+
+void PoolManager::Put(ItemViewer* view) {
+    if (view) PutOnMainThread(_itemViewers, [view](ItemViewerPool& views) { views.Put(*view); });
+}
+
+SelectedShopItemViewer* PoolManager::GetShopItemViewer() {
+    return GetRow(_shopItemViewers);
+}
+
+void PoolManager::Put(SelectedShopItemViewer* entry) {
+    PutRow(_shopItemViewers, entry);
+}
+
+WorldBanerView* PoolManager::GetWorldBanner() {
+    return _worldBanners ? _worldBanners->GetWorldBanner() : nullptr;
+}
+
+void PoolManager::Put(WorldBanerView* banner) {
+    if (banner) PutOnMainThread(_worldBanners, [banner](WorldBannerPool& rows) { rows.Put(banner); });
+}
+
+LanguageBanner* PoolManager::GetLanguageBanner() {
+    return GetRow(_languageBanners);
+}
+
+void PoolManager::Put(LanguageBanner* banner) {
+    PutRow(_languageBanners, banner);
+}
+
+void PoolManager::ClearPools() {
+    {
+        std::unique_lock lock(_poolsMutex);
+        for (auto& entry : _pools) entry.pool->Clear();
+        _entityPools.clear();
+        _entityGoPools.clear();
+    }
+    // The interface's rows that wait here are forgotten too; their elements go with their canvas.
+    const std::initializer_list<PoolBase*> rows = {_itemViewers.get(), _shopItemViewers.get(),
+                                                   _worldBanners.get(), _languageBanners.get()};
+    for (PoolBase* pool : rows) {
+        if (pool) pool->Clear();
+    }
 }
 
 void PoolManager::InitializeMenu() {

@@ -126,13 +126,15 @@ TEST_F(ItemShopTest, TheStoredOfferIsReplacedOnlyByANewVersionThatBringsAList) {
     ASSERT_TRUE(shop->IsOpen());
     shop->Hide();
     EXPECT_TRUE(shop->Entries().empty()) << "closing returns the entries";
-    const std::size_t parked = pool->FreeCount();
+    const std::size_t parked = shop->EntryPool()->Count();
+    const std::size_t views = pool->FreeCount();
 
     // The same version, with or without a list, shows the stored offer again.
     shop->UpdateAvaliableItems(Answer(std::nullopt, 1));
     ASSERT_TRUE(shop->IsOpen());
     EXPECT_EQ(Shown().size(), 2u);
-    EXPECT_EQ(pool->FreeCount() + 2, parked) << "the entries' slots come from the pool";
+    EXPECT_EQ(shop->EntryPool()->Count() + 2, parked) << "the entries come back from their pool";
+    EXPECT_EQ(pool->FreeCount(), views) << "each with the slot view it was made with";
     shop->Hide();
     shop->UpdateAvaliableItems(Answer(std::vector<ShopItemData>{Offer(ItemId::Cobblestone, 5)}, 1));
     EXPECT_EQ(shop->Entries().size(), 2u) << "a list under the stored version is not taken";

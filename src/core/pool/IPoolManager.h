@@ -24,7 +24,15 @@ class FallingGO;
 class FlyingCoinPool;
 class FlyingCoinView;
 class ItemGO;
+class ItemViewer;
+class ItemViewerPool;
+class SelectedShopItemViewer;
+class WorldBanerView;
+class WorldBannerPool;
+class LanguageBanner;
 class PoolBase;
+template <class T>
+class ElementPool;
 class SignGO;
 class World;
 struct EntityPrefab;
@@ -109,9 +117,45 @@ class IPoolManager {
     virtual quests::QuestBanerView* GetQuestBanner() = 0;
     virtual void Put(quests::QuestBanerView* banner) = 0;
 
+    /// The slot views of the windows, made by the HUD under its hidden container (50 at once on a
+    /// player's device); set again, the earlier pool is dropped. Main thread.
+    virtual void SetItemViewers(std::shared_ptr<ItemViewerPool> pool) = 0;
+    /// A view, active and empty, left under the pool's container for its taker to place; none while
+    /// no pool is set. Main thread.
+    virtual ItemViewer* GetItemViewer() = 0;
+    /// Parks a view again (its `Dispose` does this); kept whatever the number parked.
+    virtual void Put(ItemViewer* view) = 0;
+
+    /// The item shop's entries, each with its slot view, made by the shop from its entry template under
+    /// its hidden container (50 at once on a player's device); set again, the earlier pool is dropped.
+    /// Main thread.
+    virtual void SetShopItemViewers(std::shared_ptr<ElementPool<SelectedShopItemViewer>> pool) = 0;
+    virtual const ElementPool<SelectedShopItemViewer>* ShopItemViewers() const = 0;
+    /// A waiting entry, or a new one when all are out; none while no pool is set. Main thread.
+    virtual SelectedShopItemViewer* GetShopItemViewer() = 0;
+    virtual void Put(SelectedShopItemViewer* entry) = 0;
+
+    /// The world lists' rows: the pool of the list being filled, which each list hands over as it
+    /// takes its rows (rows made from its own row under its hidden container); a row goes back to
+    /// the pool it came from. None before a list stands. Main thread.
+    virtual void SetWorldBanners(std::shared_ptr<WorldBannerPool> pool) = 0;
+    virtual const WorldBannerPool* WorldBanners() const = 0;
+    /// A waiting row, or a new one when all are out, shown at the end of its list; none while no pool
+    /// is set. Main thread.
+    virtual WorldBanerView* GetWorldBanner() = 0;
+    virtual void Put(WorldBanerView* banner) = 0;
+
+    /// The language list's banners, made by the language window from its own banner under its hidden
+    /// container (none before it stands); set again, the earlier pool is dropped. Main thread.
+    virtual void SetLanguageBanners(std::shared_ptr<ElementPool<LanguageBanner>> pool) = 0;
+    virtual const ElementPool<LanguageBanner>* LanguageBanners() const = 0;
+    /// A waiting banner, or a new one when all are out; none while no pool is set. Main thread.
+    virtual LanguageBanner* GetLanguageBanner() = 0;
+    virtual void Put(LanguageBanner* banner) = 0;
+
     /// The pools as a developer's view counts them (`PoolBase::Count`, the objects waiting in each,
     /// read without the pools' own locks, so a count may be a frame old). None where the pool is not
-    /// built here; this game keeps no pools of columns or item viewers. Main thread.
+    /// built here; this game keeps no pool of columns. Main thread.
     virtual const PoolBase* Biomes() const = 0;
     virtual const PoolBase* Chunks() const = 0;
     virtual const PoolBase* ItemViewers() const = 0;

@@ -21,13 +21,6 @@ RenderCapacities ComputeRenderCapacities(int renderDistance, bool isHost, bool i
     return {renderDistance * renderDistance * 8, renderDistance * renderDistance + 2 * renderDistance};
 }
 
-void PoolManager::ClearPools() {
-    std::unique_lock lock(_poolsMutex);
-    for (auto& entry : _pools) entry.pool->Clear();
-    _entityPools.clear();
-    _entityGoPools.clear();
-}
-
 void PoolManager::ResizePoolsByFactor(int players) {
     std::type_index type = typeid(void);
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pool/ElementPool.h"
 #include "core/pool/IPoolManager.h"
 #include "core/pool/ObjectPool.h"
 #include "core/pool/SceneObjectPool.h"
@@ -70,9 +71,30 @@ class PoolManager final : public IPoolManager {
     const quests::QuestBannerPool* QuestBanners() const override { return _questBanners.get(); }
     quests::QuestBanerView* GetQuestBanner() override;
     void Put(quests::QuestBanerView* banner) override;
+    void SetShopItemViewers(std::shared_ptr<ElementPool<SelectedShopItemViewer>> pool) override {
+        _shopItemViewers = std::move(pool);
+    }
+    const ElementPool<SelectedShopItemViewer>* ShopItemViewers() const override {
+        return _shopItemViewers.get();
+    }
+    SelectedShopItemViewer* GetShopItemViewer() override;
+    void Put(SelectedShopItemViewer* entry) override;
+    void SetWorldBanners(std::shared_ptr<WorldBannerPool> pool) override { _worldBanners = std::move(pool); }
+    const WorldBannerPool* WorldBanners() const override { return _worldBanners.get(); }
+    WorldBanerView* GetWorldBanner() override;
+    void Put(WorldBanerView* banner) override;
+    void SetLanguageBanners(std::shared_ptr<ElementPool<LanguageBanner>> pool) override {
+        _languageBanners = std::move(pool);
+    }
+    const ElementPool<LanguageBanner>* LanguageBanners() const override { return _languageBanners.get(); }
+    LanguageBanner* GetLanguageBanner() override;
+    void Put(LanguageBanner* banner) override;
     const PoolBase* Biomes() const override;
     const PoolBase* Chunks() const override { return nullptr; }
-    const PoolBase* ItemViewers() const override { return nullptr; }
+    const PoolBase* ItemViewers() const override;
+    void SetItemViewers(std::shared_ptr<ItemViewerPool> pool) override { _itemViewers = std::move(pool); }
+    ItemViewer* GetItemViewer() override;
+    void Put(ItemViewer* view) override;
     const PoolBase* ChunkletGOs() const override;
     const PoolBase* ItemGOs() const override;
     const PoolBase* FallingGOs() const override;
@@ -226,6 +248,16 @@ class PoolManager final : public IPoolManager {
             Priority::MainThread);
     }
 
+    /// A row of an interface pool set by its window; none while no pool is set.
+    template <class T>
+    static T* GetRow(const std::shared_ptr<ElementPool<T>>& pool) {
+        return pool ? pool->Get() : nullptr;
+    }
+    template <class T>
+    void PutRow(const std::shared_ptr<ElementPool<T>>& pool, T* row) {
+        if (row) PutOnMainThread(pool, [row](ElementPool<T>& rows) { rows.Put(row); });
+    }
+
     struct Entry {
         std::type_index type;
         std::string name;
@@ -250,8 +282,12 @@ class PoolManager final : public IPoolManager {
     mutable std::shared_mutex _poolsMutex;  // changed on the main thread, read by any putting thread
     std::vector<Entry> _pools;              // in build order
     std::type_index _factorPool = typeid(void);
-    std::shared_ptr<FlyingCoinPool> _flyingCoins;            // the menu's; made by the reward window
-    std::shared_ptr<quests::QuestBannerPool> _questBanners;  // made by the quest window
+    std::shared_ptr<FlyingCoinPool> _flyingCoins;                   // the menu's; made by the reward window
+    std::shared_ptr<quests::QuestBannerPool> _questBanners;         // made by the quest window
+    std::shared_ptr<ElementPool<LanguageBanner>> _languageBanners;  // made by the language window
+    std::shared_ptr<ItemViewerPool> _itemViewers;                   // made by the HUD
+    std::shared_ptr<WorldBannerPool> _worldBanners;                 // the world list being filled
+    std::shared_ptr<ElementPool<SelectedShopItemViewer>> _shopItemViewers;  // made by the item shop
 };
 
 }  // namespace vm

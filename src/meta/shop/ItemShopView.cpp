@@ -2,6 +2,8 @@
 
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Helper.h"
+#include "core/pool/IPoolManager.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Element.h"
@@ -33,6 +35,17 @@ T* PartOf(engine::ui::Element* root, const char* path) {
     return e ? e->GetComponent<T>() : nullptr;
 }
 
+/// Entries made ahead on a player's device, and at most this many waiting; every one put back is kept.
+constexpr int kEntriesAhead = 50;
+constexpr int kMostEntries = 200;
+
+/// The pool service of the registry standing now, when it holds `entries`.
+IPoolManager* ServiceOf(const ElementPool<SelectedShopItemViewer>* entries) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    IPoolManager* pools = services ? services->PoolManager() : nullptr;
+    return pools && entries && pools->ShopItemViewers() == entries ? pools : nullptr;
+}
+
 }  // namespace
 
 // ---- an entry
@@ -42,17 +55,28 @@ void ShopItemViewer::Init(const ShopItemData& data) {
     if (_price) _price->SetText(std::to_string(data.Price));
 }
 
-void ShopItemViewer::Dispose(ItemViewerPool& pool) {
-    if (_view) {
-        _view->Remove();
-        pool.Put(*_view);
-    }
-    _view = nullptr;
+void ShopItemViewer::Clear() {
+    if (_view) _view->Remove();
     _data = {};
 }
 
-SelectedShopItemViewer::SelectedShopItemViewer(engine::ui::Element* root, ItemViewer& view)
-    : _root(root), _shopItemViewer(view, PartOf<engine::ui::Text>(root, "Price")) {}
+SelectedShopItemViewer::SelectedShopItemViewer(engine::ui::Element* root, ItemViewer& view,
+                                               engine::ui::Element* container, PutBack putBack)
+    : _root(root),
+      _container(container),
+      _putBack(std::move(putBack)),
+      _shopItemViewer(view, PartOf<engine::ui::Text>(root, "Price")) {}
+
+void SelectedShopItemViewer::Dispose() {
+    SetSelected(false);
+    ClearViewerSelected();
+    _shopItemViewer.Clear();
+    if (_root) {
+        _root->SetActive(false);
+        if (_container) _root->SetParent(*_container);
+    }
+    if (_putBack) _putBack(this);
+}
 
 void SelectedShopItemViewer::SetSelected(bool on) {
     _selected = on;
@@ -70,13 +94,6 @@ bool SelectedShopItemViewer::CheckIfLessThen(const SelectedShopItemViewer& other
     return Utils::CompareWith(a, b);
 }
 
-void SelectedShopItemViewer::Dispose(ItemViewerPool& pool) {
-    _shopItemViewer.Dispose(pool);
-    SetSelected(false);
-    if (_root) _root->Destroy();
-    _root = nullptr;
-}
-
 // ---- the window
 
 ItemShopView::ItemShopView(engine::ui::Element* root, ItemViewerPool& pool, CoinsController* coins,
@@ -86,6 +103,8 @@ ItemShopView::ItemShopView(engine::ui::Element* root, ItemViewerPool& pool, Coin
     _layout = root->Find("Frame/List/Viewport/Content");
     _template = root->Find("Frame/EntryTemplate");
     if (_template) _template->SetActive(false);
+    _shopItemViewersContainer = &root->CreateChild("ShopItemViewersContainer");
+    _shopItemViewersContainer->SetActive(false);
     _itemNameText = PartOf<engine::ui::Text>(root, "Frame/ItemName");
     _scrollbar = PartOf<engine::ui::ScrollRect>(root, "Frame/List");
     _buyButton = root->Find("Frame/BuyButton");
@@ -112,11 +131,54 @@ ItemShopView::ItemShopView(engine::ui::Element* root, ItemViewerPool& pool, Coin
     if (_client)
         _connections.push_back(_client->OnGetAvailableItems.Subscribe(
             [this](const AvailableProductData& answer) { UpdateAvaliableItems(answer); }));
+    MakeEntryPool();
+}
+
+void ItemShopView::MakeEntryPool() {
+    // An entry is a copy of the template with a slot view in its "Slot", filling it.
+    auto make = [this]() -> std::unique_ptr<SelectedShopItemViewer> {
+        if (!_template || !_shopItemViewersContainer) return nullptr;
+        engine::ui::Element& row = _template->Clone(*_shopItemViewersContainer);
+        engine::ui::Element* slot = row.Find("Slot");
+        ItemViewer& view = _pool.Take(slot ? *slot : row);
+        // A pooled view keeps the place a grid gave it: here it fills the entry's slot.
+        engine::ui::Element& placed = view.GetElement();
+        placed.SetAnchors({0, 0}, {1, 1});
+        placed.SetPivot({0.5f, 0.5f});
+        placed.SetSizeDelta({0, 0});
+        placed.SetAnchoredPosition({0, 0});
+        view.EnableBackground(true);
+        view.DisableLongClick();
+        row.SetActive(false);
+        return std::make_unique<SelectedShopItemViewer>(
+            &row, view, _shopItemViewersContainer,
+            [this](SelectedShopItemViewer* entry) { PutShopItemViewer(entry); });
+    };
+    const int ahead = _template && !NetworkRole().IsServer() ? kEntriesAhead : 0;
+    _entries = std::make_shared<ElementPool<SelectedShopItemViewer>>(ahead, kMostEntries, make, true);
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (IPoolManager* pools = services ? services->PoolManager() : nullptr)
+        pools->SetShopItemViewers(_entries);
 }
 
 ItemShopView::~ItemShopView() {
     _connections.clear();
     _entryConnections.clear();
+    // The entries are copies inside this window: the service keeps none of them past it.
+    if (IPoolManager* pools = ServiceOf(_entries.get())) pools->SetShopItemViewers(nullptr);
+}
+
+SelectedShopItemViewer* ItemShopView::GetShopItemViewer() {
+    if (IPoolManager* pools = ServiceOf(_entries.get())) return pools->GetShopItemViewer();
+    return _entries ? _entries->Get() : nullptr;
+}
+
+void ItemShopView::PutShopItemViewer(SelectedShopItemViewer* entry) {
+    if (IPoolManager* pools = ServiceOf(_entries.get())) {
+        pools->Put(entry);
+    } else if (_entries) {
+        _entries->Put(entry);
+    }
 }
 
 void ItemShopView::Show(PlayerClient& player) {
@@ -162,19 +224,12 @@ void ItemShopView::Init(const std::optional<std::vector<ShopItemData>>& list,
 }
 
 void ItemShopView::AddItem(const ShopItemData& data) {
-    if (!_template || !_layout) return;
-    engine::ui::Element& row = _template->Clone(*_layout);
-    row.SetActive(true);
-    engine::ui::Element* slot = row.Find("Slot");
-    ItemViewer& view = _pool.Get(slot ? *slot : row);
-    // A pooled view keeps the place a grid gave it: here it fills the entry's slot.
-    engine::ui::Element& placed = view.GetElement();
-    placed.SetAnchors({0, 0}, {1, 1});
-    placed.SetPivot({0.5f, 0.5f});
-    placed.SetSizeDelta({0, 0});
-    placed.SetAnchoredPosition({0, 0});
-    view.EnableBackground(true);
-    auto entry = std::make_unique<SelectedShopItemViewer>(&row, view);
+    if (!_layout) return;
+    SelectedShopItemViewer* entry = GetShopItemViewer();
+    if (!entry || !entry->Root() || !entry->Viewer().View()) return;
+    engine::ui::Element& row = *entry->Root();
+    row.SetParent(*_layout);
+    ItemViewer& view = *entry->Viewer().View();
     entry->Viewer().Init(data);
     if (auto* name = PartOf<engine::ui::Text>(&row, "Name"))
         name->SetText(
@@ -185,7 +240,7 @@ void ItemShopView::AddItem(const ShopItemData& data) {
         view.SetCount(data.Count, false);
     }
     view.DisableLongClick();
-    SelectedShopItemViewer* raw = entry.get();
+    SelectedShopItemViewer* raw = entry;
     entry->ClearViewerSelected();
     _entryConnections.push_back(
         entry->OnViewerSelected.Subscribe([this](ShopItemViewer& viewer) { OnViewerSelected(viewer); }));
@@ -193,12 +248,14 @@ void ItemShopView::AddItem(const ShopItemData& data) {
     if (auto* button = row.GetComponent<engine::ui::Button>())
         _entryConnections.push_back(button->Clicked.Subscribe([raw] { raw->RaiseItemSelected(); }));
     row.SetActive(ApplyFilter(data));
-    _shopItemViewers.push_back(std::move(entry));
+    _shopItemViewers.push_back(entry);
     Sort();
 }
 
 void ItemShopView::Sort() {
-    Helper::ShellSort(_shopItemViewers);
+    Helper::ShellSort(_shopItemViewers, [](const SelectedShopItemViewer* a, const SelectedShopItemViewer* b) {
+        return a->CheckIfLessThen(*b);
+    });
     for (std::size_t i = 0; i < _shopItemViewers.size(); ++i)
         if (engine::ui::Element* row = _shopItemViewers[i]->Root()) row->SetSiblingIndex(static_cast<int>(i));
 }
@@ -279,7 +336,7 @@ void ItemShopView::ClearAllItems() {
     if (_itemNameText) _itemNameText->SetText("");
     _currentSelectedItem = nullptr;
     _entryConnections.clear();
-    for (auto& entry : _shopItemViewers) entry->Dispose(_pool);
+    for (SelectedShopItemViewer* entry : _shopItemViewers) entry->Dispose();
     _shopItemViewers.clear();
 }
 

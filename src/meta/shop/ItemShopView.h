@@ -2,11 +2,13 @@
 
 #include "core/Enum.h"
 #include "core/helpers/ISortElement.h"
+#include "core/pool/ElementPool.h"
 #include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -43,7 +45,8 @@ class ShopItemViewer {
   public:
     ShopItemViewer(ItemViewer& view, engine::ui::Text* price) : _view(&view), _price(price) {}
     void Init(const ShopItemData& data);
-    void Dispose(ItemViewerPool& pool);
+    /// Empties the slot and forgets the offer; the view stays with its entry.
+    void Clear();
     ItemViewer* View() const { return _view; }
     const ShopItemData& Data() const { return _data; }
 
@@ -53,10 +56,15 @@ class ShopItemViewer {
     ShopItemData _data;
 };
 
-/// One entry of the shop's list: its slot and whether it is the chosen one.
-class SelectedShopItemViewer final : public ISortElement<SelectedShopItemViewer> {
+/// One entry of the shop's list: its slot and whether it is the chosen one. Pooled with its slot view;
+/// its pool hooks do nothing: `Dispose` empties and hides it and hands it back.
+class SelectedShopItemViewer final : public ISortElement<SelectedShopItemViewer>, public IPoolable {
   public:
-    SelectedShopItemViewer(engine::ui::Element* root, ItemViewer& view);
+    /// How a disposed entry goes back to its pool.
+    using PutBack = std::function<void(SelectedShopItemViewer*)>;
+
+    SelectedShopItemViewer(engine::ui::Element* root, ItemViewer& view,
+                           engine::ui::Element* container = nullptr, PutBack putBack = {});
     ShopItemViewer& Viewer() { return _shopItemViewer; }
     engine::ui::Element* Root() const { return _root; }
     void SetSelected(bool on);
@@ -65,12 +73,16 @@ class SelectedShopItemViewer final : public ISortElement<SelectedShopItemViewer>
     void ClearViewerSelected() { OnViewerSelected.Clear(); }
     /// Same material: the cheaper first; else by material.
     bool CheckIfLessThen(const SelectedShopItemViewer& other) const override;
-    void Dispose(ItemViewerPool& pool);
+    /// Empty, unchosen and hidden under the shop's entry container, back to its pool (the pool service
+    /// while it holds the shop's entries).
+    void Dispose();
 
     engine::Event<ShopItemViewer&> OnViewerSelected;
 
   private:
     engine::ui::Element* _root;
+    engine::ui::Element* _container;
+    PutBack _putBack;
     ShopItemViewer _shopItemViewer;
     bool _selected = false;
 };
@@ -95,7 +107,9 @@ class ItemShopView final : public BaseWindow {
     /// Whether the stack belongs in the tab; throws std::out_of_range for a tab that is none.
     static bool CheckItemType(const ShopItemData& data, ShopViewType tab);
     ShopViewType ActiveTab() const { return _activeShopView; }
-    const std::vector<std::unique_ptr<SelectedShopItemViewer>>& Entries() const { return _shopItemViewers; }
+    const std::vector<SelectedShopItemViewer*>& Entries() const { return _shopItemViewers; }
+    /// The entries, waiting or shown; the pool service holds it while the shop stands.
+    const ElementPool<SelectedShopItemViewer>* EntryPool() const { return _entries.get(); }
     const ShopItemViewer* Selected() const { return _currentSelectedItem; }
     std::int32_t Version() const { return _shopVersion; }
 
@@ -106,6 +120,11 @@ class ItemShopView final : public BaseWindow {
     bool ApplyFilter(const ShopItemData& data) const;
     void OnViewerSelected(ShopItemViewer& viewer);
     void ClearAllItems();
+    void MakeEntryPool();
+    /// An entry from the pool service's shop pool (this shop's own when no registry stands), made
+    /// from the entry template when none waits; null without a template.
+    SelectedShopItemViewer* GetShopItemViewer();
+    void PutShopItemViewer(SelectedShopItemViewer* entry);
     void SetTabOn(ShopViewType tab);
 
     ItemViewerPool& _pool;
@@ -129,7 +148,10 @@ class ItemShopView final : public BaseWindow {
     ShopItemViewer* _currentSelectedItem = nullptr;
     std::vector<ShopItemData> _availableItems;
     std::int32_t _shopVersion = -1;
-    std::vector<std::unique_ptr<SelectedShopItemViewer>> _shopItemViewers;
+    /// Where the entries wait, hidden, between two showings.
+    engine::ui::Element* _shopItemViewersContainer = nullptr;
+    std::shared_ptr<ElementPool<SelectedShopItemViewer>> _entries;
+    std::vector<SelectedShopItemViewer*> _shopItemViewers;  // shown, in list order
     std::vector<engine::Connection> _connections;
     std::vector<engine::Connection> _entryConnections;
 };

@@ -267,12 +267,13 @@ FriendInfoWindow::FriendInfoWindow(engine::ui::Element* root, JavaAdapterClient&
         _onlineWorldBanner = std::make_unique<WorldBanerView>(*online);
     _container = root->Find("Frame/Body/Worlds");
     _worldsGrid = ListOf(root, "Frame/Body/Worlds");
-    _pool = std::make_unique<WorldBannerPool>(root->Find("WorldBanner"), _worldsGrid);
+    _pool = std::make_shared<WorldBannerPool>(root->Find("WorldBanner"), _worldsGrid);
 }
 
 FriendInfoWindow::~FriendInfoWindow() {
     _info.Disconnect();
     _onlineClick.Disconnect();
+    if (_pool) _pool->Release();
 }
 
 void FriendInfoWindow::Show(const std::string& publicKey) {
@@ -286,7 +287,7 @@ void FriendInfoWindow::Show(const std::string& publicKey) {
 void FriendInfoWindow::Clear() {
     for (WorldBanerView* row : _worldBanners) {
         row->Clear();
-        _pool->Put(row);  // unhooks its click
+        _pool->Return(row);  // unhooks its click
     }
     _worldBanners.clear();
 }
@@ -331,7 +332,7 @@ void FriendInfoWindow::OnFriendInfoReceived(const FriendData& data) {
 
 void FriendInfoWindow::InitBanner(const InitWorldData& world) {
     if (!_pool || !_worldsGrid) return;
-    WorldBanerView* row = _pool->GetWorldBanner();
+    WorldBanerView* row = _pool->Take();
     if (!row) return;
     row->SetWorldData(DataMapper::Convert(world));
     row->HookList([this](const GameData& game) { OnOfflineWorldClicked(game); }, [](const GameData&) {});

@@ -157,7 +157,7 @@ class FriendInfoWindow final : public BaseWindow {
     std::unique_ptr<WorldBanerView> _onlineWorldBanner;
     engine::ui::Element* _worldsGrid = nullptr;
     engine::ui::Element* _container = nullptr;
-    std::unique_ptr<WorldBannerPool> _pool;
+    std::shared_ptr<WorldBannerPool> _pool;
     std::vector<WorldBanerView*> _worldBanners;
     engine::Connection _info;
     engine::Connection _onlineClick;

@@ -2,6 +2,7 @@
 
 #include "core/events/EventManager.h"
 #include "core/helpers/Helper.h"
+#include "core/pool/IPoolManager.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
@@ -90,7 +91,14 @@ PlayerHUD::~PlayerHUD() = default;
 void PlayerHUD::OnCreate() {
     _root = LoadMenuLayout(_canvas, "hud.json");
     if (!_root) return;
-    _itemViewers = std::make_unique<ItemViewerPool>(*_root);
+    // The windows' slot views are made ahead on a player's device and reached through the pool
+    // service; a host keeps none ahead.
+    constexpr int kItemViewersAhead = 50;
+    _itemViewers = std::make_shared<ItemViewerPool>(
+        *_root, NetworkServiceLocator::I().IsServer() ? 0 : kItemViewersAhead);
+    if (IServiceLocator* services = ServiceLocator::Instance()) {
+        if (IPoolManager* pools = services->PoolManager()) pools->SetItemViewers(_itemViewers);
+    }
     if (auto* line = _root->Find("AlertText")) {
         _alertTextField = line->GetComponent<engine::ui::Text>();
         if (_alertTextField) _alertTextField->SetColor({255, 226, 92, 255});
@@ -452,6 +460,11 @@ void PlayerHUD::OnDestroy() {
     _notificationManager.reset();
     _gameSettingsWindow.reset();
     _inGameMenu.reset();
+    if (IServiceLocator* services = ServiceLocator::Instance()) {
+        IPoolManager* pools = services->PoolManager();
+        if (pools && _itemViewers && pools->ItemViewers() == _itemViewers.get())
+            pools->SetItemViewers(nullptr);
+    }
     _itemViewers.reset();
     if (_root) _root->Destroy();
     _root = nullptr;

@@ -267,7 +267,7 @@ class PlayerHUD final : public engine::Component {
     mutable std::array<engine::ui::Element*, 3> _flyButtons{};  // up, down, and leaving flight
     mutable engine::ui::Element* _sneakingButton = nullptr;
     mutable engine::ui::Element* _aim = nullptr;
-    std::unique_ptr<ItemViewerPool> _itemViewers;
+    std::shared_ptr<ItemViewerPool> _itemViewers;
     std::unique_ptr<InGameMenu> _inGameMenu;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
     std::unique_ptr<CoinsHud> _coinsHud;

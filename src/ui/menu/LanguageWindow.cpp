@@ -1,5 +1,7 @@
 #include "ui/menu/LanguageWindow.h"
 
+#include "core/pool/IPoolManager.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
@@ -10,6 +12,20 @@
 #include <string>
 
 namespace vm {
+
+namespace {
+
+/// A language list offers a handful of languages; this many banners may wait between showings, and
+/// every one put back is kept.
+constexpr int kMaxBanners = 10;
+
+/// The pools of the registry standing now.
+IPoolManager* Pools() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    return services ? services->PoolManager() : nullptr;
+}
+
+}  // namespace
 
 LanguageBanner::LanguageBanner(engine::ui::Element& element, engine::ui::Element* container)
     : _element(element), _container(container) {
@@ -67,10 +83,22 @@ LanguageWindow::LanguageWindow(engine::ui::Element* root)
     if (_template) _template->SetActive(false);
     _languageBannerContainer = &root->CreateChild("LanguageBannerContainer");
     _languageBannerContainer->SetActive(false);
+    _pool = std::make_shared<ElementPool<LanguageBanner>>(
+        0, kMaxBanners,
+        [this]() -> std::unique_ptr<LanguageBanner> {
+            if (!_template || !_languageBannerContainer) return nullptr;
+            return std::make_unique<LanguageBanner>(_template->Clone(*_languageBannerContainer),
+                                                    _languageBannerContainer);
+        },
+        true);
+    if (IPoolManager* pools = Pools()) pools->SetLanguageBanners(_pool);
 }
 
 LanguageWindow::~LanguageWindow() {
     _clicks.clear();
+    // The banners are copies inside this window: the service keeps none of them past it.
+    IPoolManager* pools = Pools();
+    if (_pool && pools && pools->LanguageBanners() == _pool.get()) pools->SetLanguageBanners(nullptr);
 }
 
 void LanguageWindow::Show() {
@@ -93,32 +121,19 @@ void LanguageWindow::Show() {
 }
 
 LanguageBanner* LanguageWindow::GetLanguageBanner() {
-    LanguageBanner* banner = nullptr;
-    if (!_idle.empty()) {
-        banner = _idle.back();
-        _idle.pop_back();
-    } else if (_template && _languageBannerContainer) {
-        _made.push_back(std::make_unique<LanguageBanner>(_template->Clone(*_languageBannerContainer),
-                                                         _languageBannerContainer));
-        banner = _made.back().get();
-    }
-    if (banner) {
-        banner->IsCached = false;
-        banner->OnGetFromPool();
-    }
-    return banner;
+    if (!_pool) return nullptr;
+    IPoolManager* pools = Pools();
+    return pools && pools->LanguageBanners() == _pool.get() ? pools->GetLanguageBanner() : _pool->Get();
 }
 
 void LanguageWindow::PutLanguageBanner(LanguageBanner* banner) {
-    if (!banner) return;
-    banner->OnPutToPool();
-    if (_idle.size() < kMaxIdleBanners) {
-        banner->IsCached = true;
-        _idle.push_back(banner);
-        return;
+    if (!banner || !_pool) return;
+    IPoolManager* pools = Pools();
+    if (pools && pools->LanguageBanners() == _pool.get()) {
+        pools->Put(banner);
+    } else {
+        _pool->Put(banner);
     }
-    banner->GetElement().Destroy();
-    std::erase_if(_made, [banner](const auto& owned) { return owned.get() == banner; });
 }
 
 void LanguageWindow::OnLanguageClick(LanguageBanner& banner) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pool/ElementPool.h"
 #include "core/pool/ObjectPool.h"
 #include "engine/base/Event.h"
 #include "engine/ui/Component.h"
@@ -74,19 +75,17 @@ class LanguageWindow final : public BaseWindow {
 
   private:
     void OnLanguageClick(LanguageBanner& banner);
-    /// A banner from the pool, made from the template when none waits; null without a template.
+    /// A banner from the pool service's banner pool (this window's own when no registry stands), made
+    /// from the template when none waits; null without a template.
     LanguageBanner* GetLanguageBanner();
     void PutLanguageBanner(LanguageBanner* banner);
-
-    /// At most this many banners wait in the pool; one put back beyond them is destroyed.
-    static constexpr std::size_t kMaxIdleBanners = 10;
 
     engine::ui::Element* _grid = nullptr;
     engine::ui::Element* _template = nullptr;
     /// Where the banners wait, hidden, between two showings of the window.
     engine::ui::Element* _languageBannerContainer = nullptr;
-    std::vector<std::unique_ptr<LanguageBanner>> _made;  // every banner of the pool, waiting or shown
-    std::vector<LanguageBanner*> _idle;
+    /// The banners, copies of the template; handed to the pool service while the window stands.
+    std::shared_ptr<ElementPool<LanguageBanner>> _pool;
     std::map<int, LanguageBanner*> _languageBanners;
     std::vector<engine::Connection> _clicks;
 };

@@ -84,7 +84,7 @@ void BaseBackpackViewer::Clear() {
 }
 
 ItemViewer& BaseBackpackViewer::TakeViewer() {
-    ItemViewer& view = _pool.Get(*_grid);
+    ItemViewer& view = _pool.Take(*_grid);
     ItemsViewers.push_back(&view);
     view.SetFilledPossibility(IsViewerFilled);
     view.EnableBackground(IsBackgroundEnabled);

@@ -155,7 +155,7 @@ void CraftViewer::LoadRecipes() {
 
 void CraftViewer::AddViewer(const IRecipe& recipe, int count) {
     if (!_recipesContainer) return;
-    ItemViewer& view = _pool.Get(*_recipesContainer);
+    ItemViewer& view = _pool.Take(*_recipesContainer);
     _viewers.push_back(&view);
     view.EnableBackground(true);
     view.Init(recipe.GetOutputItem()->Clone());

@@ -150,7 +150,7 @@ void ItemViewer::Dispose() {
     OnItemClick.Clear();
     OnHoldFinished.Clear();
     if (_pool) {
-        _pool->Put(*this);
+        _pool->Return(*this);
     } else {
         GetElement().SetActive(false);
     }

@@ -1,5 +1,7 @@
 #include "ui/windows/ItemViewerPool.h"
 
+#include "core/pool/IPoolManager.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
@@ -34,6 +36,13 @@ engine::ui::Element& BuildSlot(engine::ui::Element& parent) {
     }
     slot->AddComponent<ItemViewer>();
     return *slot;
+}
+
+/// The pool service of the registry standing now, when it holds `pool`.
+IPoolManager* ServiceOf(const ItemViewerPool& pool) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    IPoolManager* pools = services ? services->PoolManager() : nullptr;
+    return pools && pools->ItemViewers() == &pool ? pools : nullptr;
 }
 
 }  // namespace
@@ -79,10 +88,37 @@ ItemViewer& CreateResultSlot(engine::ui::Element& holder, const char* name) {
     return slot;
 }
 
-ItemViewerPool::ItemViewerPool(engine::ui::Element& parent) {
+ItemViewerPool::ItemViewerPool(engine::ui::Element& parent, int startCapacity) {
     _container = &parent.CreateChild("ItemViewersContainer");
     _container->SetActive(false);
     _template = &BuildSlot(*_container);
+    for (int i = 0; i < startCapacity; ++i) {
+        engine::ui::Element& element = _template->Clone(*_container);
+        ++_made;
+        auto* view = element.GetComponent<ItemViewer>();
+        view->_pool = this;
+        view->IsCached = true;
+        view->OnPoolInitialize();
+        element.SetActive(false);
+        _free.push_back(element.Id());
+    }
+    _initialized = true;
+}
+
+ItemViewer& ItemViewerPool::Take(engine::ui::Element& parent) {
+    IPoolManager* pools = ServiceOf(*this);
+    ItemViewer* view = pools ? pools->GetItemViewer() : nullptr;
+    if (!view) return Get(parent);
+    view->GetElement().SetParent(parent);
+    return *view;
+}
+
+void ItemViewerPool::Return(ItemViewer& view) {
+    if (IPoolManager* pools = ServiceOf(*this)) {
+        pools->Put(&view);
+    } else {
+        Put(view);
+    }
 }
 
 ItemViewer& ItemViewerPool::Get(engine::ui::Element& parent) {
@@ -100,12 +136,14 @@ ItemViewer& ItemViewerPool::Get(engine::ui::Element& parent) {
     auto* view = element->GetComponent<ItemViewer>();
     view->_pool = this;
     view->IsCached = false;
+    ++_used;
     view->OnGetFromPool();
     return *view;
 }
 
 void ItemViewerPool::Put(ItemViewer& view) {
     if (view.IsCached) return;  // already parked
+    --_used;
     view.Remove();
     view.IsCached = true;
     view.OnPutToPool();

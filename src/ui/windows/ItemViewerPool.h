@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pool/ObjectPool.h"
 #include "engine/base/Event.h"
 
 #include <cstdint>
@@ -19,28 +20,42 @@ class ItemViewer;
 class SelectedItemViewer;
 
 /// The slot views of the windows, made from one template (layouts/item_slot.json) and re-used: a
-/// returned view is parked, inactive, under the pool's own container, so grids never create and
-/// destroy interface objects while the player moves items. The container lives under the element
-/// given at construction and goes with it. Main thread only.
-class ItemViewerPool {
+/// returned view is parked, inactive, under the pool's own container ("ItemViewersContainer"), so
+/// grids never create and destroy interface objects while the player moves items. The container
+/// lives under the element given at construction and goes with it. Every view put back is kept.
+/// The HUD hands its pool to the pool service, through which the windows then take and return their
+/// views. Main thread only.
+class ItemViewerPool final : public PoolBase {
   public:
-    explicit ItemViewerPool(engine::ui::Element& parent);
+    /// Makes `startCapacity` views at once, parked.
+    explicit ItemViewerPool(engine::ui::Element& parent, int startCapacity = 0);
     ItemViewerPool(const ItemViewerPool&) = delete;
     ItemViewerPool& operator=(const ItemViewerPool&) = delete;
 
     /// A view under `parent`, active, empty, with no handlers.
     ItemViewer& Get(engine::ui::Element& parent);
+    /// A view left under the pool's container, active, for its taker to place.
+    ItemViewer& Get() { return Get(*_container); }
     /// Parks the view; it may be taken again at once.
     void Put(ItemViewer& view);
+    /// A view under `parent` from the pool service when it holds this pool, else from this pool.
+    ItemViewer& Take(engine::ui::Element& parent);
+    /// Back through the pool service when it holds this pool, else straight here.
+    void Return(ItemViewer& view);
 
     std::size_t FreeCount() const { return _free.size(); }
     std::size_t MadeCount() const { return _made; }
+    std::size_t Count() const override { return _free.size(); }
+    /// Forgets the parked views; their elements stay under the container.
+    void Clear() override { _free.clear(); }
+    int UsedObjects() const override { return _used; }
 
   private:
     engine::ui::Element* _container = nullptr;
     engine::ui::Element* _template = nullptr;
     std::vector<std::uint64_t> _free;  // parked views' elements
     std::size_t _made = 0;
+    int _used = 0;
 };
 
 /// Builds one slot from the template, outside any pool (the fixed slots of a window).

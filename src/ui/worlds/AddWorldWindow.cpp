@@ -41,7 +41,7 @@ AddWorldWindow::AddWorldWindow(engine::ui::Element* root, JavaAdapterClient& cli
       _worldNameInputField(FindPart<engine::ui::InputField>(root, "Frame/Search/NameField")),
       _worldIdInputField(FindPart<engine::ui::InputField>(root, "Frame/Search/IdField")),
       _client(client),
-      _pool(root ? root->Find("WorldBanner") : nullptr, _grid) {
+      _pool(std::make_shared<WorldBannerPool>(root ? root->Find("WorldBanner") : nullptr, _grid)) {
     _connections.push_back(_client.OnNameWorldsFind.Subscribe(
         [this](const std::vector<InitWorldData>& w) { OnWorldsFound(w); }));
     _connections.push_back(
@@ -59,7 +59,9 @@ AddWorldWindow::AddWorldWindow(engine::ui::Element* root, JavaAdapterClient& cli
     }
 }
 
-AddWorldWindow::~AddWorldWindow() = default;
+AddWorldWindow::~AddWorldWindow() {
+    _pool->Release();
+}
 
 void AddWorldWindow::Show() {
     BaseWindow::Show();
@@ -105,14 +107,14 @@ void AddWorldWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
 }
 
 WorldBanerView* AddWorldWindow::InitBanner(const GameData& data) {
-    WorldBanerView* row = _pool.GetWorldBanner();
+    WorldBanerView* row = _pool->Take();
     if (!row) return nullptr;
     row->SetWorldData(data);
     row->HookList([this](const GameData& world) { OnWorldClicked(world); },
                   [this](const GameData& world) { OnWorldEditRequested(world); });
     // A repeated id replaces its row rather than leaving one no map entry returns to the pool.
     if (auto it = _worldBanerViews.find(data.WorldData.WorldId); it != _worldBanerViews.end())
-        _pool.Put(it->second);
+        _pool->Return(it->second);
     _worldBanerViews[data.WorldData.WorldId] = row;
     return row;
 }
@@ -132,7 +134,7 @@ void AddWorldWindow::OnWorldEditRequested(const GameData& data) {
 }
 
 void AddWorldWindow::Clear() {
-    for (auto& [id, row] : _worldBanerViews) _pool.Put(row);
+    for (auto& [id, row] : _worldBanerViews) _pool->Return(row);
     _worldBanerViews.clear();
 }
 

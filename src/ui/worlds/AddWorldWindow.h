@@ -58,7 +58,7 @@ class AddWorldWindow final : public BaseWindow {
     engine::ui::InputField* _worldNameInputField = nullptr;
     engine::ui::InputField* _worldIdInputField = nullptr;
     JavaAdapterClient& _client;
-    WorldBannerPool _pool;
+    std::shared_ptr<WorldBannerPool> _pool;
     std::map<std::int32_t, WorldBanerView*> _worldBanerViews;
     std::unique_ptr<ButtonDisabler> _searchDisabler;
     std::vector<engine::Connection> _connections;

@@ -284,7 +284,7 @@ WorldBanerView* MultiplayerWorldWindow::InitBanner(const GameData& data) {
     row->DisableEditButton();
     row->HookList([this](const GameData& world) { OnWorldClicked(world); }, [](const GameData&) {});
     if (auto it = _worldBanerViews.find(data.WorldData.WorldName); it != _worldBanerViews.end())
-        _pool.Put(it->second);
+        _pool->Return(it->second);
     _worldBanerViews[data.WorldData.WorldName] = row;
     return row;
 }
@@ -297,7 +297,7 @@ WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(const GameData& data, W
     row->SetWorldAccesses(accesses);
     // Rows are kept by world id: a repeated id replaces its row.
     const std::string key = std::to_string(data.WorldData.WorldId);
-    if (auto it = _worldBanerViews.find(key); it != _worldBanerViews.end()) _pool.Put(it->second);
+    if (auto it = _worldBanerViews.find(key); it != _worldBanerViews.end()) _pool->Return(it->second);
     _worldBanerViews[key] = row;
     if (accesses) {
         // How many play there is told on the online tab (and in friends mode, below), not nearby.

@@ -1,6 +1,8 @@
 #include "ui/worlds/WorldBanerView.h"
 
 #include "core/helpers/Helper.h"
+#include "core/pool/IPoolManager.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Widgets.h"
 #include "ui/localization/LocalizationController.h"
@@ -175,15 +177,50 @@ WorldBanerView* WorldBannerPool::GetWorldBanner() {
     return row;
 }
 
-void WorldBannerPool::Put(WorldBanerView* row) {
-    if (!row) return;
+bool WorldBannerPool::Put(WorldBanerView* row) {
+    const bool ours =
+        std::any_of(_rows.begin(), _rows.end(), [row](const auto& owned) { return owned.get() == row; });
+    if (!row || !ours || std::find(_idle.begin(), _idle.end(), row) != _idle.end()) return false;
     row->OnPutToPool(_worldBannersContainer);
-    if (_idle.size() < kMaxIdle) {
-        _idle.push_back(row);
-        return;
+    _idle.push_back(row);
+    return true;
+}
+
+void WorldBannerPool::Clear() {
+    std::erase_if(_rows, [this](const auto& owned) {
+        return std::find(_idle.begin(), _idle.end(), owned.get()) != _idle.end();
+    });
+    _idle.clear();
+}
+
+namespace {
+
+IPoolManager* Pools() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    return services ? services->PoolManager() : nullptr;
+}
+
+}  // namespace
+
+WorldBanerView* WorldBannerPool::Take() {
+    IPoolManager* pools = Pools();
+    if (!pools) return GetWorldBanner();
+    if (pools->WorldBanners() != this) pools->SetWorldBanners(shared_from_this());
+    return pools->GetWorldBanner();
+}
+
+void WorldBannerPool::Return(WorldBanerView* row) {
+    IPoolManager* pools = Pools();
+    if (pools && pools->WorldBanners() == this) {
+        pools->Put(row);
+    } else {
+        Put(row);
     }
-    row->Element().Destroy();
-    std::erase_if(_rows, [row](const auto& owned) { return owned.get() == row; });
+}
+
+void WorldBannerPool::Release() {
+    IPoolManager* pools = Pools();
+    if (pools && pools->WorldBanners() == this) pools->SetWorldBanners(nullptr);
 }
 
 }  // namespace vm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pool/ObjectPool.h"
 #include "core/records/ServiceRecords.h"
 #include "engine/base/Event.h"
 #include "persistence/world/GameData.h"
@@ -86,18 +87,31 @@ class WorldBanerView {
     glm::vec2 _buttonEnd{0};  // the row button's far corner as laid out, beside the end button
 };
 
-/// The rows of one list, made from its hidden template row and kept for reuse (at most 50 idle).
-class WorldBannerPool {
+/// The rows of one list, made from its hidden template row and kept for reuse: every row put back
+/// waits, hidden, under "WorldBannersContainer" beside the template. A list takes and returns its
+/// rows through the pool service, which holds the pool of the list being filled.
+class WorldBannerPool final : public PoolBase, public std::enable_shared_from_this<WorldBannerPool> {
   public:
     /// `rowTemplate` stays hidden; rows are made under `container`.
     WorldBannerPool(engine::ui::Element* rowTemplate, engine::ui::Element* container);
     /// A row shown at the end of the container, or null without a template.
     WorldBanerView* GetWorldBanner();
-    /// Hides the row and keeps it for the next listing.
-    void Put(WorldBanerView* row);
+    /// Hides the row and keeps it for the next listing; false for a row of another pool.
+    bool Put(WorldBanerView* row);
+    /// A row through the pool service, handing it this pool first; straight from here when no
+    /// registry stands.
+    WorldBanerView* Take();
+    /// Back through the pool service when it holds this pool, else straight here.
+    void Return(WorldBanerView* row);
+    /// The service lets go of this pool when it holds it (the list is going).
+    void Release();
+
+    std::size_t Count() const override { return _idle.size(); }
+    /// Forgets the waiting rows; their elements stay under the container.
+    void Clear() override;
+    int UsedObjects() const override { return static_cast<int>(_rows.size() - _idle.size()); }
 
   private:
-    static constexpr std::size_t kMaxIdle = 50;
     engine::ui::Element* _template;
     engine::ui::Element* _container;
     engine::ui::Element* _worldBannersContainer = nullptr;  // hidden; idle rows wait in it

@@ -36,9 +36,14 @@ engine::ui::Element* WorldListContent(engine::ui::Element* list) {
 WorldWindowBase::WorldWindowBase(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
     : BaseWindow(root),
       _editWorldBaseWindow(editWindow),
-      _pool(root && root->Parent() && root->Parent()->Parent() ? root->Parent()->Parent()->Find("WorldBanner")
-                                                               : nullptr,
-            WorldListContent(root)) {}
+      _pool(std::make_shared<WorldBannerPool>(root && root->Parent() && root->Parent()->Parent()
+                                                  ? root->Parent()->Parent()->Find("WorldBanner")
+                                                  : nullptr,
+                                              WorldListContent(root))) {}
+
+WorldWindowBase::~WorldWindowBase() {
+    _pool->Release();
+}
 
 void WorldWindowBase::Show() {
     BaseWindow::Show();
@@ -62,7 +67,7 @@ bool WorldWindowBase::IsEditWindowOpened() const {
 }
 
 WorldBanerView* WorldWindowBase::InitBanner(const GameData& data) {
-    WorldBanerView* row = _pool.GetWorldBanner();
+    WorldBanerView* row = _pool->Take();
     if (!row) return nullptr;
     row->SetWorldData(data);
     return row;
@@ -75,7 +80,7 @@ void WorldWindowBase::ShowWorlds(const std::vector<GameData>& worlds) {
 void WorldWindowBase::Clear(std::map<std::string, WorldBanerView*>& rows) {
     for (auto& [name, row] : rows) {
         row->Clear();
-        _pool.Put(row);
+        _pool->Return(row);
     }
     rows.clear();
 }
@@ -141,7 +146,7 @@ void SingleplayerWorldWindow::WorldDeleted(const GameData& data, const WorldAcce
     auto it = _worldBanerViews.find(name);
     if (it == _worldBanerViews.end()) return;
     it->second->Clear();
-    _pool.Put(it->second);
+    _pool->Return(it->second);
     _worldBanerViews.erase(it);
     std::erase_if(Worlds, [&](const GameData& world) { return world.WorldData.WorldName == name; });
     if (engine::ui::Element* empty = Root() ? Root()->Find("Empty") : nullptr)

@@ -25,6 +25,7 @@ class MultiplayerWorldWindow;
 class WorldWindowBase : public BaseWindow {
   public:
     WorldWindowBase(engine::ui::Element* root, EditWorldBaseWindow* editWindow);
+    ~WorldWindowBase() override;
 
     /// Opens, and listens to the edit window until the world window's back (at most once).
     void Show() override;
@@ -48,7 +49,7 @@ class WorldWindowBase : public BaseWindow {
     virtual void WorldDeleted(const GameData&, const WorldAccessList&) {}
 
     EditWorldBaseWindow* _editWorldBaseWindow;
-    WorldBannerPool _pool;
+    std::shared_ptr<WorldBannerPool> _pool;
 
   private:
     engine::Connection _deletedConnection;

@@ -80,6 +80,35 @@ TEST(ObjectPool, WithoutOverflowKeepsAtMostMaxTimesFactor) {
     EXPECT_EQ(destroyed, 1);
 }
 
+TEST(ElementPool, OwnsItsRowsKeepsThoseThatFitAndForgetsTheWaitingOnesWhenCleared) {
+    int made = 0, destroyed = 0;
+    ElementPool<Counted> pool(
+        1, 2, [&] { return ++made > 3 ? nullptr : std::make_unique<Counted>(); }, false,
+        [&](Counted&) { ++destroyed; });
+    Counted* first = pool.Get();
+    EXPECT_EQ(first->initialised, 1);  // made while the pool was filled
+    std::vector<Counted*> out{first, pool.Get(), pool.Get()};
+    EXPECT_EQ(out[2]->initialised, 0);
+    EXPECT_EQ(pool.Get(), nullptr) << "a creator that gives none: no row, nothing counted";
+    EXPECT_EQ(pool.UsedObjects(), 3);
+
+    Counted stranger;
+    EXPECT_FALSE(pool.Put(&stranger));  // never this pool's
+    EXPECT_TRUE(pool.Put(out[0]));
+    EXPECT_TRUE(pool.Put(out[1]));
+    EXPECT_FALSE(pool.Put(out[2]));  // full: dropped and freed
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(out[1]->IsCached);
+    EXPECT_EQ(pool.Get(), out[1]);  // the last returned first
+    EXPECT_EQ(pool.UsedObjects(), 1);
+
+    pool.Clear();
+    EXPECT_EQ(pool.Count(), 0u);
+    EXPECT_EQ(destroyed, 1);        // the waiting row was not told
+    EXPECT_TRUE(pool.Put(out[1]));  // a row out during the clearing still comes back
+    EXPECT_EQ(pool.Count(), 1u);
+}
+
 TEST(PoolManager, PlainObjectsReturnThroughTheWorkerAndSceneObjectsThroughTheMainThread) {
     struct SceneRow : IPoolable {};
     ThreadProcessor threads;

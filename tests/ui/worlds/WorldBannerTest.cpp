@@ -1,3 +1,4 @@
+#include "core/pool/PoolManager.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "ui/menu/MenuLayouts.h"
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vm {
@@ -36,6 +39,35 @@ TEST_F(WorldBannerTest, ARowWithoutItsEndButtonOpensItsWorldFromEdgeToEdge) {
     ASSERT_EQ(again, row) << "the idle row is reused";
     EXPECT_TRUE(row->Element().Find("EditWorld")->ActiveSelf());
     EXPECT_EQ(button->OffsetMax().x, laidOut);
+}
+
+// The pool service holds the pool of the list being filled: a row comes from it shown at the end of
+// that list, and one handed back from another thread waits for the main thread's turn.
+TEST_F(WorldBannerTest, TheServiceHandsOutAListsRowsAndTakesThemBackOnTheMainThread) {
+    engine::ui::Element* root = LoadMenuLayout(canvas, "world_window.json");
+    ASSERT_NE(root, nullptr);
+    ThreadProcessor threads;
+    threads.StarPool();
+    PoolManager pools(threads);
+    EXPECT_EQ(pools.GetWorldBanner(), nullptr);  // no list yet
+    auto rows = std::make_shared<WorldBannerPool>(root->Find("WorldBanner"), root->Find("Frame"));
+    pools.SetWorldBanners(rows);
+    WorldBanerView* row = pools.GetWorldBanner();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Element().Parent(), root->Find("Frame"));
+    EXPECT_EQ(rows->UsedObjects(), 1);
+    std::thread worker([&] { pools.Put(row); });
+    worker.join();
+    EXPECT_EQ(rows->Count(), 0u);
+    threads.RunMainThreadQueue(0);
+    EXPECT_EQ(rows->Count(), 1u);
+    EXPECT_FALSE(row->Element().ActiveSelf());
+    EXPECT_EQ(row->Element().Parent()->Name(), "WorldBannersContainer");
+    EXPECT_FALSE(rows->Put(row)) << "a waiting row is not taken twice";
+    pools.ClearPools();
+    EXPECT_EQ(rows->Count(), 0u) << "leaving a world forgets the waiting rows";
+    EXPECT_NE(pools.GetWorldBanner(), nullptr);
+    threads.StopPool();
 }
 
 // A name longer than a new world's may be (a host's, say) is shown cut short with "...", its last
