@@ -47,8 +47,9 @@ struct MeshBuilder::NativeState {
     BaseBuilderconfig builder_cfg;
 
     bool Allocate() {
-        block = std::malloc(native_mesh::kMeshBlockBytes);
-        cull = std::malloc(native_mesh::kCullBlockBytes);
+        // Zeroed, so that the vertex regions a light-only job copies out never hold unset bytes.
+        block = std::calloc(1, native_mesh::kMeshBlockBytes);
+        cull = std::calloc(1, native_mesh::kCullBlockBytes);
         if (block == nullptr || cull == nullptr) return false;
         m_res = {};
         mb_cfg = {};
