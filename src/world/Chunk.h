@@ -104,6 +104,8 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     /// Every cell's kind id (`ChunkCell::KindId` of its word), by cell index: what light asks of a cell,
     /// one byte each, so that a scan over many cells reads an eighth of the memory the words take.
     const std::atomic<uint8_t>* KindIds() const { return &_kinds[0]; }
+    /// The cell words in cell order, read in place by the native mesher.
+    const std::atomic<uint64_t>* CellWords() const { return &_cells[0]; }
     BlockData GetBlockUnsafe(int index) const { return BlockData::FromWord(GetCellWord(index)); }
     /// The kind id of a cell (a blueprint ghost reads as air); `Void` outside the column.
     uint8_t GetKindId(int x, int y, int z) const;

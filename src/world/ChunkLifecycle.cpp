@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "blocks/BlockDatas.h"
+#include "core/config/DebugPerf.h"
 #include "core/events/EventManager.h"
 #include "core/services/NetworkRole.h"
 #include "core/threading/ThreadProcessor.h"
@@ -112,8 +113,23 @@ void Chunk::CheckNeighborsAndUpdateMesh(const ChunkWindow& window) {
     if (!CheckInitedNeighbors(window) || !IsBiomeInited()) return;
     _lightProcessor->UpdateSkyLight();
     _renderMeshInProgress.store(true, std::memory_order_release);
-    std::lock_guard lock(_objectLock);
-    _world.RequestChunkMesh(*this, false);
+    if (DebugPerf::IsCpp()) {
+        std::lock_guard lock(_objectLock);
+        _world.RequestChunkMesh(*this, false);
+        return;
+    }
+    // The game's own paths ask from the "mid" worker; a chunk object holding another column by then asks
+    // for nothing.
+    const std::weak_ptr<Chunk> weak = weak_from_this();
+    const uint32_t generation = Generation();
+    _world.Threads().AddTask(
+        [weak, generation] {
+            const auto chunk = weak.lock();
+            if (!chunk || chunk->Generation() != generation) return;
+            std::lock_guard lock(chunk->_objectLock);
+            chunk->_world.RequestChunkMesh(*chunk, false);
+        },
+        [] {}, Priority::Medium);
 }
 
 void Chunk::NotifyNeighborsMesh(const ChunkWindow& window) {

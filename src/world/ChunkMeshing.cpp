@@ -37,6 +37,36 @@ class ChunkMeshSource final : public IChunkletMeshSource {
     void OnChunkletMeshed(ChunkletMeshResult result) override {
         if (const auto chunk = _chunk.lock()) chunk->OnChunkletMeshed(result);
     }
+    // The native mesher draws the upper world's light curve only; the lower world's chunks are meshed by
+    // the game's own mesher on the builder thread too.
+    bool IsNativeMeshable() const override {
+        const auto chunk = _chunk.lock();
+        return chunk && chunk->WorldPos().Dimension != DimensionType::Nether;
+    }
+    void GetNativeRow(int row, BaseBuilderconfig& into) override {
+        into.neighbour_bd = into.neighbour_bd_l = into.neighbour_bd_r = into.bd_na;
+        into.neighbour_ld = into.neighbour_ld_l = into.neighbour_ld_r = into.ld_na;
+        const auto chunk = _chunk.lock();
+        if (!chunk || !chunk->IsLiveForMeshing()) return;
+        const Chunk* middle = row == 0  ? chunk.get()
+                              : row > 0 ? chunk->LiveLink(Chunk::Link::Forward)
+                                        : chunk->LiveLink(Chunk::Link::Back);
+        if (middle == nullptr) return;
+        const auto arrays = [](const Chunk* c, const native_mesh::CellWord*& cells,
+                               const native_mesh::LightByte*& light) {
+            if (c == nullptr) return;
+            cells = c->CellWords();
+            light = c->LightProcessor().PublishedData();
+        };
+        arrays(middle, into.neighbour_bd, into.neighbour_ld);
+        arrays(middle->LiveLink(Chunk::Link::Right), into.neighbour_bd_r, into.neighbour_ld_r);
+        arrays(middle->LiveLink(Chunk::Link::Left), into.neighbour_bd_l, into.neighbour_ld_l);
+    }
+    void SetVisibilityMask(int chunkletIndex, uint32_t mask) override {
+        const auto chunk = _chunk.lock();
+        if (chunk && chunkletIndex >= 0 && chunkletIndex < Chunk::CHUNKLET_COUNT)
+            chunk->GetChunklet(chunkletIndex).SetVisibilityMask(mask);
+    }
 
   private:
     std::weak_ptr<Chunk> _chunk;

@@ -1,5 +1,7 @@
 #include "world/Chunklet.h"
 
+#include "core/config/DebugPerf.h"
+#include "core/threading/ThreadProcessor.h"
 #include "meshing/buffers/MeshBuilder.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -48,17 +50,46 @@ bool Chunklet::TakeLightDirty() {
 
 void Chunklet::OnUpdate(int64_t gameTick) {
     if (_go == nullptr || !_chunk->LightProcessor().IsReady()) return;
-    bool onlyLight = true;
     {
         std::lock_guard lock(Lock());
         if (_updateInProgress || !_isLightDirty || gameTick <= _lastUpdateTick + 20) return;
         _isLightDirty = false;
         _updateInProgress = true;
         _lastUpdateTick = gameTick;
-        onlyLight = !_isMeshDirty;
-        _isMeshDirty = false;
     }
-    _chunk->GetWorld().RequestChunkletMesh(*_chunk, _index, onlyLight);
+    // A pending mark for a whole mesh is used up by the refresh that reads it.
+    const auto takeOnlyLight = [](Chunklet& c) {
+        std::lock_guard lock(Lock());
+        const bool onlyLight = !c._isMeshDirty;
+        c._isMeshDirty = false;
+        return onlyLight;
+    };
+    World& world = _chunk->GetWorld();
+    if (DebugPerf::IsCpp()) {
+        world.RequestChunkletMesh(*_chunk, _index, takeOnlyLight(*this));
+        return;
+    }
+    // The game's own light path asks from the light worker, and the refresh ends when that task has.
+    // A chunk object reused for another column by then is not meshed; its chunklet still ends the refresh.
+    const std::weak_ptr<Chunk> weak = _chunk->weak_from_this();
+    const uint32_t generation = _chunk->Generation();
+    const int index = _index;
+    world.Threads().AddTask(
+        [weak, generation, index, takeOnlyLight] {
+            const auto chunk = weak.lock();
+            if (!chunk || chunk->Generation() != generation) return;
+            chunk->GetWorld().RequestChunkletMesh(*chunk, index, takeOnlyLight(chunk->GetChunklet(index)));
+        },
+        [weak, index] {
+            const auto chunk = weak.lock();
+            if (!chunk) return;
+            Chunklet& c = chunk->GetChunklet(index);
+            const int64_t tick = chunk->GetWorld().GameTick();
+            std::lock_guard lock(Lock());
+            c._updateInProgress = false;
+            if (c._lastUpdateTick < tick + 10) c._lastUpdateTick = tick + 10;
+        },
+        Priority::Light);
 }
 
 void Chunklet::OnChunkletBuilded(ChunkletMeshResult& result) {
@@ -68,7 +99,7 @@ void Chunklet::OnChunkletBuilded(ChunkletMeshResult& result) {
 
 void Chunklet::HandleMeshResult(ChunkletMeshResult& result) {
     World& world = _chunk->GetWorld();
-    {
+    if (DebugPerf::IsCpp()) {
         std::lock_guard lock(Lock());
         if (_updateInProgress) {
             _updateInProgress = false;
@@ -85,6 +116,7 @@ void Chunklet::HandleMeshResult(ChunkletMeshResult& result) {
         if (mesh.OnlyLight) return;
         _go = world.TakeChunkletGO();
         if (_go == nullptr) return;
+        _tr = &_go->Renderer();
         _go->Init(WorldPos(), _chunk, this);
         _go->Renderer().SetEnabled(_meshRendererVisible);
     }
@@ -96,6 +128,7 @@ void Chunklet::Dispose() {
     if (_go == nullptr) return;
     _chunk->GetWorld().PutChunkletGO(_go);
     _go = nullptr;
+    _tr = nullptr;
     _meshUpdatedTime.store(0, std::memory_order_relaxed);
 }
 

@@ -8,6 +8,10 @@
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
 
+namespace engine {
+class Renderable;
+}
+
 namespace vm {
 
 class Chunk;
@@ -58,6 +62,8 @@ class Chunklet {
     bool HasMesh() const { return _go != nullptr; }
     /// The scene object that draws it; none before its first mesh.
     ChunkletGO* ChunkletGo() const { return _go; }
+    /// What places that scene object in the world (its renderable carries the transform); none with it.
+    engine::Renderable* ChunkletTr() const { return _tr; }
 
     /// When its last mesh was asked for (any thread); the epoch until then and again after `Dispose`.
     std::chrono::system_clock::time_point MeshUpdatedTime() const {
@@ -86,6 +92,7 @@ class Chunklet {
     bool _updateInProgress = false;
     int64_t _lastUpdateTick = 0;
     ChunkletGO* _go = nullptr;  // main thread
+    engine::Renderable* _tr = nullptr;
     bool _meshRendererVisible = true;
     std::atomic<uint32_t> _visibilityMask{0};
     std::atomic<uint8_t> _waveMask{0};

@@ -213,6 +213,27 @@ TEST(LiquidFlowTest, AColumnThatLeftHoldsItsLiquidStillUntilItIsDrawnAgain) {
     EXPECT_EQ(w.Cells(ItemId::Flowing_Water).size(), 5u);
 }
 
+TEST(LiquidFlowTest, AColumnBackInAnotherChunkObjectFlowsOnOnlyOnceThatChunkIsDrawn) {
+    LiquidWorld<WaterFlowController> w;
+    const BlockData source = w.liquid.LiquidBlock(0, LiquidDirection::None);
+    w.Place(5, kGround, 5, source);
+    w.liquid.OnChunkDisposed(w.fixture.At(5, 5));
+    w.fixture.world.DestroyChunk({0, 0});
+    // The chunk object that held the column now holds a far one; the column comes back in another.
+    Chunk& far = w.fixture.Load(1600, 1600, FlatStone);
+    Chunk& back = w.fixture.Load(0, 0, [&](int x, int y, int z) {
+        return x == 5 && y == kGround && z == 5 ? source : FlatStone(x, y, z);
+    });
+    ASSERT_NE(&far, &back);
+    for (Chunk* chunk : w.fixture.world.GetAllChunks()) chunk->RefreshLinks();
+    w.liquid.OnChunkRendered(far);
+    w.RunTicks(20);
+    EXPECT_EQ(w.Cells(ItemId::Flowing_Water).size(), 1u);
+    w.liquid.OnChunkRendered(back);
+    w.RunTicks(10);
+    EXPECT_EQ(w.Cells(ItemId::Flowing_Water).size(), 5u);
+}
+
 struct Digger final : vm::test::PlayerParts {
     glm::vec3 Position() const override { return {0, 40, 0}; }
     Vector3i CurrentPosWorld() const override { return {0, 40, 0}; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "meshing/buffers/MeshBuilder.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {
@@ -90,6 +91,36 @@ TEST(ChunkTest, AReusedChunkIsANewColumnOfAir) {
     EXPECT_EQ(again.Origin(), Vector2i(64, 64));
     EXPECT_EQ(again.GetLightData(1, 1, 1).AllLight(), LightData::Fresh);
     EXPECT_EQ(w.world.GetChunk(0, 0), nullptr);
+}
+
+// The native mesher reaches the diagonal columns through the forward and back ones, never through the
+// chunk's own diagonal links.
+TEST(ChunkTest, TheNativeRowsGoThroughTheForwardAndBackColumns) {
+    WorldFixture w(Air, 0);  // the centre only
+    Chunk& diagonal = w.Load(16, 16, Air);
+    for (Chunk* chunk : w.world.GetAllChunks()) chunk->RefreshLinks();
+    Chunk& centre = w.At(0, 0);
+    const auto source = centre.MeshSource();
+    EXPECT_TRUE(source->IsNativeMeshable());
+    BaseBuilderconfig row;
+    source->GetNativeRow(1, row);  // no forward column: none of the three, the diagonal loaded or not
+    EXPECT_EQ(row.neighbour_bd, nullptr);
+    EXPECT_EQ(row.neighbour_bd_r, nullptr);
+    EXPECT_EQ(row.neighbour_ld_r, nullptr);
+    source->GetNativeRow(0, row);
+    EXPECT_EQ(row.neighbour_bd, centre.CellWords());
+    EXPECT_EQ(row.neighbour_ld, centre.LightProcessor().PublishedData());
+    EXPECT_EQ(row.neighbour_bd_r, nullptr);
+
+    Chunk& forward = w.Load(0, 16, Air);
+    for (Chunk* chunk : w.world.GetAllChunks()) chunk->RefreshLinks();
+    source->GetNativeRow(1, row);
+    EXPECT_EQ(row.neighbour_bd, forward.CellWords());
+    EXPECT_EQ(row.neighbour_bd_r, diagonal.CellWords());
+    EXPECT_EQ(row.neighbour_ld_r, diagonal.LightProcessor().PublishedData());
+    EXPECT_EQ(row.neighbour_bd_l, nullptr);
+    source->GetNativeRow(-1, row);
+    EXPECT_EQ(row.neighbour_bd, nullptr);
 }
 
 }  // namespace

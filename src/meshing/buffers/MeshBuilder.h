@@ -12,6 +12,7 @@
 
 #include "core/config/DebugPerf.h"
 #include "meshing/buffers/MeshBuffer.h"
+#include "native/MeshNative.h"
 
 namespace vm {
 
@@ -27,8 +28,27 @@ struct ChunkletMeshResult {
     bool Valid = false;            // false: nothing to draw (rendering off, or no geometry)
 };
 
-/// What a chunk offers the mesh builder; the world's chunk implements it. Meshing reads the chunk
-/// only through a copy, so it takes none of the chunk's locks.
+class IChunkletMeshSource;
+
+/// The builder thread's scratch record for the native mesher: the arrays of the neighbour row being
+/// looked up (the middle chunk, its left and right neighbours), or the empty arrays (null) where a chunk
+/// is missing. `chunk` and `mesh_data` are declared for the mesher's record and not used.
+struct BaseBuilderconfig {
+    IChunkletMeshSource* chunk = nullptr;
+    MeshData* mesh_data = nullptr;
+    const native_mesh::CellWord* bd_na = nullptr;
+    const native_mesh::LightByte* ld_na = nullptr;
+    const native_mesh::CellWord* neighbour_bd = nullptr;
+    const native_mesh::CellWord* neighbour_bd_l = nullptr;
+    const native_mesh::CellWord* neighbour_bd_r = nullptr;
+    const native_mesh::LightByte* neighbour_ld = nullptr;
+    const native_mesh::LightByte* neighbour_ld_l = nullptr;
+    const native_mesh::LightByte* neighbour_ld_r = nullptr;
+};
+
+/// What a chunk offers the mesh builder; the world's chunk implements it. The game's own mesher reads
+/// the chunk through a copy; the native mesher reads its cell words and published light in place. Neither
+/// takes the chunk's locks.
 class IChunkletMeshSource {
   public:
     virtual ~IChunkletMeshSource() = default;
@@ -49,11 +69,26 @@ class IChunkletMeshSource {
     virtual void SetMeshUpdatedTime(int chunkletIndex, std::chrono::system_clock::time_point when) = 0;
     /// Fills `into` for chunklet `chunkletIndex` (0 bottom to 7 top) from the chunk's cells and
     /// published light and its neighbours'; a neighbour that is missing or back in its pool reads as
-    /// void. This is also where the chunklet's visibility mask is refreshed, on either path.
+    /// void. This is also where the chunklet's visibility mask is refreshed, unless the native mesher
+    /// meshes it (that one's result is stored through SetVisibilityMask).
     virtual void CopyNeighbourhood(int chunkletIndex, ChunkletNeighbourhood& into) = 0;
     /// Main thread: the chunklet's new mesh. A result whose generation is not the chunk's current
     /// one belongs to the column the chunk held before and is dropped by the chunk.
     virtual void OnChunkletMeshed(ChunkletMeshResult result) = 0;
+
+    /// Whether the builder thread may mesh it with the native mesher: it hands over its arrays, and its
+    /// light curve is the one that mesher draws (the upper world's). A source that cannot says no and is
+    /// meshed by the game's own mesher there.
+    virtual bool IsNativeMeshable() const { return false; }
+    /// Builder thread: fills the neighbour fields of `into` with row `row` (0 the chunk itself, 1 its
+    /// forward neighbour, -1 its back one) and that row chunk's right and left neighbours. A chunk that is
+    /// missing or back in its pool gives the empty arrays, and a missing middle leaves all three empty.
+    virtual void GetNativeRow(int /*row*/, BaseBuilderconfig& into) {
+        into.neighbour_bd = into.neighbour_bd_l = into.neighbour_bd_r = into.bd_na;
+        into.neighbour_ld = into.neighbour_ld_l = into.neighbour_ld_r = into.ld_na;
+    }
+    /// Builder thread: the chunklet's visibility mask as the native mesher found it.
+    virtual void SetVisibilityMask(int /*chunkletIndex*/, std::uint32_t /*mask*/) {}
 };
 
 /// The one entry through which chunklet meshes are built. A request takes a pooled buffer and is
@@ -165,10 +200,17 @@ class MeshBuilder {
   private:
     /// Appends a job to the list producers fill now.
     void Push(MeshRecord record);
+    /// The builder thread's native memory and records, made when the thread starts.
+    struct NativeState;
     void BuilderLoop();
-    void RunBatch(std::vector<MeshRecord>& batch, int pass);
+    void RunBatch(std::vector<MeshRecord>& batch, int pass, NativeState* native);
     /// Meshes a job on this thread and completes it, unless its chunk was disposed meanwhile.
     void CalculateChunkMeshData(MeshRecord& record);
+    /// The native mesh step of a job on the builder thread: the mesher reads the chunk's and its
+    /// neighbours' arrays in place, its result is copied into the buffer's flat arrays and the chunklet's
+    /// visibility mask is stored; then the job completes. Answers the vertex count.
+    int CalculateChunkMeshData(MeshRecord& record, BaseBuilderconfig& builder_cfg,
+                               native_mesh::MeshResult& m_res, native_mesh::MeshBuilderConfig& mb_cfg);
     /// Hands a finished buffer to the chunk through the main-thread queue.
     void OnComplete(const MeshRecord& record, MeshBuffer mesh, bool data_valid);
 

@@ -10,6 +10,7 @@ MeshData::MeshData() : Blocks(&BlockMeshTable::Game()) {}
 std::size_t MeshData::IndexCount() const {
     std::size_t n = 0;
     for (const auto& list : _triangles) n += list.size();
+    for (const auto& array : a_triangles) n += array ? array->size() : 0;
     return n;
 }
 
@@ -18,6 +19,10 @@ void MeshData::Clear() {
     _colors.clear();
     _uv.clear();
     for (auto& list : _triangles) list.clear();
+    a_verticies.reset();
+    a_colors.reset();
+    a_t_coords.reset();
+    for (auto& array : a_triangles) array.reset();
 }
 
 void MeshData::AddQuadTriangles(bool invNormal, int subMeshId) {

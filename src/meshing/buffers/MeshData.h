@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -68,11 +69,21 @@ class MeshData : public IPoolable {
     const std::vector<glm::vec2>& Uv() const { return _uv; }
     const std::vector<std::uint32_t>& Triangles(int subMesh) const { return _triangles[subMesh]; }
     const std::array<std::vector<std::uint32_t>, SubMeshCount>& Triangles() const { return _triangles; }
-    std::size_t VertexCount() const { return _vertices.size(); }
+    /// Vertices of the flat arrays when the native mesher filled them, else of the lists.
+    std::size_t VertexCount() const { return a_verticies ? a_verticies->size() : _vertices.size(); }
     std::size_t IndexCount() const;
-    bool IsEmpty() const { return _vertices.empty() && _colors.empty(); }
+    bool IsEmpty() const { return _vertices.empty() && _colors.empty() && !a_colors; }
 
-    /// Empties every list and keeps its storage; the read settings stay as they are.
+    /// The native mesher's result, as exact-size arrays in place of the lists: positions, colours,
+    /// texture coordinates and one index array per sub-mesh. Unset unless that mesher made vertices; of a
+    /// light-only result only the colours are read, and its index arrays are empty.
+    std::optional<std::vector<glm::vec3>> a_verticies;
+    std::optional<std::vector<MeshColor>> a_colors;
+    std::optional<std::vector<glm::vec2>> a_t_coords;
+    std::array<std::optional<std::vector<std::uint32_t>>, SubMeshCount> a_triangles;
+
+    /// Empties every list and keeps its storage, and drops the flat arrays; the read settings stay as
+    /// they are.
     void Clear();
 
     // ---- Buffers ----

@@ -59,7 +59,7 @@ class BaseLiquid::Queue {
         return it == _index.end() ? nullptr : &Items[it->second];
     }
     void Append(Liquid liquid) {
-        _index[Key(liquid.WorldPos)] = Items.size();
+        _index[Key(liquid.WorldPos())] = Items.size();
         Items.push_back(std::move(liquid));
     }
     void Remove(const Vector3i& p) {
@@ -81,7 +81,7 @@ class BaseLiquid::Queue {
     }
     void Reindex() {
         _index.clear();
-        for (size_t i = 0; i < Items.size(); ++i) _index[Key(Items[i].WorldPos)] = i;
+        for (size_t i = 0; i < Items.size(); ++i) _index[Key(Items[i].WorldPos())] = i;
     }
     bool Empty() const { return Items.empty(); }
 
@@ -105,7 +105,9 @@ void BaseLiquid::OnChunkRendered(Chunk& chunk) {
     std::lock_guard lock(_lock);
     const Vector2i origin = chunk.Origin();
     for (Liquid& l : _liquids->Items) {
-        if (l.StartChunkPos == origin) l.ProcessFlowing = true;
+        if (l.StartChunkPos != origin) continue;
+        l.Chunk = &chunk;
+        l.ProcessFlowing = true;
     }
 }
 
@@ -219,17 +221,23 @@ std::string BaseLiquid::N(const BlockInfo& i) {
 
 void BaseLiquid::PrintLiquid(const Liquid& l) const {
     engine::LogInfo("Pos={0},IsGenBySource={1},D={2},L={3},R={4},F={5},B={6},T={7},B={8}",
-                    l.WorldPos.ToString(), l.IsGeneratedBySource, l.Depth, N(l.Left), N(l.Right),
+                    l.WorldPos().ToString(), l.IsGeneratedBySource, l.Depth, N(l.Left), N(l.Right),
                     N(l.Forward), N(l.Backward), N(l.Top), N(l.Bottom));
 }
 
+Chunk* BaseLiquid::LiveChunk(const Liquid& l) const {
+    if (l.Chunk == nullptr || _world.GetChunk(l.StartChunkPos.x, l.StartChunkPos.z) != l.Chunk)
+        return nullptr;
+    return l.Chunk;
+}
+
 bool BaseLiquid::IsProcessed(const Liquid& l) const {
-    return l.ProcessFlowing && _world.GetChunk(l.WorldPos.x, l.WorldPos.z) != nullptr;
+    return l.ProcessFlowing && LiveChunk(l) != nullptr;
 }
 
 void BaseLiquid::RefreshSnapshots(Liquid& l, bool all) const {
-    const Vector3i p = l.WorldPos;
-    Chunk* chunk = _world.GetChunk(p.x, p.z);
+    const Vector3i p = l.WorldPos();
+    Chunk* chunk = LiveChunk(l);
     const auto read = [&](int dx, int dy, int dz) {
         return chunk != nullptr ? GetNeighbourBlockInfo(*chunk, (p.x & 15) + dx, p.y + dy, (p.z & 15) + dz)
                                 : GetNeighbourBlockInfo(p + Vector3i(dx, dy, dz));
@@ -286,7 +294,7 @@ void BaseLiquid::FlowProcessingInternal() {
     _liquids->Compact([this](const Liquid& l) { return IsProcessed(l); });
     for (Liquid& l : next.Items) {
         if (l.Removed) continue;
-        if (Liquid* old = _liquids->Find(l.WorldPos)) {
+        if (Liquid* old = _liquids->Find(l.WorldPos())) {
             *old = l;
         } else {
             _liquids->Append(std::move(l));
@@ -296,24 +304,23 @@ void BaseLiquid::FlowProcessingInternal() {
 
 void BaseLiquid::ApplyBatch() {
     // Chunks in the order of their first change; each gets one write and one event.
-    std::vector<std::pair<int, int>> order;
+    std::vector<std::pair<Chunk*, Vector2i>> order;
     std::unordered_map<uint64_t, std::vector<size_t>> byChunk;
     for (size_t i = 0; i < _updatedBlocks.size(); ++i) {
-        const Vector3i& p = _updatedBlocks[i].WorldPos;
-        const uint64_t key = Key({p.x & ~15, 0, p.z & ~15});
-        auto [it, added] = byChunk.try_emplace(key);
-        if (added) order.emplace_back(p.x & ~15, p.z & ~15);
+        const BlockDataInfo& c = _updatedBlocks[i];
+        auto [it, added] = byChunk.try_emplace(Key({c.Column.x, 0, c.Column.z}));
+        if (added) order.emplace_back(c.Chunk, c.Column);
         it->second.push_back(i);
     }
-    for (const auto& [ox, oz] : order) {
-        Chunk* chunk = _world.GetChunk(ox, oz);
-        if (chunk == nullptr) continue;  // unloaded since the pass: its quiet writes left with it
+    for (const auto& [chunk, column] : order) {
+        // Unloaded since the pass: its quiet writes left with it, and the chunk may hold another column now.
+        if (_world.GetChunk(column.x, column.z) != chunk) continue;
         std::vector<Vector3i> local, world;
         std::vector<BlockData> oldCells, newCells;
-        for (size_t i : byChunk[Key({ox, 0, oz})]) {
+        for (size_t i : byChunk[Key({column.x, 0, column.z})]) {
             const BlockDataInfo& c = _updatedBlocks[i];
-            local.emplace_back(c.WorldPos.x - ox, c.WorldPos.y, c.WorldPos.z - oz);
-            world.push_back(c.WorldPos);
+            local.push_back(c.ChunkPos);
+            world.emplace_back(column.x + c.ChunkPos.x, c.ChunkPos.y, column.z + c.ChunkPos.z);
             oldCells.push_back(c.OldBlock);
             newCells.push_back(c.NewBlock);
         }
@@ -324,19 +331,23 @@ void BaseLiquid::ApplyBatch() {
     _updatedIndex.clear();
 }
 
-void BaseLiquid::SetChunkForUpdate(const Vector3i& worldPos, const BlockData& oldBlock,
+void BaseLiquid::SetChunkForUpdate(Chunk& chunk, const Vector3i& chunkPos, const BlockData& oldBlock,
                                    const BlockData& newBlock) {
+    const Vector2i column = chunk.Origin();
+    const Vector3i worldPos(column.x + chunkPos.x, chunkPos.y, column.z + chunkPos.z);
     auto [it, added] = _updatedIndex.try_emplace(Key(worldPos), _updatedBlocks.size());
     if (added) {
-        _updatedBlocks.push_back({worldPos, oldBlock, newBlock});
+        _updatedBlocks.push_back({&chunk, chunkPos, oldBlock, newBlock, column});
     } else {
         _updatedBlocks[it->second].NewBlock = newBlock;
     }
 }
 
-void BaseLiquid::SetChunkForUpdate(Chunk& /*chunk*/, const Vector3i& worldPos, const BlockData& newBlock) {
-    const BlockData old = _world.GetBlock(worldPos);
-    SetChunkForUpdate(worldPos, old, newBlock);
+void BaseLiquid::SetChunkForUpdate(Chunk& chunk, const Vector3i& chunkPos, const BlockData& newBlock) {
+    const BlockData old = chunk.GetBlock(chunkPos.x, chunkPos.y, chunkPos.z);
+    SetChunkForUpdate(chunk, chunkPos, old, newBlock);
+    const Vector2i column = chunk.Origin();
+    const Vector3i worldPos(column.x + chunkPos.x, chunkPos.y, column.z + chunkPos.z);
     const ItemId id = old.GetItemId();
     const bool keeps = (IsEngineCollider(old) && id != ItemId::Lily_Pad) || id == ItemId::Flowing_Water ||
                        id == ItemId::Flowing_Lava || id == ItemId::Air;
@@ -407,7 +418,7 @@ void BaseLiquid::ProcessInteraction(const Vector3i& wp, InteractionType type) {
     // A run to rest after the player's death passes on a worker; the sound plays on the main thread.
     if (_extinguishSound) _world.QueueOnMainThread(_extinguishSound);
     chunk->SetBlock(wp.x & 15, wp.y, wp.z & 15, result, false);
-    SetChunkForUpdate(wp, old, result);
+    SetChunkForUpdate(*chunk, Vector3i(wp.x & 15, wp.y, wp.z & 15), old, result);
     _world.RiseOnBlockChanged(*chunk, {wp}, {old}, {result});
 }
 
@@ -470,7 +481,8 @@ bool BaseLiquid::AddCollectionItem(Queue& list, const Vector3i& p, int depth, bo
     Liquid* found = list.Find(p);
     if (found == nullptr) {
         Liquid l;
-        l.WorldPos = p;
+        l.Chunk = _world.GetChunk(p.x, p.z);
+        l.ChunkPos = Vector3i(p.x & 15, p.y, p.z & 15);
         l.Depth = depth;
         l.IsGeneratedBySource = isGeneratedBySource;
         l.Direction = direction;
@@ -534,7 +546,7 @@ void BaseLiquid::AddNewLiquid(Queue& list, const BlockDataPosition& data, int de
         if (IsThisLiquid(old) && old.Depth() <= newDepth && old.AdditionalData() == finalDirection) return;
         if (old.GetBlock().IsCollider() && !IsFloating(old.GetItemId())) return;  // solid blocks stay
         const BlockData block = LiquidBlock(newDepth, finalDirection);
-        SetChunkForUpdate(*chunk, p, block);
+        SetChunkForUpdate(*chunk, data.ChunkPos, block);
         chunk->SetBlock(data.ChunkPos.x, p.y, data.ChunkPos.z, block, false);
     } catch (const std::exception& e) {
         // One cell that cannot be written does not stop the pass.
@@ -569,13 +581,13 @@ void BaseLiquid::AddNeighbourLiquids(Queue& list, const Vector3i& p) {
 }
 
 void BaseLiquid::SpreadVertically(Queue& list, const Liquid& l) {
-    if (!_world.CanChangeBlock(l.WorldPos + Vector3i(0, -1, 0))) return;
-    AddNewLiquid(list, NeighbourOf(l.WorldPos, {0, -1, 0}), 1, l.Depth == 0, LiquidDirection::None);
+    if (!_world.CanChangeBlock(l.WorldPos() + Vector3i(0, -1, 0))) return;
+    AddNewLiquid(list, NeighbourOf(l.WorldPos(), {0, -1, 0}), 1, l.Depth == 0, LiquidDirection::None);
 }
 
 void BaseLiquid::SpreadHorizontally(Queue& list, const Liquid& l) {
     const int newDepth = l.Depth + 1;
-    const Vector3i wp = l.WorldPos;
+    const Vector3i wp = l.WorldPos();
     struct Side {
         const BlockInfo& Info;
         Vector3i Offset;
@@ -621,8 +633,8 @@ bool BaseLiquid::IsSourceDriedUp(const Liquid& l) const {
 }
 
 void BaseLiquid::DryUp(Queue& list, const Liquid& l) {
-    const Vector3i p = l.WorldPos;
-    Chunk* chunk = _world.GetChunk(p.x, p.z);
+    const Vector3i p = l.WorldPos();
+    Chunk* chunk = LiveChunk(l);
     if (chunk != nullptr && IsThisLiquid(chunk->GetBlock(p.x & 15, p.y, p.z & 15))) {
         const int newDepth = l.Depth + 1;
         BlockData block = BlockDatas::AirBlock;
@@ -632,7 +644,7 @@ void BaseLiquid::DryUp(Queue& list, const Liquid& l) {
             AddCollectionItem(list, p, newDepth, false, l.Direction, finalDirection, unused);
             block = LiquidBlock(newDepth, finalDirection);
         }
-        SetChunkForUpdate(*chunk, p, block);
+        SetChunkForUpdate(*chunk, l.ChunkPos, block);
         chunk->SetBlock(p.x & 15, p.y, p.z & 15, block, false);
     }
     AddNeighbourLiquids(list, p);

@@ -68,8 +68,9 @@ inline constexpr LiquidTraits kLavaTraits{
 ///
 /// Owned by the world registry, one per liquid, only in single player and on a host; it must go before the
 /// world. Every entry point takes the controller's lock, so the tick on the main thread and a run to rest on
-/// a worker never interleave. Queue entries name their cell by world position, never by chunk object: an
-/// entry whose column is not loaded waits in the queue and resumes once the column is back.
+/// a worker never interleave. Queue entries and recorded changes name their cell by its chunk and the
+/// position in it; an entry is used only while that chunk still holds the entry's column, so an entry whose
+/// column is not loaded waits in the queue and resumes, with the new chunk, once the column is drawn again.
 class BaseLiquid {
   public:
     /// A snapshot of one neighbour cell as this liquid sees it.
@@ -83,7 +84,8 @@ class BaseLiquid {
 
     /// One queued liquid cell.
     struct Liquid {
-        Vector3i WorldPos;
+        vm::Chunk* Chunk = nullptr;
+        Vector3i ChunkPos;  // x and z 0 to 15, y 0 to 127
         int Depth = 0;
         bool IsGeneratedBySource = false;
         BlockInfo Left, Right, Forward, Backward, Top, Bottom;
@@ -94,6 +96,10 @@ class BaseLiquid {
         /// comes back.
         Vector2i StartChunkPos;
         bool Removed = false;
+
+        Vector3i WorldPos() const {
+            return {StartChunkPos.x + ChunkPos.x, ChunkPos.y, StartChunkPos.z + ChunkPos.z};
+        }
     };
 
     /// A cell resolved across chunk borders: its chunk and the position in it, or no chunk and the
@@ -159,8 +165,8 @@ class BaseLiquid {
     virtual bool IsInfoCollider(const BlockData& cell) const;
     /// Records a cell this liquid is about to write: reads the old cell, records the change, tries the
     /// reaction with the other liquid and announces a non-solid block the liquid takes. Water adds its
-    /// side effects. The caller writes the cell afterwards.
-    virtual void SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock);
+    /// side effects. The caller writes the cell afterwards. `chunkPos` lies inside `chunk`.
+    virtual void SetChunkForUpdate(Chunk& chunk, const Vector3i& chunkPos, const BlockData& newBlock);
     /// The cross-border lookup through this controller's cell snapshots.
     BlockInfo ReadNeighbourBlockInfo(Chunk& chunk, int x, int y, int z) const;
 
@@ -170,7 +176,8 @@ class BaseLiquid {
     void SpreadHorizontaly(const Vector3i& wp, ItemId idToFind, int whoFindDepth);
     void ProcessInteraction(const Vector3i& wp, InteractionType type);
     /// Records a change for the next batch, keeping the first old cell of the cell.
-    void SetChunkForUpdate(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock);
+    void SetChunkForUpdate(Chunk& chunk, const Vector3i& chunkPos, const BlockData& oldBlock,
+                           const BlockData& newBlock);
     World& GetWorld() const { return _world; }
     EventManager* Events() const { return _events; }
     /// Drops one item at `worldPos` on the main thread.
@@ -182,8 +189,10 @@ class BaseLiquid {
     bool IsThisLiquid(const BlockData& cell) const { return IsCorrectLiquid(cell.GetItemId()); }
     bool IsEngineCollider(const BlockData& cell) const;
     BlockInfo InfoOf(const BlockData& cell) const;
-    /// Due in this pass: flowing, and its column is loaded.
+    /// Due in this pass: flowing, and its chunk still holds its column.
     bool IsProcessed(const Liquid& l) const;
+    /// The entry's chunk while it still holds the entry's column, else none.
+    Chunk* LiveChunk(const Liquid& l) const;
     /// The snapshot of a cell of a loaded chunk.
     BlockInfo BlockInfoExtractorPredicate(Chunk& chunk, int x, int y, int z) const;
     /// The snapshot of a cell whose column is not loaded (`worldX`, `worldZ` of the cell).
@@ -227,10 +236,14 @@ class BaseLiquid {
     void UpdateList(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock);
 
     /// One recorded change: the cell before the first change since the last batch, and the latest.
+    /// `Column` is the origin the chunk held when the change was recorded: a chunk that has left for its
+    /// pool since, perhaps to hold another column, is not written.
     struct BlockDataInfo {
-        Vector3i WorldPos;
+        vm::Chunk* Chunk = nullptr;
+        Vector3i ChunkPos;
         BlockData OldBlock;
         BlockData NewBlock;
+        Vector2i Column;
     };
 
     const LiquidTraits _traits;

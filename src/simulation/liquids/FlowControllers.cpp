@@ -17,10 +17,13 @@ bool WaterFlowController::IsInfoCollider(const BlockData& cell) const {
     return cell.GetItemId() == ItemId::Flowing_Lava && cell.Depth() == 3;
 }
 
-void WaterFlowController::SetChunkForUpdate(Chunk& chunk, const Vector3i& wp, const BlockData& newBlock) {
-    BaseLiquid::SetChunkForUpdate(chunk, wp, newBlock);
+void WaterFlowController::SetChunkForUpdate(Chunk& chunk, const Vector3i& chunkPos,
+                                            const BlockData& newBlock) {
+    BaseLiquid::SetChunkForUpdate(chunk, chunkPos, newBlock);
+    const Vector2i column = chunk.Origin();
+    const Vector3i wp(column.x + chunkPos.x, chunkPos.y, column.z + chunkPos.z);
     CheckFire(wp, newBlock);
-    CheckCocoa(wp, newBlock);
+    CheckCocoa(chunk, chunkPos, wp, newBlock);
     CheckNeighborSource(chunk, wp, newBlock);
 }
 
@@ -38,14 +41,15 @@ void WaterFlowController::CheckFireAndUpdate(const Vector3i& p) {
     if (chunk == nullptr) return;
     if (chunk->GetBlock(p.x & 15, p.y, p.z & 15).GetItemId() != ItemId::Fire) return;
     chunk->SetBlock(p.x & 15, p.y, p.z & 15, BlockDatas::AirBlock, false);
-    SetChunkForUpdate(p, BlockDatas::FireBlock, BlockDatas::AirBlock);
+    SetChunkForUpdate(*chunk, Vector3i(p.x & 15, p.y, p.z & 15), BlockDatas::FireBlock, BlockDatas::AirBlock);
 }
 
-void WaterFlowController::CheckCocoa(const Vector3i& wp, const BlockData& newBlock) {
+void WaterFlowController::CheckCocoa(Chunk& chunk, const Vector3i& chunkPos, const Vector3i& wp,
+                                     const BlockData& newBlock) {
     if (newBlock.GetItemId() != ItemId::Flowing_Water) return;
     const BlockData cell = GetWorld().GetBlock(wp);
     if (cell.GetItemId() != ItemId::Cocoa) return;
-    SetChunkForUpdate(wp, cell, newBlock);
+    SetChunkForUpdate(chunk, chunkPos, cell, newBlock);
     // Washed off, a pod of any age leaves one bean behind.
     DropOne(wp, ItemId::Dye, kCocoaBeans);
 }

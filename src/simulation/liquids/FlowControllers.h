@@ -24,14 +24,14 @@ class WaterFlowController final : public BaseLiquid {
     bool IsInfoCollider(const BlockData& cell) const override;
     /// After the shared record, water puts out fire around the cell, washes off cocoa and fills a cell
     /// between two sources.
-    void SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock) override;
+    void SetChunkForUpdate(Chunk& chunk, const Vector3i& chunkPos, const BlockData& newBlock) override;
     using BaseLiquid::SetChunkForUpdate;
 
   private:
     void CheckFire(const Vector3i& wp, const BlockData& newBlock);
     /// Fire in the cell at `p` goes out; a cell whose chunk is not loaded is left alone.
     void CheckFireAndUpdate(const Vector3i& p);
-    void CheckCocoa(const Vector3i& wp, const BlockData& newBlock);
+    void CheckCocoa(Chunk& chunk, const Vector3i& chunkPos, const Vector3i& wp, const BlockData& newBlock);
     void CheckNeighborSource(Chunk& chunk, const Vector3i& wp, const BlockData& newBlock);
 };
 

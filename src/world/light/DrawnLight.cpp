@@ -19,6 +19,12 @@ float DrawnSkyLevel() {
     return clock ? clock->SkyLightLevel() : DayNightTimeManager::DaySkyLightLevel;
 }
 
+float ClockSkyLevel() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    const DayNightTimeManager* clock = services ? services->DayNightTime() : nullptr;
+    return clock ? clock->SkyLightLevel() : DayNightTimeManager::DaySkyLightLevel;
+}
+
 std::uint8_t DrawnLight(LightData light, const Vector3i& local, const Chunk& chunk) {
     return LightController::GetLightIntensity(light, Direction::None, local, &chunk, Vector3i::Zero,
                                               Vector3i::Zero)

@@ -14,6 +14,8 @@ class World;
 /// publishes (full daylight until the clock first runs), or the clock itself where nothing is drawn.
 /// Main thread.
 float DrawnSkyLevel();
+/// The day's sky level, 0 to 15, as the clock has it (full daylight without one). Any thread.
+float ClockSkyLevel();
 
 /// The light, 0 to 255, that tints what stands in a cell of a column (`local`, in the column's cells): the
 /// brighter of its block light and its sky light at the day's drawn sky level. Main thread.

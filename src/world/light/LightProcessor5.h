@@ -45,6 +45,8 @@ class LightProcessor5 {
 
     uint8_t Working(int index) const { return _light[index].load(std::memory_order_relaxed); }
     uint8_t Published(int index) const { return _prevLight[index].load(std::memory_order_relaxed); }
+    /// The published light in cell order, read in place by the native mesher.
+    const std::atomic<uint8_t>* PublishedData() const { return &_prevLight[0]; }
     /// The working copy when `dirty`, else the published one.
     uint8_t GetLightDataInner(int index, bool dirty) const {
         return dirty ? Working(index) : Published(index);

@@ -2,8 +2,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/render/Color.h"
@@ -21,8 +25,14 @@ static_assert(sizeof(MeshColor) == sizeof(engine::Color32), "vertex colours uplo
 
 namespace {
 
-std::span<const engine::Color32> AsColors(const std::vector<MeshColor>& colors) {
+std::span<const engine::Color32> AsColors(std::span<const MeshColor> colors) {
     return {reinterpret_cast<const engine::Color32*>(colors.data()), colors.size()};
+}
+
+// The native mesher's flat arrays where it filled them, else the lists.
+template <class T>
+std::span<const T> Either(const std::optional<std::vector<T>>& flat, const std::vector<T>& list) {
+    return flat ? std::span<const T>(*flat) : std::span<const T>(list);
 }
 
 }  // namespace
@@ -113,13 +123,14 @@ void ChunkletGO::DrawGizmos(bool selected, int cameraChunklet) const {
 
 void ChunkletGO::RenderMesh(const MeshData& meshData, const WorldObjects& materials, bool lowPerformance,
                             bool isEmpty) {
+    const std::span<const MeshColor> colors = Either(meshData.a_colors, meshData.Colors());
     if (meshData.OnlyLight) {
-        if (static_cast<int>(meshData.Colors().size()) != _c) {
+        if (static_cast<int>(colors.size()) != _c) {
             if (_chunklet != nullptr) _chunklet->SetMeshChunkletDirty();
             return;
         }
         if (_chunk != nullptr && _chunk->IsCached()) return;
-        _mesh->SetColors(AsColors(meshData.Colors()));
+        _mesh->SetColors(AsColors(colors));
         return;
     }
     if (!isEmpty) _renderable.SetEnabled(true);
@@ -129,14 +140,17 @@ void ChunkletGO::RenderMesh(const MeshData& meshData, const WorldObjects& materi
         _mesh->SetSubMeshCount(0);
         return;
     }
-    _c = static_cast<int>(meshData.Colors().size());
-    _mesh->SetPositions(meshData.Vertices());
-    _mesh->SetUvs(meshData.Uv());
-    _mesh->SetColors(AsColors(meshData.Colors()));
+    _c = static_cast<int>(colors.size());
+    _mesh->SetPositions(Either(meshData.a_verticies, meshData.Vertices()));
+    _mesh->SetUvs(Either(meshData.a_t_coords, meshData.Uv()));
+    _mesh->SetColors(AsColors(colors));
     // One sub-mesh per kind that has triangles, in kind order, each with that kind's material.
-    const auto& triangles = meshData.Triangles();
+    std::array<std::span<const std::uint32_t>, MeshData::SubMeshCount> triangles;
     int used = 0;
-    for (const auto& list : triangles) used += list.empty() ? 0 : 1;
+    for (int k = 0; k < MeshData::SubMeshCount; ++k) {
+        triangles[k] = Either(meshData.a_triangles[k], meshData.Triangles(k));
+        used += triangles[k].empty() ? 0 : 1;
+    }
     _mesh->SetSubMeshCount(used);
     int slot = 0;
     for (int k = 0; k < MeshData::SubMeshCount; ++k) {

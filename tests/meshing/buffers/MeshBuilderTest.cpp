@@ -1,13 +1,19 @@
 #include "meshing/buffers/MeshBuilder.h"
 
 #include "blocks/BlockDatas.h"
+#include "blocks/BlockTable.h"
 #include "core/threading/ThreadProcessor.h"
+#include "meshing/buffers/MeshData.h"
 #include "meshing/chunklets/ChunkletNeighbourhood.h"
+#include "native/ChunkletVisibility.h"
+#include "native/MeshNative.h"
 #include "support/WaitFor.h"
+#include "world/ChunkCell.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -50,10 +56,28 @@ class TestChunk : public IChunkletMeshSource {
     }
     void OnChunkletMeshed(ChunkletMeshResult result) override { results.push_back(std::move(result)); }
 
+    // The native mesher reads the same cells and light in place, as a chunk keeps them.
+    bool IsNativeMeshable() const override { return native; }
+    void GetNativeRow(int row, BaseBuilderconfig& into) override {
+        IChunkletMeshSource::GetNativeRow(row, into);
+        if (row != 0) return;  // no neighbours
+        for (int i = 0; i < 32768; ++i) {
+            words[i].store(cells[i].ToWord(), std::memory_order_relaxed);
+            lightBytes[i].store(light[i], std::memory_order_relaxed);
+        }
+        into.neighbour_bd = words.data();
+        into.neighbour_ld = lightBytes.data();
+    }
+    void SetVisibilityMask(int chunkletIndex, std::uint32_t mask) override { masks.at(chunkletIndex) = mask; }
+
     std::array<BlockData, 32768> cells;
     std::array<std::uint8_t, 32768> light;
     bool live = true;
     bool failCopy = false;
+    bool native = false;
+    std::array<std::atomic<std::uint64_t>, 32768> words{};
+    std::array<std::atomic<std::uint8_t>, 32768> lightBytes{};
+    std::array<std::int64_t, 8> masks{-1, -1, -1, -1, -1, -1, -1, -1};
     std::uint32_t generation = 1;
     std::vector<ChunkletMeshResult> results;
     std::array<int, 8> marks{};
@@ -84,6 +108,15 @@ struct Builder : ::testing::Test {
         threads.RunMainThreadQueue(0);
     }
 };
+
+std::array<std::uint8_t, 4096> OpaqueCells(const TestChunk& chunk, int chunkletIndex) {
+    std::array<std::uint8_t, 4096> opaque{};
+    for (int i = 0; i < 4096; ++i) {
+        const std::uint8_t id = ChunkCell::KindId(chunk.cells[chunkletIndex * 4096 + i].ToWord());
+        opaque[i] = BlockTable::Get().IsCube(id) && !BlockTable::Get().IsTransparent(id);
+    }
+    return opaque;
+}
 
 void ExpectSameMesh(const MeshData& a, const MeshData& b) {
     ASSERT_EQ(a.VertexCount(), b.VertexCount());
@@ -131,6 +164,95 @@ TEST_F(Builder, BuilderThreadAndCallingThreadGiveTheSameGeometry) {
         ExpectSameMesh(*managed[i].Mesh, *chunk->results[i].Mesh);
     }
     EXPECT_GT(chunk->results[6].Mesh->VertexCount(), 0u);  // chunklet 1 holds the surface
+}
+
+// The native mesher's flat arrays hold what the game's own mesher puts in its lists.
+void ExpectSameFlatMesh(const MeshData& lists, const MeshData& flat) {
+    ASSERT_TRUE(flat.a_colors.has_value());
+    EXPECT_EQ(*flat.a_colors, lists.Colors());
+    EXPECT_TRUE(flat.Colors().empty());
+    if (lists.OnlyLight) return;
+    EXPECT_EQ(*flat.a_verticies, lists.Vertices());
+    EXPECT_EQ(*flat.a_t_coords, lists.Uv());
+    for (int s = 0; s < MeshData::SubMeshCount; ++s) {
+        ASSERT_TRUE(flat.a_triangles[s].has_value()) << "sub-mesh " << s;
+        EXPECT_EQ(*flat.a_triangles[s], lists.Triangles(s)) << "sub-mesh " << s;
+    }
+}
+
+TEST_F(Builder, TheNativeMesherDrawsWhatTheGamesOwnMesherDraws) {
+    chunk->native = true;
+    builder.Initialize();
+    for (const bool onlyLight : {false, true}) {
+        chunk->results.clear();
+        builder.CalculateMesh(chunk, 7, onlyLight);
+        DrainUntil([&] { return chunk->results.size() == 8; });
+        ASSERT_EQ(chunk->results.size(), 8u);
+        for (const ChunkletMeshResult& result : chunk->results) {
+            const int k = result.ChunkletIndex;
+            MeshData managed;
+            managed.OnlyLight = onlyLight;
+            MeshBuilder::BuildChunklet(*chunk, k, managed, false);
+            EXPECT_TRUE(result.Valid);
+            if (managed.Colors().empty()) {
+                // Nothing to draw: no flat array is made, and the lists stay empty too.
+                EXPECT_FALSE(result.Mesh->a_colors || result.Mesh->a_verticies ||
+                             result.Mesh->a_triangles[0]);
+                EXPECT_EQ(result.Mesh->VertexCount(), 0u);
+            } else {
+                ExpectSameFlatMesh(managed, *result.Mesh);
+            }
+            // Stored on every job, with vertices or without.
+            EXPECT_EQ(chunk->masks[k], ChunkletVisibility::ComputeMask(
+                                           std::span<const std::uint8_t, 4096>(OpaqueCells(*chunk, k))))
+                << "chunklet " << k;
+        }
+    }
+    EXPECT_GT(chunk->results[6].Mesh->VertexCount(), 0u);  // chunklet 1 holds the surface
+}
+
+TEST(MeshDataFlatArrays, ClearDropsThemAndKeepsTheReadSettings) {
+    MeshData mesh;
+    mesh.OnlyLight = true;
+    mesh.a_verticies.emplace(4);
+    mesh.a_colors.emplace(4);
+    mesh.a_t_coords.emplace(4);
+    mesh.a_triangles[3].emplace(6);
+    EXPECT_EQ(mesh.VertexCount(), 4u);
+    EXPECT_EQ(mesh.IndexCount(), 6u);
+    EXPECT_FALSE(mesh.IsEmpty());
+    mesh.Clear();
+    EXPECT_FALSE(mesh.a_verticies || mesh.a_colors || mesh.a_t_coords || mesh.a_triangles[3]);
+    EXPECT_TRUE(mesh.IsEmpty());
+    EXPECT_TRUE(mesh.OnlyLight);
+}
+
+TEST(MeshNativeCopy, EachArrayTypeCopiesItsCountAndAnUnknownOneNothing) {
+    std::array<float, 6> vertices{1, 2, 3, 4, 5, 6};
+    std::array<std::uint32_t, 2> colors{0x11223344u, 0x55667788u};
+    std::array<float, 4> uv{0.5f, 0.25f, 0.125f, 1};
+    std::array<std::uint32_t, 3> region4{7, 8, 9};
+    native_mesh::MeshResult result;
+    result.vertex_count = 2;
+    result.verticies = vertices.data();
+    result.colors = colors.data();
+    result.tex_coords = uv.data();
+    result.index_count[4] = 3;
+    result.index[4] = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(region4.data()));
+    std::array<float, 6> v{};
+    std::array<std::uint32_t, 2> c{};
+    std::array<float, 4> t{};
+    std::array<std::uint32_t, 3> i{};
+    EXPECT_EQ(native_mesh::CopyMeshArray(v.data(), &result, 0), 2);
+    EXPECT_EQ(native_mesh::CopyMeshArray(c.data(), &result, 1), 2);
+    EXPECT_EQ(native_mesh::CopyMeshArray(t.data(), &result, 2), 2);
+    EXPECT_EQ(native_mesh::CopyMeshArray(i.data(), &result, 3 + 4), 3);
+    EXPECT_EQ(v, vertices);
+    EXPECT_EQ(c, colors);
+    EXPECT_EQ(t, uv);
+    EXPECT_EQ(i, region4);
+    EXPECT_EQ(native_mesh::CopyMeshArray(i.data(), &result, 3 + 0), 0);  // an empty region
+    EXPECT_EQ(native_mesh::CopyMeshArray(i.data(), &result, 3 + native_mesh::kRegionCount), -1);
 }
 
 TEST_F(Builder, RepeatedRequestsInOneBatchMeshOnceAndInFullWhenAnyAskedForIt) {

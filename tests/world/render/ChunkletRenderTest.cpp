@@ -67,8 +67,9 @@ TEST_F(ChunkletRenderTest, OneBlockInOpenSkyIsDrawnAndDiggingItTakesItAway) {
     ASSERT_EQ(centre.RenderedCount(), 8);
     EXPECT_FALSE(centre.RenderMeshInProgress());
     EXPECT_TRUE(world.WorldBuilded() || world.GetAllChunks().size() == 9u);
-    const ChunkletGO* go = centre.GetChunklet(2).ChunkletGo();
+    ChunkletGO* go = centre.GetChunklet(2).ChunkletGo();
     ASSERT_NE(go, nullptr);
+    EXPECT_EQ(centre.GetChunklet(2).ChunkletTr(), &go->Renderer());
     EXPECT_EQ(go->GetMesh()->VertexCount(), 24u);
     EXPECT_EQ(go->GetMesh()->TriangleCount(), 12u);
     EXPECT_EQ(world.ChunkletGOsInUse(), 1u);  // air draws nothing
@@ -83,6 +84,7 @@ TEST_F(ChunkletRenderTest, OneBlockInOpenSkyIsDrawnAndDiggingItTakesItAway) {
     centre.SetBlock(8, 40, 8, BlockDatas::AirBlock, true);
     Settle();
     EXPECT_EQ(centre.GetChunklet(2).ChunkletGo(), nullptr);
+    EXPECT_EQ(centre.GetChunklet(2).ChunkletTr(), nullptr);
     EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
 }
 
@@ -152,7 +154,25 @@ TEST_F(ChunkletRenderTest, ALightOnlyResultThatDoesNotFitHasTheChunkletMeshedWho
     EXPECT_NE(go->GetMesh()->Positions(), flat) << "the refresh after a misfit rebuilds the mesh";
 }
 
-TEST_F(ChunkletRenderTest, LightFromANeighbourRecoloursAMeshedChunklet) {
+// The refresh asks at once with the native paths on, and through a light task with them off.
+class ChunkletLightRefreshTest : public ChunkletRenderTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        DebugPerf::SetCpp(GetParam());
+        ChunkletRenderTest::SetUp();
+    }
+    void TearDown() override {
+        ChunkletRenderTest::TearDown();
+        DebugPerf::SetCpp(_wasCpp);
+    }
+
+  private:
+    bool _wasCpp = DebugPerf::IsCpp();
+};
+
+INSTANTIATE_TEST_SUITE_P(NativeOnAndOff, ChunkletLightRefreshTest, ::testing::Bool());
+
+TEST_P(ChunkletLightRefreshTest, LightFromANeighbourRecoloursAMeshedChunklet) {
     LoadAround(true);
     const ChunkletGO* go = world.GetChunk(0, 0)->GetChunklet(2).ChunkletGo();
     ASSERT_NE(go, nullptr);
