@@ -98,6 +98,8 @@ void HandController::OnCreate() {
     }
     _arm->SetLayerRecursively(static_cast<int>(LayerType::Hand));
     CreateFire();
+    // The hand starts with what the player holds; from then on the player gives it each new item.
+    SetItem(_player.ItemInHand());
 }
 
 void HandController::CreateBow() {
@@ -212,6 +214,7 @@ void HandController::SetTargetRotation() {
 }
 
 void HandController::SetItem(const ItemPtr& item) {
+    _item = item;
     if (_handItem == nullptr) return;
     const bool bow = _bow != nullptr && item && item->ItemId() == ItemId::Bow;
     ShowBow(bow);
@@ -262,10 +265,7 @@ void HandController::OnEndOfFrame() {
     _camera.SetPose(eye, look);
     if (!enabled) return;
 
-    if (_handItem) {
-        SetItem(_player.ItemInHand());
-        SetLight(_player.PlayerController()->ActualLight());
-    }
+    if (_handItem) SetLight(_player.PlayerController()->ActualLight());
     if (_handAnimator) {
         const bool eating = _player.IsEating();
         _handAnimator->SetBool(ANIMATOR_EAT, eating);
