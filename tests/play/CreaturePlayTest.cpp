@@ -142,19 +142,26 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
               static_cast<int>(creatures->Entities().size()));
 }
 
-/// A pig standing `ahead` cells north of the player on a cleared floor, with no other creature coming.
-LivingCreature* PigAhead(PlayDriver& driver, Vector3i& feet, int ahead) {
+/// The player in a world on a cleared floor at `Feet`, and a pig standing `ahead` cells north of it, with
+/// no other creature coming; the pig is null when the world or the pig did not come.
+struct PigStage {
+    PlayerClient* Player = nullptr;
+    LivingCreature* Pig = nullptr;
+    Vector3i Feet;
+};
+PigStage PigAhead(PlayDriver& driver, int ahead) {
+    PigStage stage;
+    stage.Player = driver.EnterWorld();
+    if (stage.Player == nullptr) return stage;
     Creatures()->DisableSpawn = true;
-    feet = driver.ClearStage(4, 2, 12, 4);
-    return SpawnShown(driver, EntityId::Pig, feet + Vector3i(0, 0, ahead));
+    stage.Feet = driver.ClearStage(4, 2, 12, 4);
+    stage.Pig = SpawnShown(driver, EntityId::Pig, stage.Feet + Vector3i(0, 0, ahead));
+    return stage;
 }
 
 TEST(CreaturePlayTest, ABlowPushesTheCreatureAlongTheTapsRayNotStraightAwayFromThePlayer) {
     PlayDriver driver;
-    PlayerClient* player = driver.EnterWorld();
-    ASSERT_NE(player, nullptr);
-    Vector3i feet;
-    LivingCreature* pig = PigAhead(driver, feet, 4);
+    const auto [player, pig, feet] = PigAhead(driver, 4);
     ASSERT_NE(pig, nullptr);
     driver.Step(5);
 
@@ -191,10 +198,7 @@ TEST(CreaturePlayTest, ABlowPushesTheCreatureAlongTheTapsRayNotStraightAwayFromT
 
 TEST(CreaturePlayTest, AFingerOnACreatureLeavesTheBlockCursorAloneAndOneOnTheGroundShowsIt) {
     PlayDriver driver;
-    PlayerClient* player = driver.EnterWorld();
-    ASSERT_NE(player, nullptr);
-    Vector3i feet;
-    LivingCreature* pig = PigAhead(driver, feet, 3);
+    const auto [player, pig, feet] = PigAhead(driver, 3);
     ASSERT_NE(pig, nullptr);
     const glm::vec2 middle(640, 400);
     // The eye on the pig's middle: the ray behind it reaches the floor within digging reach.
