@@ -226,6 +226,18 @@ void HandController::SetItem(const ItemPtr& item) {
     SetLight(_lightValue);
 }
 
+void HandController::PlayDigAnimation(bool play) {
+    if (_handAnimator == nullptr) return;
+    if (play) _handAnimator->SetBool(ANIMATOR_EAT, false);
+    _handAnimator->SetBool(ANIMATOR_DIG, play);
+}
+
+void HandController::PlayEatAnimation(bool play) {
+    if (_handAnimator == nullptr) return;
+    if (play) _handAnimator->SetBool(ANIMATOR_DIG, false);
+    _handAnimator->SetBool(ANIMATOR_EAT, play);
+}
+
 void HandController::SetLight(std::uint8_t value) {
     _lightValue = value;
     if (_handItem) _handItem->SetLight(value);
@@ -268,8 +280,8 @@ void HandController::OnEndOfFrame() {
     if (_handItem) SetLight(_player.PlayerController()->ActualLight());
     if (_handAnimator) {
         const bool eating = _player.IsEating();
-        _handAnimator->SetBool(ANIMATOR_EAT, eating);
-        _handAnimator->SetBool(ANIMATOR_DIG, !eating && _player.Builder().IsDigging());
+        PlayEatAnimation(eating);
+        PlayDigAnimation(!eating && _player.Builder().IsDigging());
         if (_attack) _handAnimator->SetTrigger(ANIMATOR_ATTACK);
     }
     _attack = false;

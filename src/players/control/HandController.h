@@ -57,6 +57,11 @@ class HandController final : public engine::Component {
     const engine::Material* ArmMaterial() const { return _material.get(); }
     /// A blow or a dig stroke.
     void PlayAttackAnimation() { _attack = true; }
+    /// The arm digs, or stops; digging ends a meal's motion first. The view sets both each frame from
+    /// what the player does.
+    void PlayDigAnimation(bool play);
+    /// The arm lifts food to the mouth, or stops; eating ends the dig motion first.
+    void PlayEatAnimation(bool play);
     /// The player lay down in a bed (the arm goes out of sight) or got up.
     void GoToBed(bool into) { _inBed = into; }
     /// The bow is drawn (true) or let go; an arrow lies on the string only while it is drawn and
