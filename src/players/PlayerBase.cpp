@@ -1,5 +1,6 @@
 #include "players/PlayerBase.h"
 #include "gameplay/building/BuildProtector.h"
+#include "players/control/HandController.h"
 #include "players/control/IPlayerController.h"
 
 #include "gameplay/drops/DropManager.h"
@@ -338,12 +339,13 @@ ExplosionManager* PlayerBase::Explosions() const {
     return services ? services->ExplosionManager() : nullptr;
 }
 
-void PlayerBase::ThrowItem(const Item& item, int count) {
-    const ItemPtr copy = item.Clone();
+void Helper::ThrowItem(PlayerBase& player, const Item& dropItem, int count) {
+    const ItemPtr copy = dropItem.Clone();
     if (count != 0) copy->SetStackCount(count);
-    const glm::vec3 start = Position();
-    const glm::vec3 end = start + TrForward() * kThrowDistance;
-    DropAt(Helper::GetDropPosition(_world, start, end), copy);
+    const glm::vec3 start = player.Position();
+    const glm::vec3 end = start + player.TrForward() * PlayerBase::kThrowDistance;
+    // Each kind of player drops in its own way: into this world, or by its host.
+    player.DropAt(Helper::GetDropPosition(player._world, start, end), copy);
 }
 
 // --- Items ------------------------------------------------------------------------------------
@@ -368,6 +370,7 @@ void PlayerBase::TakeItemInHand(const ItemPtr& item) {
     }
     // A meal ends with the food that began it: another item in hand cancels it.
     if (previous != item) _isEatingInProgress = false;
+    if (HandController* hand = Hand()) hand->SetItem(item);
 }
 
 void PlayerBase::OnItemRemoved(const ItemPtr& item) {
@@ -440,15 +443,15 @@ int PlayerBase::PickUp(const Item& item) {
     return taken;
 }
 
-void PlayerBase::TakeItemToBackpack(const Item& item) {
+void Helper::TakeItemToBackpack(PlayerBase& player, const Item& item) {
     if (item.StackCount() < 1) return;
-    const int fits = Helper::CanSwapCount(item, _backpack);
+    const int fits = Helper::CanSwapCount(item, player.Backpack());
     if (fits > 0) {
         const ItemPtr copy = item.Clone();
         copy->SetStackCount(fits);
-        _backpack.AddItem(copy, -1, true);
+        player.Backpack().AddItem(copy, -1, true);
     }
-    if (item.StackCount() > fits) ThrowItem(item, item.StackCount() - fits);
+    if (item.StackCount() > fits) Helper::ThrowItem(player, item, item.StackCount() - fits);
 }
 
 void PlayerBase::SelectItemInCreativeBackpack(const Item* item) {

@@ -35,6 +35,15 @@ class ILivingCreature;
 class World;
 struct BlockData;
 struct HeldItem;
+class PlayerBase;
+
+namespace Helper {
+/// A copy of `item` into the player's backpack as far as it fits; the rest is thrown out in front of
+/// the player.
+void TakeItemToBackpack(PlayerBase& player, const Item& item);
+/// Throws a copy of `dropItem` (`count` units, 0 for the whole stack) three blocks ahead of the player.
+void ThrowItem(PlayerBase& player, const Item& dropItem, int count);
+}  // namespace Helper
 
 /// What every player is, whichever device simulates it: its statistics, backpack, hotbar, armour and
 /// item in hand; the damage it takes and how it dies; what it does with the items it holds; and its
@@ -131,9 +140,8 @@ class PlayerBase : public IPlayer {
     /// its experience instead and is taken whole (1), unless it mends a worn or held item: then it
     /// is not taken (0).
     int PickUp(const Item& item);
-    /// A copy of the item into the backpack as far as it fits; the rest is thrown out in front of the
-    /// player.
-    void TakeItemToBackpack(const Item& item);
+    /// `Helper::TakeItemToBackpack` for this player.
+    void TakeItemToBackpack(const Item& item) { Helper::TakeItemToBackpack(*this, item); }
     /// A kind from the creative inventory (null: clear the selected slot).
     void SelectItemInCreativeBackpack(const Item* item) override;
     /// A long press on a hotbar slot ended after `holdTime` seconds: in survival a share of the stack
@@ -207,8 +215,8 @@ class PlayerBase : public IPlayer {
     void SetTrPosition(const glm::vec3& position) override { SetPosition(position); }
     /// The unit direction the player faces, for throwing.
     glm::vec3 TrForward() const override = 0;
-    /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
-    void ThrowItem(const Item& item, int count);
+    /// `Helper::ThrowItem` for this player.
+    void ThrowItem(const Item& item, int count) { Helper::ThrowItem(*this, item, count); }
 
     // The name the other players know this player by. Given by the role's Init; on a joined device
     // changed again by the host's word.
@@ -230,6 +238,7 @@ class PlayerBase : public IPlayer {
 
   protected:
     friend class PlayerController;  // the player's body answers its look and flying from here
+    friend void Helper::ThrowItem(PlayerBase& player, const Item& dropItem, int count);
 
     /// A new arrow, egg or snowball of one, 0.6 above `shootPos`; none for any other kind.
     static std::shared_ptr<BaseProjectile> GetProjectile(ItemId projectileId, glm::vec3 shootPos);
@@ -298,6 +307,9 @@ class PlayerBase : public IPlayer {
     glm::vec2 _playerBeforeBedRotation{0.0f};
     int _worldSize = 0;
 
+    /// A piece put on or taken off: the armour points follow, and the backpack gives or takes it.
+    virtual void OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send);
+
   private:
     /// Keeps the subscription to a flying projectile's report for as long as either lasts.
     void KeepShot(engine::Connection connection);
@@ -306,7 +318,6 @@ class PlayerBase : public IPlayer {
     void OnItemToHotbarAdded(const ItemPtr& item);
     void OnItemDroped(const ItemPtr& item, int count);
     void OnItemBroken(const ItemPtr& item);
-    virtual void OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send);
     virtual void UpdateBackpackOnEquipArmor(const ItemPtr& removed, const ItemPtr& equiped);
     void FillNewBackpack();
 

@@ -67,6 +67,7 @@
 #include "ui/hud/HotbarViewer.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -83,7 +84,7 @@ namespace vm {
 namespace {
 
 /// The compass direction of a heading: North is +z at 0 degrees, East +x at 90.
-Direction LookDirection(float yaw) {
+Direction HeadingDirection(float yaw) {
     const float radians = glm::radians(yaw);
     return ControllerBase::CompassDirection({std::sin(radians), 0, std::cos(radians)});
 }
@@ -115,6 +116,9 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const vm::Playe
       _playerController(std::make_unique<vm::PlayerController>(*this)),
       _builder(std::make_unique<BuildManager>(world)) {
     Sensitivity = 0.5f;  // degrees per pixel of a look drag, until the settings give theirs
+    _movementHooks.push_back(_playerController->LookDirectionChanged().Subscribe(
+        [this](Direction direction) { OnLookDirectionChanged(direction); }));
+    _movementHooks.push_back(_playerController->PlayerCollided().Subscribe([this] { OnPlayerCollided(); }));
     InitDamage(true, [this](float amount, glm::vec3 direction, DamageType type) {
         // On a joined device the surroundings hurt nothing here: the host judges them and sends the
         // health. Only the device sees where its body lands, so its falls still count.
@@ -434,22 +438,22 @@ void PlayerClient::OnCreate() {
     // The camera rig, a child so that it goes with the player.
     if (engine != nullptr) {
         // The block cursor, also a child: it shows what this player's build input aims at.
-        GetStage()
-            .CreateObject("CubeCursor", &Object())
-            .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder, _worldLeft);
-        GetStage()
-            .CreateObject("ParticleController", &Object())
-            .AddComponent<ParticleController>(
-                engine->GetRenderScene(), _world, *_builder,
-                [this]() -> const engine::Camera* {
-                    return _cameraController ? &_cameraController->View() : nullptr;
-                },
-                [this] { return _playerController->ActualLight(); },
-                [] {
-                    IServiceLocator* services = ServiceLocator::Instance();
-                    return services ? services->RandomManager() : nullptr;
-                },
-                _worldLeft);
+        _cubeCursor = &GetStage()
+                           .CreateObject("CubeCursor", &Object())
+                           .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder, _worldLeft);
+        _particleController = &GetStage()
+                                   .CreateObject("ParticleController", &Object())
+                                   .AddComponent<ParticleController>(
+                                       engine->GetRenderScene(), _world, *_builder,
+                                       [this]() -> const engine::Camera* {
+                                           return _cameraController ? &_cameraController->View() : nullptr;
+                                       },
+                                       [this] { return _playerController->ActualLight(); },
+                                       [] {
+                                           IServiceLocator* services = ServiceLocator::Instance();
+                                           return services ? services->RandomManager() : nullptr;
+                                       },
+                                       _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _cameraController = &rig.AddComponent<vm::CameraController>(*this, view, _world);
@@ -1165,68 +1169,146 @@ void PlayerClient::BuildBlock(glm::vec2 direction, float holdDuration) {
 
 void PlayerClient::Tap(glm::vec2 at) {
     if (!_spawned || IsDead() || BlueprintActive()) return;
+    const glm::vec3 dir = GetCameraRay(at).Direction;
+    if (NetworkServiceLocator::I().IsMultiplayer())
+        ChechHitMultiplayerSurvival(dir, at, 0);
+    else
+        ChechHitSingleplayerOrCreative(dir, at, 0);
+}
+
+void PlayerClient::UseOrPlace(glm::vec2 at) {
+    PointerUp();
     const ItemPtr selected = GetHotbar().GetSelected();
-    if (HitCreature(GetCameraRay(at), HeldOf(selected))) return;
     bool placed = false;
     bool ghost = false;  // a blueprint's ghost block is paid by the rules, not from the hand
     auto connection = _builder->Placed.Subscribe([&](const Vector3i&, const BlockData&) {
         placed = true;
         ghost = _builder->LastWasGhost();
     });
-    _builder->ProcessUp(GetCameraRay(at), *this, HeldOf(selected), LookDirection(_yaw));
+    _builder->ProcessUp(GetCameraRay(at), *this, HeldOf(selected), HeadingDirection(_yaw));
     if (placed && !ghost && selected) {
         if (BuildManagerBase* rules = _builder->Rules()) rules->RemoveItem(*this, *selected);
     }
     if (placed) Swing();
 }
 
-bool PlayerClient::HitCreature(const ViewRay& ray, const HeldItem& held) {
+PlayerClient::MeleeTarget PlayerClient::PickMeleeTarget(glm::vec2 pos, bool withPlayers) const {
     IServiceLocator* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
-    if (creatures == nullptr) return false;
+    if (creatures == nullptr) return {};
+    const ViewRay ray = GetCameraRay(pos);
     // From a camera behind or before the head the reach grows by the camera's distance from it.
     float reach = static_cast<float>(MeleeReach());
     if (ray.ThirdPerson) {
         const float extra = glm::length(ray.Origin - HeadPosition());
         if (extra < 20.0f) reach += extra;
     }
+    MeleeTarget target;
     const auto [creature, creatureDistance] = creatures->RaycastCreature(ray.Origin, ray.Direction, reach);
-    // Another player's body in the way is struck before a creature behind it.
-    PlayerDummy* other = nullptr;
+    target.Creature = creature;
     float distance = creature != nullptr ? creatureDistance : reach;
-    if (glm::dot(ray.Direction, ray.Direction) > 0) {
+    // Another player's body in the way is struck before a creature behind it.
+    if (withPlayers && glm::dot(ray.Direction, ray.Direction) > 0) {
         const glm::vec3 n = glm::normalize(ray.Direction);
         for (PlayerDummy* shown : GetStage().FindAllByType<PlayerDummy>()) {
             if (shown->IsDead()) continue;
             const auto hit = AABBHelper::AabbRaycast(shown->BodyBox(), ray.Origin, n);
             if (hit && hit->Distance <= distance) {
-                other = shown;
+                target.Player = shown;
+                target.Creature = nullptr;
                 distance = hit->Distance;
             }
         }
     }
-    if (creature == nullptr && other == nullptr) return false;
-    const glm::vec3 push = (other != nullptr ? other->Position() : creature->TrPosition()) - _position;
+    if (!target) return {};
+    const glm::vec3 push =
+        (target.Player != nullptr ? target.Player->Position() : target.Creature->TrPosition()) - _position;
     // Seen from outside, a body behind the player's own is out of its reach.
     if (ray.ThirdPerson && glm::length(push) > 1e-4f && glm::dot(TrForward(), glm::normalize(push)) < -0.2f)
-        return false;
+        return {};
     // A block that stops bodies in front of the one struck takes the tap instead; grass and flowers do not.
-    if (AABBHelper::AABBGetFirstColliderHit(_world, ray.Origin, ray.Direction, distance)) return false;
-    Swing();
-    // Blows come at most once each cooldown; a tap in between only swings the arm.
+    if (AABBHelper::AABBGetFirstColliderHit(_world, ray.Origin, ray.Direction, distance)) return {};
+    return target;
+}
+
+LivingCreature* PlayerClient::CheckHitTarget(glm::vec2 pos) const {
+    return PickMeleeTarget(pos, false).Creature;
+}
+
+PlayerClient::MeleeTarget PlayerClient::CheckHitTargetWithPlayer(glm::vec2 pos) const {
+    return PickMeleeTarget(pos, true);
+}
+
+bool PlayerClient::AttackCooling() const {
     IServiceLocator* clock = ServiceLocator::Instance();
     const std::int64_t tick = clock && clock->StageEvents() ? clock->StageEvents()->Time() : 0;
-    if (_lastAtackTime >= 0 && tick - _lastAtackTime < kAttackCooldownTicks) return true;
-    _lastAtackTime = tick;
+    return _lastAtackTime >= 0 && tick - _lastAtackTime < kAttackCooldownTicks;
+}
+
+void PlayerClient::Strike(const MeleeTarget& target, glm::vec3 dir) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    _lastAtackTime = services && services->StageEvents() ? services->StageEvents()->Time() : 0;
     // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
+    const HeldItem held = HeldOf(GetHotbar().GetSelected());
     const HeldItem* with = held.Id == ItemId::Void ? nullptr : &held;
-    if (other != nullptr)
-        other->Controller().ProduceImpact(PlayerStats().Damage(), ray.Direction, with, DamageType::Player);
-    else
-        creature->ProduceImpact(PlayerStats().Damage(), ray.Direction, with, DamageType::Player, this,
-                                &creatures->LocalPlayerBody());
+    if (target.Player != nullptr) {
+        target.Player->Controller().ProduceImpact(PlayerStats().Damage(), dir, with, DamageType::Player);
+    } else {
+        SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
+        target.Creature->ProduceImpact(PlayerStats().Damage(), dir, with, DamageType::Player, this,
+                                       creatures ? &creatures->LocalPlayerBody() : nullptr);
+    }
     UseItemInHand(false, ItemAction::Hitting, &BlockDatas::AirBlock);
-    return true;
+}
+
+void PlayerClient::ChechHitSingleplayerOrCreative(glm::vec3 dir, glm::vec2 direction,
+                                                  float /*holdDuration*/) {
+    LivingCreature* creature = CheckHitTarget(direction);
+    if (creature == nullptr) {
+        UseOrPlace(direction);
+        return;
+    }
+    Swing();
+    // Blows come at most once each cooldown; a tap in between only swings the arm.
+    if (AttackCooling()) return;
+    MeleeTarget target;
+    target.Creature = creature;
+    Strike(target, dir);
+}
+
+void PlayerClient::ChechHitMultiplayerSurvival(glm::vec3 dir, glm::vec2 direction, float /*holdDuration*/) {
+    const MeleeTarget target = CheckHitTargetWithPlayer(direction);
+    if (!target) {
+        UseOrPlace(direction);
+        return;
+    }
+    Swing();
+    if (AttackCooling()) return;
+    // A blow at another player's shown body goes to the host, which decides what it does.
+    Strike(target, dir);
+}
+
+Direction PlayerClient::OppositeDirection() const {
+    return BlockHelper::GetOppositeDirection(LookDirection);
+}
+
+void PlayerClient::OnLookDirectionChanged(Direction direction) {
+    LookDirection = direction;
+}
+
+void PlayerClient::OnPlayerCollided() {
+    const glm::vec3 at = TrPosition();
+    const Vector3i cell(static_cast<int>(std::lround(at.x)), static_cast<int>(std::floor(at.y)),
+                        static_cast<int>(std::lround(at.z)));
+    if (cell.y < 1 || _world.GetBlock(cell).GetItemId() != ItemId::Cactus) return;
+    const bool hard = _settings != nullptr && _settings->Difficulty() == LevelDifficulty::Hard;
+    // Below the hardest level a cactus never takes the last point of health.
+    if (!hard && PlayerStats().Health() < 2) return;
+    if (ILivingCreature* body = CreatureBody()) body->ProduceImpact(1, at, nullptr, DamageType::Cactus);
+}
+
+void PlayerClient::RaiseCollidedEvent() {
+    _playerController->PlayerCollided().Raise();
 }
 
 int PlayerClient::MeleeReach() const {
@@ -1412,6 +1494,8 @@ void PlayerClient::ShowCursor(glm::vec2 at, bool show) {
     if (!show) _holdStarted = -1;
     if (!_spawned) return;
     if (BlueprintActive()) show = false;
+    // A finger on a creature within reach leaves the block cursor as it was: a tap there strikes.
+    if (show && CheckHitTarget(at) != nullptr) return;
     _builder->ProcessShowCursor(GetCameraRay(at), *this, show);
 }
 

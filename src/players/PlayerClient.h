@@ -38,6 +38,10 @@ enum class BlueprintRotation : std::uint8_t;
 enum class WeatherCollisionType : std::int32_t;
 class BuildManager;
 class CameraController;
+class CubeCursor;
+class LivingCreature;
+class ParticleController;
+class PlayerDummy;
 class GameSettings;
 class HandController;
 class HotbarViewer;
@@ -229,6 +233,10 @@ class PlayerClient : public engine::Component,
     IControllable& ScriptedInput() { return *this; }
     /// The camera rig; none without an engine.
     vm::CameraController* CameraController() const { return _cameraController; }
+    /// The compass heading the body controller last reported.
+    Direction LookDirection = Direction::Default;
+    /// The way opposite to `LookDirection`: South for North, Default and None.
+    Direction OppositeDirection() const;
 
     // IPlayerClient.
     engine::Transform& Tr() const override { return GetTransform(); }
@@ -280,6 +288,27 @@ class PlayerClient : public engine::Component,
     bool CanShootFromBow() const;
     /// An item of this kind in hand, which a held finger throws.
     bool CanThrow(ItemId itemId) const;
+    /// What a blow meets: a creature, or another player's shown body.
+    struct MeleeTarget {
+        LivingCreature* Creature = nullptr;
+        PlayerDummy* Player = nullptr;
+        explicit operator bool() const { return Creature != nullptr || Player != nullptr; }
+    };
+    /// The tap of a world played alone: a creature in reach is struck, else a block is used or placed.
+    /// `dir` is the tap ray's direction; the hold time is not used.
+    void ChechHitSingleplayerOrCreative(glm::vec3 dir, glm::vec2 direction, float holdDuration);
+    /// The tap of a shared world: a creature or another player's body in reach is struck, else a
+    /// block is used or placed.
+    void ChechHitMultiplayerSurvival(glm::vec3 dir, glm::vec2 direction, float holdDuration);
+    /// The body under a screen point within reach of a blow, nearer than any block that stops bodies
+    /// and not behind the player in the outside views: a creature only, or also another player's.
+    LivingCreature* CheckHitTarget(glm::vec2 pos) const;
+    MeleeTarget CheckHitTargetWithPlayer(glm::vec2 pos) const;
+    /// The body controller reported a new compass heading.
+    void OnLookDirectionChanged(Direction direction);
+    /// The body touched a block: standing in a cactus pricks once, but below the hardest level never
+    /// takes the last point of health.
+    void OnPlayerCollided();
     /// The bow's charge for a hold of so many seconds: 1 to 9.
     static int BowCharge(float holdDuration);
     /// Whether the bow is drawn (a ready bow held past the hold delay).
@@ -381,12 +410,17 @@ class PlayerClient : public engine::Component,
     void OnShowCursor(glm::vec2 direction, bool show) override { ShowCursor(direction, show); }
     void OnPointerUp() override { PointerUp(); }
     void OnDebugClicked() override { DebugClicked(); }
-    /// A tap: a creature or another player's body within reach is struck, else the build input uses or
-    /// places a block.
+    /// A tap: what it meets within reach is struck, else the build input uses or places a block; a
+    /// shared world also reaches other players' bodies.
     void Tap(glm::vec2 at);
-    /// A tap on a creature or on another player's body within reach (nearer than any block) hits it;
-    /// true when one was hit.
-    bool HitCreature(const ViewRay& ray, const HeldItem& held);
+    MeleeTarget PickMeleeTarget(glm::vec2 pos, bool withPlayers) const;
+    /// A blow came less than the cooldown ago.
+    bool AttackCooling() const;
+    /// The blow itself, along `dir`, with the item in hand, which it wears.
+    void Strike(const MeleeTarget& target, glm::vec3 dir);
+    /// A tap that strikes nothing: the build input uses or places a block.
+    void UseOrPlace(glm::vec2 at);
+    void RaiseCollidedEvent() override;
     /// The blueprint camera has the fingers.
     bool BlueprintActive() const;
     /// A hold of `holdDuration` seconds on a blueprint site's selection box removes the site.
@@ -431,7 +465,9 @@ class PlayerClient : public engine::Component,
     ControlState _scriptedControls;
     bool _scripted = false;  // a source steering by commands has taken the controls
     vm::CameraController* _cameraController = nullptr;
-    PlayerGo* _avatar = nullptr;  // components of child objects, which go with this one
+    CubeCursor* _cubeCursor = nullptr;                  // the build input's block cursor, on a child object
+    ParticleController* _particleController = nullptr;  // its dig and hit particles, likewise
+    PlayerGo* _avatar = nullptr;                        // components of child objects, which go with this one
     HandController* _hand = nullptr;
     std::unique_ptr<SuffocationVisualizer> _suffocation;  // when the world is drawn
     BlueprintCamera* _blueprintCamera = nullptr;          // a component of a child object

@@ -163,6 +163,12 @@ void PlayerServer::OnBodyDeath() {
     _controller->OnDeath();
 }
 
+void PlayerServer::OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send) {
+    PlayerBase::OnArmorEquiped(removed, equiped, fromSave, false);
+    if (!send) return;
+    if (INetworkBehaviour* networked = Networked()) networked->SendRpcSetArmor(removed.get(), equiped.get());
+}
+
 INetworkBehaviour* PlayerServer::Networked() const {
     const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(_id);
     return record ? record->NetworkPlayer : nullptr;

@@ -114,6 +114,8 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// The device hears of every wear of what its player holds and wears.
     void OnHandDurabilityChanged(Item& obj) override;
     void OnArmorDurabilityChanged(Item& obj) override;
+    /// The base's step; armour that changes here (a piece worn out) is then told to the device.
+    void OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send) override;
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override { _position = position; }
     glm::vec2 RotationAngle() const override { return {_yaw, _pitch}; }

@@ -142,13 +142,26 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
               static_cast<int>(creatures->Entities().size()));
 }
 
+/// The player in a world on a cleared floor at `Feet`, and a pig standing `ahead` cells north of it, with
+/// no other creature coming; the pig is null when the world or the pig did not come.
+struct PigStage {
+    PlayerClient* Player = nullptr;
+    LivingCreature* Pig = nullptr;
+    Vector3i Feet;
+};
+PigStage PigAhead(PlayDriver& driver, int ahead) {
+    PigStage stage;
+    stage.Player = driver.EnterWorld();
+    if (stage.Player == nullptr) return stage;
+    Creatures()->DisableSpawn = true;
+    stage.Feet = driver.ClearStage(4, 2, 12, 4);
+    stage.Pig = SpawnShown(driver, EntityId::Pig, stage.Feet + Vector3i(0, 0, ahead));
+    return stage;
+}
+
 TEST(CreaturePlayTest, ABlowPushesTheCreatureAlongTheTapsRayNotStraightAwayFromThePlayer) {
     PlayDriver driver;
-    PlayerClient* player = driver.EnterWorld();
-    ASSERT_NE(player, nullptr);
-    Creatures()->DisableSpawn = true;
-    const Vector3i feet = driver.ClearStage(4, 2, 12, 4);
-    LivingCreature* pig = SpawnShown(driver, EntityId::Pig, feet + Vector3i(0, 0, 4));
+    const auto [player, pig, feet] = PigAhead(driver, 4);
     ASSERT_NE(pig, nullptr);
     driver.Step(5);
 
@@ -181,6 +194,37 @@ TEST(CreaturePlayTest, ABlowPushesTheCreatureAlongTheTapsRayNotStraightAwayFromT
     const glm::vec3 moved = hitAt - before;
     EXPECT_GT(moved.z, 1.0f);
     EXPECT_LT(std::fabs(moved.x), 0.12f);
+}
+
+TEST(CreaturePlayTest, AFingerOnACreatureLeavesTheBlockCursorAloneAndOneOnTheGroundShowsIt) {
+    PlayDriver driver;
+    const auto [player, pig, feet] = PigAhead(driver, 3);
+    ASSERT_NE(pig, nullptr);
+    const glm::vec2 middle(640, 400);
+    // The eye on the pig's middle: the ray behind it reaches the floor within digging reach.
+    bool onPig = false;
+    for (int attempt = 0; attempt < 8 && !onPig; ++attempt) {
+        player->Teleport({static_cast<float>(feet.x), feet.y + 0.401f, static_cast<float>(feet.z)});
+        driver.Aim(pig->TrPosition() + glm::vec3(0, pig->BoxSize().y * 0.5f - 0.5f, 0));
+        driver.Step(1);
+        onPig = player->CheckHitTarget(middle) == pig;
+    }
+    ASSERT_TRUE(onPig);
+    ASSERT_FALSE(player->Builder().CursorCell().has_value());
+    int finger = driver.Press(middle);
+    driver.Step(1);
+    if (player->CheckHitTarget(middle) == pig) {
+        EXPECT_FALSE(player->Builder().CursorCell().has_value());
+    }
+    driver.Release(finger);
+    driver.Step(2);
+    // Turned away from the pig, the same finger outlines the floor it lands on.
+    player->SetLook(pig->TrPosition().x > player->TrPosition().x ? 270.0f : 90.0f, -50);
+    driver.Step(1);
+    ASSERT_EQ(player->CheckHitTarget(middle), nullptr);
+    finger = driver.Press(middle);
+    EXPECT_TRUE(driver.StepUntil([&] { return player->Builder().CursorCell().has_value(); }, 5));
+    driver.Release(finger);
 }
 
 TEST(CreaturePlayTest, CreaturesAreBackAfterLeavingAndEnteringAgain) {

@@ -158,12 +158,8 @@ void PlayerNetworkBehaviour::AttachItemSenders() {
         [this](const ItemPtr& stack, int slot) { SendRemoveItemInHotbar(*stack, slot); }));
     _itemHooks.push_back(
         player->OnItemInHandChange.Subscribe([this](const ItemPtr& held) { SendRpcTakeItemInHand(held); }));
-    // Armour that changes on the host itself (a piece worn out) is told; the wear of the held stack and
-    // of every piece is told by the player.
-    _itemHooks.push_back(player->Armor().OnArmorEquip.Subscribe(
-        [this](const ItemPtr& removed, const ItemPtr& equipped, bool, bool sendIt) {
-            if (sendIt) SendRpcSetArmor(removed.get(), equipped.get());
-        }));
+    // Armour that changes on the host itself (a piece worn out) is told by the player, as is the wear of
+    // the held stack and of every piece.
 }
 
 void PlayerNetworkBehaviour::SendRpcTakeItemInHand(const ItemPtr& item) {

@@ -179,6 +179,20 @@ void CameraController::UpdateCameraPosition(const glm::vec3& head) {
                               head - GetTransform().Rotation() * glm::vec3(0, 0, ThirdPersonCameraDistance));
 }
 
+void CameraController::Look(glm::vec2 angles) {
+    if (_camType == CamType::FPC) return;
+    // The tilt follows the look at once and the turn follows smoothly; a selfie faces the player.
+    const float heading = _camType == CamType::SC ? angles.x + 180 : angles.x;
+    _trPitch = std::clamp(angles.y, -75.0f, 75.0f);
+    TrRot = LookRotation(_trYaw, _trPitch);
+    _currentTargetRotation = LookRotation(heading, _trPitch);
+    StartRotation();
+}
+
+void CameraController::Move(glm::vec2 angles) {
+    Look(angles);
+}
+
 void CameraController::StartRotation() {
     _rotating = true;
 }
@@ -290,14 +304,11 @@ void CameraController::PlaceOutside(const glm::vec3& head, float yaw, float pitc
     const float heading = selfie ? yaw + 180 : yaw;
     // Back from the first-person view (a death, a bed) the outside view starts over.
     if (!_outsideStarted) StartOutside(heading);
-    // The tilt follows the look at once and the turn follows smoothly.
     const glm::vec2 look(yaw, pitch);
-    if (look != _lastLook || _player.Controls().Move != glm::vec2(0)) {
-        _trPitch = std::clamp(pitch, -75.0f, 75.0f);
-        TrRot = LookRotation(_trYaw, _trPitch);
-        _currentTargetRotation = LookRotation(heading, _trPitch);
-        StartRotation();
-    }
+    if (look != _lastLook)
+        Look(look);
+    else if (_player.Controls().Move != glm::vec2(0))
+        Move(look);
     _lastLook = look;
     RotateCamera(seconds);
     UpdateCameraPosition(head);

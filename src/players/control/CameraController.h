@@ -88,6 +88,12 @@ class CameraController final : public engine::Component {
     /// The outside view's wanted place, `TrPos`: the camera distance back from `head` along the way the
     /// rig faces, brought in front of any block.
     void UpdateCameraPosition(const glm::vec3& head);
+    /// The look angles changed (x the heading, y the pitch, in degrees): seen from outside, the tilt
+    /// follows at once and the turn smoothly. The first-person view takes the look as it places the
+    /// eye each frame.
+    void Look(glm::vec2 angles);
+    /// A step was asked with these look angles: the outside views follow the look as for `Look`.
+    void Move(glm::vec2 angles);
     /// The outside view's heading starts to follow `_currentTargetRotation`.
     void StartRotation();
     /// One frame of that follow: `TrRot` turns towards the target at a limited speed; within a degree

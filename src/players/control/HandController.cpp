@@ -98,6 +98,8 @@ void HandController::OnCreate() {
     }
     _arm->SetLayerRecursively(static_cast<int>(LayerType::Hand));
     CreateFire();
+    // The hand starts with what the player holds; from then on the player gives it each new item.
+    SetItem(_player.ItemInHand());
 }
 
 void HandController::CreateBow() {
@@ -212,6 +214,7 @@ void HandController::SetTargetRotation() {
 }
 
 void HandController::SetItem(const ItemPtr& item) {
+    _item = item;
     if (_handItem == nullptr) return;
     const bool bow = _bow != nullptr && item && item->ItemId() == ItemId::Bow;
     ShowBow(bow);
@@ -221,6 +224,18 @@ void HandController::SetItem(const ItemPtr& item) {
     ShowArm(!bow && (_handItem->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
     // A model built anew takes the light the hand was last given.
     SetLight(_lightValue);
+}
+
+void HandController::PlayDigAnimation(bool play) {
+    if (_handAnimator == nullptr) return;
+    if (play) _handAnimator->SetBool(ANIMATOR_EAT, false);
+    _handAnimator->SetBool(ANIMATOR_DIG, play);
+}
+
+void HandController::PlayEatAnimation(bool play) {
+    if (_handAnimator == nullptr) return;
+    if (play) _handAnimator->SetBool(ANIMATOR_DIG, false);
+    _handAnimator->SetBool(ANIMATOR_EAT, play);
 }
 
 void HandController::SetLight(std::uint8_t value) {
@@ -262,14 +277,11 @@ void HandController::OnEndOfFrame() {
     _camera.SetPose(eye, look);
     if (!enabled) return;
 
-    if (_handItem) {
-        SetItem(_player.ItemInHand());
-        SetLight(_player.PlayerController()->ActualLight());
-    }
+    if (_handItem) SetLight(_player.PlayerController()->ActualLight());
     if (_handAnimator) {
         const bool eating = _player.IsEating();
-        _handAnimator->SetBool(ANIMATOR_EAT, eating);
-        _handAnimator->SetBool(ANIMATOR_DIG, !eating && _player.Builder().IsDigging());
+        PlayEatAnimation(eating);
+        PlayDigAnimation(!eating && _player.Builder().IsDigging());
         if (_attack) _handAnimator->SetTrigger(ANIMATOR_ATTACK);
     }
     _attack = false;

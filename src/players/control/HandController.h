@@ -29,7 +29,8 @@ class PlayerClient;
 /// never cuts into a wall the player stands against. Shown only in the first-person view while the
 /// player lives. The bow is its own model, drawn with an arrow on the string while the player aims.
 /// While the player burns, flames lick up from the bottom of the first-person view. A component of an object
-/// on the camera rig; reads the player each frame. Main thread only.
+/// on the camera rig: the player gives it the item in hand; it reads the look and light each frame. Main
+/// thread only.
 class HandController final : public engine::Component {
   public:
     /// Where the shoulder sits from the eye, in the view's frame (x right, y up, z ahead).
@@ -56,6 +57,11 @@ class HandController final : public engine::Component {
     const engine::Material* ArmMaterial() const { return _material.get(); }
     /// A blow or a dig stroke.
     void PlayAttackAnimation() { _attack = true; }
+    /// The arm digs, or stops; digging ends a meal's motion first. The view sets both each frame from
+    /// what the player does.
+    void PlayDigAnimation(bool play);
+    /// The arm lifts food to the mouth, or stops; eating ends the dig motion first.
+    void PlayEatAnimation(bool play);
     /// The player lay down in a bed (the arm goes out of sight) or got up.
     void GoToBed(bool into) { _inBed = into; }
     /// The bow is drawn (true) or let go; an arrow lies on the string only while it is drawn and
@@ -118,6 +124,7 @@ class HandController final : public engine::Component {
     float _bobbingAmount = 0;  // the view's sway, as the camera rig last told it
     glm::quat _targetRotation{1, 0, 0, 0};
     std::uint8_t _lightValue = 255;  // the last light level given to `SetLight`
+    ItemPtr _item;                   // the item last given to `SetItem`
     engine::Connection _bobbingHeard;
 };
 
