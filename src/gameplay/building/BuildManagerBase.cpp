@@ -76,9 +76,24 @@ bool BuildManagerBase::Use(const Vector3i& /*pos*/, IPlayer& /*player*/, const g
     return false;
 }
 
-NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlayer& player,
-                                       Direction lookDirection, Direction oppositeDirection, ItemId itemId,
-                                       std::uint8_t decorId, bool isBlock) {
+bool BuildManagerBase::IsPlacedItem(ItemId id) {
+    switch (id) {
+        case ItemId::Water_Bucket:
+        case ItemId::Lava_Bucket:
+        case ItemId::Painting:
+        case ItemId::Brown_Mushroom:
+        case ItemId::Red_Mushroom:
+        case ItemId::Bed:
+        case ItemId::Item_Frame:
+            return true;
+        default:
+            return false;
+    }
+}
+
+NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, IPlayer& player, Direction lookDirection,
+                                       Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
+                                       bool isBlock, const ItemPtr& item) {
     if (!player.IsCanWrite()) {
         ShowAlert(player, "CanNotEdit");
         return {};
@@ -98,6 +113,8 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     const Vector3i target = hit.Adjacent();
     if (_world.GetBlock(target).IsBlueprint()) return {};
     if (itemId == ItemId::Void || itemId == ItemId::Air) return {};
+    // Only what is held is placed.
+    if (!item || item->ItemId() != itemId) return {false, target, BlockData{}};
     // The ground round a shared world's spawn stays as it is.
     if (!_world.CanChangeBlock(target)) {
         ShowAlert(player, "CanNotBuild");
@@ -119,7 +136,7 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     }
     if (itemId == ItemId::Water_Bucket || itemId == ItemId::Lava_Bucket)
         return Scored(Pour(target, player, itemId, decorId, oppositeDirection), itemId);
-    if (!isBlock) return {};
+    if (!isBlock && !IsPlacedItem(itemId)) return {};
     return Scored(BuildInternal(hit, player, lookDirection, itemId, decorId, oppositeDirection, target),
                   itemId);
 }

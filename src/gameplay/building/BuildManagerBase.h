@@ -53,10 +53,11 @@ class BuildManagerBase : public IBuildManager {
     /// device the tap reaches the block's use handler through the build input instead, so this answers
     /// false.
     virtual bool Use(const Vector3i& pos, IPlayer& player, const glm::vec3& normal);
-    /// Places the item against the face that was hit.
-    NetBuildResult Build(const AABBRaycastResult& hit, const IPlayer& player, Direction lookDirection,
-                         Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
-                         bool isBlock) override;
+    /// Places the item against the face that was hit. `item` is the stack the player holds, which must
+    /// be of kind `itemId`; a tap on a blueprint's ghost builds the ghost whatever is held.
+    NetBuildResult Build(const AABBRaycastResult& hit, IPlayer& player, Direction lookDirection,
+                         Direction oppositeDirection, ItemId itemId, std::uint8_t decorId, bool isBlock,
+                         const ItemPtr& item) override;
     /// Removes the block in the cell; false when there is nothing there that may be dug.
     bool Dig(const Vector3i& cell, const IPlayer& player) final;
     /// The destroy step of a dig: lets go of the cell's tile entity and drops what it held, drops the
@@ -192,6 +193,12 @@ class BuildManagerBase : public IBuildManager {
     static bool IsOre(ItemId id);
 
   protected:
+    /// The game is registered: from now on the world's block changes are followed.
+    void OnServiceLocatorInjectedGame();
+    /// The world is being left: its block changes are no longer followed.
+    void OnServiceLocatorEjectedGame();
+    /// The kinds that are placed although they are items, not blocks.
+    static bool IsPlacedItem(ItemId id);
     /// The placement rules of the kinds whose cell follows their surroundings; none for every other kind.
     std::optional<bool> BuildShaped(const AABBRaycastResult& hit, const Vector3i& target,
                                     Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
@@ -261,6 +268,8 @@ class BuildManagerBase : public IBuildManager {
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // tasks queued for later check it
     std::vector<std::unique_ptr<FallingGO>> _fallingObjects;
     engine::Connection _blockChanged;
+    engine::Connection _injected;
+    engine::Connection _ejected;
 };
 
 }  // namespace vm
