@@ -131,8 +131,8 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, IPlayer& pl
         return {false, target, _world.GetBlock(target)};
     if (itemId == ItemId::Painting) return Scored(BuildPainting(hit), itemId);
     if (itemId == ItemId::Spawn_Egg) {
-        HatchEgg(target, player, decorId);
-        return {false, target, _world.GetBlock(target)};  // the egg goes once the creature stands
+        HatchEgg(target, player, decorId, item);
+        return {};  // the egg goes once the creature stands
     }
     if (itemId == ItemId::Water_Bucket || itemId == ItemId::Lava_Bucket)
         return Scored(Pour(target, player, itemId, decorId, oppositeDirection), itemId);
@@ -328,17 +328,15 @@ NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit) {
     return {true, target, _world.GetBlock(target)};
 }
 
-void BuildManagerBase::HatchEgg(const Vector3i& cell, const IPlayer& player, std::uint8_t decorId) {
+void BuildManagerBase::HatchEgg(const Vector3i& cell, IPlayer& player, std::uint8_t decorId,
+                                const ItemPtr& item) {
     IServiceLocator* services = ServiceLocator::Instance();
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     if (spawns == nullptr || cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
     if (!IsReplaceable(_world.GetBlock(cell))) return;
-    Backpack* backpack = &const_cast<IPlayer&>(player).Backpack();
-    const bool creative = player.IsCreative();
     std::weak_ptr<bool> alive = _alive;
-    SpawnEgg::EggSpawn(decorId, cell, [backpack, creative, decorId, alive] {
-        if (alive.expired() || backpack == nullptr || creative) return;
-        backpack->RemoveItem(ItemId::Spawn_Egg, decorId, 1, StackMatch::kAnySlot, StackMatch::kOwnVariant);
+    SpawnEgg::EggSpawn(decorId, cell, [this, owner = &player, egg = item, alive] {
+        if (!alive.expired() && egg) RemoveItem(*owner, *egg);
     });
 }
 

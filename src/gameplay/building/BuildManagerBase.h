@@ -227,8 +227,8 @@ class BuildManagerBase : public IBuildManager {
     /// the player keeps the empty bucket.
     NetBuildResult Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket, std::uint8_t decorId,
                         Direction face);
-    /// A spawn egg hatches its creature in the cell; one egg leaves the player's backpack once it has.
-    void HatchEgg(const Vector3i& cell, const IPlayer& player, std::uint8_t decorId);
+    /// A spawn egg hatches its creature in the cell; the egg (`item`) is used up once it has.
+    void HatchEgg(const Vector3i& cell, IPlayer& player, std::uint8_t decorId, const ItemPtr& item);
     bool Write(const Vector3i& cell, const BlockData& block);
     /// Whether the kind may not go into `target` over `under` (plants need soil, a pot a solid top).
     bool PlacementRefused(ItemId id, std::uint8_t decorId, const BlockData& current, const BlockData& under,
