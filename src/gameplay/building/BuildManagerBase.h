@@ -26,6 +26,7 @@ class DropManagerBase;
 class FallingGO;
 class IPlayer;
 class World;
+enum class EntityId : std::int32_t;
 struct AABBRaycastResult;
 struct EvolvedBlocks;
 
@@ -235,6 +236,8 @@ class BuildManagerBase : public IBuildManager {
                           const Vector3i& target) const;
     /// Whether the kind has a placement rule of its own; the others are written as they are and may fall.
     static bool HasPlacementRule(ItemId id, std::uint8_t decorId);
+    /// The creatures a placed spawner may be set to: any but the one that blows up. Made on first use.
+    static const std::function<bool(EntityId)>& SpawnerKinds();
     /// The cell a plainly placed kind is written as, facing `facing`.
     BlockData PlacedCell(ItemId id, std::uint8_t decorId, Direction facing) const;
     /// A sign on the top of a block stands facing `facing`; on a side it hangs on that wall (the sign
