@@ -27,6 +27,7 @@ HeldItem PlayerBase::HeldOf(const ItemPtr& stack) {
     held.Tool = properties.Tool().ToolType;
     held.Weapon = properties.Weapon().WeaponType;
     held.Material = properties.ItemMaterial();
+    held.Stack = stack;
     return held;
 }
 

@@ -169,8 +169,8 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     report(*face, false);
     BuildManagerBase* rules = Rules();
     if (rules == nullptr) return;
-    const NetBuildResult result =
-        rules->Build(*face, player, look, opposite, held.Id, held.DecorId, held.IsBlock);
+    const NetBuildResult result = rules->Build(*face, const_cast<IPlayer&>(player), look, opposite, held.Id,
+                                               held.DecorId, held.IsBlock, held.Stack);
     if (!result.Success) return;
     if (SoundManager* sounds = Sounds()) sounds->PlayBuildBlock();
     Placed.Raise(result.WorldPos, result.Block);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@ namespace vm {
 class Backpack;
 class BuildManagerBase;
 class IPlayer;
+class Item;
 class World;
 
 /// What the player holds, as digging and placing see it. Nothing held is `Void`.
@@ -33,6 +35,8 @@ struct HeldItem {
     ItemMaterial Material = ItemMaterial::None;
     /// The backpack slot of the held stack; -1 for none.
     int Slot = -1;
+    /// The held stack itself; none for nothing held.
+    std::shared_ptr<Item> Stack;
 };
 
 /// A view ray from the player's eye: the start and the way it points.

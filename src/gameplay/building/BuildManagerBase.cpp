@@ -76,9 +76,24 @@ bool BuildManagerBase::Use(const Vector3i& /*pos*/, IPlayer& /*player*/, const g
     return false;
 }
 
-NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlayer& player,
-                                       Direction lookDirection, Direction oppositeDirection, ItemId itemId,
-                                       std::uint8_t decorId, bool isBlock) {
+bool BuildManagerBase::IsPlacedItem(ItemId id) {
+    switch (id) {
+        case ItemId::Water_Bucket:
+        case ItemId::Lava_Bucket:
+        case ItemId::Painting:
+        case ItemId::Brown_Mushroom:
+        case ItemId::Red_Mushroom:
+        case ItemId::Bed:
+        case ItemId::Item_Frame:
+            return true;
+        default:
+            return false;
+    }
+}
+
+NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, IPlayer& player, Direction lookDirection,
+                                       Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
+                                       bool isBlock, const ItemPtr& item) {
     if (!player.IsCanWrite()) {
         ShowAlert(player, "CanNotEdit");
         return {};
@@ -98,6 +113,8 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     const Vector3i target = hit.Adjacent();
     if (_world.GetBlock(target).IsBlueprint()) return {};
     if (itemId == ItemId::Void || itemId == ItemId::Air) return {};
+    // Only what is held is placed.
+    if (!item || item->ItemId() != itemId) return {false, target, BlockData{}};
     // The ground round a shared world's spawn stays as it is.
     if (!_world.CanChangeBlock(target)) {
         ShowAlert(player, "CanNotBuild");
@@ -114,12 +131,12 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
         return {false, target, _world.GetBlock(target)};
     if (itemId == ItemId::Painting) return Scored(BuildPainting(hit), itemId);
     if (itemId == ItemId::Spawn_Egg) {
-        HatchEgg(target, player, decorId);
-        return {false, target, _world.GetBlock(target)};  // the egg goes once the creature stands
+        HatchEgg(target, player, decorId, item);
+        return {};  // the egg goes once the creature stands
     }
     if (itemId == ItemId::Water_Bucket || itemId == ItemId::Lava_Bucket)
         return Scored(Pour(target, player, itemId, decorId, oppositeDirection), itemId);
-    if (!isBlock) return {};
+    if (!isBlock && !IsPlacedItem(itemId)) return {};
     return Scored(BuildInternal(hit, player, lookDirection, itemId, decorId, oppositeDirection, target),
                   itemId);
 }
@@ -311,17 +328,15 @@ NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit) {
     return {true, target, _world.GetBlock(target)};
 }
 
-void BuildManagerBase::HatchEgg(const Vector3i& cell, const IPlayer& player, std::uint8_t decorId) {
+void BuildManagerBase::HatchEgg(const Vector3i& cell, IPlayer& player, std::uint8_t decorId,
+                                const ItemPtr& item) {
     IServiceLocator* services = ServiceLocator::Instance();
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     if (spawns == nullptr || cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
     if (!IsReplaceable(_world.GetBlock(cell))) return;
-    Backpack* backpack = &const_cast<IPlayer&>(player).Backpack();
-    const bool creative = player.IsCreative();
     std::weak_ptr<bool> alive = _alive;
-    SpawnEgg::EggSpawn(decorId, cell, [backpack, creative, decorId, alive] {
-        if (alive.expired() || backpack == nullptr || creative) return;
-        backpack->RemoveItem(ItemId::Spawn_Egg, decorId, 1, StackMatch::kAnySlot, StackMatch::kOwnVariant);
+    SpawnEgg::EggSpawn(decorId, cell, [this, owner = &player, egg = item, alive] {
+        if (!alive.expired() && egg) RemoveItem(*owner, *egg);
     });
 }
 

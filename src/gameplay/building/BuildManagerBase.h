@@ -26,6 +26,7 @@ class DropManagerBase;
 class FallingGO;
 class IPlayer;
 class World;
+enum class EntityId : std::int32_t;
 struct AABBRaycastResult;
 struct EvolvedBlocks;
 
@@ -53,10 +54,11 @@ class BuildManagerBase : public IBuildManager {
     /// device the tap reaches the block's use handler through the build input instead, so this answers
     /// false.
     virtual bool Use(const Vector3i& pos, IPlayer& player, const glm::vec3& normal);
-    /// Places the item against the face that was hit.
-    NetBuildResult Build(const AABBRaycastResult& hit, const IPlayer& player, Direction lookDirection,
-                         Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
-                         bool isBlock) override;
+    /// Places the item against the face that was hit. `item` is the stack the player holds, which must
+    /// be of kind `itemId`; a tap on a blueprint's ghost builds the ghost whatever is held.
+    NetBuildResult Build(const AABBRaycastResult& hit, IPlayer& player, Direction lookDirection,
+                         Direction oppositeDirection, ItemId itemId, std::uint8_t decorId, bool isBlock,
+                         const ItemPtr& item) override;
     /// Removes the block in the cell; false when there is nothing there that may be dug.
     bool Dig(const Vector3i& cell, const IPlayer& player) final;
     /// The destroy step of a dig: lets go of the cell's tile entity and drops what it held, drops the
@@ -192,6 +194,12 @@ class BuildManagerBase : public IBuildManager {
     static bool IsOre(ItemId id);
 
   protected:
+    /// The game is registered: from now on the world's block changes are followed.
+    void OnServiceLocatorInjectedGame();
+    /// The world is being left: its block changes are no longer followed.
+    void OnServiceLocatorEjectedGame();
+    /// The kinds that are placed although they are items, not blocks.
+    static bool IsPlacedItem(ItemId id);
     /// The placement rules of the kinds whose cell follows their surroundings; none for every other kind.
     std::optional<bool> BuildShaped(const AABBRaycastResult& hit, const Vector3i& target,
                                     Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
@@ -220,14 +228,16 @@ class BuildManagerBase : public IBuildManager {
     /// the player keeps the empty bucket.
     NetBuildResult Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket, std::uint8_t decorId,
                         Direction face);
-    /// A spawn egg hatches its creature in the cell; one egg leaves the player's backpack once it has.
-    void HatchEgg(const Vector3i& cell, const IPlayer& player, std::uint8_t decorId);
+    /// A spawn egg hatches its creature in the cell; the egg (`item`) is used up once it has.
+    void HatchEgg(const Vector3i& cell, IPlayer& player, std::uint8_t decorId, const ItemPtr& item);
     bool Write(const Vector3i& cell, const BlockData& block);
     /// Whether the kind may not go into `target` over `under` (plants need soil, a pot a solid top).
     bool PlacementRefused(ItemId id, std::uint8_t decorId, const BlockData& current, const BlockData& under,
                           const Vector3i& target) const;
     /// Whether the kind has a placement rule of its own; the others are written as they are and may fall.
     static bool HasPlacementRule(ItemId id, std::uint8_t decorId);
+    /// The creatures a placed spawner may be set to: any but the one that blows up. Made on first use.
+    static const std::function<bool(EntityId)>& SpawnerKinds();
     /// The cell a plainly placed kind is written as, facing `facing`.
     BlockData PlacedCell(ItemId id, std::uint8_t decorId, Direction facing) const;
     /// A sign on the top of a block stands facing `facing`; on a side it hangs on that wall (the sign
@@ -261,6 +271,8 @@ class BuildManagerBase : public IBuildManager {
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // tasks queued for later check it
     std::vector<std::unique_ptr<FallingGO>> _fallingObjects;
     engine::Connection _blockChanged;
+    engine::Connection _injected;
+    engine::Connection _ejected;
 };
 
 }  // namespace vm

@@ -73,9 +73,26 @@ std::optional<Vector3i> SupportOffset(Direction overlay) {
 }  // namespace
 
 BuildManagerBase::BuildManagerBase(World& world) : _world(world) {
+    // The block changes are followed once the game is registered (at once when it already is). A world
+    // run without a registry, by a tool, is followed from the start.
+    if (IServiceLocator* registry = ServiceLocator::Instance())
+        _injected =
+            registry->ServiceLocatorInjectedGame.Subscribe([this] { OnServiceLocatorInjectedGame(); });
+    else
+        OnServiceLocatorInjectedGame();
+}
+
+void BuildManagerBase::OnServiceLocatorInjectedGame() {
     _blockChanged = _world.BlockChanged.Subscribe(
         [this](Chunk&, const std::vector<Vector3i>& positions, const std::vector<BlockData>& oldBlocks,
                const std::vector<BlockData>& newBlocks) { OnBlockChanged(positions, oldBlocks, newBlocks); });
+    if (IServiceLocator* registry = ServiceLocator::Instance())
+        _ejected = registry->ServiceLocatorEjectedGame.Subscribe([this] { OnServiceLocatorEjectedGame(); });
+}
+
+void BuildManagerBase::OnServiceLocatorEjectedGame() {
+    _blockChanged.Disconnect();
+    _ejected.Disconnect();
 }
 
 DropManagerBase* BuildManagerBase::Drops() const {

@@ -188,6 +188,13 @@ bool BuildManagerBase::HasPlacementRule(ItemId id, std::uint8_t decorId) {
                       ItemId::Item_Frame});
 }
 
+const std::function<bool(EntityId)>& BuildManagerBase::SpawnerKinds() {
+    static const std::function<bool(EntityId)> kinds = [](EntityId kind) {
+        return kind != EntityId::Creeper;
+    };
+    return kinds;
+}
+
 BlockData BuildManagerBase::PlacedCell(ItemId id, std::uint8_t decorId, Direction facing) const {
     switch (id) {
         case ItemId::Stone_Slab:
@@ -209,9 +216,8 @@ BlockData BuildManagerBase::PlacedCell(ItemId id, std::uint8_t decorId, Directio
         case ItemId::Furnace:
             return BlockData(id, 0, facing);
         case ItemId::Monster_Spawner: {
-            // A spawner of any kind of creature but the one that blows up.
             std::vector<EntityId> kinds = SpawnManagerBase::GetAllowedMobs();
-            std::erase(kinds, EntityId::Creeper);
+            std::erase_if(kinds, [](EntityId kind) { return !SpawnerKinds()(kind); });
             IServiceLocator* services = ServiceLocator::Instance();
             RandomManager* shared = services ? services->RandomManager() : nullptr;
             static RandomManager fallback;

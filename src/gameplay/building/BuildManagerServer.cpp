@@ -80,8 +80,8 @@ NetBuildResult BuildManagerServer::Build(const AABBRaycastResult& hit, IPlayer& 
             return Unchanged(target);
         }
     }
-    const NetBuildResult result =
-        BuildManagerBase::Build(hit, player, lookDirection, oppositeDirection, itemId, decorId, isBlock);
+    const NetBuildResult result = BuildManagerBase::Build(hit, player, lookDirection, oppositeDirection,
+                                                          itemId, decorId, isBlock, item);
     if (result.Success && !ghost && item) RemoveItem(player, *item);
     return result;
 }

@@ -35,7 +35,7 @@ class BuildManagerServer final : public BuildManagerBase {
     /// hold the kind it asks to place, and one of the host's stack goes.
     NetBuildResult Build(const AABBRaycastResult& hit, IPlayer& player, Direction lookDirection,
                          Direction oppositeDirection, ItemId itemId, std::uint8_t decorId, bool isBlock,
-                         const ItemPtr& item);
+                         const ItemPtr& item) override;
     /// Digs the cell for the player; a refusal answers the host's cell as it stands, so that a device
     /// which dug it already gets it back. The tool in hand wears as for breaking that cell.
     NetBuildResult DigFor(const Vector3i& cell, IPlayer& player);

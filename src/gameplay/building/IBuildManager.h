@@ -6,11 +6,13 @@
 #include "core/math/Vector3i.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace vm {
 
 class Chunk;
 class IPlayer;
+class Item;
 struct AABBRaycastResult;
 struct NetBuildResult;
 
@@ -23,9 +25,9 @@ class IBuildManager {
 
     virtual bool ProcessDestroy(const Vector3i& cell, const BlockData& old, const IPlayer* player,
                                 bool setAir, bool drop) = 0;
-    virtual NetBuildResult Build(const AABBRaycastResult& hit, const IPlayer& player, Direction lookDirection,
+    virtual NetBuildResult Build(const AABBRaycastResult& hit, IPlayer& player, Direction lookDirection,
                                  Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
-                                 bool isBlock) = 0;
+                                 bool isBlock, const std::shared_ptr<Item>& item) = 0;
     virtual bool Dig(const Vector3i& cell, const IPlayer& player) = 0;
     virtual bool CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool checkVines) = 0;
     virtual bool VinesHasTrunk(Chunk* chunk, const Vector3i& inChunkPos, bool upIsFalling,

@@ -177,7 +177,7 @@ TEST(BuildManagerTest, ADigThatCannotStartRunsNoCrackAndTellsWhyForAsLongAsTheFi
 
 TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrOutOfReach) {
     BuildFixture f;
-    const HeldItem planks{ItemId::Wooden_Planks, 0, true};
+    const HeldItem planks = test::Holding(ItemId::Wooden_Planks);
     bool placed = false;
     auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
 
@@ -239,7 +239,7 @@ TEST(BuildManagerTest, GrassBeforeABlockIsDugFirstAndATapPutsTheBlockInItsPlaceT
 
     f.fixture.Write(grass.x, grass.y, grass.z, BlockData(ItemId::Shrub, 1));
     // A tap on it puts the block into the grass's cell, against the ground below.
-    const HeldItem planks{ItemId::Wooden_Planks, 0, true};
+    const HeldItem planks = test::Holding(ItemId::Wooden_Planks);
     f.builder.ProcessUp(atGrass, f.player, planks, Direction::North);
     EXPECT_EQ(f.fixture.world.GetBlock(grass).GetItemId(), ItemId::Wooden_Planks);
 
@@ -267,7 +267,7 @@ TEST(BuildManagerTest, ATapThroughGrassUsesTheTableBehindItAndPlacesNothing) {
     auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
     const ViewRay ray{f.player.HeadPosition(),
                       glm::vec3(table.x, table.y, table.z) - f.player.HeadPosition()};
-    f.builder.ProcessUp(ray, f.player, {ItemId::Wooden_Planks, 0, true}, Direction::North);
+    f.builder.ProcessUp(ray, f.player, test::Holding(ItemId::Wooden_Planks), Direction::North);
     EXPECT_EQ(used, table);
     EXPECT_FALSE(placed);
 }
@@ -292,7 +292,7 @@ TEST(BuildManagerTest, ATapOnABlockRoundAProtectedSpawnOrByALookerIsRefusedWithI
         auto refused = f.rules.Refused.Subscribe(
             [&](const IPlayer&, std::string_view key, ItemId, std::uint8_t) { refusals.emplace_back(key); });
         auto onPlaced = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
-        f.builder.ProcessUp(f.At(table), f.player, {ItemId::Wooden_Planks, 0, true}, Direction::North);
+        f.builder.ProcessUp(f.At(table), f.player, test::Holding(ItemId::Wooden_Planks), Direction::North);
         EXPECT_EQ(used, c.refusal == nullptr);
         EXPECT_EQ(refusals, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
         EXPECT_FALSE(placed);
@@ -301,7 +301,7 @@ TEST(BuildManagerTest, ATapOnABlockRoundAProtectedSpawnOrByALookerIsRefusedWithI
 
 TEST(BuildManagerTest, FromBehindTheHeadOnlyWhatTheHeadSeesInFrontOfTheBodyIsAimed) {
     BuildFixture f;
-    const HeldItem planks{ItemId::Wooden_Planks, 0, true};
+    const HeldItem planks = test::Holding(ItemId::Wooden_Planks);
     int placed = 0;
     auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { ++placed; });
     // The body faces +z; the camera hangs 4 behind the head and 2 above it.
@@ -343,13 +343,13 @@ TEST(BuildManagerTest, AFullBucketPoursItsLiquidSourceAgainstTheAimedFaceButNeve
     BuildFixture f;
     bool placed = false;
     auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
-    const HeldItem water{ItemId::Water_Bucket, 0, false};
+    const HeldItem water = test::Holding(ItemId::Water_Bucket, false);
     f.builder.ProcessUp(f.At({2, kGround, 0}), f.player, water, Direction::North);
     EXPECT_TRUE(placed);
     const BlockData poured = f.fixture.world.GetBlock({2, kGround + 1, 0});
     EXPECT_EQ(poured.GetItemId(), ItemId::Flowing_Water);
     EXPECT_EQ(poured.GetHeight(), 15);  // a full source, which then flows
-    const HeldItem lava{ItemId::Lava_Bucket, 0, false};
+    const HeldItem lava = test::Holding(ItemId::Lava_Bucket, false);
     placed = false;
     f.builder.ProcessUp(f.At({0, kGround, 0}), f.player, lava, Direction::North);  // the feet cell
     EXPECT_FALSE(placed);

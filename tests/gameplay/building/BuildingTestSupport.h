@@ -1,7 +1,9 @@
 #pragma once
 
 #include "blocks/BlockDatas.h"
+#include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/items/Item.h"
 #include "players/IPlayer.h"
 #include "support/PlayerParts.h"
 #include "world/WorldFixture.h"
@@ -23,6 +25,17 @@ struct PlayerOnFloor final : vm::test::PlayerParts {
     bool IsCanWrite() const override { return canWrite; }
     bool IsCreative() const override { return creative; }
 };
+
+/// A stack of one of the kind, as held in the hand.
+inline ItemPtr HeldStack(ItemId id, bool isBlock = true) {
+    return std::make_shared<Item>(1, id, 0, isBlock);
+}
+/// What a tap with one of the kind in hand tells the build input.
+inline HeldItem Holding(ItemId id, bool isBlock = true) {
+    HeldItem held{id, 0, isBlock};
+    held.Stack = HeldStack(id, isBlock);
+    return held;
+}
 
 /// One column of stone up to the floor, the building rules over it and a player standing on it.
 struct StoneFloor {

@@ -33,7 +33,8 @@ struct ShapeFixture : test::StoneFloor {
         hit.Cell = cell - normal;
         hit.Normal = normal;
         hit.Point = glm::vec3(cell.x, cell.y, cell.z) - glm::vec3(normal.x, normal.y, normal.z) * 0.5f;
-        const NetBuildResult result = rules.Build(hit, player, facing, facing, id, 0, true);
+        const NetBuildResult result =
+            rules.Build(hit, player, facing, facing, id, 0, true, test::HeldStack(id));
         Deliver();
         return result;
     }
@@ -197,9 +198,10 @@ TEST(ShapedPlacementTest, TorchesLaddersAndTrapdoorsHangOnTheFaceThatWasTapped) 
     low.Cell = wall;
     low.Normal = Vector3i(0, 0, -1);
     low.Point = glm::vec3(wall.x, wall.y - 0.3f, wall.z - 0.5f);
-    ASSERT_TRUE(
-        f.rules.Build(low, f.player, Direction::South, Direction::South, ItemId::Wooden_Trapdoor, 0, true)
-            .Success);
+    ASSERT_TRUE(f.rules
+                    .Build(low, f.player, Direction::South, Direction::South, ItemId::Wooden_Trapdoor, 0,
+                           true, test::HeldStack(ItemId::Wooden_Trapdoor))
+                    .Success);
     EXPECT_EQ(f.At(southOfWall).FaceDirection(), Direction::South);
     EXPECT_EQ(f.Bits(southOfWall), 2);
 }
@@ -350,17 +352,43 @@ TEST(ShapedPlacementTest, AGhostIsNeverBuiltAroundTheBuilderAndAPlayerWhoMayNotW
     hit.Normal = Vector3i(0, 1, 0);
     hit.Cell = head;
     EXPECT_FALSE(
-        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false).Success);
+        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false, nullptr)
+            .Success);
     EXPECT_TRUE(f.At(head).IsBlueprint());
     hit.Cell = {2, kY, 2};
     f.player.canWrite = false;
     EXPECT_FALSE(
-        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false).Success);
+        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false, nullptr)
+            .Success);
     EXPECT_EQ(told, (std::vector<std::string>{"CanNotMurePlayer", "CanNotEdit"}));
     f.player.canWrite = true;
     EXPECT_TRUE(
-        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false).Success);
+        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false, nullptr)
+            .Success);
     EXPECT_EQ(f.At({2, kY, 2}).GetItemId(), ItemId::Cobblestone);
+}
+
+TEST(ShapedPlacementTest, OnlyTheHeldKindIsPlacedAndARefusalNamesTheCellItWasFor) {
+    ShapeFixture f;
+    const Vector3i cell(2, kY, 2);
+    AABBRaycastResult hit;
+    hit.Cell = cell - Vector3i(0, 1, 0);
+    hit.Normal = Vector3i(0, 1, 0);
+    hit.Point = glm::vec3(cell.x, kY - 0.5f, cell.z);
+    for (const ItemPtr& held : {ItemPtr{}, test::HeldStack(ItemId::Dirt)}) {
+        const NetBuildResult result =
+            f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Stone, 0, true, held);
+        EXPECT_FALSE(result.Success);
+        EXPECT_EQ(result.WorldPos, cell);
+        EXPECT_TRUE(result.Block.EqualsBlockData(BlockData{}));
+        EXPECT_EQ(f.At(cell).GetItemId(), ItemId::Air);
+    }
+    // A bed is an item, not a block, and is placed all the same.
+    EXPECT_TRUE(f.rules
+                    .Build(hit, f.player, Direction::South, Direction::North, ItemId::Bed, 0, false,
+                           test::HeldStack(ItemId::Bed, false))
+                    .Success);
+    EXPECT_EQ(f.At(cell).GetItemId(), ItemId::Bed);
 }
 
 TEST(ShapedPlacementTest, TheProtectedGroundRoundASharedSpawnRefusesBlocksAndGhostsWithTheBuildAlert) {
@@ -379,7 +407,8 @@ TEST(ShapedPlacementTest, TheProtectedGroundRoundASharedSpawnRefusesBlocksAndGho
     hit.Normal = Vector3i(0, 1, 0);
     hit.Cell = {2, kY, 2};
     EXPECT_FALSE(
-        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false).Success);
+        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false, nullptr)
+            .Success);
     EXPECT_TRUE(f.At({2, kY, 2}).IsBlueprint());
     EXPECT_EQ(told, (std::vector<std::string>{"CanNotBuild", "CanNotBuild"}));
     // Seven cells off the spawn the ground is free again.
