@@ -51,6 +51,7 @@
 #include "net/rpc/RpcTestSupport.h"
 #include "net/transport/TransportTestSupport.h"
 #include "support/TempFolder.h"
+#include "support/ThreadTime.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -109,17 +110,24 @@ class SceneLifecycle : public ::testing::Test {
             engine.Pace();
         }
     }
-    /// Runs frames until the condition holds. Leaving and loading wait on real worker threads, which the
-    /// manual clock does not slow down, so the bound is generous wall time rather than a frame count.
+    /// Runs frames until the condition holds. Leaving and loading wait on the worker threads, which the
+    /// manual clock does not slow down and a busy machine starves (they run at the lowest priority): the
+    /// bound is the work they do, a minute of their processor time, far beyond a world's few columns.
+    /// The wall limit only ends a wait whose workers have nothing to do.
     template <class Condition>
     bool FramesUntil(Condition condition) {
-        return test::WaitFor(
+        test::WorkerClock workers;
+        bool overran = false;
+        const bool held = test::WaitFor(
             [&] {
                 if (condition()) return true;
+                overran = workers.Elapsed() > std::chrono::seconds(60);
+                if (overran) return true;
                 Frames(1);
                 return false;
             },
-            std::chrono::seconds(60));
+            std::chrono::minutes(10));
+        return held && !overran;
     }
 
     void EnterWorld() {
