@@ -226,8 +226,11 @@ class HostileClient : public test::HostedWorld {
     }
 
     /// The two honest players still play: A digs the cell under its feet' neighbour and B builds on it,
-    /// and each hears what the other did.
+    /// and each hears what the other did. Each step is a few host ticks' work (the host hands on changed
+    /// cells every fifth tick), so each is bounded by the host's own clock: a slowed host's frames
+    /// stretch the bound along with the work.
     void HonestPlayGoesOn() {
+        constexpr double kSteps = 5;  // game seconds: a hundred ticks
         const Vector3i ground(static_cast<int>(std::floor(standA.x)) + 1,
                               static_cast<int>(std::lround(standA.y - 1.9f)),
                               static_cast<int>(std::floor(standA.z)));
@@ -236,11 +239,10 @@ class HostileClient : public test::HostedWorld {
         NetDigData dig;
         dig.WorldBlockPos = ground;
         a.Send("CmdDig", {rpc::MakeArg(dig)});
-        ASSERT_TRUE(Run([&] { return TheWorld().GetBlock(ground).GetItemId() == ItemId::Air; },
-                        std::chrono::seconds(20)))
+        ASSERT_TRUE(RunWithin([&] { return TheWorld().GetBlock(ground).GetItemId() == ItemId::Air; }, kSteps))
             << "A's dig";
-        ASSERT_TRUE(Run([&] { return test::CallsOf(b, "RpcWorldChanges").size() > changesBefore; },
-                        std::chrono::seconds(20)))
+        ASSERT_TRUE(
+            RunWithin([&] { return test::CallsOf(b, "RpcWorldChanges").size() > changesBefore; }, kSteps))
             << "B hears of it";
         Player(kB)->TakeItemInHand(Player(kB)->Backpack().GetItems().empty() ? nullptr
                                                                              : Held(kB, ItemId::Dirt));
@@ -255,8 +257,8 @@ class HostileClient : public test::HostedWorld {
         const std::size_t heardBefore = test::CallsOf(b).size();
         test::LogCapture log;
         b.Send("CmdBuild", {rpc::MakeArg(build), rpc::MakeArg(nothing)});
-        ASSERT_TRUE(Run([&] { return TheWorld().GetBlock(ground).GetItemId() == ItemId::Dirt; },
-                        std::chrono::seconds(20)))
+        ASSERT_TRUE(
+            RunWithin([&] { return TheWorld().GetBlock(ground).GetItemId() == ItemId::Dirt; }, kSteps))
             << "B's block: the cell holds " << ToString(TheWorld().GetBlock(ground).GetItemId()) << "\n"
             << Whereabouts(ground) << "B heard:" << HeardSince(b, heardBefore) << "\nthe host logged:\n"
             << log.All();
