@@ -67,9 +67,16 @@ std::uint32_t VisibilityOf(const CellWord* cells, int chunkletIndex) {
     return ChunkletVisibility::ComputeMask(std::span<const std::uint8_t, 4096>(opaque));
 }
 
+/// A copy of `bytes` from `from`: an empty list may hold no storage at all, and a copy from no storage
+/// is undefined even of nothing.
+void CopyBytes(void* destination, const void* from, std::size_t bytes) {
+    if (bytes == 0 || from == nullptr || destination == nullptr) return;
+    std::memcpy(destination, from, bytes);
+}
+
 template <class T>
 void Put(void* region, const std::vector<T>& from, std::size_t limit) {
-    std::memcpy(region, from.data(), std::min(from.size(), limit) * sizeof(T));
+    CopyBytes(region, from.data(), std::min(from.size(), limit) * sizeof(T));
 }
 
 }  // namespace
@@ -116,13 +123,13 @@ std::int32_t CopyMeshArray(void* destination, const MeshResult* result, std::int
     const std::size_t vertices = static_cast<std::size_t>(std::max(result->vertex_count, 0));
     switch (array_type) {
         case 0:
-            std::memcpy(destination, result->verticies, vertices * 3 * sizeof(float));
+            CopyBytes(destination, result->verticies, vertices * 3 * sizeof(float));
             return static_cast<std::int32_t>(vertices);
         case 1:
-            std::memcpy(destination, result->colors, vertices * sizeof(std::uint32_t));
+            CopyBytes(destination, result->colors, vertices * sizeof(std::uint32_t));
             return static_cast<std::int32_t>(vertices);
         case 2:
-            std::memcpy(destination, result->tex_coords, vertices * 2 * sizeof(float));
+            CopyBytes(destination, result->tex_coords, vertices * 2 * sizeof(float));
             return static_cast<std::int32_t>(vertices);
         default:
             break;
@@ -130,8 +137,8 @@ std::int32_t CopyMeshArray(void* destination, const MeshResult* result, std::int
     const int region = array_type - 3;
     if (region < 0 || region >= kRegionCount) return -1;
     const std::size_t n = static_cast<std::size_t>(std::max(result->index_count[region], 0));
-    std::memcpy(destination, reinterpret_cast<const void*>(static_cast<std::intptr_t>(result->index[region])),
-                n * sizeof(std::uint32_t));
+    CopyBytes(destination, reinterpret_cast<const void*>(static_cast<std::intptr_t>(result->index[region])),
+              n * sizeof(std::uint32_t));
     return static_cast<std::int32_t>(n);
 }
 
