@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -113,10 +114,30 @@ std::string ChildGame::Output() const {
     return text.str();
 }
 
+std::chrono::milliseconds ChildGame::ProcessorTime() const {
+    if (_pid <= 0 || _status) return {};
+    std::ifstream in("/proc/" + std::to_string(_pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // The fields after the name, which is in brackets and may hold spaces: state is the first, and the
+    // user and system times in clock ticks the twelfth and thirteenth.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return {};
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    long long user = 0, system = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i == 12) user = std::atoll(field.c_str());
+        if (i == 13) system = std::atoll(field.c_str());
+    }
+    static const long kTicks = sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds((user + system) * 1000 / (kTicks > 0 ? kTicks : 100));
+}
+
 bool ChildGame::WaitForOutput(const std::string& text, std::chrono::seconds limit) {
-    vm::test::WaitFor(
+    WaitWhileWorking(
         [&] { return Output().find(text) != std::string::npos || _status || Wait(std::chrono::seconds(0)); },
-        limit, std::chrono::milliseconds(20));
+        limit);
     return Output().find(text) != std::string::npos;
 }
 
@@ -136,8 +157,7 @@ std::optional<std::string> ChildGame::WaitForLine(const std::string& start, std:
         if (end == std::string::npos) return std::nullopt;
         return output.substr(from, end - from);
     };
-    vm::test::WaitFor([&] { return rest() || _status || Wait(std::chrono::seconds(0)); }, limit,
-                      std::chrono::milliseconds(20));
+    WaitWhileWorking([&] { return rest() || _status || Wait(std::chrono::seconds(0)); }, limit);
     return rest();
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace play {
@@ -29,11 +30,22 @@ class ChildGame {
     int Pid() const { return _pid; }
     /// What the process has written so far.
     std::string Output() const;
-    /// Polls its output until it holds `text`; false once the process has ended or `limit` passed.
+    /// The processor time its threads have used so far: what it has done, however long a busy machine
+    /// kept it waiting for a core. Zero once it has been reaped.
+    std::chrono::milliseconds ProcessorTime() const;
+    /// Polls until `condition` holds, every `pace`; false if it never does. `limit` of wall time ends
+    /// the wait for a child that has stopped working (no processor time for some seconds), or that has
+    /// had half of it in processor time and still not got there; a child that a busy machine starves is
+    /// waited for while it works, up to four limits.
+    template <class Condition>
+    bool WaitWhileWorking(Condition condition, std::chrono::seconds limit,
+                          std::chrono::milliseconds pace = std::chrono::milliseconds(20));
+    /// Polls its output until it holds `text`; false once the process has ended or the wait above
+    /// gave up after `limit`.
     bool WaitForOutput(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(120));
     /// The rest of the first line that holds `start`, once that whole line has been written (a line comes
     /// in pieces when the child is slow, or writes it in several calls); none once the process has ended
-    /// or `limit` passed without it.
+    /// or the wait above gave up after `limit` without it.
     std::optional<std::string> WaitForLine(const std::string& start,
                                            std::chrono::seconds limit = std::chrono::seconds(120));
     /// Names the question a child asks as it is ended: when it answers yes (the running case failed),
@@ -57,6 +69,34 @@ class ChildGame {
     std::optional<int> _status;
     std::filesystem::path _log;
 };
+
+template <class Condition>
+bool ChildGame::WaitWhileWorking(Condition condition, std::chrono::seconds limit,
+                                 std::chrono::milliseconds pace) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const std::chrono::milliseconds startWork = ProcessorTime();
+    auto lastLook = start;
+    std::chrono::milliseconds lastWork = startWork;
+    for (;;) {
+        if (condition()) return true;
+        const auto now = Clock::now();
+        if (now - start > limit) {
+            if (now - start > 4 * limit) return false;
+            const std::chrono::milliseconds work = ProcessorTime();
+            if (work - startWork > limit / 2) return false;
+            if (now - lastLook >= std::chrono::seconds(10)) {
+                if (work - lastWork < std::chrono::milliseconds(20)) return false;
+                lastLook = now;
+                lastWork = work;
+            }
+        } else {
+            lastLook = now;
+            lastWork = ProcessorTime();
+        }
+        std::this_thread::sleep_for(pace);
+    }
+}
 
 /// For the child: writes `line` and its end to standard error in one call, so that a case reading it
 /// never sees it broken by another thread's writes.

@@ -1431,13 +1431,14 @@ class Player {
         return _sent;
     }
     /// The answer to a request sent; none when it failed or never came. Each request is bounded in frames;
-    /// the limit in real time only ends the wait for a game that hangs, and a busy machine draws slowly.
+    /// the limit in real time only ends the wait for a game that hangs, and a busy machine draws slowly:
+    /// past it, a game that still works is waited for (see `ChildGame::WaitWhileWorking`).
     std::optional<std::string> Result(int request, std::chrono::seconds limit = std::chrono::seconds(300)) {
         const std::string done = "\ndone " + std::to_string(request) + " ";
         const std::string failed = "\nfailed " + std::to_string(request) + " ";
         std::optional<std::string> answer;
         bool refused = false;
-        vm::test::WaitFor(
+        _game->WaitWhileWorking(
             [&] {
                 const std::string output = _game->Output();
                 // An answer counts once its whole line has come.

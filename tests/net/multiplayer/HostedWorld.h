@@ -25,6 +25,7 @@
 #include "players/PlayerServer.h"
 #include "players/model/Backpack.h"
 #include "support/TempFolder.h"
+#include "support/ThreadTime.h"
 #include "support/WaitFor.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -42,6 +43,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -170,29 +172,50 @@ class HostedWorld : public ::testing::Test {
     /// machine would otherwise pass for minutes of the game, and of players standing still.
     enum class HostClock { Paced, Wall };
 
-    /// Host frames, with the players' sockets polled, until the condition holds; bounded in time.
+    /// Host frames, with the players' sockets polled, until the condition holds; bounded in time. The
+    /// host's workers build and load its land at the lowest priority, so a busy machine may starve them
+    /// for minutes of wall time: past `limit` the wait goes on while they still work, and ends once they
+    /// have had nothing to do for a few seconds, or after ten minutes.
     template <class Condition>
     bool Run(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60),
              HostClock hostClock = HostClock::Paced) {
-        auto lastFrame = std::chrono::steady_clock::now();
-        return test::WaitFor(
-            [&] {
-                engine.RunFrame();
-                if (hostClock == HostClock::Paced) {
-                    engine.Pace();
-                } else {
-                    const auto now = std::chrono::steady_clock::now();
-                    dynamic_cast<engine::ManualClock&>(engine.GetClock())
-                        .Advance(std::chrono::duration<double>(now - lastFrame).count());
-                    lastFrame = now;
-                }
-                if (hostStall.count() > 0) std::this_thread::sleep_for(hostStall);
-                a.Poll();
-                b.Poll();
-                for (rpc::test::RawPlayer* raw : more) raw->Poll();
-                return condition();
-            },
-            limit, std::chrono::milliseconds(1));
+        const auto start = std::chrono::steady_clock::now();
+        auto lastFrame = start;
+        std::optional<test::WorkerClock> workers;
+        std::chrono::nanoseconds worked{};
+        auto lastLook = start;
+        for (;;) {
+            engine.RunFrame();
+            if (hostClock == HostClock::Paced) {
+                engine.Pace();
+            } else {
+                const auto now = std::chrono::steady_clock::now();
+                dynamic_cast<engine::ManualClock&>(engine.GetClock())
+                    .Advance(std::chrono::duration<double>(now - lastFrame).count());
+                lastFrame = now;
+            }
+            if (hostStall.count() > 0) std::this_thread::sleep_for(hostStall);
+            a.Poll();
+            b.Poll();
+            for (rpc::test::RawPlayer* raw : more) raw->Poll();
+            if (condition()) return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - start <= limit) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (now - start > std::chrono::minutes(10)) return false;
+            if (!workers) {
+                workers.emplace();
+                lastLook = now;
+            } else if (now - lastLook >= std::chrono::seconds(5)) {
+                const std::chrono::nanoseconds total = workers->Elapsed();
+                if (total - worked < std::chrono::milliseconds(2)) return false;
+                worked = total;
+                lastLook = now;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     /// Game seconds a case may wait for the host without its players, who stand still, coming near the
     /// time after which the host sends a player away.
