@@ -133,18 +133,6 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const vm::Playe
             transport->SendFallingDamage(amount);
     });
     InitMovement(world, true, Effects());
-    _movementHooks.push_back(
-        _movementController->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
-            // The landing is judged on the cell under the soles where the body came to rest.
-            const glm::vec3 at(_position.x, height, _position.z);
-            const Vector3i below =
-                Utils::ToV3i(glm::vec3(at.x, _movementController->BodyBox(at).Min.y + 0.5f, at.z)) +
-                Vector3i(0, -1, 0);
-            _damageController->FallingStateChaged(
-                falling, height, !falling && _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
-        }));
-    _movementHooks.push_back(
-        _movementController->FallCancelled.Subscribe([this] { _damageController->CancelFall(); }));
     // A vine is climbed only while it hangs from a block.
     _movementController->SetVineTrunkTest([this](const Vector3i& cell) {
         Chunk* chunk = _world.GetChunk(cell.x, cell.z);

@@ -36,7 +36,7 @@ struct Body {
     MovementUpdateData data;
 
     Body(const World& world, glm::vec3 at, const MovementBaseData& kind = {}, bool player = true)
-        : surroundings(world, kind.Size), controller(world, kind, player) {
+        : surroundings(world, kind.BoundBox.Size()), controller(world, kind, player) {
         controller.AttachBounds(surroundings);
         data.Position = at;
     }
@@ -280,7 +280,7 @@ TEST(MovementControllerTest, NoBodyClimbsAWallTwoBlocksHighWhateverItsSizeOrHead
         glm::vec3 size;
         bool player;
     } kinds[] = {
-        {"a player", MovementBaseData{}.Size, true},
+        {"a player", MovementBaseData{}.BoundBox.Size(), true},
         {"a chicken", {0.4f, 0.55f, 0.6f}, false},
         {"a cow", {0.9f, 1.5f, 1.7f}, false},
     };
@@ -288,7 +288,7 @@ TEST(MovementControllerTest, NoBodyClimbsAWallTwoBlocksHighWhateverItsSizeOrHead
         for (const float heading : {0.0f, 5.0f, 20.0f, 45.0f, 70.0f, 85.0f, -30.0f, -80.0f}) {
             SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(heading));
             MovementBaseData kind;
-            kind.Size = k.size;
+            kind.BoundBox = Box::Around(glm::vec3(0.0f), k.size);
             kind.GravityMultiplier = k.player ? 1.0f : 0.7f;
             kind.WalkSpeed = 2;
             const float standing = kGround + 0.5f + k.size.y / 2;
@@ -588,7 +588,7 @@ TEST(MovementControllerTest, ACreatureUnderWaterSwimsUpAndFloatsAtTheSurface) {
                           : (y <= 30 ? BlockData(ItemId::Flowing_Water, 0) : BlockDatas::AirBlock);
         },
         1);
-    SurroundingsController surroundings(fixture.world, MovementBaseData{}.Size);
+    SurroundingsController surroundings(fixture.world, MovementBaseData{}.BoundBox.Size());
     MovementController creature(fixture.world, MovementBaseData{}, false);
     creature.AttachBounds(surroundings);
     MovementUpdateData data;
@@ -650,7 +650,7 @@ TEST(MovementControllerTest, DepthStriderArmourStrengthensOnlyTheStraightCurrent
         [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 2);
     test::GameRecipes();
     EffectManager effects;
-    SurroundingsController surroundings(fixture.world, MovementBaseData{}.Size);
+    SurroundingsController surroundings(fixture.world, MovementBaseData{}.BoundBox.Size());
     MovementController controller(fixture.world, MovementBaseData{}, true, &effects);
     controller.AttachBounds(surroundings);
     ItemPtr boots = ItemSet::GetItemClone(ItemId::Iron_Boots, 0);
