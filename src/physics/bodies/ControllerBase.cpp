@@ -114,10 +114,10 @@ void ControllerBase::OnJumpIntoBoat(bool inBoat) {
 void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
     MovementBaseData data = GetMovementBaseData();
     _boundsController.reset();
-    _surroundings = std::make_unique<vm::SurroundingsController>(world, data.BoundBox.Size(), this);
+    _surroundings = std::make_unique<vm::SurroundingsController>(world, data.BoundBox.Size(), this, isPlayer);
     if (_damageController) _surroundings->SetFireResistant(_damageController->IsFireResistant());
-    _boundsController = std::make_unique<BoundsController>(*_surroundings, _collisionDistanceMargin,
-                                                           data.BoundBox);
+    _boundsController =
+        std::make_unique<BoundsController>(*_surroundings, _collisionDistanceMargin, data.BoundBox);
     _firstLanding = {};
     _jumpSound = {};
     _landingSound = {};

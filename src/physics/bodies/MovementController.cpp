@@ -181,11 +181,12 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     _blockFeet = _world.GetBlock(_feetCell);
     _blockUnder = _world.GetBlock(_feetCell + Vector3i(0, -1, 0));
     _blockHead = _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Max.y - 0.2f, position.z)));
-    if (_surroundings != nullptr)
+    _needToThrowOut = false;
+    if (_surroundings != nullptr) {
         _surroundings->UpdateSurroundingBlocks(
             _feetCell, Utils::ToV3i(glm::vec3(position.x, body.Max.y - 0.2f, position.z)));
-    const ItemId feetId = _blockFeet.GetItemId();
-    _needToThrowOut = _isPlayer && (feetId == ItemId::Sand || feetId == ItemId::Gravel);
+        _needToThrowOut = _surroundings->NeedToThrowOut();
+    }
 
     const BlockData feet =
         _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Min.y + 0.3f, position.z)));
@@ -345,8 +346,8 @@ void MovementController::UpdateInLiquidVerticalMovement(const MovementUpdateData
         // and bobs where it is still: up for 149 frames, down for 151.
         const bool water = _isInWater();
         const InLiquidState state = water ? _inWaterState() : _inLavaState();
-        const bool flowing =
-            (water ? BlockShapes::IsWater(_blockFeet) : BlockShapes::IsLava(_blockFeet)) && _blockFeet.Depth() != 0;
+        const bool flowing = (water ? BlockShapes::IsWater(_blockFeet) : BlockShapes::IsLava(_blockFeet)) &&
+                             _blockFeet.Depth() != 0;
         if (state == InLiquidState::Full) {
             _verticalMove = VerticalSpeedInLiquid();
         } else if (flowing) {
@@ -716,7 +717,8 @@ glm::vec3 MovementController::BoundsVerticalCorrection(glm::vec3 centre) {
     float& v = _verticalMove;
     // A ceiling the head reaches into pushes it down; one it touches ends a rise.
     // The step starts from the snapshot's own position: the ceiling check stands it still there.
-    const BoundsCorrection c1 = _boundsController()->GetBoundsCorrection(GetControllerData(), AABBCheckType::TopOnly);
+    const BoundsCorrection c1 =
+        _boundsController()->GetBoundsCorrection(GetControllerData(), AABBCheckType::TopOnly);
     if (c1.Collided && c1.Correction.y <= 2 * kSkin) {
         if (c1.Correction.y < 0) {
             const glm::vec3 down = c1.CorrectedPosition - glm::vec3(0, kSkin, 0);

@@ -36,7 +36,7 @@ struct Body {
     MovementUpdateData data;
 
     Body(const World& world, glm::vec3 at, const MovementBaseData& kind = {}, bool player = true)
-        : surroundings(world, kind.BoundBox.Size()), controller(world, kind, player) {
+        : surroundings(world, kind.BoundBox.Size(), nullptr, player), controller(world, kind, player) {
         controller.AttachBounds(surroundings);
         data.Position = at;
     }
