@@ -163,6 +163,7 @@ void PlayerClient::Resurrect() {
     record.DimensionType = DimensionType::Upper;
     PlayerStats().RestoreParametersAfterDeath();
     _movementController->ResetParameters();
+    _playerController->DeathFall(false);
     if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
     // The player comes back in the upper world. From the lower world, or from far off, the world is taken
@@ -224,6 +225,7 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
         SaveWorldNow();
     }
     _diedAt = _now;
+    _playerController->DeathFall(true);
     _causeOfDeath = causeOfDeath;
     if (PlayerHUD* hud = PlayerHud()) hud->OpenDeathMenu(causeOfDeath, Enemy());
 }
@@ -1001,10 +1003,8 @@ void PlayerClient::OnFrame() {
     if (_touch) _touch->OnUpdate(_now);
     UpdateControlsLayout();
     if (_diedAt >= 0) {
-        // The body sinks to the ground it died over; the death window's respawn button brings the
-        // player back, and without one, time does.
-        _position = _movementController->DeathFall(_position, time.delta);
-        GetTransform().SetPosition(_position);
+        // The body sinks to the ground it died over (its death fall); the death window's respawn
+        // button brings the player back, and without one, time does.
         if (PlayerHud() == nullptr && _now - _diedAt >= kRespawnDelay) Resurrect();
         return;
     }

@@ -149,6 +149,7 @@ float MovementController::BoatSpeed() const {
 
 glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds) {
     _currentMovementData = data;
+    _stepped = true;
     _runSpeedUp = data.RunSpeedUp;
     glm::vec3 position = data.Position;
     if (!IsLoaded(position)) {
@@ -173,6 +174,16 @@ glm::vec3 MovementController::DeathFall(const glm::vec3& position, float seconds
     if (rests) sunk = position + glm::vec3(0, 0.5f, 0);
     PositionChangedEvent.Raise(sunk);
     return sunk;
+}
+
+engine::Routine MovementController::DeathFall(std::function<float()> frameTime,
+                                              std::function<void(const glm::vec3&)> update) {
+    // A body that never moved has no place to fall from.
+    while (_stepped && !_isGrounded) {
+        _currentMovementData.Position = DeathFall(_currentMovementData.Position, frameTime());
+        if (update) update(_currentMovementData.Position);
+        co_await engine::NextFrame{};
+    }
 }
 
 void MovementController::ScanSurroundings(const glm::vec3& position) {

@@ -3,6 +3,7 @@
 #include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Routine.h"
 #include "physics/bodies/DamageController.h"
 #include "physics/bounds/BoundsController.h"
 #include "physics/geometry/Box.h"
@@ -132,6 +133,11 @@ class MovementController {
     /// One frame of a dead body sinking at 5 blocks a second until it rests on ground; returns the
     /// new position (the given one once it rests) and raises `PositionChangedEvent` while it sinks.
     glm::vec3 DeathFall(const glm::vec3& position, float seconds);
+    /// The same fall as a routine resumed once a frame until the body rests, from the position the last
+    /// `Move` was given (none before the first `Move`): each frame it sinks by `frameTime()` seconds, keeps
+    /// the new position as its snapshot and hands it to `update`. The routine must end before the controller
+    /// goes.
+    engine::Routine DeathFall(std::function<float()> frameTime, std::function<void(const glm::vec3&)> update);
     /// Collides through a bounds controller of its own over the body's surroundings, which each step
     /// rescans: its box, grown by the collision distance, is the body's own box (the body's bounds
     /// controller keeps the larger one for hazards and hits). The surroundings must outlive the
@@ -320,6 +326,7 @@ class MovementController {
     float _diagFlowingWaterSpeed;  // taken once: a later boost moves only straight currents
     float _diagFlowingLavaSpeed;
     MovementUpdateData _currentMovementData;  // the snapshot of the step under way
+    bool _stepped = false;                    // `Move` has stored a snapshot
     std::uint8_t _waterFlow = 0;
     std::uint8_t _lavaFlow = 0;
 
