@@ -134,7 +134,7 @@ float MovementController::Speed() const {
     if (_isInWater()) return _waterSpeed();
     if (_isInLava()) return _lavaSpeed();
     if (_boatMode) return BoatSpeed();
-    if (_isRunning) return _runSpeed() * _runSpeedUp;
+    if (_isRunning) return _runSpeed();
     return _walkSpeed();
 }
 
@@ -284,7 +284,8 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
         return CappedStep(Normalised(v) * Speed() * seconds);
     }
 
-    glm::vec3 d = Normalised(direction) * Speed();
+    // A ridden mount's speed-up quickens whatever its walk is.
+    glm::vec3 d = Normalised(direction) * Speed() * _runSpeedUp;
     ApplyGravity(seconds);
     TryClimb(d);
     if (_isInWater() || _isInLava()) {

@@ -72,7 +72,7 @@ struct MovementUpdateData {
     float VerticalInput = 0;
     /// Where the eyes look, pitch included; zero reads as level along the heading.
     glm::vec3 Forward{0.0f};
-    /// The factor on the running speed: 1, but a ridden mount works up to a gallop.
+    /// The factor on the speed of a walking move: 1, but a ridden mount works up to a gallop.
     float RunSpeedUp = 1;
 };
 

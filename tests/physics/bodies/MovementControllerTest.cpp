@@ -8,6 +8,7 @@
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
@@ -85,6 +86,22 @@ TEST(MovementControllerTest, WalkingForFiveSecondsCoversTwentyBlocksStraightOrDi
         const glm::vec3 travelled = body.data.Position - start;
         EXPECT_NEAR(std::hypot(travelled.x, travelled.z), 20.0f, 0.05f) << input.x << "," << input.y;
         EXPECT_NEAR(body.data.Position.y, start.y, 0.001f);
+    }
+}
+
+TEST(MovementControllerTest, AMountsSpeedUpQuickensItsWalkAndItsRunButNotTheSpeedOfItsMode) {
+    auto fixture = FlatWorld();
+    for (const bool running : {false, true}) {
+        Body body(fixture.world, {0, kStandingY, 0});
+        body.Step(5);
+        body.controller.SetRunningState(running);
+        body.data.Input = {0, 1};
+        body.data.RunSpeedUp = 1.5f;
+        const glm::vec3 start = body.data.Position;
+        body.Step(30);
+        const float expected = (running ? 8.0f : 4.0f) * 1.5f * 30 * kFrame;
+        EXPECT_NEAR(glm::distance(body.data.Position, start), expected, 0.05f) << running;
+        EXPECT_EQ(body.controller.Speed(), running ? 8 : 4);
     }
 }
 
