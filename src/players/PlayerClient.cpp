@@ -137,18 +137,6 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const vm::Playe
             transport->SendFallingDamage(amount);
     });
     InitMovement(world, true, Effects());
-    _movementHooks.push_back(
-        _movementController->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
-            // The landing is judged on the cell under the soles where the body came to rest.
-            const glm::vec3 at(_position.x, height, _position.z);
-            const Vector3i below =
-                Utils::ToV3i(glm::vec3(at.x, _movementController->BodyBox(at).Min.y + 0.5f, at.z)) +
-                Vector3i(0, -1, 0);
-            _damageController->FallingStateChaged(
-                falling, height, !falling && _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
-        }));
-    _movementHooks.push_back(
-        _movementController->FallCancelled.Subscribe([this] { _damageController->CancelFall(); }));
     // A vine is climbed only while it hangs from a block.
     _movementController->SetVineTrunkTest([this](const Vector3i& cell) {
         Chunk* chunk = _world.GetChunk(cell.x, cell.z);
@@ -179,6 +167,7 @@ void PlayerClient::Resurrect() {
     record.DimensionType = DimensionType::Upper;
     PlayerStats().RestoreParametersAfterDeath();
     _movementController->ResetParameters();
+    _playerController->DeathFall(false);
     if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
     // The player comes back in the upper world. From the lower world, or from far off, the world is taken
@@ -240,6 +229,7 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
         SaveWorldNow();
     }
     _diedAt = _now;
+    _playerController->DeathFall(true);
     _causeOfDeath = causeOfDeath;
     if (PlayerHUD* hud = PlayerHud()) hud->OpenDeathMenu(causeOfDeath, Enemy());
 }
@@ -1017,10 +1007,8 @@ void PlayerClient::OnFrame() {
     if (_touch) _touch->OnUpdate(_now);
     UpdateControlsLayout();
     if (_diedAt >= 0) {
-        // The body sinks to the ground it died over; the death window's respawn button brings the
-        // player back, and without one, time does.
-        _position = _movementController->DeathFall(_position, time.delta);
-        GetTransform().SetPosition(_position);
+        // The body sinks to the ground it died over (its death fall); the death window's respawn
+        // button brings the player back, and without one, time does.
         if (PlayerHud() == nullptr && _now - _diedAt >= kRespawnDelay) Resurrect();
         return;
     }

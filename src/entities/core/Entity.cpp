@@ -42,7 +42,7 @@ void Entity::Attach(SpawnManagerBase& manager, World& world) {
 MovementBaseData Entity::GetMovementBaseData() const {
     // A creature climbs only when its kind says so.
     MovementBaseData data = ControllerBase::GetMovementBaseData();
-    data.Size = BoxSize();
+    data.BoundBox = Box::Around(glm::vec3(0.0f), BoxSize());
     return data;
 }
 

@@ -104,24 +104,6 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
         IsFireResistant());
     Entity::Init(chunk, record, false);
     (void)loaded;
-    _fallHooks.clear();
-    if (_movementController) {
-        // The body's falls are counted by its damage controller, tick by tick.
-        _fallHooks.push_back(
-            _movementController->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
-                bool onHayBale = false;
-                if (!falling && _manager != nullptr) {
-                    const glm::vec3 at(BoxCentre(TrPosition()).x, height, BoxCentre(TrPosition()).z);
-                    const Vector3i below =
-                        Utils::ToV3i(glm::vec3(at.x, _movementController->BodyBox(at).Min.y + 0.5f, at.z)) +
-                        Vector3i(0, -1, 0);
-                    onHayBale = _manager->GetWorld().GetBlock(below).GetItemId() == ItemId::Hay_Bale;
-                }
-                _damageController->FallingStateChaged(falling, height, onHayBale);
-            }));
-        _fallHooks.push_back(
-            _movementController->FallCancelled.Subscribe([this] { _damageController->CancelFall(); }));
-    }
 }
 
 void LivingCreature::InitEntityGo() {

@@ -164,7 +164,6 @@ class LivingCreature : public Entity, public ILivingCreature {
     bool _nearCactus = false;   // a cactus touched the body at the last scan
     bool _suffocating = false;  // the head was in a solid block at the last scan
     bool _cactusEscaped = false, _suffocationEscaped = false;  // states already answered
-    std::vector<engine::Connection> _fallHooks;                // this life's movement to its damage
 };
 
 }  // namespace vm

@@ -112,17 +112,19 @@ void ControllerBase::OnJumpIntoBoat(bool inBoat) {
 }
 
 void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
-    const MovementBaseData data = GetMovementBaseData();
+    MovementBaseData data = GetMovementBaseData();
     _boundsController.reset();
-    _surroundings = std::make_unique<vm::SurroundingsController>(world, data.Size, this);
+    _surroundings = std::make_unique<vm::SurroundingsController>(world, data.BoundBox.Size(), this, isPlayer);
     if (_damageController) _surroundings->SetFireResistant(_damageController->IsFireResistant());
-    _boundsController = std::make_unique<BoundsController>(*_surroundings, _collisionDistanceMargin,
-                                                           Box::Around(glm::vec3(0.0f), data.Size));
+    _boundsController =
+        std::make_unique<BoundsController>(*_surroundings, _collisionDistanceMargin, data.BoundBox);
     _firstLanding = {};
     _jumpSound = {};
     _landingSound = {};
+    data.BoundsController = _boundsController.get();
+    data.SurroundingsController = _surroundings.get();
+    data.DamageController = _damageController.get();
     _movementController = std::make_unique<MovementController>(world, data, isPlayer, effects);
-    _movementController->AttachBounds(*_surroundings);
     _jumpSound = _movementController->JumpedEvent.Subscribe([this] { PlayJumpSound(); });
     _landingSound = _movementController->Landed.Subscribe([this](float) { PlayLandingSound(); });
     _firstFall = true;
@@ -134,6 +136,7 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
 void ControllerBase::InitDamage(bool isPlayer, vm::DamageController::Impact impact, bool fireResistant) {
     _damageController = std::make_unique<vm::DamageController>(isPlayer, std::move(impact), fireResistant);
     if (_surroundings) _surroundings->SetFireResistant(fireResistant);
+    if (_movementController) _movementController->SetDamageController(_damageController.get());
 }
 
 void ControllerBase::SetFire(int duration, std::int64_t now) {

@@ -151,7 +151,8 @@ class ControllerBase : public IControllerBase {
 
     /// Makes the body's surroundings controller (telling this body of its hazard states), its bounds
     /// controller (over those surroundings, with the collision margin and the body's box) and its
-    /// movement controller from `GetMovementBaseData`, in place of any earlier ones.
+    /// movement controller from `GetMovementBaseData` given these and the damage controller (which then
+    /// hears of the body's falls), in place of any earlier ones.
     void InitMovement(const World& world, bool isPlayer, const EffectManager* effects = nullptr);
     /// Makes the body's damage controller afresh, in place of any earlier one: `impact` takes its hits,
     /// `isPlayer` picks the player's amounts, a `fireResistant` body never burns.

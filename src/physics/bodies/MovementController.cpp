@@ -46,7 +46,9 @@ MovementController::MovementController(const World& world, MovementBaseData data
       _isPlayer(isPlayer),
       _effects(effects),
       _diagFlowingWaterSpeed(_flowingWaterSpeed() / kDiagonal),
-      _diagFlowingLavaSpeed(data.FlowingLavaSpeed / kDiagonal) {}
+      _diagFlowingLavaSpeed(data.FlowingLavaSpeed / kDiagonal) {
+    if (_surroundingsController() != nullptr) AttachBounds(*_surroundingsController());
+}
 
 float MovementController::VerticalSpeedInLiquid() const {
     if (!_isAbleToMove()) return 0;
@@ -132,7 +134,7 @@ float MovementController::Speed() const {
     if (_isInWater()) return _waterSpeed();
     if (_isInLava()) return _lavaSpeed();
     if (_boatMode) return BoatSpeed();
-    if (_isRunning) return _runSpeed() * _runSpeedUp;
+    if (_isRunning) return _runSpeed();
     return _walkSpeed();
 }
 
@@ -146,6 +148,8 @@ float MovementController::BoatSpeed() const {
 }
 
 glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds) {
+    _currentMovementData = data;
+    _stepped = true;
     _runSpeedUp = data.RunSpeedUp;
     glm::vec3 position = data.Position;
     if (!IsLoaded(position)) {
@@ -153,22 +157,7 @@ glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds
         return position;
     }
     ScanSurroundings(position);
-    if (_bounds != nullptr) {
-        position = MoveThroughBounds(position, data, seconds);
-        PositionChangedEvent.Raise(position);
-        return position;
-    }
-    if (!_noGravity()) position = LiftOutOfFilledFeet(position);
-    if (_isAbleToMove()) {
-        MovementUpdateData step = data;
-        step.Position = position;
-        if (_boatMode && !_flyMode) {
-            position = Boating(position, step, seconds);
-        } else {
-            const glm::vec3 move = GetDesiredMove(step, seconds);
-            if (IsLoaded(position + move)) position = ApplyMove(position, move, step);
-        }
-    }
+    if (_boundsController() != nullptr) position = MoveThroughBounds(position, data, seconds);
     PositionChangedEvent.Raise(position);
     return position;
 }
@@ -187,17 +176,28 @@ glm::vec3 MovementController::DeathFall(const glm::vec3& position, float seconds
     return sunk;
 }
 
+engine::Routine MovementController::DeathFall(std::function<float()> frameTime,
+                                              std::function<void(const glm::vec3&)> update) {
+    // A body that never moved has no place to fall from.
+    while (_stepped && !_isGrounded) {
+        _currentMovementData.Position = DeathFall(_currentMovementData.Position, frameTime());
+        if (update) update(_currentMovementData.Position);
+        co_await engine::NextFrame{};
+    }
+}
+
 void MovementController::ScanSurroundings(const glm::vec3& position) {
     const Box body = BodyBox(position);
     _feetCell = Utils::ToV3i(glm::vec3(position.x, body.Min.y + 0.5f, position.z));
     _blockFeet = _world.GetBlock(_feetCell);
     _blockUnder = _world.GetBlock(_feetCell + Vector3i(0, -1, 0));
     _blockHead = _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Max.y - 0.2f, position.z)));
-    if (_surroundings != nullptr)
+    _needToThrowOut = false;
+    if (_surroundings != nullptr) {
         _surroundings->UpdateSurroundingBlocks(
             _feetCell, Utils::ToV3i(glm::vec3(position.x, body.Max.y - 0.2f, position.z)));
-    const ItemId feetId = _blockFeet.GetItemId();
-    _needToThrowOut = _isPlayer && (feetId == ItemId::Sand || feetId == ItemId::Gravel);
+        _needToThrowOut = _surroundings->NeedToThrowOut();
+    }
 
     const BlockData feet =
         _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Min.y + 0.3f, position.z)));
@@ -262,6 +262,7 @@ void MovementController::CheckFalling(float y) {
     if (!_isFalling && _verticalMove < 0 && !_isGrounded && !_isClimbing) {
         _isFalling = true;
         _fallStartY = y;
+        if (vm::DamageController* damage = _damageController()) damage->FallingStateChaged(true, y);
         FallingStateChangedEvent.Raise(true, y);
     }
 }
@@ -269,6 +270,7 @@ void MovementController::CheckFalling(float y) {
 void MovementController::CancelFall() {
     if (!_isFalling) return;
     _isFalling = false;
+    if (vm::DamageController* damage = _damageController()) damage->CancelFall();
     FallCancelled.Raise();
 }
 
@@ -282,7 +284,8 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
         return CappedStep(Normalised(v) * Speed() * seconds);
     }
 
-    glm::vec3 d = Normalised(direction) * Speed();
+    // A ridden mount's speed-up quickens whatever its walk is.
+    glm::vec3 d = Normalised(direction) * Speed() * _runSpeedUp;
     ApplyGravity(seconds);
     TryClimb(d);
     if (_isInWater() || _isInLava()) {
@@ -312,15 +315,6 @@ glm::vec3 MovementController::GetDesiredBoatingMove(const MovementUpdateData& da
     CheckFalling(data.Position.y);
     d.y = _verticalMove;
     return CappedStep(d * seconds);
-}
-
-glm::vec3 MovementController::Boating(const glm::vec3& position, const MovementUpdateData& data,
-                                      float seconds) {
-    // A boat that touches water or ground rests on it before its lift is reckoned.
-    if (!_isGrounded && HasGroundUnder(position)) SetGroundedState(true);
-    const glm::vec3 move = GetDesiredBoatingMove(data, seconds);
-    if (!IsLoaded(position + move)) return position;
-    return ApplyMove(position, move, data);
 }
 
 void MovementController::TryClimb(const glm::vec3& desired) {
@@ -360,22 +354,15 @@ void MovementController::TryClimb(const glm::vec3& desired) {
 void MovementController::UpdateInLiquidVerticalMovement(const MovementUpdateData& data,
                                                         const glm::vec3& desired) {
     if (!_isPlayer) {
-        // A rider's jump swims the mount up.
-        if (_jumpInput) {
-            _verticalMove = _baseData.SwimUpSpeed;
-            return;
-        }
         // Under the surface a creature swims up; in shallow liquid it stands where the liquid runs
         // and bobs where it is still: up for 149 frames, down for 151.
         const bool water = _isInWater();
-        auto isLiquid = [water](const BlockData& b) {
-            return water ? BlockShapes::IsWater(b) : BlockShapes::IsLava(b);
-        };
-        const bool full = isLiquid(_blockHead) &&
-                          (!water || _blockHead.Depth() <= SurroundingsController::FULL_WATER_DEPTH);
-        if (full) {
+        const InLiquidState state = water ? _inWaterState() : _inLavaState();
+        const bool flowing = (water ? BlockShapes::IsWater(_blockFeet) : BlockShapes::IsLava(_blockFeet)) &&
+                             _blockFeet.Depth() != 0;
+        if (state == InLiquidState::Full) {
             _verticalMove = VerticalSpeedInLiquid();
-        } else if (isLiquid(_blockFeet) && _blockFeet.Depth() != 0) {
+        } else if (flowing) {
             _verticalMove = 0;
         } else {
             const int c = ++_liquidMovementCounter;
@@ -404,53 +391,6 @@ glm::vec3 MovementController::ThrowOut() const {
         if (!IsColliderCell(cell)) return Utils::ToV3(side) * 2.0f;
     }
     return glm::vec3(0.0f);
-}
-
-glm::vec3 MovementController::ApplyMove(glm::vec3 position, glm::vec3 move, const MovementUpdateData& data) {
-    // Vertical first: a body standing on a ledge keeps its ground while it walks off.
-    const bool stoppedVertically = DoVerticalCorrection(position, move.y);
-    const glm::vec3 start = position;
-
-    const bool guardEdge = _sneakMode && _isGrounded && !_isClimbing && !_flyMode;
-    std::optional<Box> highest;  // the tallest block that stopped the body sideways
-    for (const int axis : {0, 2}) {
-        if (move[axis] == 0) continue;
-        glm::vec3 next = position;
-        const std::optional<Box> stopper = MoveAxisBy(next, axis, move[axis]);
-        if (stopper && (!highest || stopper->Centre().y > highest->Centre().y)) highest = stopper;
-        if (guardEdge && !CheckIfSneakPossibleDirection(next)) continue;
-        position = next;
-    }
-    if (highest && !_flyMode) {
-        if (const auto stepped = CheckAndTryAutoJump(start, position, move, *highest, data))
-            position = *stepped;
-    }
-
-    _lastY = position.y;
-    bool grounded = _verticalMove <= 0 && HasGroundUnder(position);
-    if (_flyMode) {
-        grounded = stoppedVertically && move.y < 0;
-    } else if (grounded) {
-        _verticalMove = 0;
-        MoveAxis(position, 1, -kGroundProbe);  // settle flush, so resting bodies never hover or jitter
-        _lastY = position.y;
-    }
-    _holdingOn = false;
-    if (!grounded && !_flyMode && _verticalMove <= 0) {
-        if (const std::optional<float> bottom = SpecialSupport(position)) {
-            const float lift = *bottom - BodyBox(position).Min.y;
-            glm::vec3 standing = position + glm::vec3(0, lift, 0);
-            if (lift < kMostStepUp && Fits(standing)) {
-                position = standing;
-                _verticalMove = 0;
-                _lastY = position.y;
-                grounded = true;
-                _holdingOn = _isClimbing && _sneakMode;
-            }
-        }
-    }
-    SetGroundedState(grounded);
-    return position;
 }
 
 std::optional<float> MovementController::SpecialSupport(const glm::vec3& position) const {
@@ -486,72 +426,16 @@ std::optional<float> MovementController::SpecialSupport(const glm::vec3& positio
     return support;
 }
 
-std::optional<glm::vec3> MovementController::CheckAndTryAutoJump(const glm::vec3& from,
-                                                                 const glm::vec3& corrected,
-                                                                 const glm::vec3& move, const Box& obstacle,
-                                                                 const MovementUpdateData& data) {
-    const glm::vec3 target = GetAutoJumpPosition(from, move, obstacle);
-    const bool allowed = _boatMode ? IsAbleToBoatAutoJump(from, obstacle, target)
-                                   : IsAbleToAutoJump(from, corrected, obstacle, target, data);
-    if (!allowed) return std::nullopt;
-    return DoAutoJump(target);
-}
-
-bool MovementController::IsAbleToBoatAutoJump(const glm::vec3& from, const Box& obstacle,
-                                              const glm::vec3& target) const {
-    if (!_autoJumpEnabled || obstacle.Max.y - BodyBox(from).Min.y > kMostStepUp) return false;
-    const ItemId id = _world.GetBlock(Utils::ToV3i(obstacle.Centre())).GetItemId();
-    if (id != ItemId::Flowing_Water && id != ItemId::Ice) return false;
-    return Fits(glm::vec3(from.x, target.y, from.z)) && Fits(target);
-}
-
-glm::vec3 MovementController::GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move,
-                                                  const Box& obstacle) const {
-    const Box body = BodyBox(from);
-    const float halfHeight = (body.Max.y - body.Min.y) / 2;
-    return {from.x + move.x, obstacle.Max.y + StepClearance() + halfHeight, from.z + move.z};
-}
-
-bool MovementController::IsAbleToAutoJump(const glm::vec3& from, const glm::vec3& corrected,
-                                          const Box& obstacle, const glm::vec3& target,
-                                          const MovementUpdateData& data) {
-    if (!_autoJumpEnabled || IsPlayerMoveBack(data) || _sneakMode) return false;
-    const Box body = BodyBox(from);
-    const float bottom = obstacle.Max.y + StepClearance();
-    if (bottom + 0.5f > 126.0f || obstacle.Max.y - body.Min.y > kMostStepUp) return false;
-    // Only an obstacle at foot level is stepped onto (its middle below the body's half-block mark over
-    // its soles, with the clearance); in a liquid one up to 0.75 higher, from afloat.
-    const float level = BodyBox(corrected).Min.y + 0.5f + StepClearance();
-    if (_isInWater() || _isInLava()) {
-        if (!(obstacle.Centre().y - 0.75f < level)) return false;
-    } else if (!(_isGrounded || _isClimbing) || !(obstacle.Centre().y < level)) {
-        return false;
-    }
-    // Room over the step, where the body rises and where it ends.
-    return Fits(glm::vec3(from.x, target.y, from.z)) && Fits(target);
-}
-
-std::optional<glm::vec3> MovementController::DoAutoJump(glm::vec3 target) const {
-    if (!MoveAxis(target, 1, -2 * StepClearance())) return std::nullopt;  // nothing to stand on there
-    return target;
-}
-
 bool MovementController::DoVerticalCorrection(glm::vec3& position, float dy) {
     const bool stopped = MoveAxis(position, 1, dy);
     if (stopped && _verticalMove > 0) _verticalMove = 0;  // a ceiling ends the rise
     return stopped;
 }
 
-bool MovementController::CheckIfSneakPossibleDirection(const glm::vec3& next) const {
-    // A sneaking body does not step off an edge.
-    return HasGroundUnder(next);
-}
-
-bool MovementController::IsPlayerMoveBack(const MovementUpdateData& data) {
+bool MovementController::IsPlayerMoveBack() {
     if (!_isPlayer) return false;
-    const glm::vec3 look =
-        data.Forward != glm::vec3(0.0f) ? data.Forward : data.Rotation * glm::vec3(0, 0, 1);
-    const glm::vec3 at = data.Position;
+    const glm::vec3 look = _forward() != glm::vec3(0.0f) ? _forward() : _rotation() * glm::vec3(0, 0, 1);
+    const glm::vec3& at = _position();
     const auto same = [](const glm::vec3& a, const glm::vec3& b) {
         const glm::vec3 d = a - b;
         return glm::dot(d, d) < 1e-10f;
@@ -637,6 +521,8 @@ void MovementController::ApplyFallDamage() {
     if (!_isFalling || !_isGrounded) return;
     _isFalling = false;
     // The body's position was updated before this; its bottom is where the fall ended.
+    if (vm::DamageController* damage = _damageController())
+        damage->FallingStateChaged(false, _lastY, LandsOnHayBale(_lastY));
     FallingStateChangedEvent.Raise(false, _lastY);
     Landed.Raise(std::fmax(0.0f, _fallStartY - _lastY));
 }
@@ -707,24 +593,43 @@ void MovementController::AttachBounds(SurroundingsController& surroundings) {
     const float cd = _collisionDistance();
     _surroundings = &surroundings;
     _bounds = std::make_unique<BoundsController>(
-        surroundings, cd, Box::Around(glm::vec3(0.0f), _baseData.Size - glm::vec3(cd)));
+        surroundings, cd, Box::Around(glm::vec3(0.0f), _baseData.BoundBox.Size() - glm::vec3(cd)));
 }
 
 glm::vec3 MovementController::ToPoint(const glm::vec3& centre) const {
-    return centre - glm::vec3(0, (_baseData.Size.y - _collisionDistance()) * 0.5f - 0.5f, 0);
+    return centre - glm::vec3(0, (_baseData.BoundBox.Size().y - _collisionDistance()) * 0.5f - 0.5f, 0);
 }
 
 glm::vec3 MovementController::FromPoint(const glm::vec3& point) const {
-    return point + glm::vec3(0, (_baseData.Size.y - _collisionDistance()) * 0.5f - 0.5f, 0);
+    return point + glm::vec3(0, (_baseData.BoundBox.Size().y - _collisionDistance()) * 0.5f - 0.5f, 0);
+}
+
+BaseBoundsData MovementController::GetControllerData(const glm::vec3& position,
+                                                     const glm::vec3& targetPosition) const {
+    BaseBoundsData move;
+    move.Position = position;
+    move.TargetPosition = targetPosition;
+    move.Rotation = _rotation();
+    move.DirectionAngle = BoundsHeading(targetPosition - position);
+    return move;
+}
+
+BaseBoundsData MovementController::GetControllerData() const {
+    BaseBoundsData still;
+    still.Position = still.TargetPosition = ToPoint(_position());
+    still.Rotation = _rotation();
+    still.DirectionAngle = 0;
+    return still;
 }
 
 BoundsCorrection MovementController::Check(const glm::vec3& from, const glm::vec3& to, AABBCheckType type) {
-    BaseBoundsData move;
-    move.Position = from;
-    move.TargetPosition = to;
-    move.Rotation = _stepRotation;
-    move.DirectionAngle = BoundsHeading(to - from);
-    return _bounds->GetBoundsCorrection(move, type);
+    return _boundsController()->GetBoundsCorrection(GetControllerData(from, to), type);
+}
+
+bool MovementController::LandsOnHayBale(float y) const {
+    const glm::vec3 at(_position().x, y, _position().z);
+    const Vector3i below = Utils::ToV3i(glm::vec3(at.x, BodyBox(at).Min.y + 0.5f, at.z)) + Vector3i(0, -1, 0);
+    return _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale;
 }
 
 bool MovementController::BoundsGround(const glm::vec3& p, BoundsCorrection* found) {
@@ -740,28 +645,43 @@ glm::vec3 MovementController::MoveThroughBounds(glm::vec3 position, const Moveme
                                                 float seconds) {
     // The body's place stays its box centre throughout; only the checks see the point over the soles,
     // so a height no check changed comes back exactly as it went in.
-    _stepRotation = data.Rotation;
     if (!_noGravity()) position = BoundsVerticalCorrection(position);
     if (!_isAbleToMove()) return position;
     MovementUpdateData step = data;
     step.Position = position;
-    const bool boat = _boatMode && !_flyMode;
-    const glm::vec3 move = boat ? GetDesiredBoatingMove(step, seconds) : GetDesiredMove(step, seconds);
-    if (!IsLoaded(position + move)) return position;
+    if (_flyMode) return Fly(position, step, seconds);
+    if (_boatMode) return Boating(position, step, seconds);
+    return Run(position, step, seconds);
+}
+
+glm::vec3 MovementController::Run(const glm::vec3& position, const MovementUpdateData& data, float seconds) {
+    return Travel(position, GetDesiredMove(data, seconds), [this](const glm::vec3& p, const glm::vec3& d) {
+        return CheckAndTryAutoJump(p, CheckIfSneakPossibleDirection(p, d));
+    });
+}
+
+glm::vec3 MovementController::Fly(const glm::vec3& position, const MovementUpdateData& data, float seconds) {
+    return Travel(position, GetDesiredMove(data, seconds), [this](const glm::vec3& p, const glm::vec3& d) {
+        BoundsCorrection side = Check(p, p + d, AABBCheckType::AllSides);
+        KeepOffWalls(side);
+        return side;
+    });
+}
+
+glm::vec3 MovementController::Boating(const glm::vec3& position, const MovementUpdateData& data,
+                                      float seconds) {
+    return Travel(position, GetDesiredBoatingMove(data, seconds),
+                  [this](const glm::vec3& p, const glm::vec3& d) { return CheckAndTryAutoJump(p, d); });
+}
+
+glm::vec3 MovementController::Travel(glm::vec3 position, const glm::vec3& move, const SideCheck& sides) {
+    if (!IsLoaded(position + move)) return position;  // no terrain there yet: the body waits
 
     // Up or down first, as far as the blocks let it: a body standing on a ledge keeps its ground while
     // it walks off, and no move ends inside what it fell onto or rose into.
     const bool stopped = DoVerticalCorrection(position, move.y);
     const glm::vec3 p = ToPoint(position);
-    const glm::vec3 level(move.x, 0, move.z);
-    BoundsCorrection side;
-    if (_flyMode) {
-        side = Check(p, p + level, AABBCheckType::AllSides);
-        KeepOffWalls(side);
-    } else {
-        side = BoundsSideCheck(p, boat ? level : BoundsSneakGuard(p, level), step);
-    }
-    const glm::vec3 r = side.CorrectedPosition;
+    const glm::vec3 r = sides(p, glm::vec3(move.x, 0, move.z)).CorrectedPosition;
     glm::vec3 at(r.x, r.y == p.y ? position.y : FromPoint(r).y, r.z);
     // Whatever the checkers' insets let by, the body never walks into a block: each level axis that
     // does not fit is given up, as a wall does. (A body already caught in one, as by falling sand, is
@@ -807,9 +727,10 @@ glm::vec3 MovementController::BoundsSettle(glm::vec3 centre, float dy, bool stop
 glm::vec3 MovementController::BoundsVerticalCorrection(glm::vec3 centre) {
     // Takes and gives the box centre; the checks see the point over the soles.
     float& v = _verticalMove;
-    const glm::vec3 p = ToPoint(centre);
     // A ceiling the head reaches into pushes it down; one it touches ends a rise.
-    const BoundsCorrection c1 = Check(p, p, AABBCheckType::TopOnly);
+    // The step starts from the snapshot's own position: the ceiling check stands it still there.
+    const BoundsCorrection c1 =
+        _boundsController()->GetBoundsCorrection(GetControllerData(), AABBCheckType::TopOnly);
     if (c1.Collided && c1.Correction.y <= 2 * kSkin) {
         if (c1.Correction.y < 0) {
             const glm::vec3 down = c1.CorrectedPosition - glm::vec3(0, kSkin, 0);
@@ -841,14 +762,10 @@ glm::vec3 MovementController::BoundsVerticalCorrection(glm::vec3 centre) {
         if (g) _lastY = centre.y;
         SetGroundedState(g);
     }
-    if (_isPlayer) {
-        const Block& feet = _blockFeet.GetBlock();
-        if (feet.IsCollider() && feet.IsCube() && !_blockHead.GetBlock().IsCollider()) centre.y += 1;
-    }
-    return centre;
+    return LiftOutOfFilledFeet(centre);
 }
 
-glm::vec3 MovementController::BoundsSneakGuard(const glm::vec3& p, const glm::vec3& d) {
+glm::vec3 MovementController::CheckIfSneakPossibleDirection(const glm::vec3& p, const glm::vec3& d) {
     if (!(_sneakMode && _isGrounded && d.y <= 0) || _flyMode) return d;
     glm::vec3 kept(0.0f);
     // Along x, then along z from where x left it: no corner is stepped off diagonally.
@@ -857,8 +774,7 @@ glm::vec3 MovementController::BoundsSneakGuard(const glm::vec3& p, const glm::ve
     return kept;
 }
 
-BoundsCorrection MovementController::BoundsSideCheck(const glm::vec3& p, const glm::vec3& d,
-                                                     const MovementUpdateData& data) {
+BoundsCorrection MovementController::CheckAndTryAutoJump(const glm::vec3& p, const glm::vec3& d) {
     const AABBCheckType sides = _sneakMode ? AABBCheckType::SidesOnlySneaking : AABBCheckType::SidesOnly;
     BoundsCorrection r = Check(p, p + d, sides);
     if (!r.Collided) return r;
@@ -879,25 +795,37 @@ BoundsCorrection MovementController::BoundsSideCheck(const glm::vec3& p, const g
         }
     }
     if (r.CollisionMaximumHeight <= 0) return r;
+    const glm::vec3 a = GetAutoJumpPosition(p, d, r);
+    const bool allowed = _boatMode ? IsAbleToBoatAutoJump(r, p, a) : IsAbleToAutoJump(r, p, a);
+    return allowed ? DoAutoJump(p, a, r) : r;
+}
+
+glm::vec3 MovementController::GetAutoJumpPosition(const glm::vec3& p, const glm::vec3& d,
+                                                  const BoundsCorrection& r) const {
     const SurroundingBlock& b = r.MaximumHeightCollider;
     const glm::vec3 t = p + d;
     const float y = BlockHelper::IsFence(b.GetBlockData())
                         ? b.BoundBox().Centre().y + 0.5f + b.BoundBox().Size().y * 0.5f + StepClearance()
                         : static_cast<float>(b.Position().y) + b.GetBlockData().Height() + StepClearance();
-    const glm::vec3 a(t.x, y, t.z);
-    bool allowed = false;
-    if (_boatMode) {
-        const ItemId id = b.GetBlockData().GetItemId();
-        allowed = _autoJumpEnabled && a.y - p.y <= kMostStepUp &&
-                  (id == ItemId::Flowing_Water || id == ItemId::Ice);
-    } else if (_autoJumpEnabled && !IsPlayerMoveBack(data) && !_sneakMode && a.y <= 126.0f &&
-               a.y - p.y <= kMostStepUp) {
-        if (_isInWater() || _isInLava())
-            allowed = r.CollisionMaximumHeight - 0.75f < r.CorrectedPosition.y;
-        else
-            allowed = (_isGrounded || _isClimbing) && r.CollisionMaximumHeight < r.CorrectedPosition.y;
-    }
-    if (!allowed) return r;
+    return {t.x, y, t.z};
+}
+
+bool MovementController::IsAbleToAutoJump(const BoundsCorrection& r, const glm::vec3& p, const glm::vec3& a) {
+    if (!_autoJumpEnabled || IsPlayerMoveBack() || _sneakMode) return false;
+    if (a.y > 126.0f || a.y - p.y > kMostStepUp) return false;
+    if (_isInWater() || _isInLava()) return r.CollisionMaximumHeight - 0.75f < r.CorrectedPosition.y;
+    return (_isGrounded || _isClimbing) && r.CollisionMaximumHeight < r.CorrectedPosition.y;
+}
+
+bool MovementController::IsAbleToBoatAutoJump(const BoundsCorrection& r, const glm::vec3& p,
+                                              const glm::vec3& a) const {
+    if (!_autoJumpEnabled || a.y - p.y > kMostStepUp) return false;
+    const ItemId id = r.MaximumHeightCollider.GetBlockData().GetItemId();
+    return id == ItemId::Flowing_Water || id == ItemId::Ice;
+}
+
+BoundsCorrection MovementController::DoAutoJump(const glm::vec3& p, const glm::vec3& a,
+                                                const BoundsCorrection& r) {
     if (Check(p, a, AABBCheckType::FastCheckAllSides).Collided) return r;
     BoundsCorrection c2 = Check(p, a, AABBCheckType::BottomOnly);
     if (!c2.Collided) {

@@ -3,6 +3,7 @@
 #include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Routine.h"
 #include "physics/bodies/DamageController.h"
 #include "physics/bounds/BoundsController.h"
 #include "physics/geometry/Box.h"
@@ -24,36 +25,40 @@ class World;
 
 namespace Headers {
 
-/// How one kind of body moves, in blocks and blocks per second. The defaults are a player's.
+/// How one kind of body moves, in blocks and blocks per second, and the body's controllers the movement
+/// works with. The defaults are a player's.
 struct MovementBaseData {
-    float WalkSpeed = 4;
-    float RunSpeed = 8;
-    float SneakSpeed = 2;
-    float FlySpeed = 4;
-    float JumpSpeed = 7;
-    float WaterSpeed = 2;
-    float LavaSpeed = 1;
-    float ClimbingSpeed = 2;
-    float EatingSpeed = 1;
-    float ShootingSpeed = 1;
-    float SinkingWaterSpeed = 1;
-    float SinkingLavaSpeed = 0.5f;
+    /// The body's box around its position, which is the box's centre.
+    Box BoundBox = Box::Around(glm::vec3(0.0f), glm::vec3(0.6f, 1.8f, 0.6f));
+    /// The body's own controllers, set by the body when it makes its movement; none in a bare record.
+    vm::BoundsController* BoundsController = nullptr;
+    vm::SurroundingsController* SurroundingsController = nullptr;
+    vm::DamageController* DamageController = nullptr;
+    bool IsAbleToClimb = true;
+    bool IsAbleToMove = true;
+    bool NoGravity = false;
+    float GravityMultiplier = 1;
     /// The push of a current, along each side it flows to.
     float FlowingWaterSpeed = 1;
     float FlowingLavaSpeed = 0.5f;
-    float SwimUpSpeed = 2;  // rising in liquid with jump held
+    float ClimbingSpeed = 2;
+    /// The margin by which a body feels blocks; a step is stepped onto with half of it to spare.
+    float CollisionDistance = 0.1f;
+    float JumpSpeed = 7;
+    float FlySpeed = 4;
+    float WalkSpeed = 4;
+    float WaterSpeed = 2;
+    float LavaSpeed = 1;
+    float RunSpeed = 8;
+    float SneakSpeed = 2;
     /// In a boat: on water, ice or over air; on other ground; the factor on its lift.
     float BoatWaterSpeed = 6;
     float BoatGroundSpeed = 0.5f;
     float BoatGravityMultiplier = 1.2f;
-    float GravityMultiplier = 1;
-    /// The margin by which a body feels blocks; a step is stepped onto with half of it to spare.
-    float CollisionDistance = 0.1f;
-    bool IsAbleToMove = true;
-    bool IsAbleToClimb = true;
-    bool NoGravity = false;
-    /// Width, height and depth of the body's box; the body's position is the box's centre.
-    glm::vec3 Size{0.6f, 1.8f, 0.6f};
+    float SinkingWaterSpeed = 1;
+    float SinkingLavaSpeed = 0.5f;
+    float EatingSpeed = 1;
+    float ShootingSpeed = 1;
 };
 
 /// One frame's snapshot of a body for its movement step.
@@ -67,7 +72,7 @@ struct MovementUpdateData {
     float VerticalInput = 0;
     /// Where the eyes look, pitch included; zero reads as level along the heading.
     glm::vec3 Forward{0.0f};
-    /// The factor on the running speed: 1, but a ridden mount works up to a gallop.
+    /// The factor on the speed of a walking move: 1, but a ridden mount works up to a gallop.
     float RunSpeedUp = 1;
 };
 
@@ -95,11 +100,14 @@ class MovementController {
     /// The frames of one rise and fall of a creature bobbing in shallow still liquid.
     static constexpr int LIQIUD_MOVEMENT_MAX = 300;
 
-    /// `effects`, when given, is the body's worn enchantments; it must outlive the controller.
+    /// `effects`, when given, is the body's worn enchantments; it must outlive the controller. The
+    /// body's surroundings and damage controllers in `data`, when given, must outlive it too: the
+    /// checks then run over those surroundings (as `AttachBounds` sets up) and the body's falls are
+    /// told to its damage controller.
     MovementController(const World& world, MovementBaseData data, bool isPlayer,
                        const EffectManager* effects = nullptr);
 
-    /// One step of `seconds`; returns the new position.
+    /// One step of `seconds`, the time since the last frame; returns the new position.
     glm::vec3 Move(const MovementUpdateData& data, float seconds);
     /// The horizontal speed of the current mode.
     float Speed() const;
@@ -125,14 +133,21 @@ class MovementController {
     /// One frame of a dead body sinking at 5 blocks a second until it rests on ground; returns the
     /// new position (the given one once it rests) and raises `PositionChangedEvent` while it sinks.
     glm::vec3 DeathFall(const glm::vec3& position, float seconds);
+    /// The same fall as a routine resumed once a frame until the body rests, from the position the last
+    /// `Move` was given (none before the first `Move`): each frame it sinks by `frameTime()` seconds, keeps
+    /// the new position as its snapshot and hands it to `update`. The routine must end before the controller
+    /// goes.
+    engine::Routine DeathFall(std::function<float()> frameTime, std::function<void(const glm::vec3&)> update);
     /// Collides through a bounds controller of its own over the body's surroundings, which each step
     /// rescans: its box, grown by the collision distance, is the body's own box (the body's bounds
     /// controller keeps the larger one for hazards and hits). The surroundings must outlive the
-    /// controller.
+    /// controller. Until it has them, `Move` leaves the body where it is.
     void AttachBounds(SurroundingsController& surroundings);
     /// Whether a vine in this cell hangs from something a body may climb by; without a test every
     /// vine is climbable.
     void SetVineTrunkTest(std::function<bool(const Vector3i& cell)> test) { _vineHasTrunk = std::move(test); }
+    /// The body made its damage controller afresh: its falls go to `damage` from now on.
+    void SetDamageController(vm::DamageController* damage) { _baseData.DamageController = damage; }
 
     bool IsGrounded() const { return _isGrounded; }
     bool IsClimbing() const { return _isClimbing; }
@@ -156,7 +171,7 @@ class MovementController {
     std::uint8_t WaterFlowDirection() const { return _waterFlow; }
     std::uint8_t LavaFlowDirection() const { return _lavaFlow; }
     const MovementBaseData& Data() const { return _baseData; }
-    Box BodyBox(const glm::vec3& position) const { return Box::Around(position, _baseData.Size); }
+    Box BodyBox(const glm::vec3& position) const { return _baseData.BoundBox.Moved(position); }
     /// Whether the body's box at `position` overlaps no colliding block.
     bool Fits(const glm::vec3& position) const { return IsFree(BodyBox(position)); }
 
@@ -169,7 +184,8 @@ class MovementController {
     /// A fall began (true) or reached the ground (false), with the body's height then; raised before
     /// `Landed`. The body's damage controller counts the fall from these.
     engine::Event<bool, float> FallingStateChangedEvent;
-    /// A fall ended off the ground, harmlessly: the body took off, was teleported or died.
+    /// A fall ended off the ground, harmlessly: the body took off, was teleported or died. The body's
+    /// damage controller, when the data gave one, hears of each of these before the events.
     engine::Event<> FallCancelled;
     engine::Event<glm::vec3> PositionChangedEvent;
 
@@ -192,14 +208,10 @@ class MovementController {
     void CancelFall();
     /// Moves up or down as far as the blocks allow; true when a block stopped it.
     bool DoVerticalCorrection(glm::vec3& position, float dy);
-    /// Whether a sneaking body may go to `next`: only while ground stays under it.
-    bool CheckIfSneakPossibleDirection(const glm::vec3& next) const;
     glm::vec3 GetDesiredMove(const MovementUpdateData& data, float seconds);
     /// A boat's move of this frame: its speed along the input, the current's push and its lift; no
     /// climbing, jumping or swimming.
     glm::vec3 GetDesiredBoatingMove(const MovementUpdateData& data, float seconds);
-    /// One frame in a boat from `position`; it stays where it is toward land that is not there yet.
-    glm::vec3 Boating(const glm::vec3& position, const MovementUpdateData& data, float seconds);
     /// On a ladder or a climbable vine: up while the move presses toward its wall, else down.
     void TryClimb(const glm::vec3& desired);
     /// Rising in a liquid: a player swims up with jump or forward input, faster at a shore ahead.
@@ -208,24 +220,8 @@ class MovementController {
     bool CanClimbVines(const BlockData& block, const Vector3i& cell) const;
     /// The push out of sand or gravel filling a player's feet cell: toward the first free side.
     glm::vec3 ThrowOut() const;
-    glm::vec3 ApplyMove(glm::vec3 position, glm::vec3 move, const MovementUpdateData& data);
-    /// Places the body on the low obstacle that stopped it, when the step is allowed and there is room.
-    std::optional<glm::vec3> CheckAndTryAutoJump(const glm::vec3& from, const glm::vec3& corrected,
-                                                 const glm::vec3& move, const Box& obstacle,
-                                                 const MovementUpdateData& data);
     /// The clearance kept above a step that the body steps onto: half the collision distance.
     float StepClearance() const { return _collisionDistance() * 0.5f; }
-    /// Where a step onto `obstacle` would put the body: on its top with the clearance, a move further.
-    glm::vec3 GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move, const Box& obstacle) const;
-    /// Whether the body may step up: the setting, the kind of move, the obstacle's height and room.
-    bool IsAbleToAutoJump(const glm::vec3& from, const glm::vec3& corrected, const Box& obstacle,
-                          const glm::vec3& target, const MovementUpdateData& data);
-    /// Whether a boat may step up onto `obstacle`: the setting, the height, and only onto water or ice.
-    bool IsAbleToBoatAutoJump(const glm::vec3& from, const Box& obstacle, const glm::vec3& target) const;
-    /// Sets the body down at `target` when something there bears it.
-    std::optional<glm::vec3> DoAutoJump(glm::vec3 target) const;
-    /// A player standing still or moving otherwise than it looks does not step up.
-    bool IsPlayerMoveBack(const MovementUpdateData& data);
     /// Ground that is no collider: the top of a ladder, a ladder held while sneaking.
     /// Returns the body's bottom when it stands on one.
     std::optional<float> SpecialSupport(const glm::vec3& position) const;
@@ -243,15 +239,47 @@ class MovementController {
     // The step through the bounds controller, with positions as the point half a block over the soles.
     glm::vec3 ToPoint(const glm::vec3& centre) const;
     glm::vec3 FromPoint(const glm::vec3& point) const;
+    /// The request for a check from `position` to `targetPosition`, headed along the move, turned as the
+    /// step's snapshot; without arguments, the snapshot's own position standing still.
+    BaseBoundsData GetControllerData(const glm::vec3& position, const glm::vec3& targetPosition) const;
+    BaseBoundsData GetControllerData() const;
     BoundsCorrection Check(const glm::vec3& from, const glm::vec3& to, AABBCheckType type);
+    /// Whether a fall ending at height `y` (the box centre) lands on a hay bale.
+    bool LandsOnHayBale(float y) const;
+    /// A step after the vertical correction: flying, in a boat or walking, each toward land that is
+    /// loaded only; a body that cannot move stays.
     glm::vec3 MoveThroughBounds(glm::vec3 position, const MovementUpdateData& data, float seconds);
+    /// The walking, flying and boat moves of one frame from `position`.
+    glm::vec3 Run(const glm::vec3& position, const MovementUpdateData& data, float seconds);
+    glm::vec3 Fly(const glm::vec3& position, const MovementUpdateData& data, float seconds);
+    glm::vec3 Boating(const glm::vec3& position, const MovementUpdateData& data, float seconds);
+    /// The level part of a move from the point over the soles, corrected against the blocks beside it.
+    using SideCheck = std::function<BoundsCorrection(const glm::vec3& p, const glm::vec3& d)>;
+    /// Carries a frame's `move` out: up or down first, then sideways through `sides`, then the body
+    /// rests on what it reached.
+    glm::vec3 Travel(glm::vec3 position, const glm::vec3& move, const SideCheck& sides);
     glm::vec3 BoundsVerticalCorrection(glm::vec3 p);
     // Ground under the whole footprint within half the collision distance; `found` gets the check.
     bool BoundsGround(const glm::vec3& p, BoundsCorrection* found = nullptr);
     // The end of a step: the body rests on what it reached and the grounded state follows.
     glm::vec3 BoundsSettle(glm::vec3 p, float dy, bool stopped);
-    glm::vec3 BoundsSneakGuard(const glm::vec3& p, const glm::vec3& d);
-    BoundsCorrection BoundsSideCheck(const glm::vec3& p, const glm::vec3& d, const MovementUpdateData& data);
+    /// A sneaking body on the ground keeps of the level move `d` from `p` each axis that leaves ground
+    /// under it (both while climbing), so it slides along an edge and does not step off it.
+    glm::vec3 CheckIfSneakPossibleDirection(const glm::vec3& p, const glm::vec3& d);
+    /// The side check from `p` by `d`, with the step onto a low obstacle in the way when it is allowed.
+    BoundsCorrection CheckAndTryAutoJump(const glm::vec3& p, const glm::vec3& d);
+    /// Where a step onto the side result's highest obstacle would put the point over the soles: over
+    /// its top with the clearance (a fence or wall by its taller box), where the move wanted to go.
+    glm::vec3 GetAutoJumpPosition(const glm::vec3& p, const glm::vec3& d, const BoundsCorrection& r) const;
+    /// Whether the body may step up to `a`: the setting, the look, the heights, and on land footing and
+    /// an obstacle at foot level.
+    bool IsAbleToAutoJump(const BoundsCorrection& r, const glm::vec3& p, const glm::vec3& a);
+    /// Whether a boat may step up to `a`: the setting, the height, and only onto water or ice.
+    bool IsAbleToBoatAutoJump(const BoundsCorrection& r, const glm::vec3& p, const glm::vec3& a) const;
+    /// The step from `p` to `a` when there is room and something bears the body there, else `r`.
+    BoundsCorrection DoAutoJump(const glm::vec3& p, const glm::vec3& a, const BoundsCorrection& r);
+    /// A player standing still or moving otherwise than it looks does not step up.
+    bool IsPlayerMoveBack();
 
     // Short reads of the body's movement values.
     float _walkSpeed() const { return _baseData.WalkSpeed; }
@@ -275,6 +303,14 @@ class MovementController {
     float _shootingSpeed() const { return _baseData.ShootingSpeed; }
     float _flowingLavaSpeed() const { return _baseData.FlowingLavaSpeed; }
     float _collisionDistance() const { return _baseData.CollisionDistance; }
+    vm::BoundsController* _boundsController() const { return _bounds.get(); }
+    vm::SurroundingsController* _surroundingsController() const { return _baseData.SurroundingsController; }
+    vm::DamageController* _damageController() const { return _baseData.DamageController; }
+    const glm::vec3& _position() const { return _currentMovementData.Position; }
+    const glm::vec3& _forward() const { return _currentMovementData.Forward; }
+    const glm::quat& _rotation() const { return _currentMovementData.Rotation; }
+    const glm::vec2& _input() const { return _currentMovementData.Input; }
+    float _verticalInput() const { return _currentMovementData.VerticalInput; }
     /// A water current's push: the body's own, raised by worn underwater-speed enchantments.
     float _flowingWaterSpeed() const;
     InLiquidState _inWaterState() const { return _inWater; }
@@ -289,6 +325,8 @@ class MovementController {
     const EffectManager* _effects;
     float _diagFlowingWaterSpeed;  // taken once: a later boost moves only straight currents
     float _diagFlowingLavaSpeed;
+    MovementUpdateData _currentMovementData;  // the snapshot of the step under way
+    bool _stepped = false;                    // `Move` has stored a snapshot
     std::uint8_t _waterFlow = 0;
     std::uint8_t _lavaFlow = 0;
 
@@ -324,7 +362,6 @@ class MovementController {
     mutable std::vector<Box> _colliders;  // scratch, reused each step
     SurroundingsController* _surroundings = nullptr;
     std::unique_ptr<BoundsController> _bounds;  // the checks' own, over `_surroundings`
-    glm::quat _stepRotation{1, 0, 0, 0};
 };
 
 }  // namespace vm

@@ -27,11 +27,12 @@ bool ChangeHazardState(T& field, T value) {
 }  // namespace
 
 SurroundingsController::SurroundingsController(const World& world, const glm::vec3& bodySize,
-                                               IControllerBase* controllerBase)
+                                               IControllerBase* controllerBase, bool isPlayer)
     : _world(world),
       _controllerBase(controllerBase),
       _surroundSpaceSize(SurroundSpaceSize(bodySize)),
-      _moveSurroundSpace(_surroundSpaceSize) {}
+      _moveSurroundSpace(_surroundSpaceSize),
+      _isPlayer(isPlayer) {}
 
 Vector3i SurroundingsController::SurroundSpaceSize(const glm::vec3& bodySize) {
     const Vector3i s = Utils::ToV3i(bodySize) + Vector3i(1, 1, 1);
@@ -48,6 +49,8 @@ void SurroundingsController::UpdateSurroundingBlocks(const Vector3i& feet, const
         _blockFeet = _world.GetBlock(feet);
     }
     if (_world.GetChunk(head.x, head.z) != nullptr) _blockHead = _world.GetBlock(head);
+    const ItemId feetId = _blockFeet.GetItemId();
+    _needToThrowOut = _isPlayer && (feetId == ItemId::Sand || feetId == ItemId::Gravel);
 
     _surroundingBlocks.clear();
     if (_world.GetChunk(feet.x, feet.z) == nullptr) return;

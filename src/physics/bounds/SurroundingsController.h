@@ -34,9 +34,10 @@ class SurroundingsController {
 
     /// For a body of `bodySize` (width, height, depth); the scan reaches the size rounded to whole
     /// blocks plus one, the larger horizontal value on both horizontal axes. `controllerBase` hears
-    /// every change of the hazard states (none: they are kept but told to nobody).
+    /// every change of the hazard states (none: they are kept but told to nobody); `isPlayer` tells
+    /// whether the body is a player's.
     SurroundingsController(const World& world, const glm::vec3& bodySize,
-                           IControllerBase* controllerBase = nullptr);
+                           IControllerBase* controllerBase = nullptr, bool isPlayer = false);
 
     /// Scans around a body whose feet stand in `feet` and whose head is in `head`. The body cells keep
     /// their last values where their column is not loaded; an unloaded feet column leaves the list empty.
@@ -90,6 +91,8 @@ class SurroundingsController {
     const BlockData& BlockFeet() const { return _blockFeet; }
     const BlockData& BlockHead() const { return _blockHead; }
     const Vector3i& BlockFeetPosition() const { return _blockPosition; }
+    /// A player's feet cell held sand or gravel at the last scan: the movement pushes it out.
+    bool NeedToThrowOut() const { return _needToThrowOut; }
 
     /// Offered to listeners but never raised: a portal under the feet reaches the body through its
     /// hazard scan (`HazardScan::inPortal`).
@@ -117,6 +120,8 @@ class SurroundingsController {
     BlockData _blockUnder;
     BlockData _blockFeet;
     BlockData _blockHead;
+    bool _isPlayer;
+    bool _needToThrowOut = false;
     bool _boatMode = false;
     std::vector<SurroundingBlock> _surroundingBlocks;
     // The burn under way: the tick it started (0: none runs) and its length.

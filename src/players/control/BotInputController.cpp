@@ -39,7 +39,10 @@ float BotInputController::AvgSpeed() const {
     return static_cast<float>(glm::distance(_framePositions.front(), _framePositions.back()) / seconds);
 }
 
-void BotInputController::Start(StageEvents& stage, IServiceLocator& services, PlayerLookup findPlayer) {
+BotInputController::BotInputController(IControllable& controllee, RandomManager& random, StageEvents& stage,
+                                       IServiceLocator& services, PlayerLookup findPlayer,
+                                       std::function<bool()> creativeWorld)
+    : BotInputController(controllee, random, std::move(creativeWorld)) {
     _stage = &stage;
     _findPlayer = std::move(findPlayer);
     _onEjected = services.ServiceLocatorEjectedGame.Subscribe([this] { OnServiceLocatorEjected(); });
@@ -200,14 +203,16 @@ void BotInput::OnFrame() {
         StageEvents* stage = services ? services->StageEvents() : nullptr;
         if (stage == nullptr) return;
         _player = engine::ComponentRef<PlayerClient>(player);
-        _bot.emplace(player->ScriptedInput(), _random, [player] { return player->IsCreative(); });
         // From here on the bot hears the frames itself and asks for its player; this component only
         // gives it the receiver.
-        _bot->Start(*stage, *services, [this](const std::string& id) -> IPlayer* {
-            PlayerClient* watched = FindPlayer(id);
-            if (watched == nullptr || !watched->IsSpawned() || watched->WorldLeft()) return nullptr;
-            return watched;
-        });
+        _bot.emplace(
+            player->ScriptedInput(), _random, *stage, *services,
+            [this](const std::string& id) -> IPlayer* {
+                PlayerClient* watched = FindPlayer(id);
+                if (watched == nullptr || !watched->IsSpawned() || watched->WorldLeft()) return nullptr;
+                return watched;
+            },
+            [player] { return player->IsCreative(); });
     }
 }
 

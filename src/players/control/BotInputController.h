@@ -41,9 +41,19 @@ class BotInputController final : public IInputController {
     /// The speed reported until the window has filled.
     static constexpr float kUnknownSpeed = 5;
 
+    /// The player the registry names by `id` now, none while there is none in the world.
+    using PlayerLookup = std::function<IPlayer*(const std::string& id)>;
+
     /// `random` draws the headings; both outlive the controller. `creativeWorld` tells whether the world
     /// played is creative, where flying may be switched directly; none reads the current world's type.
+    /// This bot is driven frame by frame through `MoveByAI`.
     BotInputController(IControllable& controllee, RandomManager& random,
+                       std::function<bool()> creativeWorld = {});
+    /// A bot that flies by itself from its making on: once a frame of `stage`, `OnUpdate` asks
+    /// `findPlayer` for the player of this device, which the registry names by the empty id, and steers
+    /// by where it stands, until the registry `services` lets go of the game or the bot goes.
+    BotInputController(IControllable& controllee, RandomManager& random, StageEvents& stage,
+                       IServiceLocator& services, PlayerLookup findPlayer,
                        std::function<bool()> creativeWorld = {});
 
     /// Kept for whoever switches the bot; it flies whether or not it is set.
@@ -53,13 +63,7 @@ class BotInputController final : public IInputController {
     IControllable* Controllee() const override { return _controllee; }
     void SetControllee(IControllable* controllee) override { _controllee = controllee; }
 
-    /// The player the registry names by `id` now, none while there is none in the world.
-    using PlayerLookup = std::function<IPlayer*(const std::string& id)>;
-    /// The bot flies by itself from now on: once a frame of `stage`, `OnUpdate` asks `findPlayer` for the
-    /// player of this device, which the registry names by the empty id, and steers by where it stands,
-    /// until the registry `services` lets go of the game or the bot goes.
-    void Start(StageEvents& stage, IServiceLocator& services, PlayerLookup findPlayer);
-    /// One frame of the flight started by `Start`, at the stage's time, held while `BotInput::IsPauseBot`.
+    /// One frame of a bot that flies by itself, at the stage's time, held while `BotInput::IsPauseBot`.
     void OnUpdate();
     /// The registry lets go of the game: the bot stops hearing frames.
     void OnServiceLocatorEjected();

@@ -73,6 +73,9 @@ class IPlayerController {
     virtual void OnSneaking(bool sneaking) = 0;
     virtual void Fly(bool flying) = 0;
     virtual MovementBaseData GetMovementBaseData() const = 0;
+    /// The body died (true) and sinks to the ground it died over, frame by frame; the revival (false)
+    /// stops that.
+    virtual void DeathFall(bool start) = 0;
 };
 
 }  // namespace vm

@@ -142,6 +142,23 @@ void PlayerController::Fly(bool flying) {
     FlyStateChanged.Raise(flying);
 }
 
+void PlayerController::DeathFall(bool start) {
+    if (_client == nullptr) return;
+    if (!start) {
+        if (_deathFall) _client->StopRoutine(_deathFall);
+        _deathFall = {};
+        return;
+    }
+    if (_deathFall) return;
+    PlayerClient* client = _client;
+    _deathFall = client->StartRoutine(
+        client->Movement().DeathFall([client] { return static_cast<float>(client->GetStage().Time().delta); },
+                                     [client](const glm::vec3& position) {
+                                         client->SetPosition(position);
+                                         client->GetTransform().SetPosition(position);
+                                     }));
+}
+
 MovementBaseData PlayerController::GetMovementBaseData() const {
     return _body.GetMovementBaseData();
 }

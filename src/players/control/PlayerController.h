@@ -2,6 +2,7 @@
 
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Routine.h"
 #include "players/control/IPlayerController.h"
 
 #include <array>
@@ -81,6 +82,9 @@ class PlayerController : public IPlayerController {
     void OnSneaking(bool sneaking) override;
     void Fly(bool flying) override;
     MovementBaseData GetMovementBaseData() const override;
+    /// The body of this device sinks by its movement's death fall; a copy elsewhere is placed by the
+    /// device that moves it, so it has none.
+    void DeathFall(bool start) override;
     /// The body is tinted by the light level `value`, 0 to 255: the avatar and the first-person hand of
     /// the player of this device.
     void SetLight(std::uint8_t value);
@@ -107,6 +111,7 @@ class PlayerController : public IPlayerController {
     std::array<Vector3i, 2> _occupiedBlocks{Vector3i{0, 0, 0}, Vector3i{0, 1, 0}};
     bool _isBurning = false;
     engine::Event<> _playerCollided;
+    engine::RoutineHandle _deathFall;  // the death fall under way, started by this body's player
 };
 
 }  // namespace vm

@@ -86,9 +86,6 @@ void ServerPlayerController::OnDeath() {
 
 void ServerPlayerController::Resurrect() {
     engine::LogInfo("Server player controller resurrect {}", _player.PlayerId());
-    _damageController->ResetParameters();
-    _surroundings->ResetParameters();
-    ResetMovementParameters();
     _isDead = false;
 }
 

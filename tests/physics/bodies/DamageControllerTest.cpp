@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -31,7 +33,7 @@ TEST(DamageControllerTest, FallsCostWholePointsPastThreeBlocksAndAFifthOnHay) {
 TEST(DamageControllerTest, ATrackedFallOfSevenAndAHalfBlocksCostsFourAndTheTwentiethPointKills) {
     test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; },
                                1);
-    SurroundingsController surroundings(fixture.world, MovementBaseData{}.Size);
+    SurroundingsController surroundings(fixture.world, MovementBaseData{}.BoundBox.Size());
     MovementController body(fixture.world, MovementBaseData{}, true);
     body.AttachBounds(surroundings);
     PlayerStats stats;
@@ -368,6 +370,43 @@ TEST(DamageControllerTest, TheBlocksAgainstABodyAreThoseItsTurnedBoundsBoxTouche
         EXPECT_NEAR(box.Size().z, quarter ? 0.5f : 1.5f, 1e-4f);
         EXPECT_NEAR(box.Centre().x, c.centre.x, 1e-4f);
         EXPECT_NEAR(box.Centre().z, c.centre.z, 1e-4f);
+    }
+}
+
+/// A body made by the body base, which the test steps frame by frame as its owner does.
+class SteppedBody final : public ControllerBase {
+  public:
+    SteppedBody(const World& world, vm::DamageController::Impact impact) {
+        InitDamage(true, std::move(impact));
+        InitMovement(world, true);
+    }
+    glm::vec3 Step(const MovementUpdateData& data) { return _movementController->Move(data, 1.0f / 60.0f); }
+    glm::vec3 TrPosition() const override { return {}; }
+    glm::quat TrRotation() const override { return {1, 0, 0, 0}; }
+    Vector3i NearestPosition() const override { return {}; }
+    Box BoundBox() const override { return {}; }
+};
+
+TEST(DamageControllerTest, TheBodyBaseTellsItsDamageControllerOfItsFallsAndHayTakesTheBlow) {
+    for (const bool hay : {false, true}) {
+        test::WorldFixture fixture(
+            [hay](int, int y, int) {
+                if (y == 10 && hay) return BlockData(ItemId::Hay_Bale, 0);
+                return y <= 10 ? test::Stone() : BlockDatas::AirBlock;
+            },
+            1);
+        std::vector<float> falls;
+        SteppedBody body(fixture.world, [&](float amount, glm::vec3, DamageType type) {
+            if (type == DamageType::Falling) falls.push_back(amount);
+        });
+        MovementUpdateData data;
+        data.Position = {0, 10.5f + 0.9f + 7.5f, 0};
+        for (int frame = 0; frame < 120; ++frame) {
+            data.Position = body.Step(data);
+            if (frame % 3 == 2) body.DamageController()->OnTick(frame / 3, data.Position.y, false);
+        }
+        EXPECT_EQ(falls, (hay ? std::vector<float>{0} : std::vector<float>{4})) << hay;
+        EXPECT_FALSE(body.DamageController()->IsFalling());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
@@ -36,7 +37,7 @@ struct Body {
     MovementUpdateData data;
 
     Body(const World& world, glm::vec3 at, const MovementBaseData& kind = {}, bool player = true)
-        : surroundings(world, kind.Size), controller(world, kind, player) {
+        : surroundings(world, kind.BoundBox.Size(), nullptr, player), controller(world, kind, player) {
         controller.AttachBounds(surroundings);
         data.Position = at;
     }
@@ -85,6 +86,22 @@ TEST(MovementControllerTest, WalkingForFiveSecondsCoversTwentyBlocksStraightOrDi
         const glm::vec3 travelled = body.data.Position - start;
         EXPECT_NEAR(std::hypot(travelled.x, travelled.z), 20.0f, 0.05f) << input.x << "," << input.y;
         EXPECT_NEAR(body.data.Position.y, start.y, 0.001f);
+    }
+}
+
+TEST(MovementControllerTest, AMountsSpeedUpQuickensItsWalkAndItsRunButNotTheSpeedOfItsMode) {
+    auto fixture = FlatWorld();
+    for (const bool running : {false, true}) {
+        Body body(fixture.world, {0, kStandingY, 0});
+        body.Step(5);
+        body.controller.SetRunningState(running);
+        body.data.Input = {0, 1};
+        body.data.RunSpeedUp = 1.5f;
+        const glm::vec3 start = body.data.Position;
+        body.Step(30);
+        const float expected = (running ? 8.0f : 4.0f) * 1.5f * 30 * kFrame;
+        EXPECT_NEAR(glm::distance(body.data.Position, start), expected, 0.05f) << running;
+        EXPECT_EQ(body.controller.Speed(), running ? 8 : 4);
     }
 }
 
@@ -280,7 +297,7 @@ TEST(MovementControllerTest, NoBodyClimbsAWallTwoBlocksHighWhateverItsSizeOrHead
         glm::vec3 size;
         bool player;
     } kinds[] = {
-        {"a player", MovementBaseData{}.Size, true},
+        {"a player", MovementBaseData{}.BoundBox.Size(), true},
         {"a chicken", {0.4f, 0.55f, 0.6f}, false},
         {"a cow", {0.9f, 1.5f, 1.7f}, false},
     };
@@ -288,7 +305,7 @@ TEST(MovementControllerTest, NoBodyClimbsAWallTwoBlocksHighWhateverItsSizeOrHead
         for (const float heading : {0.0f, 5.0f, 20.0f, 45.0f, 70.0f, 85.0f, -30.0f, -80.0f}) {
             SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(heading));
             MovementBaseData kind;
-            kind.Size = k.size;
+            kind.BoundBox = Box::Around(glm::vec3(0.0f), k.size);
             kind.GravityMultiplier = k.player ? 1.0f : 0.7f;
             kind.WalkSpeed = 2;
             const float standing = kGround + 0.5f + k.size.y / 2;
@@ -588,7 +605,7 @@ TEST(MovementControllerTest, ACreatureUnderWaterSwimsUpAndFloatsAtTheSurface) {
                           : (y <= 30 ? BlockData(ItemId::Flowing_Water, 0) : BlockDatas::AirBlock);
         },
         1);
-    SurroundingsController surroundings(fixture.world, MovementBaseData{}.Size);
+    SurroundingsController surroundings(fixture.world, MovementBaseData{}.BoundBox.Size());
     MovementController creature(fixture.world, MovementBaseData{}, false);
     creature.AttachBounds(surroundings);
     MovementUpdateData data;
@@ -650,7 +667,7 @@ TEST(MovementControllerTest, DepthStriderArmourStrengthensOnlyTheStraightCurrent
         [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 2);
     test::GameRecipes();
     EffectManager effects;
-    SurroundingsController surroundings(fixture.world, MovementBaseData{}.Size);
+    SurroundingsController surroundings(fixture.world, MovementBaseData{}.BoundBox.Size());
     MovementController controller(fixture.world, MovementBaseData{}, true, &effects);
     controller.AttachBounds(surroundings);
     ItemPtr boots = ItemSet::GetItemClone(ItemId::Iron_Boots, 0);

@@ -51,6 +51,7 @@ class WaterBody final : public IPlayerController {
     void OnSneaking(bool) override {}
     void Fly(bool) override {}
     MovementBaseData GetMovementBaseData() const override { return {}; }
+    void DeathFall(bool) override {}
 
   private:
     engine::Event<Direction> _look;
