@@ -258,8 +258,9 @@ void Chunk::BlockChanged(int x, int y, int z, const BlockData& old, bool justSet
         if (oldLevel > 0) _lightProcessor->RememberRemovedLight({x, y, z}, oldLevel);
         return;
     }
-    // The native mesher is asked at once, after the light; the game's own mesher through tasks, with
-    // the light asked for last.
+    // The light is asked for first, whichever mesher: a single player's light runs where a chunk is
+    // meshed, so a request made after a mesh that a worker started at once could wait for ever. The
+    // native mesher is asked at once, the game's own through tasks.
     const bool native = DebugPerf::IsCppMeshBuilder();
     const auto request = [&](std::optional<Link> link, int index) {
         if (!native) {
@@ -268,7 +269,7 @@ void Chunk::BlockChanged(int x, int y, int z, const BlockData& old, bool justSet
             target->RequestChunkletMesh(index, false);
         }
     };
-    if (native) SetLightDirty(x, y, z, old);
+    SetLightDirty(x, y, z, old);
     request(std::nullopt, k);
     if (x == 15) {
         request(Link::Right, k);
@@ -285,7 +286,6 @@ void Chunk::BlockChanged(int x, int y, int z, const BlockData& old, bool justSet
     } else if (r == 0 && k > 0) {
         request(std::nullopt, k - 1);
     }
-    if (!native) SetLightDirty(x, y, z, old);
 }
 
 void Chunk::SetLightDirty(int x, int y, int z, const BlockData& old) {
