@@ -468,9 +468,11 @@ void ServiceLocatorInstance::HookWorldTicks(vm::StageEvents& stageEvents) {
 
 void ServiceLocatorInstance::MakeItemArtAndClock(const GameComponents& gameComponents,
                                                  vm::StageEvents& stageEvents) {
-    // The builder reaches the item atlases, made next, when it first extrudes an icon.
+    // The builder reaches the item atlases, made next, when it first extrudes an icon. Its tool models
+    // are the world objects' where this device draws.
     _itemMeshBuilder = std::make_unique<vm::ItemMeshBuilder>(
-        vm::LoadToolMeshes(_streamingAssetsPath / "models", engine::Shader::Find("Unlit")),
+        _worldObjects ? _worldObjects->Tools()
+                      : vm::LoadToolMeshes(_streamingAssetsPath / "models", engine::Shader::Find("Unlit")),
         engine::Shader::Find("Unlit"),
         [this](ItemId id, std::uint8_t variant) -> std::optional<vm::PixelSprite> {
             if (!_spriteManager) return std::nullopt;

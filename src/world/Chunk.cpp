@@ -2,11 +2,14 @@
 
 #include "gameplay/drops/DropableItem.h"
 
+#include "core/config/DebugPerf.h"
+#include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "world/World.h"
 #include "world/light/BlockLightTable.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vm {
 
@@ -21,6 +24,23 @@ const BlockLightProperties& Kind(uint64_t word) {
 }
 const BlockLightProperties& Kind(const BlockData& cell) {
     return Kind(cell.ToWord());
+}
+
+// With the game's own mesher a write's mesh requests go through the "hi" worker, one task each. A
+// neighbour is asked for only when it is linked at the time of the write, and the task looks the link
+// up again when it runs; a chunk object holding another column by then asks for nothing.
+void QueueChunkletMesh(Chunk& chunk, std::optional<Chunk::Link> link, int chunkletIndex) {
+    if (link && chunk.LiveLink(*link) == nullptr) return;
+    const std::weak_ptr<Chunk> weak = chunk.weak_from_this();
+    const uint32_t generation = chunk.Generation();
+    chunk.GetWorld().Threads().AddTask(
+        [weak, generation, link, chunkletIndex] {
+            const auto self = weak.lock();
+            if (!self || self->Generation() != generation) return;
+            Chunk* target = link ? self->LiveLink(*link) : self.get();
+            if (target != nullptr) target->GetWorld().RequestChunkletMesh(*target, chunkletIndex, false);
+        },
+        Priority::High);
 }
 
 }  // namespace
@@ -184,14 +204,25 @@ void Chunk::SetBlock(const std::vector<Vector3i>& positions, const std::vector<B
     }
     if (render) {
         constexpr Link kTargets[] = {Link::Right, Link::Left, Link::Forward, Link::Back};
+        const bool native = DebugPerf::IsCpp();
         for (int k = 0; k < CHUNKLET_COUNT; ++k) {
-            if (touched[0] & (1u << k)) RequestChunkletMesh(k, false);
+            if ((touched[0] & (1u << k)) == 0) continue;
+            if (native) {
+                RequestChunkletMesh(k, false);
+            } else {
+                QueueChunkletMesh(*this, std::nullopt, k);
+            }
         }
         for (int n = 0; n < 4; ++n) {
             Chunk* neighbour = LiveLink(kTargets[n]);
             if (neighbour == nullptr) continue;
             for (int k = 0; k < CHUNKLET_COUNT; ++k) {
-                if (touched[n + 1] & (1u << k)) neighbour->RequestChunkletMesh(k, false);
+                if ((touched[n + 1] & (1u << k)) == 0) continue;
+                if (native) {
+                    neighbour->RequestChunkletMesh(k, false);
+                } else {
+                    QueueChunkletMesh(*this, kTargets[n], k);
+                }
             }
         }
     }
@@ -227,22 +258,33 @@ void Chunk::BlockChanged(int x, int y, int z, const BlockData& old, bool justSet
         if (oldLevel > 0) _lightProcessor->RememberRemovedLight({x, y, z}, oldLevel);
         return;
     }
+    // The light is asked for first, whichever mesher: a single player's light runs where a chunk is
+    // meshed, so a request made after a mesh that a worker started at once could wait for ever. The
+    // native mesher is asked at once, the game's own through tasks.
+    const bool native = DebugPerf::IsCppMeshBuilder();
+    const auto request = [&](std::optional<Link> link, int index) {
+        if (!native) {
+            QueueChunkletMesh(*this, link, index);
+        } else if (Chunk* target = link ? LiveLink(*link) : this) {
+            target->RequestChunkletMesh(index, false);
+        }
+    };
     SetLightDirty(x, y, z, old);
-    RequestChunkletMesh(k, false);
+    request(std::nullopt, k);
     if (x == 15) {
-        if (Chunk* n = LiveLink(Link::Right)) n->RequestChunkletMesh(k, false);
+        request(Link::Right, k);
     } else if (x == 0) {
-        if (Chunk* n = LiveLink(Link::Left)) n->RequestChunkletMesh(k, false);
+        request(Link::Left, k);
     }
     if (z == 15) {
-        if (Chunk* n = LiveLink(Link::Forward)) n->RequestChunkletMesh(k, false);
+        request(Link::Forward, k);
     } else if (z == 0) {
-        if (Chunk* n = LiveLink(Link::Back)) n->RequestChunkletMesh(k, false);
+        request(Link::Back, k);
     }
     if (r == 15 && k < 7) {
-        RequestChunkletMesh(k + 1, false);
+        request(std::nullopt, k + 1);
     } else if (r == 0 && k > 0) {
-        RequestChunkletMesh(k - 1, false);
+        request(std::nullopt, k - 1);
     }
 }
 
@@ -257,6 +299,12 @@ void Chunk::RequestChunkletMesh(int chunkletIndex, bool onlyLight) {
 int Chunk::GetHeight(int x, int z, bool isReverse) const {
     const auto& map = isReverse ? _heightMapReverse : _heightMap;
     return map[ColumnIndex(x & 15, z & 15)].load(std::memory_order_relaxed);
+}
+
+std::array<int, Chunk::COLUMNS_COUNT> Chunk::HeightMap() const {
+    std::array<int, COLUMNS_COUNT> map{};
+    for (int i = 0; i < COLUMNS_COUNT; ++i) map[i] = _heightMap[i].load(std::memory_order_relaxed);
+    return map;
 }
 
 void Chunk::SetHeight(int x, int z, int height, bool isReverse) {

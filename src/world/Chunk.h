@@ -18,6 +18,7 @@
 #include "world/ChunkCell.h"
 #include "world/ChunkWindow.h"
 #include "world/Chunklet.h"
+#include "world/IChunk.h"
 #include "world/light/LightData.h"
 #include "world/light/LightProcessor5.h"
 
@@ -48,7 +49,7 @@ struct GeneratedMaps;
 /// Threads: cells, heights, biome ids, light bytes, links and flags are atomics and may be read and written
 /// by any thread without a lock (the mesher and the saver copy what they need first). Frame handlers
 /// (`OnUpdate`, `OnLateUpdate`, `OnChunkletRendered`, `OnTick`) run on the main thread only.
-class Chunk : public std::enable_shared_from_this<Chunk> {
+class Chunk final : public IChunk, public std::enable_shared_from_this<Chunk> {
   public:
     static constexpr int CHUNKLET_COUNT = 8;
     static constexpr int SIZE_X_BITS = 4;
@@ -75,7 +76,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     explicit Chunk(World& world);
     Chunk(const Chunk&) = delete;
     Chunk& operator=(const Chunk&) = delete;
-    ~Chunk();
+    ~Chunk() override;
 
     // Pool hooks.
     void OnGetFromPool();
@@ -93,7 +94,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     /// A generated column: its heights and the climate maps population reads.
     void InitializeData(const GeneratedMaps& maps);
 
-    Chunk2i WorldPos() const;
+    Chunk2i WorldPos() const override;
     Vector2i Origin() const { return WorldPos().Pos; }
     World& GetWorld() const { return _world; }
 
@@ -127,16 +128,22 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
 
     // Height maps and biomes.
     int GetHeight(int x, int z, bool isReverse = false) const;
+    std::array<int, COLUMNS_COUNT> HeightMap() const override;
     void SetHeight(int x, int z, int height, bool isReverse);
     uint8_t GetBiome(int x, int z) const {
         return _biomes[ColumnIndex(x, z)].load(std::memory_order_relaxed);
     }
+    /// The lower world is one biome throughout: there every column stores the hell biome, whatever id
+    /// is given.
     void SetBiomes(int x, int z, uint8_t id) {
-        _biomes[ColumnIndex(x, z)].store(id, std::memory_order_relaxed);
+        const bool lower =
+            _dimension.load(std::memory_order_relaxed) == static_cast<int32_t>(DimensionType::Nether);
+        _biomes[ColumnIndex(x, z)].store(lower ? kHellBiomeId : id, std::memory_order_relaxed);
     }
+    static constexpr uint8_t kHellBiomeId = 11;
     /// The population job the column was made with; a restored column has that of its commonest biome
     /// id with the default sub-biome. None while pooled.
-    const gen::Biome* Biome() const { return _biome.load(std::memory_order_acquire); }
+    const gen::Biome* Biome() const override { return _biome.load(std::memory_order_acquire); }
     void SetBiome(const gen::Biome* biome) { _biome.store(biome, std::memory_order_release); }
     /// Picks the biome of a restored column from its biome ids (the commonest; the first met on a tie).
     void ChooseRestoredBiome();
@@ -173,7 +180,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     /// A linked neighbour that is live: a pooled or disposed one counts as missing.
     Chunk* LiveLink(Link link) const;
     /// The chunk holding a world column, among this one and its links.
-    Chunk* GetNeighbourChunk(const Vector2i& pos) const;
+    Chunk* GetNeighbourChunk(const Vector2i& pos) const override;
     /// The existing links, in the order Left, Right, Forward, Back, ForwardLeft, ForwardRight, BackLeft,
     /// BackRight.
     std::vector<Chunk*> GetNeighbors() const;
@@ -232,9 +239,9 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     // random source.
     /// A random column within maxDist (and at least minDist) of pos in this chunk or a loaded neighbour.
     bool GetNearRandomPosition(const Vector2i& pos, float maxDist, float minDist, Vector2i& newPos,
-                               RandomManager& random) const;
+                               RandomManager& random) const override;
     /// A dry spot on the chunk's ground; false (pos still set above the ground) when it is under water.
-    bool FindPositionWithoutWater(Vector3i& pos, RandomManager& random) const;
+    bool FindPositionWithoutWater(Vector3i& pos, RandomManager& random) const override;
     bool GetRandomWaterNearPosition(const Vector3i& pos, float maxDist, float minDist, Vector3i& newPos,
                                     RandomManager& random) const;
     /// The first cell above the column's highest collider.
@@ -242,7 +249,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     /// The highest water cell of the unbroken run above `GetBotWaterY`, or that y when there is none.
     int GetTopWaterY(const Vector2i& pos) const;
     /// Whether a column of this chunk is dry land by the terrain's map.
-    bool Check(const Vector2i& pos) const;
+    bool Check(const Vector2i& pos) const override;
     /// The chunk's 16 x 16 columns.
     Recti GetBoundaries() const;
     /// The chunk's own rectangle, then those of its linked neighbours (in `GetNeighbors` order) made
@@ -250,6 +257,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     std::vector<RectBoundaries> GetSameBiomeNeigborsRectBoundaries() const;
 
     // Chunklets.
+    std::span<const Chunklet, CHUNKLET_COUNT> Chunklets() const override { return _chunklets; }
     Chunklet& GetChunklet(int index) { return _chunklets[index]; }
     const Chunklet& GetChunklet(int index) const { return _chunklets[index]; }
     Chunklet& ChunkletAtY(int y) { return _chunklets[y >> 4]; }
@@ -274,7 +282,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     bool IsChanged() const { return _isChanged.load(std::memory_order_acquire); }
     /// With `priority` the column must be saved; without, the change is of low priority, noted and
     /// left for a save that happens anyway.
-    void MarkAsChanged(bool priority);
+    void MarkAsChanged(bool priority) override;
     /// Clears the change flags and says whether the column must be saved: a save takes them before
     /// copying the cells.
     bool TakeChanged() {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
+#include "core/config/DebugPerf.h"
 #include "meshing/buffers/MeshBuilder.h"
+#include "support/WaitFor.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {
@@ -65,6 +70,49 @@ TEST(ChunkTest, DeferredWritesMarkChunkletsForTheEndOfTheFrame) {
     EXPECT_EQ(c.DirtySurroundChunklets(), (0b10u << 24) | 0b10u);  // Left byte 3, Forward byte 0
     EXPECT_FALSE(c.LightProcessor().HasQueuedRequests());
     EXPECT_TRUE(c.IsChanged());
+}
+
+TEST(ChunkTest, APlayWriteAsksForItsMeshesAtOnceNativelyAndThroughTheHighWorkerOtherwise) {
+    const bool wasNative = DebugPerf::detail::_cppMeshBuilder.load();
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native mesher" : "the game's own mesher");
+        DebugPerf::SetCppMeshBuilder(native);
+        WorldFixture w(Air);
+        MeshBuilder builder{w.threads};
+        builder.SetUseBuilderThread(true);  // not started: it keeps what it is asked for
+        w.world.SetMeshBuilder(&builder);
+        w.threads.StarPool();
+        // The "hi" worker is held until the write has been made.
+        std::promise<void> release;
+        std::shared_future<void> held = release.get_future().share();
+        std::atomic<bool> holding{false};
+        w.threads.AddTask(
+            [held, &holding] {
+                holding = true;
+                held.wait();
+            },
+            Priority::High);
+        ASSERT_TRUE(WaitFor([&] { return holding.load(); }));
+        // Chunklet 2 of this chunk, of its right and its back neighbour, then chunklet 1 of this one.
+        w.Write(15, 32, 0, Stone());
+        EXPECT_EQ(builder.PendingCount(), native ? 4u : 0u);
+        release.set_value();
+        EXPECT_TRUE(WaitFor([&] { return builder.PendingCount() == 4u; }));
+        EXPECT_TRUE(w.At(0, 0).LightProcessor().HasQueuedRequests());
+        w.threads.AbortPool();
+        w.world.SetMeshBuilder(nullptr);
+    }
+    DebugPerf::SetCppMeshBuilder(wasNative);
+}
+
+TEST(ChunkTest, EveryColumnOfTheLowerWorldStoresTheHellBiome) {
+    WorldFixture w(Air, 0);
+    Chunk& upper = w.At(0, 0);
+    upper.SetBiomes(3, 4, 2);
+    EXPECT_EQ(upper.GetBiome(3, 4), 2);
+    Chunk& lower = w.world.TakeChunk(Chunk2i(32, 0, DimensionType::Nether));
+    lower.SetBiomes(3, 4, 2);  // as a stored column's ids are restored
+    EXPECT_EQ(lower.GetBiome(3, 4), 11);
 }
 
 TEST(ChunkTest, FindsTheChunkHoldingANearbyColumn) {

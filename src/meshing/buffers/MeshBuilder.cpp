@@ -161,13 +161,13 @@ bool MeshBuilder::ChunkIsDisposed(const MeshRecord& record) {
 }
 
 bool MeshBuilder::BuildChunklet(IChunkletMeshSource& chunk, int chunkletIndex, MeshData& mesh,
-                                bool lowPerformance) {
+                                bool lowPerformance, const std::function<bool()>& isDisposed) {
     // One copy per meshing thread, reused: 41 kB is too much to build on the stack each time.
     thread_local ChunkletNeighbourhood around;
     chunk.ApplyPendingLight();
     chunk.CopyNeighbourhood(chunkletIndex, around);
     mesh.Blocks = &BlockMeshTable::Game(lowPerformance);
-    const bool any = ChunkletMesher::Mesh(around, mesh, lowPerformance);
+    const bool any = ChunkletMesher::Mesh(around, mesh, lowPerformance, isDisposed);
     mesh.Neighbourhood = nullptr;
     return any;
 }
@@ -176,12 +176,15 @@ void MeshBuilder::CalculateChunkMeshData(MeshRecord& record) {
     if (ChunkIsDisposed(record)) return;  // the buffer goes back with the record
     MeshBuffer mesh = std::move(record.mesh_data);
     try {
-        BuildChunklet(*record.chunk, record.chunklet_idx, *mesh, _lowPerformance.load());
+        BuildChunklet(*record.chunk, record.chunklet_idx, *mesh, _lowPerformance.load(),
+                      [&record] { return ChunkIsDisposed(record); });
     } catch (const std::exception& e) {
         // One bad chunklet must not stop every later mesh; its buffer goes back with the handle.
         engine::LogError("Mesh of chunklet {} failed: {}", record.chunklet_idx, e.what());
         return;
     }
+    // A chunk pooled or reused during the walk stopped it: the buffer goes back and nothing completes.
+    if (ChunkIsDisposed(record)) return;
     // Valid whenever meshing ran, empty or not: an empty mesh must replace the one drawn before.
     (this->*record.on_complete)(record, std::move(mesh), true);
 }

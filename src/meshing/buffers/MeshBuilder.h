@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -129,9 +130,10 @@ class MeshBuilder {
     const std::shared_ptr<MeshDataPool>& Pool() const { return _pool; }
 
     /// Meshes one chunklet of `chunk` into `mesh` on this thread, as both paths do.
-    /// Returns false when the chunklet holds nothing to draw.
+    /// Returns false when the chunklet holds nothing to draw, or when `isDisposed` came to hold
+    /// during the walk (it is asked before every cell).
     static bool BuildChunklet(IChunkletMeshSource& chunk, int chunkletIndex, MeshData& mesh,
-                              bool lowPerformance);
+                              bool lowPerformance, const std::function<bool()>& isDisposed = {});
 
     /// One queued job: the chunk, its chunklet and the pooled buffer the job owns until it is handed
     /// to the chunk or dropped.

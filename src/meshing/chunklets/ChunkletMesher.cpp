@@ -195,7 +195,8 @@ bool MeshBuilder::IsXrayTarget(BlockData data) {
     return XRaySettings::Instance().IsXrayTarget(data);
 }
 
-bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, bool lowPerformance) {
+bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, bool lowPerformance,
+                          const std::function<bool()>& isDisposed) {
     mesh.Neighbourhood = &around;
     mesh.SimpleLight = lowPerformance;
     const BlockMeshTable& t = *mesh.Blocks;
@@ -210,6 +211,7 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
         for (int z = 0; z < 16; ++z) {
             int i = N::Index(x, 0, z);
             for (int y = 0; y < 16; ++y, i += N::kStrideY) {
+                if (isDisposed && isDisposed()) return false;
                 // Neighbours are read in place: copying six-byte cells costs more than the tests.
                 const BlockData& raw = cells[i];
                 if (raw.GetItemId() == ItemId::Air && !raw.IsVisibleBlueprint() && !xrayOn) continue;

@@ -9,16 +9,60 @@
 
 namespace vm {
 
+std::mutex LightProcessor5::LockInc;
+std::mutex LightProcessor5::Lock;
+
 LightProcessor5::LightProcessor5(Chunk& chunk)
     : _chunk(chunk),
       _light(Chunk::BLOCKS_COUNT),
       _prevLight(Chunk::BLOCKS_COUNT),
       _isDirty(!LightController::IsSimpleLight()) {
-    ResetLight();
+    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) SetLightDataInner(i, LightData::Fresh, true);
+    // The chunk is still being made and holds no column yet; `ResetLight` places the table when it does.
+    FillChunkIndexToVector2I({0, 0});
 }
 
 void LightProcessor5::ResetLight() {
     for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) SetLightDataInner(i, LightData::Fresh, true);
+    FillChunkIndexToVector2I(_chunk.Origin());
+}
+
+void LightProcessor5::FillChunkIndexToVector2I(const Vector2i& origin) {
+    for (int code = 0; code < kNeighbourCodes; ++code) {
+        const int dx = (code & 1) != 0 ? 16 : ((code & 2) != 0 ? -16 : 0);
+        const int dz = (code & 8) != 0 ? 16 : ((code & 4) != 0 ? -16 : 0);
+        _chunkIndexToVector2I[code] = {origin.x + dx, origin.z + dz};
+    }
+}
+
+int LightProcessor5::NeighbourCode(const Vector2i& own, const Vector2i& other) {
+    const int x = other.x > own.x ? 1 : (other.x < own.x ? 2 : 0);
+    const int z = other.z > own.z ? 8 : (other.z < own.z ? 4 : 0);
+    return x + z;
+}
+
+void LightProcessor5::AddChunkletForUpdate(const Vector2i& chunkPos, int chunkletIndex) {
+    if (chunkletIndex < 0 || chunkletIndex >= Chunk::CHUNKLET_COUNT) return;
+    _chunkletForUpdate[NeighbourCode(_chunkIndexToVector2I[0], chunkPos)][chunkletIndex] = true;
+}
+
+void LightProcessor5::MarkChunkletsForUpdate() {
+    World& world = _chunk.GetWorld();
+    for (int code = 0; code < kNeighbourCodes; ++code) {
+        Chunk* chunk = nullptr;
+        bool looked = false;
+        for (int k = 0; k < Chunk::CHUNKLET_COUNT; ++k) {
+            if (!_chunkletForUpdate[code][k]) continue;
+            std::lock_guard lock(Lock);
+            if (!looked) {
+                chunk = world.GetChunk(_chunkIndexToVector2I[code]);
+                looked = true;
+            }
+            if (chunk == nullptr) break;  // that neighbour has gone: nothing of it to refresh
+            chunk->GetChunklet(k).SetChunkletDirty();
+        }
+    }
+    for (auto& marks : _chunkletForUpdate) marks.fill(false);
 }
 
 void LightProcessor5::OnDispose() {
@@ -28,6 +72,7 @@ void LightProcessor5::OnDispose() {
         _removed.clear();
         _isDirty.store(true, std::memory_order_release);
         // A newer number stops every run still working on this chunk.
+        std::lock_guard inc(LockInc);
         _increment.fetch_add(1, std::memory_order_acq_rel);
     }
     _isLightPopulated.store(false, std::memory_order_release);
@@ -40,7 +85,12 @@ void LightProcessor5::ReleasePages() {
 }
 
 int32_t LightProcessor5::NextRequestNumber() {
-    return _increment.fetch_add(1, std::memory_order_acq_rel) + 1;
+    {
+        std::lock_guard lock(LockInc);
+        _increment.fetch_add(1, std::memory_order_acq_rel);
+    }
+    // Read after the lock is left: the number this request runs under.
+    return _increment.load(std::memory_order_acquire);
 }
 
 bool LightProcessor5::HasQueuedRequests() const {
@@ -87,7 +137,7 @@ void LightProcessor5::RunOnLightWorker(bool important) {
     if (!world.IsHost()) return;
     std::weak_ptr<Chunk> chunk = _chunk.weak_from_this();
     auto run = [chunk] {
-        if (auto c = chunk.lock()) c->LightProcessor().DoLight();
+        if (auto c = chunk.lock()) c->LightProcessor().RunNewestRequest();
     };
     if (important) {
         world.Threads().AddImportantLightTask(run, {});
@@ -97,6 +147,11 @@ void LightProcessor5::RunOnLightWorker(bool important) {
 }
 
 void LightProcessor5::DoLight() {
+    if (_chunk.GetWorld().IsHost()) return;
+    RunNewestRequest();
+}
+
+void LightProcessor5::RunNewestRequest() {
     LightUpConfig newest;
     {
         std::lock_guard lock(_requestLock);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 #include "core/pool/PageArray.h"
 #include "core/threading/LockedCollections.h"
@@ -95,7 +96,8 @@ class LightProcessor5 {
     /// The first full request, once the chunk and its neighbours exist.
     void UpdateSkyLight();
     /// Runs the queued requests (the newest supersedes the rest). The mesher calls it before it meshes a
-    /// chunklet of a chunk whose light is not ready.
+    /// chunklet of a chunk whose light is not ready. A host returns at once: there every run happens on
+    /// the "light" worker.
     void DoLight();
     /// Runs one request, native or managed by the light switch.
     void UpdateLightInternal(int32_t inc, const Vector3i& localPos, uint8_t oldLum, bool onlySky);
@@ -103,9 +105,28 @@ class LightProcessor5 {
     int32_t Increment() const { return _increment.load(std::memory_order_acquire); }
     bool HasQueuedRequests() const;
 
+    /// Neighbour codes: 1 for a chunk at +x, 2 at -x, plus 8 at +z, 4 at -z; 0 is the chunk itself
+    /// (3 and 7 never occur).
+    static constexpr int kNeighbourCodes = 11;
+    /// The code of the chunk at `other` seen from the chunk at `own` (block units), by the signs of
+    /// the differences: a chunk two steps away has the code of the neighbour in that direction.
+    static int NeighbourCode(const Vector2i& own, const Vector2i& other);
+    /// The position (block units) of the chunk each neighbour code names.
+    const Vector2i& ChunkAt(int code) const { return _chunkIndexToVector2I[code]; }
+    /// Notes chunklet `chunkletIndex` of the chunk at `chunkPos` (block units) as holding changed light.
+    void AddChunkletForUpdate(const Vector2i& chunkPos, int chunkletIndex);
+    /// Marks every chunklet noted since the last call light-dirty, through the world, and forgets them.
+    void MarkChunkletsForUpdate();
+
+    /// Process-wide: guards the growth of every processor's request number.
+    static std::mutex LockInc;
+    /// Process-wide: guards the marking of chunklets after a run.
+    static std::mutex Lock;
+
   private:
     friend class LightRecomputation;
 
+    void FillChunkIndexToVector2I(const Vector2i& origin);
     int32_t NextRequestNumber();
     void MarkUnpublished(int column) {
         std::atomic<uint64_t>& word = _unpublished[column >> 6];
@@ -113,6 +134,9 @@ class LightProcessor5 {
         if ((word.load(std::memory_order_relaxed) & bit) == 0) word.fetch_or(bit, std::memory_order_relaxed);
     }
     void RunOnLightWorker(bool important);
+    /// Takes the newest queued request, drops the older ones (they would stop at their first check) and
+    /// runs it.
+    void RunNewestRequest();
     void UpdateLightInternalSharp(int32_t inc);
 
     Chunk& _chunk;
@@ -122,6 +146,9 @@ class LightProcessor5 {
     std::array<std::atomic<uint64_t>, 4> _unpublished{};
     std::atomic<int32_t> _increment{0};
     std::atomic<bool> _isDirty{true};
+    std::array<Vector2i, kNeighbourCodes> _chunkIndexToVector2I{};
+    // Written only by the runs of this chunk, which never overlap.
+    std::array<std::array<bool, 8>, kNeighbourCodes> _chunkletForUpdate{};
     std::atomic<bool> _isLightPopulated{false};
 
     // Held over the queue's own lock where a request and the light it removed go together.

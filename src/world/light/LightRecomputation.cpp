@@ -548,7 +548,7 @@ struct Area {
         }
     }
 
-    static void MakeLightCopy(Chunk& c, const std::bitset<256>& columns) {
+    void MakeLightCopy(Chunk& c, const std::bitset<256>& columns) {
         engine::LogInfo("[LightProcessor5] - MakeLightCopy");
         LightProcessor5& light = c.LightProcessor();
         uint8_t own = 0;
@@ -589,21 +589,22 @@ struct Area {
             if (x == 15 && z == 0) corners[2] |= read;
             if (x == 0 && z == 0) corners[3] |= read;
         }
-        AddChunkletForUpdate(&c, own);
+        const Vector2i o = c.Origin();
+        AddChunkletForUpdate(o, own);
         for (const Vector3i& cell : lit) c.GetWorld().RaiseMushroomLit(c, cell);
-        using L = Chunk::Link;
-        constexpr L kSides[4] = {L::Right, L::Left, L::Forward, L::Back};
-        constexpr L kCorners[4] = {L::ForwardRight, L::ForwardLeft, L::BackRight, L::BackLeft};
+        // Right, Left, Forward, Back; then ForwardRight, ForwardLeft, BackRight, BackLeft.
+        constexpr int kSideSteps[4][2] = {{16, 0}, {-16, 0}, {0, 16}, {0, -16}};
+        constexpr int kCornerSteps[4][2] = {{16, 16}, {-16, 16}, {16, -16}, {-16, -16}};
         for (int n = 0; n < 4; ++n) {
-            if (sides[n] != 0) AddChunkletForUpdate(c.LiveLink(kSides[n]), sides[n]);
-            if (corners[n] != 0) AddChunkletForUpdate(c.LiveLink(kCorners[n]), corners[n]);
+            AddChunkletForUpdate({o.x + kSideSteps[n][0], o.z + kSideSteps[n][1]}, sides[n]);
+            AddChunkletForUpdate({o.x + kCornerSteps[n][0], o.z + kCornerSteps[n][1]}, corners[n]);
         }
     }
 
-    static void AddChunkletForUpdate(Chunk* c, uint8_t mask) {
-        if (c == nullptr) return;
+    // The marks are kept by the run's own processor, by neighbour code, until the run has published.
+    void AddChunkletForUpdate(const Vector2i& chunkPos, uint8_t mask) {
         for (int k = 0; k < Chunk::CHUNKLET_COUNT; ++k) {
-            if (mask & (1u << k)) c->GetChunklet(k).SetChunkletDirty();
+            if (mask & (1u << k)) self.AddChunkletForUpdate(chunkPos, k);
         }
     }
 };
@@ -626,6 +627,7 @@ bool LightRecomputation::Run(LightProcessor5& processor, int32_t inc,
     if (!area.PrepareSources(removed)) return false;
     if (!area.Spread()) return false;
     area.UpdateAffectedNeighbours();
+    processor.MarkChunkletsForUpdate();
     return true;
 }
 

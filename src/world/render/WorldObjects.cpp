@@ -5,6 +5,8 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "meshing/buffers/MeshData.h"
+#include "meshing/items/ItemMeshBuilder.h"
+#include "meshing/items/ToolModels.h"
 
 namespace vm {
 
@@ -57,7 +59,9 @@ const WorldObjects::ShaderBox& WorldObjects::Shaders() {
     return shaders;
 }
 
-WorldObjects::WorldObjects(const std::filesystem::path& textures) {
+WorldObjects::WorldObjects(const std::filesystem::path& textures)
+    : _tools(std::make_unique<ToolMeshes>(
+          LoadToolMeshes(textures.parent_path() / "models", engine::Shader::Find("Unlit")))) {
     const engine::Shader* shader = engine::Shader::Find("Block");
     std::array<std::shared_ptr<engine::Texture>, SubMeshCount> loaded;
     for (int i = 0; i < SubMeshCount; ++i) {
@@ -81,6 +85,10 @@ WorldObjects::WorldObjects(const std::filesystem::path& textures) {
 }
 
 WorldObjects::~WorldObjects() = default;
+
+const std::vector<std::shared_ptr<engine::Material>>& WorldObjects::ToolMaterials() const {
+    return _tools->ToolMaterials;
+}
 
 const std::shared_ptr<engine::Material>& WorldObjects::ChunkletMaterial(int index,
                                                                         bool lowPerformance) const {

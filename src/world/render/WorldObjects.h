@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Material;
@@ -11,9 +12,12 @@ class Shader;
 
 namespace vm {
 
+struct ToolMeshes;
+
 /// The materials that chunklet meshes are drawn with: one pair (High, Low) per sub-mesh kind, on the
 /// block shader (texel x max(block light, sky light x `_GlobalSkyLight`), fogged) over the block atlas and
-/// the liquid, fire and painting textures.
+/// the liquid, fire and painting textures; and the tool and weapon models that items in hand and on the
+/// ground are drawn with.
 ///
 /// One per registry, made by the menu's registration on the main thread when the device draws; the world
 /// scene draws with it, and its materials are shared by every chunklet renderer.
@@ -41,15 +45,22 @@ class WorldObjects {
     static const ShaderBox& Shaders();
 
     /// Loads the textures from the game's texture folder (blocks.png, water.png, lava.png, fire.png,
-    /// paintings.png). A texture that cannot be read is logged and its sub-mesh drawn untextured.
+    /// paintings.png). A texture that cannot be read is logged and its sub-mesh drawn untextured. The
+    /// tool models come from the models folder beside it; any of them may be missing.
     explicit WorldObjects(const std::filesystem::path& textures);
     ~WorldObjects();
 
     /// The High material on Medium and High performance, the Low one on Low.
     const std::shared_ptr<engine::Material>& ChunkletMaterial(int index, bool lowPerformance) const;
 
+    /// The tool and weapon models.
+    const ToolMeshes& Tools() const { return *_tools; }
+    /// The tool materials, by `ItemMeshBuilder::GetMaterialIndex`.
+    const std::vector<std::shared_ptr<engine::Material>>& ToolMaterials() const;
+
   private:
     std::array<ChunkletMaterials, SubMeshCount> _chunkletMaterials;
+    std::unique_ptr<ToolMeshes> _tools;
 };
 
 }  // namespace vm

@@ -40,7 +40,10 @@ class TestChunk : public IChunkletMeshSource {
     }
     static int Index(int x, int y, int z) { return y * 256 + x * 16 + z; }
 
-    bool IsLiveForMeshing() const override { return live; }
+    bool IsLiveForMeshing() const override {
+        if (liveForChecks >= 0 && ++liveChecks > liveForChecks) return false;
+        return live;
+    }
     std::uint32_t PoolGeneration() const override { return generation; }
     void ApplyPendingLight() override {}
     std::array<int, 8>* BuilderMark() override { return &marks; }
@@ -73,6 +76,8 @@ class TestChunk : public IChunkletMeshSource {
     std::array<BlockData, 32768> cells;
     std::array<std::uint8_t, 32768> light;
     bool live = true;
+    int liveForChecks = -1;  // when set, the chunk goes back to its pool after that many checks
+    mutable int liveChecks = 0;
     bool failCopy = false;
     bool native = false;
     std::array<std::atomic<std::uint64_t>, 32768> words{};
@@ -288,6 +293,17 @@ TEST_F(Builder, JobOfAPooledOrReusedChunkEndsWithoutAResult) {
     DrainAll();
     EXPECT_TRUE(chunk->results.empty());
     EXPECT_TRUE(reused->results.empty());
+}
+
+TEST_F(Builder, AChunkPooledWhileItsChunkletIsWalkedGetsNoResultAndItsBufferBack) {
+    builder.SetUseBuilderThread(false);
+    chunk->liveForChecks = 300;  // well inside the 4096 cells of the walk
+    builder.CalculateChunkletMesh(chunk, 1, false);
+    threads.RunMainThreadQueue(0);
+    EXPECT_TRUE(chunk->results.empty());
+    EXPECT_GT(chunk->liveChecks, 300);
+    EXPECT_LT(chunk->liveChecks, 4096);  // the walk stopped where the chunk went
+    EXPECT_EQ(builder.Pool()->FreeCount(), 1u);
 }
 
 TEST_F(Builder, WithRenderingOffEveryRequestCompletesEmptyAndAtOnce) {

@@ -283,6 +283,20 @@ TEST(LightTest, OnAHostLightRunsOnTheLightWorker) {
     w.threads.AbortPool();
 }
 
+TEST(LightTest, OnAHostTheMesherRunsNoLightOfItsOwn) {
+    WorldFixture w(FlatGround, 0);
+    w.world.SetIsHost(true);
+    Chunk& c = w.At(0, 0);
+    c.LightProcessor().UpdateSkyLight();  // the workers are stopped: the request waits in the queue
+    c.LightProcessor().DoLight();         // as the mesher asks before it meshes a chunklet
+    EXPECT_FALSE(c.LightProcessor().IsReady());
+    EXPECT_TRUE(c.LightProcessor().HasQueuedRequests());
+    w.world.SetIsHost(false);
+    c.LightProcessor().DoLight();
+    EXPECT_TRUE(c.LightProcessor().IsReady());
+    EXPECT_EQ(c.GetLightData(3, 70, 3).SkyLight(), 15);
+}
+
 TEST(LightIntensityTest, FollowsTheCurveOfEachWorld) {
     const auto up = LightController::Intensity(15, 0, Direction::Up, DimensionType::Upper);
     EXPECT_EQ(up.Sky, 255);
