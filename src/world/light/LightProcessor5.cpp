@@ -85,12 +85,10 @@ void LightProcessor5::ReleasePages() {
 }
 
 int32_t LightProcessor5::NextRequestNumber() {
-    {
-        std::lock_guard lock(LockInc);
-        _increment.fetch_add(1, std::memory_order_acq_rel);
-    }
-    // Read after the lock is left: the number this request runs under.
-    return _increment.load(std::memory_order_acquire);
+    // The number this request runs under is the one its own step made: read again after the lock, a
+    // second request's step could give two requests one number.
+    std::lock_guard lock(LockInc);
+    return _increment.fetch_add(1, std::memory_order_acq_rel) + 1;
 }
 
 bool LightProcessor5::HasQueuedRequests() const {
