@@ -181,6 +181,7 @@ void PlayerClient::Resurrect() {
     _movementController->ResetParameters();
     if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
+    _deathMenuUntilStanding = true;
     // The player comes back in the upper world. From the lower world, or from far off, the world is taken
     // down and built again around the respawn point behind the loading screen, and the player stands once
     // it is there. Near the respawn point the world stays, with what the player dropped still lying in it,
@@ -1003,6 +1004,11 @@ bool PlayerClient::TrySpawn() {
     }
     Teleport(glm::vec3(column.x, static_cast<float>(feet) - 0.5f + 0.9f + 0.01f, column.z));
     _spawned = true;
+    // Back from the death window: the world around the respawn point stands, the fingers come back.
+    if (_deathMenuUntilStanding) {
+        _deathMenuUntilStanding = false;
+        if (PlayerHUD* hud = PlayerHud()) hud->CloseDeathMenu();
+    }
     if (_rebuildCovered) {
         _rebuildCovered = false;
         if (ILoadingScreen* screen = CurrentLoadingScreen(); screen && screen->IsShown()) screen->Hide();
