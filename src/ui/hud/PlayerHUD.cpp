@@ -24,6 +24,7 @@
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "meta/ads/HudAdverts.h"
+#include "meta/ads/RewardedVideoWindows.h"
 #include "meta/coins/BuyCoinsPanel.h"
 #include "meta/coins/CoinsHud.h"
 #include "meta/shop/ItemShopView.h"
@@ -713,23 +714,28 @@ void PlayerHUD::SetBlockUse(ItemId block, BlockUse use) {
 
 void PlayerHUD::CloseWindows() {
     HideToolbars(false);
-    if (_coinsHud) _coinsHud->CloseWindows();
-    for (BaseWindow* window : _containerWindows) {
-        if (window->IsOpen()) window->Hide();
-    }
+    auto close = [](BaseWindow* window) {
+        if (window && window->IsOpen()) window->Hide();
+    };
+    for (BaseWindow* window : std::initializer_list<BaseWindow*>{_chestWindow.get(), _furnaceWindow.get(),
+                                                                 _anvilWindow.get(), _enchantWindow.get()})
+        close(window);
+    if (_coinsHud) close(_coinsHud->Shop());
     // The settings go before the pause menu: closing them opens the menu, which then closes too.
-    if (_gameSettingsWindow && _gameSettingsWindow->IsOpen()) _gameSettingsWindow->Hide();
-    if (_inGameMenu && _inGameMenu->IsOpen()) _inGameMenu->Hide();
+    close(_gameSettingsWindow.get());
+    close(_inGameMenu.get());
     if (_inventoryWindow && _inventoryWindow->IsOpen()) _inventoryWindow->OpenCloseInventory();
-    if (_signWindow && _signWindow->IsOpen()) _signWindow->Hide();
-    if (_chatWindow && _chatWindow->IsOpen()) _chatWindow->Hide();
-    if (_bedPanel && _bedPanel->IsOpen()) _bedPanel->OnCancelSleeping();
-    if (_blueprintsWindow && _blueprintsWindow->IsOpen()) _blueprintsWindow->Hide();
+    if (_adverts) {
+        close(_adverts->Starting());
+        close(_adverts->Finishing());
+    }
+    close(_blueprintsWindow.get());
     if (_blueprintHud && _blueprintHud->IsOpen()) _blueprintHud->Close();
-    if (NotificationWindow* list =
-            _notificationManager ? _notificationManager->GetNotificationWindow() : nullptr;
-        list && list->IsOpen())
-        list->Hide();
+    if (_coinsHud) close(_coinsHud->Panel());
+    close(_signWindow.get());
+    close(_chatWindow);
+    if (_bedPanel && _bedPanel->IsOpen()) _bedPanel->OnCancelSleeping();
+    if (_notificationManager) close(_notificationManager->GetNotificationWindow());
     WindowOpenedEvent.Raise(false);
 }
 
@@ -744,6 +750,15 @@ void PlayerHUD::OpenCloseOptions() {
     if (!_inGameMenu) return;
     HideToolbars(!_inGameMenu->IsOpen());
     _inGameMenu->Trigger();
+}
+
+BaseWindow* PlayerHUD::OpenRewardedVideoWindow() const {
+    if (!_adverts) return nullptr;
+    for (BaseWindow* window :
+         std::initializer_list<BaseWindow*>{_adverts->Starting(), _adverts->Finishing()}) {
+        if (window && window->IsOpen()) return window;
+    }
+    return nullptr;
 }
 
 void PlayerHUD::OnBackKey() {
@@ -772,6 +787,9 @@ void PlayerHUD::OnBackKey() {
         _gameSettingsWindow->Hide();  // back to the pause menu
     } else if (_bedPanel->IsOpen()) {
         _bedPanel->OnCancelSleeping();
+    } else if (BaseWindow* offer = OpenRewardedVideoWindow()) {
+        HideToolbars(false);
+        offer->Hide();
     } else if (_chatWindow->IsOpen()) {
         HideToolbars(false);
         _chatWindow->Hide();

@@ -150,6 +150,8 @@ class PlayerHUD final : public engine::Component {
     void OpenCloseOptions();
     /// The device back key: the topmost open window closes, or the pause menu opens.
     void OnBackKey();
+    /// The rewarded video's offer or its result, when one is open.
+    BaseWindow* OpenRewardedVideoWindow() const;
 
     /// Opens the inventory on the 3 x 3 grid for the crafting table at `position`.
     void OpenCraftTable(Vector3i position);
