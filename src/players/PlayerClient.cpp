@@ -1004,11 +1004,6 @@ bool PlayerClient::TrySpawn() {
     }
     Teleport(glm::vec3(column.x, static_cast<float>(feet) - 0.5f + 0.9f + 0.01f, column.z));
     _spawned = true;
-    // Back from the death window: the world around the respawn point stands, the fingers come back.
-    if (_deathMenuUntilStanding) {
-        _deathMenuUntilStanding = false;
-        if (PlayerHUD* hud = PlayerHud()) hud->CloseDeathMenu();
-    }
     if (_rebuildCovered) {
         _rebuildCovered = false;
         if (ILoadingScreen* screen = CurrentLoadingScreen(); screen && screen->IsShown()) screen->Hide();
@@ -1031,6 +1026,11 @@ void PlayerClient::OnFrame() {
         return;
     }
     if (!_spawned && !TrySpawn()) return;
+    // Back from the death window: the world around the respawn point stands, the fingers come back.
+    if (_deathMenuUntilStanding) {
+        _deathMenuUntilStanding = false;
+        if (PlayerHUD* hud = PlayerHud()) hud->CloseDeathMenu();
+    }
     if (_isEatingInProgress && _now - _eatStarted >= kEatSeconds) FinishEat();
     RaiseEatingStateChangedEvent(_isEatingInProgress);
 
