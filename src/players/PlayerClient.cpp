@@ -170,6 +170,7 @@ void PlayerClient::Resurrect() {
     _playerController->DeathFall(false);
     if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
+    _deathMenuUntilStanding = true;
     // The player comes back in the upper world. From the lower world, or from far off, the world is taken
     // down and built again around the respawn point behind the loading screen, and the player stands once
     // it is there. Near the respawn point the world stays, with what the player dropped still lying in it,
@@ -1013,6 +1014,11 @@ void PlayerClient::OnFrame() {
         return;
     }
     if (!_spawned && !TrySpawn()) return;
+    // Back from the death window: the world around the respawn point stands, the fingers come back.
+    if (_deathMenuUntilStanding) {
+        _deathMenuUntilStanding = false;
+        if (PlayerHUD* hud = PlayerHud()) hud->CloseDeathMenu();
+    }
     if (_isEatingInProgress && _now - _eatStarted >= kEatSeconds) FinishEat();
     RaiseEatingStateChangedEvent(_isEatingInProgress);
 

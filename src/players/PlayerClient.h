@@ -483,6 +483,7 @@ class PlayerClient : public engine::Component,
     std::unique_ptr<HotbarViewer> _hotbarViewer;           // with the touch controls
     std::unique_ptr<BreatheController> _breathController;  // made when the player starts
     double _diedAt = -1;                                   // engine time of the death, while dead
+    bool _deathMenuUntilStanding = false;                  // a respawn's death window waits for the feet
     DamageType _causeOfDeath = DamageType::None;           // while dead
     double _eatStarted = 0;
     std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life

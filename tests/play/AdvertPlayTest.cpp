@@ -13,6 +13,7 @@
 #include "online/JavaAdapterClient.h"
 #include "play/ShotLanguages.h"
 #include "players/PlayerClient.h"
+#include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
 
@@ -165,6 +166,15 @@ TEST(AdvertPlayTest, TheOfferRewardAndPromotionWindowsInEnglishAndChinese) {
         EXPECT_FALSE(hud->ToolbarsHidden());
     }
     texts.ChangeLanguage(kLanguages[0].code);
+    // The back key closes the offer and gives the toolbars back, and goes no further.
+    hud->Adverts()->Starting()->Show();
+    hud->HideToolbars(true);
+    driver.Step(3);
+    driver.Back();
+    driver.Step(3);
+    EXPECT_FALSE(hud->Adverts()->Starting()->IsOpen());
+    EXPECT_FALSE(hud->ToolbarsHidden());
+    EXPECT_FALSE(hud->GetInGameMenu()->IsOpen());
 }
 
 }  // namespace

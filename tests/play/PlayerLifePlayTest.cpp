@@ -184,7 +184,10 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     driver.Step(3);
     driver.Screenshot("life-dead");
     hud->Respawn();
+    // The death window and the fingers' lock stay until the player stands at its respawn point.
+    EXPECT_TRUE(hud->GetDeathViewer()->IsOpen());
     ASSERT_TRUE(driver.WaitUntil([&] { return player->IsSpawned() && !player->IsDead(); }));
+    EXPECT_FALSE(hud->GetDeathViewer()->IsOpen());
     EXPECT_EQ(player->PlayerStats().Health(), 20);
     EXPECT_EQ(player->PlayerStats().Hunger(), 20);
     EXPECT_EQ(player->PlayerData().DimensionType, DimensionType::Upper);

@@ -194,8 +194,9 @@ void AddMenuPictures(const Inputs& in, std::vector<Sprite>& out) {
         out.push_back({"day_mark", mark});
     }
     for (int i = 0; i < 12; ++i) {
-        char name[24];
-        std::snprintf(name, sizeof name, "loading_cube_%02d", i);
+        // The loading screen's cube turns through every picture of its folder in the sheet.
+        char name[48];
+        std::snprintf(name, sizeof name, "LoadingCube/Oskelmark/loading_cube_%02d", i);
         out.push_back({name, LoadingCube(pal, i, 12)});
     }
 }

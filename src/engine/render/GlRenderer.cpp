@@ -228,6 +228,13 @@ class GlRenderer final : public Renderer {
         LimitFramesInFlight();
     }
 
+    void RenderCamera(const RenderScene& scene, Camera& camera) override {
+        if (!camera.Target()) return;
+        ResetState();
+        DrawCamera(scene, camera);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
     std::optional<Image> ReadScreen() override {
         if (_screen.x <= 0 || _screen.y <= 0) return std::nullopt;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

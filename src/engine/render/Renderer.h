@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Camera;
 class RenderScene;
 class Texture;
 struct DrawList2D;
@@ -35,6 +36,9 @@ class Renderer {
     virtual bool IsNull() const = 0;
     /// `screenSize` is the drawable size in pixels; `overlay` may be null.
     virtual void RenderFrame(const RenderScene& scene, glm::ivec2 screenSize, const DrawList2D* overlay) = 0;
+    /// Draws one camera that has a render target now, outside the frame; one without a target draws
+    /// nothing.
+    virtual void RenderCamera(const RenderScene& scene, Camera& camera) = 0;
     /// The screen as last drawn (before presenting), row 0 at the bottom; empty on the null renderer.
     virtual std::optional<Image> ReadScreen() = 0;
     /// A render target's pixels; empty when it was never drawn or on the null renderer.
@@ -49,6 +53,7 @@ class NullRenderer final : public Renderer {
   public:
     bool IsNull() const override { return true; }
     void RenderFrame(const RenderScene&, glm::ivec2, const DrawList2D*) override {}
+    void RenderCamera(const RenderScene&, Camera&) override {}
     std::optional<Image> ReadScreen() override { return std::nullopt; }
     std::optional<Image> ReadTarget(const Texture&) override { return std::nullopt; }
     const RenderStats& Stats() const override { return _stats; }

@@ -130,6 +130,17 @@ const Sprite& Skin::Find(std::string_view name) const {
     return _sprites.at("white");
 }
 
+std::vector<std::string> Skin::LoadAll(std::string_view folder) const {
+    std::string prefix(folder);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    std::vector<std::string> names;
+    for (const auto& [name, sprite] : _sprites) {
+        if (name.size() > prefix.size() && name.starts_with(prefix)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void Skin::Add(const std::string& name, const engine::Image& image, glm::vec4 border, float unitsPerPixel) {
     auto region = _atlas.Add(image, 2, true);
     if (!region) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine::ui {
 
@@ -45,6 +46,9 @@ class Skin {
     /// The sprite of that name; "white" for an unknown name.
     const Sprite& Find(std::string_view name) const;
     bool Has(std::string_view name) const { return _sprites.count(std::string(name)) != 0; }
+    /// The names of every sprite in a folder of the sheet ("folder/name", folders joined by '/'), its
+    /// sub-folders too, in name order; none for a folder the sheet lacks.
+    std::vector<std::string> LoadAll(std::string_view folder) const;
     /// A loaded sheet is pixel art, sampled without filtering.
     bool IsPixelArt() const { return _pixelArt; }
     const std::shared_ptr<Texture>& GetTexture() const { return _atlas.GetTexture(); }

@@ -157,11 +157,6 @@ bool CoinsHud::OnBackKey() {
     return false;
 }
 
-void CoinsHud::CloseWindows() {
-    if (_itemShopViewer->IsOpen()) _itemShopViewer->Hide();
-    if (_buyCoinsPanel->IsOpen()) _buyCoinsPanel->Hide();
-}
-
 void CoinsHud::OnWindowsOpened(bool open) {
     if (!_topButtons) return;
     // The balance stays in sight over the coin panel, where it counts; the shop shows its own.

@@ -38,8 +38,6 @@ class CoinsHud {
     void CloseItemsShop();
     /// The back key: true when it was the panel's or the shop's.
     bool OnBackKey();
-    /// Closes the panel and the shop.
-    void CloseWindows();
     /// While other windows cover the screen the buttons step aside.
     void OnWindowsOpened(bool open);
 

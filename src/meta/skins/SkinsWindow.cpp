@@ -7,6 +7,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
@@ -370,6 +371,7 @@ SkinsWindow::SkinsWindow(engine::ui::Element* root, engine::Stage& stage, const 
                          GameSettings* gameSettings)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr),
       _lists(LookLists()),
+      _stage(stage),
       _models(models),
       _settings(settings),
       _gameSettings(gameSettings) {
@@ -396,6 +398,24 @@ SkinsWindow::SkinsWindow(engine::ui::Element* root, engine::Stage& stage, const 
 
 SkinsWindow::~SkinsWindow() {
     if (_controller) _controller->Dispose();
+}
+
+SkinPhoto SkinsWindow::TakePhoto(const std::shared_ptr<engine::Texture>& renderTexture,
+                                 const std::shared_ptr<engine::Texture>& texture, engine::Camera& camera) {
+    SkinPhoto photo;
+    photo.texture = texture;
+    if (renderTexture) photo.size = glm::vec2(renderTexture->Width(), renderTexture->Height());
+    engine::Engine* engine = _stage.GetEngine();
+    if (!engine || !renderTexture || !renderTexture->IsRenderTarget() || !texture) return photo;
+    camera.SetTarget(renderTexture);
+    engine::Renderer& renderer = engine->GetRenderer();
+    renderer.RenderCamera(engine->GetRenderScene(), camera);
+    const std::optional<engine::Image> drawn = renderer.ReadTarget(*renderTexture);
+    if (!drawn || drawn->Empty()) return photo;
+    engine::Image copy(texture->Width(), texture->Height());
+    copy.Blit(*drawn, 0, 0);
+    texture->SetPixels(std::move(copy));
+    return photo;
 }
 
 bool SkinsWindow::Woman() const {

@@ -7,6 +7,8 @@
 #include "players/model/SkinDatas.h"
 #include "ui/windows/BaseWindow.h"
 
+#include <glm/glm.hpp>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -193,6 +195,14 @@ class SkinsController {
     std::vector<engine::Connection> _rowConnections;
 };
 
+/// A picture of a texture: shown over `size` pixels, turning and scaling round `pivot` (0 to 1 of the
+/// size).
+struct SkinPhoto {
+    std::shared_ptr<engine::Texture> texture;
+    glm::vec2 size{0};
+    glm::vec2 pivot{0.5f};
+};
+
 /// The skins window of the main menu: the looks of the avatar's gender with their prices, the avatar
 /// wearing the chosen one, turned by a finger, and the buy button.
 class SkinsWindow final : public BaseWindow {
@@ -211,6 +221,11 @@ class SkinsWindow final : public BaseWindow {
     void SetMainTexture(bool isGirl, const std::string& texture);
     void SetBuyButtonState(bool canBuy);
     bool Woman() const;
+    /// Draws `camera` into `renderTexture` at once, copies the corner of the size of `texture` from it
+    /// into `texture`, and gives a picture of `texture` over the render texture's size, centred. The
+    /// texture keeps its pixels where nothing could be drawn (no graphics, no render texture).
+    SkinPhoto TakePhoto(const std::shared_ptr<engine::Texture>& renderTexture,
+                        const std::shared_ptr<engine::Texture>& texture, engine::Camera& camera);
 
     SkinsController& Controller() { return *_controller; }
     SkinModelSelector* Selector() const { return _skinModelSelector.get(); }
@@ -224,6 +239,7 @@ class SkinsWindow final : public BaseWindow {
     std::shared_ptr<engine::Texture> LoadTexture(const std::string& name);
 
     SkinDatas _lists;
+    engine::Stage& _stage;
     std::filesystem::path _models;
     engine::SettingsStore* _settings;
     GameSettings* _gameSettings;

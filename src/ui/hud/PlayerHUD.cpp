@@ -24,6 +24,7 @@
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "meta/ads/HudAdverts.h"
+#include "meta/ads/RewardedVideoWindows.h"
 #include "meta/coins/BuyCoinsPanel.h"
 #include "meta/coins/CoinsHud.h"
 #include "meta/shop/ItemShopView.h"
@@ -586,28 +587,37 @@ void PlayerHUD::EnableAim(bool enable) {
 }
 
 void PlayerHUD::LayOutControls(bool leftHanded) {
-    engine::ui::Element* controls = Controls();
-    if (!controls) return;
-    // The layouts place the groups for the right hand; the left hand mirrors them across, and the
-    // inventory button goes to the other end of the hotbar, clear of the move pad.
-    const std::pair<const char*, engine::ui::Element*> groups[] = {
-        {"MovePad", MovementButtons()},
-        {"ActionPad", JumpButtons()},
-        {"InventoryButton", _root ? _root->Find("InventoryButton") : nullptr},
+    // Both groups hang from a bottom corner by their centres: the move pad under the thumb of the hand
+    // the setting names, the jump, fly and sneak buttons under the other.
+    auto place = [](engine::ui::Element* group, glm::vec2 corner, glm::vec2 position) {
+        if (!group) return;
+        group->SetAnchors(corner, corner);
+        group->SetAnchoredPosition(position);
     };
-    for (const auto& [name, group] : groups) {
-        if (!group) continue;
-        auto [placed, fresh] = _rightHanded.try_emplace(name);
-        if (fresh)
-            placed->second = {group->AnchorMin(), group->AnchorMax(), group->Pivot(),
-                              group->AnchoredPosition()};
-        const Placement& right = placed->second;
-        auto mirror = [leftHanded](glm::vec2 v) { return leftHanded ? glm::vec2(1 - v.x, v.y) : v; };
-        group->SetAnchors(mirror(right.anchorMin), mirror(right.anchorMax));
-        group->SetPivot(mirror(right.pivot));
-        group->SetAnchoredPosition(leftHanded ? glm::vec2(-right.position.x, right.position.y)
-                                              : right.position);
+    if (engine::ui::Element* pad = MovementButtons()) {
+        const glm::vec2 half = pad->SizeDelta() * 0.5f;
+        if (leftHanded) {
+            place(pad, {1, 0}, {-10 - half.x, half.y - 10});
+        } else {
+            place(pad, {0, 0}, {half.x + 10, half.y + 10});
+        }
     }
+    if (engine::ui::Element* jumps = JumpButtons()) {
+        const glm::vec2 half = jumps->SizeDelta() * 0.5f;
+        place(jumps, leftHanded ? glm::vec2(0, 0) : glm::vec2(1, 0),
+              leftHanded ? glm::vec2(half.x, half.y) : glm::vec2(-half.x, half.y));
+    }
+    // The inventory button goes to the other end of the hotbar, clear of the move pad.
+    engine::ui::Element* bag = _root ? _root->Find("InventoryButton") : nullptr;
+    if (!bag) return;
+    if (!_bagRightHanded)
+        _bagRightHanded =
+            Placement{bag->AnchorMin(), bag->AnchorMax(), bag->Pivot(), bag->AnchoredPosition()};
+    const Placement& right = *_bagRightHanded;
+    auto mirror = [leftHanded](glm::vec2 v) { return leftHanded ? glm::vec2(1 - v.x, v.y) : v; };
+    bag->SetAnchors(mirror(right.anchorMin), mirror(right.anchorMax));
+    bag->SetPivot(mirror(right.pivot));
+    bag->SetAnchoredPosition(leftHanded ? glm::vec2(-right.position.x, right.position.y) : right.position);
 }
 
 void PlayerHUD::SetStatBarsShown(bool shown) {
@@ -704,23 +714,28 @@ void PlayerHUD::SetBlockUse(ItemId block, BlockUse use) {
 
 void PlayerHUD::CloseWindows() {
     HideToolbars(false);
-    if (_coinsHud) _coinsHud->CloseWindows();
-    for (BaseWindow* window : _containerWindows) {
-        if (window->IsOpen()) window->Hide();
-    }
+    auto close = [](BaseWindow* window) {
+        if (window && window->IsOpen()) window->Hide();
+    };
+    for (BaseWindow* window : std::initializer_list<BaseWindow*>{_chestWindow.get(), _furnaceWindow.get(),
+                                                                 _anvilWindow.get(), _enchantWindow.get()})
+        close(window);
+    if (_coinsHud) close(_coinsHud->Shop());
     // The settings go before the pause menu: closing them opens the menu, which then closes too.
-    if (_gameSettingsWindow && _gameSettingsWindow->IsOpen()) _gameSettingsWindow->Hide();
-    if (_inGameMenu && _inGameMenu->IsOpen()) _inGameMenu->Hide();
+    close(_gameSettingsWindow.get());
+    close(_inGameMenu.get());
     if (_inventoryWindow && _inventoryWindow->IsOpen()) _inventoryWindow->OpenCloseInventory();
-    if (_signWindow && _signWindow->IsOpen()) _signWindow->Hide();
-    if (_chatWindow && _chatWindow->IsOpen()) _chatWindow->Hide();
-    if (_bedPanel && _bedPanel->IsOpen()) _bedPanel->OnCancelSleeping();
-    if (_blueprintsWindow && _blueprintsWindow->IsOpen()) _blueprintsWindow->Hide();
+    if (_adverts) {
+        close(_adverts->Starting());
+        close(_adverts->Finishing());
+    }
+    close(_blueprintsWindow.get());
     if (_blueprintHud && _blueprintHud->IsOpen()) _blueprintHud->Close();
-    if (NotificationWindow* list =
-            _notificationManager ? _notificationManager->GetNotificationWindow() : nullptr;
-        list && list->IsOpen())
-        list->Hide();
+    if (_coinsHud) close(_coinsHud->Panel());
+    close(_signWindow.get());
+    close(_chatWindow);
+    if (_bedPanel && _bedPanel->IsOpen()) _bedPanel->OnCancelSleeping();
+    if (_notificationManager) close(_notificationManager->GetNotificationWindow());
     WindowOpenedEvent.Raise(false);
 }
 
@@ -737,6 +752,15 @@ void PlayerHUD::OpenCloseOptions() {
     _inGameMenu->Trigger();
 }
 
+BaseWindow* PlayerHUD::OpenRewardedVideoWindow() const {
+    if (!_adverts) return nullptr;
+    for (BaseWindow* window :
+         std::initializer_list<BaseWindow*>{_adverts->Starting(), _adverts->Finishing()}) {
+        if (window && window->IsOpen()) return window;
+    }
+    return nullptr;
+}
+
 void PlayerHUD::OnBackKey() {
     if (!_root || (_deathViewer && _deathViewer->IsOpen())) return;
     if (_coinsHud && _coinsHud->OnBackKey()) return;
@@ -747,27 +771,32 @@ void PlayerHUD::OnBackKey() {
         list->Hide();
         return;
     }
-    auto container = std::find_if(_containerWindows.begin(), _containerWindows.end(),
-                                  [](BaseWindow* window) { return window->IsOpen(); });
-    if (container != _containerWindows.end()) {
-        HideToolbars(false);
-        (*container)->Hide();
-    } else if (_blueprintsWindow && _blueprintsWindow->IsOpen()) {
-        _blueprintsWindow->Hide();
-    } else if (_blueprintHud && _blueprintHud->IsOpen()) {
-        _blueprintHud->Close();
-    } else if (_signWindow->IsOpen()) {
-        HideToolbars(false);
-        _signWindow->Hide();
-    } else if (_inventoryWindow && _inventoryWindow->IsOpen()) {
+    // The windows over the world, the topmost kind first.
+    for (BaseWindow* window :
+         std::initializer_list<BaseWindow*>{_furnaceWindow.get(), _anvilWindow.get(), _enchantWindow.get(),
+                                            _chestWindow.get(), _signWindow.get()}) {
+        if (window && window->IsOpen()) {
+            HideToolbars(false);
+            window->Hide();
+            return;
+        }
+    }
+    if (_inventoryWindow && _inventoryWindow->IsOpen()) {
         _inventoryWindow->OpenCloseInventory();
     } else if (_gameSettingsWindow && _gameSettingsWindow->IsOpen()) {
         _gameSettingsWindow->Hide();  // back to the pause menu
     } else if (_bedPanel->IsOpen()) {
         _bedPanel->OnCancelSleeping();
+    } else if (BaseWindow* offer = OpenRewardedVideoWindow()) {
+        HideToolbars(false);
+        offer->Hide();
     } else if (_chatWindow->IsOpen()) {
         HideToolbars(false);
         _chatWindow->Hide();
+    } else if (_blueprintsWindow && _blueprintsWindow->IsOpen()) {
+        _blueprintsWindow->Hide();
+    } else if (_blueprintHud && _blueprintHud->IsOpen()) {
+        _blueprintHud->Close();
     } else {
         OpenCloseOptions();
     }
@@ -969,8 +998,9 @@ void PlayerHUD::CloseDeathMenu() {
 
 void PlayerHUD::Respawn() {
     GameAnalyticsController::Instance().SetPlayAfterDeath();
+    // The player closes the death window once it stands at its respawn point. Creatures stop spawning
+    // only while the world is taken down and built again there; a world that stays keeps them going.
     if (PlayerClient* player = Player()) player->Resurrect(player->Position());
-    CloseDeathMenu();
 }
 
 void PlayerHUD::ConfirmLeave(std::function<void()> leave) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -149,6 +150,8 @@ class PlayerHUD final : public engine::Component {
     void OpenCloseOptions();
     /// The device back key: the topmost open window closes, or the pause menu opens.
     void OnBackKey();
+    /// The rewarded video's offer or its result, when one is open.
+    BaseWindow* OpenRewardedVideoWindow() const;
 
     /// Opens the inventory on the 3 x 3 grid for the crafting table at `position`.
     void OpenCraftTable(Vector3i position);
@@ -300,7 +303,7 @@ class PlayerHUD final : public engine::Component {
     struct Placement {
         glm::vec2 anchorMin, anchorMax, pivot, position;
     };
-    std::map<std::string, Placement> _rightHanded;  // the controls' own places, by group
+    std::optional<Placement> _bagRightHanded;  // the inventory button's own place
     std::vector<engine::Connection> _connections;
     bool _initialized = false;  // made for its player
     // The player the HUD was made for. Its object may go before the HUD's (a world that ends destroys

@@ -5,6 +5,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Skin.h"
 #include "engine/ui/Widgets.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/world/GameData.h"
@@ -12,9 +13,8 @@
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
+#include <filesystem>
 
 namespace vm {
 
@@ -70,7 +70,8 @@ void LoadingScreenController::OnAttach() {
     _cube = Part<engine::ui::Image>(panel, "Cube");
     _exitButton = panel.Find("ExitButton");
     _animationSprites.clear();
-    for (int i = 0; i < kCubeFrames; ++i) _animationSprites.push_back(fmt::format("loading_cube_{:02}", i));
+    _animationSprites = panel.GetCanvas().GetSkin().LoadAll(
+        (std::filesystem::path(kCubeFolder) / kCubeEdition).generic_string());
     if (auto* exit = _exitButton ? _exitButton->GetComponent<engine::ui::Button>() : nullptr)
         _exitClicked = exit->Clicked.Subscribe([this] { Exit(); });
     ShowCubePicture(0);

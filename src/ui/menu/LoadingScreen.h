@@ -50,7 +50,9 @@ class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreen
     void Update(float seconds) override;
 
   private:
-    static constexpr int kCubeFrames = 12;  // loading_cube_00 to _11 in the sprite atlas
+    // The cube's pictures: every sprite of this folder of the interface sheet, in name order.
+    static constexpr const char* kCubeFolder = "LoadingCube";
+    static constexpr const char* kCubeEdition = "Oskelmark";
     static constexpr int kFramesPerPicture = 2;
     static constexpr float kStallSeconds = 15;
 

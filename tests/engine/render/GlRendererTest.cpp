@@ -164,6 +164,18 @@ TEST(GlRenderer, CameraDrawsIntoARenderTargetThatCanBeReadBack) {
     EXPECT_EQ(image->width, 32);
     EXPECT_EQ(image->height, 16);
     ExpectNear(image->At(5, 5), {10, 200, 30, 255});
+
+    // Drawn at once outside the frame: a camera off, whose target shows a new colour, and none at all
+    // for a camera that draws to the screen.
+    wall.SetMesh(Wall(5, {200, 20, 40, 255}));
+    gl.Get()->RenderCamera(s.scene, s.camera);
+    image = gl.Get()->ReadTarget(*target);
+    ASSERT_TRUE(image.has_value());
+    ExpectNear(image->At(5, 5), {200, 20, 40, 255});
+    Camera screen(s.scene);
+    const int drawn = gl.Get()->Stats().cameras;
+    gl.Get()->RenderCamera(s.scene, screen);
+    EXPECT_EQ(gl.Get()->Stats().cameras, drawn);
 }
 
 TEST(GlRenderer, AnInterfaceCoveringTheScreenLeavesOutTheScreenCamerasButNotRenderTargets) {

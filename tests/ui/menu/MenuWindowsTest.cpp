@@ -6,6 +6,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Skin.h"
 #include "engine/ui/VideoPlayer.h"
 #include "engine/ui/Widgets.h"
 #include "meta/skins/SkinsWindow.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -178,6 +180,28 @@ TEST_F(MenuWindowsTest, TheLoadingScreenCountsItsStepsAndGoesAtTheLast) {
     screen.Show(1, "", false, false);
     screen.OnAmountChanged(5, "");
     EXPECT_FALSE(screen.IsShown());
+}
+
+TEST_F(MenuWindowsTest, TheLoadingCubeTurnsThroughEveryPictureOfItsFolderInTheSheetInNameOrder) {
+    engine::ui::Canvas built((engine::ExecutableDirectory() / "assets" / "ui").string());
+    const std::vector<std::string> pictures = built.GetSkin().LoadAll("LoadingCube/Oskelmark");
+    ASSERT_EQ(pictures.size(), 12u);
+    EXPECT_TRUE(std::is_sorted(pictures.begin(), pictures.end()));
+    EXPECT_EQ(built.GetSkin().LoadAll("LoadingCube"), pictures) << "the folders below count too";
+    EXPECT_TRUE(built.GetSkin().LoadAll("LoadingCub").empty()) << "a folder is a whole name";
+    LoadingScreenController& screen = LoadingScreenController::On(built);
+    auto* cube = FindPart<engine::ui::Image>(&screen.GetElement(), "Cube");
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->SpriteName(), pictures.front());
+    screen.Show(2, "", false, false);
+    std::set<std::string> shown;
+    for (int frame = 0; frame < 2 * 12; ++frame) {
+        screen.Update(1.0f / 30);
+        shown.insert(cube->SpriteName());
+    }
+    EXPECT_EQ(shown, std::set<std::string>(pictures.begin(), pictures.end()));
+    screen.Hide();
+    EXPECT_EQ(cube->SpriteName(), pictures.front());
 }
 
 TEST_F(MenuWindowsTest, AJobThatCannotFinishKeepsTheScreenWithItsCaptionAndWayOut) {
