@@ -341,6 +341,10 @@ TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
     EXPECT_GT(game.driver.WidgetCenter("ForwardButton")->x, middle);
     EXPECT_LT(game.driver.WidgetCenter("JumpButton")->x, middle);
     EXPECT_LT(game.driver.WidgetCenter("InventoryButton")->x, middle);
+    // All of the pad shows, on either hand.
+    const engine::ui::Rect padRect = game.hud->MovementButtons()->ScreenRect();
+    const engine::ui::Rect screen{{0, 0}, glm::vec2(game.size())};
+    EXPECT_TRUE(padRect.Intersect(screen).Size() == padRect.Size()) << "the move pad runs off the screen";
     game.Shot("hud-left-handed");
     settings->SetLeftHand(false);
     game.driver.Step(2);

@@ -596,8 +596,10 @@ void PlayerHUD::LayOutControls(bool leftHanded) {
     };
     if (engine::ui::Element* pad = MovementButtons()) {
         const glm::vec2 half = pad->SizeDelta() * 0.5f;
+        // Ten units clear of both edges in either hand: ten below the bottom would cut the pad's lowest
+        // row off the screen.
         if (leftHanded) {
-            place(pad, {1, 0}, {-10 - half.x, half.y - 10});
+            place(pad, {1, 0}, {-10 - half.x, half.y + 10});
         } else {
             place(pad, {0, 0}, {half.x + 10, half.y + 10});
         }
