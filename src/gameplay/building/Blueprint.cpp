@@ -438,13 +438,18 @@ bool Blueprint::UpdateStateOnBlueprintBought(const std::string& id, engine::Sett
 }
 
 void Blueprint::Build(World& world, const Vector3i& p, bool instant, BlueprintRotation r,
-                      std::span<const Vector3i> playerCells) const {
+                      std::span<const Vector3i> playerCells, bool serverSync) const {
+    const INetworkRole& role = NetworkRole();
+    // A device on a host builds what the host tells it to; its own builds are the host's to make.
+    if (!serverSync && role.IsJoinedClient()) {
+        HostBuildRequested.Raise(*this, p, instant, r);
+        return;
+    }
     IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     PortalManager* portals = services ? services->PortalManager() : nullptr;
     // What the build covers drops where the world's drops are decided: alone or on the host, not on a
     // joined device, which is shown the host's.
-    const INetworkRole& role = NetworkRole();
     DropManagerBase* drops = services && !role.IsJoinedClient() ? services->DropManager() : nullptr;
     FillBasement(world, p, r, playerCells);
     if (instant) {
@@ -469,7 +474,7 @@ bool Blueprint::Build(BlueprintCache& cache, const std::string& id, World& world
                       bool instant, BlueprintRotation r, std::span<const Vector3i> playerCells) {
     const Blueprint* blueprint = cache.TryGetValue(id);
     if (blueprint == nullptr) return false;
-    blueprint->Build(world, p, instant, r, playerCells);
+    blueprint->Build(world, p, instant, r, playerCells, true);
     return true;
 }
 
