@@ -23,11 +23,14 @@ namespace vm {
 
 class Backpack;
 class BlueprintCache;
+class BuildManagerBase;
 class CoinsController;
 class DropManagerBase;
+class IPlayer;
 class PortalManager;
 class TileEntityManager;
 class World;
+struct NetBuildResult;
 
 /// A quarter turn count about the vertical axis, as a build or a capture is laid out.
 enum class BlueprintRotation : std::uint8_t { Degree0 = 0, Degree90 = 1, Degree180 = 2, Degree270 = 3 };
@@ -144,6 +147,14 @@ class Blueprint {
     /// is paid from the backpack first. The ghosts beside a placed block are shown.
     static GhostRefusal BuildBlock(World& world, TileEntityManager* tiles, Backpack* backpack,
                                    const Vector3i& w, std::span<const Vector3i> playerCells = {});
+    /// `player` builds the shown ghost `cell` at `w` by `rules`: in survival paid with one matching item
+    /// of the player's backpack, free in creative. A ghost in the player's own feet or head cell is
+    /// refused with "CanNotMurePlayer", one that cannot be paid for with "BlueprintNotEnoughResources"
+    /// and the item, each told to that player alone; a hidden ghost, or one whose column is gone, is
+    /// refused untold. A built ghost clears the player's hotbar selection and counts on the builders'
+    /// board. The answer names the cell and what it holds now.
+    static NetBuildResult BuildBlock(BuildManagerBase& rules, const IPlayer& player, const Vector3i& w,
+                                     const BlockData& cell);
     /// Announces a placed cell and shows the ghosts on its six sides.
     static void ShowAdjucentBlocks(World& world, const Vector3i& w);
     /// Takes one item of the kind and variant from the backpack; false, taking nothing, without one.

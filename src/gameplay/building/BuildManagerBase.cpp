@@ -253,28 +253,7 @@ NetBuildResult BuildManagerBase::BuildInternal(const AABBRaycastResult& hit, con
 }
 
 NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer& player) {
-    auto* owner = dynamic_cast<const PlayerBase*>(&player);
-    PlayerBase* model = owner ? const_cast<PlayerBase*>(owner) : nullptr;
-    // A creative builder pays nothing.
-    Backpack* backpack = model && !player.IsCreative() ? &model->Backpack() : nullptr;
-    const BlockData ghost = _world.GetBlock(cell);
-    // A ghost block is never built around the builder's own feet or head.
-    const Vector3i builder[] = {player.CurrentPosWorld()};
-    switch (Blueprint::BuildBlock(_world, TileEntities(), backpack, cell, builder)) {
-        case Blueprint::GhostRefusal::None:
-            break;
-        case Blueprint::GhostRefusal::PlayerThere:
-            ShowAlert(player, "CanNotMurePlayer");
-            return {false, cell, ghost};
-        case Blueprint::GhostRefusal::NotEnoughResources:
-            ShowAlert(player, "BlueprintNotEnoughResources", ghost.InnerItemId(), ghost.DecorId());
-            return {false, cell, ghost};
-        default:
-            return {false, cell, ghost};
-    }
-    if (model) model->Hotbar().SelectItem(-1);
-    ReportBlockBuilt();
-    return {true, cell, _world.GetBlock(cell)};
+    return Blueprint::BuildBlock(*this, player, cell, _world.GetBlock(cell));
 }
 
 NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket,
