@@ -38,6 +38,11 @@ INetworkBehaviour* LocalNetworkPlayer() {
 PlayerRemote::PlayerRemote(World& world, GameSettings* settings, const vm::PlayerData& record)
     : PlayerClient(world, settings, record) {
     SetCanWrite(false);  // the host grants the right with the join
+    // The blueprints placed here are the host's to build: this player sends them.
+    _hostBuild = Blueprint::HostBuildRequested.Subscribe(
+        [this](const Blueprint& blueprint, const Vector3i& start, bool instant, BlueprintRotation rotation) {
+            BuildsOnHost(blueprint, start, rotation, instant);
+        });
 }
 
 void PlayerRemote::Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) {

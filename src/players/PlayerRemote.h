@@ -57,6 +57,7 @@ class PlayerRemote final : public PlayerClient {
     mutable bool _permissionRequsted = false;
     std::vector<engine::Connection> _itemReports;  // hotbar slots and armour, to the host
     engine::Connection _dug;
+    engine::Connection _hostBuild;  // the blueprints placed here go to the host
 };
 
 }  // namespace vm

@@ -194,6 +194,16 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     ASSERT_TRUE(returned && returned->IsDuple());
     EXPECT_EQ(returned->ItemAvailable(ItemId::Diamond), 5);
     EXPECT_EQ(LiveWorld()->GetBlock(chestB).DecorId(), 2);
+
+    // Digging the top of the ring puts its portal out and forgets it.
+    const Vector3i lintel{rx + 1, f.y + 4, f.z + 6};
+    ASSERT_TRUE(
+        s.driver.WaitUntil([&] { return LiveWorld()->GetBlock(portalCell).GetItemId() == ItemId::Portal; }));
+    ASSERT_EQ(LiveWorld()->GetBlock(lintel).GetItemId(), ItemId::Obsidian);
+    ASSERT_TRUE(ServiceLocator::Instance()->GeneralBuildManager()->Dig(lintel, *s.player));
+    EXPECT_EQ(LiveWorld()->GetBlock(lintel).GetItemId(), ItemId::Air);
+    EXPECT_EQ(LiveWorld()->GetBlock(portalCell).GetItemId(), ItemId::Air);
+    EXPECT_EQ(ServiceLocator::Instance()->PortalManager()->Portals().size(), portalsBefore);
 }
 
 /// A portal cell near a position (the portal's anchor may be one of its frame's corners).

@@ -6,6 +6,7 @@
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
 #include "core/io/FileWrite.h"
+#include "core/services/GameServices.h"
 #include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
@@ -20,7 +21,10 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/population/BiomeIds.h"
 #include "persistence/PathHelper.h"
+#include "players/IPlayer.h"
+#include "players/PlayerBase.h"
 #include "players/model/Backpack.h"
+#include "players/model/Hotbar.h"
 #include "players/model/StackMatch.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
@@ -438,13 +442,18 @@ bool Blueprint::UpdateStateOnBlueprintBought(const std::string& id, engine::Sett
 }
 
 void Blueprint::Build(World& world, const Vector3i& p, bool instant, BlueprintRotation r,
-                      std::span<const Vector3i> playerCells) const {
+                      std::span<const Vector3i> playerCells, bool serverSync) const {
+    const INetworkRole& role = NetworkRole();
+    // A device on a host builds what the host tells it to; its own builds are the host's to make.
+    if (!serverSync && role.IsJoinedClient()) {
+        HostBuildRequested.Raise(*this, p, instant, r);
+        return;
+    }
     IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
     PortalManager* portals = services ? services->PortalManager() : nullptr;
     // What the build covers drops where the world's drops are decided: alone or on the host, not on a
     // joined device, which is shown the host's.
-    const INetworkRole& role = NetworkRole();
     DropManagerBase* drops = services && !role.IsJoinedClient() ? services->DropManager() : nullptr;
     FillBasement(world, p, r, playerCells);
     if (instant) {
@@ -469,7 +478,7 @@ bool Blueprint::Build(BlueprintCache& cache, const std::string& id, World& world
                       bool instant, BlueprintRotation r, std::span<const Vector3i> playerCells) {
     const Blueprint* blueprint = cache.TryGetValue(id);
     if (blueprint == nullptr) return false;
-    blueprint->Build(world, p, instant, r, playerCells);
+    blueprint->Build(world, p, instant, r, playerCells, true);
     return true;
 }
 
@@ -761,6 +770,34 @@ Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* t
         if (auto spawner = tiles->GetMobSpawnerManager().GetMobSpawner(w); spawner && spawner->Spawner())
             spawner->Spawner()->ShowCreature();
     return GhostRefusal::None;
+}
+
+NetBuildResult Blueprint::BuildBlock(BuildManagerBase& rules, const IPlayer& player, const Vector3i& w,
+                                     const BlockData& cell) {
+    World& world = rules.GameWorld();
+    auto* owner = dynamic_cast<const PlayerBase*>(&player);
+    PlayerBase* model = owner ? const_cast<PlayerBase*>(owner) : nullptr;
+    // A creative builder pays nothing.
+    Backpack* backpack = model && !player.IsCreative() ? &model->Backpack() : nullptr;
+    IServiceLocator* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    // A ghost block is never built around the builder's own feet or head.
+    const Vector3i builder[] = {player.CurrentPosWorld()};
+    switch (BuildBlock(world, tiles, backpack, w, builder)) {
+        case GhostRefusal::None:
+            break;
+        case GhostRefusal::PlayerThere:
+            rules.ShowAlert(player, "CanNotMurePlayer");
+            return {false, w, cell};
+        case GhostRefusal::NotEnoughResources:
+            rules.ShowAlert(player, "BlueprintNotEnoughResources", cell.InnerItemId(), cell.DecorId());
+            return {false, w, cell};
+        default:
+            return {false, w, cell};
+    }
+    if (model) model->Hotbar().SelectItem(-1);
+    ReportBlockBuilt();
+    return {true, w, world.GetBlock(w)};
 }
 
 std::vector<Blueprint> LoadUserBlueprints(const std::filesystem::path& folder) {

@@ -2,6 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,11 +23,14 @@ namespace vm {
 
 class Backpack;
 class BlueprintCache;
+class BuildManagerBase;
 class CoinsController;
 class DropManagerBase;
+class IPlayer;
 class PortalManager;
 class TileEntityManager;
 class World;
+struct NetBuildResult;
 
 /// A quarter turn count about the vertical axis, as a build or a capture is laid out.
 enum class BlueprintRotation : std::uint8_t { Degree0 = 0, Degree90 = 1, Degree180 = 2, Degree270 = 3 };
@@ -122,12 +126,18 @@ class Blueprint {
                          DropManagerBase* drops = nullptr) const;
     /// Builds the blueprint into `world` at `p` turned by `r` with the services of the game being played:
     /// the ground under the box filled first, then at once, or as a site of ghost blocks with its guide,
-    /// leaving the given players' feet cells alone. A device that plays on a host sends the build there
-    /// instead (the player's side), so this runs alone, on a host and on each device the host tells.
+    /// leaving the given players' feet cells alone. Without `serverSync`, a device that plays on a host
+    /// builds nothing itself: the build is asked of the host through `HostBuildRequested` (the local
+    /// networked player sends the blueprint and the request), and the host builds it for everyone.
+    /// `serverSync` is a build the host asked for, or the host's own: it is built here.
     void Build(World& world, const Vector3i& p, bool instant, BlueprintRotation r,
-               std::span<const Vector3i> playerCells) const;
-    /// Builds the blueprint `id` as the one above when the cache has it or a built-in one is so named;
-    /// false, building nothing, otherwise.
+               std::span<const Vector3i> playerCells, bool serverSync = false) const;
+    /// A device that plays on a host asks it to build a blueprint at a place and turn, at once or as a
+    /// site; the device's local player sends it.
+    static inline engine::Event<const Blueprint&, const Vector3i&, bool, BlueprintRotation>
+        HostBuildRequested;
+    /// Builds the blueprint `id` as the one above, as the host asked or on the host, when the cache has
+    /// it or a built-in one is so named; false, building nothing, otherwise.
     static bool Build(BlueprintCache& cache, const std::string& id, World& world, const Vector3i& p,
                       bool instant, BlueprintRotation r, std::span<const Vector3i> playerCells);
 
@@ -137,6 +147,14 @@ class Blueprint {
     /// is paid from the backpack first. The ghosts beside a placed block are shown.
     static GhostRefusal BuildBlock(World& world, TileEntityManager* tiles, Backpack* backpack,
                                    const Vector3i& w, std::span<const Vector3i> playerCells = {});
+    /// `player` builds the shown ghost `cell` at `w` by `rules`: in survival paid with one matching item
+    /// of the player's backpack, free in creative. A ghost in the player's own feet or head cell is
+    /// refused with "CanNotMurePlayer", one that cannot be paid for with "BlueprintNotEnoughResources"
+    /// and the item, each told to that player alone; a hidden ghost, or one whose column is gone, is
+    /// refused untold. A built ghost clears the player's hotbar selection and counts on the builders'
+    /// board. The answer names the cell and what it holds now.
+    static NetBuildResult BuildBlock(BuildManagerBase& rules, const IPlayer& player, const Vector3i& w,
+                                     const BlockData& cell);
     /// Announces a placed cell and shows the ghosts on its six sides.
     static void ShowAdjucentBlocks(World& world, const Vector3i& w);
     /// Takes one item of the kind and variant from the backpack; false, taking nothing, without one.

@@ -253,28 +253,7 @@ NetBuildResult BuildManagerBase::BuildInternal(const AABBRaycastResult& hit, con
 }
 
 NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer& player) {
-    auto* owner = dynamic_cast<const PlayerBase*>(&player);
-    PlayerBase* model = owner ? const_cast<PlayerBase*>(owner) : nullptr;
-    // A creative builder pays nothing.
-    Backpack* backpack = model && !player.IsCreative() ? &model->Backpack() : nullptr;
-    const BlockData ghost = _world.GetBlock(cell);
-    // A ghost block is never built around the builder's own feet or head.
-    const Vector3i builder[] = {player.CurrentPosWorld()};
-    switch (Blueprint::BuildBlock(_world, TileEntities(), backpack, cell, builder)) {
-        case Blueprint::GhostRefusal::None:
-            break;
-        case Blueprint::GhostRefusal::PlayerThere:
-            ShowAlert(player, "CanNotMurePlayer");
-            return {false, cell, ghost};
-        case Blueprint::GhostRefusal::NotEnoughResources:
-            ShowAlert(player, "BlueprintNotEnoughResources", ghost.InnerItemId(), ghost.DecorId());
-            return {false, cell, ghost};
-        default:
-            return {false, cell, ghost};
-    }
-    if (model) model->Hotbar().SelectItem(-1);
-    ReportBlockBuilt();
-    return {true, cell, _world.GetBlock(cell)};
+    return Blueprint::BuildBlock(*this, player, cell, _world.GetBlock(cell));
 }
 
 NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket,
@@ -351,113 +330,140 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         ShowAlert(player, "CanNotDig");
         return false;
     }
+    const BlockDataPosition blockData = BlockHelper::GetBlockDataPosition(_world, cell);
     const BlockData old = _world.GetBlock(cell);
     const ItemId id = old.GetItemId();
     if (id == ItemId::Air || id == ItemId::Void || id == ItemId::Flowing_Water ||
         id == ItemId::Flowing_Lava || id == ItemId::Portal) {
         return false;
     }
-    IServiceLocator* services = ServiceLocator::Instance();
-    // Bedrock stays, in creative too.
+    // Bedrock stays, in creative too, and gives nothing: refused before anything is dropped.
     if (id == ItemId::Bedrock) {
-        const GameType gameType = services ? services->GameData().WorldData.GameType : GameType::Survival;
-        ToolType tool = ToolType::None;
-        WeaponType weapon = WeaponType::None;
-        if (const ItemPtr& hand = player.ItemInHand()) {
-            tool = hand->ItemProperties().Tool().ToolType;
-            weapon = hand->ItemProperties().Weapon().WeaponType;
-        }
-        // Refused like any block that stays; a note, since a player's tap is no fault of the game.
-        engine::LogInfo("Attempt to dig bedrock. Game type {0}, Tool type {1}, Weapon type {2}",
-                        ToString(gameType), ToString(tool), ToString(weapon));
+        NoteBedrockAttempt(&player);
         return false;
     }
     if (!old.GetBlock().IsDestroyable()) return false;
-    TileEntityManager* tiles = TileEntities();
     // A frame that holds an item gives the item first and stays on its wall.
-    if (id == ItemId::Item_Frame && tiles != nullptr) {
+    BlockData next = BlockDatas::AirBlock;
+    bool setAir = true;
+    if (TileEntityManager* tiles = TileEntities(); id == ItemId::Item_Frame && tiles != nullptr) {
         if (auto frame = tiles->GetItemFrame(cell); frame && frame->GetItem()) {
-            const ItemPtr item = frame->GetItem();
-            frame->SetItem(nullptr);
-            if (NetworkRole().IsMultiplayer()) TileEntityMessages::ItemFrameChanged(player, cell, nullptr);
-            if (DropManagerBase* drops = Drops()) drops->DropItem(cell, item);
-            Write(cell, old);  // the same cell, announced so that the frame is drawn and saved empty
-            return true;
+            next = old;
+            setAir = false;
         }
     }
-    if (!ProcessDestroy(cell, old, &player, true, true)) return false;
+    std::optional<EvolvedBlocks> updated;
+    if (!ProcessDestroy(blockData, old, cell, &player, setAir, updated, true)) return false;
+    // The dug cell and every cell its rules wrote are announced together; a frame that stays is
+    // announced as it is, so that it is drawn and saved empty.
+    if (!setAir) World::AddUpdatedBlock(updated, *blockData.Chunk, cell, old, next);
+    World::RaiseUpdatedBlockEvents(updated);
     ReportBlockDug();
     return true;
 }
 
-bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old, const IPlayer* player,
-                                      bool setAir, bool drop) {
-    if (Chunk* column = _world.GetChunk(cell.x, cell.z); column == nullptr || column->IsCached())
-        return false;
-    const ItemId id = old.GetItemId();
+void BuildManagerBase::NoteBedrockAttempt(const IPlayer* player) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    const GameType gameType = services ? services->GameData().WorldData.GameType : GameType::Survival;
+    ToolType tool = ToolType::None;
+    WeaponType weapon = WeaponType::None;
+    if (const ItemPtr& hand = player ? player->ItemInHand() : nullptr) {
+        tool = hand->ItemProperties().Tool().ToolType;
+        weapon = hand->ItemProperties().Weapon().WeaponType;
+    }
+    // Refused like any block that stays; a note, since a player's tap is no fault of the game.
+    engine::LogInfo("Attempt to dig bedrock. Game type {0}, Tool type {1}, Weapon type {2}",
+                    ToString(gameType), ToString(tool), ToString(weapon));
+}
+
+bool BuildManagerBase::ProcessDestroy(const BlockDataPosition& blockData, const BlockData& block,
+                                      const Vector3i& worldBlockPos, const IPlayer* player, bool setAir,
+                                      std::optional<EvolvedBlocks>& updated, bool drop) {
+    Chunk* chunk = blockData.Chunk;
+    if (chunk == nullptr || chunk->IsCached()) return false;
+    const Vector3i& cell = worldBlockPos;
+    const ItemId id = block.GetItemId();
     IServiceLocator* services = ServiceLocator::Instance();
     TileEntityManager* tiles = TileEntities();
-    // What a chest, furnace or frame held drops with the block's own loot.
-    std::vector<ItemPtr> contents;
-    if (tiles != nullptr) contents = tiles->UnregisterAndTakeContents(old, cell);
-    if (services && services->DropManager()) {
-        if (drop) services->DropManager()->DropBlockLoot(cell, old, player);
-        // Diamond ore counts when it gives its diamond for the tool used.
-        if (drop && id == ItemId::Diamond_Ore && DropManagerBase::MayDrop(old, player)) ReportDiamondDug();
-        for (const ItemPtr& item : contents) services->DropManager()->DropItem(cell, item);
+    DropManagerBase* loot = services ? services->DropManager() : nullptr;
+
+    // The tile entity and the loot. A frame that holds an item, taken by a player, gives the item and
+    // stays; any other entity goes, and what a chest, furnace or frame held drops whatever the hand
+    // (nothing a player stored is lost), before the block's own loot.
+    bool frameStays = false;
+    if (id == ItemId::Item_Frame && player != nullptr && tiles != nullptr) {
+        if (auto frame = tiles->GetItemFrame(cell); frame && frame->GetItem()) {
+            const ItemPtr item = frame->GetItem();
+            frame->SetItem(nullptr);
+            if (NetworkRole().IsMultiplayer()) TileEntityMessages::ItemFrameChanged(*player, cell, nullptr);
+            if (DropManagerBase* drops = Drops()) drops->DropItem(cell, item);
+            frameStays = true;
+        }
     }
-    // Dug ice turns into air, not water: a lily pad resting on it goes too, as an item.
+    std::vector<ItemPtr> contents;
+    if (!frameStays) {
+        if (tiles != nullptr) contents = tiles->UnregisterAndTakeContents(block, cell);
+        if (loot != nullptr) {
+            for (const ItemPtr& item : contents) loot->DropItem(cell, item);
+            if (drop) loot->DropBlockLoot(cell, block, player);
+        }
+        // Diamond ore counts when it gives its diamond for the tool used.
+        if (drop && id == ItemId::Diamond_Ore && DropManagerBase::MayDrop(block, player)) ReportDiamondDug();
+    }
+
+    // The rules of the kind.
+    const bool fence = IsFenceWall(id);
+    if (id == ItemId::Painting) {
+        _paintingController.Remove(cell, block);  // every part of the picture goes with this one
+    } else if (id == ItemId::Melon_block || id == ItemId::Pumpkin) {
+        RemoveMelonOrPumpkin(cell, id);
+    } else if (fence) {
+        if (!chunk->IsBiomeInited()) return false;
+        // Its neighbours' arms are redrawn with their chunklets; the cell itself is recorded here.
+        RemoveFence(cell);
+        World::AddUpdatedBlock(updated, *chunk, cell, block, BlockDatas::AirBlock);
+    } else if (BlockHelper::IsFenceGate(block)) {
+        if (!WriteShaped(cell, BlockDatas::AirBlock, updated)) return false;
+        CheckFenceNearFenceGate(cell, updated);  // the gate's fences draw their arms back
+    } else if (IsStairs(id)) {
+        if (!WriteShaped(cell, BlockDatas::AirBlock, updated)) return false;
+        UpdateStairsNeighbours(cell, updated);  // the stairs beside take their shapes again
+    } else if (id == ItemId::Obsidian || id == ItemId::Portal) {
+        // A frame or a portal cell that goes takes the portal it belonged to with it.
+        if (services && services->PortalManager()) services->PortalManager()->RemovePortal(cell);
+    } else if (id == ItemId::Fire) {
+        // A dug fire is no longer one for the rain to put out.
+        if (services && services->WeatherController())
+            services->WeatherController()->RemoveFireToProcess(cell);
+    }
     if (id == ItemId::Ice) {
+        // Dug ice turns into air, not water, whatever `setAir` says: a lily pad resting on it goes too,
+        // as an item.
         const Vector3i above = cell + Vector3i(0, 1, 0);
-        Chunk* chunk = _world.GetChunk(above.x, above.z);
-        if (chunk && !chunk->IsCached() && _world.GetBlock(above).GetItemId() == ItemId::Lily_Pad) {
-            chunk->SetBlock(above.x & 15, above.y, above.z & 15, BlockDatas::AirBlock, true);
+        if (_world.GetBlock(above).GetItemId() == ItemId::Lily_Pad &&
+            WriteShaped(above, BlockDatas::AirBlock, updated)) {
             if (DropManagerBase* drops = Drops())
                 drops->DropItem(above, std::make_shared<Item>(1, ItemId::Lily_Pad, 0, true));
         }
+        if (!WriteShaped(cell, BlockDatas::AirBlock, updated)) return false;
+    } else {
+        if (id == ItemId::Snow) UncoverSnowyGrass(cell, updated);
+        if (id == ItemId::Bedrock) {
+            NoteBedrockAttempt(player);
+            return false;
+        }
+        // (A gate or stairs were written above, and removing a bed or a door took both halves away.)
+        if (setAir && _world.GetBlock(cell).GetItemId() != ItemId::Air &&
+            !WriteShaped(cell, BlockDatas::AirBlock, updated))
+            return false;
     }
-    const bool fence = IsFenceWall(id);
-    if (fence) {
-        Chunk* chunk = _world.GetChunk(cell.x, cell.z);
-        if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return false;
-        // The dug cell alone is announced; its neighbours' arms are redrawn with their chunklets.
-        RemoveFence(cell);
-        _world.RiseOnBlockChanged(*chunk, {cell}, {old}, {BlockDatas::AirBlock});
-    } else if (BlockHelper::IsFenceGate(old) || BuildManagerBase::IsStairs(id)) {
-        // The gate's fences and the stairs beside take their shapes again without it.
-        if (!Write(cell, BlockDatas::AirBlock)) return false;
-        std::optional<EvolvedBlocks> updated;
-        if (BlockHelper::IsFenceGate(old))
-            CheckFenceNearFenceGate(cell, updated);
-        else
-            UpdateStairsNeighbours(cell, updated);
-        World::RaiseUpdatedBlockEvents(updated);
-    } else if (id == ItemId::Painting) {
-        _paintingController.Remove(cell, old);  // every part of the picture goes with this one
-    } else if (setAir && _world.GetBlock(cell).GetItemId() != ItemId::Air &&
-               !Write(cell, BlockDatas::AirBlock)) {
-        // (Removing a bed or a door took both halves away already.)
-        return false;
-    }
-    if (old.GetBlock().IsCollider()) {
-        std::optional<EvolvedBlocks> updated;
-        TryUpdateNeighbors(cell, updated);  // fences that reached to it draw their arms back
-        World::RaiseUpdatedBlockEvents(updated);
-    }
-    if (id == ItemId::Melon_block || id == ItemId::Pumpkin) RemoveMelonOrPumpkin(cell, id);
-    if (id == ItemId::Snow) UncoverSnowyGrass(cell);
-    if (Chunk* chunk = _world.GetChunk(cell.x, cell.z)) {
-        if (!fence) CheckFallingBlock(*chunk, {cell.x & 15, cell.y + 1, cell.z & 15}, true);
-        if (id == ItemId::Wood && old.DecorId() == 3) CheckAndRemoveCocoa(cell);
-        CheckAndRemoveFire(cell);
-    }
+
+    // The neighbours. Ice goes through them too: what stood on it falls and fences beside it draw back.
+    CheckAndRemoveFire(cell);
+    if (id == ItemId::Wood && block.DecorId() == 3) CheckAndRemoveCocoa(cell);
+    if (!fence) CheckFallingBlock(*chunk, blockData.InChunkPos + Vector3i(0, 1, 0), true);
+    if (block.GetBlock().IsCollider()) TryUpdateNeighbors(cell, updated);  // fences that reached to it
     if (!contents.empty()) ContentsReleased.Raise(cell, contents);
-    // A frame or a portal cell that goes takes the portal it belonged to with it.
-    if ((id == ItemId::Obsidian || id == ItemId::Portal) && services && services->PortalManager())
-        services->PortalManager()->RemovePortal(cell);
-    // A dug fire is no longer one for the rain to put out.
-    if (id == ItemId::Fire && services && services->WeatherController())
-        services->WeatherController()->RemoveFireToProcess(cell);
     if (player != nullptr && setAir && drop && IsOre(id) && services &&
         services->GameData().WorldData.GameType == GameType::Survival)
         GameAnalyticsController::Instance().SendOreIsMined(id);
@@ -495,11 +501,11 @@ void BuildManagerBase::RemoveMelonOrPumpkin(const Vector3i& worldPos, ItemId id)
     }
 }
 
-void BuildManagerBase::UncoverSnowyGrass(const Vector3i& snowPos) {
+void BuildManagerBase::UncoverSnowyGrass(const Vector3i& snowPos, std::optional<EvolvedBlocks>& updated) {
     const Vector3i below = snowPos - Vector3i(0, 1, 0);
     const BlockData ground = _world.GetBlock(below);
     if (ground.GetItemId() == ItemId::Grass_Block && ground.DecorId() == 1)
-        Write(below, BlockDatas::GrassBlock);
+        WriteShaped(below, BlockDatas::GrassBlock, updated);
 }
 
 bool BuildManagerBase::Write(const Vector3i& cell, const BlockData& block) {

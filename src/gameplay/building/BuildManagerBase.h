@@ -61,13 +61,18 @@ class BuildManagerBase : public IBuildManager {
                          const ItemPtr& item) override;
     /// Removes the block in the cell; false when there is nothing there that may be dug.
     bool Dig(const Vector3i& cell, const IPlayer& player) final;
-    /// The destroy step of a dig: lets go of the cell's tile entity and drops what it held, drops the
-    /// block's loot (with `drop`; a chest's contents drop either way), writes air (with `setAir`) and
-    /// runs the neighbour rules: fences, gates, stairs, pictures, stems, snowy grass, falling blocks,
-    /// fire and cocoa, portals. `old` is the cell as read before. False when the cell could not be
-    /// written (its column is not loaded).
-    bool ProcessDestroy(const Vector3i& cell, const BlockData& old, const IPlayer* player, bool setAir,
-                        bool drop) final;
+    /// The destroy step of a dig: lets go of the cell's tile entity and drops what it held (a frame
+    /// that holds an item, dug by a player, only gives the item and stays), drops the block's loot
+    /// (with `drop`; what a chest or furnace held drops either way), runs the rules of pictures, stems,
+    /// fences, gates, stairs, portals, tracked fires, ice and snow, writes air (with `setAir`) and then
+    /// the neighbour rules: fire and cocoa, falling blocks, fences that reached to it. `block` is the
+    /// cell of `blockData` (at `worldBlockPos`) as read before. Every cell written here is recorded in
+    /// `updated`, for the caller to announce; cells the shaped rules rewrite (fence arms, stems,
+    /// pictures, falls) are announced by those rules. False when the cell could not be written (its
+    /// column is not loaded) or holds bedrock, which never goes.
+    bool ProcessDestroy(const BlockDataPosition& blockData, const BlockData& block,
+                        const Vector3i& worldBlockPos, const IPlayer* player, bool setAir,
+                        std::optional<EvolvedBlocks>& updated, bool drop) final;
     /// A placement took one of `item` from the player's backpack, in survival.
     virtual void RemoveItem(IPlayer& player, const Item& item);
 
@@ -90,6 +95,8 @@ class BuildManagerBase : public IBuildManager {
     /// Whether a player's body stands in the cell, so that nothing may be built there (the world's
     /// answer); the builder's own body is kept clear apart from this.
     bool IsDummyPlayerPosition(const Vector3i& cell) const;
+    /// The world whose blocks these rules change.
+    World& GameWorld() const { return _world; }
     /// Where loot goes instead of the registry's drop manager. It must outlive this manager's use of it.
     void SetDropManager(DropManagerBase* drops) { _drops = drops; }
 
@@ -253,8 +260,10 @@ class BuildManagerBase : public IBuildManager {
                          const std::array<BlockData, 4>& around, bool fallCheck);
     /// A melon or pumpkin went: the grown stem that bent toward it starts to grow the next one.
     void RemoveMelonOrPumpkin(const Vector3i& worldPos, ItemId id);
-    /// A snow layer went: the snowy grass under it turns green again.
-    void UncoverSnowyGrass(const Vector3i& snowPos);
+    /// A snow layer went: the snowy grass under it turns green again, recorded in `updated`.
+    void UncoverSnowyGrass(const Vector3i& snowPos, std::optional<EvolvedBlocks>& updated);
+    /// Bedrock is never dug: the attempt is noted with the game type and what the player held.
+    static void NoteBedrockAttempt(const IPlayer* player);
     /// Removes a cell: air through its chunk and one block change for it.
     void RemoveCell(Chunk& chunk, const Vector3i& inChunkPos, const BlockData& eventOld);
     /// Whether the loot of a cell is worked out as a block's (its own drop rules) or as a plain item's.

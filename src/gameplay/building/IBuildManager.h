@@ -7,13 +7,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace vm {
 
+namespace Headers {
+struct BlockDataPosition;
+}
+using Headers::BlockDataPosition;
 class Chunk;
 class IPlayer;
 class Item;
 struct AABBRaycastResult;
+struct EvolvedBlocks;
 struct NetBuildResult;
 
 /// The block rules the rest of the game calls, whatever the network role: destroying a cell, placing
@@ -23,8 +29,9 @@ class IBuildManager {
   public:
     virtual ~IBuildManager() = default;
 
-    virtual bool ProcessDestroy(const Vector3i& cell, const BlockData& old, const IPlayer* player,
-                                bool setAir, bool drop) = 0;
+    virtual bool ProcessDestroy(const BlockDataPosition& blockData, const BlockData& block,
+                                const Vector3i& worldBlockPos, const IPlayer* player, bool setAir,
+                                std::optional<EvolvedBlocks>& updated, bool drop) = 0;
     virtual NetBuildResult Build(const AABBRaycastResult& hit, IPlayer& player, Direction lookDirection,
                                  Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
                                  bool isBlock, const std::shared_ptr<Item>& item) = 0;

@@ -3,6 +3,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 
 namespace vm {
@@ -43,8 +44,11 @@ Evolved FarmlandUpdating::UpdateHydration(Chunk& chunk, const Vector3i& position
         Record(batch, above, crop, BlockDatas::AirBlock);
         auto building = _context.building;
         OnMainThread([building, above, crop] {
-            if (BuildManagerBase* rules = building ? building() : nullptr)
-                rules->ProcessDestroy(above, crop, nullptr, false, true);
+            BuildManagerBase* rules = building ? building() : nullptr;
+            if (rules == nullptr) return;
+            std::optional<EvolvedBlocks> thrown;  // the batch announces the cell
+            rules->ProcessDestroy(BlockHelper::GetBlockDataPosition(rules->GameWorld(), above), crop, above,
+                                  nullptr, false, thrown, true);
         });
     }
     return batch;

@@ -1,11 +1,13 @@
 #include "../tileentities/TileEntityTestSupport.h"
 
 #include "core/io/FileWrite.h"
+#include "core/services/NetworkRole.h"
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "generation/population/BiomeIds.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "services/CoinsController.h"
 #include "support/TempFolder.h"
 
@@ -154,6 +156,35 @@ TEST(BlueprintBuilding, ATurnedBuildCoversItsBoxAndLeavesThePlayersCells) {
     EXPECT_EQ(w.Cell(feet).GetItemId(), ItemId::Air);
     EXPECT_EQ(w.Cell(feet + Vector3i{0, 1, 0}).GetItemId(), ItemId::Air);
     EXPECT_EQ(w.Cell(feet + Vector3i{0, 2, 0}).GetItemId(), ItemId::Stone);
+}
+
+// A device that plays on a host asks the host for its own builds and builds nothing itself; a build
+// the host tells it of is built.
+TEST(BlueprintBuilding, AJoinedDeviceAsksTheHostAndBuildsOnlyWhatTheHostTellsIt) {
+    NetworkServiceLocator::ResetForTest();
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    ASSERT_TRUE(NetworkRole().IsJoinedClient());
+    TileWorld w;
+    const int y = test::kGround + 1;
+    Blueprint b;
+    b.SetCells({1, 2, 1}, std::vector<BlockData>(2, BlockData(ItemId::Stone, 0)));
+    const Vector3i p{6, y, 6};
+    std::vector<std::pair<Vector3i, bool>> asked;
+    auto request = Blueprint::HostBuildRequested.Subscribe(
+        [&](const Blueprint& sent, const Vector3i& at, bool instant, BlueprintRotation r) {
+            EXPECT_EQ(sent.Size(), b.Size());
+            EXPECT_EQ(r, BlueprintRotation::Degree90);
+            asked.emplace_back(at, instant);
+        });
+    b.Build(w.fixture.world, p, true, BlueprintRotation::Degree90, {}, false);
+    EXPECT_EQ(asked, (std::vector<std::pair<Vector3i, bool>>{{p, true}}));
+    EXPECT_EQ(w.Cell(p).GetItemId(), ItemId::Air);
+    b.Build(w.fixture.world, p, true, BlueprintRotation::Degree90, {}, true);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(w.Cell(p).GetItemId(), ItemId::Stone);
+    EXPECT_EQ(w.Cell(p + Vector3i{0, 1, 0}).GetItemId(), ItemId::Stone);
+    NetworkServiceLocator::ResetForTest();
+    EXPECT_FALSE(NetworkRole().IsJoinedClient());
 }
 
 /// The drops asked for, by kind and count.

@@ -91,9 +91,12 @@ TEST(FallingBlocksTest, DiggingUnderThreeSandLowersAllThreeInOneChange) {
     EXPECT_EQ(f.rules.FallingObjects().size(), 3u);
     for (int y = 1; y <= 3; ++y) EXPECT_EQ(f.At(3, kGround + y, 3), ItemId::Air);
     f.RunEvents();
-    ASSERT_EQ(f.changes.events.size(), 2u);  // the dug cell, then the falling column
-    EXPECT_EQ(f.changes.events[1].size(), 3u);
-    for (size_t i = 1; i < f.changes.old.size(); ++i) {
+    // The falling column as its falls start, then the dug cell with what its rules wrote.
+    ASSERT_EQ(f.changes.events.size(), 2u);
+    EXPECT_EQ(f.changes.events[0].size(), 3u);
+    EXPECT_EQ(f.changes.events[1], (std::vector<Vector3i>{{3, kGround, 3}}));
+    ASSERT_EQ(f.changes.old.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(f.changes.old[i].GetItemId(), ItemId::Sand);
         EXPECT_TRUE(f.changes.old[i].IsFalling());
     }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vm {
 namespace ShapedPlacementCases {
 namespace {
@@ -221,10 +223,20 @@ TEST(ShapedPlacementTest, ALilyPadFloatsAboveStillWaterAndSitsOnIceAndASlabTakes
     f.Put(ice + Vector3i(0, -1, 0), BlockData(ItemId::Ice, 0));
     ASSERT_TRUE(f.PlaceOnTop(ice, ItemId::Lily_Pad).Success);
     EXPECT_EQ(f.At(ice).GetItemId(), ItemId::Lily_Pad);
-    // Dug, the ice turns into air, never water, and takes the pad on it along.
+    // Dug, the ice turns into air, never water, and takes the pad on it along; both cells are
+    // announced, so that whoever watches the world (the host's journal) loses the pad too.
+    std::vector<Vector3i> announced;
+    auto heard = f.fixture.world.BlockChanged.Subscribe(
+        [&](Chunk&, const std::vector<Vector3i>& cells, const auto&, const auto&) {
+            announced.insert(announced.end(), cells.begin(), cells.end());
+        });
     ASSERT_TRUE(f.rules.Dig(ice + Vector3i(0, -1, 0), f.player));
+    f.Deliver();
     EXPECT_EQ(f.At(ice + Vector3i(0, -1, 0)).GetItemId(), ItemId::Air);
     EXPECT_EQ(f.At(ice).GetItemId(), ItemId::Air);
+    EXPECT_NE(std::find(announced.begin(), announced.end(), ice), announced.end());
+    EXPECT_NE(std::find(announced.begin(), announced.end(), ice + Vector3i(0, -1, 0)), announced.end());
+    heard.Disconnect();
     // Not on the floor itself.
     EXPECT_FALSE(f.PlaceOnTop(Vector3i(6, kY, 5), ItemId::Lily_Pad).Success);
     // A slab fills the lower half of its cell.

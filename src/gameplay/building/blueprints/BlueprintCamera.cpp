@@ -324,8 +324,7 @@ void BlueprintCamera::FinishPlace() {
     const Vector3i start = _marker.StartCell();
     const BlueprintRotation rotation = _marker.Rotation();
     // A device on a host sends the blueprint there; the host builds it for everyone.
-    if (_playerClient.BuildsOnHost(*_bp, start, rotation, false)) return;
-    _bp->Build(_world, start, false, rotation, SiteBodies(_playerClient));
+    _bp->Build(_world, start, false, rotation, SiteBodies(_playerClient), false);
 }
 
 void BlueprintCamera::FinishInstantPlace() {
@@ -334,10 +333,8 @@ void BlueprintCamera::FinishInstantPlace() {
     _pendingInstant.reset();
     if (!pending) return;
     try {
-        if (!_playerClient.BuildsOnHost(pending->blueprint, pending->start, pending->rotation, true)) {
-            pending->blueprint.Build(_world, pending->start, true, pending->rotation,
-                                     SiteBodies(_playerClient));
-        }
+        pending->blueprint.Build(_world, pending->start, true, pending->rotation, SiteBodies(_playerClient),
+                                 false);
         // The buyer's builders' board counts each block of the bought build, as it counts blocks laid
         // one at a time.
         for (int block = pending->blueprint.GetSolidBlocksCount(); block > 0; --block) ReportBlockBuilt();
