@@ -863,6 +863,20 @@ TEST(CreatureTest, EachMovementWriteWalksFallsOrStopsTheBodyButAnAttackOrDeathPo
     }
 }
 
+TEST(CreatureTest, AnAttackPoseHoldsForItsSecondsFromTheLastAttack) {
+    // A tick is 0.05 s of engine time here: the pose holds 0.9 s, counted again from a second attack.
+    EntityFixture f;
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    ASSERT_NE(pig, nullptr);
+    pig->PlayAnimation(AnimantionType::Attack);
+    f.Tick(10);
+    pig->PlayAnimation(AnimantionType::Attack);
+    f.Tick(17);  // 1.35 s after the first attack
+    EXPECT_EQ(pig->AnimationType(), AnimantionType::Attack);
+    f.Tick(4);
+    EXPECT_NE(pig->AnimationType(), AnimantionType::Attack);
+}
+
 TEST(CreatureTest, ADisposedBodyForgetsItsColumnAndCellAndHandsItsViewBack) {
     EntityFixture f;
     engine::Stage stage;
