@@ -128,9 +128,8 @@ ItemGO* ItemFrame::ItemGo() const {
 void ItemFrame::UpdateRotation() {
     ItemGO* go = ItemGo();
     if (go == nullptr) return;
-    const int turn = ItemRotation();
-    go->Object().GetTransform().SetLocalRotation(glm::quat(glm::radians(GetRotation(_face, turn))));
-    _shownTurn = turn;
+    go->Object().GetTransform().SetLocalRotation(glm::quat(glm::radians(GetRotation(_face))));
+    _shownTurn = ItemRotation();
 }
 
 float ItemFrame::ShownTurn() const {
