@@ -419,6 +419,36 @@ TEST(CreatureTest, AWoolColourOutsideTheSixteenIsRefusedAndSaidWhetherStoredOrSe
     EXPECT_EQ(log.Count("Setting incorrect wool color! Value - 16"), 1);
 }
 
+TEST(CreatureTest, NewWoolValuesAreTakenThroughTheSettersAndAShortArrayIsFilledUp) {
+    EntityFixture f;
+    auto* sheep = f.Spawn<Sheep>(EntityId::Sheep, 4, 4);
+    ASSERT_NE(sheep, nullptr);
+    int told = 0;
+    auto listening = static_cast<IEntity&>(*sheep).SubscribeAdditionalDataChanged([&] { ++told; });
+    struct Case {
+        std::vector<std::int32_t> data;
+        bool wool;
+        ColorId colour;
+        int timeToWool;
+        std::vector<std::int32_t> stored;
+    };
+    const Case cases[] = {
+        {{256, 3, 17}, true, ColorId::Lightblue, 17, {0, 3, 17}},  // only the low byte counts
+        {{1, 14, -1}, false, ColorId::Red, Sheep::_timeToWoolValue, {1, 14, Sheep::_timeToWoolValue}},
+        {{1}, false, ColorId::White, Sheep::_timeToWoolValue, {1, 0, Sheep::_timeToWoolValue}},
+    };
+    for (const Case& c : cases) {
+        told = 0;
+        sheep->SetAdditionalData(c.data);
+        sheep->AdditionalDataChanged();
+        EXPECT_EQ(sheep->Wool(), c.wool) << c.data.size();
+        EXPECT_EQ(sheep->WoolColor(), c.colour) << c.data.size();
+        EXPECT_EQ(sheep->TimeToWool(), c.timeToWool) << c.data.size();
+        EXPECT_EQ(sheep->AdditionalData(), c.stored) << c.data.size();
+        EXPECT_EQ(told, 3) << "each setter tells the listeners";
+    }
+}
+
 TEST(CreatureTest, ACreeperNextToThePlayerBlowsUpThirtyTicksLaterAndGoesOutWhenLeftAlone) {
     EntityFixture f;
     auto* creeper = f.Spawn<Creeper>(EntityId::Creeper, 4, 4);
@@ -861,6 +891,20 @@ TEST(CreatureTest, EachMovementWriteWalksFallsOrStopsTheBodyButAnAttackOrDeathPo
         pig->OnMovingState.Raise(w.moving, w.vertical);
         EXPECT_EQ(pig->AnimationType(), w.after) << w.moving << w.vertical << static_cast<int>(w.before);
     }
+}
+
+TEST(CreatureTest, AnAttackPoseHoldsForItsSecondsFromTheLastAttack) {
+    // A tick is 0.05 s of engine time here: the pose holds 0.9 s, counted again from a second attack.
+    EntityFixture f;
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    ASSERT_NE(pig, nullptr);
+    pig->PlayAnimation(AnimantionType::Attack);
+    f.Tick(10);
+    pig->PlayAnimation(AnimantionType::Attack);
+    f.Tick(17);  // 1.35 s after the first attack
+    EXPECT_EQ(pig->AnimationType(), AnimantionType::Attack);
+    f.Tick(4);
+    EXPECT_NE(pig->AnimationType(), AnimantionType::Attack);
 }
 
 TEST(CreatureTest, ADisposedBodyForgetsItsColumnAndCellAndHandsItsViewBack) {

@@ -14,6 +14,7 @@
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/SignGO.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "meta/gameservices/GooglePlayController.h"
 #include "meta/gameservices/LeaderboardController.h"
@@ -382,6 +383,14 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     auto sign = Tiles()->GetSign(at(signCell));
     ASSERT_TRUE(sign);
     EXPECT_EQ(sign->Text(), "Home");
+    // The built sign shows the text its ghost did not.
+    ASSERT_TRUE(driver.StepUntil(
+        [&] {
+            auto shown = Tiles()->GetSign(at(signCell));
+            return shown && shown->SignGo() != nullptr;
+        },
+        30));
+    EXPECT_EQ(Tiles()->GetSign(at(signCell))->SignGo()->Text(), "Home");
     // Bought for coins, an instant build goes where the box stood when it was bought, even after
     // the camera has been left before the service answered.
     // Signed in to the game services, the buyer's builders' board counts each block of the build; only

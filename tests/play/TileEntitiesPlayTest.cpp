@@ -313,6 +313,13 @@ TEST(TileEntitiesPlayTest, SignsFramesAndSpawnersShowWhatTheyHoldAcrossARestartU
     Place(frameCell, BlockData(ItemId::Item_Frame, 0, Direction::South));
     tiles.GetSignManager().OnSignTextIsReady(wallSign, "Mine below");
     tiles.GetSignManager().OnSignTextIsReady(standingSign, "  Home  ");
+    // A sign dug in the frame its text came in never puts its text up.
+    const Vector3i shortLived{f.x + 2, f.y + 1, f.z + 3};
+    Place(shortLived, BlockData(ItemId::Wall_Sign, 0, Direction::South));
+    tiles.GetSignManager().OnSignTextIsReady(shortLived, "Gone");
+    auto gone = std::dynamic_pointer_cast<Sign>(tiles.GetSignManager().GetEntity(shortLived));
+    ASSERT_TRUE(gone && gone->Inited());
+    ASSERT_TRUE(ServiceLocator::Instance()->GeneralBuildManager()->Dig(shortLived, *s.player));
     auto frame = tiles.GetItemFrame(frameCell);
     ASSERT_TRUE(frame);
     frame->SetItem(ItemSet::GetItemClone(ItemId::Diamond_Sword, 0));
@@ -322,6 +329,7 @@ TEST(TileEntitiesPlayTest, SignsFramesAndSpawnersShowWhatTheyHoldAcrossARestartU
     auto* views = s.driver.Stage().FindByType<TileEntityViews>();
     ASSERT_NE(views, nullptr);
     s.driver.Step(20);
+    EXPECT_EQ(gone->SignGo(), nullptr);
     EXPECT_EQ(views->SignViewCount(), 2u);
     EXPECT_EQ(views->SignTextAt(wallSign), "Mine below");
     EXPECT_EQ(views->SignTextAt(standingSign), "Home");

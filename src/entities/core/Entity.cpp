@@ -71,6 +71,7 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     UpdateSurroundBlocks();  // the cells around the new body, before its first tick
     InitEntityGo();
     if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
+    if (_view) _view->SetLight();  // lit from the start, not only from its first frame in sight
     // A device that draws culls by its player's camera; one that draws nothing shows every body.
     _entityCuller.reset();
     if (_manager && _manager->Services().GetCamera) {
@@ -142,8 +143,10 @@ void Entity::OnPutToPool() {
 void Entity::OnTick(std::int64_t /*tick*/) {
     if (_isCached) return;
     ++_age;
-    if (_attackTask > 0 && --_attackTask == 0 && _animationType == AnimantionType::Attack)
-        PlayAnimation(AnimantionType::Idle);
+    if (_attackTask > 0 && _manager && _manager->EngineTime() >= _attackTask) {
+        _attackTask = 0;
+        if (_animationType == AnimantionType::Attack) PlayAnimation(AnimantionType::Idle);
+    }
     CheckVisibility();
     if (GetChunk() != nullptr) UpdateNearestPosition();
 }
@@ -168,12 +171,12 @@ void Entity::OnBlockChanged(const std::vector<Vector3i>& cells) {
 
 void Entity::ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlayer*, ILivingCreature*) {}
 
-void Entity::SetLight(std::uint8_t value) {
-    if (LockMeshRenderers || _view == nullptr) return;
+void Entity::SetLight(std::uint8_t value, EntityGo* entityGo) {
+    if (LockMeshRenderers || entityGo == nullptr) return;
     // A tint given from outside replaces the view's own light for the rest of this life.
     try {
-        _view->SetLightSource(nullptr);
-        _view->SetTint(value);
+        entityGo->SetLightSource(nullptr);
+        entityGo->SetTint(value);
     } catch (const std::exception& e) {
         engine::LogWarning("[Entity] SetLight Fail Set Light to Renderers: {}", e.what());
     }
@@ -181,7 +184,8 @@ void Entity::SetLight(std::uint8_t value) {
 
 void Entity::PlayAnimation(AnimantionType type) {
     _animationType = type;
-    if (type == AnimantionType::Attack) _attackTask = 18;  // 0.9 s
+    // A later attack starts the timer again; the devices that only show the body keep no timer.
+    if (type == AnimantionType::Attack && _manager) _attackTask = _manager->EngineTime() + AttackSeconds;
 }
 
 void Entity::SetPosition(const Vector3i& cell) {
@@ -295,7 +299,7 @@ void Entity::SampleLight() {
     if (light.value == 0 && level <= 0) return;
     // Never quite black: a creature in a dark cave still shows its outline.
     const float shade = 0.12f + 0.88f * level / 15.0f;
-    SetLight(static_cast<std::uint8_t>(std::clamp(shade, 0.0f, 1.0f) * 255.0f));
+    SetLight(static_cast<std::uint8_t>(std::clamp(shade, 0.0f, 1.0f) * 255.0f), _view);
 }
 
 Box Entity::BoundBox() const {

@@ -43,6 +43,8 @@ class IPlayer;
 class Entity : public ControllerBase, public IEntity {
   public:
     static constexpr float MaxAllowedPositionDeviation = 2.0f;
+    /// Seconds the attack pose holds before the body idles again.
+    static constexpr double AttackSeconds = 0.9;
 
     explicit Entity(EntityId id) : _id(id) {}
     virtual ~Entity();
@@ -87,8 +89,9 @@ class Entity : public ControllerBase, public IEntity {
     virtual int SurroundingsSize() const { return 3; }
     /// Applies new extra values (after they were changed from outside).
     void AdditionalDataChanged() override {}
-    /// Tints the view with a light level from 0 to 255.
-    virtual void SetLight(std::uint8_t value);
+    /// Tints a view of this body (its own, as a rule) with a light level from 0 to 255; nothing while
+    /// the body blinks or without a view.
+    virtual void SetLight(std::uint8_t value, EntityGo* entityGo);
     void PlayAnimation(AnimantionType type) override;
     /// An impact on the body (explosions push and hurt every kind); nothing in the base.
     void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
@@ -226,7 +229,7 @@ class Entity : public ControllerBase, public IEntity {
     EntityGo* _view = nullptr;
     glm::quat _lookRotation{1, 0, 0, 0};
     AnimantionType _animationType = AnimantionType::Idle;
-    int _attackTask = 0;  // ticks until the attack pose falls back to idle
+    double _attackTask = 0;  // engine time at which the attack pose falls back to idle; 0 for none
     bool _isVisible = false;
     bool _alwaysVisible = false;  // `IsAlwaysVisible` as it was at `Init`
     bool _meshRendererVisible = false;

@@ -83,6 +83,7 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     _lastPlayerHitTime = -1000;
     _lastDamageTick = -1000;
     _lastHitType = DamageType::None;
+    _wait = engine::Seconds{BlinkSeconds};
     _blinkUntil = 0;
     _moveInFrame = false;
     _inHazard = false;
@@ -191,7 +192,7 @@ void LivingCreature::StartBlink() {
     // A blink already running ends at its own time.
     if (_manager == nullptr || _blinkUntil > 0) return;
     ShowBlink(true);
-    _blinkUntil = _manager->EngineTime() + BlinkSeconds;
+    _blinkUntil = _manager->EngineTime() + _wait.seconds;
 }
 
 void LivingCreature::ShowBlink(bool on) {
@@ -443,6 +444,10 @@ void LivingCreature::OnNearestPositionChanged(const Vector3i& cell) {
     if (_surroundings) UpdateSurroundBlocks();  // the cells around the new cell, before it is taken
     Entity::OnNearestPositionChanged(cell);
     if (!IsDead() && _manager) _manager->EntityPositionChanged(NearestPosition(), *this);
+}
+
+void LivingCreature::GroundedStateChanged() {
+    AllignToNearestPosition();
 }
 
 }  // namespace vm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/types/DamageType.h"
+#include "engine/scene/Routine.h"
 #include "entities/core/Entity.h"
 #include "entities/core/IFireresistant.h"
 #include "entities/core/ILivingCreature.h"
@@ -124,6 +125,8 @@ class LivingCreature : public Entity, public ILivingCreature {
                                ILivingCreature* attacker, IPlayer* player);
     void StartDeath();
     void OnNearestPositionChanged(const Vector3i& cell) override;
+    /// Landing or leaving the ground puts the body's cell back on the cell it stands nearest to.
+    void GroundedStateChanged() override;
     void MovementStep(glm::vec2 input, bool run);
     /// What the movement controller is given for one step: where the body's box stands, its turn and
     /// the input of this step.
@@ -156,6 +159,7 @@ class LivingCreature : public Entity, public ILivingCreature {
     double _lastPlayerHitTime = -1000;
     std::int64_t _lastDamageTick = -1000;
     DamageType _lastHitType = DamageType::None;
+    engine::Seconds _wait{BlinkSeconds};  // the blink's hold, made again at each `Init`
     double _blinkUntil = 0;
     CreatureAction* _activeAction = nullptr;
     bool _moveInFrame = false;

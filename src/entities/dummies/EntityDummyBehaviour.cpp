@@ -68,7 +68,7 @@ void EntityDummyBehaviour::LightTask::operator()() const {
     const float level = clock && clock->SkyLightLevel() > 0 ? clock->SkyLightLevel() : 15.0f;
     // The same shade as any body in that light: never quite black.
     const float shade = 0.12f + 0.88f * static_cast<float>(lightLevel.Actual(level)) / 255.0f;
-    body.SetLight(static_cast<std::uint8_t>(std::clamp(shade, 0.0f, 1.0f) * 255.0f));
+    body.SetLight(static_cast<std::uint8_t>(std::clamp(shade, 0.0f, 1.0f) * 255.0f), body.View());
 }
 
 bool EntityDummyBehaviour::HandsProjectilesToHost(const LivingCreature& body) {

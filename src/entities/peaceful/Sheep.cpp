@@ -55,7 +55,7 @@ std::vector<std::int32_t> Sheep::GetDefaultData(RandomManager& random) {
 }
 
 void Sheep::Init(Chunk& chunk, const EntityData& record, bool loaded) {
-    LivingCreatureWithAttraction::Init(chunk, record, loaded);
+    // The wool is known before the body is: the view bound while it is made shows it at once.
     // A record with fewer than three values takes the defaults for the missing ones.
     std::vector<std::int32_t> data = GetDefaultData(_manager->Random());
     if (const auto& stored = record.AdditionalData()) {
@@ -64,19 +64,22 @@ void Sheep::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     }
     SetAdditionalData(std::move(data));
     ChangeAdditionalData();
+    LivingCreatureWithAttraction::Init(chunk, record, loaded);
+}
+
+void Sheep::InitEntityGo() {
+    LivingCreatureWithAttraction::InitEntityGo();
+    ShowWool();
 }
 
 void Sheep::ChangeAdditionalData() {
-    const auto& data = AdditionalData();
-    _wool = (data[0] & 0xFF) == 0;
-    const auto colour = static_cast<std::uint32_t>(data[1] & 0xFF);
-    if (colour < 16) {
-        _woolColor = static_cast<ColorId>(colour);
-    } else {
-        RefuseColour(colour);
-    }
-    _timeToWool = data[2];
-    ShowWool();
+    // Through the setters, so each value is written back as it is read and told to the listeners.
+    const std::vector<std::int32_t> data = AdditionalData();
+    // A short array is filled up: a woolly white sheep, whose wool would grow back in full time.
+    if (data.size() < 3) AdditionalData().resize(3, 0);
+    SetWool(data.empty() || (data[0] & 0xFF) == 0);
+    SetWoolColor(static_cast<ColorId>(data.size() >= 2 ? static_cast<std::uint32_t>(data[1]) & 0xFF : 0u));
+    SetTimeToWool(data.size() >= 3 && data[2] != -1 ? data[2] : _timeToWoolValue);
 }
 
 void Sheep::RefuseColour(std::uint32_t color) const {

@@ -32,6 +32,8 @@ class Sheep : public LivingCreatureWithAttraction {
 
     Sheep() : LivingCreatureWithAttraction(KindOf(EntityId::Sheep)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    /// The view just bound shows this sheep's wool, not what its last body left on it.
+    void InitEntityGo() override;
     void OnTick(std::int64_t tick) override;
     bool TryToUse(const HeldItem* item, IPlayer& player) override;
     void AdditionalDataChanged() override { ChangeAdditionalData(); }

@@ -769,6 +769,13 @@ Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* t
     if (tiles && id == ItemId::Monster_Spawner)
         if (auto spawner = tiles->GetMobSpawnerManager().GetMobSpawner(w); spawner && spawner->Spawner())
             spawner->Spawner()->ShowCreature();
+    // So do a built sign its text and a built frame its item.
+    if (tiles && IsSign(id))
+        if (auto sign = std::dynamic_pointer_cast<Sign>(tiles->GetSignManager().GetEntity(w));
+            sign && sign->Inited())
+            sign->SetSignGo();
+    if (tiles && id == ItemId::Item_Frame)
+        if (auto frame = tiles->GetItemFrame(w); frame && frame->GetItem()) frame->SetItemGo();
     return GhostRefusal::None;
 }
 

@@ -151,8 +151,9 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
         if (mesh.meshType == MeshType::Tool && !mesh.Mesh)
             mesh = context.Meshes->GetMeshForItemFrame(&request);
     }
+    _meshFilter = mesh.Mesh;
     if (_meshRenderer) {
-        _meshRenderer->SetMesh(mesh.Mesh);
+        _meshRenderer->SetMesh(_meshFilter);
         if (mesh.meshType == MeshType::Block) {
             _meshRenderer->SetMaterials(_blockMaterial);
         } else if (mesh.Material) {

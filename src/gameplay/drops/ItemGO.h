@@ -108,6 +108,7 @@ class ItemGO final : public engine::Component {
     bool ShadowShown() const;
 
     std::unique_ptr<engine::Renderable> _meshRenderer;
+    std::shared_ptr<engine::Mesh> _meshFilter;         // the mesh of the mesh child, which the renderer draws
     engine::Transform* _meshTr = nullptr;              // of the mesh child
     std::shared_ptr<engine::Material> _blockMaterial;  // what block meshes are drawn with
     Shadow* _shadow = nullptr;                         // a child of the object, made on first need

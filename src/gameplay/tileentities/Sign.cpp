@@ -2,8 +2,12 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
+#include "core/log/Diagnostics.h"
+#include "core/pool/PoolManager.h"
 #include "core/services/NetworkRole.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "environment/DayNightTimeManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/tileentities/SignGO.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -14,13 +18,24 @@
 #include "world/Chunk.h"
 #include "world/World.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace vm {
 
 namespace {
+
+void PutSignView(std::unique_ptr<SignGO> go) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    IPoolManager* pools = services ? services->PoolManager() : nullptr;
+    // Without the pool (the world is being left) the view is simply freed.
+    if (pools != nullptr) pools->Put(std::move(go));
+}
 
 std::string Trim(const std::string& text) {
     const char* blanks = " \t\r\n\v\f";
@@ -32,17 +47,136 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
+Sign::Sign(const Vector3i& worldPos, ItemId id) : LockableTileEntity(worldPos), _id(id) {}
+
+Sign::~Sign() {
+    if (!_signGo) return;
+    if (_manager != nullptr) _manager->ForgetView(this);
+    PutSignView(std::move(_signGo));
+}
+
 std::string Sign::Text() const {
     std::lock_guard lock(StateLock());
     return _text;
 }
 
 void Sign::Init(const std::string& text, ItemId id) {
-    std::lock_guard lock(StateLock());
-    if (_inited) return;
-    _inited = true;
-    _text = Trim(text);
-    _id = id;
+    {
+        std::lock_guard lock(StateLock());
+        if (_inited) return;
+        _inited = true;
+        _text = Trim(text);
+        _id = id;
+    }
+    IServiceLocator* services = ServiceLocator::Instance();
+    World* world = services ? services->World() : nullptr;
+    // A sign still being built from a blueprint shows nothing yet: building it puts the text up.
+    if (world == nullptr || world->GetBlock(_worldPos).IsBlueprint()) return;
+    std::weak_ptr<Sign> weak = weak_from_this();
+    if (weak.expired()) return;
+    world->QueueOnMainThread([weak] {
+        if (auto sign = weak.lock()) sign->SetSignGo();
+    });
+}
+
+void Sign::SetSignGo() {
+    if (_unregistered || _signGo) return;
+    IServiceLocator* services = ServiceLocator::Instance();
+    World* world = services ? services->World() : nullptr;
+    IPoolManager* pools = services ? services->PoolManager() : nullptr;
+    if (world == nullptr || pools == nullptr) return;
+    const Direction d = world->GetBlock(_worldPos).FaceDirection();
+    _signGo = pools->GetSignGO();
+    if (!_signGo) return;  // no sign texts where nothing is drawn
+    const glm::vec3 at = glm::vec3(_worldPos.x, _worldPos.y, _worldPos.z) + GetPositionOffset(d);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
+    // The text is drawn flat on the board: the board's turn and the text's turn on it make one.
+    m = glm::rotate(m, glm::radians(GetSignRotation(d).y + GetSignTextRotation(d).y), glm::vec3(0, 1, 0));
+    m = glm::scale(m, glm::vec3(kTextScale));
+    _signGo->Init(m, Text());
+    if (_manager != nullptr) _manager->KeepView(this);
+    const DayNightTimeManager* clock = services->DayNightTime();
+    if (clock != nullptr) UpdateSignLight(clock->SkyLightLevel());
+}
+
+void Sign::Clear() {
+    if (!_signGo) {
+        engine::LogError("_signGo is null at {}", Diagnostics::CurrentStack());
+        return;
+    }
+    if (_manager != nullptr) _manager->ForgetView(this);
+    PutSignView(std::move(_signGo));
+    _signGo.reset();
+}
+
+void SignManager::KeepView(Sign* sign) {
+    std::lock_guard lock(_viewedLock);
+    _viewed.push_back(sign);
+}
+
+void SignManager::ForgetView(Sign* sign) {
+    std::lock_guard lock(_viewedLock);
+    std::erase(_viewed, sign);
+}
+
+void SignManager::ClearViews() {
+    std::vector<Sign*> viewed;
+    {
+        std::lock_guard lock(_viewedLock);
+        viewed.swap(_viewed);
+    }
+    for (Sign* sign : viewed) {
+        if (sign->_signGo) PutSignView(std::move(sign->_signGo));
+    }
+}
+
+void Sign::OnUnregistered() {
+    _unregistered = true;
+    if (_signGo) Clear();
+}
+
+glm::vec3 Sign::GetPositionOffset(Direction dir) const {
+    if (_id == ItemId::Wall_Sign) {
+        constexpr float xz = WALL_SIGN_XZ_OFFSET;
+        constexpr float y = WALL_SIGN_Y_OFFSET;
+        switch (dir) {
+            case Direction::South:
+                return {0, y, xz};
+            case Direction::East:
+                return {-xz, y, 0};
+            case Direction::North:
+                return {0, y, -xz};
+            case Direction::West:
+                return {xz, y, 0};
+            default:
+                return {0, 0, 0};
+        }
+    }
+    if (_id == ItemId::Standing_Sign) {
+        constexpr float xz = STANDING_SIGN_XZ_OFFSET;
+        constexpr float y = STANDING_SIGN_Y_OFFSET;
+        switch (dir) {
+            case Direction::South:
+                return {0, y, -xz};
+            case Direction::East:
+                return {xz, y, 0};
+            case Direction::North:
+                return {0, y, xz};
+            case Direction::West:
+                return {-xz, y, 0};
+            default:
+                return {0, 0, 0};
+        }
+    }
+    return {0, 0, 0};
+}
+
+glm::vec3 Sign::GetSignRotation(Direction dir) {
+    return {0, dir == Direction::East || dir == Direction::West ? 90.0f : 0.0f, 0};
+}
+
+glm::vec3 Sign::GetSignTextRotation(Direction dir) {
+    return {0, dir == Direction::East || dir == Direction::North ? 180.0f : 0.0f, 0};
 }
 
 void SignManager::Init(engine::Event<Vector3i, const std::string&>& signTextIsReady) {
@@ -82,17 +216,23 @@ Vector3i SignManager::GetNormalizedDirection(Direction dir) {
 }
 
 bool SignManager::RegisterEntity(const Vector3i& worldPos) {
-    return RegisterEntity(std::make_shared<Sign>(worldPos), worldPos);
+    return RegisterEntity(worldPos, ItemId::Air);
 }
 
 bool SignManager::RegisterEntity(const Vector3i& worldPos, ItemId id) {
-    return RegisterEntity(std::make_shared<Sign>(worldPos, id), worldPos);
+    auto sign = std::make_shared<Sign>(worldPos, id);
+    sign->_manager = this;
+    return RegisterEntity(std::move(sign), worldPos);
 }
 
 std::shared_ptr<ITileEntity> SignManager::UnregisterEntity(const Vector3i& worldPos) {
     auto removed = BaseTileEntityManager::UnregisterEntity(worldPos);
     // A sign broken while its writer still has the text window open closes that window.
     if (removed) TileEntityMessages::TellHolderGone(*removed, ItemId::Sign_item);
+    if (auto sign = std::dynamic_pointer_cast<Sign>(removed)) {
+        sign->Clear();
+        sign->OnUnregistered();  // a view still queued for it is not made
+    }
     return removed;
 }
 

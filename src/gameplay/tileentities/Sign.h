@@ -5,8 +5,13 @@
 #include "engine/base/Event.h"
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vm {
 
@@ -14,28 +19,54 @@ struct BlockData;
 class IPlayer;
 struct EvolvedBlocks;
 class SignGO;
+class SignManager;
 
 /// A sign: a standing (63) or wall (68) cell that carries one line of text, fixed by the first text
 /// that reaches it.
-class Sign final : public LockableTileEntity {
+class Sign final : public LockableTileEntity, public std::enable_shared_from_this<Sign> {
   public:
-    explicit Sign(const Vector3i& worldPos, ItemId id = ItemId::Air)
-        : LockableTileEntity(worldPos), _id(id) {}
+    /// How far a sign's text stands from its cell's corner toward the board, across and up.
+    static constexpr float WALL_SIGN_XZ_OFFSET = 0.399f;
+    static constexpr float WALL_SIGN_Y_OFFSET = 0.1f;
+    static constexpr float STANDING_SIGN_XZ_OFFSET = 0.051f;
+    static constexpr float STANDING_SIGN_Y_OFFSET = 0.2f;
+    /// World units per text pixel: a 100-pixel line is one block wide.
+    static constexpr float kTextScale = 0.01f;
+
+    explicit Sign(const Vector3i& worldPos, ItemId id = ItemId::Air);
+    ~Sign() override;
 
     ItemId Id() const { return _id; }
     bool Inited() const { return _inited; }
     std::string Text() const;
-    /// The first call sets the text (trimmed) and the kind; later calls change nothing.
+    /// The first call sets the text (trimmed) and the kind, and asks for the text view on the main
+    /// thread, unless the cell is still a blueprint's ghost; later calls change nothing. Any thread.
     void Init(const std::string& text, ItemId id);
     void Init(const std::string& text) { Init(text, _id); }
-    /// The text view that shows the sign in the world, or none; main thread.
-    void SetSignGo(SignGO* view) { _signGo = view; }
+    /// Takes a text view from the game's sign pool and puts it on the board, lit by the sky; nothing
+    /// where nothing is drawn, or once the sign has left its registry. Main thread.
+    void SetSignGo();
+    /// Hands the text view back to its pool; logs when the sign has none. Main thread.
+    void Clear();
+    /// The text view, or none; main thread.
+    SignGO* SignGo() const { return _signGo.get(); }
     /// Tints the view for a light level of 0 to 15; logs when the sign has no view.
     void UpdateSignLight(float lightLevel);
+    /// Where the text stands relative to the cell, for the board's facing (none for other kinds).
+    glm::vec3 GetPositionOffset(Direction dir) const;
+    /// How the board and the text on it are turned (Euler angles in degrees).
+    static glm::vec3 GetSignRotation(Direction dir);
+    static glm::vec3 GetSignTextRotation(Direction dir);
+    /// The sign has left its registry: its view goes back to the pool. Main thread.
+    void OnUnregistered() override;
 
   private:
+    friend class SignManager;
+
     ItemId _id;
-    SignGO* _signGo = nullptr;  // owned by the world's tile-entity views
+    SignManager* _manager = nullptr;  // the registry that made it, which knows its view
+    std::unique_ptr<SignGO> _signGo;  // main thread
+    bool _unregistered = false;       // main thread
     bool _inited = false;
     std::string _text;
 };
@@ -87,9 +118,19 @@ class SignManager final : public BaseTileEntityManager {
     /// The unit step of a horizontal direction; zero for up, down and none.
     static Vector3i GetNormalizedDirection(Direction dir);
 
+    /// Hands back the view of every sign of this registry that still shows one, also of signs whose
+    /// farewell is still queued: the world is being left, and its scene goes after this. Main thread.
+    void ClearViews();
+
   private:
+    friend class Sign;
+    void KeepView(Sign* sign);
+    void ForgetView(Sign* sign);
+
     engine::Connection _signTextIsReady;
     engine::Connection _skyLight;
+    std::mutex _viewedLock;
+    std::vector<Sign*> _viewed;  // the signs that hold a text view
 };
 
 }  // namespace vm

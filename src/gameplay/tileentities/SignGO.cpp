@@ -6,6 +6,10 @@
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/WorldText.h"
 #include "engine/render/text/FontLibrary.h"
+#include "world/World.h"
+#include "world/light/DrawnLight.h"
+
+#include <algorithm>
 
 namespace vm {
 
@@ -56,6 +60,15 @@ void SignGO::SetLight(std::uint8_t light) {
     Tint(light);
 }
 
+void SignGO::UpdateLight(const World& world, const Vector3i& cell) {
+    if (!_text) return;
+    std::uint8_t light = DrawnLight(world, cell);
+    for (const Vector3i& step :
+         {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, 1), Vector3i(0, 0, -1), Vector3i(0, 1, 0)})
+        light = std::max(light, DrawnLight(world, cell + step));
+    SetLight(light);
+}
+
 void SignGO::Tint(std::uint8_t light) {
     const glm::vec3 chalk = _initialColor * LightShare(light);
     _text->GetRenderable().SetTintOverride(engine::Color{chalk.r, chalk.g, chalk.b, 1.0f});
@@ -69,15 +82,23 @@ void SignGO::Refresh() {
     if (_text) _text->Refresh();
 }
 
+void SignGO::SetShow(bool show) {
+    _show = show;
+    if (_text) _text->SetEnabled(show);
+}
+
+void SignGO::Dispose() {
+    _shown.clear();
+    if (_text) _text->SetText(_shown);
+    SetShow(false);
+}
+
 void SignGO::OnGetFromPool() {
-    if (_text) _text->SetEnabled(true);
+    SetShow(true);
 }
 
 void SignGO::OnPutToPool() {
-    _shown.clear();
-    if (!_text) return;
-    _text->SetText(_shown);
-    _text->SetEnabled(false);
+    Dispose();
 }
 
 }  // namespace vm

@@ -372,6 +372,7 @@ void TileEntityManager::UnregisterTileEntities() {
              &_furnaces, &_chests, &_spawners, &_doors, &_beds, &_signs, &_frames, &_enchantmentTables,
              &_anvils, &_craftingTables})
         m->UnregisterAllEntity();
+    _signs.ClearViews();
 }
 
 void TileEntityManager::UnregisterTileEntitiesOnChunk(const Chunk2i& chunkPos) {

@@ -57,7 +57,7 @@ class BlueprintEntity final : public Entity {
     glm::vec3 HeadPosition() const override;
     std::span<const Vector3i> OccupiedBlocks() const override { return {}; }
     void PlayAnimation(AnimantionType) override {}
-    void SetLight(std::uint8_t) override {}
+    void SetLight(std::uint8_t, EntityGo*) override {}
     void OnEntityPositionUpdated(const Vector3i&, ILivingCreature&) override {}
     void ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlayer*, ILivingCreature*) override {}
 
