@@ -71,7 +71,6 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     UpdateSurroundBlocks();  // the cells around the new body, before its first tick
     InitEntityGo();
     if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
-    if (_view) _view->SetLight();  // lit from the start, not only from its first frame in sight
     // A device that draws culls by its player's camera; one that draws nothing shows every body.
     _entityCuller.reset();
     if (_manager && _manager->Services().GetCamera) {
