@@ -163,6 +163,9 @@ vm::SaveManager* ServiceLocatorInstance::SaveManager() const {
 }
 
 ServiceLocatorInstance::~ServiceLocatorInstance() {
+    // The mesh builder's thread reads the day clock for each batch: it stops before any member goes (the
+    // members go in the reverse order of their declaration, the clock before the builder).
+    if (_meshBuilder) _meshBuilder->Stop();
     if (_generation) _generation->SetServices(nullptr, nullptr);
     if (_saveManager && _saveManager->HasWorld()) {
         _saveManager->StopSaving();  // the saver reads the world, which goes first

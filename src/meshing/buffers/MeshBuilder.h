@@ -106,6 +106,8 @@ class MeshBuilder {
 
     /// Starts the builder thread; a second call does nothing.
     void Initialize();
+    /// Stops this builder's thread, as `Finalize` does for each; a second call does nothing.
+    void Stop();
     /// Stops the builder threads of every live builder after their current batch and waits for them
     /// (quitting the game). Waiting jobs are dropped and their buffers returned.
     static void Finalize();
@@ -233,8 +235,6 @@ class MeshBuilder {
     bool _busy = false;
     std::thread _thread;
 
-    /// Stops this builder's thread, as `Finalize` does for each.
-    void Stop();
     static std::mutex _liveLock;
     static std::vector<MeshBuilder*> _live;  // builders whose thread was started, under _liveLock
 };
