@@ -497,6 +497,9 @@ void ServiceLocatorInstance::MakeMushrooms() {
     _mushroomController = std::make_unique<vm::MushroomController>(
         *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
         [this] { return _dropManager.get(); });
+    // A joined device shows its host's mushrooms: only the host takes one away, and that change comes
+    // like any other. Its own light, reckoned from the columns it holds so far, is not the host's.
+    if (NetworkServiceLocator::I().IsJoinedClient()) return;
     // A light change reaches a mushroom's rules on the main thread, where its cell may be rewritten.
     world->SetMushroomLitHandler([this, world](Chunk& chunk, const Vector3i& cell) {
         std::weak_ptr<Chunk> column = chunk.weak_from_this();

@@ -114,6 +114,13 @@ class SceneLifecycle : public ::testing::Test {
     /// manual clock does not slow down and a busy machine starves (they run at the lowest priority): the
     /// bound is the work they do, a minute of their processor time, far beyond a world's few columns.
     /// The wall limit only ends a wait whose workers have nothing to do.
+  public:
+    template <class Condition>
+    bool RunFramesUntil(Condition condition) {
+        return FramesUntil(std::move(condition));
+    }
+
+  protected:
     template <class Condition>
     bool FramesUntil(Condition condition) {
         test::WorkerClock workers;
@@ -1185,6 +1192,58 @@ TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {
     // Only the kept worker-service object, the run's analytics tracker, the game services' driver and
     // the menu's entry remain.
     EXPECT_LE(engine.GetStage().ObjectCount(), 5u);
+}
+
+/// Lays a stone floor of three by three columns far from the spawn, a mushroom on it and a torch beside
+/// it, lights them, and tells what stands in the mushroom's cell once the world's main-thread work queued
+/// by the light has run.
+ItemId MushroomBesideATorch(SceneLifecycle& lifecycle, World& world) {
+    constexpr int kFar = 4096;
+    constexpr int kFloor = 64;
+    std::vector<Chunk*> columns;
+    for (int i = -1; i <= 1; ++i) {
+        for (int j = -1; j <= 1; ++j) {
+            Chunk& chunk = world.TakeChunk(Chunk2i(kFar + 16 * i, kFar + 16 * j, DimensionType::Upper));
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 16; ++z)
+                    for (int y = 0; y < kFloor; ++y)
+                        chunk.SetBlock(x, y, z, BlockData(ItemId::Stone, 0), false);
+            chunk.SetIsBiomeInited(true);
+            world.Register(chunk);
+            columns.push_back(&chunk);
+        }
+    }
+    for (Chunk* chunk : columns) chunk->RefreshLinks();
+    Chunk& middle = *world.GetChunk(kFar, kFar);
+    middle.SetBlock(8, kFloor, 8, BlockData(ItemId::Brown_Mushroom, 0), false);
+    middle.SetBlock(9, kFloor, 8, BlockData(ItemId::Torch, 0), false);
+    for (Chunk* chunk : columns) chunk->LightProcessor().UpdateSkyLight();
+    for (bool any = true; any;) {
+        any = false;
+        for (Chunk* chunk : columns) {
+            if (!chunk->LightProcessor().HasQueuedRequests()) continue;
+            chunk->LightProcessor().DoLight();
+            any = true;
+        }
+    }
+    // Main-thread work runs in the order it was queued: once this has run, the mushroom's rules have.
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    world.QueueOnMainThread([ran] { *ran = true; });
+    EXPECT_TRUE(lifecycle.RunFramesUntil([&] { return ran->load(); }));
+    return middle.GetBlock(8, kFloor, 8).GetItemId();
+}
+
+// Beside a torch a mushroom is too bright to stay. The world's keeper takes it away; a joined device
+// reckons its own light from the columns it has so far, and leaves the mushroom to its host.
+TEST_F(SceneLifecycle, AMushroomTooBrightToStayGoesOnlyWhereTheWorldIsKept) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    EXPECT_EQ(MushroomBesideATorch(*this, *ServiceLocator::Instance()->World()), ItemId::Air);
+    LeaveWorld();
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    ASSERT_TRUE(NetworkServiceLocator::I().IsJoinedClient());
+    EXPECT_EQ(MushroomBesideATorch(*this, *ServiceLocator::Instance()->World()), ItemId::Brown_Mushroom);
 }
 
 TEST_F(SceneLifecycle, AJoinedClientsClockTakesTheHostsTickAtItsNextCorrectionOnly) {
