@@ -307,16 +307,8 @@ VELLMARK_ROLE(TogetherHost) {
                     // What hunts players is let go, as if it had never come: the builders of a slowed game
                     // strike too seldom to fight it off. In peace no creature comes of itself any more
                     // either, by night or day.
-                    if (verb == "peace") services->SpawnManager()->DisableSpawn = true;
-                    std::vector<vm::Entity*> hunters;
-                    for (const auto& entity : services->SpawnManager()->Entities())
-                        if (auto* body = dynamic_cast<vm::LivingCreature*>(entity.get());
-                            body != nullptr && !body->IsCached() &&
-                            (vm::EntityKinds::IsHostileMob(body->Id()) ||
-                             vm::EntityKinds::IsAggressiveAnimal(body->Id())))
-                            hunters.push_back(body);
-                    for (vm::Entity* hunter : hunters) services->SpawnManager()->DisposeEntity(*hunter, true);
-                    Answer("answered " + tag + ": " + std::to_string(hunters.size()));
+                    const std::size_t gone = PlayDriver::KeepThePeace(verb == "peace");
+                    Answer("answered " + tag + ": " + std::to_string(gone));
                 }
                 if (verb != "count") continue;
                 std::vector<std::string> ids;

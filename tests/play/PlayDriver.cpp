@@ -12,6 +12,8 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Element.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/Item.h"
@@ -185,6 +187,21 @@ void PlayDriver::Type(std::string_view text) {
     Step();
     input.OnTextKey(engine::TextKey::Enter);
     Step(2);
+}
+
+std::size_t PlayDriver::KeepThePeace(bool forGood) {
+    vm::IServiceLocator* services = vm::ServiceLocator::Instance();
+    vm::SpawnManagerBase* spawner = services ? services->SpawnManager() : nullptr;
+    if (spawner == nullptr) return 0;
+    if (forGood) spawner->DisableSpawn = true;
+    std::vector<vm::Entity*> hunters;
+    for (const auto& entity : spawner->Entities())
+        if (auto* body = dynamic_cast<vm::LivingCreature*>(entity.get());
+            body != nullptr && !body->IsCached() &&
+            (vm::EntityKinds::IsHostileMob(body->Id()) || vm::EntityKinds::IsAggressiveAnimal(body->Id())))
+            hunters.push_back(body);
+    for (vm::Entity* hunter : hunters) spawner->DisposeEntity(*hunter, true);
+    return hunters.size();
 }
 
 vm::PlayerClient* PlayDriver::EnterWorld(bool creative) {

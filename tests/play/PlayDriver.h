@@ -113,6 +113,10 @@ class PlayDriver {
     vm::Vector3i ClearStage(int halfWidth, int behind, int ahead, int height);
     vm::PlayerClient* Player() const;
     vm::PlayerHUD* Hud() const;
+    /// Lets every creature that hunts players go from the world being played, as if it had never come;
+    /// with `forGood`, no creature comes of itself any more either, by night or day. For cases whose
+    /// subject is not the creatures: a slowed game's player cannot fight one off. How many went.
+    static std::size_t KeepThePeace(bool forGood);
     /// Adds a stack to the player's backpack (and its hotbar, if a slot is free).
     void Give(vm::ItemId id, int count, std::uint8_t variant = 0);
     /// How many of a kind the player holds, of any variant.

@@ -53,6 +53,9 @@ struct Game {
         player = driver.EnterWorld(creative);
         hud = driver.Hud();
         ready = player && hud;
+        // The windows are the subject here: no creature comes to kill the player in the middle of them
+        // (its death would empty the backpack the cases count).
+        if (ready) PlayDriver::KeepThePeace(true);
     }
     vm::InventoryWindow& Inventory() { return *hud->GetInventoryWindow(); }
     vm::CraftViewer& Craft() { return Inventory().GetCraftViewer(); }
