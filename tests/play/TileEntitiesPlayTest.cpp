@@ -116,19 +116,6 @@ DrawnRect DrawnText(PlayDriver& driver, SignGO& text, glm::vec4 window) {
     return drawn;
 }
 
-const char* FacingName(Direction face) {
-    switch (face) {
-        case Direction::South:
-            return "south";
-        case Direction::East:
-            return "east";
-        case Direction::North:
-            return "north";
-        default:
-            return "west";
-    }
-}
-
 TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalLights) {
     Scene s;
     ASSERT_TRUE(s.Enter());
@@ -513,7 +500,7 @@ constexpr SignCase kSignCases[] = {
 };
 
 std::string SignName(const SignCase& c) {
-    return std::string(c.wall ? "wall-" : "standing-") + FacingName(c.face);
+    return std::string(c.wall ? "wall-" : "standing-") + std::string(ToString(c.face));
 }
 
 /// Puts the player on the floor `ahead` cells in front of the sign's face (behind it when negative)
@@ -556,9 +543,9 @@ void ExpectWordsOnTheBoard(Scene& s, const Vector3i& cell, const SignCase& c, co
     ASSERT_TRUE(sign);
     ASSERT_TRUE(s.driver.StepUntil([&] { return sign->SignGo() != nullptr; }));
     SignGO& text = *sign->SignGo();
-    const glm::vec3 corner =
-        glm::vec3(cell.x, cell.y, cell.z) - 0.5f;  // cells are centred on their coordinates
-    s.player->Hand()->GoToBed(true);               // the arm's sway is out of the picture
+    // Cells are centred on their coordinates; the arm's sway is kept out of the picture.
+    const glm::vec3 corner = glm::vec3(cell.x, cell.y, cell.z) - 0.5f;
+    s.player->Hand()->GoToBed(true);
     const struct {
         const char* name;
         float ahead, aside;
@@ -609,7 +596,7 @@ TEST(TileEntitiesPlayTest, ASignsWordsLieOnTheFaceOfItsBoardForEveryKindAndFacin
     for (const SignCase& c : kSignCases) {
         SCOPED_TRACE(SignName(c));
         const Vector3i cell = f + Vector3i(0, c.wall ? 1 : 0, 4);
-        PutUpByHand(s, cell, c, "Mine below");
+        ASSERT_NO_FATAL_FAILURE(PutUpByHand(s, cell, c, "Mine below"));
         ExpectWordsOnTheBoard(s, cell, c, "sign-" + SignName(c));
         const BlockData placed = LiveWorld()->GetBlock(cell);
         Tiles()->UnregisterTileEntity(placed, cell);
@@ -621,7 +608,7 @@ TEST(TileEntitiesPlayTest, ASignsWordsLieOnTheFaceOfItsBoardForEveryKindAndFacin
     // Two signs side by side, read back from the store when the world is entered again.
     const std::pair<Vector3i, SignCase> kept[] = {{f + Vector3i(-3, 1, 4), kSignCases[1]},
                                                   {f + Vector3i(3, 0, 4), kSignCases[7]}};
-    for (const auto& [cell, c] : kept) PutUpByHand(s, cell, c, "Camp");
+    for (const auto& [cell, c] : kept) ASSERT_NO_FATAL_FAILURE(PutUpByHand(s, cell, c, "Camp"));
     ASSERT_TRUE(s.driver.LeaveWorld());
     ASSERT_TRUE(s.Enter());
     for (const auto& [cell, c] : kept) {
