@@ -22,6 +22,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "players/PlayerClient.h"
@@ -45,11 +46,6 @@ namespace {
 bool IsSolid(const BlockData& cell) {
     const ItemId id = cell.GetItemId();
     return id != ItemId::Air && id != ItemId::Void && cell.GetBlock().IsCollider();
-}
-
-glm::quat LookRotation(float yaw, float pitch) {
-    return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
-           glm::angleAxis(glm::radians(-pitch), glm::vec3(1, 0, 0));
 }
 
 TileEntityManager* CapturedTileEntities() {
@@ -115,6 +111,10 @@ void BlueprintCamera::OnCreate() {
             engine::LogInfo("BluePrint: {}", _maxCameraOffset);
         }));
     }
+    engine::SceneObject& anchor = GetStage().CreateObject("CameraAnchor", &Object());
+    anchor.GetTransform().SetLocalEulerAngles({90, 0, 0});
+    _cameraAnchor = &anchor.GetTransform();
+    SetAnchorHeight(5);
     if (_scene) {
         // The selection box: a white outline while the region may be taken or built on, red when not.
         engine::SceneObject& box = GetStage().CreateObject("BlueprintMarker", &Object());
@@ -154,14 +154,20 @@ void BlueprintCamera::EnableCore(CameraMode mode) {
     _playerPos = _playerClient.Position();
     _rig = _playerPos;
     _targetY = _rig.y;
-    _anchorY = 5;
+    SetAnchorHeight(5);
     _targetCamY = 5;
     _velocityY = _velocityCamY = 0;
     _marker.ResetRotation();
     if (!_active) {
         _active = true;
         if (CameraController* main = _playerClient.CameraController())
-            main->SetFreeView([this](glm::vec3& p, glm::quat& r) { return CameraTransform(p, r); });
+            main->SetFreeView([this](glm::vec3& p, glm::quat& r) {
+                const engine::Transform* anchor = CameraTransform();
+                if (!anchor) return false;
+                p = anchor->Position();
+                r = anchor->Rotation();
+                return true;
+            });
         _playerClient.EnableBlueprintCamera();
         ActiveStateChanged.Raise(true);
     }
@@ -371,15 +377,25 @@ glm::vec3 BlueprintCamera::Up() const {
     return -forward * std::cos(elevation) + glm::vec3(0, 1, 0) * std::sin(elevation);
 }
 
-glm::vec3 BlueprintCamera::AnchorPosition() const {
-    return _rig + Up() * _anchorY;
+float BlueprintCamera::AnchorHeight() const {
+    return _cameraAnchor ? _cameraAnchor->LocalPosition().y : 0.0f;
 }
 
-bool BlueprintCamera::CameraTransform(glm::vec3& position, glm::quat& rotation) const {
-    if (!_active) return false;
-    position = AnchorPosition();
-    rotation = LookRotation(_angles.y, 270.0f - _angles.x);
-    return true;
+void BlueprintCamera::SetAnchorHeight(float height) {
+    if (_cameraAnchor) _cameraAnchor->SetLocalPosition({0, height, 0});
+}
+
+void BlueprintCamera::PlaceRig() {
+    // The rig's local up is `Up()`, so the anchor above it stands where the view circles from.
+    engine::Transform& rig = Object().GetTransform();
+    rig.SetPosition(_rig);
+    rig.SetEulerAngles({_angles.x, _angles.y, 0});
+}
+
+engine::Transform* BlueprintCamera::CameraTransform() {
+    if (!_active || !_cameraAnchor) return nullptr;
+    PlaceRig();
+    return _cameraAnchor;
 }
 
 void BlueprintCamera::UpdateSelections() {
@@ -419,6 +435,7 @@ void BlueprintCamera::UpdateSelections() {
         if (!shown) continue;
         const glm::vec3 at = Utils::ToV3(sites[i]->WorldSelectionPos());
         box.GetTransform().SetPosition(at);
+        box.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
         engine::SceneObject& arrow = *_arrows[i];
         const bool pointing = sites[i]->HasArrow();
         if (arrow.ActiveSelf() != pointing) arrow.SetActive(pointing);
@@ -472,10 +489,9 @@ void BlueprintCamera::ShowView() {
 
 void BlueprintCamera::UpdateTargetCamera() {
     if (!_targetCamera || !_targetCamera->Enabled()) return;
-    glm::vec3 position;
-    glm::quat rotation;
-    if (!CameraTransform(position, rotation)) return;
-    _targetCamera->SetPose(position, rotation);
+    const engine::Transform* anchor = CameraTransform();
+    if (!anchor) return;
+    _targetCamera->SetPose(anchor->Position(), anchor->Rotation());
     if (CameraController* main = _playerClient.CameraController())
         _targetCamera->SetBackground(main->View().Background());
 }
@@ -495,8 +511,8 @@ void BlueprintCamera::MoveCamera(float dt) {
     const float m = _marker.MaxSize() * 1.733f;
     _targetCamY = std::max(5.0f, m * (0.9f - 0.002f * m));
     RecomputeMaxY();
-    _anchorY = MathHelper::SmoothDamp(_anchorY, _targetCamY, _velocityCamY, kSmoothTime, dt);
-    _anchorY = std::max(std::min(_anchorY, _maxCamY), _minCamY);
+    const float height = MathHelper::SmoothDamp(AnchorHeight(), _targetCamY, _velocityCamY, kSmoothTime, dt);
+    SetAnchorHeight(std::max(std::min(height, _maxCamY), _minCamY));
 }
 
 void BlueprintCamera::ZoomCamera(float dt) {
@@ -504,7 +520,7 @@ void BlueprintCamera::ZoomCamera(float dt) {
     _desiredCamY += dir.y * dt * -10.0f;  // forward brings the camera closer
     _desiredCamY = _targetCamY = std::clamp(_desiredCamY, _marker.MaxSize() + 1, 34.0f);
     RecomputeMaxY();
-    _anchorY = MathHelper::SmoothDamp(_anchorY, _targetCamY, _velocityCamY, kSmoothTime, dt);
+    SetAnchorHeight(MathHelper::SmoothDamp(AnchorHeight(), _targetCamY, _velocityCamY, kSmoothTime, dt));
     _rig.y = MathHelper::SmoothDamp(_rig.y, _targetY, _velocityY, kSmoothTime, dt);
 }
 
@@ -605,7 +621,7 @@ void BlueprintCamera::RecomputeMaxY() {
         }
     }
     _cameraOpen = open;
-    _anchorY = std::min(std::max(_anchorY, _minCamY), _maxCamY);
+    SetAnchorHeight(std::min(std::max(AnchorHeight(), _minCamY), _maxCamY));
     _targetCamY = std::min(std::max(_targetCamY, _minCamY), _maxCamY);
 }
 
@@ -619,6 +635,7 @@ void BlueprintCamera::UpdateOutline() {
     const BlueprintRotation r = _marker.Rotation();
     if (r == BlueprintRotation::Degree90 || r == BlueprintRotation::Degree270) std::swap(size.x, size.z);
     box.GetTransform().SetPosition(_marker.Position());
+    box.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
     if (size == _outlineSize) return;
     _outlineSize = size;
     const glm::vec3 half = glm::vec3(size.x, size.y, size.z) * 0.5f + glm::vec3(0.005f);
