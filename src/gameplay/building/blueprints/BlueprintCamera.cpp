@@ -23,7 +23,6 @@
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
-#include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "players/PlayerClient.h"
 #include "players/control/CameraController.h"
@@ -115,22 +114,29 @@ void BlueprintCamera::OnCreate() {
     anchor.GetTransform().SetLocalEulerAngles({90, 0, 0});
     _cameraAnchor = &anchor.GetTransform();
     SetAnchorHeight(5);
-    if (_scene) {
-        // The selection box: a white outline while the region may be taken or built on, red when not.
-        engine::SceneObject& box = GetStage().CreateObject("BlueprintMarker", &Object());
-        _outline = &box.AddComponent<engine::MeshRenderer>(*_scene);
-        auto material = engine::Material::Create(engine::Shader::Find("Line"));
-        material->SetCull(engine::CullMode::Off);
-        _outline->Drawable().SetMaterials(material);
-        _marker.SetRenderer(_outline);
-        box.SetActive(false);
-    }
 }
 
 void BlueprintCamera::OnDestroy() {
     if (_active) Disable();
     if (_ref == this) _ref = nullptr;
     _connections.clear();
+    // The box hangs outside this object: it goes with it.
+    _marker.SetRenderer(nullptr);
+    if (engine::SceneObject* box = GetStage().Resolve(_outline)) GetStage().Destroy(*box);
+}
+
+engine::SceneObject& BlueprintCamera::BoxParent() {
+    if (_world.DrawsChunklets()) {
+        if (engine::SceneObject* container =
+                GetStage().Resolve(_world.Materials().BuildingBlueprintsContainer()))
+            return *container;
+    }
+    return Object();
+}
+
+engine::MeshRenderer* BlueprintCamera::Outline() const {
+    engine::SceneObject* box = GetStage().Resolve(_outline);
+    return box ? box->GetComponent<engine::MeshRenderer>() : nullptr;
 }
 
 BlueprintMarker::Surroundings BlueprintCamera::Surroundings() const {
@@ -157,6 +163,18 @@ void BlueprintCamera::EnableCore(CameraMode mode) {
     SetAnchorHeight(5);
     _targetCamY = 5;
     _velocityY = _velocityCamY = 0;
+    if (_scene && !Outline()) {
+        // The selection box: a white outline while the region may be taken or built on, red when not.
+        engine::SceneObject& box = GetStage().CreateObject("BlueprintMarker", &BoxParent());
+        auto& outline = box.AddComponent<engine::MeshRenderer>(*_scene);
+        auto material = engine::Material::Create(engine::Shader::Find("Line"));
+        material->SetCull(engine::CullMode::Off);
+        outline.Drawable().SetMaterials(material);
+        _marker.SetRenderer(&outline);
+        box.SetActive(false);
+        _outline = box.Id();
+        _outlineSize = {-1, -1, -1};
+    }
     _marker.ResetRotation();
     if (!_active) {
         _active = true;
@@ -191,7 +209,7 @@ void BlueprintCamera::StartPlace(Blueprint blueprint) {
 void BlueprintCamera::Disable() {
     if (!_active) return;
     _bp.reset();
-    if (_outline) _outline->Object().SetActive(false);
+    if (engine::MeshRenderer* outline = Outline()) outline->Object().SetActive(false);
     _active = false;
     _cameraOpen = true;
     ShowView();
@@ -398,57 +416,8 @@ engine::Transform* BlueprintCamera::CameraTransform() {
     return _cameraAnchor;
 }
 
-void BlueprintCamera::UpdateSelections() {
-    if (!_scene) return;
-    // Each site shows the next block to build with an amber box; a new site also points at it with an
-    // arrow above it until that first block is built.
-    static constexpr engine::Color32 kAmber{255, 190, 60, 255};
-    const auto& sites = BlueprintEntity::ActiveEntities();
-    while (_selections.size() < sites.size()) {
-        engine::SceneObject& box = GetStage().CreateObject("BlueprintSelection", &Object());
-        auto& renderer = box.AddComponent<engine::MeshRenderer>(*_scene);
-        auto material = engine::Material::Create(engine::Shader::Find("Line"));
-        material->SetCull(engine::CullMode::Off);
-        auto mesh = std::make_shared<engine::Mesh>("BlueprintSelection");
-        engine::BuildBoxOutlineMesh(*mesh, glm::vec3(-0.51f), glm::vec3(0.51f), 0.03f, kAmber);
-        renderer.Drawable().SetMesh(mesh);
-        renderer.Drawable().SetMaterials(material);
-        _selections.push_back(&renderer);
-
-        // The arrow: a shaft and a head pointing down at the box, drawn facing +z and turned to the player.
-        engine::SceneObject& arrow = GetStage().CreateObject("BlueprintArrow", &box);
-        auto& arrowRenderer = arrow.AddComponent<engine::MeshRenderer>(*_scene);
-        auto arrowMesh = std::make_shared<engine::Mesh>("BlueprintArrow");
-        const glm::vec3 points[] = {
-            {0, 1.9f, 0}, {0, 0.75f, 0}, {-0.3f, 1.1f, 0}, {0, 0.75f, 0}, {0.3f, 1.1f, 0}};
-        engine::BuildLineMesh(*arrowMesh, points, 0.12f, kAmber, glm::vec3(0, 1.2f, 100));
-        arrowRenderer.Drawable().SetMesh(arrowMesh);
-        arrowRenderer.Drawable().SetMaterials(material);
-        arrow.SetActive(false);
-        _arrows.push_back(&arrow);
-    }
-    const glm::vec3 viewer = _playerClient.Position();
-    for (std::size_t i = 0; i < _selections.size(); ++i) {
-        engine::SceneObject& box = _selections[i]->Object();
-        const bool shown = i < sites.size() && !sites[i]->IsCached() && !sites[i]->Finished();
-        if (box.ActiveSelf() != shown) box.SetActive(shown);
-        if (!shown) continue;
-        const glm::vec3 at = Utils::ToV3(sites[i]->WorldSelectionPos());
-        box.GetTransform().SetPosition(at);
-        box.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
-        engine::SceneObject& arrow = *_arrows[i];
-        const bool pointing = sites[i]->HasArrow();
-        if (arrow.ActiveSelf() != pointing) arrow.SetActive(pointing);
-        const glm::vec3 toward(viewer.x - at.x, 0, viewer.z - at.z);
-        if (pointing && glm::length(toward) > 1e-3f)
-            arrow.GetTransform().SetRotation(engine::LookRotation(glm::normalize(toward)));
-    }
-}
-
 void BlueprintCamera::OnFrame() {
-    if (_playerClient.WorldLeft()) return;
-    UpdateSelections();
-    if (!_active) return;
+    if (_playerClient.WorldLeft() || !_active) return;
     const float dt = GetStage().Time().delta;
     StageEvents* ticks = Ticks();
     switch (_cameraMode) {
@@ -626,9 +595,10 @@ void BlueprintCamera::RecomputeMaxY() {
 }
 
 void BlueprintCamera::UpdateOutline() {
-    if (!_outline) return;
+    engine::MeshRenderer* outline = Outline();
+    if (!outline) return;
     const bool shown = _active && (_cameraMode == CameraMode::Make || _cameraMode == CameraMode::Place);
-    engine::SceneObject& box = _outline->Object();
+    engine::SceneObject& box = outline->Object();
     if (box.ActiveSelf() != shown) box.SetActive(shown);
     if (!shown) return;
     Vector3i size = _marker.IntSize();
@@ -642,7 +612,7 @@ void BlueprintCamera::UpdateOutline() {
     auto mesh = std::make_shared<engine::Mesh>("BlueprintMarker");
     // White, so that the marker's tint of the material alone gives the colour.
     engine::BuildBoxOutlineMesh(*mesh, -half, half, 0.06f, engine::Color32{255, 255, 255, 255});
-    _outline->Drawable().SetMesh(mesh);
+    outline->Drawable().SetMesh(mesh);
 }
 
 }  // namespace vm

@@ -2,6 +2,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ObjectId.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintMarker.h"
 #include "players/control/IControllable.h"
@@ -159,7 +160,10 @@ class BlueprintCamera final : public engine::Component {
     void ShowView();
     void UpdateOutline();
     void UpdateTargetCamera();
-    void UpdateSelections();
+    /// The world's blueprint container, which the box hangs under; this object when the world has none.
+    engine::SceneObject& BoxParent();
+    /// The selection box's outline, made on the first switch-on; none before and where nothing draws.
+    engine::MeshRenderer* Outline() const;
 
     static inline BlueprintCamera* _ref = nullptr;  // the camera of the current world, if any
     PlayerClient& _playerClient;
@@ -197,9 +201,8 @@ class BlueprintCamera final : public engine::Component {
     std::int64_t _dayTime = std::numeric_limits<std::int64_t>::max();
     std::shared_ptr<engine::Texture> _target;
     std::unique_ptr<engine::Camera> _targetCamera;
-    engine::MeshRenderer* _outline = nullptr;
-    std::vector<engine::MeshRenderer*> _selections;  // components of child objects
-    std::vector<engine::SceneObject*> _arrows;       // one under each selection box
+    // The box lives under the world's container, which may go before this camera does.
+    engine::ObjectId _outline;
     Vector3i _outlineSize{-1, -1, -1};
     engine::Connection _instantBought;
     std::vector<engine::Connection> _connections;
