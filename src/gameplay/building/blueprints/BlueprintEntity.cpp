@@ -51,17 +51,18 @@ engine::Stage* SiteStage() {
 }
 
 /// Scene objects are touched on the main thread only: from elsewhere the change waits for it.
-void OnMainThread(World& world, std::function<void(engine::Stage&)> change) {
+void OnMainThread(World* world, std::function<void(engine::Stage&)> change) {
     if (ThreadProcessor::IsInMainThread()) {
         if (engine::Stage* stage = SiteStage()) change(*stage);
         return;
     }
-    world.QueueOnMainThread([change = std::move(change)] {
-        if (engine::Stage* stage = SiteStage()) change(*stage);
-    });
+    if (world)
+        world->QueueOnMainThread([change = std::move(change)] {
+            if (engine::Stage* stage = SiteStage()) change(*stage);
+        });
 }
 
-void DestroyObject(World& world, engine::ObjectId id) {
+void DestroyObject(World* world, engine::ObjectId id) {
     if (!id) return;
     OnMainThread(world, [id](engine::Stage& stage) {
         if (engine::SceneObject* object = stage.Resolve(id)) stage.Destroy(*object);
@@ -74,7 +75,7 @@ void BlueprintEntity::OnPutToPool() {
     Entity::OnPutToPool();
     auto& list = _activeEntities;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    DestroyObject(GetWorld(), _site);
+    DestroyObject(_world, _site);
     _site = _selection = _arrow = {};
 }
 
@@ -83,7 +84,7 @@ void BlueprintEntity::InitEntityGo() {
     World& world = GetWorld();
     engine::Stage* stage = SiteStage();
     if (!stage || !world.DrawsChunklets() || !world.Scene() || !ThreadProcessor::IsInMainThread()) return;
-    DestroyObject(world, _site);
+    DestroyObject(_world, _site);
     engine::SceneObject* container = stage->Resolve(world.Materials().BuildingBlueprintsContainer());
     engine::SceneObject& site = stage->CreateObject("BlueprintEntity", container);
     site.GetTransform().SetPosition(Utils::ToV3(Position()));
@@ -105,7 +106,7 @@ void BlueprintEntity::InitEntityGo() {
 void BlueprintEntity::UpdateSelectionView() {
     const engine::ObjectId selection = _selection;
     const Vector3i at = _selectionPos;
-    OnMainThread(GetWorld(), [selection, at](engine::Stage& stage) {
+    OnMainThread(_world, [selection, at](engine::Stage& stage) {
         if (engine::SceneObject* box = stage.Resolve(selection))
             box->GetTransform().SetLocalPosition(Utils::ToV3(at));
     });
@@ -123,7 +124,7 @@ void BlueprintEntity::AddArrow() {
 }
 
 void BlueprintEntity::RemoveArrow() {
-    DestroyObject(GetWorld(), _arrow);
+    DestroyObject(_world, _arrow);
     _arrow = {};
 }
 
@@ -311,7 +312,7 @@ void BlueprintEntity::Leave() {
     _finished = true;
     // A finished or removed site shows nothing while the registry lets it go.
     const engine::ObjectId site = _site;
-    OnMainThread(GetWorld(), [site](engine::Stage& stage) {
+    OnMainThread(_world, [site](engine::Stage& stage) {
         if (engine::SceneObject* object = stage.Resolve(site)) object->SetActive(false);
     });
     auto& list = _activeEntities;
