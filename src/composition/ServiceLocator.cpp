@@ -399,6 +399,7 @@ void ServiceLocatorInstance::MakeMeshing(const GameComponents& gameComponents, i
         if (!_worldObjects)
             _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
         _world->SetRenderer(gameComponents.Scene, _worldObjects.get(), _poolManager.get());
+        _worldObjects->MakeSceneObjects(_stage, *gameComponents.Scene);
     } else {
         _worldObjects.reset();  // a world drawn nowhere needs no materials
     }

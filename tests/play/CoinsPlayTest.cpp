@@ -242,6 +242,14 @@ TEST(CoinsPlayTest, SignedInTheCoinButtonOpensThePanelAndBlueprintsAreSoldAndBui
         engine::SettingsStore& settings = *driver.Engine().GetSettings();
         ASSERT_TRUE(
             driver.StepUntil([&] { return settings.GetInt("Blueprints._Building_05.Purchased", 0) == 1; }));
+        // The bought tower stays in the shop's list until it is filled again, its purchase panel gone.
+        ASSERT_EQ(window->Blueprints().size(), 1u);
+        const engine::ui::Element* bought = window->RowOf(0);
+        ASSERT_NE(bought, nullptr);
+        EXPECT_TRUE(driver.StepUntil([&] {
+            const engine::ui::Element* panel = bought->Find("Bottom/PurchasePanel");
+            return panel != nullptr && !panel->ActiveInHierarchy();
+        }));
         EXPECT_TRUE(driver.StepUntil([&] { return wallet.Coins() == start - 250; }));
         EXPECT_EQ(service.CoinsOf(me), start - 250);
         EXPECT_EQ(DialogText(driver), "<none>");

@@ -317,6 +317,7 @@ void PlayerHUD::OnFrame() {
         if (player && player->IsSpawned()) Init(*player);
     }
     if (_compassViewer) _compassViewer->Update();
+    if (_blueprintsWindow) _blueprintsWindow->Update();
     if (_saveTrouble) {
         IServiceLocator* services = ServiceLocator::Instance();
         const SaveManager* saves = services ? services->SaveManager() : nullptr;

@@ -261,21 +261,27 @@ void BlueprintsWindow::BuildFree(const Blueprint& blueprint) {
     _camera->StartPlace(std::move(chosen));
 }
 
-void BlueprintsWindow::Purchase(const Blueprint& blueprint) {
+bool BlueprintsWindow::Purchase(const Blueprint& blueprint) {
     if (!NetworkServiceLocator::I().JavaAdapterClient().IsConnected()) {
         ShowDialog("NotConnectedMessage");
-        return;
+        return false;
     }
     if (!NetworkServiceLocator::I().JavaAdapterClient().IsAuthorized()) {
         ShowDialog("UnauthorizedException");
-        return;
+        return false;
     }
-    if (Coins() == nullptr) return;
+    if (Coins() == nullptr) return false;
     CoinsController& coins = *Coins();
-    if (coins.PurchaseInProgress()) return;
-    blueprint.Purchase(coins, _settings, _bought, [this] {
-        if (IsOpen()) RefillBlueprints();
-    });
+    if (coins.PurchaseInProgress()) return false;
+    // A bought blueprint stays in the shop's list, without its purchase panel, until the list is
+    // filled again.
+    blueprint.Purchase(coins, _settings, _bought, {});
+    return true;
+}
+
+void BlueprintsWindow::Update() {
+    if (!IsOpen()) return;
+    for (const auto& row : _rows) row->Update();
 }
 
 void BlueprintsWindow::RemoveConfirm(const Blueprint& blueprint) {
@@ -333,7 +339,13 @@ void BlueprintsWindow::BlueprintItem::UpdateView() {
 }
 
 void BlueprintsWindow::BlueprintItem::Purchase() {
-    Parent.Purchase(_blueprint.blueprint);
+    if (Parent.Purchase(_blueprint.blueprint)) _waitPurchaseEnd = true;
+}
+
+void BlueprintsWindow::BlueprintItem::Update() {
+    if (!_waitPurchaseEnd || (Coins() != nullptr && Coins()->PurchaseInProgress())) return;
+    _waitPurchaseEnd = false;
+    UpdateView();
 }
 
 void BlueprintsWindow::BlueprintItem::BuildFree() {

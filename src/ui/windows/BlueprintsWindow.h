@@ -72,6 +72,8 @@ class BlueprintsWindow final : public BaseWindow {
     /// The rows shown now, in order.
     const std::vector<Entry>& Blueprints() const { return _blueprints; }
     engine::ui::Element* RowOf(std::size_t index) const;
+    /// Each frame while open: the rows follow the purchases they started.
+    void Update();
 
     // The buttons.
     void OpenBuiltin();
@@ -95,6 +97,8 @@ class BlueprintsWindow final : public BaseWindow {
         /// Name, picture and price from the blueprint; the controls by whether it must be bought or is
         /// the player's own; the delete question closed.
         void UpdateView();
+        /// Once the purchase this row started has ended, the row shows the blueprint as it is now.
+        void Update();
 
         // The buttons.
         void Purchase();
@@ -117,6 +121,7 @@ class BlueprintsWindow final : public BaseWindow {
         engine::ui::Element* _removeConfirmPanel = nullptr;
         engine::ui::Element* _imageCoin = nullptr;  // beside the price
         const Entry& _blueprint;
+        bool _waitPurchaseEnd = false;  // this row's purchase is running
         BlueprintsWindow& Parent;
         std::vector<engine::Connection> _buttons;
     };
@@ -125,7 +130,9 @@ class BlueprintsWindow final : public BaseWindow {
     void ClearRows();
     bool NeedToBuy(const Blueprint& blueprint) const;
     void BuildFree(const Blueprint& blueprint);
-    void Purchase(const Blueprint& blueprint);
+    /// Asks the coin service for the blueprint; false when it could not ask (offline, signed out, or a
+    /// purchase already running).
+    bool Purchase(const Blueprint& blueprint);
     void RemoveConfirm(const Blueprint& blueprint);
     void MigrateStoredPurchases();
     void ShowDialog(const char* key) const;

@@ -1,9 +1,13 @@
 #include "world/render/WorldObjects.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Lines.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Stage.h"
 #include "meshing/buffers/MeshData.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "meshing/items/ToolModels.h"
@@ -88,6 +92,23 @@ WorldObjects::~WorldObjects() = default;
 
 const std::vector<std::shared_ptr<engine::Material>>& WorldObjects::ToolMaterials() const {
     return _tools->ToolMaterials;
+}
+
+void WorldObjects::MakeSceneObjects(engine::Stage& stage, engine::RenderScene& scene) {
+    _buildingBlueprintsContainer = stage.CreateObject("BuildingBlueprintsContainer").Id();
+    // The arrow: a shaft and a head pointing down at the box under it, drawn facing +z, in the amber of
+    // the site's selection box.
+    engine::SceneObject& arrow = stage.CreateTemplate("BlueprintArrow");
+    auto& renderer = arrow.AddComponent<engine::MeshRenderer>(scene);
+    auto material = engine::Material::Create(engine::Shader::Find("Line"));
+    material->SetCull(engine::CullMode::Off);
+    auto mesh = std::make_shared<engine::Mesh>("BlueprintArrow");
+    const glm::vec3 points[] = {
+        {0, 1.9f, 0}, {0, 0.75f, 0}, {-0.3f, 1.1f, 0}, {0, 0.75f, 0}, {0.3f, 1.1f, 0}};
+    engine::BuildLineMesh(*mesh, points, 0.12f, engine::Color32{255, 190, 60, 255}, glm::vec3(0, 1.2f, 100));
+    renderer.Drawable().SetMesh(mesh);
+    renderer.Drawable().SetMaterials(material);
+    _blueprintArrow = arrow.Id();
 }
 
 const std::shared_ptr<engine::Material>& WorldObjects::ChunkletMaterial(int index,

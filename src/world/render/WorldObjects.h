@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/ObjectId.h"
+
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -7,7 +9,9 @@
 
 namespace engine {
 class Material;
+class RenderScene;
 class Shader;
+class Stage;
 }  // namespace engine
 
 namespace vm {
@@ -17,7 +21,7 @@ struct ToolMeshes;
 /// The materials that chunklet meshes are drawn with: one pair (High, Low) per sub-mesh kind, on the
 /// block shader (texel x max(block light, sky light x `_GlobalSkyLight`), fogged) over the block atlas and
 /// the liquid, fire and painting textures; and the tool and weapon models that items in hand and on the
-/// ground are drawn with.
+/// ground are drawn with; and the world scene's own objects that the building tools hang their views on.
 ///
 /// One per registry, made by the menu's registration on the main thread when the device draws; the world
 /// scene draws with it, and its materials are shared by every chunklet renderer.
@@ -58,9 +62,18 @@ class WorldObjects {
     /// The tool materials, by `ItemMeshBuilder::GetMaterialIndex`.
     const std::vector<std::shared_ptr<engine::Material>>& ToolMaterials() const;
 
+    /// Makes the world scene's objects in `stage`, drawn in `scene`: the container the blueprint
+    /// selection boxes hang under and the template of the arrow that points down at a new site's first
+    /// block. Made with each world scene and gone with it; their ids then resolve to none.
+    void MakeSceneObjects(engine::Stage& stage, engine::RenderScene& scene);
+    engine::ObjectId BuildingBlueprintsContainer() const { return _buildingBlueprintsContainer; }
+    engine::ObjectId BlueprintArrow() const { return _blueprintArrow; }
+
   private:
     std::array<ChunkletMaterials, SubMeshCount> _chunkletMaterials;
     std::unique_ptr<ToolMeshes> _tools;
+    engine::ObjectId _buildingBlueprintsContainer;
+    engine::ObjectId _blueprintArrow;
 };
 
 }  // namespace vm

@@ -22,7 +22,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/Stage.h"
-#include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "engine/scene/Transform.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "players/PlayerClient.h"
 #include "players/control/CameraController.h"
@@ -45,11 +45,6 @@ namespace {
 bool IsSolid(const BlockData& cell) {
     const ItemId id = cell.GetItemId();
     return id != ItemId::Air && id != ItemId::Void && cell.GetBlock().IsCollider();
-}
-
-glm::quat LookRotation(float yaw, float pitch) {
-    return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
-           glm::angleAxis(glm::radians(-pitch), glm::vec3(1, 0, 0));
 }
 
 TileEntityManager* CapturedTileEntities() {
@@ -115,22 +110,33 @@ void BlueprintCamera::OnCreate() {
             engine::LogInfo("BluePrint: {}", _maxCameraOffset);
         }));
     }
-    if (_scene) {
-        // The selection box: a white outline while the region may be taken or built on, red when not.
-        engine::SceneObject& box = GetStage().CreateObject("BlueprintMarker", &Object());
-        _outline = &box.AddComponent<engine::MeshRenderer>(*_scene);
-        auto material = engine::Material::Create(engine::Shader::Find("Line"));
-        material->SetCull(engine::CullMode::Off);
-        _outline->Drawable().SetMaterials(material);
-        _marker.SetRenderer(_outline);
-        box.SetActive(false);
-    }
+    engine::SceneObject& anchor = GetStage().CreateObject("CameraAnchor", &Object());
+    anchor.GetTransform().SetLocalEulerAngles({90, 0, 0});
+    _cameraAnchor = &anchor.GetTransform();
+    SetAnchorHeight(5);
 }
 
 void BlueprintCamera::OnDestroy() {
     if (_active) Disable();
     if (_ref == this) _ref = nullptr;
     _connections.clear();
+    // The box hangs outside this object: it goes with it.
+    _marker.SetRenderer(nullptr);
+    if (engine::SceneObject* box = GetStage().Resolve(_outline)) GetStage().Destroy(*box);
+}
+
+engine::SceneObject& BlueprintCamera::BoxParent() {
+    if (_world.DrawsChunklets()) {
+        if (engine::SceneObject* container =
+                GetStage().Resolve(_world.Materials().BuildingBlueprintsContainer()))
+            return *container;
+    }
+    return Object();
+}
+
+engine::MeshRenderer* BlueprintCamera::Outline() const {
+    engine::SceneObject* box = GetStage().Resolve(_outline);
+    return box ? box->GetComponent<engine::MeshRenderer>() : nullptr;
 }
 
 BlueprintMarker::Surroundings BlueprintCamera::Surroundings() const {
@@ -154,14 +160,32 @@ void BlueprintCamera::EnableCore(CameraMode mode) {
     _playerPos = _playerClient.Position();
     _rig = _playerPos;
     _targetY = _rig.y;
-    _anchorY = 5;
+    SetAnchorHeight(5);
     _targetCamY = 5;
     _velocityY = _velocityCamY = 0;
+    if (_scene && !Outline()) {
+        // The selection box: a white outline while the region may be taken or built on, red when not.
+        engine::SceneObject& box = GetStage().CreateObject("BlueprintMarker", &BoxParent());
+        auto& outline = box.AddComponent<engine::MeshRenderer>(*_scene);
+        auto material = engine::Material::Create(engine::Shader::Find("Line"));
+        material->SetCull(engine::CullMode::Off);
+        outline.Drawable().SetMaterials(material);
+        _marker.SetRenderer(&outline);
+        box.SetActive(false);
+        _outline = box.Id();
+        _outlineSize = {-1, -1, -1};
+    }
     _marker.ResetRotation();
     if (!_active) {
         _active = true;
         if (CameraController* main = _playerClient.CameraController())
-            main->SetFreeView([this](glm::vec3& p, glm::quat& r) { return CameraTransform(p, r); });
+            main->SetFreeView([this](glm::vec3& p, glm::quat& r) {
+                const engine::Transform* anchor = CameraTransform();
+                if (!anchor) return false;
+                p = anchor->Position();
+                r = anchor->Rotation();
+                return true;
+            });
         _playerClient.EnableBlueprintCamera();
         ActiveStateChanged.Raise(true);
     }
@@ -185,7 +209,7 @@ void BlueprintCamera::StartPlace(Blueprint blueprint) {
 void BlueprintCamera::Disable() {
     if (!_active) return;
     _bp.reset();
-    if (_outline) _outline->Object().SetActive(false);
+    if (engine::MeshRenderer* outline = Outline()) outline->Object().SetActive(false);
     _active = false;
     _cameraOpen = true;
     ShowView();
@@ -371,67 +395,29 @@ glm::vec3 BlueprintCamera::Up() const {
     return -forward * std::cos(elevation) + glm::vec3(0, 1, 0) * std::sin(elevation);
 }
 
-glm::vec3 BlueprintCamera::AnchorPosition() const {
-    return _rig + Up() * _anchorY;
+float BlueprintCamera::AnchorHeight() const {
+    return _cameraAnchor ? _cameraAnchor->LocalPosition().y : 0.0f;
 }
 
-bool BlueprintCamera::CameraTransform(glm::vec3& position, glm::quat& rotation) const {
-    if (!_active) return false;
-    position = AnchorPosition();
-    rotation = LookRotation(_angles.y, 270.0f - _angles.x);
-    return true;
+void BlueprintCamera::SetAnchorHeight(float height) {
+    if (_cameraAnchor) _cameraAnchor->SetLocalPosition({0, height, 0});
 }
 
-void BlueprintCamera::UpdateSelections() {
-    if (!_scene) return;
-    // Each site shows the next block to build with an amber box; a new site also points at it with an
-    // arrow above it until that first block is built.
-    static constexpr engine::Color32 kAmber{255, 190, 60, 255};
-    const auto& sites = BlueprintEntity::ActiveEntities();
-    while (_selections.size() < sites.size()) {
-        engine::SceneObject& box = GetStage().CreateObject("BlueprintSelection", &Object());
-        auto& renderer = box.AddComponent<engine::MeshRenderer>(*_scene);
-        auto material = engine::Material::Create(engine::Shader::Find("Line"));
-        material->SetCull(engine::CullMode::Off);
-        auto mesh = std::make_shared<engine::Mesh>("BlueprintSelection");
-        engine::BuildBoxOutlineMesh(*mesh, glm::vec3(-0.51f), glm::vec3(0.51f), 0.03f, kAmber);
-        renderer.Drawable().SetMesh(mesh);
-        renderer.Drawable().SetMaterials(material);
-        _selections.push_back(&renderer);
+void BlueprintCamera::PlaceRig() {
+    // The rig's local up is `Up()`, so the anchor above it stands where the view circles from.
+    engine::Transform& rig = Object().GetTransform();
+    rig.SetPosition(_rig);
+    rig.SetEulerAngles({_angles.x, _angles.y, 0});
+}
 
-        // The arrow: a shaft and a head pointing down at the box, drawn facing +z and turned to the player.
-        engine::SceneObject& arrow = GetStage().CreateObject("BlueprintArrow", &box);
-        auto& arrowRenderer = arrow.AddComponent<engine::MeshRenderer>(*_scene);
-        auto arrowMesh = std::make_shared<engine::Mesh>("BlueprintArrow");
-        const glm::vec3 points[] = {
-            {0, 1.9f, 0}, {0, 0.75f, 0}, {-0.3f, 1.1f, 0}, {0, 0.75f, 0}, {0.3f, 1.1f, 0}};
-        engine::BuildLineMesh(*arrowMesh, points, 0.12f, kAmber, glm::vec3(0, 1.2f, 100));
-        arrowRenderer.Drawable().SetMesh(arrowMesh);
-        arrowRenderer.Drawable().SetMaterials(material);
-        arrow.SetActive(false);
-        _arrows.push_back(&arrow);
-    }
-    const glm::vec3 viewer = _playerClient.Position();
-    for (std::size_t i = 0; i < _selections.size(); ++i) {
-        engine::SceneObject& box = _selections[i]->Object();
-        const bool shown = i < sites.size() && !sites[i]->IsCached() && !sites[i]->Finished();
-        if (box.ActiveSelf() != shown) box.SetActive(shown);
-        if (!shown) continue;
-        const glm::vec3 at = Utils::ToV3(sites[i]->WorldSelectionPos());
-        box.GetTransform().SetPosition(at);
-        engine::SceneObject& arrow = *_arrows[i];
-        const bool pointing = sites[i]->HasArrow();
-        if (arrow.ActiveSelf() != pointing) arrow.SetActive(pointing);
-        const glm::vec3 toward(viewer.x - at.x, 0, viewer.z - at.z);
-        if (pointing && glm::length(toward) > 1e-3f)
-            arrow.GetTransform().SetRotation(engine::LookRotation(glm::normalize(toward)));
-    }
+engine::Transform* BlueprintCamera::CameraTransform() {
+    if (!_active || !_cameraAnchor) return nullptr;
+    PlaceRig();
+    return _cameraAnchor;
 }
 
 void BlueprintCamera::OnFrame() {
-    if (_playerClient.WorldLeft()) return;
-    UpdateSelections();
-    if (!_active) return;
+    if (_playerClient.WorldLeft() || !_active) return;
     const float dt = GetStage().Time().delta;
     StageEvents* ticks = Ticks();
     switch (_cameraMode) {
@@ -472,10 +458,9 @@ void BlueprintCamera::ShowView() {
 
 void BlueprintCamera::UpdateTargetCamera() {
     if (!_targetCamera || !_targetCamera->Enabled()) return;
-    glm::vec3 position;
-    glm::quat rotation;
-    if (!CameraTransform(position, rotation)) return;
-    _targetCamera->SetPose(position, rotation);
+    const engine::Transform* anchor = CameraTransform();
+    if (!anchor) return;
+    _targetCamera->SetPose(anchor->Position(), anchor->Rotation());
     if (CameraController* main = _playerClient.CameraController())
         _targetCamera->SetBackground(main->View().Background());
 }
@@ -495,8 +480,8 @@ void BlueprintCamera::MoveCamera(float dt) {
     const float m = _marker.MaxSize() * 1.733f;
     _targetCamY = std::max(5.0f, m * (0.9f - 0.002f * m));
     RecomputeMaxY();
-    _anchorY = MathHelper::SmoothDamp(_anchorY, _targetCamY, _velocityCamY, kSmoothTime, dt);
-    _anchorY = std::max(std::min(_anchorY, _maxCamY), _minCamY);
+    const float height = MathHelper::SmoothDamp(AnchorHeight(), _targetCamY, _velocityCamY, kSmoothTime, dt);
+    SetAnchorHeight(std::max(std::min(height, _maxCamY), _minCamY));
 }
 
 void BlueprintCamera::ZoomCamera(float dt) {
@@ -504,7 +489,7 @@ void BlueprintCamera::ZoomCamera(float dt) {
     _desiredCamY += dir.y * dt * -10.0f;  // forward brings the camera closer
     _desiredCamY = _targetCamY = std::clamp(_desiredCamY, _marker.MaxSize() + 1, 34.0f);
     RecomputeMaxY();
-    _anchorY = MathHelper::SmoothDamp(_anchorY, _targetCamY, _velocityCamY, kSmoothTime, dt);
+    SetAnchorHeight(MathHelper::SmoothDamp(AnchorHeight(), _targetCamY, _velocityCamY, kSmoothTime, dt));
     _rig.y = MathHelper::SmoothDamp(_rig.y, _targetY, _velocityY, kSmoothTime, dt);
 }
 
@@ -605,27 +590,29 @@ void BlueprintCamera::RecomputeMaxY() {
         }
     }
     _cameraOpen = open;
-    _anchorY = std::min(std::max(_anchorY, _minCamY), _maxCamY);
+    SetAnchorHeight(std::min(std::max(AnchorHeight(), _minCamY), _maxCamY));
     _targetCamY = std::min(std::max(_targetCamY, _minCamY), _maxCamY);
 }
 
 void BlueprintCamera::UpdateOutline() {
-    if (!_outline) return;
+    engine::MeshRenderer* outline = Outline();
+    if (!outline) return;
     const bool shown = _active && (_cameraMode == CameraMode::Make || _cameraMode == CameraMode::Place);
-    engine::SceneObject& box = _outline->Object();
+    engine::SceneObject& box = outline->Object();
     if (box.ActiveSelf() != shown) box.SetActive(shown);
     if (!shown) return;
     Vector3i size = _marker.IntSize();
     const BlueprintRotation r = _marker.Rotation();
     if (r == BlueprintRotation::Degree90 || r == BlueprintRotation::Degree270) std::swap(size.x, size.z);
     box.GetTransform().SetPosition(_marker.Position());
+    box.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
     if (size == _outlineSize) return;
     _outlineSize = size;
     const glm::vec3 half = glm::vec3(size.x, size.y, size.z) * 0.5f + glm::vec3(0.005f);
     auto mesh = std::make_shared<engine::Mesh>("BlueprintMarker");
     // White, so that the marker's tint of the material alone gives the colour.
     engine::BuildBoxOutlineMesh(*mesh, -half, half, 0.06f, engine::Color32{255, 255, 255, 255});
-    _outline->Drawable().SetMesh(mesh);
+    outline->Drawable().SetMesh(mesh);
 }
 
 }  // namespace vm

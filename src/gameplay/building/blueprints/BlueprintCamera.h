@@ -2,6 +2,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ObjectId.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintMarker.h"
 #include "players/control/IControllable.h"
@@ -26,6 +27,7 @@ class Renderer;
 class RenderScene;
 class SceneObject;
 class Texture;
+class Transform;
 }  // namespace engine
 
 namespace vm {
@@ -41,7 +43,9 @@ class World;
 /// picture) and to naming, where the picture stands still and `FinishMake` writes the ".bp" file and its
 /// JPEG icon. Place mode lays the blueprint out as a build site by hand, or, bought for coins, builds it
 /// at once where the box stood when it was bought. A component of a child object of the local player,
-/// which feeds it the look drags; its interface follows `StateChanged`. Main thread only.
+/// which feeds it the look drags; its interface follows `StateChanged`. Its object is the rig, whose
+/// position is the point the view circles and whose rotation is the view direction; the anchor, a child
+/// of the rig, stands the camera height up the rig's axis and carries the view. Main thread only.
 class BlueprintCamera final : public engine::Component {
   public:
     enum class CameraMode { Make = 0, Place = 1, Snapshot = 2, SetName = 3 };
@@ -86,8 +90,8 @@ class BlueprintCamera final : public engine::Component {
     /// The snapshot's picture while it is framed or named.
     const std::shared_ptr<engine::Texture>& RenderTarget() const { return _target; }
     const std::filesystem::path& Folder() const { return _folder; }
-    /// Where the camera's anchor puts the view this frame, above the rig; false while off.
-    bool CameraTransform(glm::vec3& position, glm::quat& rotation) const;
+    /// The anchor, placed for this frame: its pose is the view's while the camera is on; none while off.
+    engine::Transform* CameraTransform();
     glm::vec3 RigPosition() const { return _rig; }
     /// The rig's Euler angles in degrees: pitch (225 looking up to 359 looking down), yaw, roll.
     glm::vec3 RigAngles() const { return _angles; }
@@ -148,11 +152,18 @@ class BlueprintCamera final : public engine::Component {
     void RecomputeMaxY();
     bool VerticalRaycast(const Vector3i& origin, Vector3i& hitPoint, BlockData& outBlock) const;
     glm::vec3 Up() const;
-    glm::vec3 AnchorPosition() const;
+    /// The anchor's distance from the rig point along the rig's up axis: the camera height.
+    float AnchorHeight() const;
+    void SetAnchorHeight(float height);
+    /// Moves the rig's object to `_rig` and `_angles`.
+    void PlaceRig();
     void ShowView();
     void UpdateOutline();
     void UpdateTargetCamera();
-    void UpdateSelections();
+    /// The world's blueprint container, which the box hangs under; this object when the world has none.
+    engine::SceneObject& BoxParent();
+    /// The selection box's outline, made on the first switch-on; none before and where nothing draws.
+    engine::MeshRenderer* Outline() const;
 
     static inline BlueprintCamera* _ref = nullptr;  // the camera of the current world, if any
     PlayerClient& _playerClient;
@@ -171,9 +182,13 @@ class BlueprintCamera final : public engine::Component {
     glm::vec2 _dir{0.0f};  // the move pad, as the touch input last sent it
     int _maxCameraOffset = _maxGlobalCameraOffset;
     glm::vec3 _playerPos{0.0f};
+    // The rig is this component's own object. Its world pose is kept here too and written to the object
+    // whenever the view is placed: the object hangs under the player's, which may still move (a fall, a
+    // push) while the view is away from it.
     glm::vec3 _rig{0.0f};
     glm::vec3 _angles{315, 0, 0};
-    float _anchorY = 5;
+    // A child of the rig moved only along the rig's up axis, turned to look back down it at the rig.
+    engine::Transform* _cameraAnchor = nullptr;
     float _desiredCamY = 5;
     float _targetY = 0;
     float _targetCamY = 5;
@@ -186,9 +201,8 @@ class BlueprintCamera final : public engine::Component {
     std::int64_t _dayTime = std::numeric_limits<std::int64_t>::max();
     std::shared_ptr<engine::Texture> _target;
     std::unique_ptr<engine::Camera> _targetCamera;
-    engine::MeshRenderer* _outline = nullptr;
-    std::vector<engine::MeshRenderer*> _selections;  // components of child objects
-    std::vector<engine::SceneObject*> _arrows;       // one under each selection box
+    // The box lives under the world's container, which may go before this camera does.
+    engine::ObjectId _outline;
     Vector3i _outlineSize{-1, -1, -1};
     engine::Connection _instantBought;
     std::vector<engine::Connection> _connections;

@@ -1,18 +1,31 @@
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 
+#include "core/helpers/Conversions.h"
 #include "core/services/NetworkRole.h"
+#include "core/services/ServiceLocator.h"
+#include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
+#include "engine/render/Lines.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/Blueprint.h"
+#include "players/IPlayer.h"
 #include "services/GameAnalyticsController.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/render/WorldObjects.h"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace vm {
@@ -30,10 +43,101 @@ BlueprintEntity::~BlueprintEntity() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
+namespace {
+
+engine::Stage* SiteStage() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    return services ? &services->GetStage() : nullptr;
+}
+
+/// Scene objects are touched on the main thread only: from elsewhere the change waits for it.
+void OnMainThread(World* world, std::function<void(engine::Stage&)> change) {
+    if (ThreadProcessor::IsInMainThread()) {
+        if (engine::Stage* stage = SiteStage()) change(*stage);
+        return;
+    }
+    if (world)
+        world->QueueOnMainThread([change = std::move(change)] {
+            if (engine::Stage* stage = SiteStage()) change(*stage);
+        });
+}
+
+void DestroyObject(World* world, engine::ObjectId id) {
+    if (!id) return;
+    OnMainThread(world, [id](engine::Stage& stage) {
+        if (engine::SceneObject* object = stage.Resolve(id)) stage.Destroy(*object);
+    });
+}
+
+}  // namespace
+
 void BlueprintEntity::OnPutToPool() {
     Entity::OnPutToPool();
     auto& list = _activeEntities;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    DestroyObject(_world, _site);
+    _site = _selection = _arrow = {};
+}
+
+void BlueprintEntity::InitEntityGo() {
+    Entity::InitEntityGo();
+    World& world = GetWorld();
+    engine::Stage* stage = SiteStage();
+    if (!stage || !world.DrawsChunklets() || !world.Scene() || !ThreadProcessor::IsInMainThread()) return;
+    DestroyObject(_world, _site);
+    engine::SceneObject* container = stage->Resolve(world.Materials().BuildingBlueprintsContainer());
+    engine::SceneObject& site = stage->CreateObject("BlueprintEntity", container);
+    site.GetTransform().SetPosition(Utils::ToV3(Position()));
+    // The selection box: a unit box in amber round the cell to build next.
+    engine::SceneObject& box = stage->CreateObject("Selection", &site);
+    auto& renderer = box.AddComponent<engine::MeshRenderer>(*world.Scene());
+    auto material = engine::Material::Create(engine::Shader::Find("Line"));
+    material->SetCull(engine::CullMode::Off);
+    auto mesh = std::make_shared<engine::Mesh>("BlueprintSelection");
+    engine::BuildBoxOutlineMesh(*mesh, glm::vec3(-0.51f), glm::vec3(0.51f), 0.03f,
+                                engine::Color32{255, 190, 60, 255});
+    renderer.Drawable().SetMesh(mesh);
+    renderer.Drawable().SetMaterials(material);
+    _site = site.Id();
+    _selection = box.Id();
+    _arrow = {};
+}
+
+void BlueprintEntity::UpdateSelectionView() {
+    const engine::ObjectId selection = _selection;
+    const Vector3i at = _selectionPos;
+    OnMainThread(_world, [selection, at](engine::Stage& stage) {
+        if (engine::SceneObject* box = stage.Resolve(selection))
+            box->GetTransform().SetLocalPosition(Utils::ToV3(at));
+    });
+}
+
+void BlueprintEntity::AddArrow() {
+    engine::Stage* stage = SiteStage();
+    World& world = GetWorld();
+    engine::SceneObject* box = stage ? stage->Resolve(_selection) : nullptr;
+    if (!box || !world.DrawsChunklets()) return;
+    const engine::SceneObject* arrowTemplate = stage->Resolve(world.Materials().BlueprintArrow());
+    if (!arrowTemplate) return;
+    _arrow = stage->Clone(*arrowTemplate, box).Id();
+    TurnArrow();
+}
+
+void BlueprintEntity::RemoveArrow() {
+    DestroyObject(_world, _arrow);
+    _arrow = {};
+}
+
+void BlueprintEntity::TurnArrow() {
+    engine::Stage* stage = SiteStage();
+    engine::SceneObject* arrow = stage && _arrow ? stage->Resolve(_arrow) : nullptr;
+    IPlayer* player = arrow ? Manager().LocalPlayerBody().Player() : nullptr;
+    if (!player) return;
+    const glm::vec3 at = arrow->GetTransform().Position();
+    const glm::vec3 viewer = player->Position();
+    const glm::vec3 toward(viewer.x - at.x, 0, viewer.z - at.z);
+    if (glm::length(toward) > 1e-3f)
+        arrow->GetTransform().SetRotation(engine::LookRotation(glm::normalize(toward)));
 }
 
 const std::vector<BlueprintEntity*>& BlueprintEntity::ActiveEntities() {
@@ -108,7 +212,6 @@ glm::vec3 BlueprintEntity::HeadPosition() const {
 void BlueprintEntity::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     Entity::Init(chunk, record, loaded);
     _finished = false;
-    _arrow = false;
     _uid = record.StrData() ? *record.StrData() : std::string();
     if (std::find(_activeEntities.begin(), _activeEntities.end(), this) == _activeEntities.end())
         _activeEntities.push_back(this);
@@ -136,6 +239,7 @@ void BlueprintEntity::OnTick(std::int64_t tick) {
 void BlueprintEntity::OnUpdate(float /*seconds*/) {
     if (IsCached() || _finished) return;
     CheckSelectionPosition();
+    if (!IsCached() && !_finished) TurnArrow();
 }
 
 EntityData BlueprintEntity::ToRecord() const {
@@ -147,12 +251,15 @@ EntityData BlueprintEntity::ToRecord() const {
 void BlueprintEntity::CheckSelectionPosition() {
     const Vector3i w = WorldSelectionPos();
     const Chunk* chunk = GetWorld().GetChunk(w.x, w.z);
-    if (chunk && !chunk->IsCached() && GetWorld().GetBlock(w).IsVisibleBlueprint()) return;
+    if (chunk && !chunk->IsCached() && GetWorld().GetBlock(w).IsVisibleBlueprint()) {
+        UpdateSelectionView();
+        return;
+    }
     FindNextBlock();
 }
 
 bool BlueprintEntity::FindNextBlock() {
-    _arrow = false;
+    RemoveArrow();
     World& world = GetWorld();
     std::optional<Vector3i> hidden;
     bool any = false;
@@ -198,10 +305,16 @@ void BlueprintEntity::SetSelectionPos(const Vector3i& v) {
     if (data.size() < 2) data.resize(2, -1);
     data[1] = Pack(v);
     RaiseAdditionalDataChanged();
+    UpdateSelectionView();
 }
 
 void BlueprintEntity::Leave() {
     _finished = true;
+    // A finished or removed site shows nothing while the registry lets it go.
+    const engine::ObjectId site = _site;
+    OnMainThread(_world, [site](engine::Stage& stage) {
+        if (engine::SceneObject* object = stage.Resolve(site)) object->SetActive(false);
+    });
     auto& list = _activeEntities;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/ObjectId.h"
 #include "entities/core/Entity.h"
 #include "physics/bounds/AABBHelper.h"
 
@@ -14,8 +15,9 @@ namespace vm {
 /// layer first, then by x, then by z. When that cell is built, dug or gone it picks the next, and when no
 /// ghost is left the site is finished and the guide goes. Holding a finger on its selection box removes
 /// the site: the ghosts that are left turn into air, built blocks stay. Its extra values pack the site's
-/// size and the chosen cell as x << 16 | y << 8 | z; its text is the blueprint's id. Owned by the entity
-/// registry; main thread only.
+/// size and the chosen cell as x << 16 | y << 8 | z; its text is the blueprint's id. Where the world is
+/// drawn, the site's object stands at that corner under the world's blueprint container, with the amber
+/// selection box on the chosen cell as its first child. Owned by the entity registry; main thread only.
 class BlueprintEntity final : public Entity {
   public:
     BlueprintEntity();
@@ -44,8 +46,8 @@ class BlueprintEntity final : public Entity {
     /// The site is finished or removed.
     bool Finished() const { return _finished; }
     /// A new site points at its first block with an arrow until that block is built; a site loaded
-    /// with the world has none.
-    bool HasArrow() const { return _arrow; }
+    /// with the world has none, and none is drawn where the world is not.
+    bool HasArrow() const { return static_cast<bool>(_arrow); }
 
     /// Removes the site: the guide goes and its remaining ghosts turn into air.
     void Destory();
@@ -62,6 +64,8 @@ class BlueprintEntity final : public Entity {
     void ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlayer*, ILivingCreature*) override {}
 
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    /// Makes the site's object at the lower corner, with its selection box.
+    void InitEntityGo() override;
     /// Back in its pool the guide leaves the live list, so no ray or view finds a site that is gone.
     void OnPutToPool() override;
     void OnTick(std::int64_t tick) override;
@@ -73,8 +77,13 @@ class BlueprintEntity final : public Entity {
     bool FindNextBlock();
     void CheckSelectionPosition();
     void SetSelectionPos(const Vector3i& v);
+    /// The selection box onto the chosen cell, within the site's object.
+    void UpdateSelectionView();
     /// A new site points at its first cell until that cell is built (`FindNextBlock` takes it away).
-    void AddArrow() { _arrow = true; }
+    void AddArrow();
+    void RemoveArrow();
+    /// The arrow, when there is one, turned about the vertical to face the local player.
+    void TurnArrow();
     void DoOnFinishActions();
     /// Out of the live list, before the registry lets it go.
     void Leave();
@@ -85,7 +94,9 @@ class BlueprintEntity final : public Entity {
     Vector3i _size;
     Vector3i _selectionPos;
     bool _finished = false;
-    bool _arrow = false;
+    engine::ObjectId _site;       // the site's object
+    engine::ObjectId _selection;  // its first child: the selection box
+    engine::ObjectId _arrow;      // under the selection box, or none
 };
 
 }  // namespace vm
