@@ -30,6 +30,7 @@
 #include "players/model/StackMatch.h"
 #include "world/World.h"
 #include "world/WorldHelper.h"
+#include "world/streaming/GeneratorBase.h"
 
 #include <glm/geometric.hpp>
 
@@ -662,6 +663,44 @@ void PlayerBase::ReadPlayerData() {
     _stats->SetHunger(r.HealthLevel == 0 ? PlayerStats::MaxHunger : r.FoodLevel);
     _stats->SetOxygen(r.HealthLevel == 0 ? PlayerStats::MaxOxygen : r.OxygenLevel);
     _stats->SetTotalExperience(MathHelper::RoundToInt(r.TotalExperience));
+}
+
+StreamingView PlayerBase::WindowAt(const Vector2i& column) const {
+    StreamingView view;
+    view.CurrentPosChunk = column;
+    view.WorldSize = WorldSize();
+    view.Dimension = PlayerData().DimensionType;
+    return view;
+}
+
+void PlayerBase::Move(Direction direction) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    IGenerator* generator = services ? services->Generator() : nullptr;
+    if (generator == nullptr) return;
+    const StreamingView view = WindowAt(_windowTo);
+    const int edge = 16 * view.SideSize();
+    const Vector2i to = _windowTo;
+    const Vector2i from = _windowFrom;
+    switch (direction) {
+        case Direction::East:
+            generator->DestroyZ(view, to.x + edge, from.z, Direction::East);
+            generator->BuildZ(view, to.x + edge, to.z);
+            break;
+        case Direction::West:
+            generator->DestroyZ(view, to.x - edge, from.z, Direction::West);
+            generator->BuildZ(view, to.x - edge, to.z);
+            break;
+        case Direction::North:
+            generator->DestroyX(view, to.z + edge, from.x, Direction::North);
+            generator->BuildX(view, to.z + edge, to.x);
+            break;
+        case Direction::South:
+            generator->DestroyX(view, to.z - edge, from.x, Direction::South);
+            generator->BuildX(view, to.z - edge, to.x);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace vm

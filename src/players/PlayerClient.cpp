@@ -766,7 +766,13 @@ void PlayerClient::FollowStreaming() {
     const Vector3i cell = Utils::ToV3i(_position);
     const Vector2i column(cell.x & ~15, cell.z & ~15);
     if (column == _streamedColumn) return;
-    generator->OnPlayerChunkChanged(ViewAt(column), _streamedColumn);
+    _windowFrom = _streamedColumn;
+    _windowTo = column;
+    // A diagonal step moves the window along x first, then along z.
+    if (_windowFrom.x < column.x) Move(Direction::East);
+    if (column.x < _windowFrom.x) Move(Direction::West);
+    if (_windowFrom.z < column.z) Move(Direction::North);
+    if (column.z < _windowFrom.z) Move(Direction::South);
     _streamedColumn = column;
 }
 

@@ -206,6 +206,7 @@ class PlayerClient : public engine::Component,
     // What the fingers ask, by the touch input's receiver. Screen points are pixels from the lower left.
     /// The pad: x right, y forward, each -1, 0 or 1.
     void Move(glm::vec2 dir);
+    using PlayerBase::Move;
     /// A look drag in pixels, scaled by the look sensitivity: the body turns, or the blueprint camera
     /// while it is on.
     void Look(glm::vec2 dir);
