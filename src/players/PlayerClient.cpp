@@ -883,6 +883,42 @@ void PlayerClient::OnNetherPortalEntered() {
     DestroyWorld();
 }
 
+void PlayerClient::ReloadWorld(int worldId) {
+    LeaveForOnlineWorld(worldId, "From singleplayer");
+}
+
+namespace {
+
+// The world's registry goes with the world: the join waits for the menu's.
+engine::Connection pendingJoin;
+
+}  // namespace
+
+void PlayerClient::LeaveForOnlineWorld(int worldId, const std::string& from) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (services == nullptr) return;
+    engine::Stage& stage = GetStage();
+    // The way out stops the ticks, lets go of the tile entities and, alone or hosting, saves the world
+    // behind the saving cover; a joined device first tells its host it leaves.
+    services->UnloadComponents(false, [&stage, worldId, from] {
+        pendingJoin = stage.SceneLoaded.Subscribe([worldId, from](int, const std::string& scene) {
+            if (scene != "menu") return;
+            pendingJoin.Disconnect();
+            IServiceLocator* menu = ServiceLocator::Instance();
+            if (menu == nullptr) return;
+            if (ILoadingScreen* loading = menu->LoadingScreen())
+                loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
+            GameAnalyticsController::Instance().SendReloadWorld(from);
+            GameData joined;
+            joined.WorldData.IsMultiplayer = true;
+            joined.WorldData.WorldId = worldId;
+            menu->GameData() = joined;
+            NetworkServiceLocator::I().LoadWorld(joined.WorldData);
+        });
+        stage.LoadScene("menu");
+    });
+}
+
 void PlayerClient::DestroyWorld() {
     IServiceLocator* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
