@@ -683,21 +683,19 @@ void PlayerBase::Move(Direction direction) {
     const Vector2i from = _windowFrom;
     switch (direction) {
         case Direction::East:
-            generator->DestroyZ(view, to.x + edge, from.z, Direction::East);
-            generator->BuildZ(view, to.x + edge, to.z);
+        case Direction::West: {
+            const int x = direction == Direction::East ? to.x + edge : to.x - edge;
+            generator->DestroyZ(view, x, from.z, direction);
+            generator->BuildZ(view, x, to.z);
             break;
-        case Direction::West:
-            generator->DestroyZ(view, to.x - edge, from.z, Direction::West);
-            generator->BuildZ(view, to.x - edge, to.z);
-            break;
+        }
         case Direction::North:
-            generator->DestroyX(view, to.z + edge, from.x, Direction::North);
-            generator->BuildX(view, to.z + edge, to.x);
+        case Direction::South: {
+            const int z = direction == Direction::North ? to.z + edge : to.z - edge;
+            generator->DestroyX(view, z, from.x, direction);
+            generator->BuildX(view, z, to.x);
             break;
-        case Direction::South:
-            generator->DestroyX(view, to.z - edge, from.x, Direction::South);
-            generator->BuildX(view, to.z - edge, to.x);
-            break;
+        }
         default:
             break;
     }

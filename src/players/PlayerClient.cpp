@@ -862,11 +862,7 @@ StreamingView PlayerClient::StreamedView() const {
 }
 
 StreamingView PlayerClient::ViewAt(const Vector2i& column) const {
-    StreamingView view;
-    view.CurrentPosChunk = column;
-    view.WorldSize = WorldSize();
-    view.Dimension = PlayerData().DimensionType;
-    return view;
+    return WindowAt(column);
 }
 
 void PlayerClient::OnNetherPortalEntered() {
