@@ -681,23 +681,18 @@ void PlayerBase::Move(Direction direction) {
     const int edge = 16 * view.SideSize();
     const Vector2i to = _windowTo;
     const Vector2i from = _windowFrom;
-    switch (direction) {
-        case Direction::East:
-        case Direction::West: {
-            const int x = direction == Direction::East ? to.x + edge : to.x - edge;
-            generator->DestroyZ(view, x, from.z, direction);
-            generator->BuildZ(view, x, to.z);
-            break;
-        }
-        case Direction::North:
-        case Direction::South: {
-            const int z = direction == Direction::North ? to.z + edge : to.z - edge;
-            generator->DestroyX(view, z, from.x, direction);
-            generator->BuildX(view, z, to.x);
-            break;
-        }
-        default:
-            break;
+    const bool alongX = direction == Direction::East || direction == Direction::West;
+    if (!alongX && direction != Direction::North && direction != Direction::South) return;
+    // East and North step toward growing coordinates.
+    const int sign = direction == Direction::East || direction == Direction::North ? 1 : -1;
+    if (alongX) {
+        const int x = to.x + sign * edge;
+        generator->DestroyZ(view, x, from.z, direction);
+        generator->BuildZ(view, x, to.z);
+    } else {
+        const int z = to.z + sign * edge;
+        generator->DestroyX(view, z, from.x, direction);
+        generator->BuildX(view, z, to.x);
     }
 }
 
