@@ -30,6 +30,7 @@
 #include "players/model/StackMatch.h"
 #include "world/World.h"
 #include "world/WorldHelper.h"
+#include "world/streaming/GeneratorBase.h"
 
 #include <glm/geometric.hpp>
 
@@ -662,6 +663,37 @@ void PlayerBase::ReadPlayerData() {
     _stats->SetHunger(r.HealthLevel == 0 ? PlayerStats::MaxHunger : r.FoodLevel);
     _stats->SetOxygen(r.HealthLevel == 0 ? PlayerStats::MaxOxygen : r.OxygenLevel);
     _stats->SetTotalExperience(MathHelper::RoundToInt(r.TotalExperience));
+}
+
+StreamingView PlayerBase::WindowAt(const Vector2i& column) const {
+    StreamingView view;
+    view.CurrentPosChunk = column;
+    view.WorldSize = WorldSize();
+    view.Dimension = PlayerData().DimensionType;
+    return view;
+}
+
+void PlayerBase::Move(Direction direction) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    IGenerator* generator = services ? services->Generator() : nullptr;
+    if (generator == nullptr) return;
+    const StreamingView view = WindowAt(_windowTo);
+    const int edge = 16 * view.SideSize();
+    const Vector2i to = _windowTo;
+    const Vector2i from = _windowFrom;
+    const bool alongX = direction == Direction::East || direction == Direction::West;
+    if (!alongX && direction != Direction::North && direction != Direction::South) return;
+    // East and North step toward growing coordinates.
+    const int sign = direction == Direction::East || direction == Direction::North ? 1 : -1;
+    if (alongX) {
+        const int x = to.x + sign * edge;
+        generator->DestroyZ(view, x, from.z, direction);
+        generator->BuildZ(view, x, to.z);
+    } else {
+        const int z = to.z + sign * edge;
+        generator->DestroyX(view, z, from.x, direction);
+        generator->BuildX(view, z, to.x);
+    }
 }
 
 }  // namespace vm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Direction.h"
+#include "core/math/Vector2i.h"
 #include "core/records/PlayerData.h"
 #include "core/types/DamageType.h"
 #include "core/types/GameEnums.h"
@@ -35,6 +36,7 @@ class ILivingCreature;
 class World;
 struct BlockData;
 struct HeldItem;
+struct StreamingView;
 class PlayerBase;
 
 namespace Helper {
@@ -235,9 +237,17 @@ class PlayerBase : public IPlayer {
     // The window of chunk columns kept around the player.
     int WorldSize() const override { return _worldSize; }
     void SetWorldSize(int size) override { _worldSize = size; }
+    /// The window steps one column toward `direction`, from the column it stood on to the one the
+    /// player reached: the generator drops the far line of columns, then builds the new near line.
+    virtual void Move(Direction direction);
 
   protected:
     friend class PlayerController;  // the player's body answers its look and flying from here
+    /// The generator's view of this player's window centred on `column`.
+    virtual StreamingView WindowAt(const Vector2i& column) const;
+    /// The column the window stands on, and the one a step of `Move` takes it to.
+    Vector2i _windowFrom;
+    Vector2i _windowTo;
     friend void Helper::ThrowItem(PlayerBase& player, const Item& dropItem, int count);
 
     /// A new arrow, egg or snowball of one, 0.6 above `shootPos`; none for any other kind.

@@ -766,7 +766,13 @@ void PlayerClient::FollowStreaming() {
     const Vector3i cell = Utils::ToV3i(_position);
     const Vector2i column(cell.x & ~15, cell.z & ~15);
     if (column == _streamedColumn) return;
-    generator->OnPlayerChunkChanged(ViewAt(column), _streamedColumn);
+    _windowFrom = _streamedColumn;
+    _windowTo = column;
+    // A diagonal step moves the window along x first, then along z.
+    if (_windowFrom.x < column.x) Move(Direction::East);
+    if (column.x < _windowFrom.x) Move(Direction::West);
+    if (_windowFrom.z < column.z) Move(Direction::North);
+    if (column.z < _windowFrom.z) Move(Direction::South);
     _streamedColumn = column;
 }
 
@@ -856,11 +862,7 @@ StreamingView PlayerClient::StreamedView() const {
 }
 
 StreamingView PlayerClient::ViewAt(const Vector2i& column) const {
-    StreamingView view;
-    view.CurrentPosChunk = column;
-    view.WorldSize = WorldSize();
-    view.Dimension = PlayerData().DimensionType;
-    return view;
+    return WindowAt(column);
 }
 
 void PlayerClient::OnNetherPortalEntered() {
@@ -875,6 +877,42 @@ void PlayerClient::OnNetherPortalEntered() {
     SavePlayer();
     // The passage is covered until the other world stands round the player.
     DestroyWorld();
+}
+
+void PlayerClient::ReloadWorld(int worldId) {
+    LeaveForOnlineWorld(worldId, "From singleplayer");
+}
+
+namespace {
+
+// The world's registry goes with the world: the join waits for the menu's.
+engine::Connection pendingJoin;
+
+}  // namespace
+
+void PlayerClient::LeaveForOnlineWorld(int worldId, const std::string& from) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (services == nullptr) return;
+    engine::Stage& stage = GetStage();
+    // The way out stops the ticks, lets go of the tile entities and, alone or hosting, saves the world
+    // behind the saving cover; a joined device first tells its host it leaves.
+    services->UnloadComponents(false, [&stage, worldId, from] {
+        pendingJoin = stage.SceneLoaded.Subscribe([worldId, from](int, const std::string& scene) {
+            if (scene != "menu") return;
+            pendingJoin.Disconnect();
+            IServiceLocator* menu = ServiceLocator::Instance();
+            if (menu == nullptr) return;
+            if (ILoadingScreen* loading = menu->LoadingScreen())
+                loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
+            GameAnalyticsController::Instance().SendReloadWorld(from);
+            GameData joined;
+            joined.WorldData.IsMultiplayer = true;
+            joined.WorldData.WorldId = worldId;
+            menu->GameData() = joined;
+            NetworkServiceLocator::I().LoadWorld(joined.WorldData);
+        });
+        stage.LoadScene("menu");
+    });
 }
 
 void PlayerClient::DestroyWorld() {

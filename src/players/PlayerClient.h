@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine::ui {
@@ -206,6 +207,7 @@ class PlayerClient : public engine::Component,
     // What the fingers ask, by the touch input's receiver. Screen points are pixels from the lower left.
     /// The pad: x right, y forward, each -1, 0 or 1.
     void Move(glm::vec2 dir);
+    using PlayerBase::Move;
     /// A look drag in pixels, scaled by the look sensitivity: the body turns, or the blueprint camera
     /// while it is on.
     void Look(glm::vec2 dir);
@@ -325,6 +327,12 @@ class PlayerClient : public engine::Component,
     /// screen.
     /// On a joined device the host is told, and the size is kept within what a host serves.
     void ChangeWorldSize(int prev, int curr) override;
+    /// Leaves this world for the online world `worldId`: the world is saved and taken down, and the
+    /// online services are asked for that world as soon as the menu stands again.
+    void ReloadWorld(int worldId) override;
+    /// Leaves for the online service's own test world.
+    void Reload() { ReloadWorld(kTestWorldId); }
+    static constexpr int kTestWorldId = 2891;
     /// The render distance setting changed: the camera sees as far as the new window reaches, and the
     /// window is resized.
     void OnRenderDistanceChanged(int prev, int curr);
@@ -343,6 +351,9 @@ class PlayerClient : public engine::Component,
   protected:
     /// A player whose record comes from elsewhere than this device's saves (a host).
     PlayerClient(World& world, GameSettings* settings, const vm::PlayerData& record);
+    /// Leaves the world the way the menu's quit does, then joins the online world `worldId` from the
+    /// menu, reporting the reload as coming `from` where it did.
+    void LeaveForOnlineWorld(int worldId, const std::string& from);
 
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override;

@@ -112,6 +112,10 @@ void PlayerRemote::SelectItemInCreativeBackpack(const Item* item) {
         transport->SendSetItemInBackpack(item);
 }
 
+void PlayerRemote::ReloadWorld(int worldId) {
+    LeaveForOnlineWorld(worldId, "From multiplayer");
+}
+
 void PlayerRemote::OnHoldHotbarFinished(const ItemPtr& item, float holdTime) {
     if (!item) return;
     if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())

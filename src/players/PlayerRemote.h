@@ -40,6 +40,9 @@ class PlayerRemote final : public PlayerClient {
     void SelectItemInCreativeBackpack(const Item* item) override;
     /// Tells the host of a long press on a hotbar slot.
     void OnHoldHotbarFinished(const ItemPtr& item, float holdTime) override;
+    /// Leaves the host for the online world `worldId`: the host is told first, and nothing is saved
+    /// here.
+    void ReloadWorld(int worldId) override;
 
   protected:
     void OnFrame() override;

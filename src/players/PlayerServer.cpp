@@ -117,6 +117,7 @@ void PlayerServer::OnTick(std::int64_t tick) {
 
 void PlayerServer::OnDestroy() {
     _connections.clear();
+    _breathController.DetachEvents();
 }
 
 void PlayerServer::SetIsReady(bool ready) {

@@ -5,6 +5,7 @@
 #include "entities/core/EntityId.h"
 #include "players/PlayerBase.h"
 #include "players/control/ServerInputController.h"
+#include "players/model/BreatheController.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -88,6 +89,8 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     ServerPlayerController& Controller() { return *_controller; }
     const ServerPlayerController& Controller() const { return *_controller; }
     IPlayerController* PlayerController() const override;
+    /// The player's breathing under water, which the body's tick applies from the cell of its head.
+    BreatheController& BreathController() { return _breathController; }
     /// The input source of the body, which produces none.
     ServerInputController& InputController() { return _input; }
 
@@ -145,6 +148,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     INetworkBehaviour* Networked() const;
     double Now() const;
 
+    BreatheController _breathController;
     std::unique_ptr<ServerPlayerController> _controller;
     ServerInputController _input;
     std::string _id;

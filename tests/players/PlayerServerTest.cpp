@@ -150,6 +150,37 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStand
     EXPECT_EQ(player->PlayerStats().Health(), PlayerStats::MaxHealth);
 }
 
+// The host keeps a joined player's breath: with the head under water a bubble goes after sixteen
+// ticks, and every bubble comes back once the device stands it in the air.
+TEST_F(PlayerServerTest, TheHostsCopyOfAPlayerLosesBreathUnderWaterAndGetsItBackInTheAir) {
+    test::WorldFixture pool{[](int, int y, int) {
+        return y <= 10 ? test::Stone() : y <= 14 ? BlockDatas::WaterBlock : BlockDatas::AirBlock;
+    }};
+    PlayerData record;
+    record.HealthLevel = record.FoodLevel = record.OxygenLevel = PlayerStats::MaxHealth;
+    record.SpawnPosition = Vector3i(0, 12, 0);
+    auto& swimmer = stage.CreateObject("Swimmer").AddComponent<PlayerServer>(pool.world, nullptr, record);
+    swimmer.Init("480214", "Fen", 0, true);
+    engine::SceneObject& networked = stage.CreateObject("NetworkSwimmer");
+    swimmer.Object().GetTransform().SetParent(&networked.GetTransform(), false);
+    networked.GetTransform().SetPosition({0.5f, 12.5f, 0.5f});
+    swimmer.SetIsReady(true);
+    stage.RunFrame({1, 0.05f, 0.05});
+    pool.world.StartWorldBuilded.Raise();
+    swimmer.SetPlacedByDevice(true);
+    ServerPlayerController& body = swimmer.Controller();
+    ASSERT_EQ(swimmer.PlayerStats().Oxygen(), PlayerStats::MaxOxygen);
+    for (std::int64_t tick = 1; tick <= 16; ++tick) body.OnTick(tick);
+    EXPECT_EQ(swimmer.PlayerStats().Oxygen(), PlayerStats::MaxOxygen);
+    body.OnTick(17);
+    EXPECT_EQ(swimmer.PlayerStats().Oxygen(), PlayerStats::MaxOxygen - 1);
+
+    networked.GetTransform().SetPosition({0.5f, 17.5f, 0.5f});
+    stage.RunFrame({2, 0.05f, 0.1});
+    body.OnTick(18);
+    EXPECT_EQ(swimmer.PlayerStats().Oxygen(), PlayerStats::MaxOxygen);
+}
+
 TEST_F(PlayerServerTest, TheHostsBodyAnswersAsThePlayersBodyButTakesNoCommandsAndIsNotDrawn) {
     IPlayerController* body = player->PlayerController();
     ASSERT_EQ(body, static_cast<IPlayerController*>(&player->Controller()));

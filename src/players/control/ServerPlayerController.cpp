@@ -61,8 +61,8 @@ void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
     const Vector3i head = Utils::ToV3i(glm::vec3(position.x, box.Max.y - 0.2f, position.z));
     const bool headInWater = BlockShapes::IsWater(_world.GetBlock(head));
     const EffectManager& effects = *_player.Effects();
-    _breathController.BreathInWater(_player.PlayerStats(), headInWater, tick,
-                                    effects.UnderwaterBreathingTime());
+    _player.BreathController().BreathInWater(_player.PlayerStats(), headInWater, tick,
+                                             effects.UnderwaterBreathingTime());
     // The bounds box goes to the place and heading the device reported before the cells are read.
     HazardScan scan = ControllerBase::UpdateSurroundBlocks();
     IServiceLocator* services = ServiceLocator::Instance();

@@ -4,7 +4,6 @@
 #include "physics/bodies/DamageController.h"
 #include "players/control/IControllable.h"
 #include "players/control/PlayerController.h"
-#include "players/model/BreatheController.h"
 
 #include "engine/base/Event.h"
 
@@ -66,7 +65,6 @@ class ServerPlayerController final : public ControllerBase, public PlayerControl
 
     PlayerServer& _player;
     World& _world;
-    BreatheController _breathController;
     bool _ticking = false;
     engine::Connection _worldBuilt;
 };

@@ -10,9 +10,11 @@
 #include "engine/ui/Widgets.h"
 #include "meta/ads/AdvertisingController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "persistence/world/GameData.h"
+#include "players/IPlayer.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogWindows.h"
 #include "ui/localization/LocalizationController.h"
@@ -421,10 +423,7 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
         case NotificationAction::FriendInWorld: {
             const std::string message = Fill(Text("FriendInWorld"), {PlayerTag(n), n.WorldName});
             IServiceLocator* services = ServiceLocator::Instance();
-            // From inside a world the list offers no way into another: going there means leaving this
-            // one first, which is the pause menu's to do.
-            if ((services && services->GameData().WorldData.WorldId == n.WorldId) ||
-                _scene == NotificationScene::World) {
+            if (services && services->GameData().WorldData.WorldId == n.WorldId) {
                 window.AddSimpleBanner(message, n);
                 break;
             }
@@ -432,9 +431,15 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
                 message, Text("Close"), [] {}, "", nullptr, Text("Join"),
                 [worldId = n.WorldId] {
                     IServiceLocator* current = ServiceLocator::Instance();
-                    if (!current) return;
-                    if (ILoadingScreen* loading = current->LoadingScreen())
+                    if (ILoadingScreen* loading = current ? current->LoadingScreen() : nullptr)
                         loading->Show(1, "", ExitButton::Off, FirstWorldTip::Off);
+                    // From inside a world the player leaves it first.
+                    if (std::shared_ptr<IPlayer> local =
+                            NetworkServiceLocator::I().PlayerManager().GetPlayer("")) {
+                        local->ReloadWorld(worldId);
+                        return;
+                    }
+                    if (!current) return;
                     GameAnalyticsController::Instance().SendReloadWorld("From menu");
                     GameData joined;
                     joined.WorldData.IsMultiplayer = true;

@@ -6,10 +6,12 @@
 #include "engine/ui/Widgets.h"
 #include "net/lan/WorldHolder.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "online/TestService.h"
 #include "services/GameAnalyticsController.h"
+#include "support/PlayerParts.h"
 #include "support/TempFolder.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
@@ -366,8 +368,8 @@ TEST_F(NotificationsTest, AnAccessRequestOffersVisitBuildAndDeclineAndATapRemove
 }
 
 // Over a world the button stands by the hand that moves, and a change of hand moves it and closes an
-// open list; a friend's world is told of there without a way into it.
-TEST_F(NotificationsTest, InAWorldTheButtonFollowsTheHandAndAFriendsWorldIsOnlyToldOf) {
+// open list; a friend's other world is joined from there by leaving this one through the local player.
+TEST_F(NotificationsTest, InAWorldTheButtonFollowsTheHandAndAFriendsWorldIsJoinedByLeavingThisOne) {
     _manager.reset();
     GameSettings settings(*_settings);
     settings.SetLeftHand(false);
@@ -382,7 +384,21 @@ TEST_F(NotificationsTest, InAWorldTheButtonFollowsTheHandAndAFriendsWorldIsOnlyT
 
     Client().RaiseNotificationReceived(Notice(NotificationAction::FriendInWorld));
     ASSERT_EQ(Window().GetMessagesCount(), 1u);
-    EXPECT_FALSE(Banners()[0]->Find("Buttons")) << "a plain banner, with no Join";
+    engine::ui::Element* join = Banners()[0]->Find("Buttons/RightButton");
+    ASSERT_NE(join, nullptr) << "a dialog banner, with Join";
+    struct LeavingPlayer : test::IdlePlayer {
+        int reloadedInto = -1;
+        void ReloadWorld(int worldId) override { reloadedInto = worldId; }
+    };
+    auto local = std::make_shared<LeavingPlayer>();
+    NetPlayer record;
+    record.Id = "local";
+    record.Player = local;
+    record.IsConnected = true;
+    NetworkServiceLocator::I().PlayerManager().AddPlayer(record);
+    join->GetComponent<engine::ui::Button>()->Clicked.Raise();
+    NetworkServiceLocator::I().PlayerManager().ClearPlayers();
+    EXPECT_EQ(local->reloadedInto, 12) << "Join leaves this world for the friend's";
     Window().Show();
     settings.SetLeftHand(true);
     EXPECT_FALSE(Window().IsOpen());
