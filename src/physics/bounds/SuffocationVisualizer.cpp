@@ -20,7 +20,6 @@ SuffocationVisualizer::SuffocationVisualizer(engine::Stage& stage, engine::Rende
                                              std::shared_ptr<engine::Material> material,
                                              GameSettings* settings)
     : _blockObject(&stage.CreateObject("SuffocationVisualizer")),
-      _blockTransform(&_blockObject->GetTransform()),
       _blockMesh(&_blockObject->AddComponent<engine::MeshRenderer>(scene)),
       _settings(settings) {
     _blockMesh->Drawable().SetMaterials(std::move(material));
@@ -34,10 +33,11 @@ bool SuffocationVisualizer::IsShown() const {
 void SuffocationVisualizer::ShowBlock(const BlockData& block, const Vector3i& position) {
     if (position == _position && IsShown()) return;
     if (_settings != nullptr && _settings->CamType() != kFirstPerson) _settings->SetCamType(kFirstPerson);
-    _blockTransform->SetRotation(glm::quat(1, 0, 0, 0));
+    engine::Transform& blockTransform = _blockObject->GetTransform();
+    blockTransform.SetRotation(glm::quat(1, 0, 0, 0));
     GenerateBlock(block);
     _blockObject->SetActive(true);
-    _blockTransform->SetPosition(Utils::ToV3(position));
+    blockTransform.SetPosition(Utils::ToV3(position));
     _position = position;
 }
 

@@ -11,7 +11,6 @@ class MeshRenderer;
 class RenderScene;
 class SceneObject;
 class Stage;
-class Transform;
 }  // namespace engine
 
 namespace vm {
@@ -42,7 +41,6 @@ class SuffocationVisualizer {
     void GenerateBlock(const BlockData& block);
 
     engine::SceneObject* _blockObject;
-    engine::Transform* _blockTransform;
     engine::MeshRenderer* _blockMesh;
     GameSettings* _settings;
     Vector3i _position;
