@@ -53,6 +53,7 @@
 #include "physics/bodies/DamageController.h"
 #include "physics/bodies/MovementController.h"
 #include "physics/bounds/AABBHelper.h"
+#include "physics/bounds/SuffocationVisualizer.h"
 #include "physics/geometry/BlockShapes.h"
 #include "players/PlayerDummy.h"
 #include "players/control/CameraController.h"
@@ -62,7 +63,6 @@
 #include "players/control/PlayerController.h"
 #include "players/model/StackMatch.h"
 #include "players/view/PlayerGo.h"
-#include "players/view/SuffocationVisualizer.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/hud/HotbarViewer.h"
 #include "ui/hud/PlayerHUD.h"
@@ -119,24 +119,26 @@ PlayerClient::PlayerClient(World& world, GameSettings* settings, const vm::Playe
     _movementHooks.push_back(_playerController->LookDirectionChanged().Subscribe(
         [this](Direction direction) { OnLookDirectionChanged(direction); }));
     _movementHooks.push_back(_playerController->PlayerCollided().Subscribe([this] { OnPlayerCollided(); }));
-    InitDamage(true, [this](float amount, glm::vec3 direction, DamageType type) {
-        // On a joined device the surroundings hurt nothing here: the host judges them and sends the
-        // health. Only the device sees where its body lands, so its falls still count.
-        if (type != DamageType::Falling && !RunsGameRules()) return;
-        if (RunsGameRules()) {
-            ProduceImpactInternal(amount, direction, nullptr, type);
-            return;
-        }
-        // A joined player's host takes its fall too: only the device sees where it landed. The fall
-        // shows here at once, but a fatal one leaves the last point to the host's word of the death:
-        // a death taken here and again when that word came would show the death panel twice, the
-        // second time after the player had already started again.
-        const float shown = std::min(amount, static_cast<float>(PlayerStats().Health() - 1));
-        if (shown > 0) ProduceImpactInternal(shown, direction, nullptr, type);
-        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
-            transport->SendFallingDamage(amount);
-    });
-    InitMovement(world, true, Effects());
+    ControllerBase::Init(
+        world, true,
+        [this](float amount, glm::vec3 direction, DamageType type) {
+            // On a joined device the surroundings hurt nothing here: the host judges them and sends the
+            // health. Only the device sees where its body lands, so its falls still count.
+            if (type != DamageType::Falling && !RunsGameRules()) return;
+            if (RunsGameRules()) {
+                ProduceImpactInternal(amount, direction, nullptr, type);
+                return;
+            }
+            // A joined player's host takes its fall too: only the device sees where it landed. The fall
+            // shows here at once, but a fatal one leaves the last point to the host's word of the death:
+            // a death taken here and again when that word came would show the death panel twice, the
+            // second time after the player had already started again.
+            const float shown = std::min(amount, static_cast<float>(PlayerStats().Health() - 1));
+            if (shown > 0) ProduceImpactInternal(shown, direction, nullptr, type);
+            if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+                transport->SendFallingDamage(amount);
+        },
+        Effects());
     // A vine is climbed only while it hangs from a block.
     _movementController->SetVineTrunkTest([this](const Vector3i& cell) {
         Chunk* chunk = _world.GetChunk(cell.x, cell.z);
@@ -168,7 +170,6 @@ void PlayerClient::Resurrect() {
     PlayerStats().RestoreParametersAfterDeath();
     _movementController->ResetParameters();
     _playerController->DeathFall(false);
-    if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
     _deathMenuUntilStanding = true;
     // The player comes back in the upper world. From the lower world, or from far off, the world is taken
@@ -224,7 +225,6 @@ void PlayerClient::OnDeath(DamageType causeOfDeath) {
     _scriptedControls = ControlState{};
     ControllerBase::OnSneaking(false);
     GetOffMount();
-    if (_suffocation) _suffocation->HideBlock();
     if (rules) {
         SavePlayer();
         SaveWorldNow();
@@ -463,8 +463,7 @@ void PlayerClient::OnCreate() {
         const auto models = engine->GetResources().Root() / "models";
         const int gender = _settings ? _settings->Gender() : 1;
         LoadGO(gender);
-        _suffocation = std::make_unique<SuffocationVisualizer>(GetStage(), engine->GetRenderScene(), Object(),
-                                                               _settings);
+        _surroundings->CreateSuffocationVisualizer(GetStage(), _settings);
         _hand =
             &GetStage()
                  .CreateObject("Hand", &Object())
@@ -1095,7 +1094,6 @@ void PlayerClient::OnFrame() {
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
         _surroundings->UpdateHazards(scan, tick, !IsCreative());
-        ShowSuffocation();
         if (scan.inPortal) SetFirstFall(true);  // the landing after the passage counts as a first one
         if (scan.inPortal && !IsEnteringPortal()) {
             OnNetherPortalEntered();
@@ -1116,17 +1114,6 @@ SoundManager* PlayerClient::Sounds() const {
 void PlayerClient::SaveWorldNow() {
     if (_worldLeft) return;
     _world.SaveWorld(nullptr, false);
-}
-
-void PlayerClient::ShowSuffocation() {
-    if (!_suffocation) return;
-    const Vector3i eye = Utils::ToV3i(HeadPosition());
-    const BlockData block = _world.GetBlock(eye);
-    if (IsDead() || !SuffocatesHead(block)) {
-        _suffocation->HideBlock();
-        return;
-    }
-    _suffocation->ShowBlock(block, eye);
 }
 
 void PlayerClient::ProgressStepCycle() {

@@ -252,7 +252,9 @@ class PlayerClient : public engine::Component,
     PlayerGo* Avatar() const { return _avatar; }
     HandController* Hand() const override { return _hand; }
     /// The cover the eye sees from inside a block, when the world is drawn.
-    const SuffocationVisualizer* Suffocation() const { return _suffocation.get(); }
+    const SuffocationVisualizer* Suffocation() const {
+        return _surroundings ? _surroundings->SuffocationView() : nullptr;
+    }
     /// The blueprint camera, when the world is drawn.
     BlueprintCamera* GetBlueprintCamera() const { return _blueprintCamera; }
     /// The blueprint camera switched itself on: the fingers steer it until it switches off.
@@ -453,8 +455,6 @@ class PlayerClient : public engine::Component,
     glm::vec3 CameraAngles() const;
     glm::vec3 CameraForward() const;
     SoundManager* Sounds() const;
-    /// Covers the eye with the block it is inside, or takes that cover away.
-    void ShowSuffocation();
     /// The header, the player records and every changed column are written now (after a death).
     void SaveWorldNow();
     /// A footstep of the block underfoot, at most one each 0.3 s, while walking or climbing.
@@ -480,10 +480,9 @@ class PlayerClient : public engine::Component,
     ParticleController* _particleController = nullptr;  // its dig and hit particles, likewise
     PlayerGo* _avatar = nullptr;                        // components of child objects, which go with this one
     HandController* _hand = nullptr;
-    std::unique_ptr<SuffocationVisualizer> _suffocation;  // when the world is drawn
-    BlueprintCamera* _blueprintCamera = nullptr;          // a component of a child object
-    double _holdStarted = -1;                             // when the resting world finger landed
-    StatsViewer* _statsViewer = nullptr;  // a component of a child object, which goes with this one
+    BlueprintCamera* _blueprintCamera = nullptr;  // a component of a child object
+    double _holdStarted = -1;                     // when the resting world finger landed
+    StatsViewer* _statsViewer = nullptr;          // a component of a child object, which goes with this one
     std::vector<engine::Connection> _connections;
     engine::ui::Element* _controlsLayout = nullptr;  // destroyed with the player
     int _shownFlying = -1;

@@ -32,7 +32,8 @@ constexpr float kCameraMargin = 0.15f;
 
 PlayerDummy::PlayerDummy(World& world, GameSettings* settings, const vm::PlayerData& record)
     : PlayerBase(world, settings),
-      _controller(std::make_unique<DummyPlayerController>(*this, world, Effects())) {
+      _controller(std::make_unique<DummyPlayerController>(*this, world, Effects())),
+      _animation(this) {
     InitModel(CurrentWorldGameType(), record);
 }
 
@@ -99,7 +100,7 @@ void PlayerDummy::FollowNetwork(const glm::vec3& shownAt, float seconds) {
     _sync->UpdateTransform(seconds);
     _controller->OnUpdate(GetStage().Time().time);
     _animation.Update(GetStage().Time().time, seconds);
-    if (_animator) _animation.Apply(*_animator, _layerIndex);
+    if (_animator) _animation.Apply(*_animator);
     KeepOutOfTheCamera();
 }
 
@@ -145,7 +146,7 @@ void PlayerDummy::LoadGO(int gender) {
     _avatar = &avatar;
     _body = BuildAvatarModel(GetStage(), avatar, engine->GetRenderScene(), models,
                              SkinDatas::Builtin().DefaultTextureFor(gender), _bodyMaterial, &_animator);
-    if (_animator) _layerIndex = _animator->LayerIndex(gender == SkinDatas::kGirl ? "VellGirl" : "VellMan");
+    if (_animator) _animation.FindHandLayer(*_animator, gender != SkinDatas::kGirl);
     _controller->SetBodyMaterial(_bodyMaterial);
 }
 

@@ -109,7 +109,6 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     engine::SceneObject* _body = nullptr;  // a child object, which goes with this one
     engine::Animator* _animator = nullptr;
     engine::SceneObject* _avatar = nullptr;  // a child object carrying the body
-    int _layerIndex = -1;
     bool _lying = false;
     /// Where the game put the body to bed, and its heading there: the bed shows it lying, whatever
     /// the place the sleeper's device reports (its body may sink through the mattress).

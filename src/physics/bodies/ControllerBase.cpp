@@ -111,6 +111,13 @@ void ControllerBase::OnJumpIntoBoat(bool inBoat) {
     if (_movementController) _movementController->OnBoatStateChangedEvent(inBoat);
 }
 
+void ControllerBase::Init(const World& world, bool isPlayer, vm::DamageController::Impact impact,
+                          const EffectManager* effects, bool fireResistant) {
+    _input = glm::vec3(0.0f);
+    InitDamage(isPlayer, std::move(impact), fireResistant);
+    InitMovement(world, isPlayer, effects);
+}
+
 void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
     MovementBaseData data = GetMovementBaseData();
     _boundsController.reset();

@@ -149,6 +149,11 @@ class ControllerBase : public IControllerBase {
     /// A collision a kind may report; the base itself raises none.
     virtual void RaiseCollidedEvent() {}
 
+    /// Sets a body off afresh, at rest with no input and its first fall ahead, with a new set of all four
+    /// controllers in place of any earlier ones: its damage controller (`InitDamage`), then its
+    /// surroundings, bounds and movement controllers (`InitMovement`).
+    void Init(const World& world, bool isPlayer, vm::DamageController::Impact impact,
+              const EffectManager* effects = nullptr, bool fireResistant = false);
     /// Makes the body's surroundings controller (telling this body of its hazard states), its bounds
     /// controller (over those surroundings, with the collision margin and the body's box) and its
     /// movement controller from `GetMovementBaseData` given these and the damage controller (which then

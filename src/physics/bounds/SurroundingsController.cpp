@@ -3,9 +3,12 @@
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
 #include "physics/bodies/IControllerBase.h"
+#include "physics/bounds/SuffocationVisualizer.h"
 #include "physics/geometry/BlockShapes.h"
 #include "world/BlockHelper.h"
 #include "world/World.h"
+#include "world/light/LightController.h"
+#include "world/render/WorldObjects.h"
 
 #include <glm/geometric.hpp>
 
@@ -32,7 +35,17 @@ SurroundingsController::SurroundingsController(const World& world, const glm::ve
       _controllerBase(controllerBase),
       _surroundSpaceSize(SurroundSpaceSize(bodySize)),
       _moveSurroundSpace(_surroundSpaceSize),
+      _player(isPlayer ? controllerBase : nullptr),
       _isPlayer(isPlayer) {}
+
+SurroundingsController::~SurroundingsController() = default;
+
+void SurroundingsController::CreateSuffocationVisualizer(engine::Stage& stage, GameSettings* settings) {
+    if (_player == nullptr || _suffocationVisualizer || !_world.DrawsChunklets()) return;
+    _suffocationVisualizer = std::make_unique<SuffocationVisualizer>(
+        stage, *_world.Scene(), _world.Materials().ChunkletMaterial(0, LightController::IsSimpleLight()),
+        settings);
+}
 
 Vector3i SurroundingsController::SurroundSpaceSize(const glm::vec3& bodySize) {
     const Vector3i s = Utils::ToV3i(bodySize) + Vector3i(1, 1, 1);
@@ -130,7 +143,15 @@ void SurroundingsController::UpdateHazards(const HazardScan& scan, std::int64_t 
     }
     InWater(scan.waterDepth);
     // A door, trapdoor, fence gate or lily pad in the head cell neither starts nor stops suffocation.
-    if (!scan.headPassable) IsSuffocating(scan.IsSuffocating, now);
+    if (!scan.headPassable) {
+        if (_suffocationVisualizer && scan.IsSuffocating != _isSuffocating) {
+            if (scan.IsSuffocating)
+                _suffocationVisualizer->ShowBlock(_blockHead, _blockHeadPosition);
+            else
+                _suffocationVisualizer->HideBlock();
+        }
+        IsSuffocating(scan.IsSuffocating, now);
+    }
 
     if (_fireResistant || !burns) {
         InFire(FireState::None, now);
@@ -185,6 +206,7 @@ void SurroundingsController::ResetParameters() {
     _startBurningTick = 0;
     _burningTicks = 0;
     UpdateSurroundingBlocks(_blockPosition, _blockHeadPosition);
+    if (_suffocationVisualizer) _suffocationVisualizer->HideBlock();
 }
 
 void SurroundingsController::StopBurning(std::int64_t now) {

@@ -9,11 +9,18 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace engine {
+class Stage;
+}
 
 namespace vm {
 
+class GameSettings;
 class IControllerBase;
+class SuffocationVisualizer;
 class World;
 
 /// What a body finds around it at a scan: the cell under its feet, its feet and head cells, and every
@@ -38,6 +45,12 @@ class SurroundingsController {
     /// whether the body is a player's.
     SurroundingsController(const World& world, const glm::vec3& bodySize,
                            IControllerBase* controllerBase = nullptr, bool isPlayer = false);
+    ~SurroundingsController();
+
+    /// Gives the local player's surroundings their view of a block around the camera, drawn in the
+    /// world's scene on `stage`; nothing for another body, one that has it, or a world not drawn.
+    void CreateSuffocationVisualizer(engine::Stage& stage, GameSettings* settings);
+    const SuffocationVisualizer* SuffocationView() const { return _suffocationVisualizer.get(); }
 
     /// Scans around a body whose feet stand in `feet` and whose head is in `head`. The body cells keep
     /// their last values where their column is not loaded; an unloaded feet column leaves the list empty.
@@ -71,7 +84,8 @@ class SurroundingsController {
     /// The burning timer, once a tick after the body's damage controller: lava feeds it, fire holds it,
     /// and it runs out otherwise.
     void OnTick(std::int64_t now);
-    /// Clears the states a death or a revival ends (each change told), then scans the same cells again.
+    /// Clears the states a death or a revival ends (each change told), scans the same cells again and
+    /// hides the suffocation view.
     void ResetParameters();
     /// A fire-resistant body neither catches fire nor burns in lava.
     void SetFireResistant(bool value) { _fireResistant = value; }
@@ -120,6 +134,7 @@ class SurroundingsController {
     BlockData _blockUnder;
     BlockData _blockFeet;
     BlockData _blockHead;
+    IControllerBase* _player;  // the body when it is a player's, else none
     bool _isPlayer;
     bool _needToThrowOut = false;
     bool _boatMode = false;
@@ -135,6 +150,7 @@ class SurroundingsController {
     bool _nearCactus = false;
     bool _isOnMagmaBlock = false;
     bool _isSuffocating = false;
+    std::unique_ptr<SuffocationVisualizer> _suffocationVisualizer;  // the local player's only
 };
 
 }  // namespace vm

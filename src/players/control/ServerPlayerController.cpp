@@ -16,8 +16,7 @@ ServerPlayerController::ServerPlayerController(PlayerServer& player, World& worl
                                                const EffectManager* effects,
                                                vm::DamageController::Impact impact)
     : PlayerController(player, static_cast<ControllerBase&>(*this)), _player(player), _world(world) {
-    InitDamage(true, std::move(impact));
-    InitMovement(world, true, effects);
+    Init(world, true, std::move(impact), effects);
 }
 
 ServerPlayerController::~ServerPlayerController() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/base/Log.h"
+#include "players/IPlayer.h"
 
 #include <algorithm>
 #include <string>
@@ -36,7 +37,7 @@ void AnimationController::OnMovingStateChanged(bool moving) {
 }
 
 void AnimationController::RunAnimation() {
-    if (_bodyState == AnimState::Run || (_inBed && _inBed())) return;
+    if (_bodyState == AnimState::Run || (_player != nullptr && _player->InBed())) return;
     SetBody(AnimState::Run);
 }
 
@@ -130,7 +131,12 @@ void AnimationController::Update(double now, float seconds) {
         _handWeight < target ? std::min(target, _handWeight + step) : std::max(target, _handWeight - step);
 }
 
-void AnimationController::Apply(engine::Animator& animator, int handLayer) {
+void AnimationController::FindHandLayer(const engine::Animator& animator, bool man) {
+    _layerIndex = animator.LayerIndex(man ? "VellMan" : "VellGirl");
+}
+
+void AnimationController::Apply(engine::Animator& animator) {
+    const int handLayer = _layerIndex;
     animator.SetBool("Run", _bodyState == AnimState::Run);
     animator.SetBool("IsDead", _bodyState == AnimState::Dead);
     animator.SetBool("Dig", _handState == AnimState::Dig);

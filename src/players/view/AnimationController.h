@@ -4,13 +4,15 @@
 #include "engine/base/Event.h"
 
 #include <deque>
-#include <functional>
 
 namespace engine {
 class Animator;
 }
 
 namespace vm {
+
+class IPlayer;
+class PlayerGo;
 
 /// The body and hand states of a player as its avatar plays them: running, dying, eating, digging and
 /// striking. The local player's avatar drives them through the play operations as the player acts;
@@ -25,13 +27,22 @@ class AnimationController {
     /// Seconds the arm poses take to weigh in or out.
     static constexpr float kHandFadeSeconds = 0.1f;
 
+    /// For `player`, whose bed stops its running (none: a body never in bed), drawn by the avatar
+    /// `playerGo` when the avatar is one (a shown copy draws its own model).
+    explicit AnimationController(const IPlayer* player = nullptr, PlayerGo* playerGo = nullptr)
+        : _player(player), _playerGo(playerGo) {}
+
     AnimState BodyState() const { return _bodyState; }
     AnimState HandState() const { return _handState; }
     /// Every change of either state: (body, hands).
     engine::Event<AnimState, AnimState> OnAnimationStatesChanged;
 
-    /// Whether the player lies in a bed, where its body does not run; none for a body never in bed.
-    void SetInBedQuery(std::function<bool()> inBed) { _inBed = std::move(inBed); }
+    /// Looks up on `animator` the layer of the arm poses, by the model's name: "VellMan" for a man,
+    /// "VellGirl" otherwise; none when the model has no such layer.
+    void FindHandLayer(const engine::Animator& animator, bool man);
+    int HandLayer() const { return _layerIndex; }
+    /// The avatar that draws the states; none for a shown copy, which draws its own model.
+    PlayerGo* Avatar() const { return _playerGo; }
 
     // What the player does.
     /// The body started or stopped moving.
@@ -51,8 +62,8 @@ class AnimationController {
     void SetAnimationStates(AnimState body, AnimState hand, double now);
     /// Once a frame: ends a strike that has lasted its second and eases the arm poses' weight.
     void Update(double now, float seconds);
-    /// Puts the states onto the avatar's animator; the arm poses on layer `handLayer` (-1 for none).
-    void Apply(engine::Animator& animator, int handLayer);
+    /// Puts the states onto the avatar's animator, the arm poses on the layer found for them.
+    void Apply(engine::Animator& animator);
     /// A strike not yet put onto an animator is forgotten (the body was not drawn when it came).
     void ForgetPendingAttack() { _attackPending = false; }
     float HandWeight() const { return _handWeight; }
@@ -62,12 +73,14 @@ class AnimationController {
     void SetHand(AnimState state);
     void StartAttack(double now);
 
+    const IPlayer* _player;
+    PlayerGo* _playerGo;
+    int _layerIndex = -1;  // the animator layer of the arm poses, -1 until found or when there is none
     AnimState _bodyState = AnimState::Idle;
     AnimState _handState = AnimState::Idle;
     std::deque<double> _attackEnds;  // when each strike lets the hands go, if they still strike
     bool _attackPending = false;
     float _handWeight = 0;
-    std::function<bool()> _inBed;
 };
 
 }  // namespace vm

@@ -80,8 +80,11 @@ std::uint8_t BodyLight(const World& world, const Vector3i& cell) {
 }
 
 PlayerGo::PlayerGo(PlayerClient& player, engine::RenderScene& scene, std::filesystem::path models, int gender)
-    : _player(player), _scene(scene), _models(std::move(models)), _woman(gender != 1) {
-    _animation.SetInBedQuery([this] { return _player.InBed(); });
+    : _player(player),
+      _scene(scene),
+      _models(std::move(models)),
+      _woman(gender != 1),
+      _animation(&player, this) {
     _statesHeard = _animation.OnAnimationStatesChanged.Subscribe(
         [this](AnimState body, AnimState hand) { OnAnimationStatesChanged.Raise(body, hand); });
 }
@@ -132,7 +135,7 @@ void PlayerGo::OnCreate() {
     }
     if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
         _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
-    if (_animator) _layerIndex = _animator->LayerIndex(_woman ? "VellGirl" : "VellMan");
+    if (_animator) _animation.FindHandLayer(*_animator, !_woman);
     Tint();
 }
 
@@ -192,7 +195,7 @@ void PlayerGo::OnFrame() {
     FollowArmour();
     if (_held) _held->SetItem(_player.ItemInHand());
     const bool strike = _attacking;
-    if (_animator) _animation.Apply(*_animator, _layerIndex);
+    if (_animator) _animation.Apply(*_animator);
     // The armour worn follows the body's states.
     for (Piece& piece : _armour) {
         if (piece.animator && piece.object && piece.object->ActiveSelf()) {

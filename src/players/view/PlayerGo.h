@@ -154,7 +154,6 @@ class PlayerGo final : public engine::Component {
     bool _attacking = false;
     AnimationController _animation;
     engine::Connection _statesHeard;  // the controller's changes, raised again by the avatar
-    int _layerIndex = -1;             // the animator layer of the held arm poses, -1 when the model has none
     std::atomic<bool> _hitPending{false};
     float _blinkLeft = 0;
     engine::Color _blinkColour;

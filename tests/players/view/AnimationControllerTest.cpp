@@ -1,6 +1,7 @@
 #include "players/view/AnimationController.h"
 
 #include "engine/base/Log.h"
+#include "support/PlayerParts.h"
 
 #include <gtest/gtest.h>
 
@@ -80,15 +81,18 @@ TEST(AnimationController, AStrikeFallsBackToIdleHandsAfterASecondUnlessTheHandsT
     EXPECT_EQ(copy.HandState(), AnimState::Dig);
 }
 
-struct Local {
+struct Sleeper : test::IdlePlayer {
     bool inBed = false;
-    AnimationController animation;
+    bool InBed() const override { return inBed; }
+};
+
+struct Local {
+    Sleeper player;
+    bool& inBed = player.inBed;
+    AnimationController animation{&player};
     std::vector<States> changes;
     engine::Connection heard = animation.OnAnimationStatesChanged.Subscribe(
         [this](AnimState body, AnimState hand) { changes.emplace_back(body, hand); });
-    Local() {
-        animation.SetInBedQuery([this] { return inBed; });
-    }
 };
 
 TEST(AnimationController, TwoBlowsHalfASecondApartHoldTheHandsForASecondFromTheFirst) {
