@@ -480,7 +480,8 @@ void ServiceLocatorInstance::MakeItemArtAndClock(const GameComponents& gameCompo
         [this](ItemId id, std::uint8_t variant) -> std::optional<vm::PixelSprite> {
             if (!_spriteManager) return std::nullopt;
             return vm::ItemMeshBuilder::IconsFrom(*_spriteManager)(id, variant);
-        });
+        },
+        _worldObjects.get());
     _spriteManager = std::make_unique<vm::SpriteManager>(_streamingAssetsPath / "textures");
     // The clock holds the sky fully lit while the local player is in the lower world, and runs the day
     // or night start again when the player changes world.
