@@ -278,9 +278,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     MakeTemplatesAndLight(gameComponents);
     MakeExplosions(stageEvents);
     // The world's simulation starts once the window around the player is built.
-    if (!network.IsJoinedClient()) {
-        _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([this] { OnWorldBuilt(); }));
-    }
+    _world->SetSimulation(network.IsJoinedClient() ? nullptr : this);
     MakeWeather(stageEvents);
     MakeBlockRules();
     MakeWorldChanges(stageEvents);
@@ -481,7 +479,8 @@ void ServiceLocatorInstance::MakeItemArtAndClock(const GameComponents& gameCompo
         [this](ItemId id, std::uint8_t variant) -> std::optional<vm::PixelSprite> {
             if (!_spriteManager) return std::nullopt;
             return vm::ItemMeshBuilder::IconsFrom(*_spriteManager)(id, variant);
-        });
+        },
+        _worldObjects.get());
     _spriteManager = std::make_unique<vm::SpriteManager>(_streamingAssetsPath / "textures");
     // The clock holds the sky fully lit while the local player is in the lower world, and runs the day
     // or night start again when the player changes world.
@@ -809,12 +808,10 @@ void ServiceLocatorInstance::MakePortals() {
         _explosionManager.get());
 }
 
-void ServiceLocatorInstance::OnWorldBuilt() {
+void ServiceLocatorInstance::CreateFlowControllers() {
     auto* stageEvents = StageEvents();
     if (stageEvents == nullptr || !_world || !_randomManager) return;
-    auto& network = NetworkServiceLocator::I();
-    // Each build makes its own controllers; the previous build's go first, and their subscriptions with them.
-    _evolutionManager.reset();
+    // Each build makes its own controllers; the previous build's go, and their subscriptions with them.
     _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), stageEvents);
     _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), stageEvents);
     for (vm::BaseLiquid* liquid :
@@ -826,7 +823,13 @@ void ServiceLocatorInstance::OnWorldBuilt() {
             if (_dropManager) _dropManager->DropItem(cell, std::make_shared<vm::Item>(1, id, decorId));
         });
     }
+}
 
+void ServiceLocatorInstance::CreateEvolutionManager() {
+    auto* stageEvents = StageEvents();
+    if (stageEvents == nullptr || !_world || !_randomManager) return;
+    auto& network = NetworkServiceLocator::I();
+    _evolutionManager.reset();
     vm::World* world = _world.get();
     EvolutionContext context{*world, *_randomManager};
     context.dayNight = _dayNightTime.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/ServiceLocator.h"
+#include "world/IWorldSimulation.h"
 
 #include <filesystem>
 #include <functional>
@@ -24,7 +25,7 @@ class WorldObjects;
 /// scene starts, and all of it dropped by one of the three exits. It owns what it makes; services
 /// live until it is dropped. Made, filled and dropped on the main thread; workers may read the
 /// services while it is current and must expect it to be gone after an exit.
-class ServiceLocatorInstance final : public IServiceLocator {
+class ServiceLocatorInstance final : public IServiceLocator, public IWorldSimulation {
   public:
     explicit ServiceLocatorInstance(engine::Stage& stage);
     ~ServiceLocatorInstance() override;
@@ -125,9 +126,10 @@ class ServiceLocatorInstance final : public IServiceLocator {
     void Teardown(std::function<void()> onComplete, bool logMissingPools);
 
     void OnQuitRequested();
-    /// The world counts as built (again, after a rebuild): the simulation of the old build is retired and
-    /// made anew for this one.
-    void OnWorldBuilt();
+    // The world counts as built (again, after a rebuild): the simulation of the old build is retired and
+    // made anew for this one.
+    void CreateFlowControllers() override;
+    void CreateEvolutionManager() override;
     /// The loading screen over the world's first window of chunks, one step a chunk drawn.
     void ShowWorldLoading(int renderDistance, bool joinedClient);
 

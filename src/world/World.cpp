@@ -11,6 +11,7 @@
 #include "meshing/buffers/MeshBuilder.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
+#include "world/IWorldSimulation.h"
 #include "world/render/ChunkletGO.h"
 
 namespace vm {
@@ -355,6 +356,10 @@ void World::OnChunkRendered(Chunk& chunk) {
     }
     _worldBuilded.store(true, std::memory_order_release);
     StartWorldBuilded.Raise();
+    // A joined client runs none of the world's rules: its host does.
+    if (_simulation == nullptr || IsRemote()) return;
+    _simulation->CreateFlowControllers();
+    _simulation->CreateEvolutionManager();
 }
 
 void World::OnTick(int64_t tick) {

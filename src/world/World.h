@@ -38,6 +38,7 @@ class ChunkletGO;
 class IPoolManager;
 class PoolManager;
 class EventManager;
+class IWorldSimulation;
 class MeshBuilder;
 class ThreadProcessor;
 class WorldObjects;
@@ -228,6 +229,8 @@ class World final : public IWorld {
     void SetHostChunkStore(HostChunkStore store);
     /// Main thread: a chunk reported all eight chunklets meshed.
     void OnChunkRendered(Chunk& chunk);
+    /// What the world sets running once it counts as built; none makes nothing. It outlives the world.
+    void SetSimulation(IWorldSimulation* simulation) { _simulation = simulation; }
 
     // Frame hooks, on the main thread.
     /// Every tick: keeps the game tick that spaces light refreshes, and hands the saver a periodic pass
@@ -312,6 +315,7 @@ class World final : public IWorld {
     std::atomic<int> _renderDistance{7};
     mutable std::vector<int32_t> _cullMasks;  // CullChunklets' work array, kept to save an allocation a frame
     std::atomic<bool> _isHost{false};
+    IWorldSimulation* _simulation = nullptr;
     std::atomic<bool> _isRemote{false};
     std::function<Vector3i()> _protectedSpawn;           // main thread
     std::function<bool(const Vector3i&)> _playerBodies;  // main thread

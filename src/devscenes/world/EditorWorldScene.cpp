@@ -61,7 +61,8 @@ class EditorWorldEntry final : public engine::Component {
         engine::LogInfo("editor world: ready, a world of type {} with {} columns",
                         ToString(services->GameData().WorldData.WorldType),
                         services->World()->GetAllChunks().size());
-        Object().AddComponent<CheckMissingScripts>();
+        const World* world = services->World();
+        Object().AddComponent<CheckMissingScripts>(world->DrawsChunklets() ? &world->Materials() : nullptr);
         // The light probe starts just over the floor of a loaded column, unless the command line placed it.
         if (auto* light = Object().GetComponent<LightInfo>(); light && !_lightPlaced) {
             const Vector2i origin = chunks.front()->Origin();

@@ -11,7 +11,6 @@
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
 #include "meshing/XRaySettings.h"
-#include "meshing/items/ItemMeshBuilder.h"
 #include "persistence/world/GameData.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/ItemViewerPool.h"
@@ -19,6 +18,7 @@
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/light/LightData.h"
+#include "world/render/WorldObjects.h"
 
 #include <fmt/format.h>
 
@@ -121,10 +121,8 @@ int CheckMissingScripts::CheckMissingToolMaterials(
     return missing;
 }
 
-void CheckMissingScripts::OnStart() {
-    IServiceLocator* services = ServiceLocator::Instance();
-    const ItemMeshBuilder* items = services ? services->ItemMeshBuilder() : nullptr;
-    if (items) CheckMissingToolMaterials(items->Tools().ToolMaterials);
+int CheckMissingScripts::CheckMissingToolMaterials() const {
+    return _worldObjects ? CheckMissingToolMaterials(_worldObjects->ToolMaterials()) : 0;
 }
 
 // --- Scene saver ------------------------------------------------------------------------------------

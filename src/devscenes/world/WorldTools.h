@@ -27,6 +27,7 @@ namespace vm {
 class Chunk;
 class IPoolManager;
 class ItemViewerPool;
+class WorldObjects;
 class XRaySettings;
 }  // namespace vm
 
@@ -104,13 +105,21 @@ class LightInfo final : public engine::Component {
     DevPanel* _panel;
 };
 
-/// At start, one "Missing tool materials!" error for each empty entry of the tool materials.
+/// At start, one "Missing tool materials!" error for each empty entry of the scene's tool materials.
 class CheckMissingScripts final : public engine::Component {
   public:
+    /// The scene's world objects; none where the device draws nothing, and then there is nothing to check.
+    explicit CheckMissingScripts(const WorldObjects* worldObjects) : _worldObjects(worldObjects) {}
+
+    /// The number of empty entries of the world objects' tool materials, each logged.
+    int CheckMissingToolMaterials() const;
     static int CheckMissingToolMaterials(std::span<const std::shared_ptr<engine::Material>> materials);
 
   protected:
-    void OnStart() override;
+    void OnStart() override { CheckMissingToolMaterials(); }
+
+  private:
+    const WorldObjects* _worldObjects;
 };
 
 /// Dumps what was built in an editor world (everything but its stone, dirt and grass floor and its

@@ -47,8 +47,12 @@ ItemMeshBuilder::IconLookup ItemMeshBuilder::IconsFrom(const SpriteManager& spri
     };
 }
 
-ItemMeshBuilder::ItemMeshBuilder(ToolMeshes tools, const engine::Shader* spriteShader, IconLookup icons)
-    : _tools(std::move(tools)), _pmbShader(spriteShader), _icons(std::move(icons)) {}
+ItemMeshBuilder::ItemMeshBuilder(ToolMeshes tools, const engine::Shader* spriteShader, IconLookup icons,
+                                 const WorldObjects* worldObjects)
+    : _tools(std::move(tools)),
+      _worldObjects(worldObjects),
+      _pmbShader(spriteShader),
+      _icons(std::move(icons)) {}
 
 int ItemMeshBuilder::GetMaterialIndex(ItemMaterial material) {
     switch (material) {
@@ -69,7 +73,8 @@ int ItemMeshBuilder::GetMaterialIndex(ItemMaterial material) {
 
 std::shared_ptr<engine::Material> ItemMeshBuilder::ToolMaterial(ItemMaterial material) const {
     const auto i = static_cast<std::size_t>(GetMaterialIndex(material));
-    return i < _tools.ToolMaterials.size() ? _tools.ToolMaterials[i] : nullptr;
+    const auto& materials = _worldObjects ? _worldObjects->ToolMaterials() : _tools.ToolMaterials;
+    return i < materials.size() ? materials[i] : nullptr;
 }
 
 std::shared_ptr<engine::Mesh> ItemMeshBuilder::GetBlockMesh(BlockData cell) {

@@ -24,6 +24,7 @@ class Shader;
 namespace vm {
 
 class SpriteManager;
+class WorldObjects;
 struct Sprite;
 
 /// What kind of mesh an item got, and so whether a material came with it.
@@ -72,7 +73,10 @@ class ItemMeshBuilder {
     /// Per pixel of a 16-pixel icon: 3/8 of a block across, 9/64 thick.
     static constexpr glm::vec3 kItemScale{0.0234375f, 0.0234375f, 0.140625f};
 
-    ItemMeshBuilder(ToolMeshes tools, const engine::Shader* spriteShader, IconLookup icons);
+    /// Tools and weapons are drawn with the tool materials of `worldObjects` where the device draws, else
+    /// with those `tools` carries; the world objects outlive the builder.
+    ItemMeshBuilder(ToolMeshes tools, const engine::Shader* spriteShader, IconLookup icons,
+                    const WorldObjects* worldObjects = nullptr);
 
     /// Icons from the game's item atlas; `sprites` must outlive the lookup.
     static IconLookup IconsFrom(const SpriteManager& sprites);
@@ -107,6 +111,7 @@ class ItemMeshBuilder {
     void HeatingUp(const PixelSprite* cloud);
 
     ToolMeshes _tools;
+    const WorldObjects* _worldObjects;
     const engine::Shader* _pmbShader;
     IconLookup _icons;
     std::map<const engine::Image*, std::unique_ptr<PMB::PixelMeshBuilder>> _builders;
