@@ -4,6 +4,9 @@
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "environment/sky/EnvironmentManager.h"
@@ -13,10 +16,13 @@
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
+#include "gameplay/tileentities/Sign.h"
+#include "gameplay/tileentities/SignGO.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "gameplay/tileentities/TileEntityViews.h"
 #include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
+#include "players/control/CameraController.h"
 #include "players/control/HandController.h"
 #include "players/model/Backpack.h"
 #include "ui/menu/LoadingScreen.h"
@@ -27,8 +33,12 @@
 #include <gtest/gtest.h>
 #include <glm/trigonometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace play {
 namespace TileEntitiesPlayCases {
@@ -60,6 +70,51 @@ struct Scene {
     /// A stone floor and clear air in front of the player, who looks along +z.
     void Clear() { feet = driver.ClearStage(6, 1, 8, 7); }
 };
+
+/// The part of the screen that a sign's text takes: the pixels that change each time only its text is
+/// hidden and change back each time it is shown again, while everything else may move (clouds,
+/// creatures, swaying leaves: the text is switched at uneven beats, so nothing else keeps step with
+/// it). Only pixels within `window` (left, bottom, right, top) count.
+struct DrawnRect {
+    int pixels = 0;
+    glm::vec2 min{1e9f};
+    glm::vec2 max{-1e9f};
+};
+
+DrawnRect DrawnText(PlayDriver& driver, SignGO& text, glm::vec4 window) {
+    constexpr int kBeats[] = {2, 3, 1, 4, 2, 3, 1};
+    std::vector<engine::Image> frames;  // shown, hidden, shown, ...
+    for (int i = 0; i < 7; ++i) {
+        text.SetShow(i % 2 == 0);
+        driver.Step(kBeats[i]);
+        auto frame = driver.Engine().GetRenderer().ReadScreen();
+        if (!frame) return {};
+        frames.push_back(std::move(*frame));
+    }
+    text.SetShow(true);
+    auto apart = [](engine::Color32 a, engine::Color32 b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    const engine::Image& first = frames.front();
+    DrawnRect drawn;
+    const int x0 = std::max(0, static_cast<int>(window.x)), y0 = std::max(0, static_cast<int>(window.y));
+    const int x1 = std::min(first.width - 1, static_cast<int>(window.z));
+    const int y1 = std::min(first.height - 1, static_cast<int>(window.w));
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            bool isText = true;
+            for (std::size_t i = 2; isText && i < frames.size(); ++i)
+                isText = apart(frames[i].At(x, y), frames[i % 2].At(x, y)) <= 12;
+            for (std::size_t i = 1; isText && i < frames.size(); ++i)
+                isText = apart(frames[i].At(x, y), frames[i - 1].At(x, y)) >= 60;
+            if (!isText) continue;
+            ++drawn.pixels;
+            drawn.min = glm::min(drawn.min, glm::vec2(x, y));
+            drawn.max = glm::max(drawn.max, glm::vec2(x, y));
+        }
+    }
+    return drawn;
+}
 
 TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalLights) {
     Scene s;
@@ -424,6 +479,143 @@ TEST(TileEntitiesPlayTest, SignsFramesAndSpawnersShowWhatTheyHoldAcrossARestartU
     EXPECT_EQ(LiveWorld()->GetBlock(wall + Vector3i(1, 0, 0)).GetItemId(), ItemId::Air);
     EXPECT_EQ(Tiles()->GetItemFrame(onWall), nullptr);
     EXPECT_EQ(dropped(ItemId::Bone), 1);
+}
+
+/// A sign of one kind and facing, and where its board lies in its cell (from the cell's lower corner).
+struct SignCase {
+    bool wall;
+    Direction face;
+    glm::vec3 boardMin, boardMax;
+};
+
+constexpr SignCase kSignCases[] = {
+    {true, Direction::South, {0, 0.3f, 0.9f}, {1, 0.9f, 1}},
+    {true, Direction::East, {0, 0.3f, 0}, {0.1f, 0.9f, 1}},
+    {true, Direction::North, {0, 0.3f, 0}, {1, 0.9f, 0.1f}},
+    {true, Direction::West, {0.9f, 0.3f, 0}, {1, 0.9f, 1}},
+    {false, Direction::South, {0, 0.4f, 0.45f}, {1, 1, 0.55f}},
+    {false, Direction::East, {0.45f, 0.4f, 0}, {0.55f, 1, 1}},
+    {false, Direction::North, {0, 0.4f, 0.45f}, {1, 1, 0.55f}},
+    {false, Direction::West, {0.45f, 0.4f, 0}, {0.55f, 1, 1}},
+};
+
+std::string SignName(const SignCase& c) {
+    return std::string(c.wall ? "wall-" : "standing-") + std::string(ToString(c.face));
+}
+
+/// Puts the player on the floor `ahead` cells in front of the sign's face (behind it when negative)
+/// and `aside` cells along it.
+void StandBefore(Scene& s, const Vector3i& cell, const SignCase& c, float ahead, float aside = 0) {
+    const Vector3i out = DirectionOffset(c.face);
+    s.player->Teleport(
+        {cell.x + out.x * ahead + out.z * aside, s.feet.y + 0.41f, cell.z + out.z * ahead + out.x * aside});
+    s.driver.Step(3);
+}
+
+/// Hangs the sign on a stone put behind `cell`, or stands it on the floor facing the player, by a tap
+/// of the sign in hand, and writes the words into its window.
+void PutUpByHand(Scene& s, const Vector3i& cell, const SignCase& c, const std::string& words) {
+    const Vector3i out = DirectionOffset(c.face);
+    const Vector3i support = c.wall ? cell - out : cell + Vector3i(0, -1, 0);
+    if (c.wall) Place(support, BlockData(ItemId::Stone, 0));
+    StandBefore(s, cell, c, 2.6f);
+    const glm::vec3 face = glm::vec3(support.x, support.y, support.z) +
+                           (c.wall ? glm::vec3(out.x, 0, out.z) : glm::vec3(0, 1, 0)) * 0.45f;
+    s.driver.Aim(face);
+    s.driver.Step(2);
+    s.driver.TapMiddle();
+    ASSERT_TRUE(s.driver.StepUntil([&] { return s.driver.WidgetCenter("SignText").has_value(); }, 100));
+    const BlockData placed = LiveWorld()->GetBlock(cell);
+    ASSERT_EQ(placed.GetItemId(), c.wall ? ItemId::Wall_Sign : ItemId::Standing_Sign);
+    ASSERT_EQ(placed.FaceDirection(), c.face);
+    s.driver.Tap(*s.driver.WidgetCenter("SignText"));
+    s.driver.Step(2);
+    s.driver.Type(words);
+    if (auto ok = s.driver.WidgetCenter("OkButton")) s.driver.Tap(*ok);
+    ASSERT_TRUE(s.driver.StepUntil([&] { return !s.driver.WidgetCenter("SignText").has_value(); }, 100));
+}
+
+/// Looks at the sign from close in front, from further off to one side and from behind: in front its
+/// words are drawn inside the board's outline on the screen, centred and spanning much of it; from
+/// behind nothing of them shows.
+void ExpectWordsOnTheBoard(Scene& s, const Vector3i& cell, const SignCase& c, const std::string& shot) {
+    auto sign = std::dynamic_pointer_cast<Sign>(Tiles()->GetSignManager().GetEntity(cell));
+    ASSERT_TRUE(sign);
+    ASSERT_TRUE(s.driver.StepUntil([&] { return sign->SignGo() != nullptr; }));
+    SignGO& text = *sign->SignGo();
+    // Cells are centred on their coordinates; the arm's sway is kept out of the picture.
+    const glm::vec3 corner = glm::vec3(cell.x, cell.y, cell.z) - 0.5f;
+    s.player->Hand()->GoToBed(true);
+    const struct {
+        const char* name;
+        float ahead, aside;
+    } kViews[] = {{"front", 2.6f, 0}, {"aside", 4, 1.5f}, {"back", -2.6f, 0}};
+    for (const auto& look : kViews) {
+        SCOPED_TRACE(look.name);
+        const bool front = look.ahead > 0;
+        StandBefore(s, cell, c, look.ahead, look.aside);
+        s.driver.Aim(corner + (c.boardMin + c.boardMax) * 0.5f);
+        s.driver.Step(5);
+        const engine::Camera& view = s.player->CameraController()->View();
+        glm::vec2 boardMin(1e9f), boardMax(-1e9f);
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 p(i & 1 ? c.boardMax.x : c.boardMin.x, i & 2 ? c.boardMax.y : c.boardMin.y,
+                              i & 4 ? c.boardMax.z : c.boardMin.z);
+            const glm::vec2 at(view.WorldToScreenPoint(corner + p, glm::vec2(s.driver.Size())));
+            boardMin = glm::min(boardMin, at);
+            boardMax = glm::max(boardMax, at);
+        }
+        // Words gone astray still show near the board, in the board's own size around it.
+        const glm::vec2 margin = boardMax - boardMin;
+        const DrawnRect drawn = DrawnText(s.driver, text, {boardMin - margin, boardMax + margin});
+        s.driver.Screenshot(shot + "-" + look.name);
+        if (!front) {
+            EXPECT_EQ(drawn.pixels, 0) << "the board hides its words from behind";
+            continue;
+        }
+        ASSERT_GT(drawn.pixels, 50) << "no words drawn where the board is seen";
+        EXPECT_GE(drawn.min.x, boardMin.x - 1);
+        EXPECT_GE(drawn.min.y, boardMin.y - 1);
+        EXPECT_LE(drawn.max.x, boardMax.x + 1);
+        EXPECT_LE(drawn.max.y, boardMax.y + 1);
+        const glm::vec2 board = boardMax - boardMin;
+        EXPECT_GT(drawn.max.x - drawn.min.x, 0.4f * board.x) << "the line is sized to the board";
+        EXPECT_NEAR((drawn.min.x + drawn.max.x) * 0.5f, (boardMin.x + boardMax.x) * 0.5f, 0.08f * board.x)
+            << "the line is centred on the board";
+    }
+    s.player->Hand()->GoToBed(false);
+}
+
+TEST(TileEntitiesPlayTest, ASignsWordsLieOnTheFaceOfItsBoardForEveryKindAndFacingAcrossARestart) {
+    Scene s;
+    ASSERT_TRUE(s.Enter());
+    s.Clear();
+    const Vector3i f = s.feet;
+    s.driver.Give(ItemId::Sign_item, 16);
+    ASSERT_TRUE(s.driver.TakeInHand(ItemId::Sign_item));
+    for (const SignCase& c : kSignCases) {
+        SCOPED_TRACE(SignName(c));
+        const Vector3i cell = f + Vector3i(0, c.wall ? 1 : 0, 4);
+        ASSERT_NO_FATAL_FAILURE(PutUpByHand(s, cell, c, "Mine below"));
+        ExpectWordsOnTheBoard(s, cell, c, "sign-" + SignName(c));
+        const BlockData placed = LiveWorld()->GetBlock(cell);
+        Tiles()->UnregisterTileEntity(placed, cell);
+        Place(cell, BlockDatas::AirBlock);
+        if (c.wall) Place(cell - DirectionOffset(c.face), BlockDatas::AirBlock);
+        s.driver.Step(2);
+    }
+
+    // Two signs side by side, read back from the store when the world is entered again.
+    const std::pair<Vector3i, SignCase> kept[] = {{f + Vector3i(-3, 1, 4), kSignCases[1]},
+                                                  {f + Vector3i(3, 0, 4), kSignCases[7]}};
+    for (const auto& [cell, c] : kept) ASSERT_NO_FATAL_FAILURE(PutUpByHand(s, cell, c, "Camp"));
+    ASSERT_TRUE(s.driver.LeaveWorld());
+    ASSERT_TRUE(s.Enter());
+    for (const auto& [cell, c] : kept) {
+        SCOPED_TRACE(SignName(c) + " read back");
+        ASSERT_TRUE(s.driver.WaitUntil([&] { return Tiles()->GetSignManager().GetEntity(cell) != nullptr; }));
+        ExpectWordsOnTheBoard(s, cell, c, "sign-kept-" + SignName(c));
+    }
 }
 
 TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {

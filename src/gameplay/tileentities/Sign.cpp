@@ -88,7 +88,10 @@ void Sign::SetSignGo() {
     const Direction d = world->GetBlock(_worldPos).FaceDirection();
     _signGo = pools->GetSignGO();
     if (!_signGo) return;  // no sign texts where nothing is drawn
-    const glm::vec3 at = glm::vec3(_worldPos.x, _worldPos.y, _worldPos.z) + GetPositionOffset(d);
+    // Cells are centred on their coordinates; the text lies on the board's face, a little off it.
+    const Vector3i out = SignManager::GetNormalizedDirection(d);
+    const glm::vec3 at = glm::vec3(_worldPos.x, _worldPos.y, _worldPos.z) + GetPositionOffset(d) +
+                         glm::vec3(out.x, out.y, out.z) * kTextLift;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
     // The text is drawn flat on the board: the board's turn and the text's turn on it make one.
     m = glm::rotate(m, glm::radians(GetSignRotation(d).y + GetSignTextRotation(d).y), glm::vec3(0, 1, 0));

@@ -25,13 +25,18 @@ class SignManager;
 /// that reaches it.
 class Sign final : public LockableTileEntity, public std::enable_shared_from_this<Sign> {
   public:
-    /// How far a sign's text stands from its cell's corner toward the board, across and up.
+    /// How far a sign's text stands from its cell's centre toward the middle of the board's face,
+    /// across and up.
     static constexpr float WALL_SIGN_XZ_OFFSET = 0.399f;
     static constexpr float WALL_SIGN_Y_OFFSET = 0.1f;
     static constexpr float STANDING_SIGN_XZ_OFFSET = 0.051f;
     static constexpr float STANDING_SIGN_Y_OFFSET = 0.2f;
     /// World units per text pixel: a 100-pixel line is one block wide.
     static constexpr float kTextScale = 0.01f;
+    /// How far the text stands off the board's face toward the reader, on top of the offsets above:
+    /// enough that the depth test does not bury it in the face when the board is seen from afar or
+    /// aslant, and too little to be seen as a gap.
+    static constexpr float kTextLift = 0.02f;
 
     explicit Sign(const Vector3i& worldPos, ItemId id = ItemId::Air);
     ~Sign() override;
@@ -52,7 +57,8 @@ class Sign final : public LockableTileEntity, public std::enable_shared_from_thi
     SignGO* SignGo() const { return _signGo.get(); }
     /// Tints the view for a light level of 0 to 15; logs when the sign has no view.
     void UpdateSignLight(float lightLevel);
-    /// Where the text stands relative to the cell, for the board's facing (none for other kinds).
+    /// Where the text stands relative to the cell's centre, for the board's facing: the middle of the
+    /// board's face (none for other kinds).
     glm::vec3 GetPositionOffset(Direction dir) const;
     /// How the board and the text on it are turned (Euler angles in degrees).
     static glm::vec3 GetSignRotation(Direction dir);
