@@ -31,7 +31,7 @@ void LightProcessor5::FillChunkIndexToVector2I(const Vector2i& origin) {
     for (int code = 0; code < kNeighbourCodes; ++code) {
         const int dx = (code & 1) != 0 ? 16 : ((code & 2) != 0 ? -16 : 0);
         const int dz = (code & 8) != 0 ? 16 : ((code & 4) != 0 ? -16 : 0);
-        _chunkIndexToVector2I[code] = {origin.x + dx, origin.z + dz};
+        _chunkIndexToVector2I[code].store(Pack({origin.x + dx, origin.z + dz}), std::memory_order_release);
     }
 }
 
@@ -43,7 +43,18 @@ int LightProcessor5::NeighbourCode(const Vector2i& own, const Vector2i& other) {
 
 void LightProcessor5::AddChunkletForUpdate(const Vector2i& chunkPos, int chunkletIndex) {
     if (chunkletIndex < 0 || chunkletIndex >= Chunk::CHUNKLET_COUNT) return;
-    _chunkletForUpdate[NeighbourCode(_chunkIndexToVector2I[0], chunkPos)][chunkletIndex] = true;
+    _chunkletForUpdate[NeighbourCode(ChunkAt(0), chunkPos)][chunkletIndex] = true;
+}
+
+std::uint64_t LightProcessor5::Pack(const Vector2i& position) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(position.x)) << 32) |
+           static_cast<std::uint32_t>(position.z);
+}
+
+Vector2i LightProcessor5::ChunkAt(int code) const {
+    const std::uint64_t packed = _chunkIndexToVector2I[code].load(std::memory_order_acquire);
+    return {static_cast<int>(static_cast<std::uint32_t>(packed >> 32)),
+            static_cast<int>(static_cast<std::uint32_t>(packed))};
 }
 
 void LightProcessor5::MarkChunkletsForUpdate() {
@@ -55,7 +66,7 @@ void LightProcessor5::MarkChunkletsForUpdate() {
             if (!_chunkletForUpdate[code][k]) continue;
             std::lock_guard lock(Lock);
             if (!looked) {
-                chunk = world.GetChunk(_chunkIndexToVector2I[code]);
+                chunk = world.GetChunk(ChunkAt(code));
                 looked = true;
             }
             if (chunk == nullptr) break;  // that neighbour has gone: nothing of it to refresh

@@ -112,7 +112,7 @@ class LightProcessor5 {
     /// the differences: a chunk two steps away has the code of the neighbour in that direction.
     static int NeighbourCode(const Vector2i& own, const Vector2i& other);
     /// The position (block units) of the chunk each neighbour code names.
-    const Vector2i& ChunkAt(int code) const { return _chunkIndexToVector2I[code]; }
+    Vector2i ChunkAt(int code) const;
     /// Notes chunklet `chunkletIndex` of the chunk at `chunkPos` (block units) as holding changed light.
     void AddChunkletForUpdate(const Vector2i& chunkPos, int chunkletIndex);
     /// Marks every chunklet noted since the last call light-dirty, through the world, and forgets them.
@@ -127,6 +127,7 @@ class LightProcessor5 {
     friend class LightRecomputation;
 
     void FillChunkIndexToVector2I(const Vector2i& origin);
+    static std::uint64_t Pack(const Vector2i& position);
     int32_t NextRequestNumber();
     void MarkUnpublished(int column) {
         std::atomic<uint64_t>& word = _unpublished[column >> 6];
@@ -146,7 +147,9 @@ class LightProcessor5 {
     std::array<std::atomic<uint64_t>, 4> _unpublished{};
     std::atomic<int32_t> _increment{0};
     std::atomic<bool> _isDirty{true};
-    std::array<Vector2i, kNeighbourCodes> _chunkIndexToVector2I{};
+    // Packed x and z, so that a run still working on the column this chunk held, on the mesher's thread,
+    // reads whole positions while the chunk's reuse or release writes them.
+    std::array<std::atomic<std::uint64_t>, kNeighbourCodes> _chunkIndexToVector2I{};
     // Written only by the runs of this chunk, which never overlap.
     std::array<std::array<bool, 8>, kNeighbourCodes> _chunkletForUpdate{};
     std::atomic<bool> _isLightPopulated{false};
