@@ -25,8 +25,10 @@ class BlueprintMessages : public test::HostedWorld {
         if (HasFatalFailure()) return;
         // The ground round the spawn and east of it is what a build is laid on and refused by; a busy
         // host may still be making it when the players are in, and a build laid on a column before its
-        // population would be covered by it.
-        ASSERT_TRUE(Run([] { return LandMade(8, 8) && LandMade(kClear + 2, 10); }));
+        // population would be covered by it. The host's clock follows the wall's meanwhile, so that a
+        // slowed machine's wait does not pass for minutes of players standing still.
+        ASSERT_TRUE(Run([] { return LandMade(8, 8) && LandMade(kClear + 2, 10); }, std::chrono::seconds(60),
+                        HostClock::Wall));
     }
 
     static BlueprintCache& Cache() { return *ServiceLocator::Instance()->Blueprints(); }

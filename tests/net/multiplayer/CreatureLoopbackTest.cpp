@@ -138,11 +138,16 @@ class CreatureLoopback : public test::HostedWorld {
     /// The cell above the flat land at a column, once the host has built it.
     Vector3i Ground(int x, int z) {
         int top = -1;
-        Run([&] {
-            for (int y = 127; y > 0 && top < 0; --y)
-                if (GetWorld().GetBlock(Vector3i(x, y, z)).GetBlock().IsCollider()) top = y;
-            return top >= 0;
-        });
+        // The land comes from the workers: the host's clock follows the wall's meanwhile, or a slowed
+        // machine's wait would pass for minutes of players standing still, and the host would send
+        // them away (and let its creatures go with them).
+        Run(
+            [&] {
+                for (int y = 127; y > 0 && top < 0; --y)
+                    if (GetWorld().GetBlock(Vector3i(x, y, z)).GetBlock().IsCollider()) top = y;
+                return top >= 0;
+            },
+            std::chrono::seconds(60), HostClock::Wall);
         EXPECT_GE(top, 0) << "the host built no land at " << x << " " << z;
         return {x, top + 1, z};
     }

@@ -49,15 +49,19 @@ TEST_F(HostIdle, DiggingBuildingCraftingSpeakingAnOpenChestAndDeathArePlayAndSta
     const Vector3i feet = Player(kA)->CurrentPosWorld();
     // On the ground two cells on, once its column is there.
     Vector3i chestAt = feet + Vector3i(2, 0, 0);
-    ASSERT_TRUE(Run([&] {
-        if (!LandMade(chestAt.x, chestAt.z)) return false;
-        for (int y = 120; y > 0; --y)
-            if (world.GetBlock({chestAt.x, y, chestAt.z}).GetItemId() != ItemId::Air) {
-                chestAt.y = y + 1;
-                return true;
-            }
-        return false;
-    }));
+    // The land comes from the workers: the host's clock follows the wall's meanwhile, so that a slowed
+    // machine's wait does not count as the players standing still.
+    ASSERT_TRUE(Run(
+        [&] {
+            if (!LandMade(chestAt.x, chestAt.z)) return false;
+            for (int y = 120; y > 0; --y)
+                if (world.GetBlock({chestAt.x, y, chestAt.z}).GetItemId() != ItemId::Air) {
+                    chestAt.y = y + 1;
+                    return true;
+                }
+            return false;
+        },
+        std::chrono::seconds(60), HostClock::Wall));
 
     NetUseData nothing;
     nothing.Normal = {std::numeric_limits<float>::quiet_NaN(), 0, 0};

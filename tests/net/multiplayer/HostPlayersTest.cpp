@@ -35,13 +35,17 @@ class HostPlayers : public test::HostedWorld {
     /// The height of the top block of the flat land at a column, once the host has built it.
     int Top(int x, int z) {
         int top = -1;
-        // An unloaded column reads as void, which stops bodies: wait for its land first.
-        Run([&] {
-            if (!LandMade(x, z)) return false;
-            for (int y = 127; y > 0 && top < 0; --y)
-                if (GetWorld().GetBlock(Vector3i(x, y, z)).GetBlock().IsCollider()) top = y;
-            return top >= 0;
-        });
+        // An unloaded column reads as void, which stops bodies: wait for its land first. The land comes
+        // from the workers: the host's clock follows the wall's meanwhile, or a slowed machine's wait
+        // would pass for minutes of players standing still, and the host would send them away.
+        Run(
+            [&] {
+                if (!LandMade(x, z)) return false;
+                for (int y = 127; y > 0 && top < 0; --y)
+                    if (GetWorld().GetBlock(Vector3i(x, y, z)).GetBlock().IsCollider()) top = y;
+                return top >= 0;
+            },
+            std::chrono::seconds(60), HostClock::Wall);
         EXPECT_GE(top, 0) << "the host built no land at " << x << " " << z;
         return top;
     }
