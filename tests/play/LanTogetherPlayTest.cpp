@@ -1257,7 +1257,9 @@ VELLMARK_ROLE(TogetherPlayer) {
                         int kind = 0;
                         asked >> kind;
                         std::optional<glm::vec3> lying;
-                        const glm::vec3 here = OwnPlayer()->Position();
+                        // A player that died on its way here has no body to go from.
+                        const vm::PlayerRemote* own = OwnPlayer();
+                        const glm::vec3 here = own != nullptr ? own->Position() : glm::vec3(0.0f);
                         WithinFrames(
                             driver,
                             [&] {
@@ -1272,9 +1274,10 @@ VELLMARK_ROLE(TogetherPlayer) {
                                 return lying.has_value();
                             },
                             300);
-                        ok = lying && hands.Approach({lying->x, lying->z}, 1.0f);
-                        result = lying ? std::to_string(lying->x) + " " + std::to_string(lying->z)
-                                       : "none of that kind lying";
+                        ok = own != nullptr && lying && hands.Approach({lying->x, lying->z}, 1.0f);
+                        result = own == nullptr ? "no body to go from"
+                                 : lying        ? std::to_string(lying->x) + " " + std::to_string(lying->z)
+                                                : "none of that kind lying";
                     } else if (verb == "respawn") {
                         const auto died = hands.Respawn();
                         ok = died.has_value();
@@ -1495,7 +1498,7 @@ class Player {
 /// What the game's rules made or used up so far, kind by kind, and a check that the host keeps what it
 /// kept at the start changed by exactly that: every unit of the kinds the players made, used or hold, and
 /// the rest of the world's stacks as they were, but for what lies about of other kinds (a creature's
-/// loot, a sapling from a leaf). What a felled hunter leaves may only add to its kinds.
+/// loot, a sapling from a leaf). What a felled creature leaves may only add to its kinds.
 class Ledger {
   public:
     /// `host` is the host running now, which may be stopped and started again between checks.
@@ -1555,12 +1558,18 @@ class Ledger {
         return wrong;
     }
 
-    /// What the creatures that hunt players leave when felled.
+    /// What creatures leave when they die: those that hunt players, and the grazing animals about the
+    /// site, one of which may meet a blow or a fall while the players work (and the players walk over
+    /// what it leaves and pick it up).
     inline static const std::set<ItemId> kLoot = {
-        ItemId::Leather,     ItemId::Raw_Bear,    ItemId::Raw_Lion,       ItemId::Dye,
-        ItemId::String,      ItemId::Spider_Eye,  ItemId::Bone,           ItemId::Arrow,
-        ItemId::Bow,         ItemId::Gunpowder,   ItemId::Rotten_Flesh,   ItemId::Iron_Ingot,
-        ItemId::Carrot_Item, ItemId::Potato_Item, ItemId::Beetroot_Seeds, ItemId::XpOrb};
+        ItemId::Leather,     ItemId::Raw_Bear,        ItemId::Raw_Lion,       ItemId::Dye,
+        ItemId::String,      ItemId::Spider_Eye,      ItemId::Bone,           ItemId::Arrow,
+        ItemId::Bow,         ItemId::Gunpowder,       ItemId::Rotten_Flesh,   ItemId::Iron_Ingot,
+        ItemId::Carrot_Item, ItemId::Potato_Item,     ItemId::Beetroot_Seeds, ItemId::XpOrb,
+        ItemId::Feather,     ItemId::Raw_Chicken,     ItemId::Raw_Beef,       ItemId::Raw_Porkchop,
+        ItemId::Raw_Rabbit,  ItemId::Rabbit_Hide,     ItemId::Wool,           ItemId::Cooked_Chicken,
+        ItemId::Steak,       ItemId::Cooked_Porkchop, ItemId::Cooked_Rabbit,  ItemId::Cooked_Bear,
+        ItemId::Cooked_Lion};
 
     std::unique_ptr<Host>& _host;
     std::vector<Player*> _players;
