@@ -341,6 +341,18 @@ TEST(MovementPlayTest, ABlockFillingTheHeadCoversTheViewAndABodyDeadInTheAirSink
     EXPECT_EQ(player.Suffocation()->Cell(), eye);
     EXPECT_EQ(player.CameraController()->GetCamType(), CamType::FPC);
     driver.Screenshot("move-suffocation");
+    // The inside of the stone is dim: the middle of the screen (a square clear of the controls and the
+    // arm) is far darker than stone in daylight.
+    if (const auto screen = driver.Engine().GetRenderer().ReadScreen()) {
+        double sum = 0;
+        int count = 0;
+        for (int y = screen->height / 2 - 60; y < screen->height / 2 + 60; ++y)
+            for (int x = screen->width / 2 - 60; x < screen->width / 2 + 60; ++x, ++count) {
+                const engine::Color32 pixel = screen->At(x, y);
+                sum += (pixel.r + pixel.g + pixel.b) / 3.0;
+            }
+        EXPECT_LT(sum / count, 50.0) << "the inside of a block is drawn in light";
+    }
     arena.Put(eye - arena.centre, BlockDatas::AirBlock);
     driver.Step(3);
     EXPECT_FALSE(player.Suffocation()->IsShown());

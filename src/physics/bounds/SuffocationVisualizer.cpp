@@ -10,10 +10,14 @@
 #include "meshing/buffers/MeshData.h"
 #include "meshing/chunklets/BlockMeshTable.h"
 
+#include <vector>
+
 namespace vm {
 
 namespace {
 constexpr int kFirstPerson = 0;  // the camera view setting's first-person value
+// Block light in green, sky light in blue, as the block shader reads a vertex colour.
+constexpr engine::Color32 kInside{0, 38, 0, 255};
 }  // namespace
 
 SuffocationVisualizer::SuffocationVisualizer(engine::Stage& stage, engine::RenderScene& scene,
@@ -51,9 +55,11 @@ void SuffocationVisualizer::GenerateBlock(const BlockData& block) {
     faces.FaceDataWest(0, 0, 0, block, 0, {}, {}, inward, MeshData::kUnmirrored, S, None);
     faces.FaceDataUp(0, 0, 0, block, 0, {}, {}, inward, S, None);
     faces.FaceDataDown(0, 0, 0, block, 0, {}, {}, inward, S, None);
-    // No colours: the block shader reads their absence as no light at all.
+    // The inside of a block gets almost no light: every corner carries the same dim block light and
+    // no sky light (a mesh without colours would be drawn in full light).
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->SetPositions(faces.Vertices());
+    mesh->SetColors(std::vector<engine::Color32>(faces.Vertices().size(), kInside));
     mesh->SetUvs(faces.Uv());
     mesh->SetSubMeshCount(1);
     mesh->SetIndices(0, faces.Triangles(faces.Blocks->Of(block).SubMeshId));
