@@ -41,6 +41,7 @@ class ChunkPopulationTarget final : public PopulationChunk {
     void MarkChanged() override;
     TileEntityManager* TileEntities() const override { return _services.tileEntities; }
     RandomManager* Random() const override { return _services.random; }
+    Chunk* LiveChunk() const override { return &_chunk; }
     /// The live side neighbour, for trees that grow across the border.
     PopulationChunk* Neighbour(int dx, int dz) const override;
     /// The side columns this population wrote into, each once.

@@ -654,20 +654,26 @@ TEST(TreeGrowth, ASaplingTreeMayReachIntoItsNeighbourAndReportsEveryCell) {
                     c->SetBlock(x, y, z, y == 60 ? BlockDatas::GrassBlock : BlockDatas::DirtBlock);
     left.SetNeighbour(1, 0, &right);
     const BaseFeatureGenerator& oak = world->Biomes().Features().TreeForSapling(0);
-    FeatureChanges changes;
-    // During population a tree beside the border does not fit; a growing one does, across it.
+    std::optional<EvolvedBlocks> changes;
+    // During population a tree beside the border does not fit; a growing one does, across it. The
+    // record of each call is new, and a success only while the tree grows.
     EXPECT_FALSE(oak.GenerateFeature(left, {15, 61, 8}, false, &changes));
+    ASSERT_TRUE(changes.has_value());
+    EXPECT_FALSE(changes->Success);
     ASSERT_TRUE(oak.GenerateFeature(left, {15, 61, 8}, true, &changes));
-    ASSERT_EQ(changes.positions.size(), changes.cells.size());
-    int inRight = 0;
-    for (size_t i = 0; i < changes.positions.size(); ++i)
-        if (changes.positions[i].x >= right.WorldPos().Pos.x) {
-            ++inRight;
-            const Vector3i p = changes.positions[i];
-            EXPECT_EQ(right.GetBlock(p.x - right.WorldPos().Pos.x, p.y, p.z - 640).ToWord(),
-                      changes.cells[i].ToWord());
-        }
-    EXPECT_GT(inRight, 0);
+    ASSERT_TRUE(changes->Success);
+    // Columns of no world are kept by origin, each cell with air as its old cell.
+    EXPECT_TRUE(changes->Chunks.empty());
+    const Vector2i r = right.WorldPos().Pos;
+    const UpdatedBlocks& inRight = changes->Blocks.at({r.x, r.z});
+    ASSERT_EQ(inRight.WorldPositions.size(), inRight.NewBlocks.size());
+    ASSERT_FALSE(inRight.WorldPositions.empty());
+    for (size_t i = 0; i < inRight.WorldPositions.size(); ++i) {
+        const Vector3i p = inRight.WorldPositions[i];
+        EXPECT_EQ(right.GetBlock(p.x - r.x, p.y, p.z - r.z).ToWord(), inRight.NewBlocks[i].ToWord());
+        EXPECT_EQ(inRight.OldBlocks[i].ToWord(), BlockDatas::AirBlock.ToWord());
+    }
+    EXPECT_TRUE(changes->Blocks.contains({left.WorldPos().Pos.x, left.WorldPos().Pos.z}));
 }
 
 }  // namespace vm::gen
@@ -692,7 +698,7 @@ TEST(TreeGrowth, ASaplingTreeReachingTheTopLayerKeepsItsTopCells) {
                 for (int z = 0; z < 16; ++z)
                     for (int h = 0; h < y; ++h)
                         column.SetBlock(x, h, z, h == y - 1 ? BlockDatas::GrassBlock : BlockDatas::DirtBlock);
-            FeatureChanges changes;
+            std::optional<EvolvedBlocks> changes;
             if (!oak.GenerateFeature(column, {8, y, 8}, true, &changes)) continue;
             const Vector3i w{cx + 8, y, 640 + 8};
             const TreeTemplate& tree =
@@ -707,7 +713,7 @@ TEST(TreeGrowth, ASaplingTreeReachingTheTopLayerKeepsItsTopCells) {
                     }
             EXPECT_EQ(standing, tree.Count(uint8_t(ItemId::Wood)) + tree.Count(uint8_t(ItemId::Leaves)))
                 << cx << " " << y;
-            EXPECT_EQ(int(changes.positions.size()), standing) << cx << " " << y;
+            EXPECT_EQ(int(changes->Blocks.at({cx, 640}).WorldPositions.size()), standing) << cx << " " << y;
         }
     }
     EXPECT_GT(reachingTop, 0);

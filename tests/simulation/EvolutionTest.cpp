@@ -8,6 +8,8 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
+#include "generation/GenerationFixture.h"
+#include "generation/population/BiomeGeneratorManager.h"
 #include "simulation/evolution/Burning.h"
 #include "simulation/evolution/EvolutionManager.h"
 #include "simulation/evolution/FarmlandUpdating.h"
@@ -318,6 +320,41 @@ TEST(EvolutionTest, ATickWhileAPassStillWaitsQueuesNoSecond) {
     manager.OnTick(4);
     EXPECT_TRUE(test::WaitFor([&] { return manager.PendingPasses() == 0; }));
     w.fixture.threads.StopPool();
+}
+
+TEST(EvolutionTest, AGrownSaplingAnnouncesItsOwnCellFirstThenTheTreeByChunk) {
+    EvolutionWorld w;
+    auto generation = gen::testing::MakeWorld(5);
+    w.context.features = &generation->Biomes().Features();
+    // A sapling on grass at the border of two columns, so that its tree may reach across.
+    const BlockData sapling(ItemId::Sapling, 0);
+    w.Put(15, kGround - 1, 8, BlockDatas::GrassBlock);
+    w.Put(15, kGround, 8, sapling);
+    Evolved batch;
+    for (int i = 0; i < 200 && !(batch && batch->Success); ++i)
+        batch = Growing(w.context).Evolve(w.fixture.At(15, 8), {15, kGround, 8});
+    ASSERT_TRUE(batch && batch->Success) << "the oak never grew";
+    ASSERT_FALSE(batch->Chunks.empty());
+    EXPECT_EQ(batch->Chunks.front(), &w.fixture.At(15, 8));
+    const UpdatedBlocks* own = batch->Find(w.fixture.At(15, 8));
+    ASSERT_NE(own, nullptr);
+    ASSERT_GT(own->WorldPositions.size(), 1u);
+    EXPECT_EQ(own->WorldPositions.front(), Vector3i(15, kGround, 8));
+    EXPECT_EQ(own->OldBlocks.front().ToWord(), sapling.ToWord());
+    // Every other cell is the tree's, once each, written already, with air as its old cell.
+    int cells = 0;
+    for (Chunk* chunk : batch->Chunks) {
+        const UpdatedBlocks* written = batch->Find(*chunk);
+        ASSERT_NE(written, nullptr);
+        for (size_t i = chunk == batch->Chunks.front() ? 1 : 0; i < written->WorldPositions.size(); ++i) {
+            const Vector3i p = written->WorldPositions[i];
+            EXPECT_NE(p, Vector3i(15, kGround, 8));
+            EXPECT_EQ(written->OldBlocks[i].ToWord(), BlockDatas::AirBlock.ToWord());
+            EXPECT_EQ(w.At(p.x, p.y, p.z).ToWord(), written->NewBlocks[i].ToWord());
+            ++cells;
+        }
+    }
+    EXPECT_GT(cells, 4);
 }
 
 TEST(EvolutionTest, TheStrategyOfACellFollowsTheRulesTable) {

@@ -6,6 +6,7 @@
 #include "generation/population/BiomeIds.h"
 
 namespace vm {
+class Chunk;
 class RandomManager;
 class TileEntityManager;
 }  // namespace vm
@@ -40,6 +41,9 @@ class PopulationChunk {
         (void)dx, (void)dz;
         return nullptr;
     }
+
+    /// The world's chunk this column is, when it is one; null for a column of a tool or a picture.
+    virtual Chunk* LiveChunk() const { return nullptr; }
 
     /// A neighbour's population wrote into this column (a fence joined across the border): the column
     /// is to be saved again.

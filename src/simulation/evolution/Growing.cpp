@@ -200,19 +200,23 @@ Evolved Growing::GrowingSapling(EvolutionContext& context, Chunk& chunk, const V
     // The spot is cleared first, so that the tree's room test sees it free.
     chunk.SetBlock(position, BlockDatas::AirBlock, false);
     gen::ChunkPopulationTarget target(chunk);
-    gen::FeatureChanges changes;
-    if (!tree.GenerateFeature(target, position, true, &changes)) {
+    Evolved grown;
+    if (!tree.GenerateFeature(target, position, true, &grown)) {
         chunk.SetBlock(position, block, false);
         return EvolvedBlocks{};
     }
+    // The sapling's own cell comes first, with the sapling as its old cell; then the tree's, by chunk.
     Evolved batch;
     const Vector3i wp{chunk.Origin().x + position.x, position.y, chunk.Origin().z + position.z};
     World::AddUpdatedBlock(batch, chunk, wp, block, chunk.GetBlock(position));
-    for (size_t i = 0; i < changes.positions.size(); ++i) {
-        const Vector3i& p = changes.positions[i];
-        Chunk* at = context.world.GetChunk(p.x, p.z);
-        if (at == nullptr || p == wp) continue;
-        World::AddUpdatedBlock(batch, *at, p, BlockDatas::AirBlock, changes.cells[i]);
+    for (Chunk* at : grown->Chunks) {
+        const UpdatedBlocks* cells = grown->Find(*at);
+        if (cells == nullptr) continue;
+        for (size_t i = 0; i < cells->WorldPositions.size(); ++i) {
+            if (cells->WorldPositions[i] == wp) continue;
+            World::AddUpdatedBlock(batch, *at, cells->WorldPositions[i], cells->OldBlocks[i],
+                                   cells->NewBlocks[i]);
+        }
     }
     return batch;
 }

@@ -3,23 +3,21 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
 #include "generation/population/BiomeIds.h"
 
+namespace vm {
+struct EvolvedBlocks;
+}
+
 namespace vm::gen {
 
 class NoiseGenManager;
 class PopulationChunk;
-
-/// The cells a growing tree wrote, by world position, for the block-changed events of growth. The old
-/// cell of every entry reads as air.
-struct FeatureChanges {
-    std::vector<Vector3i> positions;
-    std::vector<BlockData> cells;
-};
 
 /// Something population adds on top of a finished column: a plant, a tree, a boulder, fire. Given a
 /// chunk-local position (the cell above the ground) it decides whether the feature fits and writes it.
@@ -37,10 +35,11 @@ class BaseFeatureGenerator {
     const std::uint8_t MainDecorId;
 
     /// True when the feature was placed. With `checkNeighbour` a tree may reach into the loaded side
-    /// neighbours (growing saplings) and reports what it wrote in `changes`; population keeps every
-    /// feature inside the chunk.
+    /// neighbours (growing saplings); population keeps every feature inside the chunk. A tree gives
+    /// `updated`, when asked for it, a new change record whose `Success` is `checkNeighbour`, and adds
+    /// every cell it writes to it, by chunk, while that is set (the old cell reads as air).
     virtual bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false,
-                                 FeatureChanges* changes = nullptr) const = 0;
+                                 std::optional<EvolvedBlocks>* updated = nullptr) const = 0;
 
     /// Inside the chunk (y = 127 counts as outside); beyond its sides only with `checkNeighbour`, when
     /// the chunk one step toward the point along x, then from there along z, is loaded (y not tested).

@@ -14,7 +14,7 @@ class SingleBlockFeatureGenerator : public BaseFeatureGenerator {
         : BaseFeatureGenerator(noise, mainBlockId, mainDecorId), Block(mainBlockId, mainDecorId, height) {}
 
     bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false,
-                         FeatureChanges* changes = nullptr) const override;
+                         std::optional<EvolvedBlocks>* changes = nullptr) const override;
     /// Whether the ground block under the feature suits it; any block by default.
     virtual bool CheckGround(ItemId ground) const;
     /// Air at the position (a position above the top reads as void) and fitting ground below it.
@@ -30,7 +30,7 @@ class CactusGenerator : public SingleBlockFeatureGenerator {
     explicit CactusGenerator(const NoiseGenManager& noise)
         : SingleBlockFeatureGenerator(noise, ItemId::Cactus, 0) {}
     bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false,
-                         FeatureChanges* changes = nullptr) const override;
+                         std::optional<EvolvedBlocks>* changes = nullptr) const override;
     bool CheckGround(ItemId ground) const override;
 };
 
@@ -73,7 +73,7 @@ class SugarCanesGenerator : public SingleBlockFeatureGenerator {
     explicit SugarCanesGenerator(const NoiseGenManager& noise)
         : SingleBlockFeatureGenerator(noise, ItemId::Sugar_Canes, 0) {}
     bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false,
-                         FeatureChanges* changes = nullptr) const override;
+                         std::optional<EvolvedBlocks>* changes = nullptr) const override;
     bool CheckGround(ItemId ground) const override;
     /// Water in one of the twelve ground cells around the position, inside the chunk.
     static bool CheckNearWater(const PopulationChunk& chunk, Vector3i position);
@@ -99,7 +99,7 @@ class FlowersGenerator : public BaseFeatureGenerator {
   public:
     explicit FlowersGenerator(const NoiseGenManager& noise);
     bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false,
-                         FeatureChanges* changes = nullptr) const override;
+                         std::optional<EvolvedBlocks>* changes = nullptr) const override;
     bool CheckGround(const PopulationChunk& chunk, Vector3i position) const;
 
   private:
@@ -111,7 +111,7 @@ class ExtendedFlowersGenerator : public BaseFeatureGenerator {
   public:
     explicit ExtendedFlowersGenerator(const NoiseGenManager& noise);
     bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false,
-                         FeatureChanges* changes = nullptr) const override;
+                         std::optional<EvolvedBlocks>* changes = nullptr) const override;
     bool CheckGround(const PopulationChunk& chunk, Vector3i position) const;
 
   private:
@@ -125,7 +125,7 @@ class MushroomGenerator : public BaseFeatureGenerator {
     explicit MushroomGenerator(const NoiseGenManager& noise)
         : BaseFeatureGenerator(noise, ItemId::Brown_Mushroom, 0) {}
     bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false,
-                         FeatureChanges* changes = nullptr) const override;
+                         std::optional<EvolvedBlocks>* changes = nullptr) const override;
 };
 
 /// Fire on lava or netherrack.
@@ -133,7 +133,7 @@ class FireGenerator : public BaseFeatureGenerator {
   public:
     explicit FireGenerator(const NoiseGenManager& noise) : BaseFeatureGenerator(noise, ItemId::Fire, 0) {}
     bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false,
-                         FeatureChanges* changes = nullptr) const override;
+                         std::optional<EvolvedBlocks>* changes = nullptr) const override;
     bool CheckGround(const PopulationChunk& chunk, Vector3i position) const;
 };
 

@@ -6,6 +6,7 @@
 #include "generation/population/features/FeatureGenerators.h"
 #include "generation/population/features/PlantGenerators.h"
 #include "generation/population/features/Trees.h"
+#include "world/World.h"
 
 namespace vm::gen {
 
@@ -38,8 +39,9 @@ class MossStonesGenerator : public BaseFeatureGenerator {
         }
     }
 
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges* changes) const override {
-        if (changes) *changes = {};
+    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
+                         std::optional<EvolvedBlocks>* changes) const override {
+        if (changes) changes->reset();
         if (!IsAirAt(chunk, p) || !IsGrassOrDirt(chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
         const Vector3i w = WorldOf(chunk, p);
         const int h = _noise.Tree().GetTreeHeight(w.x, p.y, w.z, 1, 10);
@@ -137,16 +139,16 @@ bool SingleBlockFeatureGenerator::CheckSingleBlock(const PopulationChunk& chunk,
 }
 
 bool SingleBlockFeatureGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
-                                                  FeatureChanges* changes) const {
-    if (changes) *changes = {};
+                                                  std::optional<EvolvedBlocks>* changes) const {
+    if (changes) changes->reset();
     if (!CheckSingleBlock(chunk, p)) return false;
     chunk.SetBlock(p.x, p.y, p.z, Block);
     return true;
 }
 
 bool CactusGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
-                                      FeatureChanges* changes) const {
-    if (changes) *changes = {};
+                                      std::optional<EvolvedBlocks>* changes) const {
+    if (changes) changes->reset();
     const Vector3i w = WorldOf(chunk, p);
     const int height = _noise.Tree().GetTreeHeight(w.x, w.y, w.z, 1, 3);
     if (!CheckSingleBlock(chunk, p)) return false;
@@ -176,8 +178,8 @@ bool SaplingGenerator::CheckGround(ItemId ground) const {
 }
 
 bool SugarCanesGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
-                                          FeatureChanges* changes) const {
-    if (changes) *changes = {};
+                                          std::optional<EvolvedBlocks>* changes) const {
+    if (changes) changes->reset();
     if (!CheckSingleBlock(chunk, p) || !CheckNearWater(chunk, p)) return false;
     // Always two high; the second goes in unchecked.
     chunk.SetBlock(p.x, p.y, p.z, Block);
@@ -221,8 +223,8 @@ bool FlowersGenerator::CheckGround(const PopulationChunk& chunk, Vector3i p) con
 }
 
 bool FlowersGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
-                                       FeatureChanges* changes) const {
-    if (changes) *changes = {};
+                                       std::optional<EvolvedBlocks>* changes) const {
+    if (changes) changes->reset();
     if (!CheckGround(chunk, p)) return false;
     const Vector3i w = WorldOf(chunk, p);
     chunk.SetBlock(p.x, p.y, p.z, _flowerBlocks[_noise.Tree().GetTreeHeight(w.x, w.y, w.z, 0, 8)]);
@@ -239,8 +241,8 @@ bool ExtendedFlowersGenerator::CheckGround(const PopulationChunk& chunk, Vector3
 }
 
 bool ExtendedFlowersGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
-                                               FeatureChanges* changes) const {
-    if (changes) *changes = {};
+                                               std::optional<EvolvedBlocks>* changes) const {
+    if (changes) changes->reset();
     if (!CheckGround(chunk, p)) return false;
     const Vector3i w = WorldOf(chunk, p);
     chunk.SetBlock(p.x, p.y, p.z, _flowers[_noise.Tree().GetTreeHeight(w.x, w.y, w.z, 0, 2)]);
@@ -248,8 +250,8 @@ bool ExtendedFlowersGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i 
 }
 
 bool MushroomGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
-                                        FeatureChanges* changes) const {
-    if (changes) *changes = {};
+                                        std::optional<EvolvedBlocks>* changes) const {
+    if (changes) changes->reset();
     const Vector3i w = WorldOf(chunk, p);
     int y = p.y;
     for (;;) {
@@ -274,8 +276,9 @@ bool FireGenerator::CheckGround(const PopulationChunk& chunk, Vector3i p) const 
     return below == ItemId::Flowing_Lava || below == ItemId::Netherrack;
 }
 
-bool FireGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges* changes) const {
-    if (changes) *changes = {};
+bool FireGenerator::GenerateFeature(PopulationChunk& chunk, Vector3i p, bool,
+                                    std::optional<EvolvedBlocks>* changes) const {
+    if (changes) changes->reset();
     if (!CheckGround(chunk, p)) return false;
     chunk.SetBlock(p.x, p.y, p.z, BlockDatas::FireBlock);
     return true;

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/PopulationChunk.h"
+#include "world/World.h"
 
 namespace vm::gen {
 
@@ -293,14 +294,12 @@ class TreeGenerator : public BaseFeatureGenerator {
         : BaseFeatureGenerator(noise, ItemId::Wood, variant),
           _trees(TreeTemplatesOf(kind).trees),
           _isTreeRotatable(TreeTemplatesOf(kind).rotatable),
-          _variant(variant),
           _waterTolerant(waterTolerant) {}
     /// Over templates of the caller's, which outlive the generator.
     TreeGenerator(const NoiseGenManager& noise, const TreeKindTemplates& templates, uint8_t variant)
         : BaseFeatureGenerator(noise, ItemId::Wood, variant),
           _trees(templates.trees),
           _isTreeRotatable(templates.rotatable),
-          _variant(variant),
           _waterTolerant(false) {}
 
     /// What may lie under a tree's first trunk cell: every kind stands on grass or dirt.
@@ -312,9 +311,12 @@ class TreeGenerator : public BaseFeatureGenerator {
     static TreeTemplate RotateTree(const TreeTemplate& tree, int times) { return tree.Rotated(times); }
 
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool checkNeighbour,
-                         FeatureChanges* changes) const override {
-        const Vector2i o = chunk.WorldPos().Pos;
-        const Vector3i w{o.x + p.x, p.y, o.z + p.z};
+                         std::optional<EvolvedBlocks>* updated) const override {
+        // Growing trees record every cell they write; population records nothing.
+        std::optional<EvolvedBlocks> none;
+        std::optional<EvolvedBlocks>& record = updated != nullptr ? *updated : none;
+        record.emplace().Success = checkNeighbour;
+        const Vector3i w = WorldOf(chunk, p);
         // No tree grows inside a village's area.
         if (_noise.Terrain().IsVillage({w.x, w.z})) return false;
         const int type = _noise.Tree().GetTreeType(w, static_cast<int>(_trees.size()));
@@ -322,19 +324,21 @@ class TreeGenerator : public BaseFeatureGenerator {
         if (_isTreeRotatable[type]) tree = RotateTree(tree, _noise.Tree().GetTreeRotation(p));
         const Vector3i offset = GetOffset(tree);
         if (!CheckIfTreeCanBePlacedHere(chunk, p, tree, offset, checkNeighbour)) return false;
-        // Growing trees report every cell they write; population records nothing.
-        Writer writer{chunk, checkNeighbour ? changes : nullptr};
-        PlaceTree(writer, p, w, tree, offset);
+        PlaceTree(chunk, p, tree, offset, MainDecorId, record);
         return true;
     }
 
   protected:
-    struct Writer;
-    /// Copies the tree and runs the kind's finishing steps.
-    virtual void PlaceTree(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t,
-                           Vector3i off) const {
-        (void)w;
-        GenerateTree(out, p, t, off);
+    using Record = std::optional<EvolvedBlocks>;
+
+    static Vector3i WorldOf(const PopulationChunk& chunk, Vector3i p) {
+        const Vector2i o = chunk.WorldPos().Pos;
+        return {o.x + p.x, p.y, o.z + p.z};
+    }
+    /// Copies the tree and runs the kind's finishing steps, all in the wood and leaves of `decorId`.
+    virtual void PlaceTree(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off,
+                           std::uint8_t decorId, Record& updated) const {
+        GenerateTree(chunk, t, off, p, decorId, updated);
     }
 
     static Vector3i GetOffset(const TreeTemplate& t) {
@@ -366,31 +370,37 @@ class TreeGenerator : public BaseFeatureGenerator {
         return c ? c->GetBlock(x, y, z) : BlockData();
     }
 
-    struct Writer {
-        PopulationChunk& chunk;
-        FeatureChanges* changes;
-        void Write(int x, int y, int z, BlockData cell) const {
-            const Vector2i o = chunk.WorldPos().Pos;
-            const Vector3i world{o.x + x, y, o.z + z};
-            if (x >= 0 && x < 16 && z >= 0 && z < 16) {
-                // A growing tree may reach the top layer, which the fit test lets it have.
-                if (y < 0 || y >= 128) return;
-                chunk.SetBlock(x, y, z, cell);
-            } else {
-                int lx = x, lz = z;
-                PopulationChunk* c = Locate(chunk, lx, lz);
-                if (!c || y < 0 || y >= 128) return;
-                c->SetBlock(lx, y, lz, cell);
-            }
-            if (changes) {
-                changes->positions.push_back(world);
-                changes->cells.push_back(cell);
-            }
+    /// Writes a cell that may lie in a side neighbour, and records it while the record is a success.
+    static void SetBlockData(PopulationChunk& chunk, int x, int y, int z, BlockData cell, Record& updated) {
+        const Vector2i o = chunk.WorldPos().Pos;
+        const Vector3i world{o.x + x, y, o.z + z};
+        PopulationChunk* at = &chunk;
+        if (x >= 0 && x < 16 && z >= 0 && z < 16) {
+            // A growing tree may reach the top layer, which the fit test lets it have.
+            if (y < 0 || y >= 128) return;
+            chunk.SetBlock(x, y, z, cell);
+        } else {
+            int lx = x, lz = z;
+            at = Locate(chunk, lx, lz);
+            if (!at || y < 0 || y >= 128) return;
+            at->SetBlock(lx, y, lz, cell);
         }
-    };
-    /// Writes a cell that may lie in a side neighbour, and records it when the tree grows.
-    static void SetBlockData(const Writer& out, int x, int y, int z, BlockData cell) {
-        out.Write(x, y, z, cell);
+        if (updated && updated->Success) AddUpdatedBlock(updated, *at, world, cell);
+    }
+
+    /// Adds a written cell to the record under its chunk, the old cell read as air. A column that is
+    /// no chunk of a world (a tool's) is kept under its origin alone.
+    static void AddUpdatedBlock(Record& updated, PopulationChunk& column, const Vector3i& world,
+                                BlockData cell) {
+        if (Chunk* live = column.LiveChunk()) {
+            World::AddUpdatedBlock(updated, *live, world, BlockDatas::AirBlock, cell);
+            return;
+        }
+        const Vector2i o = column.WorldPos().Pos;
+        UpdatedBlocks& cells = updated->Blocks[{o.x, o.z}];
+        cells.WorldPositions.push_back(world);
+        cells.OldBlocks.push_back(BlockDatas::AirBlock);
+        cells.NewBlocks.push_back(cell);
     }
 
     virtual bool CheckIfTreeCanBePlacedHere(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t,
@@ -412,19 +422,20 @@ class TreeGenerator : public BaseFeatureGenerator {
         return true;
     }
 
-    void GenerateTree(const Writer& out, Vector3i p, const TreeTemplate& t, Vector3i off) const {
+    void GenerateTree(PopulationChunk& chunk, const TreeTemplate& t, Vector3i off, Vector3i p,
+                      std::uint8_t decorId, Record& updated) const {
         for (int x = 0; x < t.sizeX; ++x)
             for (int y = 0; y < t.sizeY; ++y)
                 for (int z = 0; z < t.sizeZ; ++z) {
                     const uint8_t v = t.At(x, y, z);
                     if (v != kWood && v != kLeaves) continue;
-                    SetBlockData(out, p.x + x + off.x, p.y + y, p.z + z + off.z,
-                                 BlockData(static_cast<ItemId>(v), _variant));
+                    SetBlockData(chunk, p.x + x + off.x, p.y + y, p.z + z + off.z,
+                                 BlockData(static_cast<ItemId>(v), decorId), updated);
                 }
     }
 
-    void FillGroundUnderTheTrunk(const Writer& out, Vector3i p, const TreeTemplate& t, Vector3i off) const {
-        PopulationChunk& chunk = out.chunk;
+    void FillGroundUnderTheTrunk(PopulationChunk& chunk, const TreeTemplate& t, Vector3i off, Vector3i p,
+                                 Record& updated) const {
         for (int x = 0; x < t.sizeX; ++x)
             for (int z = 0; z < t.sizeZ; ++z) {
                 if (t.At(x, 0, z) != kWood) continue;
@@ -433,20 +444,21 @@ class TreeGenerator : public BaseFeatureGenerator {
                     if (ty < 0) continue;
                     const ItemId id = GetBlockData(chunk, tx, ty, tz, true).GetItemId();
                     if (id == ItemId::Air || id == ItemId::Flowing_Water)
-                        SetBlockData(out, tx, ty, tz, BlockDatas::DirtBlock);
+                        SetBlockData(chunk, tx, ty, tz, BlockDatas::DirtBlock, updated);
                 }
             }
     }
 
-    void DecorateWithVines(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t,
-                           Vector3i off) const {
+    void DecorateWithVines(PopulationChunk& chunk, const TreeTemplate& t, Vector3i off, Vector3i p,
+                           Record& updated) const {
+        const Vector3i w = WorldOf(chunk, p);
         for (int a = 0; a < t.sizeX; ++a)
             for (int j0 = 0; j0 < t.sizeY; ++j0)
                 for (int k0 = 0; k0 < t.sizeZ; ++k0) {
                     if (t.At(a, j0, k0) != kVines) continue;
-                    const int length = GetVineLength(out.chunk, p, w, t, off, a, j0, k0);
-                    AddVine(out, {p.x + a + off.x, p.y + j0, p.z + k0 + off.z}, length,
-                            GetVineRotation(t, a, j0, k0));
+                    const int length = GetVineLength(chunk, p, w, t, off, a, j0, k0);
+                    AddVine(chunk, {p.x + a + off.x, p.y + j0, p.z + k0 + off.z}, length,
+                            GetVineRotation(t, a, j0, k0), updated);
                 }
     }
 
@@ -478,30 +490,32 @@ class TreeGenerator : public BaseFeatureGenerator {
     }
 
     /// Hangs `length` cells of `vine` down from `anchor`, into air inside the chunk only.
-    static void AddVine(const Writer& out, Vector3i anchor, int length, BlockData vine) {
+    static void AddVine(PopulationChunk& chunk, Vector3i anchor, int length, BlockData vine,
+                        Record& updated) {
         for (int c = 0; c < length; ++c) {
             const int ty = anchor.y - c;
             if (anchor.x < 0 || anchor.x > 15 || anchor.z < 0 || anchor.z > 15 || ty < 0 || ty > 126)
                 continue;
-            if (out.chunk.GetBlockId(anchor.x, ty, anchor.z) == ItemId::Air)
-                SetBlockData(out, anchor.x, ty, anchor.z, vine);
+            if (chunk.GetBlockId(anchor.x, ty, anchor.z) == ItemId::Air)
+                SetBlockData(chunk, anchor.x, ty, anchor.z, vine, updated);
         }
     }
 
-    void DecorateWithCocoa(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t,
-                           Vector3i off) const {
+    void DecorateWithCocoa(PopulationChunk& chunk, const TreeTemplate& t, Vector3i off, Vector3i p,
+                           Record& updated) const {
+        const Vector3i w = WorldOf(chunk, p);
         if (_noise.Decoration().GetMushroomDecorationChance(w.x, p.y, w.z) >= 0.15f) return;
         for (int x = 0; x < t.sizeX; ++x)
             for (int y = 3; y < t.sizeY; ++y)
                 for (int z = 0; z < t.sizeZ; ++z) {
                     if (t.At(x, y, z) != kWood) continue;
-                    if (AddCocoa(out, p.x + x + off.x, p.y + y, p.z + z + off.z)) return;
+                    if (AddCocoa(chunk, p.x + x + off.x, p.y + y, p.z + z + off.z, updated)) return;
                 }
     }
 
     /// A pod on the first free side of the trunk cell (x, y, z), facing away from the trunk; false when
     /// every side is taken.
-    static bool AddCocoa(const Writer& out, int x, int y, int z) {
+    static bool AddCocoa(PopulationChunk& chunk, int x, int y, int z, Record& updated) {
         struct Side {
             int dx, dz;
             Direction face, overlay;
@@ -512,9 +526,9 @@ class TreeGenerator : public BaseFeatureGenerator {
                                            {0, -1, Direction::South, Direction::North}};
         const uint8_t variant = static_cast<uint8_t>(((x + y + z) % 3 + 3) % 3);
         for (const Side& s : kSides) {
-            if (!CheckAir(out.chunk, x + s.dx, y, z + s.dz)) continue;
-            SetBlockData(out, x + s.dx, y, z + s.dz,
-                         BlockData(ItemId::Cocoa, variant, s.face, 15, 7, s.overlay, 0));
+            if (!CheckAir(chunk, x + s.dx, y, z + s.dz)) continue;
+            SetBlockData(chunk, x + s.dx, y, z + s.dz,
+                         BlockData(ItemId::Cocoa, variant, s.face, 15, 7, s.overlay, 0), updated);
             return true;
         }
         return false;
@@ -528,7 +542,6 @@ class TreeGenerator : public BaseFeatureGenerator {
   private:
     const std::vector<TreeTemplate>& _trees;
     const std::vector<bool>& _isTreeRotatable;
-    uint8_t _variant;
     bool _waterTolerant;
 };
 
@@ -557,10 +570,10 @@ class DarkOakTreeGenerator final : public TreeGenerator {
         : TreeGenerator(noise, SurfaceDecorativeItems::DarkOakTree, 5) {}
 
   protected:
-    void PlaceTree(const Writer& out, Vector3i p, Vector3i, const TreeTemplate& t,
-                   Vector3i off) const override {
-        GenerateTree(out, p, t, off);
-        FillGroundUnderTheTrunk(out, p, t, off);
+    void PlaceTree(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off,
+                   std::uint8_t decorId, Record& updated) const override {
+        GenerateTree(chunk, t, off, p, decorId, updated);
+        FillGroundUnderTheTrunk(chunk, t, off, p, updated);
     }
 };
 
@@ -570,10 +583,10 @@ class NormalSpruceTreeGenerator final : public TreeGenerator {
         : TreeGenerator(noise, SurfaceDecorativeItems::NormalSpruceTree, 1) {}
 
   protected:
-    void PlaceTree(const Writer& out, Vector3i p, Vector3i, const TreeTemplate& t,
-                   Vector3i off) const override {
-        GenerateTree(out, p, t, off);
-        FillGroundUnderTheTrunk(out, p, t, off);
+    void PlaceTree(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off,
+                   std::uint8_t decorId, Record& updated) const override {
+        GenerateTree(chunk, t, off, p, decorId, updated);
+        FillGroundUnderTheTrunk(chunk, t, off, p, updated);
     }
 };
 
@@ -585,12 +598,12 @@ class JungleTreeGenerator : public TreeGenerator {
         : TreeGenerator(noise, kind, 3, true) {}
 
   protected:
-    void PlaceTree(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t,
-                   Vector3i off) const override {
-        GenerateTree(out, p, t, off);
-        FillGroundUnderTheTrunk(out, p, t, off);
-        DecorateWithVines(out, p, w, t, off);
-        DecorateWithCocoa(out, p, w, t, off);
+    void PlaceTree(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off,
+                   std::uint8_t decorId, Record& updated) const override {
+        GenerateTree(chunk, t, off, p, decorId, updated);
+        FillGroundUnderTheTrunk(chunk, t, off, p, updated);
+        DecorateWithVines(chunk, t, off, p, updated);
+        DecorateWithCocoa(chunk, t, off, p, updated);
     }
 };
 
