@@ -198,6 +198,18 @@ glm::vec3 PlayerDummy::TrForward() const {
     return glm::angleAxis(glm::radians(RotationAngle().x), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
 }
 
+bool PlayerDummy::IsDead() const {
+    return _controller->IsDead();
+}
+
+bool PlayerDummy::Resurrect(const glm::vec3& trPos) {
+    GetTransform().SetPosition(trPos);
+    UpdateCurrentPosition();
+    _controller->ResetParameters();
+    _controller->Resurrect();
+    return true;
+}
+
 IPlayerController* PlayerDummy::PlayerController() const {
     return _controller.get();
 }

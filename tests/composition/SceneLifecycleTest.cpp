@@ -38,6 +38,7 @@
 #include "players/PlayerClient.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
+#include "players/control/DummyPlayerController.h"
 #include "players/model/Backpack.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
@@ -294,6 +295,26 @@ TEST_F(SceneLifecycle, AnotherPlayerShownOnAJoinedDeviceIsHeardByTheServicesThat
                       .AddComponent<PlayerDummy>(*services.World(), services.GameSettings(), PlayerData{});
     shown.Init("555111", "Cleo", 0, false);
     EXPECT_EQ(heard, std::vector<std::string>{"555111"});
+}
+
+TEST_F(SceneLifecycle, AnotherPlayerShownDiesWithItsBodyAndComesBackWhereTheHostSays) {
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    IServiceLocator& services = *ServiceLocator::Instance();
+    auto& shown = engine.GetStage()
+                      .CreateObject("PlayerDummy")
+                      .AddComponent<PlayerDummy>(*services.World(), services.GameSettings(), PlayerData{});
+    shown.Init("555111", "Cleo", 0, false);
+    const auto& body = static_cast<const PlayerController&>(shown.Controller());
+    shown.OnDeath(DamageType::Lava);
+    EXPECT_TRUE(shown.IsDead());
+    EXPECT_TRUE(body.IsDead());
+    const glm::vec3 respawn(3.5f, 40.9f, -7.5f);
+    ASSERT_TRUE(shown.Resurrect(respawn));
+    EXPECT_FALSE(shown.IsDead());
+    EXPECT_FALSE(body.IsDead());
+    EXPECT_EQ(shown.Position(), respawn);
 }
 
 // Two players who join together stand at the same spawn: neither camera may show the other's insides.
