@@ -87,6 +87,9 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     glm::vec3 TrForward() const override;
 
     void OnDestroy() override;
+    /// The world around this device stands: the host is asked whether this player lies in a bed, so
+    /// that one met asleep is shown in it. Asked once; a world built anew later asks nothing more.
+    void OnStartWorldBuilded() override;
     void BlinkOnHit(DamageType damageType) override;
     /// The avatar of `gender`, which the network's reports move and animate.
     void LoadGO(int gender) override;
@@ -118,6 +121,8 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     NickNameViewer* _nickNameViewer = nullptr;  // on a child object
     engine::ObjectId _camera;                   // the scene's main camera, once found
     engine::Connection _renamed;                // the name tag follows
+    engine::Connection _worldBuilt;
+    bool _bedAsked = false;
     std::shared_ptr<engine::Material> _bodyMaterial;
 };
 

@@ -26,7 +26,9 @@
 #include "generation/population/BiomeGeneratorManager.h"
 #include "meshing/XRaySettings.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "persistence/PathHelper.h"
@@ -76,6 +78,21 @@
 
 namespace vm {
 namespace {
+
+/// A networked player's side that counts the host's questions for its bed.
+struct BedAsker final : INetworkBehaviour {
+    bool IsLocal() const override { return false; }
+    void SendCommandReady() override {}
+    void SendCommandEat() override {}
+    void SendCommandSelectHotbarSlot(int) override {}
+    void SendCmdResurect(const glm::vec3&) override {}
+    void SendChunk(const Chunk2i&, std::shared_ptr<const std::vector<std::uint8_t>>) override {}
+    void SendDestroyChunk(const Vector2i&) override {}
+    void DisconnectPlayer() override {}
+    void WakeUpDisconnectedPlayer() override {}
+    void SendBedRequest() override { ++asked; }
+    int asked = 0;
+};
 
 /// The real engine on null back ends with the two scenes and their entries, as the game has them.
 class SceneLifecycle : public ::testing::Test {
@@ -315,6 +332,33 @@ TEST_F(SceneLifecycle, AnotherPlayerShownDiesWithItsBodyAndComesBackWhereTheHost
     EXPECT_FALSE(shown.IsDead());
     EXPECT_FALSE(body.IsDead());
     EXPECT_EQ(shown.Position(), respawn);
+}
+
+// A player met asleep by someone joining is shown in its bed: the bed's column must stand first.
+TEST_F(SceneLifecycle, AnotherPlayerShownAsksTheHostForItsBedOnceTheWorldStandsAndOnlyOnce) {
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    IServiceLocator& services = *ServiceLocator::Instance();
+    World& world = *services.World();
+    ASSERT_FALSE(world.WorldBuilded()) << "a joined device without a host builds nothing";
+    BedAsker networked;
+    NetPlayer record;
+    record.Id = "555114";
+    record.NetworkPlayer = &networked;
+    PlayerManager& registry = NetworkServiceLocator::I().PlayerManager();
+    registry.AddPlayer(record);
+    auto& shown = engine.GetStage()
+                      .CreateObject("PlayerDummy")
+                      .AddComponent<PlayerDummy>(world, services.GameSettings(), PlayerData{});
+    shown.Init(record.Id, "Ida", 1, true);
+    EXPECT_EQ(networked.asked, 0);
+    world.StartWorldBuilded.Raise();
+    EXPECT_EQ(networked.asked, 1);
+    // Built anew later (a passage between the worlds): nothing more is asked.
+    world.StartWorldBuilded.Raise();
+    EXPECT_EQ(networked.asked, 1);
+    registry.RemovePlayer(record.Id);
 }
 
 // Two players who join together stand at the same spawn: neither camera may show the other's insides.

@@ -21,7 +21,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -93,13 +92,6 @@ class HostPlayer final : public PlayerBase {
 struct BlockSide;
 std::map<const engine::Stage*, BlockSide*> gSides;
 
-/// The host's commands, with each "IsInBed" that arrives counted.
-std::atomic<int> gBedQuestions{0};
-void (*gIsInBed)(rpc::OrvikNetworkBehaviour&, const rpc::NetArgs&) = nullptr;
-void CountedIsInBed(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs& args) {
-    ++gBedQuestions;
-    gIsInBed(self, args);
-}
 /// A marker of the tests' own: the host's copy of its sender passes it on to every device, behind all the
 /// host sent before; each device counts it (see `Settle`).
 void EchoToDevices(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs& args) {
@@ -110,11 +102,6 @@ std::span<const rpc::NetworkMethodInfo> CountedCommands() {
     static const std::vector<rpc::NetworkMethodInfo> table = [] {
         const auto real = TileEntityMessages::ServerCommands();
         std::vector<rpc::NetworkMethodInfo> commands(real.begin(), real.end());
-        for (rpc::NetworkMethodInfo& method : commands) {
-            if (method.name != "IsInBed") continue;
-            gIsInBed = method.invoke;
-            method.invoke = &CountedIsInBed;
-        }
         commands.push_back({"CmdTestEcho", true, &EchoToDevices});
         return commands;
     }();
@@ -980,21 +967,6 @@ TEST_F(TileEntityMessagesTest, ASleeperBurntOnTheHostGetsUpThereAndOnEveryDevice
     OnHost(kA).PlayerStats().ReceiveDamage(1, DamageType::AfterBurning);
     EXPECT_EQ(hostBed->InteractPlayer(), nullptr);
     EXPECT_EQ(Sleepers(*host), 0u);
-}
-
-TEST_F(TileEntityMessagesTest, ADummyMetBeforeItsWorldStandsAsksForItsBedOnceWhenItDoes) {
-    World& world = b->world.fixture.world;
-    ASSERT_FALSE(world.WorldBuilded());
-    gBedQuestions = 0;
-    engine::Connection waiting = TileEntityMessages::AskBedOnceWorldStands(*b->Copy(kA), world);
-    Settle();
-    EXPECT_EQ(gBedQuestions, 0) << "no bed of this world could show the player yet";
-    world.StartWorldBuilded.Raise();
-    ASSERT_TRUE(Run([&] { return gBedQuestions == 1; }));
-    // Built anew later (a passage between the worlds): the dummy does not ask again.
-    world.StartWorldBuilded.Raise();
-    Settle();
-    EXPECT_EQ(gBedQuestions, 1);
 }
 
 TEST_F(TileEntityMessagesTest, OnlyAPlayersOwnDeviceGetsItOutOfBed) {
