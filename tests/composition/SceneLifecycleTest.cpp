@@ -26,7 +26,6 @@
 #include "generation/population/BiomeGeneratorManager.h"
 #include "meshing/XRaySettings.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
-#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
@@ -53,6 +52,7 @@
 
 #include "net/rpc/RpcTestSupport.h"
 #include "net/transport/TransportTestSupport.h"
+#include "support/QuietNetworkBehaviour.h"
 #include "support/TempFolder.h"
 #include "support/ThreadTime.h"
 #include "support/WaitFor.h"
@@ -80,16 +80,7 @@ namespace vm {
 namespace {
 
 /// A networked player's side that counts the host's questions for its bed.
-struct BedAsker final : INetworkBehaviour {
-    bool IsLocal() const override { return false; }
-    void SendCommandReady() override {}
-    void SendCommandEat() override {}
-    void SendCommandSelectHotbarSlot(int) override {}
-    void SendCmdResurect(const glm::vec3&) override {}
-    void SendChunk(const Chunk2i&, std::shared_ptr<const std::vector<std::uint8_t>>) override {}
-    void SendDestroyChunk(const Vector2i&) override {}
-    void DisconnectPlayer() override {}
-    void WakeUpDisconnectedPlayer() override {}
+struct BedAsker final : vm::test::QuietNetworkBehaviour {
     void SendBedRequest() override { ++asked; }
     int asked = 0;
 };

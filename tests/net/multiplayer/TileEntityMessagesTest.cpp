@@ -11,6 +11,7 @@
 #include "net/rpc/RpcTestSupport.h"
 #include "physics/bodies/MovementController.h"
 #include "players/PlayerBase.h"
+#include "support/QuietNetworkBehaviour.h"
 
 #include "../../gameplay/tileentities/TileEntityTestSupport.h"
 
@@ -119,18 +120,12 @@ std::span<const rpc::NetworkMethodInfo> EchoedRpcs() {
 
 /// The networked player of these tests: the block messages' own tables, with what they reach taken
 /// from the side its stage belongs to.
-class BlockPeer final : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour, public TileEntityPeer {
+class BlockPeer final : public rpc::OrvikNetworkBehaviour,
+                        public vm::test::QuietNetworkBehaviour,
+                        public TileEntityPeer {
   public:
     std::string_view TypeName() const override { return "VMark.Test.BlockPeer"; }
     bool IsLocal() const override { return IsLocalPlayer(); }
-    void SendCommandReady() override {}
-    void SendCommandEat() override {}
-    void SendCommandSelectHotbarSlot(int) override {}
-    void SendCmdResurect(const glm::vec3&) override {}
-    void SendChunk(const Chunk2i&, std::shared_ptr<const std::vector<std::uint8_t>>) override {}
-    void SendDestroyChunk(const Vector2i&) override {}
-    void DisconnectPlayer() override {}
-    void WakeUpDisconnectedPlayer() override {}
     void SendBedRequest() override { TileEntityMessages::SendBedRequest(*this); }
     void SendPutInBed(const Vector3i& bed, SleepingFail fail) override {
         TileEntityMessages::SendPutInBed(*this, bed, fail);
