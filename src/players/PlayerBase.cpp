@@ -272,8 +272,10 @@ void PlayerBase::PropelPlayer(glm::vec3 direction, float force) {
 }
 
 void PlayerBase::OnDeath(DamageType /*causeOfDeath*/) {
-    OnBodyDeath();
-    if (IPlayerController* body = PlayerController()) body->ResetParameters();
+    IPlayerController* body = PlayerController();
+    if (body == nullptr) return;
+    body->OnDeath();
+    body->ResetParameters();
 }
 
 void PlayerBase::SetCurrentPosChunk(const Vector3i& column) {

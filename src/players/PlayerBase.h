@@ -272,9 +272,6 @@ class PlayerBase : public IPlayer {
     /// Loads the avatar of `gender` (1 the man, else the woman) under the player's object; the variants
     /// call it from their set-up. A player whose body is not drawn here has none.
     virtual void LoadGO(int /*gender*/) {}
-    /// The body's own reaction to its death (a body without a controller stops and resets its states
-    /// here); the controller's reset follows it.
-    virtual void OnBodyDeath() {}
     /// The body stops shooting (a drawn bow is let down without a shot); the first step of taking
     /// an item in hand.
     virtual void StopShooting() {}

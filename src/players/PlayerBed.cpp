@@ -3,8 +3,10 @@
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "players/control/IPlayerController.h"
 #include "services/GameAnalyticsController.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
@@ -93,6 +95,7 @@ void PlayerBase::CancelSleep(bool /*success*/) {
 
 void PlayerBase::OnNetherPortalEntered() {
     engine::LogInfo("OnNetherPortalEntered()");
+    if (IPlayerController* body = PlayerController()) body->SetFirstFall(true);
     if (_isEnteringPortal) return;
     _isEnteringPortal = true;
     DimensionType target;
@@ -122,6 +125,10 @@ void PlayerBase::OnNetherPortalEntered() {
     PlayerData().DimensionType = target;
     // The body stands in the destination cell: its centre 0.4 above the middle of the cell.
     SetPosition(glm::vec3(destination.x, destination.y + 0.4f, destination.z));
+    // Creatures neither spawn nor count during the passage; the world built at its end wakes them.
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (SpawnManagerBase* spawning = services ? services->SpawnManager() : nullptr)
+        spawning->EventsDetaching();
     GameAnalyticsController::Instance().SendPortalEntered(target, _gameType);
 }
 

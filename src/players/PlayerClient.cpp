@@ -5,6 +5,8 @@
 #include "gameplay/items/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
@@ -13,6 +15,7 @@
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/LoadingScreen.h"
+#include "core/services/PlayerNotices.h"
 #include "core/services/ServiceLocator.h"
 #include "core/services/Texts.h"
 #include "core/settings/GameSettings.h"
@@ -96,6 +99,20 @@ float FarClip(int renderDistance) {
 
 glm::quat HeadingRotation(float yaw) {
     return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
+}
+
+std::int64_t CurrentTick() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    return services && services->StageEvents() ? services->StageEvents()->Time() : 0;
+}
+
+/// Whether the signed-in identity counts the player of `playerId` among its friends.
+bool IsFriend(const std::string& playerId) {
+    const JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
+    if (identity == nullptr) return false;
+    const std::vector<FriendData>& friends = identity->Friends();
+    return std::any_of(friends.begin(), friends.end(),
+                       [&](const FriendData& entry) { return entry.PlayerData.PublicKey == playerId; });
 }
 
 }  // namespace
@@ -1259,24 +1276,18 @@ PlayerClient::MeleeTarget PlayerClient::CheckHitTargetWithPlayer(glm::vec2 pos) 
 }
 
 bool PlayerClient::AttackCooling() const {
-    IServiceLocator* clock = ServiceLocator::Instance();
-    const std::int64_t tick = clock && clock->StageEvents() ? clock->StageEvents()->Time() : 0;
-    return _lastAtackTime >= 0 && tick - _lastAtackTime < kAttackCooldownTicks;
+    return _lastAtackTime >= 0 && CurrentTick() - _lastAtackTime < kAttackCooldownTicks;
 }
 
 void PlayerClient::Strike(const MeleeTarget& target, glm::vec3 dir) {
     IServiceLocator* services = ServiceLocator::Instance();
-    _lastAtackTime = services && services->StageEvents() ? services->StageEvents()->Time() : 0;
+    _lastAtackTime = CurrentTick();
     // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
     const HeldItem held = HeldOf(GetHotbar().GetSelected());
     const HeldItem* with = held.Id == ItemId::Void ? nullptr : &held;
-    if (target.Player != nullptr) {
-        target.Player->Controller().ProduceImpact(PlayerStats().Damage(), dir, with, DamageType::Player);
-    } else {
-        SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
-        target.Creature->ProduceImpact(PlayerStats().Damage(), dir, with, DamageType::Player, this,
-                                       creatures ? &creatures->LocalPlayerBody() : nullptr);
-    }
+    SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
+    target.Creature->ProduceImpact(PlayerStats().Damage(), dir, with, DamageType::Player, this,
+                                   creatures ? &creatures->LocalPlayerBody() : nullptr);
     UseItemInHand(false, ItemAction::Hitting, &BlockDatas::AirBlock);
 }
 
@@ -1301,10 +1312,19 @@ void PlayerClient::ChechHitMultiplayerSurvival(glm::vec3 dir, glm::vec2 directio
         UseOrPlace(direction);
         return;
     }
+    const bool dead = target.Player != nullptr ? target.Player->IsDead() : target.Creature->IsDead();
+    if (AttackCooling() || dead) return;
     Swing();
-    if (AttackCooling()) return;
-    // A blow at another player's shown body goes to the host, which decides what it does.
-    Strike(target, dir);
+    if (target.Player == nullptr) {
+        Strike(target, dir);
+        return;
+    }
+    // Another player's body takes no blow; one who is no friend yet may be asked to become one.
+    _lastAtackTime = CurrentTick();
+    const std::string id = target.Player->PlayerId();
+    if (IsFriend(id)) return;
+    AskDialogText("AddToFriendDialog", "Close", "AddFriend",
+                  [id] { NetworkServiceLocator::I().JavaAdapterClient().SendAddFriend(id); });
 }
 
 Direction PlayerClient::OppositeDirection() const {

@@ -301,8 +301,8 @@ class PlayerClient : public engine::Component,
     /// The tap of a world played alone: a creature in reach is struck, else a block is used or placed.
     /// `dir` is the tap ray's direction; the hold time is not used.
     void ChechHitSingleplayerOrCreative(glm::vec3 dir, glm::vec2 direction, float holdDuration);
-    /// The tap of a shared world: a creature or another player's body in reach is struck, else a
-    /// block is used or placed.
+    /// The tap of a shared world: a creature in reach is struck; another player's body is not, and a
+    /// player who is no friend of the identity is offered as one; else a block is used or placed.
     void ChechHitMultiplayerSurvival(glm::vec3 dir, glm::vec2 direction, float holdDuration);
     /// The body under a screen point within reach of a blow, nearer than any block that stops bodies
     /// and not behind the player in the outside views: a creature only, or also another player's.

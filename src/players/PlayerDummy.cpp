@@ -8,6 +8,8 @@
 #include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "net/multiplayer/INetworkBehaviour.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "physics/bodies/MovementController.h"
 #include "players/control/DummyPlayerController.h"
 #include "players/model/SkinDatas.h"
@@ -17,6 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <utility>
 
 namespace vm {
 
@@ -57,7 +60,18 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
     _renamed = NicknameChanged.Subscribe([this](const std::string& name) {
         if (_nickNameViewer) _nickNameViewer->Init(name.empty() ? _id : name);
     });
+    if (_world.WorldBuilded()) {
+        OnStartWorldBuilded();
+    } else {
+        _worldBuilt = _world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); });
+    }
     RaiseOnPlayerInited();
+}
+
+void PlayerDummy::OnStartWorldBuilded() {
+    if (std::exchange(_bedAsked, true)) return;
+    const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(_id);
+    if (record != nullptr && record->NetworkPlayer != nullptr) record->NetworkPlayer->SendBedRequest();
 }
 
 void PlayerDummy::MakeNickNameLabel() {
@@ -151,6 +165,7 @@ void PlayerDummy::LoadGO(int gender) {
 }
 
 void PlayerDummy::OnDestroy() {
+    _worldBuilt.Disconnect();
     _body = nullptr;
     _animator = nullptr;
     _avatar = nullptr;
@@ -196,6 +211,18 @@ void PlayerDummy::SetRotationAngle(glm::vec2 yawPitch) {
 
 glm::vec3 PlayerDummy::TrForward() const {
     return glm::angleAxis(glm::radians(RotationAngle().x), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
+}
+
+bool PlayerDummy::IsDead() const {
+    return _controller->IsDead();
+}
+
+bool PlayerDummy::Resurrect(const glm::vec3& trPos) {
+    GetTransform().SetPosition(trPos);
+    UpdateCurrentPosition();
+    _controller->ResetParameters();
+    _controller->Resurrect();
+    return true;
 }
 
 IPlayerController* PlayerDummy::PlayerController() const {

@@ -50,14 +50,11 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     /// The shown body: its light and its cell.
     const DummyPlayerController& Controller() const { return *_controller; }
     IPlayerController* PlayerController() const override;
-    /// Dead from the host's word until it says the player is back.
-    bool IsDead() const override { return _dead; }
-    /// The host brought the player back; the networked parent stands at `trPos` already.
-    bool Resurrect(const glm::vec3& trPos) override {
-        (void)trPos;
-        _dead = false;
-        return true;
-    }
+    /// Dead from the host's word (the body's controller dies with it) until it says the player is back.
+    bool IsDead() const override;
+    /// The host brought the player back: the body stands at `trPos`, where the networked parent is
+    /// already, and its controller starts afresh and lives again.
+    bool Resurrect(const glm::vec3& trPos) override;
     /// The name tag over the head; none before Init.
     NickNameViewer* NickNameLabel() const { return _nickNameViewer; }
 
@@ -90,10 +87,16 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     glm::vec3 TrForward() const override;
 
     void OnDestroy() override;
-    void OnBodyDeath() override { _dead = true; }
+    /// The world around this device stands: the host is asked whether this player lies in a bed, so
+    /// that one met asleep is shown in it. Asked once; a world built anew later asks nothing more.
+    void OnStartWorldBuilded() override;
     void BlinkOnHit(DamageType damageType) override;
     /// The avatar of `gender`, which the network's reports move and animate.
     void LoadGO(int gender) override;
+    // The host lands this player's shots, and the host keeps its backpack.
+    void OnFlyFinish(ILivingCreature* /*entity*/, float /*damage*/, glm::vec3 /*impactDirection*/,
+                     const Vector3i& /*blockWorldPos*/) override {}
+    void UpdateBackpackOnEquipArmor(const ItemPtr& /*removed*/, const ItemPtr& /*equiped*/) override {}
 
   private:
     void MakeNickNameLabel();
@@ -104,7 +107,6 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     std::string _id;
     int _gender = 1;
     bool _isReady = false;
-    bool _dead = false;
     float _pitch = 0;
     engine::SceneObject* _body = nullptr;  // a child object, which goes with this one
     engine::Animator* _animator = nullptr;
@@ -119,6 +121,8 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     NickNameViewer* _nickNameViewer = nullptr;  // on a child object
     engine::ObjectId _camera;                   // the scene's main camera, once found
     engine::Connection _renamed;                // the name tag follows
+    engine::Connection _worldBuilt;
+    bool _bedAsked = false;
     std::shared_ptr<engine::Material> _bodyMaterial;
 };
 

@@ -160,10 +160,6 @@ glm::vec3 PlayerServer::TrForward() const {
     return glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
 }
 
-void PlayerServer::OnBodyDeath() {
-    _controller->OnDeath();
-}
-
 void PlayerServer::OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send) {
     PlayerBase::OnArmorEquiped(removed, equiped, fromSave, false);
     if (!send) return;

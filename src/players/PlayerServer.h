@@ -125,7 +125,6 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     void SetRotationAngle(glm::vec2 yawPitch) override;
     bool IsFlying() const override { return false; }
     glm::vec3 TrForward() const override;
-    void OnBodyDeath() override;
     /// The host decides the death: armour off, the experience dropped as an orb, the backpack thrown
     /// out, and the record written.
     void OnDeath(DamageType causeOfDeath) override;

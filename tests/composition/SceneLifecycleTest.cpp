@@ -27,6 +27,7 @@
 #include "meshing/XRaySettings.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "persistence/PathHelper.h"
@@ -38,6 +39,7 @@
 #include "players/PlayerClient.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
+#include "players/control/DummyPlayerController.h"
 #include "players/model/Backpack.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
@@ -50,6 +52,7 @@
 
 #include "net/rpc/RpcTestSupport.h"
 #include "net/transport/TransportTestSupport.h"
+#include "support/QuietNetworkBehaviour.h"
 #include "support/TempFolder.h"
 #include "support/ThreadTime.h"
 #include "support/WaitFor.h"
@@ -75,6 +78,12 @@
 
 namespace vm {
 namespace {
+
+/// A networked player's side that counts the host's questions for its bed.
+struct BedAsker final : vm::test::QuietNetworkBehaviour {
+    void SendBedRequest() override { ++asked; }
+    int asked = 0;
+};
 
 /// The real engine on null back ends with the two scenes and their entries, as the game has them.
 class SceneLifecycle : public ::testing::Test {
@@ -294,6 +303,53 @@ TEST_F(SceneLifecycle, AnotherPlayerShownOnAJoinedDeviceIsHeardByTheServicesThat
                       .AddComponent<PlayerDummy>(*services.World(), services.GameSettings(), PlayerData{});
     shown.Init("555111", "Cleo", 0, false);
     EXPECT_EQ(heard, std::vector<std::string>{"555111"});
+}
+
+TEST_F(SceneLifecycle, AnotherPlayerShownDiesWithItsBodyAndComesBackWhereTheHostSays) {
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    IServiceLocator& services = *ServiceLocator::Instance();
+    auto& shown = engine.GetStage()
+                      .CreateObject("PlayerDummy")
+                      .AddComponent<PlayerDummy>(*services.World(), services.GameSettings(), PlayerData{});
+    shown.Init("555111", "Cleo", 0, false);
+    const auto& body = static_cast<const PlayerController&>(shown.Controller());
+    shown.OnDeath(DamageType::Lava);
+    EXPECT_TRUE(shown.IsDead());
+    EXPECT_TRUE(body.IsDead());
+    const glm::vec3 respawn(3.5f, 40.9f, -7.5f);
+    ASSERT_TRUE(shown.Resurrect(respawn));
+    EXPECT_FALSE(shown.IsDead());
+    EXPECT_FALSE(body.IsDead());
+    EXPECT_EQ(shown.Position(), respawn);
+}
+
+// A player met asleep by someone joining is shown in its bed: the bed's column must stand first.
+TEST_F(SceneLifecycle, AnotherPlayerShownAsksTheHostForItsBedOnceTheWorldStandsAndOnlyOnce) {
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    IServiceLocator& services = *ServiceLocator::Instance();
+    World& world = *services.World();
+    ASSERT_FALSE(world.WorldBuilded()) << "a joined device without a host builds nothing";
+    BedAsker networked;
+    NetPlayer record;
+    record.Id = "555114";
+    record.NetworkPlayer = &networked;
+    PlayerManager& registry = NetworkServiceLocator::I().PlayerManager();
+    registry.AddPlayer(record);
+    auto& shown = engine.GetStage()
+                      .CreateObject("PlayerDummy")
+                      .AddComponent<PlayerDummy>(world, services.GameSettings(), PlayerData{});
+    shown.Init(record.Id, "Ida", 1, true);
+    EXPECT_EQ(networked.asked, 0);
+    world.StartWorldBuilded.Raise();
+    EXPECT_EQ(networked.asked, 1);
+    // Built anew later (a passage between the worlds): nothing more is asked.
+    world.StartWorldBuilded.Raise();
+    EXPECT_EQ(networked.asked, 1);
+    registry.RemovePlayer(record.Id);
 }
 
 // Two players who join together stand at the same spawn: neither camera may show the other's insides.

@@ -6,8 +6,10 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <set>
 #include <string>
@@ -53,6 +55,22 @@ TEST(LanPlayersPlayTest, PlayersOnAHostSeeEachOtherGoWhenTheyLeaveAndReturnToThe
         StepInRealTime(driver, 2);
         driver.Screenshot("lan-players-first-sees-second");
         EXPECT_TRUE(second.Shoot(driver, "lan-players-second-sees-first")) << second.Game().Output();
+
+        // In a shared world a tap on another player's body is no blow: a player who is no friend yet is
+        // offered as one.
+        vm::DialogMessageHandler* dialog = vm::ServiceLocator::Instance()->DialogMessageHandler();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_FALSE(dialog->IsOpen());
+        const auto apart = [] { return glm::distance(OwnPlayer()->Position(), OtherPlayer()->Position()); };
+        driver.HoldWidgetUntil("ForwardButton", [&] { return apart() < 2.0f; });
+        StepInRealTime(driver, 5);
+        LookAt(*OwnPlayer(), *OtherPlayer());
+        StepInRealTime(driver, 2);
+        driver.TapMiddle();
+        EXPECT_TRUE(WaitInRealTime(
+            driver, [&] { return dialog->IsOpen(); }, std::chrono::seconds(10)))
+            << apart() << " apart";
+        dialog->Close();
 
         // Killed, the second player goes from the host and from the first player's game.
         second.Game().Kill();

@@ -371,8 +371,6 @@ void PlayerNetworkBehaviour::InitDummyPlayer() {
     player.Init(_playerId, settings.NickName.value_or(""), settings.Gender, _netWorldData.CanWrite);
     player.SetIsReady(true);
     _initialized = true;
-    // A player met asleep is shown in its bed once the host answers.
-    _bedAsked = TileEntityMessages::AskBedOnceWorldStands(*this, *services->World());
 }
 
 // --- The join, on the host ----------------------------------------------------------------------------

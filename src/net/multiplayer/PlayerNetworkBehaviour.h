@@ -332,7 +332,6 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     std::string _arrivalReported;
     engine::Connection _worldPregenerated;
     std::vector<engine::Connection> _playerHooks;
-    engine::Connection _bedAsked;         // a dummy's question for its bed, once the world stands
     engine::Connection _identityRenamed;  // the own identity's new nickname goes to the host
     // Items.
     std::optional<ItemInHandData> _takeItemCor;  // the hand word retried each frame until the player is there

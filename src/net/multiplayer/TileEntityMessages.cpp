@@ -892,19 +892,6 @@ void TileEntityMessages::SendBedRequest(TileEntityPeer& peer) {
     ToHost(peer, "IsInBed", {});
 }
 
-engine::Connection TileEntityMessages::AskBedOnceWorldStands(INetworkBehaviour& dummy, World& world) {
-    if (world.WorldBuilded()) {
-        dummy.SendBedRequest();
-        return {};
-    }
-    // A world built anew later (a passage between the worlds) asks nothing more.
-    auto asked = std::make_shared<bool>(false);
-    return world.StartWorldBuilded.Subscribe([&dummy, asked] {
-        if (std::exchange(*asked, true)) return;
-        dummy.SendBedRequest();
-    });
-}
-
 void TileEntityMessages::IsInBed(TileEntityPeer& peer) {
     const TileEntitySide side = peer.TileSide();
     IPlayer* body = side.Player;

@@ -181,9 +181,6 @@ class TileEntityMessages {
                                              const ItemPtr& item);
     /// Asks the host whether the player a dummy shows lies in a bed.
     static void SendBedRequest(TileEntityPeer& peer);
-    /// Asks it once this device's world stands, so that the bed is there to show the player in: at
-    /// once when it stands, else when it is first built. The wait lasts while the hook is kept.
-    [[nodiscard]] static engine::Connection AskBedOnceWorldStands(INetworkBehaviour& dummy, World& world);
 
     /// The furnace as it travels: each empty slot as the empty record.
     static FurnaceData ToData(const Furnace& furnace);

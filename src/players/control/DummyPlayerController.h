@@ -47,6 +47,9 @@ class DummyPlayerController final : public ControllerBase, public PlayerControll
     /// kinds of damage, and the body's health here, are left alone.
     void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type) const;
 
+    /// The host says where the body looks; a look set here does nothing.
+    void SetLook(float /*yaw*/, float /*pitch*/) override {}
+
     Box BodyBox(const glm::vec3& position) const;
     bool Fits(const glm::vec3& position) const;
 

@@ -76,6 +76,9 @@ class IPlayerController {
     /// The body died (true) and sinks to the ground it died over, frame by frame; the revival (false)
     /// stops that.
     virtual void DeathFall(bool start) = 0;
+    /// The body's next landing counts as a first one (after a passage between the worlds): no fall
+    /// damage from it.
+    virtual void SetFirstFall(bool value) = 0;
 };
 
 }  // namespace vm

@@ -74,6 +74,10 @@ void PlayerController::ResetParameters() {
     _body.ResetMovementParameters();
 }
 
+void PlayerController::SetFirstFall(bool value) {
+    _body.SetFirstFall(value);
+}
+
 void PlayerController::Resurrect() {
     _isDead = false;
     if (_client) _client->Resurrect();

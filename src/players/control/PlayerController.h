@@ -69,6 +69,7 @@ class PlayerController : public IPlayerController {
     vm::PlayerGo* PlayerGo() const override;
     glm::vec3 TrPosition() const override;
     void ResetParameters() override;
+    void SetFirstFall(bool value) override;
     void Resurrect() override;
     void CheckChangedBlocks(const std::vector<Vector3i>& positions) override;
     float Speed() const override;

@@ -43,6 +43,11 @@ class ServerPlayerController final : public ControllerBase, public PlayerControl
     void OnDeath() override;
     /// Back to life: ticks and frames again.
     void Resurrect() override;
+    // The device steers and turns the body; commands here do nothing.
+    void SetLook(float /*yaw*/, float /*pitch*/) override {}
+    void OnMove(glm::vec2 /*direction*/) override {}
+    void Jump(bool /*pressed*/) override {}
+    void Fly(bool /*flying*/) override {}
 
     /// Whether game ticks reach the body: from the world's start until death.
     bool IsTicking() const { return _ticking && !_isDead; }

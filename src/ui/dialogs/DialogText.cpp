@@ -2,6 +2,9 @@
 #include "core/services/PlayerNotices.h"
 #include "core/services/ServiceLocator.h"
 #include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/localization/LocalizationController.h"
+
+#include <utility>
 
 namespace vm {
 
@@ -9,6 +12,17 @@ void ShowDialogText(std::string_view key) {
     IServiceLocator* services = ServiceLocator::Instance();
     if (DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr)
         dialog->ShowElement(key);
+}
+
+void AskDialogText(std::string_view key, std::string_view leftKey, std::string_view rightKey,
+                   std::function<void()> right) {
+    IServiceLocator* services = ServiceLocator::Instance();
+    DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr;
+    if (dialog == nullptr) return;
+    const LocalizationController& texts = LocalizationController::Instance();
+    dialog->Show(
+        texts.GetDescription(key), texts.GetDescription(leftKey), [] {}, texts.GetDescription(rightKey),
+        std::move(right));
 }
 
 }  // namespace vm

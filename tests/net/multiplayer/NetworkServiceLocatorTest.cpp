@@ -17,6 +17,7 @@
 #include "online/TestService.h"
 #include "support/LoopbackPort.h"
 #include "support/NamedPlayer.h"
+#include "support/QuietNetworkBehaviour.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "world/WorldFixture.h"
@@ -202,16 +203,8 @@ TEST_F(NetworkRoles, AJoinedGameEntersEachWorldWithNoCreatureOfTheOneBefore) {
 }
 
 /// A connected player's networked side as the access rules reach it.
-struct AccessProbe : INetworkBehaviour {
-    bool IsLocal() const override { return false; }
-    void SendCommandReady() override {}
-    void SendCommandEat() override {}
-    void SendCommandSelectHotbarSlot(int) override {}
-    void SendCmdResurect(const glm::vec3&) override {}
-    void SendChunk(const Chunk2i&, std::shared_ptr<const std::vector<std::uint8_t>>) override {}
-    void SendDestroyChunk(const Vector2i&) override {}
+struct AccessProbe : vm::test::QuietNetworkBehaviour {
     void DisconnectPlayer() override { disconnected = true; }
-    void WakeUpDisconnectedPlayer() override {}
     void ChangePermissions(bool canWrite) override { told.push_back(canWrite); }
     void SendCommandCloseChest(const Vector3i& pos) override {
         sent.push_back("CloseChest " + pos.ToString());

@@ -11,6 +11,7 @@
 #include "net/rpc/RpcTestSupport.h"
 #include "physics/bodies/MovementController.h"
 #include "players/PlayerBase.h"
+#include "support/QuietNetworkBehaviour.h"
 
 #include "../../gameplay/tileentities/TileEntityTestSupport.h"
 
@@ -21,7 +22,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -93,13 +93,6 @@ class HostPlayer final : public PlayerBase {
 struct BlockSide;
 std::map<const engine::Stage*, BlockSide*> gSides;
 
-/// The host's commands, with each "IsInBed" that arrives counted.
-std::atomic<int> gBedQuestions{0};
-void (*gIsInBed)(rpc::OrvikNetworkBehaviour&, const rpc::NetArgs&) = nullptr;
-void CountedIsInBed(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs& args) {
-    ++gBedQuestions;
-    gIsInBed(self, args);
-}
 /// A marker of the tests' own: the host's copy of its sender passes it on to every device, behind all the
 /// host sent before; each device counts it (see `Settle`).
 void EchoToDevices(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs& args) {
@@ -110,11 +103,6 @@ std::span<const rpc::NetworkMethodInfo> CountedCommands() {
     static const std::vector<rpc::NetworkMethodInfo> table = [] {
         const auto real = TileEntityMessages::ServerCommands();
         std::vector<rpc::NetworkMethodInfo> commands(real.begin(), real.end());
-        for (rpc::NetworkMethodInfo& method : commands) {
-            if (method.name != "IsInBed") continue;
-            gIsInBed = method.invoke;
-            method.invoke = &CountedIsInBed;
-        }
         commands.push_back({"CmdTestEcho", true, &EchoToDevices});
         return commands;
     }();
@@ -132,18 +120,12 @@ std::span<const rpc::NetworkMethodInfo> EchoedRpcs() {
 
 /// The networked player of these tests: the block messages' own tables, with what they reach taken
 /// from the side its stage belongs to.
-class BlockPeer final : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour, public TileEntityPeer {
+class BlockPeer final : public rpc::OrvikNetworkBehaviour,
+                        public vm::test::QuietNetworkBehaviour,
+                        public TileEntityPeer {
   public:
     std::string_view TypeName() const override { return "VMark.Test.BlockPeer"; }
     bool IsLocal() const override { return IsLocalPlayer(); }
-    void SendCommandReady() override {}
-    void SendCommandEat() override {}
-    void SendCommandSelectHotbarSlot(int) override {}
-    void SendCmdResurect(const glm::vec3&) override {}
-    void SendChunk(const Chunk2i&, std::shared_ptr<const std::vector<std::uint8_t>>) override {}
-    void SendDestroyChunk(const Vector2i&) override {}
-    void DisconnectPlayer() override {}
-    void WakeUpDisconnectedPlayer() override {}
     void SendBedRequest() override { TileEntityMessages::SendBedRequest(*this); }
     void SendPutInBed(const Vector3i& bed, SleepingFail fail) override {
         TileEntityMessages::SendPutInBed(*this, bed, fail);
@@ -980,21 +962,6 @@ TEST_F(TileEntityMessagesTest, ASleeperBurntOnTheHostGetsUpThereAndOnEveryDevice
     OnHost(kA).PlayerStats().ReceiveDamage(1, DamageType::AfterBurning);
     EXPECT_EQ(hostBed->InteractPlayer(), nullptr);
     EXPECT_EQ(Sleepers(*host), 0u);
-}
-
-TEST_F(TileEntityMessagesTest, ADummyMetBeforeItsWorldStandsAsksForItsBedOnceWhenItDoes) {
-    World& world = b->world.fixture.world;
-    ASSERT_FALSE(world.WorldBuilded());
-    gBedQuestions = 0;
-    engine::Connection waiting = TileEntityMessages::AskBedOnceWorldStands(*b->Copy(kA), world);
-    Settle();
-    EXPECT_EQ(gBedQuestions, 0) << "no bed of this world could show the player yet";
-    world.StartWorldBuilded.Raise();
-    ASSERT_TRUE(Run([&] { return gBedQuestions == 1; }));
-    // Built anew later (a passage between the worlds): the dummy does not ask again.
-    world.StartWorldBuilded.Raise();
-    Settle();
-    EXPECT_EQ(gBedQuestions, 1);
 }
 
 TEST_F(TileEntityMessagesTest, OnlyAPlayersOwnDeviceGetsItOutOfBed) {

@@ -52,6 +52,7 @@ class WaterBody final : public IPlayerController {
     void Fly(bool) override {}
     MovementBaseData GetMovementBaseData() const override { return {}; }
     void DeathFall(bool) override {}
+    void SetFirstFall(bool) override {}
 
   private:
     engine::Event<Direction> _look;
