@@ -108,7 +108,8 @@ BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, en
         }
     }
     Wire(root ? root->Find("Frame/CreateButton") : nullptr, [this] { OpenCreate(); });
-    Wire(root ? root->Find("Frame/CoinsButton") : nullptr, [] {
+    _coinsButton = root ? root->Find("Frame/CoinsButton") : nullptr;
+    Wire(_coinsButton, [] {
         if (CoinsController* coins = Coins()) coins->ShowCoinPurchasePanel();
     });
     _connections.push_back(BackClicked.Subscribe([this](BaseWindow&) { GoBack(); }));

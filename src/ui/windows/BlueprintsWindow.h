@@ -153,6 +153,7 @@ class BlueprintsWindow final : public BaseWindow {
     engine::ui::ScrollRect* _scroll = nullptr;
     engine::ui::Scrollbar* _scrollbar = nullptr;
     engine::ui::Element* _blueprintsContainer = nullptr;
+    engine::ui::Element* _coinsButton = nullptr;  // opens the coin store
     engine::ui::Element* _coinsCount = nullptr;
     engine::ui::Toggle* _libraryToggle = nullptr;  // the category toggles; the user library's is beside them
     engine::ui::Toggle* _shopToggle = nullptr;
