@@ -77,6 +77,7 @@
 #include "players/IPlayer.h"
 #include "players/PlayerClient.h"
 #include "players/control/CameraController.h"
+#include "players/model/SkinDatas.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
 #include "simulation/evolution/EvolutionManager.h"
@@ -225,8 +226,10 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
         std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
     // The chunklet materials are made once per registry, when this device draws at all; the world
     // scene draws with them.
-    if (!_worldObjects && !NetworkServiceLocator::I().IsRenderOff())
+    if (!_worldObjects && !NetworkServiceLocator::I().IsRenderOff()) {
         _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
+        _worldObjects->SetSkins(vm::SkinDatas::Builtin());
+    }
     _poolManager = std::make_unique<vm::PoolManager>();
     _poolManager->InitializeMenu();
     if (!_loadingScreen) _loadingScreen = menuComponents.Loading;
@@ -394,8 +397,10 @@ void ServiceLocatorInstance::MakeMeshing(const GameComponents& gameComponents, i
     _world->SetMeshBuilder(_meshBuilder.get());
     if (gameComponents.Scene != nullptr && !network.IsRenderOff()) {
         // The menu's materials, or new ones for a world scene entered without the menu.
-        if (!_worldObjects)
+        if (!_worldObjects) {
             _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
+            _worldObjects->SetSkins(vm::SkinDatas::Builtin());
+        }
         _world->SetRenderer(gameComponents.Scene, _worldObjects.get(), _poolManager.get());
         _worldObjects->MakeSceneObjects(_stage, *gameComponents.Scene);
     } else {

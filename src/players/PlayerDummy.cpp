@@ -15,6 +15,7 @@
 #include "players/model/SkinDatas.h"
 #include "players/view/NickNameViewer.h"
 #include "players/view/PlayerGo.h"
+#include "world/render/WorldObjects.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -31,6 +32,13 @@ constexpr float kEyeAboveCentre = 0.72f;
 constexpr float kNickNameAboveCentre = 1.3f;
 /// How far outside the body box a camera still sees into the avatar.
 constexpr float kCameraMargin = 0.15f;
+/// The characters' looks of the world scene, or the built-in ones where no world is drawn.
+const SkinDatas& Skins() {
+    const WorldObjects* objects = WorldObjects::Current();
+    const SkinDatas* skins = objects ? objects->Skins() : nullptr;
+    return skins ? *skins : SkinDatas::Builtin();
+}
+
 }  // namespace
 
 PlayerDummy::PlayerDummy(World& world, GameSettings* settings, const vm::PlayerData& record)
@@ -159,7 +167,7 @@ void PlayerDummy::LoadGO(int gender) {
     avatar.SetLayer(static_cast<int>(LayerType::Player));
     _avatar = &avatar;
     _body = BuildAvatarModel(GetStage(), avatar, engine->GetRenderScene(), models,
-                             SkinDatas::Builtin().DefaultTextureFor(gender), _bodyMaterial, &_animator);
+                             Skins().DefaultTextureFor(gender), _bodyMaterial, &_animator);
     if (_animator) _animation.FindHandLayer(*_animator, gender != SkinDatas::kGirl);
     _controller->SetBodyMaterial(_bodyMaterial);
 }

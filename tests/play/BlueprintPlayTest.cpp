@@ -257,6 +257,12 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     ASSERT_NE(price, nullptr);
     EXPECT_EQ(price->GetComponent<engine::ui::Text>()->GetText(), "250");
     game.Shot("window-shop");
+    // The blueprints stand as cards whose width follows their height, the list's.
+    const engine::ui::Rect card = window.RowOf(0)->ScreenRect();
+    const float scale = window.RowOf(0)->ScreenScale().y;
+    const float height = card.Size().y / scale;
+    EXPECT_GT(height, 300.0f);
+    EXPECT_NEAR(card.Size().x / scale, (height - 300) / 330 * 185 + 250, 2.5f);
     ASSERT_TRUE(game.Tap("BuyButton"));
     engine::SettingsStore& settings = *driver.Engine().GetSettings();
     ASSERT_TRUE(

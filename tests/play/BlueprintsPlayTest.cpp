@@ -66,7 +66,7 @@ TEST(BlueprintsPlayTest, EveryBuiltInBuildsTurnedIntoACreativeWorldAndReadsBackA
     player.Movement().OnFlyStateChangedEvent(true);
     player.GetHotbar().SelectItem(-1);  // an empty hand, which hides nothing of the view
     for (std::size_t i = 0; i < builtIns.size(); ++i) {
-        const Blueprint& b = builtIns[i].blueprint;
+        const Blueprint& b = builtIns[i].Blueprint();
         SCOPED_TRACE(b.Name());
         const auto r = static_cast<BlueprintRotation>(i % 4);
         // The start cell that puts the turned box's middle over the spot.

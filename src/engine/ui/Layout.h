@@ -26,6 +26,11 @@ class LinearLayout : public Cloneable<LinearLayout> {
 
     /// After changing the settings above on a shown layout: lays it out again.
     void Apply() { Relayout(); }
+    /// A column, or a row from the left.
+    void SetVertical(bool vertical) {
+        _vertical = vertical;
+        Relayout();
+    }
 
     bool PlacesChildren() const override { return true; }
     void PlaceChildren() override;

@@ -58,12 +58,21 @@ void ScrollRect::SetParts(Element* viewport, Element* content, Scrollbar* vertic
     _bar = verticalBar;
     _barConnection.Disconnect();
     if (_content) {
-        _content->SetAnchors({0, 1}, {_horizontal ? 0.0f : 1.0f, 1});
+        // Across the only way it scrolls, the content fills the viewport.
+        if (Sideways()) {
+            _content->SetAnchors({0, 0}, {0, 1});
+        } else {
+            _content->SetAnchors({0, 1}, {_horizontal ? 0.0f : 1.0f, 1});
+        }
         _content->SetPivot({0, 1});
     }
     if (_bar) {
         _barConnection = _bar->ValueChanged.Subscribe([this](float v) {
-            SetVerticalNormalizedPosition(v);
+            if (Sideways()) {
+                SetHorizontalNormalizedPosition(v);
+            } else {
+                SetVerticalNormalizedPosition(v);
+            }
             _velocity = glm::vec2(0);
         });
     }
@@ -120,9 +129,10 @@ void ScrollRect::MoveTo(glm::vec2 position) {
 
 void ScrollRect::SyncBar() {
     if (!_bar || !_viewport || !_content) return;
-    float content = _content->Size().y;
-    _bar->SetHandleSize(content > 0 ? _viewport->Size().y / content : 1);
-    _bar->SetValueWithoutNotify(VerticalNormalizedPosition());
+    const int axis = Sideways() ? 0 : 1;
+    float content = _content->Size()[axis];
+    _bar->SetHandleSize(content > 0 ? _viewport->Size()[axis] / content : 1);
+    _bar->SetValueWithoutNotify(Sideways() ? HorizontalNormalizedPosition() : VerticalNormalizedPosition());
 }
 
 void ScrollRect::OnBeginDrag(const PointerEvent&) {

@@ -47,12 +47,16 @@ class Scrollbar : public Cloneable<Scrollbar> {
 /// follows and drives it.
 class ScrollRect : public Cloneable<ScrollRect> {
   public:
+    /// The bar follows and drives the vertical position, or the horizontal one when the view scrolls
+    /// only sideways; set the directions first.
     void SetParts(Element* viewport, Element* content, Scrollbar* verticalBar = nullptr);
     Element* Content() const { return _content; }
     Element* Viewport() const { return _viewport; }
     Scrollbar* VerticalBar() const { return _bar; }
     void SetVertical(bool on) { _vertical = on; }
     void SetHorizontal(bool on) { _horizontal = on; }
+    /// Scrolls along x only: the content then spans the viewport's height.
+    bool Sideways() const { return _horizontal && !_vertical; }
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool on) { _enabled = on, _velocity = glm::vec2(0); }
 

@@ -23,6 +23,14 @@ bool IsPlainName(const std::string& file) {
 
 }  // namespace
 
+bool BlueprintAsset::OnLoaded(std::string* why) {
+    if (_data.empty()) {
+        if (why) *why = "no data";
+        return false;
+    }
+    return _blueprint.SetData(_data, why);
+}
+
 std::vector<BlueprintAsset> LoadBlueprintAssets(const engine::Resources& resources) {
     std::vector<BlueprintAsset> found;
     const auto text = resources.ReadText(InFolder("blueprints.json"));
@@ -48,19 +56,20 @@ std::vector<BlueprintAsset> LoadBlueprintAssets(const engine::Resources& resourc
         }
         const auto bytes = resources.ReadBytes(InFolder(data));
         if (!bytes) continue;  // the resources have logged the missing file
-        std::string why;
         Blueprint blueprint;
-        if (!blueprint.SetData(*bytes, &why)) {
-            engine::LogWarning("[Blueprint] - built-in {} skipped: {}", data, why);
-            continue;
-        }
         blueprint.SetUid(id);
         blueprint.SetName(name);
         blueprint.SetPrice(static_cast<std::int32_t>(entry["price"].get<std::int64_t>()));
-        found.push_back({std::move(blueprint), InFolder(icon)});
+        BlueprintAsset asset(std::move(blueprint), std::move(*bytes), InFolder(icon));
+        std::string why;
+        if (!asset.OnLoaded(&why)) {
+            engine::LogWarning("[Blueprint] - built-in {} skipped: {}", data, why);
+            continue;
+        }
+        found.push_back(std::move(asset));
     }
     std::stable_sort(found.begin(), found.end(), [](const BlueprintAsset& a, const BlueprintAsset& b) {
-        return a.blueprint.Uid() < b.blueprint.Uid();
+        return a.Blueprint().Uid() < b.Blueprint().Uid();
     });
     return found;
 }

@@ -158,9 +158,10 @@ void ShadowUpdater::OnEndOfFrame() {
     for (Shadow* shadow : ActiveItems()) shadow->UpdateCore();
 }
 
-Shadow& MakeShadowObject(engine::Stage& stage, engine::SceneObject& owner, engine::RenderScene& scene,
-                         const GroundShadow& art) {
-    engine::SceneObject& object = stage.CreateObject("Shadow", &owner);
+namespace {
+
+Shadow& BuildShadow(engine::Stage& stage, engine::SceneObject& object, engine::RenderScene& scene,
+                    const GroundShadow& art) {
     object.SetActive(false);
     for (int part = 0; part < GroundShadow::kParts; ++part) {
         engine::SceneObject& piece = stage.CreateObject("Part" + std::to_string(part), &object);
@@ -168,9 +169,23 @@ Shadow& MakeShadowObject(engine::Stage& stage, engine::SceneObject& owner, engin
         renderer.Drawable().SetMesh(art.parts[static_cast<std::size_t>(part)]);
         renderer.Drawable().SetMaterials(art.material);
     }
-    Shadow& shadow = object.AddComponent<Shadow>();
+    return object.AddComponent<Shadow>();
+}
+
+}  // namespace
+
+Shadow& MakeShadowObject(engine::Stage& stage, engine::SceneObject& owner, engine::RenderScene& scene,
+                         const GroundShadow& art) {
+    Shadow& shadow = BuildShadow(stage, stage.CreateObject("Shadow", &owner), scene, art);
     shadow.SetParent(&owner.GetTransform());
     return shadow;
+}
+
+engine::SceneObject& MakeShadowTemplate(engine::Stage& stage, engine::RenderScene& scene,
+                                        const GroundShadow& art) {
+    engine::SceneObject& object = stage.CreateTemplate("Shadow");
+    BuildShadow(stage, object, scene, art);
+    return object;
 }
 
 }  // namespace vm

@@ -104,5 +104,9 @@ class ShadowUpdater final : public engine::Component {
 /// `Shadow`, which follows `owner` until told otherwise. Starts inactive.
 Shadow& MakeShadowObject(engine::Stage& stage, engine::SceneObject& owner, engine::RenderScene& scene,
                          const GroundShadow& art);
+/// The same shadow object as a template, to be copied under its owner; the copy follows the object
+/// it is made under until told otherwise.
+engine::SceneObject& MakeShadowTemplate(engine::Stage& stage, engine::RenderScene& scene,
+                                        const GroundShadow& art);
 
 }  // namespace vm

@@ -85,8 +85,16 @@ void HandController::OnCreate() {
     // The arm wears the sleeve and skin of the look chosen in the menu.
     engine::Engine* owner = GetStage().GetEngine();
     auto look = SkinDatas::WornTexture(_models, owner ? owner->GetSettings() : nullptr, _woman, true);
-    _material = engine::Material::Create(engine::Shader::Find("Item"), look ? look : arm.texture);
-    _material->SetCull(engine::CullMode::Back);
+    const WorldObjects* objects = WorldObjects::Current();
+    const std::shared_ptr<engine::Material>* skin =
+        objects ? &(_woman ? objects->GirlMaterial() : objects->ManMaterial()) : nullptr;
+    if (skin && *skin) {
+        _material = (*skin)->Clone();
+        if (look) _material->SetMainTexture(look);
+    } else {
+        _material = engine::Material::Create(engine::Shader::Find("Item"), look ? look : arm.texture);
+        _material->SetCull(engine::CullMode::Back);
+    }
     arm.model->Build(GetStage(), *_arm, _scene, _material);
     if (arm.controller) _handAnimator = &_arm->AddComponent<engine::Animator>(arm.controller);
     if (engine::SceneObject* holder = _arm->FindChild("Root/Arm/Hand/hand_holder"))

@@ -37,6 +37,7 @@
 #include "world/World.h"
 #include "world/light/DrawnLight.h"
 #include "world/light/LightController.h"
+#include "world/render/WorldObjects.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -127,7 +128,14 @@ void PlayerGo::OnCreate() {
         _bodyMaterial->SetMainTexture(std::move(look));
     // The blob under the feet; none on a device that draws the world plainly.
     if (!LightController::IsSimpleLight()) {
-        _shadow = &MakeShadowObject(GetStage(), Object(), _scene, Blob());
+        const WorldObjects* objects = WorldObjects::Current();
+        const engine::SceneObject* blob = objects ? GetStage().Resolve(objects->Shadow()) : nullptr;
+        _shadow = blob ? GetStage().Clone(*blob, &Object()).GetComponent<vm::Shadow>() : nullptr;
+        if (_shadow) {
+            _shadow->SetParent(&Object().GetTransform());
+        } else {
+            _shadow = &MakeShadowObject(GetStage(), Object(), _scene, Blob());
+        }
         // The avatar stands at the feet, half a block under the middle of the cell they are in.
         _shadow->SetOffset(kShadowOffset);
         _shadow->SetScale(kShadowSize, kShadowSize);

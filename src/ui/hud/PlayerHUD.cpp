@@ -394,7 +394,7 @@ void PlayerHUD::Init(PlayerClient& player) {
                 std::vector<BlueprintsWindow::Entry> entries;
                 for (BlueprintAsset& asset : LoadBlueprintAssets(*resources)) {
                     auto icon = engine::Texture::Load((resources->Root() / asset.iconPath).string());
-                    entries.push_back({std::move(asset.blueprint), std::move(icon)});
+                    entries.push_back({std::move(asset.Blueprint()), std::move(icon)});
                 }
                 return entries;
             });

@@ -23,17 +23,17 @@ ComicsController* ComicsController::Play(engine::ui::Canvas& canvas, const std::
     if (!root) return nullptr;
     root->SetAsLastSibling();
     auto& comics = root->AddComponent<ComicsController>();
-    comics.Start(videoFolder);
+    comics.Start(videoFolder, canvas.ScreenSize());
     return &comics;
 }
 
-void ComicsController::Start(const std::string& videoFolder) {
+void ComicsController::Start(const std::string& videoFolder, glm::ivec2 screen) {
     engine::ui::Element* surface = GetElement().Find("Surface");
     if (surface) {
         _videoPlayer = &surface->AddComponent<engine::ui::VideoPlayer>();
-        _videoPlayer->SetEndCallback([this] { OnVideoEnded(); });
         _videoPlayer->Load(videoFolder);
-        _videoPlayer->Resize();
+        Resize(*surface, screen);
+        _videoPlayer->SetEndCallback([this] { OnVideoEnded(); });
     }
     _skipButton = GetElement().Find("SkipButton");
     if (_skipButton) {
@@ -43,6 +43,21 @@ void ComicsController::Start(const std::string& videoFolder) {
             _skip = skip->Clicked.Subscribe([this] { OnSkipButton(); });
     }
     ShowButton();
+}
+
+void ComicsController::Resize(engine::ui::Element& surface, glm::ivec2 screen) {
+    // The surface is drawn at s = 2 x width / height of the screen round its centre. Its own rectangle
+    // is the screen shrunk by s, so that, scaled, it covers the screen edge to edge.
+    if (screen.x > 0 && screen.y > 0) {
+        const float s = 2.0f * static_cast<float>(screen.x) / static_cast<float>(screen.y);
+        const glm::vec2 half(0.5f / s);
+        surface.SetAnchors(glm::vec2(0.5f) - half, glm::vec2(0.5f) + half);
+        surface.SetPivot(glm::vec2(0.5f));
+        surface.SetAnchoredPosition(glm::vec2(0));
+        surface.SetSizeDelta(glm::vec2(0));
+        surface.SetScale(glm::vec2(s));
+    }
+    _videoPlayer->Resize();
 }
 
 void ComicsController::ShowButton() {

@@ -3,6 +3,10 @@
 #include "engine/ui/Component.h"
 #include "engine/ui/Signal.h"
 
+#include <glm/vec2.hpp>
+
+#include <string>
+
 namespace engine::ui {
 class Canvas;
 class Element;
@@ -29,7 +33,9 @@ class ComicsController final : public engine::ui::Cloneable<ComicsController> {
     engine::ui::Signal<> ComicsSkiped;
 
   private:
-    void Start(const std::string& videoFolder);
+    void Start(const std::string& videoFolder, glm::ivec2 screen);
+    /// Scales the video's surface to the screen of `screen` pixels and fits the picture to it.
+    void Resize(engine::ui::Element& surface, glm::ivec2 screen);
     /// Starts the skip button's fade-in: a second unseen, then 0.05 of alpha every 0.025 s.
     void ShowButton();
     void OnVideoEnded();

@@ -17,11 +17,15 @@
 #include "ui/hud/PlayerHUD.h"
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
 namespace vm {
 
 namespace {
+
+/// The list's bar, under the cards.
+constexpr float kBarHeight = 14;
 
 void SetShown(engine::ui::Element* element, bool shown) {
     if (element && element->ActiveSelf() != shown) element->SetActive(shown);
@@ -67,10 +71,29 @@ BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, en
         _shopToggle = ToggleAt(root, "Frame/Tabs/ShopToggle");
     }
     SetShown(_template, false);
-    if (auto* column =
+    // The blueprints stand side by side as cards as tall as the list, scrolled sideways over the bar.
+    if (_scroll) {
+        _scroll->SetVertical(false);
+        _scroll->SetHorizontal(true);
+        if (engine::ui::Element* viewport = _scroll->Viewport()) {
+            viewport->SetOffsetMin({0, kBarHeight + 6});
+            viewport->SetOffsetMax({0, 0});
+        }
+        if (_scrollbar) {
+            engine::ui::Element& bar = _scrollbar->GetElement();
+            bar.SetAnchors({0, 0}, {1, 0});
+            bar.SetPivot({0.5f, 0});
+            bar.SetAnchoredPosition({0, 0});
+            bar.SetSizeDelta({0, kBarHeight});
+            _scrollbar->SetVertical(false);
+        }
+        _scroll->SetParts(_scroll->Viewport(), _blueprintsContainer, _scrollbar);
+    }
+    if (auto* row =
             _blueprintsContainer ? _blueprintsContainer->GetComponent<engine::ui::LinearLayout>() : nullptr) {
-        column->spacing = 12;
-        column->Apply();
+        row->SetVertical(false);
+        row->spacing = 12;
+        row->Apply();
     }
     const std::pair<const char*, void (BlueprintsWindow::*)()> toggles[] = {
         {"Frame/Tabs/LibraryToggle", &BlueprintsWindow::OpenBuiltin},
@@ -85,7 +108,8 @@ BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, en
         }
     }
     Wire(root ? root->Find("Frame/CreateButton") : nullptr, [this] { OpenCreate(); });
-    Wire(root ? root->Find("Frame/CoinsButton") : nullptr, [] {
+    _coinsButton = root ? root->Find("Frame/CoinsButton") : nullptr;
+    Wire(_coinsButton, [] {
         if (CoinsController* coins = Coins()) coins->ShowCoinPurchasePanel();
     });
     _connections.push_back(BackClicked.Subscribe([this](BaseWindow&) { GoBack(); }));
@@ -131,11 +155,11 @@ void BlueprintsWindow::SetState(WindowState state) {
     if (_scroll) _scroll->SetEnabled(true);
     if (_scrollbar) SetShown(&_scrollbar->GetElement(), true);
     RefillBlueprints();
-    // Back to the start of the list: the top, where a vertical bar reads 1.
+    // Back to the start of the list, at the left.
     if (_scrollbar) {
-        _scrollbar->SetValue(1);
+        _scrollbar->SetValue(0);
     } else if (_scroll) {
-        _scroll->SetVerticalNormalizedPosition(1);
+        _scroll->SetHorizontalNormalizedPosition(0);
     }
 }
 
@@ -284,6 +308,10 @@ void BlueprintsWindow::Update() {
     for (const auto& row : _rows) row->Update();
 }
 
+float BlueprintsWindow::BlueprintItem::WidthForHeight(float height) {
+    return (height - 300.0f) / 330.0f * 185.0f + 250.0f;
+}
+
 void BlueprintsWindow::RemoveConfirm(const Blueprint& blueprint) {
     if (!blueprint.Path()) return;
     GameAnalyticsController::Instance().SendBlueprintDeleteBlueprint();
@@ -296,7 +324,9 @@ void BlueprintsWindow::RemoveConfirm(const Blueprint& blueprint) {
 
 BlueprintsWindow::BlueprintItem::BlueprintItem(engine::ui::Element& element, BlueprintsWindow& parent,
                                                const Entry& blueprint)
-    : _element(element), _blueprint(blueprint), Parent(parent) {
+    : _element(element), _blueprint(blueprint), _layout(element), Parent(parent) {
+    // A new card starts as wide as the others are.
+    _layout.SetSizeDelta({_preferredWidth, _layout.SizeDelta().y});
     if (engine::ui::Element* icon = element.Find("Icon")) _icon = icon->GetComponent<engine::ui::RawImage>();
     if (engine::ui::Element* name = element.Find("Name")) _name = name->GetComponent<engine::ui::Text>();
     if ((_bottomPanel = element.Find("Bottom"))) {
@@ -343,6 +373,12 @@ void BlueprintsWindow::BlueprintItem::Purchase() {
 }
 
 void BlueprintsWindow::BlueprintItem::Update() {
+    // The card's width follows its height, the list's: taller lists show wider cards.
+    const float width = WidthForHeight(_layout.Size().y);
+    if (std::abs(width - _layout.SizeDelta().x) > 2) {
+        _layout.SetSizeDelta({width, _layout.SizeDelta().y});
+        _preferredWidth = width;
+    }
     if (!_waitPurchaseEnd || (Coins() != nullptr && Coins()->PurchaseInProgress())) return;
     _waitPurchaseEnd = false;
     UpdateView();

@@ -97,8 +97,13 @@ class BlueprintsWindow final : public BaseWindow {
         /// Name, picture and price from the blueprint; the controls by whether it must be bought or is
         /// the player's own; the delete question closed.
         void UpdateView();
-        /// Once the purchase this row started has ended, the row shows the blueprint as it is now.
+        /// Each frame: the width from the height, and, once the purchase this row started has ended,
+        /// the blueprint as it is now.
         void Update();
+        /// A card's width for its height: (h - 300) / 330 x 185 + 250.
+        static float WidthForHeight(float height);
+        /// The width of every card, the last one worked out; a new card starts at it.
+        static float PreferredWidth() { return _preferredWidth; }
 
         // The buttons.
         void Purchase();
@@ -121,7 +126,9 @@ class BlueprintsWindow final : public BaseWindow {
         engine::ui::Element* _removeConfirmPanel = nullptr;
         engine::ui::Element* _imageCoin = nullptr;  // beside the price
         const Entry& _blueprint;
+        static inline float _preferredWidth = 360;
         bool _waitPurchaseEnd = false;  // this row's purchase is running
+        engine::ui::Element& _layout;   // laid out in the list by its width
         BlueprintsWindow& Parent;
         std::vector<engine::Connection> _buttons;
     };
@@ -146,6 +153,7 @@ class BlueprintsWindow final : public BaseWindow {
     engine::ui::ScrollRect* _scroll = nullptr;
     engine::ui::Scrollbar* _scrollbar = nullptr;
     engine::ui::Element* _blueprintsContainer = nullptr;
+    engine::ui::Element* _coinsButton = nullptr;  // opens the coin store
     engine::ui::Element* _coinsCount = nullptr;
     engine::ui::Toggle* _libraryToggle = nullptr;  // the category toggles; the user library's is beside them
     engine::ui::Toggle* _shopToggle = nullptr;

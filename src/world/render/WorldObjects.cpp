@@ -1,5 +1,7 @@
 #include "world/render/WorldObjects.h"
 
+#include "core/services/ServiceLocator.h"
+#include "engine/animation/ModelAssets.h"
 #include "engine/base/Log.h"
 #include "engine/render/Lines.h"
 #include "engine/render/Material.h"
@@ -9,8 +11,10 @@
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/Stage.h"
 #include "meshing/buffers/MeshData.h"
+#include "meshing/chunklets/GroundShadow.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "meshing/items/ToolModels.h"
+#include "world/World.h"
 
 namespace vm {
 
@@ -86,9 +90,24 @@ WorldObjects::WorldObjects(const std::filesystem::path& textures)
                 (*material)->SetColor({0.7f, 0.85f, 1.0f, 0.5f});
         }
     }
+    // The arms wear their model's own skin until a hand gives its copy the chosen look.
+    const std::filesystem::path models = textures.parent_path() / "models";
+    for (auto [name, material] :
+         {std::pair{"ArmMan", &_manMaterial}, std::pair{"ArmWoman", &_girlMaterial}}) {
+        const engine::ModelAssets& arm = engine::LoadModelAssets(models, name);
+        if (!arm.model) continue;
+        *material = engine::Material::Create(engine::Shader::Find("Item"), arm.texture);
+        (*material)->SetCull(engine::CullMode::Back);
+    }
 }
 
 WorldObjects::~WorldObjects() = default;
+
+const WorldObjects* WorldObjects::Current() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    const World* world = services ? services->World() : nullptr;
+    return world && world->DrawsChunklets() ? &world->Materials() : nullptr;
+}
 
 const std::vector<std::shared_ptr<engine::Material>>& WorldObjects::ToolMaterials() const {
     return _tools->ToolMaterials;
@@ -109,6 +128,9 @@ void WorldObjects::MakeSceneObjects(engine::Stage& stage, engine::RenderScene& s
     renderer.Drawable().SetMesh(mesh);
     renderer.Drawable().SetMaterials(material);
     _blueprintArrow = arrow.Id();
+    // The avatar's blob: a copy follows the body it is made under.
+    static const GroundShadow blob = MakeGroundShadow("avatar_shadow", 120);
+    _shadow = MakeShadowTemplate(stage, scene, blob).Id();
 }
 
 const std::shared_ptr<engine::Material>& WorldObjects::ChunkletMaterial(int index,

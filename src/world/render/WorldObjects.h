@@ -16,6 +16,7 @@ class Stage;
 
 namespace vm {
 
+class SkinDatas;
 struct ToolMeshes;
 
 /// The materials that chunklet meshes are drawn with: one pair (High, Low) per sub-mesh kind, on the
@@ -53,6 +54,9 @@ class WorldObjects {
     /// tool models come from the models folder beside it; any of them may be missing.
     explicit WorldObjects(const std::filesystem::path& textures);
     ~WorldObjects();
+    /// The objects of the world the registry draws now; none between registries and on a device that
+    /// draws no world.
+    static const WorldObjects* Current();
 
     /// The High material on Medium and High performance, the Low one on Low.
     const std::shared_ptr<engine::Material>& ChunkletMaterial(int index, bool lowPerformance) const;
@@ -62,18 +66,34 @@ class WorldObjects {
     /// The tool materials, by `ItemMeshBuilder::GetMaterialIndex`.
     const std::vector<std::shared_ptr<engine::Material>>& ToolMaterials() const;
 
+    /// The arm's materials, the man's and the girl's, over each arm model's own skin; a hand draws with
+    /// a copy of one that wears the look chosen in the menu. None when that arm model is missing.
+    const std::shared_ptr<engine::Material>& ManMaterial() const { return _manMaterial; }
+    const std::shared_ptr<engine::Material>& GirlMaterial() const { return _girlMaterial; }
+
+    /// The characters' looks, the man's list and the girl's; given by the game's registration before
+    /// any player is made, none before.
+    const SkinDatas* Skins() const { return _skins; }
+    void SetSkins(const SkinDatas& skins) { _skins = &skins; }
+
     /// Makes the world scene's objects in `stage`, drawn in `scene`: the container the blueprint
-    /// selection boxes hang under and the template of the arrow that points down at a new site's first
-    /// block. Made with each world scene and gone with it; their ids then resolve to none.
+    /// selection boxes hang under, the template of the arrow that points down at a new site's first
+    /// block and the template of the blob shadow under the avatar. Made with each world scene and gone
+    /// with it; their ids then resolve to none.
     void MakeSceneObjects(engine::Stage& stage, engine::RenderScene& scene);
     engine::ObjectId BuildingBlueprintsContainer() const { return _buildingBlueprintsContainer; }
     engine::ObjectId BlueprintArrow() const { return _blueprintArrow; }
+    engine::ObjectId Shadow() const { return _shadow; }
 
   private:
     std::array<ChunkletMaterials, SubMeshCount> _chunkletMaterials;
     std::unique_ptr<ToolMeshes> _tools;
     engine::ObjectId _buildingBlueprintsContainer;
     engine::ObjectId _blueprintArrow;
+    engine::ObjectId _shadow;
+    std::shared_ptr<engine::Material> _manMaterial;
+    std::shared_ptr<engine::Material> _girlMaterial;
+    const SkinDatas* _skins = nullptr;
 };
 
 }  // namespace vm

@@ -168,6 +168,35 @@ TEST(Canvas, DraggingOverAButtonScrollsItsListInsteadOfClicking) {
     EXPECT_FLOAT_EQ(f.scroll->VerticalNormalizedPosition(), 0);
 }
 
+TEST(Canvas, ASidewaysListFillsTheViewsHeightAndItsBarFollowsAndDrivesItAcross) {
+    Canvas canvas;
+    ScrollRect& scroll = CreateScrollView(canvas.Root(), "Cards");
+    scroll.GetElement().SetSizeDelta({400, 300});
+    scroll.SetVertical(false);
+    scroll.SetHorizontal(true);
+    scroll.SetParts(scroll.Viewport(), scroll.Content(), scroll.VerticalBar());
+    auto* row = scroll.Content()->GetComponent<LinearLayout>();
+    ASSERT_NE(row, nullptr);
+    row->SetVertical(false);
+    std::vector<Element*> cards;
+    for (int i = 0; i < 4; ++i) {
+        cards.push_back(&scroll.Content()->CreateChild("Card" + std::to_string(i)));
+        cards.back()->SetSizeDelta({190, 0});
+    }
+    canvas.Update(0);
+    const Rect view = scroll.Viewport()->ScreenRect();
+    EXPECT_NEAR(cards[0]->ScreenRect().Size().y, view.Size().y, 0.5f) << "a card is as tall as the view";
+    EXPECT_NEAR(cards[0]->ScreenRect().min.x, view.min.x, 0.5f);
+    Scrollbar& bar = *scroll.VerticalBar();
+    EXPECT_FLOAT_EQ(bar.Value(), 0);  // the start is at the left
+    bar.SetValue(1);
+    EXPECT_FLOAT_EQ(scroll.HorizontalNormalizedPosition(), 1);
+    EXPECT_NEAR(cards[3]->ScreenRect().max.x, view.max.x, 0.5f);
+    scroll.SetHorizontalNormalizedPosition(0.5f);
+    canvas.Update(0);
+    EXPECT_NEAR(bar.Value(), 0.5f, 1e-4f);
+}
+
 TEST(Canvas, EventTriggerHoldsWhenStillAndHandsDragsOnUpBeforeDragEnd) {
     ListFixture f;
     auto& trigger = f.rows[2]->GetElement().AddComponent<EventTrigger>();

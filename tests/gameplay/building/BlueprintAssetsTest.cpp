@@ -17,10 +17,10 @@ TEST(BlueprintAssetsTest, TheTwelveBuiltInsListInShopOrderWithNamePriceAndPictur
     for (std::size_t i = 0; i < all.size(); ++i) {
         char id[32];
         std::snprintf(id, sizeof id, "Building_%02zu", i + 1);
-        EXPECT_EQ(all[i].blueprint.Uid(), id);
-        EXPECT_FALSE(all[i].blueprint.Name().empty());
-        EXPECT_FALSE(all[i].blueprint.IsUser());
-        EXPECT_GE(all[i].blueprint.Price(), 0);
+        EXPECT_EQ(all[i].Blueprint().Uid(), id);
+        EXPECT_FALSE(all[i].Blueprint().Name().empty());
+        EXPECT_FALSE(all[i].Blueprint().IsUser());
+        EXPECT_GE(all[i].Blueprint().Price(), 0);
         EXPECT_EQ(all[i].iconPath, std::string("blueprints/") + id + ".jpg");
         EXPECT_TRUE(resources.Exists(all[i].iconPath));
     }
@@ -28,7 +28,7 @@ TEST(BlueprintAssetsTest, TheTwelveBuiltInsListInShopOrderWithNamePriceAndPictur
     BlueprintCache cache(resources.Root() / Blueprint::CacheDir);
     const Blueprint* byId = cache.TryGetValue("Building_07");
     ASSERT_NE(byId, nullptr);
-    EXPECT_EQ(byId->Save(), all[6].blueprint.Save());
+    EXPECT_EQ(byId->Save(), all[6].Blueprint().Save());
 }
 
 void Write(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
@@ -56,13 +56,13 @@ TEST(BlueprintAssetsTest, ABadEntryOrFileIsSkippedAndTheOthersStillList) {
         {"id": "Z_1", "name": "First", "price": 0, "data": "b.bytes", "icon": "a.jpg"}]})";
     const auto all = LoadBlueprintAssets(engine::Resources(root.Path()));
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0].blueprint.Uid(), "Z_1");
-    EXPECT_EQ(all[0].blueprint.Name(), "First");
-    EXPECT_EQ(all[0].blueprint.Price(), 0);
-    EXPECT_EQ(all[1].blueprint.Uid(), "Z_2");
-    EXPECT_EQ(all[1].blueprint.Price(), 40);
-    EXPECT_EQ(all[1].blueprint.Size(), (Vector3i{1, 1, 2}));
-    EXPECT_EQ(all[1].blueprint.Save(), bytes);
+    EXPECT_EQ(all[0].Blueprint().Uid(), "Z_1");
+    EXPECT_EQ(all[0].Blueprint().Name(), "First");
+    EXPECT_EQ(all[0].Blueprint().Price(), 0);
+    EXPECT_EQ(all[1].Blueprint().Uid(), "Z_2");
+    EXPECT_EQ(all[1].Blueprint().Price(), 40);
+    EXPECT_EQ(all[1].Blueprint().Size(), (Vector3i{1, 1, 2}));
+    EXPECT_EQ(all[1].Blueprint().Save(), bytes);
     EXPECT_EQ(all[1].iconPath, "blueprints/b.jpg");
 }
 

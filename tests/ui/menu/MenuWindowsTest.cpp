@@ -586,11 +586,21 @@ namespace {
 TEST_F(MenuWindowsTest, TheComicsPlayTheirPicturesInTurnAndEndOnceOrAreSkipped) {
     const auto folder = engine::ExecutableDirectory() / "assets" / "ui" / "comics";
     int watched = 0, skipped = 0;
+    canvas.SetScreenSize({1280, 720});
     ComicsController* comics = ComicsController::Play(canvas, folder.string());
     ASSERT_NE(comics, nullptr);
     auto w = comics->ComicsWatched.Subscribe([&] { ++watched; });
-    auto* player = canvas.Root().Find("Comics/Surface")->GetComponent<engine::ui::VideoPlayer>();
+    engine::ui::Element* surface = canvas.Root().Find("Comics/Surface");
+    auto* player = surface->GetComponent<engine::ui::VideoPlayer>();
     ASSERT_NE(player, nullptr);
+    // The surface is scaled by twice the screen's width over its height, and so covers the screen.
+    EXPECT_NEAR(surface->Scale().x, 3.556f, 1e-3f);
+    EXPECT_NEAR(surface->Scale().y, 3.556f, 1e-3f);
+    const engine::ui::Rect shown = surface->ScreenRect();
+    EXPECT_NEAR(shown.min.x, 0, 0.5f);
+    EXPECT_NEAR(shown.min.y, 0, 0.5f);
+    EXPECT_NEAR(shown.max.x, 1280, 0.5f);
+    EXPECT_NEAR(shown.max.y, 720, 0.5f);
     EXPECT_TRUE(player->IsPlaying());
     // The skip button's picture and caption fade in together after a second, keeping their colours.
     engine::ui::Element* skip = canvas.Root().Find("Comics/SkipButton");
