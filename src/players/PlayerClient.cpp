@@ -5,8 +5,6 @@
 #include "gameplay/items/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
-#include "online/JavaAdapterClient.h"
-#include "online/JavaPlayerData.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
@@ -15,6 +13,7 @@
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/LoadingScreen.h"
+#include "core/services/OnlineFriends.h"
 #include "core/services/PlayerNotices.h"
 #include "core/services/ServiceLocator.h"
 #include "core/services/Texts.h"
@@ -104,15 +103,6 @@ glm::quat HeadingRotation(float yaw) {
 std::int64_t CurrentTick() {
     IServiceLocator* services = ServiceLocator::Instance();
     return services && services->StageEvents() ? services->StageEvents()->Time() : 0;
-}
-
-/// Whether the signed-in identity counts the player of `playerId` among its friends.
-bool IsFriend(const std::string& playerId) {
-    const JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
-    if (identity == nullptr) return false;
-    const std::vector<FriendData>& friends = identity->Friends();
-    return std::any_of(friends.begin(), friends.end(),
-                       [&](const FriendData& entry) { return entry.PlayerData.PublicKey == playerId; });
 }
 
 }  // namespace
@@ -1322,9 +1312,8 @@ void PlayerClient::ChechHitMultiplayerSurvival(glm::vec3 dir, glm::vec2 directio
     // Another player's body takes no blow; one who is no friend yet may be asked to become one.
     _lastAtackTime = CurrentTick();
     const std::string id = target.Player->PlayerId();
-    if (IsFriend(id)) return;
-    AskDialogText("AddToFriendDialog", "Close", "AddFriend",
-                  [id] { NetworkServiceLocator::I().JavaAdapterClient().SendAddFriend(id); });
+    if (IsOnlineFriend(id)) return;
+    AskDialogText("AddToFriendDialog", "Close", "AddFriend", [id] { AskOnlineFriend(id); });
 }
 
 Direction PlayerClient::OppositeDirection() const {

@@ -2,14 +2,13 @@
 
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/Engine.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
-#include "net/multiplayer/INetworkBehaviour.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "physics/bodies/MovementController.h"
 #include "players/control/DummyPlayerController.h"
 #include "players/model/SkinDatas.h"
@@ -78,8 +77,7 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
 
 void PlayerDummy::OnStartWorldBuilded() {
     if (std::exchange(_bedAsked, true)) return;
-    const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(_id);
-    if (record != nullptr && record->NetworkPlayer != nullptr) record->NetworkPlayer->SendBedRequest();
+    AskHostForBed(_id);
 }
 
 void PlayerDummy::MakeNickNameLabel() {

@@ -48,5 +48,8 @@ std::vector<std::shared_ptr<IPlayer>> GamePlayers();
 std::shared_ptr<IPlayer> FindGamePlayer(const std::string& id);
 /// The id that the player of this device goes by in a game with others.
 std::string OwnNetworkPlayerId();
+/// Asks the host, through the networked object of the player of `id`, whether that player lies in a
+/// bed; nothing where the registry holds no such object.
+void AskHostForBed(const std::string& id);
 
 }  // namespace vm
