@@ -40,7 +40,9 @@ engine::Event<IPlayer*, DamageType, float, LivingCreature&>& LivingCreature::Glo
     return event;
 }
 
-LivingCreature::LivingCreature(EntityId id) : Entity(id) {}
+LivingCreature::LivingCreature(EntityId id) : Entity(id) {
+    Sensitivity = 0.5f;  // a creature turns its look half as far as it is told
+}
 
 LivingCreature::~LivingCreature() {
     SetActiveAction(nullptr);

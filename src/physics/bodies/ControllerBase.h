@@ -85,6 +85,8 @@ class ControllerBase : public IControllerBase {
     void ResetMovementParameters();
     /// The automatic-jump setting changed: tells `AutoJumpStateChangedEvent`.
     void OnAutoJumpChanged(bool on) { AutoJumpStateChangedEvent.Raise(on); }
+    /// Jump pressed (true) or released: `OnJump`.
+    void Jump(bool held) { OnJump(held); }
     /// Jump pressed (true) or released, the sneak mode and flying, passed on to the movement controller;
     /// nothing before `InitMovement`.
     virtual void OnJump(bool held);
@@ -118,6 +120,10 @@ class ControllerBase : public IControllerBase {
     bool IsClimbing() const { return _movementController && _movementController->IsClimbing(); }
     bool IsInWater() const { return _movementController && _movementController->IsInWater(); }
     bool IsInLava() const { return _movementController && _movementController->IsInLava(); }
+    /// How deep the body stands in water and in lava by its surroundings' last checks; `None` before
+    /// `InitMovement`.
+    InLiquidState InWater() const { return _surroundings ? _surroundings->InWater() : InLiquidState::None; }
+    InLiquidState InLava() const { return _surroundings ? _surroundings->InLava() : InLiquidState::None; }
     /// The horizontal speed of the body's current mode; 0 before `InitMovement`.
     float CurrentSpeed() const { return _movementController ? _movementController->Speed() : 0.0f; }
 
