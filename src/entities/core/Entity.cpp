@@ -337,9 +337,7 @@ void Entity::OnBecameInvisible() {
     SetMeshRendererVisibility(false, _view, false);
 }
 
-void Entity::SetMeshRendererVisibility(bool value, EntityGo* view, bool first) {
-    if (value == _meshRendererVisible && !first) return;
-    _meshRendererVisible = value;
+void Entity::ShowMeshRenderers(EntityGo* view, bool value) {
     if (view) view->SetShown(value);
 }
 

@@ -59,6 +59,12 @@ MovementUpdateData ControllerBase::MovementData() {
     return data;
 }
 
+void ControllerBase::SetMeshRendererVisibility(bool value, EntityGo* view, bool first) {
+    if (value == _meshRendererVisible && !first) return;
+    _meshRendererVisible = value;
+    ShowMeshRenderers(view, value);
+}
+
 void ControllerBase::UpdateNearestPosition() {
     const Vector3i cell = Utils::ToV3i(TrPosition());
     if (cell != NearestPosition()) OnNearestPositionChanged(cell);

@@ -17,6 +17,7 @@
 namespace vm {
 
 class EffectManager;
+class EntityGo;
 class World;
 
 /// What every body that moves through the world shares, the player's and each creature's: the cells
@@ -136,6 +137,12 @@ class ControllerBase : public IControllerBase {
     glm::vec3 Velocity() const { return _velocity; }
     void SetVelocity(const glm::vec3& velocity) { _velocity = velocity; }
 
+    /// Whether the body's model is drawn now, as it was last shown or hidden.
+    bool MeshRendererVisible() const { return _meshRendererVisible; }
+    /// Draws or hides the model of `view`: only a change does anything, unless it is the view's first
+    /// showing in this life.
+    virtual void SetMeshRendererVisibility(bool value, EntityGo* view, bool first);
+
     /// Raised by every write of a step's result: whether it moved the body sideways, and, when it did
     /// not, whether it moved it up or down.
     engine::Event<bool, bool> OnMovingState;
@@ -173,6 +180,8 @@ class ControllerBase : public IControllerBase {
     /// A jump started, and a tracked fall ended on ground.
     virtual void PlayJumpSound() {}
     virtual void PlayLandingSound() {}
+    /// Turns the renderers of `view` and its shadow on or off; the body's kind knows its view.
+    virtual void ShowMeshRenderers(EntityGo* /*view*/, bool /*value*/) {}
     /// A collision a kind may report; the base itself raises none.
     virtual void RaiseCollidedEvent() {}
 
@@ -223,6 +232,7 @@ class ControllerBase : public IControllerBase {
     glm::vec3 _velocity{0.0f};
     glm::vec3 _input{0.0f};
     glm::vec2 _rotationAngle{0.0f};
+    bool _meshRendererVisible = false;
     engine::Connection _firstLanding;
     engine::Connection _jumpSound;
     engine::Connection _landingSound;
