@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "entities/core/IFireresistant.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
@@ -47,7 +48,8 @@ MovementBaseData Entity::GetMovementBaseData() const {
 }
 
 void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
-    InitMovement(*_world, false);
+    ControllerBase::Init(*_world, false, EnvironmentImpact(), nullptr,
+                         dynamic_cast<const IFireresistant*>(this) != nullptr);
     if (_manager && _manager->Services().MakeView && HasModel()) _view = _manager->Services().MakeView(_id);
     _alwaysVisible = IsAlwaysVisible();
     _movementController->SetRunningState(false);
@@ -335,9 +337,7 @@ void Entity::OnBecameInvisible() {
     SetMeshRendererVisibility(false, _view, false);
 }
 
-void Entity::SetMeshRendererVisibility(bool value, EntityGo* view, bool first) {
-    if (value == _meshRendererVisible && !first) return;
-    _meshRendererVisible = value;
+void Entity::ShowMeshRenderers(EntityGo* view, bool value) {
     if (view) view->SetShown(value);
 }
 
@@ -347,12 +347,6 @@ void Entity::OnNearestPositionChanged(const Vector3i& cell) {
     if (_world) _world->CorrectPosition(cell, corrected);
     SetPosition(corrected);
     _nearestPosition = corrected;
-}
-
-void Entity::UpdateNearestPosition() {
-    const Vector3i cell(_trPosition.x, _trPosition.y, _trPosition.z);
-    if (cell == _nearestPosition) return;
-    OnNearestPositionChanged(cell);
 }
 
 glm::vec3 Entity::BoxCentre(const glm::vec3& base) const {

@@ -105,11 +105,11 @@ class Entity : public ControllerBase, public IEntity {
     /// Where the view actually stands (it eases towards `TrPosition`).
     glm::vec3 TrPositionReal() const;
     glm::quat TrRotation() const override { return _trRotation; }
-    void SetTrRotation(const glm::quat& rotation) { _trRotation = rotation; }
+    void SetTrRotation(const glm::quat& rotation) override { _trRotation = rotation; }
     /// Yaw in degrees, 0 to 360, 0 toward +z.
     float Rotation() const override;
     void SetRotation(float degrees);
-    glm::vec3 GetLookForwardDirection() const { return _trRotation * glm::vec3(0, 0, 1); }
+    glm::vec3 GetLookForwardDirection() const override { return _trRotation * glm::vec3(0, 0, 1); }
     void LookAtTarget(const glm::vec3& target);
     virtual void LookAtTarget(const Vector3i& target);
     Vector3i NearestPosition() const override { return _nearestPosition; }
@@ -151,11 +151,6 @@ class Entity : public ControllerBase, public IEntity {
     void OnPoolInitialize() {}
     virtual void OnBecameVisible();
     virtual void OnBecameInvisible();
-    /// Whether the body's model is drawn now.
-    bool MeshRendererVisible() const { return _meshRendererVisible; }
-    /// Draws or hides the model of `view`; only a change does anything, unless it is the view's first
-    /// showing in this life.
-    void SetMeshRendererVisibility(bool value, EntityGo* view, bool first);
     /// A player is using the body: a device's replicated object has claimed it for its own.
     bool IsUsing() const { return _isUsing; }
     void SetIsUsing(bool using_) { _isUsing = using_; }
@@ -202,14 +197,17 @@ class Entity : public ControllerBase, public IEntity {
     };
 
   protected:
-    /// The body stepped into a new cell.
-    virtual void OnNearestPositionChanged(const Vector3i& cell);
+    /// Where the hits of the body's surroundings (fire, lava, falls, the sun) go: nowhere in the base,
+    /// whose bodies nothing of that hurts (primed TNT).
+    virtual vm::DamageController::Impact EnvironmentImpact() { return nullptr; }
+    /// The view is shown or hidden whole, its shadow with it.
+    void ShowMeshRenderers(EntityGo* view, bool value) override;
+    /// The body stepped into a new cell: it takes the first free cell from there up.
+    void OnNearestPositionChanged(const Vector3i& cell) override;
     /// An idle explosion controller for a lit fuse, kept busy for it; none where nothing explodes.
     ExplosionController* ReserveExplosion() const;
     /// Hands a reserved controller back unused and forgets it.
     void ReleaseExplosion(ExplosionController*& controller) const;
-    /// Checks whether the base point entered a new cell and follows it.
-    void UpdateNearestPosition();
     /// The movement box's centre for a base point, and back.
     glm::vec3 BoxCentre(const glm::vec3& base) const;
     glm::vec3 BaseFromCentre(const glm::vec3& centre) const;
@@ -232,7 +230,6 @@ class Entity : public ControllerBase, public IEntity {
     double _attackTask = 0;  // engine time at which the attack pose falls back to idle; 0 for none
     bool _isVisible = false;
     bool _alwaysVisible = false;  // `IsAlwaysVisible` as it was at `Init`
-    bool _meshRendererVisible = false;
     bool _isCached = false;
     bool _isUsing = false;
     bool _isDummy = false;

@@ -40,7 +40,9 @@ engine::Event<IPlayer*, DamageType, float, LivingCreature&>& LivingCreature::Glo
     return event;
 }
 
-LivingCreature::LivingCreature(EntityId id) : Entity(id) {}
+LivingCreature::LivingCreature(EntityId id) : Entity(id) {
+    Sensitivity = 0.5f;  // a creature turns its look half as far as it is told
+}
 
 LivingCreature::~LivingCreature() {
     SetActiveAction(nullptr);
@@ -92,19 +94,32 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     OnJump(false);
     _moveInput = glm::vec2(0, 1);
     _verticalInput = 0;
-    InitDamage(
-        false,
-        [this](float amount, glm::vec3 direction, DamageType type) {
-            if (type == DamageType::Falling) {
-                // A fall just past the safe height costs nothing, and a creature does not even wince.
-                if (amount > 0) DealFallingDamage(amount);
-                return;
-            }
-            ProduceImpact(amount, direction, nullptr, type, nullptr, nullptr);
-        },
-        IsFireResistant());
     Entity::Init(chunk, record, false);
+    // The kinds that fear the sun burn in it by day; the clock tells the damage of each turn.
+    _damageController->SetFearOfSun(EntityKinds::IsFearOfSun(Id()));
+    _dayStarted = {};
+    _nightStarted = {};
+    if (DayNightTimeManager* clock = _manager ? _manager->DayNight() : nullptr) {
+        if (clock->IsNight()) _damageController->OnNightHasStarted();
+        _dayStarted = clock->DayHasStarted.Subscribe([this] {
+            if (_damageController) _damageController->OnDayHasStarted();
+        });
+        _nightStarted = clock->NightHasStarted.Subscribe([this] {
+            if (_damageController) _damageController->OnNightHasStarted();
+        });
+    }
     (void)loaded;
+}
+
+vm::DamageController::Impact LivingCreature::EnvironmentImpact() {
+    return [this](float amount, glm::vec3 direction, DamageType type) {
+        if (type == DamageType::Falling) {
+            // A fall just past the safe height costs nothing, and a creature does not even wince.
+            if (amount > 0) DealFallingDamage(amount);
+            return;
+        }
+        ProduceImpact(amount, direction, nullptr, type, nullptr, nullptr);
+    };
 }
 
 void LivingCreature::InitEntityGo() {
@@ -299,22 +314,6 @@ bool LivingCreature::IsBurning() const {
     return _damageController && _damageController->IsBurning();
 }
 
-bool LivingCreature::InSunlight() const {
-    if (_manager == nullptr) return false;
-    if (LightController::IsSimpleLight()) {
-        const DayNightTimeManager* clock = _manager->DayNight();
-        return clock != nullptr && !clock->IsNight();
-    }
-    // The open sky over the cell, counted in full only while the day's sky light is full too.
-    const BlockDataPosition at =
-        BlockHelper::GetBlockDataPosition(_manager->GetWorld(), Utils::ToV3i(TrPosition()));
-    if (at.Chunk == nullptr) return false;
-    const DayNightTimeManager* clock = _manager->DayNight();
-    const int sky = clock ? static_cast<int>(clock->SkyLightLevel()) : DayNightTimeManager::DaySkyLightLevel;
-    const LightData light = at.Chunk->GetLightData(at.InChunkPos.x, at.InChunkPos.y, at.InChunkPos.z);
-    return (sky / 15) * light.SkyLight() == 15;
-}
-
 void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     if (!_damageController || _manager == nullptr || !_surroundings) return;
     HazardScan scan = UpdateSurroundBlocks();
@@ -329,10 +328,6 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     _surroundings->UpdateHazards(scan, tick);
     _damageController->OnTick(tick, BoxCentre(TrPosition()).y, IsClimbing());
     _surroundings->OnTick(tick);
-    if (IsCached() || IsDead()) return;
-    // The kinds that fear the sun burn in it, one point each half second.
-    if (tick % 10 == 0 && EntityKinds::IsFearOfSun(Id()) && InSunlight())
-        ProduceImpact(1, glm::vec3(0), nullptr, DamageType::Natural, nullptr, nullptr);
 }
 
 void LivingCreature::CheckHazards() {
@@ -414,20 +409,12 @@ void LivingCreature::MoveIdle() {
     MovementStep({0, 0}, false);
 }
 
-MovementUpdateData LivingCreature::MovementData(glm::vec2 input) const {
-    MovementUpdateData data;
-    data.Position = BoxCentre(TrPosition());
-    data.Rotation = TrRotation();
-    data.Input = input;
-    data.VerticalInput = _verticalInput;
-    return data;
-}
-
 void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     if (!_movementController || GetChunk() == nullptr) return;
     _movementController->SetRunningState(run);
-    MovementUpdateData data = MovementData(input);
-    data.RunSpeedUp = RunSpeedUp();
+    SetInput(glm::vec3(input, 0));
+    MovementUpdateData data = MovementData();
+    data.Position = BoxCentre(data.Position);  // the movement steps the box's centre
     const glm::vec3 before = TrPosition();
     const bool wasGrounded = IsGrounded();
     const glm::vec3 centre = _movementController->Move(data, _frameSeconds);

@@ -124,26 +124,20 @@ class LivingCreature : public Entity, public ILivingCreature {
     void ProduceImpactInternal(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
                                ILivingCreature* attacker, IPlayer* player);
     void StartDeath();
+    /// The hits of the surroundings go to the creature's damage intake; a fall only past the safe height.
+    vm::DamageController::Impact EnvironmentImpact() override;
     void OnNearestPositionChanged(const Vector3i& cell) override;
     /// Landing or leaving the ground puts the body's cell back on the cell it stands nearest to.
     void GroundedStateChanged() override;
     void MovementStep(glm::vec2 input, bool run);
-    /// What the movement controller is given for one step: where the body's box stands, its turn and
-    /// the input of this step.
-    MovementUpdateData MovementData(glm::vec2 input) const;
     /// Whether entering or leaving water makes the creature head for the shore.
     virtual bool LeavesWater() const { return true; }
-    /// The factor on the running speed: 1, but a ridden mount works up to a gallop.
-    virtual float RunSpeedUp() { return 1; }
     IVehicle* _vehicle = nullptr;
     glm::vec2 _moveInput{0, 1};
-    float _verticalInput = 0;
     void CheckHazards();
     /// The damage of its surroundings in one tick: fire, lava, a solid head cell, cactus and magma,
     /// and the sun for the kinds that fear it.
     void TakeEnvironmentDamage(std::int64_t tick);
-    /// Whether the sky over the creature's cell is open to the day's full light.
-    bool InSunlight() const;
 
     float _curHealth = 0;
     float _frameSeconds = 1.0f / 30;
@@ -156,6 +150,9 @@ class LivingCreature : public Entity, public ILivingCreature {
     static const bool _actionHook;
 
     bool _joined = false;
+    // The day clock's turns, told to this life's damage controller.
+    engine::Connection _dayStarted;
+    engine::Connection _nightStarted;
     double _lastPlayerHitTime = -1000;
     std::int64_t _lastDamageTick = -1000;
     DamageType _lastHitType = DamageType::None;

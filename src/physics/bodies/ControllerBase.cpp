@@ -1,6 +1,9 @@
 #include "physics/bodies/ControllerBase.h"
 
+#include "core/helpers/Conversions.h"
+
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +36,38 @@ Direction ControllerBase::RaiseLookDirection(const glm::vec3& forward) {
     const Direction direction = CompassDirection(forward);
     LookDirectionChanged.Raise(direction);
     return direction;
+}
+
+void ControllerBase::Look(glm::vec2 delta) {
+    SetRotationAngle(RotationAngle() + delta * Sensitivity);
+    SetTrRotation(glm::angleAxis(glm::radians(RotationAngle().x), glm::vec3(0, 1, 0)));
+}
+
+void ControllerBase::OnLook(glm::vec2 delta) {
+    Look(delta);
+    RaiseLookDirection(GetLookForwardDirection());
+}
+
+MovementUpdateData ControllerBase::MovementData() {
+    MovementUpdateData data;
+    data.Position = TrPosition();
+    data.Forward = GetLookForwardDirection();
+    data.Rotation = TrRotation();
+    data.Input = glm::vec2(_input);
+    data.VerticalInput = _verticalInput;
+    data.RunSpeedUp = RunSpeedUp();
+    return data;
+}
+
+void ControllerBase::SetMeshRendererVisibility(bool value, EntityGo* view, bool first) {
+    if (value == _meshRendererVisible && !first) return;
+    _meshRendererVisible = value;
+    ShowMeshRenderers(view, value);
+}
+
+void ControllerBase::UpdateNearestPosition() {
+    const Vector3i cell = Utils::ToV3i(TrPosition());
+    if (cell != NearestPosition()) OnNearestPositionChanged(cell);
 }
 
 void ControllerBase::SetRunningState(bool on) {
@@ -141,7 +176,8 @@ void ControllerBase::InitMovement(const World& world, bool isPlayer, const Effec
 }
 
 void ControllerBase::InitDamage(bool isPlayer, vm::DamageController::Impact impact, bool fireResistant) {
-    _damageController = std::make_unique<vm::DamageController>(isPlayer, std::move(impact), fireResistant);
+    _damageController =
+        std::make_unique<vm::DamageController>(this, isPlayer, std::move(impact), fireResistant);
     if (_surroundings) _surroundings->SetFireResistant(fireResistant);
     if (_movementController) _movementController->SetDamageController(_damageController.get());
 }

@@ -9,6 +9,7 @@
 #include "physics/bounds/SurroundingsController.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <memory>
@@ -16,6 +17,7 @@
 namespace vm {
 
 class EffectManager;
+class EntityGo;
 class World;
 
 /// What every body that moves through the world shares, the player's and each creature's: the cells
@@ -57,6 +59,26 @@ class ControllerBase : public IControllerBase {
     /// Tells `LookDirectionChanged` the compass direction of a look, and returns it.
     Direction RaiseLookDirection(const glm::vec3& forward);
 
+    /// The look angles in degrees, as the looks added them up: x the turn about the vertical axis, y
+    /// the look up or down.
+    virtual glm::vec2 RotationAngle() const { return _rotationAngle; }
+    virtual void SetRotationAngle(glm::vec2 angle) { _rotationAngle = angle; }
+    /// Turns the look by `delta` times `Sensitivity`; the heading becomes the turn about the vertical
+    /// axis alone.
+    virtual void Look(glm::vec2 delta);
+    /// `Look`, then `LookDirectionChanged` hears the compass direction the body now looks in.
+    virtual void OnLook(glm::vec2 delta);
+    /// Where the body looks: along its heading, unless its kind also looks up and down.
+    virtual glm::vec3 GetLookForwardDirection() const { return TrRotation() * glm::vec3(0, 0, 1); }
+    /// Turns the body to `rotation`. A body whose heading its look angles keep has nothing more to do.
+    virtual void SetTrRotation(const glm::quat& /*rotation*/) {}
+    /// The factor on the speed of a walking move: 1, but a ridden mount works up to a gallop.
+    virtual float RunSpeedUp() { return 1; }
+    /// Up (positive) or down while flying.
+    void OnVertical(int direction) { _verticalInput = static_cast<float>(direction); }
+    /// The body now, as one movement step takes it: its place, look, heading and input.
+    MovementUpdateData MovementData();
+
     // The body's mode switches, passed on to its movement controller.
     void SetRunningState(bool on);
     void SetAutoJumpAbility(bool on);
@@ -64,6 +86,8 @@ class ControllerBase : public IControllerBase {
     void ResetMovementParameters();
     /// The automatic-jump setting changed: tells `AutoJumpStateChangedEvent`.
     void OnAutoJumpChanged(bool on) { AutoJumpStateChangedEvent.Raise(on); }
+    /// Jump pressed (true) or released: `OnJump`.
+    void Jump(bool held) { OnJump(held); }
     /// Jump pressed (true) or released, the sneak mode and flying, passed on to the movement controller;
     /// nothing before `InitMovement`.
     virtual void OnJump(bool held);
@@ -97,6 +121,10 @@ class ControllerBase : public IControllerBase {
     bool IsClimbing() const { return _movementController && _movementController->IsClimbing(); }
     bool IsInWater() const { return _movementController && _movementController->IsInWater(); }
     bool IsInLava() const { return _movementController && _movementController->IsInLava(); }
+    /// How deep the body stands in water and in lava by its surroundings' last checks; `None` before
+    /// `InitMovement`.
+    InLiquidState InWater() const { return _surroundings ? _surroundings->InWater() : InLiquidState::None; }
+    InLiquidState InLava() const { return _surroundings ? _surroundings->InLava() : InLiquidState::None; }
     /// The horizontal speed of the body's current mode; 0 before `InitMovement`.
     float CurrentSpeed() const { return _movementController ? _movementController->Speed() : 0.0f; }
 
@@ -108,6 +136,12 @@ class ControllerBase : public IControllerBase {
     /// Set to rest by `InitMovement`; the movement itself keeps its own speeds.
     glm::vec3 Velocity() const { return _velocity; }
     void SetVelocity(const glm::vec3& velocity) { _velocity = velocity; }
+
+    /// Whether the body's model is drawn now, as it was last shown or hidden.
+    bool MeshRendererVisible() const { return _meshRendererVisible; }
+    /// Draws or hides the model of `view`: only a change does anything, unless it is the view's first
+    /// showing in this life.
+    virtual void SetMeshRendererVisibility(bool value, EntityGo* view, bool first);
 
     /// Raised by every write of a step's result: whether it moved the body sideways, and, when it did
     /// not, whether it moved it up or down.
@@ -146,6 +180,8 @@ class ControllerBase : public IControllerBase {
     /// A jump started, and a tracked fall ended on ground.
     virtual void PlayJumpSound() {}
     virtual void PlayLandingSound() {}
+    /// Turns the renderers of `view` and its shadow on or off; the body's kind knows its view.
+    virtual void ShowMeshRenderers(EntityGo* /*view*/, bool /*value*/) {}
     /// A collision a kind may report; the base itself raises none.
     virtual void RaiseCollidedEvent() {}
 
@@ -168,6 +204,12 @@ class ControllerBase : public IControllerBase {
     /// owner stores it and then calls `ProgressStepCycle`.
     glm::vec3 SetNewPosition(const glm::vec3& current, glm::vec3 position);
 
+    /// Tells `OnNearestPositionChanged` of the body's cell, its place rounded (halves to the even
+    /// neighbour), when it is no longer `NearestPosition`.
+    void UpdateNearestPosition();
+    /// The body stands in a new cell: the kind keeps it as its `NearestPosition`.
+    virtual void OnNearestPositionChanged(const Vector3i& /*cell*/) {}
+
     /// Scans the cells around the body where it stands (`BoundBox`, turned by `TrRotation`) and reads the
     /// hazards of the cells it stands in and of the blocks that touch it: the bounds controller's box is
     /// first moved to the body. The owner completes the scan and hands it to the surroundings' hazard
@@ -179,6 +221,7 @@ class ControllerBase : public IControllerBase {
         _boundsController;  // reads `_surroundings`' blocks: made after, dropped before
     std::unique_ptr<MovementController> _movementController;
     std::unique_ptr<vm::DamageController> _damageController;
+    float _verticalInput = 0;  // a swimming creature steers by fractions towards its goal's height
 
   private:
     /// The movement controller's grounded change: the first landing after `FirstFall` was set clears
@@ -188,6 +231,8 @@ class ControllerBase : public IControllerBase {
     bool _firstFall = true;
     glm::vec3 _velocity{0.0f};
     glm::vec3 _input{0.0f};
+    glm::vec2 _rotationAngle{0.0f};
+    bool _meshRendererVisible = false;
     engine::Connection _firstLanding;
     engine::Connection _jumpSound;
     engine::Connection _landingSound;

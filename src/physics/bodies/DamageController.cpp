@@ -2,14 +2,18 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
+#include "core/helpers/Conversions.h"
 #include "core/math/MathHelper.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
+#include "physics/bodies/IControllerBase.h"
 #include "physics/bounds/BoundsController.h"
 #include "physics/bounds/SurroundingsController.h"
 #include "physics/geometry/BlockShapes.h"
 #include "world/BlockHelper.h"
 #include "world/World.h"
+#include "world/light/DrawnLight.h"
+#include "world/light/LightController.h"
 
 #include <cmath>
 
@@ -65,8 +69,12 @@ bool SuffocatesHead(const BlockData& headCell) {
     return !IsPassableHead(headCell) && headCell.GetBlock().IsCollider();
 }
 
-DamageController::DamageController(bool isPlayer, Impact impact, bool fireResistant)
-    : _isPlayer(isPlayer), _fireResistant(fireResistant), _impact(std::move(impact)) {}
+DamageController::DamageController(IControllerBase* body, bool isPlayer, Impact impact, bool fireResistant)
+    : _controllerBase(body),
+      _isPlayer(isPlayer),
+      _fireResistant(fireResistant),
+      _impact(std::move(impact)),
+      _tnt(!isPlayer && !_impact) {}
 
 int DamageController::FallDamage(float fallen, bool onHayBale) {
     float damage = fallen - FALLING_SAFE_DISTANCE;
@@ -143,6 +151,7 @@ void DamageController::SetFire(int duration, std::int64_t now) {
 }
 
 void DamageController::OnTick(std::int64_t t, float height, bool climbing, bool survival) {
+    if (_tnt) return;
     if (!_isPlayer || survival) {
         if (!_fireResistant && _fireState == FireState::Burning && Due(t, _startBurningTime, BURNING_TICK))
             ProduceImpact(DamageType::Fire);
@@ -167,6 +176,23 @@ void DamageController::OnTick(std::int64_t t, float height, bool climbing, bool 
         if (_isInWater || climbing) _fallingDamage = 0;
         _currentHeight = height;
     }
+
+    // The kinds that fear the sun burn in it, one point each half second.
+    if (t % 10 == 0 && _isFearOfSun && InSunlight()) ProduceImpact(DamageType::Natural);
+}
+
+bool DamageController::InSunlight() const {
+    if (LightController::IsSimpleLight()) return !_isNight;
+    const SurroundingsController* surroundings =
+        _controllerBase ? _controllerBase->SurroundingsController() : nullptr;
+    if (surroundings == nullptr) return false;
+    const BlockDataPosition at = BlockHelper::GetBlockDataPosition(
+        surroundings->GetWorld(), Utils::ToV3i(_controllerBase->TrPosition()));
+    if (at.Chunk == nullptr) return false;
+    // The open sky over the cell, counted in full only while the day's sky light is full too.
+    const int sky = static_cast<int>(ClockSkyLevel());
+    const LightData light = at.Chunk->GetLightData(at.InChunkPos.x, at.InChunkPos.y, at.InChunkPos.z);
+    return (sky / 15) * light.SkyLight() == 15;
 }
 
 float DamageController::CalculateDamage(DamageType type) const {
@@ -190,7 +216,7 @@ void DamageController::ProduceImpact(DamageType type) {
 }
 
 void DamageController::FallingStateChaged(bool isFalling, float height, bool onHayBale) {
-    if (isFalling == _isFalling) return;
+    if (_tnt || isFalling == _isFalling) return;
     _isFalling = isFalling;
     if (isFalling) {
         _fallingDamage = 0;
@@ -208,6 +234,7 @@ void DamageController::CancelFall() {
 }
 
 void DamageController::FallEnded(bool onHayBale) {
+    if (_tnt) return;
     const float fallen = _fallingDamage;
     _fallingDamage = 0;
     if (fallen - FALLING_SAFE_DISTANCE <= 0) return;
@@ -220,7 +247,8 @@ void DamageController::ProduceFallingImpact(float amount) {
 }
 
 void DamageController::ResetParameters() {
-    _isInWater = _isCactus = _isInLava = _isSuffocating = _isFalling = false;
+    if (_tnt) return;
+    _isInWater = _isNight = _isCactus = _isInLava = _isSuffocating = _isFalling = false;
     _lavaDepth = InLiquidState::None;
     _fallingDamage = 0;
     _fireState = FireState::None;

@@ -14,6 +14,7 @@ namespace vm {
 
 class World;
 class GameSettings;
+class IControllerBase;
 class BoundsController;
 class SurroundingsController;
 struct BlockData;
@@ -54,11 +55,12 @@ bool IsPassableHead(const BlockData& headCell);
 
 /// Turns a body's environment states into damage over time: burning every 10 ticks (3 a hit on Hard),
 /// the afterburn every 20 ticks while it smoulders, lava 4 every 10 ticks, a solid head cell every 10,
-/// cactus and magma every 12; and whole points for falls past 3 blocks. A fall is counted tick by
-/// tick: every tick in lava halves what it has counted so far, water and climbing forget it. The states
-/// come from the body's surroundings controller, through the body's raisers, each on its change. Hits
-/// go to `Impact`, which the body's owner hands to its damage intake. Owned by its body; main thread
-/// only.
+/// cactus and magma every 12; the kinds that fear the sun 1 every 10 ticks in it; and whole points for
+/// falls past 3 blocks. A fall is counted tick by tick: every tick in lava halves what it has counted
+/// so far, water and climbing forget it. The states come from the body's surroundings controller,
+/// through the body's raisers, each on its change. Hits go to `Impact`, which the body's owner hands
+/// to its damage intake; a body that is no player and has none (primed TNT) is hurt by nothing here. Owned by
+/// its body; main thread only.
 class DamageController {
   public:
     static constexpr int BURNING_TICK = 10;
@@ -71,7 +73,9 @@ class DamageController {
 
     using Impact = std::function<void(float amount, glm::vec3 direction, DamageType type)>;
 
-    DamageController(bool isPlayer, Impact impact, bool fireResistant = false);
+    /// The damage controller of `body` (none for a controller on its own, which then never burns in
+    /// the sun).
+    DamageController(IControllerBase* body, bool isPlayer, Impact impact, bool fireResistant = false);
 
     /// Whole points of damage for a fall of `fallen` blocks; a hay bale under the body takes four
     /// fifths of it.
@@ -82,7 +86,14 @@ class DamageController {
     void OnDifficultyChanged(LevelDifficulty difficulty);
     /// The amounts for the difficulty the settings hold now.
     void InitParameters(GameSettings& settings);
-    /// One tick with the body at `height`: the periodic damage due now, then the fall's count.
+    /// The body is of a kind that burns in the open sky by day.
+    void SetFearOfSun(bool fear) { _isFearOfSun = fear; }
+    bool IsFearOfSun() const { return _isFearOfSun; }
+    /// The day clock's turns: in the simple light the sun burns by day only.
+    void OnDayHasStarted() { _isNight = false; }
+    void OnNightHasStarted() { _isNight = true; }
+    bool IsNight() const { return _isNight; }
+    /// One tick with the body at `height`: the periodic damage due now, the fall's count, then the sun.
     /// `climbing`: the body holds a ladder or vine. `survival`: a player takes periodic damage only in
     /// a survival world.
     void OnTick(std::int64_t tick, float height, bool climbing, bool survival = true);
@@ -95,7 +106,7 @@ class DamageController {
     void SetFire(int duration, std::int64_t now);
     /// The fall under way ends without damage (after a portal).
     void ResetDemageFromFalling() { _fallingDamage = kForgottenFall; }
-    /// Clears every state, as on death.
+    /// Clears every state, as on death; the night comes back with the clock's next turn.
     void ResetParameters();
     /// The body's environment states as its raisers pass them on, each at its change at tick `now`:
     /// a state that begins starts the beat of its hits.
@@ -124,7 +135,11 @@ class DamageController {
     void ProduceImpact(DamageType type);
     float CalculateDamage(DamageType type) const;
     static bool Due(std::int64_t tick, std::int64_t phase, int period);
+    /// The body stands under the open sky while it is day: in the simple light by the clock alone,
+    /// else by a full sky light in its cell.
+    bool InSunlight() const;
 
+    IControllerBase* _controllerBase;
     bool _isPlayer;
     bool _fireResistant;
     Impact _impact;
@@ -148,6 +163,9 @@ class DamageController {
     std::int64_t _startLavaTime = 0;
     std::int64_t _startSuffocationTime = 0;
     std::int64_t _startPrickingTime = 0;
+    bool _isFearOfSun = false;
+    bool _isNight = false;
+    bool _tnt;  // no creature or player: nothing here acts on it
 };
 
 }  // namespace vm

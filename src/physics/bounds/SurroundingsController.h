@@ -46,6 +46,8 @@ class SurroundingsController {
     SurroundingsController(const World& world, const glm::vec3& bodySize,
                            IControllerBase* controllerBase = nullptr, bool isPlayer = false);
     ~SurroundingsController();
+    /// The world the scan reads.
+    const World& GetWorld() const { return _world; }
 
     /// Gives the local player's surroundings their view of a block around the camera, drawn in the
     /// world's scene on `stage`; nothing for another body, one that has it, or a world not drawn.

@@ -15,7 +15,8 @@ namespace vm {
 
 DummyPlayerController::DummyPlayerController(PlayerDummy& player, World& world, const EffectManager* effects)
     : PlayerController(player, static_cast<ControllerBase&>(*this)), _player(player), _world(world) {
-    InitMovement(world, true, effects);
+    // Its device applies the damage of its surroundings: here the body is only shown.
+    ControllerBase::Init(world, true, nullptr, effects);
 }
 
 DummyPlayerController::~DummyPlayerController() = default;

@@ -22,8 +22,7 @@ bool PlayerController::IsDead() const {
 }
 
 InLiquidState PlayerController::InWater() const {
-    const vm::SurroundingsController* surroundings = _body.SurroundingsController();
-    return surroundings ? surroundings->InWater() : InLiquidState::None;
+    return _body.InWater();
 }
 
 Box PlayerController::RotatedBoundBox() const {

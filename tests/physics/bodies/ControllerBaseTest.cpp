@@ -210,5 +210,46 @@ TEST(ControllerBaseTest, DigCandidatesAreTheCellsNearTheRayInOrderAlongIt) {
     EXPECT_EQ(xs, (std::vector<int>{0, 1, 3, 5}));
 }
 
+/// A body that keeps the heading and the cell its base gives it.
+class TurningBody final : public ControllerBase {
+  public:
+    using ControllerBase::UpdateNearestPosition;
+    glm::vec3 TrPosition() const override { return position; }
+    glm::quat TrRotation() const override { return rotation; }
+    void SetTrRotation(const glm::quat& value) override { rotation = value; }
+    Vector3i NearestPosition() const override { return cell; }
+    Box BoundBox() const override { return Box::Around(position, {0.6f, 1.8f, 0.6f}); }
+    void OnNearestPositionChanged(const Vector3i& value) override { cell = value, cells.push_back(value); }
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    Vector3i cell;
+    std::vector<Vector3i> cells;
+};
+
+TEST(ControllerBaseTest, ALookTurnsTheHeadingBySensitivityAndACellChangeIsToldOnceWithHalvesToEven) {
+    TurningBody body;
+    body.Sensitivity = 0.5f;
+    std::vector<Direction> heard;
+    auto connection = body.LookDirectionChanged.Subscribe([&](Direction d) { heard.push_back(d); });
+    body.OnLook({180, 10});
+    EXPECT_EQ(body.RotationAngle(), glm::vec2(90, 5));
+    const glm::vec3 forward = body.GetLookForwardDirection();
+    EXPECT_NEAR(forward.x, 1, 1e-5f);
+    EXPECT_NEAR(forward.y, 0, 1e-5f);  // the heading has no pitch
+    body.Look({180, 0});               // a look alone tells no direction
+    EXPECT_EQ(heard, (std::vector<Direction>{Direction::East}));
+    EXPECT_NEAR(body.GetLookForwardDirection().z, -1, 1e-5f);
+
+    MovementUpdateData data = body.MovementData();
+    EXPECT_EQ(data.Rotation, body.rotation);
+    EXPECT_EQ(data.RunSpeedUp, 1);
+
+    for (const float x : {2.5f, 2.4f, 3.5f}) {
+        body.position = {x, 64, 0};
+        body.UpdateNearestPosition();
+    }
+    EXPECT_EQ(body.cells, (std::vector<Vector3i>{{2, 64, 0}, {4, 64, 0}}));
+}
+
 }  // namespace
 }  // namespace vm

@@ -8,6 +8,7 @@
 #include "physics/bounds/SurroundingsController.h"
 #include "players/model/PlayerStats.h"
 #include "world/WorldFixture.h"
+#include "world/light/LightController.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(DamageControllerTest, ATrackedFallOfSevenAndAHalfBlocksCostsFourAndTheTwent
     int deaths = 0;
     auto died = stats.PlayerDied.Subscribe([&](DamageType) { ++deaths; });
     // The body's falls reach its damage controller as the players wire them; a tick every 0.05 s.
-    DamageController damage(true, [&](float amount, glm::vec3, DamageType type) {
+    DamageController damage(nullptr, true, [&](float amount, glm::vec3, DamageType type) {
         stats.ReceiveDamage(static_cast<int>(amount), type);
     });
     auto falling = body.FallingStateChangedEvent.Subscribe(
@@ -408,6 +409,53 @@ TEST(DamageControllerTest, TheBodyBaseTellsItsDamageControllerOfItsFallsAndHayTa
         EXPECT_EQ(falls, (hay ? std::vector<float>{0} : std::vector<float>{4})) << hay;
         EXPECT_FALSE(body.DamageController()->IsFalling());
     }
+}
+
+/// A creature standing on the stone at (0, 11, 0), of a kind that fears the sun.
+class SunFearingBody final : public ControllerBase {
+  public:
+    SunFearingBody(const World& world, vm::DamageController::Impact impact) {
+        Init(world, false, std::move(impact));
+        _damageController->SetFearOfSun(true);
+    }
+    glm::vec3 TrPosition() const override { return {0, 11, 0}; }
+    glm::quat TrRotation() const override { return {1, 0, 0, 0}; }
+    Vector3i NearestPosition() const override { return {0, 11, 0}; }
+    Box BoundBox() const override { return Box::Around({0, 11.4f, 0}, {0.6f, 1.8f, 0.6f}); }
+};
+
+TEST(DamageControllerTest, TheSunBurnsTheKindsThatFearItEveryTenTicksUnderTheOpenSkyByDay) {
+    struct Case {
+        int performance;
+        bool roof;
+        bool night;
+        std::vector<std::int64_t> burns;
+    } cases[] = {
+        {LightController::PerformanceMedium, false, false, {10, 20, 30}},
+        {LightController::PerformanceMedium, true, false, {}},
+        // The simple light knows no roofs, only the clock.
+        {LightController::PerformanceLow, true, false, {10, 20, 30}},
+        {LightController::PerformanceLow, false, true, {}},
+    };
+    const int performance = LightController::Performance();
+    for (const Case& c : cases) {
+        LightController::SetPerformance(c.performance);
+        test::WorldFixture field([&](int x, int y, int z) {
+            if (c.roof && x == 0 && z == 0 && y == 14) return test::Stone();
+            return y <= 10 ? test::Stone() : BlockDatas::AirBlock;
+        });
+        field.LightAll();
+        std::vector<std::int64_t> burns;
+        std::int64_t now = 0;
+        SunFearingBody body(field.world, [&](float amount, glm::vec3, DamageType type) {
+            EXPECT_EQ(amount, 1);
+            if (type == DamageType::Natural) burns.push_back(now);
+        });
+        if (c.night) body.DamageController()->OnNightHasStarted();
+        for (now = 1; now <= 30; ++now) body.DamageController()->OnTick(now, 11, false);
+        EXPECT_EQ(burns, c.burns) << c.performance << c.roof << c.night;
+    }
+    LightController::SetPerformance(performance);
 }
 
 }  // namespace
