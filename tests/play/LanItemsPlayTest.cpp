@@ -15,6 +15,7 @@
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "players/model/PlayerStats.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -223,11 +224,12 @@ TEST(LanItemsPlayTest,
         const std::string said = other.Game().Output();
         EXPECT_EQ(said.find(holdsOne), said.rfind(holdsOne)) << "it came once";
 
-        // A tap on the other player's body, the hand now empty, is a blow: this player's arm strikes, and
-        // the other's game shows it. A local host's world lets every player in, and there blows between
-        // players do no harm: the host hurts nobody for them, the other's game keeps its health and this
-        // one never shows that body struck. A chat line sent after the blows shows there only once the
-        // host has handled them.
+        // A tap on the other player's body, the hand now empty, swings this player's arm, and the other's
+        // game shows it. In a world shared with others a blow at a player does no harm: the host hurts
+        // nobody for it, the other's game keeps its health and this one never shows that body struck;
+        // instead this game offers the other player, no friend of this one yet, as a friend (the offer is
+        // closed each time). A chat line sent after the blows shows there only once the host has handled
+        // them.
         ASSERT_TRUE(other.Said(driver, "health ")) << other.Game().Output();
         ASSERT_EQ(LastHealth(other.Game().Output()), vm::PlayerStats::MaxHealth) << other.Game().Output();
         const std::size_t heardBefore = other.Game().Output().size();
@@ -242,21 +244,34 @@ TEST(LanItemsPlayTest,
         driver.AfterEachFrame([&] {
             if (const vm::PlayerDummy* body = OtherPlayer()) blinked = blinked || body->IsBlinking();
         });
+        vm::DialogMessageHandler* dialog = vm::ServiceLocator::Instance()->DialogMessageHandler();
+        ASSERT_NE(dialog, nullptr);
+        bool offered = false;
+        const auto closeOffer = [&] {
+            if (!dialog->IsOpen()) return;
+            offered = true;
+            dialog->Close();
+            driver.Step(1);
+        };
         for (int tap = 0; tap < 8 && !struck(); ++tap) {
             LookAt(own, *OtherPlayer());
             driver.Step(1);
             driver.Tap({640, 400});
             WaitWithinFrames(driver, struck, 60);
+            closeOffer();
         }
         for (int tap = 0; tap < 3; ++tap) {
             LookAt(own, *OtherPlayer());
             driver.Step(1);
             driver.Tap({640, 400});
             StepInRealTime(driver, 10);
+            closeOffer();
         }
         EXPECT_TRUE(WaitInRealTime(driver, struck, std::chrono::seconds(60)))
             << "the other game never showed a blow\n"
             << other.Game().Output();
+        EXPECT_TRUE(offered) << "a tap on another player offers it as a friend";
+        closeOffer();
         ASSERT_TRUE(driver.TapWidget("ChatButton"));
         StepInRealTime(driver, 2);
         ASSERT_TRUE(driver.TapWidget("Input"));
