@@ -11,6 +11,7 @@
 #include "gameplay/items/DataMapper.h"
 #include "gameplay/items/ItemSerializer.h"
 #include "generation/worldmap/WorldMapFile.h"
+#include "persistence/PathHelper.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"

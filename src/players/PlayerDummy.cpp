@@ -14,6 +14,7 @@
 #include "players/model/SkinDatas.h"
 #include "players/view/NickNameViewer.h"
 #include "players/view/PlayerGo.h"
+#include "world/World.h"
 #include "world/render/WorldObjects.h"
 
 #include <glm/gtc/quaternion.hpp>

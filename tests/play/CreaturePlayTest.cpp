@@ -10,6 +10,7 @@
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
+#include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"

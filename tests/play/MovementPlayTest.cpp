@@ -6,6 +6,7 @@
 #include "core/settings/GameSettings.h"
 #include "core/types/DamageType.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "gameplay/items/ItemSet.h"
 #include "persistence/SaveManager.h"
 #include "physics/bodies/MovementController.h"

@@ -2,6 +2,7 @@
 
 #include "core/ItemId.h"
 #include "core/records/ItemData.h"
+#include "core/types/BlockTypes.h"
 #include "core/types/GameEnums.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ItemId.h"
 #include "persistence/nbt/Nbt.h"
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 #include "players/control/PlayerController.h"
 
+#include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
 #include "physics/bodies/ControllerBase.h"
+#include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
 #include "players/control/HandController.h"
 #include "players/view/PlayerGo.h"

@@ -31,6 +31,7 @@
 #include "services/GameAnalyticsController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/render/WorldObjects.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
