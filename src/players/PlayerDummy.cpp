@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "physics/bodies/MovementController.h"
 #include "players/control/DummyPlayerController.h"
 #include "players/model/SkinDatas.h"
@@ -100,8 +101,26 @@ void PlayerDummy::SetAnimationStates(AnimState body, AnimState hand) {
     _animation.SetAnimationStates(body, hand, GetStage().Time().time);
 }
 
+void PlayerDummy::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
+    _awaitedBed.reset();
+    if (fail != SleepingFail::None || InBed()) return;
+    IServiceLocator* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (tiles == nullptr || !tiles->GetBed(bedPos)) {
+        _awaitedBed = bedPos;
+        return;
+    }
+    PlayerBase::PutPlayerToBed(bedPos, fail);
+}
+
+void PlayerDummy::GetPlayerOutOfBed() {
+    _awaitedBed.reset();
+    PlayerBase::GetPlayerOutOfBed();
+}
+
 void PlayerDummy::FollowNetwork(const glm::vec3& shownAt, float seconds) {
     if (!_sync || !IsReady()) return;
+    if (_awaitedBed) PutPlayerToBed(*_awaitedBed, SleepingFail::None);
     engine::Transform& transform = GetTransform();
     const engine::Transform* parent = transform.Parent();
     if (InBed()) {

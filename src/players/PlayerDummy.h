@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -55,6 +56,10 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     /// The host brought the player back: the body stands at `trPos`, where the networked parent is
     /// already, and its controller starts afresh and lives again.
     bool Resurrect(const glm::vec3& trPos) override;
+    /// The host says the player lies in the bed at `bedPos`. A bed whose column has not come to this
+    /// device yet is waited for: the body lies down once it is there, unless the player got up first.
+    void PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) override;
+    void GetPlayerOutOfBed() override;
     /// The name tag over the head; none before Init.
     NickNameViewer* NickNameLabel() const { return _nickNameViewer; }
 
@@ -123,6 +128,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     engine::Connection _renamed;                // the name tag follows
     engine::Connection _worldBuilt;
     bool _bedAsked = false;
+    std::optional<Vector3i> _awaitedBed;  // a bed the host named that this device has not loaded yet
     std::shared_ptr<engine::Material> _bodyMaterial;
 };
 

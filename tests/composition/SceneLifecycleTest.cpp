@@ -436,6 +436,35 @@ TEST_F(SceneLifecycle, AnotherPlayerAsleepIsDrawnLyingInItsBedWithItsNameOverIt)
     }
 }
 
+// The host may answer that a player sleeps before the bed's column has come to this device: the body
+// lies down once the bed is there, and not at all when the player got up in between.
+TEST_F(SceneLifecycle, AnotherPlayerSaidAsleepInABedNotYetHereLiesDownOnceItComes) {
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    IServiceLocator& services = *ServiceLocator::Instance();
+    BedManager& beds = services.TileEntityManager()->GetBedManager();
+    const Vector3i foot{8, 5, 8};
+    for (const bool getsUpFirst : {false, true}) {
+        auto& other =
+            engine.GetStage()
+                .CreateObject("PlayerDummy")
+                .AddComponent<PlayerDummy>(*services.World(), services.GameSettings(), PlayerData{});
+        other.Init("555114", "Fay", 1, true);
+        other.SetIsReady(true);
+        other.PutPlayerToBed(foot, SleepingFail::None);
+        other.FollowNetwork(other.Position(), 0.02f);
+        EXPECT_FALSE(other.InBed()) << "no bed here yet";
+        if (getsUpFirst) other.GetPlayerOutOfBed();
+        ASSERT_TRUE(beds.RegisterEntity(foot, foot + Vector3i{0, 0, 1}));
+        other.FollowNetwork(other.Position(), 0.02f);
+        EXPECT_EQ(other.InBed(), !getsUpFirst) << (getsUpFirst ? "got up before the bed came" : "bed came");
+        EXPECT_NE(beds.UnregisterEntity(foot), nullptr);
+        engine.GetStage().Destroy(other.Object());
+        Frames(2);
+    }
+}
+
 TEST_F(SceneLifecycle, ANewWorldPlayedAloneIsStoredReportedAndEntered) {
     engine.GetStage().LoadSceneNow("menu");
     std::vector<std::string> reported;
