@@ -334,13 +334,19 @@ TEST_F(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoin
         std::optional<vm::Vector3i> ownDig;
         auto digging = own.Builder().Dug.Subscribe(
             [&](const vm::Vector3i& cell, const vm::BlockData&) { ownDig = cell; });
+        // Where the other player's dig empties the cell first, the finger held on digs on into what
+        // stood behind it, a neighbour of the cell beside.
+        bool dugBehind = false;
         if (const auto besideAt = FaceCell(driver, beside)) {
             const int both = driver.Press(*besideAt);
             WaitWithinFrames(
                 driver, [&] { return ownDig.has_value(); }, 300);
             driver.Release(both);
-            if (ownDig) {
-                EXPECT_EQ(Cell(*ownDig), Cell(beside)) << "the finger dug another cell";
+            if (ownDig && Cell(*ownDig) != Cell(beside)) {
+                const vm::Vector3i off = *ownDig - beside;
+                dugBehind = std::abs(off.x) + std::abs(off.y) + std::abs(off.z) == 1;
+                EXPECT_TRUE(dugBehind) << "the finger dug " << Cell(*ownDig) << ", not beside "
+                                       << Cell(beside) << " nor behind it";
             }
         } else {
             // Nothing shows there: the other dig came first.
@@ -353,12 +359,21 @@ TEST_F(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoin
             [&] {
                 const std::string said = second.Game().Output();
                 return said.find("dug " + Cell(beside)) != std::string::npos ||
-                       said.find("did not dig " + Cell(beside)) != std::string::npos;
+                       said.find("did not dig " + Cell(beside)) != std::string::npos ||
+                       said.find(" for " + Cell(beside)) != std::string::npos;
             },
             std::chrono::seconds(30)))
             << second.Game().Output();
+        if (second.Game().Output().find(" for " + Cell(beside)) != std::string::npos) {
+            // The other player's finger went on into the cell behind: this player's dig came first.
+            EXPECT_TRUE(ownDig && Cell(*ownDig) == Cell(beside)) << second.Game().Output();
+        }
         EXPECT_TRUE(ownDig || second.Game().Output().find("dug " + Cell(beside)) != std::string::npos)
             << "neither player dug the cell beside the hole";
+        if (dugBehind) {
+            EXPECT_NE(second.Game().Output().find("dug " + Cell(beside)), std::string::npos)
+                << "the finger went past the cell beside though the other player did not dig it";
+        }
         EXPECT_TRUE(second.Said(driver, "holds " + Cell(beside) + " 0")) << second.Game().Output();
         EXPECT_TRUE(WaitWithinFrames(
             driver, [&] { return IdAt(beside) == 0; }, 300));
