@@ -109,7 +109,7 @@ class ServiceLocatorInstance final : public IServiceLocator, public IWorldSimula
     void MakeWorldChanges(vm::StageEvents& stageEvents);
     void MakeCreatures(const GameComponents& gameComponents, vm::StageEvents& stageEvents,
                        PlayerClient* localPlayer);
-    void HookWashedAwayTileEntities();
+    void StartWorld(int renderDistance, bool joinedClient);
     void HookBedHostiles();
     void MakePortals();
     void StopStageEvents(bool logWhenMissing);

@@ -9,6 +9,7 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "meshing/buffers/MeshBuilder.h"
+#include "physics/bounds/AABBHelper.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/IWorldSimulation.h"
@@ -101,6 +102,23 @@ World::~World() {
     *_alive = false;
 }
 
+void World::Init() {
+    if (_services.showLoading) _services.showLoading();
+    if (_events != nullptr) {
+        _washedAwayConnection = _events->NonSolidBlockDestroyedByWater.Subscribe(
+            [this](Vector3i at, const BlockData& old, bool drop) {
+                OnNonSolidBlockDestroyedByWater(at, old, drop);
+            });
+    }
+}
+
+void World::OnNonSolidBlockDestroyedByWater(const Vector3i& worldPos, const BlockData& oldBlock, bool drop) {
+    if (GetChunk(worldPos.x, worldPos.z) == nullptr) return;
+    QueueOnMainThread([this, worldPos, oldBlock, drop] {
+        if (_services.washedAway) _services.washedAway(worldPos, oldBlock, drop);
+    });
+}
+
 std::vector<Chunk*> World::GetAllChunks() const {
     std::lock_guard lock(_liveLock);
     return _live;
@@ -111,6 +129,19 @@ BlockData World::GetBlock(const Vector3i& worldPos) const {
     const Chunk* chunk = GetChunk(worldPos.x, worldPos.z);
     if (chunk == nullptr || chunk->IsCached()) return BlockDatas::VoidBlock;
     return chunk->GetBlock(worldPos.x & 15, worldPos.y, worldPos.z & 15);
+}
+
+BlockData World::GetBlock(const AABBRaycastResult& hit) const {
+    return hit.SurroundingBlock.GetBlockData();
+}
+
+ItemId World::GetBlockId(const AABBRaycastResult& hit) const {
+    if (hit.Normal == Vector3i(0, 0, 0)) return ItemId::Air;
+    return GetBlock(GetBlockPos(hit)).GetItemId();
+}
+
+Vector3i World::GetWorldBlockPos(const AABBRaycastResult& hit, bool adjacent) const {
+    return GetWorldBlockPos(hit.Point, glm::vec3(hit.Normal.x, hit.Normal.y, hit.Normal.z), adjacent);
 }
 
 bool World::IsDummyPlayerPosition(const Vector3i& worldPos) const {
@@ -364,7 +395,12 @@ void World::OnChunkRendered(Chunk& chunk) {
 
 void World::OnTick(int64_t tick) {
     _gameTick.store(tick, std::memory_order_relaxed);
+    // A joined client saves nothing and sends no scores: its host keeps the world.
+    if (IsRemote()) return;
     CheckToSave(tick);
+    if (tick % 1200 != 0 || !_services.updateChangedScores) return;
+    if (_services.wasCreative && _services.wasCreative()) return;
+    _services.updateChangedScores();
 }
 
 void World::OnUpdate() {
