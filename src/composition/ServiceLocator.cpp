@@ -815,9 +815,13 @@ void ServiceLocatorInstance::MakePortals() {
         _explosionManager.get());
 }
 
-void ServiceLocatorInstance::CreateFlowControllers() {
+void ServiceLocatorInstance::FinishFalling() {
+    if (_buildManager) _buildManager->FinishFalling();
+}
+
+vm::IWorldSimulation::FlowControllers ServiceLocatorInstance::CreateFlowControllers() {
     auto* stageEvents = StageEvents();
-    if (stageEvents == nullptr || !_world || !_randomManager) return;
+    if (stageEvents == nullptr || !_world || !_randomManager) return {_waterFlow.get(), _lavaFlow.get()};
     // Each build makes its own controllers; the previous build's go, and their subscriptions with them.
     _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), stageEvents);
     _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), stageEvents);
@@ -830,11 +834,12 @@ void ServiceLocatorInstance::CreateFlowControllers() {
             if (_dropManager) _dropManager->DropItem(cell, std::make_shared<vm::Item>(1, id, decorId));
         });
     }
+    return {_waterFlow.get(), _lavaFlow.get()};
 }
 
-void ServiceLocatorInstance::CreateEvolutionManager() {
+vm::IRandomTicks* ServiceLocatorInstance::CreateEvolutionManager() {
     auto* stageEvents = StageEvents();
-    if (stageEvents == nullptr || !_world || !_randomManager) return;
+    if (stageEvents == nullptr || !_world || !_randomManager) return _evolutionManager.get();
     auto& network = NetworkServiceLocator::I();
     _evolutionManager.reset();
     vm::World* world = _world.get();
@@ -882,6 +887,7 @@ void ServiceLocatorInstance::CreateEvolutionManager() {
         }
         return players;
     });
+    return _evolutionManager.get();
 }
 
 void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedClient) {
@@ -1232,7 +1238,7 @@ void ServiceLocatorInstance::SettleLiquids() {
 
 void ServiceLocatorInstance::SettleForSave() {
     // No block is saved in flight: each lands at once on the first support below it.
-    if (_buildManager) _buildManager->FinishFalling();
+    FinishFalling();
     SettleLiquids();
 }
 

@@ -5,7 +5,6 @@
 #include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
-#include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "meshing/buffers/MeshBuilder.h"
@@ -276,8 +275,13 @@ void World::SavePlayers() const {
 void World::SaveWorld(std::function<void()> onComplete, bool showLoadingScreen) {
     const auto saves = CurrentSaves();
     if (!saves || !saves->world) return;  // a joined client: its host keeps the world
-    // No block is saved in flight, and no flow is saved half way down.
-    if (IServiceLocator* services = ServiceLocator::Instance()) services->SettleForSave();
+    // No block is saved in flight and, in single player, no flow half way down: a host's liquids go on
+    // for the players still in its world.
+    if (_simulation != nullptr) _simulation->FinishFalling();
+    if (!_isHost.load() && !IsRemote()) {
+        if (_waterFlowController != nullptr) _waterFlowController->UpdateBeforeExit();
+        if (_lavaFlowController != nullptr) _lavaFlowController->UpdateBeforeExit();
+    }
     SavePlayers();
     saves->world(std::move(onComplete), showLoadingScreen);
 }
@@ -389,8 +393,11 @@ void World::OnChunkRendered(Chunk& chunk) {
     StartWorldBuilded.Raise();
     // A joined client runs none of the world's rules: its host does.
     if (_simulation == nullptr || IsRemote()) return;
-    _simulation->CreateFlowControllers();
-    _simulation->CreateEvolutionManager();
+    const IWorldSimulation::FlowControllers flows = _simulation->CreateFlowControllers();
+    _waterFlowController = flows.Water;
+    _lavaFlowController = flows.Lava;
+    if (_evolutionManager != nullptr) _evolutionManager->Unsubscribe();
+    _evolutionManager = _simulation->CreateEvolutionManager();
 }
 
 void World::OnTick(int64_t tick) {

@@ -38,6 +38,8 @@ class ChunkletGO;
 class IPoolManager;
 class PoolManager;
 class EventManager;
+class ILiquidFlow;
+class IRandomTicks;
 class IWorldSimulation;
 class MeshBuilder;
 class ThreadProcessor;
@@ -362,6 +364,10 @@ class World final : public IWorld {
     mutable std::vector<int32_t> _cullMasks;  // CullChunklets' work array, kept to save an allocation a frame
     std::atomic<bool> _isHost{false};
     IWorldSimulation* _simulation = nullptr;
+    // The flows of the present build (single player and a host), made by the simulation, which owns them.
+    ILiquidFlow* _waterFlowController = nullptr;
+    ILiquidFlow* _lavaFlowController = nullptr;
+    IRandomTicks* _evolutionManager = nullptr;
     Services _services;                        // main thread
     engine::Connection _washedAwayConnection;  // while the world lives
     std::atomic<bool> _isRemote{false};

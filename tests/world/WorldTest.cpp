@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/events/EventManager.h"
 #include "physics/bounds/AABBHelper.h"
 #include "world/BlockHelper.h"
+#include "world/IWorldSimulation.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {
@@ -335,6 +340,79 @@ TEST_F(WorldTest, AHandlerAddedTwiceIsCalledTwiceUntilOneSubscriptionIsRemoved) 
     events.RemoveOnChunkRenderer(first);
     world.OnChunkRendered(*world.GetChunk(0, 0));
     EXPECT_EQ(calls, 3);
+}
+
+// The simulation a world sets running once built, recording what the world asks of it.
+struct SimulationLog {
+    std::vector<std::string> steps;
+};
+struct FakeFlow final : ILiquidFlow {
+    SimulationLog* log = nullptr;
+    std::string name;
+    void UpdateBeforeExit() override { log->steps.push_back(name); }
+};
+struct FakeTicks final : IRandomTicks {
+    int unsubscribed = 0;
+    void Unsubscribe() override { ++unsubscribed; }
+};
+struct FakeSimulation final : IWorldSimulation {
+    explicit FakeSimulation(SimulationLog& log) {
+        water.log = lava.log = &log;
+        water.name = "water";
+        lava.name = "lava";
+        this->log = &log;
+    }
+    SimulationLog* log;
+    FakeFlow water, lava;
+    std::vector<std::unique_ptr<FakeTicks>> ticks;
+    FlowControllers CreateFlowControllers() override { return {&water, &lava}; }
+    IRandomTicks* CreateEvolutionManager() override {
+        ticks.push_back(std::make_unique<FakeTicks>());
+        return ticks.back().get();
+    }
+    void FinishFalling() override { log->steps.push_back("falling"); }
+};
+
+TEST_F(WorldTest, TheWholeSaveLandsFallingBlocksAndRestsTheFlowsOfThisBuildOnlyInSinglePlayer) {
+    for (const bool host : {false, true}) {
+        SimulationLog log;
+        FakeSimulation simulation(log);
+        World w{threads};
+        w.SetIsHost(host);
+        w.SetSimulation(&simulation);
+        World::Saves saves;
+        saves.players = [&] { log.steps.push_back("players"); };
+        saves.world = [&](std::function<void()>, bool) { log.steps.push_back("world"); };
+        w.SetSaves(saves);
+        w.SaveWorld(nullptr, false);
+        EXPECT_EQ(log.steps, (std::vector<std::string>{"falling", "players", "world"})) << "before a build";
+        log.steps.clear();
+        ASSERT_TRUE(w.CreateChunk(ChunkWindow{{0, 0}, 64}, Chunk2i(0, 0, DimensionType::Upper), FillGround));
+        w.SetRenderDistance(1);
+        w.OnChunkRendered(*w.GetChunk(0, 0));
+        ASSERT_TRUE(w.WorldBuilded());
+        w.SaveWorld(nullptr, false);
+        const std::vector<std::string> expected =
+            host ? std::vector<std::string>{"falling", "players", "world"}
+                 : std::vector<std::string>{"falling", "water", "lava", "players", "world"};
+        EXPECT_EQ(log.steps, expected) << (host ? "a host" : "single player");
+    }
+}
+
+TEST_F(WorldTest, EachNewBuildStopsThePreviousRandomTicksBeforeMakingItsOwn) {
+    SimulationLog log;
+    FakeSimulation simulation(log);
+    world.SetSimulation(&simulation);
+    world.SetRenderDistance(1);
+    ASSERT_TRUE(world.CreateChunk(ChunkWindow{{0, 0}, 64}, Chunk2i(0, 0, DimensionType::Upper), FillGround));
+    world.OnChunkRendered(*world.GetChunk(0, 0));
+    ASSERT_EQ(simulation.ticks.size(), 1u);
+    world.DestroyAllChunk();
+    ASSERT_TRUE(world.CreateChunk(ChunkWindow{{0, 0}, 64}, Chunk2i(0, 0, DimensionType::Upper), FillGround));
+    world.OnChunkRendered(*world.GetChunk(0, 0));
+    ASSERT_EQ(simulation.ticks.size(), 2u);
+    EXPECT_EQ(simulation.ticks[0]->unsubscribed, 1);
+    EXPECT_EQ(simulation.ticks[1]->unsubscribed, 0);
 }
 
 }  // namespace
