@@ -269,7 +269,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
     MakeMeshing(gameComponents, renderDistance);
     _worldHooks.clear();
-    ShowWorldLoading(renderDistance, network.IsJoinedClient());
+    StartWorld(renderDistance, network.IsJoinedClient());
     HookWorldTicks(stageEvents);
     MakeItemArtAndClock(gameComponents, stageEvents);
     MakeMushrooms();
@@ -287,7 +287,6 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     MakeWorldChanges(stageEvents);
     MakeCreatures(gameComponents, stageEvents, localPlayer);
     RegisterDrops(stageEvents);
-    HookWashedAwayTileEntities();
     ConnectExplosions(network.IsRenderOff());
     HookBedHostiles();
 
@@ -418,11 +417,6 @@ void ServiceLocatorInstance::HookWorldTicks(vm::StageEvents& stageEvents) {
     }));
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
-    // The changed leaderboard scores go out once a minute of play in a world that was never creative.
-    _worldHooks.push_back(stageEvents.OnTick.Subscribe([this](std::int64_t tick) {
-        if (tick % 1200 == 0 && !_gameData->WorldData.WasCreative)
-            GooglePlayController::Instance().LeaderboardController().UpdateChangedScores();
-    }));
     if (_worldObjects) {
         // Flowing liquids scroll and fire flickers by moving their materials' textures every tick. Both
         // performance variants move, so a change of setting never shows a still frame.
@@ -777,19 +771,27 @@ void ServiceLocatorInstance::MakeCreatures(const GameComponents& gameComponents,
     _tileEntities->GetMobSpawnerManager().SetSpawnManager(_spawnManager.get());
 }
 
-void ServiceLocatorInstance::HookWashedAwayTileEntities() {
-    // A framed item or another tile entity that flowing water washes away lets go of what it held.
-    auto OnNonSolidBlockDestroyedByWater = [this](Vector3i at, const BlockData& old, bool drop) {
-        _world->QueueOnMainThread([this, at, old, drop] {
-            // Something of the same kind built there since keeps its place.
-            if (!_tileEntities || _world->GetBlock(at).GetItemId() == old.GetItemId()) return;
-            const std::vector<ItemPtr> contents = _tileEntities->UnregisterAndTakeContents(old, at);
-            if (!drop || !_dropManager) return;
-            for (const ItemPtr& item : contents) _dropManager->DropItem(at, item);
-        });
+void ServiceLocatorInstance::StartWorld(int renderDistance, bool joinedClient) {
+    vm::World::Services services;
+    services.showLoading = [this, renderDistance, joinedClient] {
+        ShowWorldLoading(renderDistance, joinedClient);
     };
-    _worldHooks.push_back(
-        _eventManager->NonSolidBlockDestroyedByWater.Subscribe(std::move(OnNonSolidBlockDestroyedByWater)));
+    // A framed item or another tile entity that flowing water washes away lets go of what it held.
+    services.washedAway = [this](const Vector3i& at, const BlockData& old, bool drop) {
+        // Something of the same kind built there since keeps its place.
+        if (!_tileEntities || _world->GetBlock(at).GetItemId() == old.GetItemId()) return;
+        const std::vector<ItemPtr> contents = _tileEntities->UnregisterAndTakeContents(old, at);
+        if (!drop || !_dropManager) return;
+        for (const ItemPtr& item : contents) _dropManager->DropItem(at, item);
+    };
+    // The changed leaderboard scores go out once a minute of play in a world that was never creative.
+    services.updateChangedScores = [] {
+        GooglePlayController::Instance().LeaderboardController().UpdateChangedScores();
+    };
+    services.wasCreative = [this] { return _gameData->WorldData.WasCreative; };
+    _world->SetServices(std::move(services));
+    // The first-generation flag of the loading screen reads the world's header, open by now.
+    _world->Init();
 }
 
 void ServiceLocatorInstance::HookBedHostiles() {
@@ -813,9 +815,13 @@ void ServiceLocatorInstance::MakePortals() {
         _explosionManager.get());
 }
 
-void ServiceLocatorInstance::CreateFlowControllers() {
+void ServiceLocatorInstance::FinishFalling() {
+    if (_buildManager) _buildManager->FinishFalling();
+}
+
+vm::IWorldSimulation::FlowControllers ServiceLocatorInstance::CreateFlowControllers() {
     auto* stageEvents = StageEvents();
-    if (stageEvents == nullptr || !_world || !_randomManager) return;
+    if (stageEvents == nullptr || !_world || !_randomManager) return {_waterFlow.get(), _lavaFlow.get()};
     // Each build makes its own controllers; the previous build's go, and their subscriptions with them.
     _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), stageEvents);
     _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), stageEvents);
@@ -828,11 +834,12 @@ void ServiceLocatorInstance::CreateFlowControllers() {
             if (_dropManager) _dropManager->DropItem(cell, std::make_shared<vm::Item>(1, id, decorId));
         });
     }
+    return {_waterFlow.get(), _lavaFlow.get()};
 }
 
-void ServiceLocatorInstance::CreateEvolutionManager() {
+vm::IRandomTicks* ServiceLocatorInstance::CreateEvolutionManager() {
     auto* stageEvents = StageEvents();
-    if (stageEvents == nullptr || !_world || !_randomManager) return;
+    if (stageEvents == nullptr || !_world || !_randomManager) return _evolutionManager.get();
     auto& network = NetworkServiceLocator::I();
     _evolutionManager.reset();
     vm::World* world = _world.get();
@@ -880,6 +887,7 @@ void ServiceLocatorInstance::CreateEvolutionManager() {
         }
         return players;
     });
+    return _evolutionManager.get();
 }
 
 void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedClient) {
@@ -894,40 +902,40 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
     // the world is entered a column counts once it stands drawn inside the window the player has now: a
     // column drawn twice, or one of a window left behind, would otherwise close the screen over a window
     // still being built. Later jobs (a passage to the other world) count every column drawn.
-    _worldHooks.push_back(_world->OnChunkRenderer.Subscribe([self = this, screen = _loadingScreen,
-                                                             stage = &_stage, world = _world.get(),
-                                                             counted = 0, entered = false](Chunk&) mutable {
-        // A cover shown while leaving (the saving one) is not the world's job.
-        if (self->_leaving) return;
-        if (!screen->IsShown()) {
-            entered = true;
-            return;
-        }
-        // Drawn, whether it counts or not: the world is being built.
-        screen->KeepWaiting();
-        const auto* player = stage->FindByType<PlayerClient>();
-        if (entered || player == nullptr || !player->IsStreaming()) {
-            screen->OnAmountChanged(1, "");
-            return;
-        }
-        const StreamingView view = player->StreamedView();
-        const int s = 16 * view.SideSize();
-        int drawn = 0;
-        for (int x = view.CurrentPosChunk.x - s; x <= view.CurrentPosChunk.x + s; x += 16)
-            for (int z = view.CurrentPosChunk.z - s; z <= view.CurrentPosChunk.z + s; z += 16)
-                if (const Chunk* chunk = world->GetChunk(x, z);
-                    chunk && !chunk->IsCached() && chunk->RenderedCount() >= Chunk::CHUNKLET_COUNT)
-                    ++drawn;
-        if (drawn <= counted) return;
-        const int more = drawn - counted;
-        counted = drawn;
-        screen->OnAmountChanged(more, "");
-        entered = !screen->IsShown();
-    }));
+    _worldHooks.push_back(
+        _world->AddOnChunkRenderer([self = this, screen = _loadingScreen, stage = &_stage,
+                                    world = _world.get(), counted = 0, entered = false](Chunk&) mutable {
+            // A cover shown while leaving (the saving one) is not the world's job.
+            if (self->_leaving) return;
+            if (!screen->IsShown()) {
+                entered = true;
+                return;
+            }
+            // Drawn, whether it counts or not: the world is being built.
+            screen->KeepWaiting();
+            const auto* player = stage->FindByType<PlayerClient>();
+            if (entered || player == nullptr || !player->IsStreaming()) {
+                screen->OnAmountChanged(1, "");
+                return;
+            }
+            const StreamingView view = player->StreamedView();
+            const int s = 16 * view.SideSize();
+            int drawn = 0;
+            for (int x = view.CurrentPosChunk.x - s; x <= view.CurrentPosChunk.x + s; x += 16)
+                for (int z = view.CurrentPosChunk.z - s; z <= view.CurrentPosChunk.z + s; z += 16)
+                    if (const Chunk* chunk = world->GetChunk(x, z);
+                        chunk && !chunk->IsCached() && chunk->RenderedCount() >= Chunk::CHUNKLET_COUNT)
+                        ++drawn;
+            if (drawn <= counted) return;
+            const int more = drawn - counted;
+            counted = drawn;
+            screen->OnAmountChanged(more, "");
+            entered = !screen->IsShown();
+        }));
     // A joined client makes no map of its own: the host's columns are the whole job, and the screen goes
     // once the window around the player stands.
     if (joinedClient)
-        _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([self = this, screen = _loadingScreen] {
+        _worldHooks.push_back(_world->AddStartWorldBuilded([self = this, screen = _loadingScreen] {
             // Columns drawn while the world is left (a stalled join asked for again) end nothing.
             if (!self->_leaving) screen->Hide();
         }));
@@ -1230,7 +1238,7 @@ void ServiceLocatorInstance::SettleLiquids() {
 
 void ServiceLocatorInstance::SettleForSave() {
     // No block is saved in flight: each lands at once on the first support below it.
-    if (_buildManager) _buildManager->FinishFalling();
+    FinishFalling();
     SettleLiquids();
 }
 

@@ -109,7 +109,7 @@ class ServiceLocatorInstance final : public IServiceLocator, public IWorldSimula
     void MakeWorldChanges(vm::StageEvents& stageEvents);
     void MakeCreatures(const GameComponents& gameComponents, vm::StageEvents& stageEvents,
                        PlayerClient* localPlayer);
-    void HookWashedAwayTileEntities();
+    void StartWorld(int renderDistance, bool joinedClient);
     void HookBedHostiles();
     void MakePortals();
     void StopStageEvents(bool logWhenMissing);
@@ -128,8 +128,9 @@ class ServiceLocatorInstance final : public IServiceLocator, public IWorldSimula
     void OnQuitRequested();
     // The world counts as built (again, after a rebuild): the simulation of the old build is retired and
     // made anew for this one.
-    void CreateFlowControllers() override;
-    void CreateEvolutionManager() override;
+    FlowControllers CreateFlowControllers() override;
+    IRandomTicks* CreateEvolutionManager() override;
+    void FinishFalling() override;
     /// The loading screen over the world's first window of chunks, one step a chunk drawn.
     void ShowWorldLoading(int renderDistance, bool joinedClient);
 

@@ -403,9 +403,9 @@ void PlayerClient::OnCreate() {
                                         const std::vector<BlockData>&, const std::vector<BlockData>&) {
                 _playerController->CheckChangedBlocks(positions);
             };
-            _connections.push_back(world->BlockChanged.Subscribe(changed));
-            _connections.push_back(world->LiquidBlockChanged.Subscribe(changed));
-            _connections.push_back(world->StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); }));
+            _connections.push_back(world->AddBlockChanged(changed));
+            _connections.push_back(world->AddLiquidBlockChanged(changed));
+            _connections.push_back(world->AddStartWorldBuilded([this] { OnStartWorldBuilded(); }));
         }
         if (DayNightTimeManager* clock = services->DayNightTime()) {
             const auto skyLight = [this](float progress) {

@@ -72,7 +72,7 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
     if (_world.WorldBuilded()) {
         OnStartWorldBuilded();
     } else {
-        _worldBuilt = _world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); });
+        _worldBuilt = _world.AddStartWorldBuilded([this] { OnStartWorldBuilded(); });
     }
     RaiseOnPlayerInited();
 }

@@ -4,6 +4,7 @@
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
 
 #include <functional>
 #include <vector>
@@ -14,6 +15,7 @@ class Biome;
 
 namespace vm {
 
+struct AABBRaycastResult;
 class Chunk;
 struct ChunkWindow;
 struct GeneratedMaps;
@@ -25,6 +27,9 @@ class IWorld {
   public:
     virtual ~IWorld() = default;
 
+    /// Starts the world's own work: the first loading screen, the cells washed away by water and, in
+    /// single player and on a host, the world's tick. The registry calls it once, right after making it.
+    virtual void Init() = 0;
     /// The population job of a biome pair, one object per pair for the world's life.
     virtual const gen::Biome* GetBiome(int biomeId, int subBiomeId) const = 0;
     /// The live chunk of the column holding the position, in blocks; null when it is not loaded.
@@ -44,6 +49,13 @@ class IWorld {
     /// The whole save: falling blocks land, the flows rest, then the players, the header and every
     /// changed column are written; `onComplete`, when given, runs on the main thread once they are.
     virtual void SaveWorld(std::function<void()> onComplete, bool showLoadingScreen) = 0;
+    /// The cell of a ray hit, or with `adjacent` the cell in front of the face it hit.
+    virtual Vector3i GetWorldBlockPos(const AABBRaycastResult& hit, bool adjacent) const = 0;
+    virtual Vector3i GetBlockPos(const AABBRaycastResult& hit) const = 0;
+    /// The block id of the hit cell; air for a hit without a face.
+    virtual ItemId GetBlockId(const AABBRaycastResult& hit) const = 0;
+    /// The cell the hit recorded among a body's surrounding blocks.
+    virtual BlockData GetBlock(const AABBRaycastResult& hit) const = 0;
     /// The cell at a world position; the solid void cell outside y 0..127 or in a column not loaded.
     virtual BlockData GetBlock(const Vector3i& worldPos) const = 0;
     // Each queues its event's raise on the main thread.
@@ -64,6 +76,23 @@ class IWorld {
     /// Whether some player's body (its feet or head cell) stands in the cell of a multiplayer game, so
     /// that nothing may be built there; always false in single player.
     virtual bool IsDummyPlayerPosition(const Vector3i& worldPos) const = 0;
+
+    // Subscriptions to the world's events, which reach their handlers on the main thread. A handler
+    // added twice is called twice; removing disconnects the one subscription given.
+    using ChunkHandler = std::function<void(Chunk&)>;
+    using SignHandler = std::function<void(Chunk&, Vector3i)>;
+    using CellsHandler = std::function<void(Chunk&, const std::vector<Vector3i>&,
+                                            const std::vector<BlockData>&, const std::vector<BlockData>&)>;
+    [[nodiscard]] virtual engine::Connection AddOnChunkRenderer(ChunkHandler handler) = 0;
+    virtual void RemoveOnChunkRenderer(engine::Connection& connection) = 0;
+    [[nodiscard]] virtual engine::Connection AddStartWorldBuilded(std::function<void()> handler) = 0;
+    virtual void RemoveStartWorldBuilded(engine::Connection& connection) = 0;
+    [[nodiscard]] virtual engine::Connection AddBuildSign(SignHandler handler) = 0;
+    virtual void RemoveBuildSign(engine::Connection& connection) = 0;
+    [[nodiscard]] virtual engine::Connection AddBlockChanged(CellsHandler handler) = 0;
+    virtual void RemoveBlockChanged(engine::Connection& connection) = 0;
+    [[nodiscard]] virtual engine::Connection AddLiquidBlockChanged(CellsHandler handler) = 0;
+    virtual void RemoveLiquidBlockChanged(engine::Connection& connection) = 0;
 };
 
 }  // namespace vm

@@ -5,10 +5,10 @@
 #include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
-#include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "meshing/buffers/MeshBuilder.h"
+#include "physics/bounds/AABBHelper.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/IWorldSimulation.h"
@@ -101,6 +101,23 @@ World::~World() {
     *_alive = false;
 }
 
+void World::Init() {
+    if (_services.showLoading) _services.showLoading();
+    if (_events != nullptr) {
+        _washedAwayConnection = _events->NonSolidBlockDestroyedByWater.Subscribe(
+            [this](Vector3i at, const BlockData& old, bool drop) {
+                OnNonSolidBlockDestroyedByWater(at, old, drop);
+            });
+    }
+}
+
+void World::OnNonSolidBlockDestroyedByWater(const Vector3i& worldPos, const BlockData& oldBlock, bool drop) {
+    if (GetChunk(worldPos.x, worldPos.z) == nullptr) return;
+    QueueOnMainThread([this, worldPos, oldBlock, drop] {
+        if (_services.washedAway) _services.washedAway(worldPos, oldBlock, drop);
+    });
+}
+
 std::vector<Chunk*> World::GetAllChunks() const {
     std::lock_guard lock(_liveLock);
     return _live;
@@ -111,6 +128,19 @@ BlockData World::GetBlock(const Vector3i& worldPos) const {
     const Chunk* chunk = GetChunk(worldPos.x, worldPos.z);
     if (chunk == nullptr || chunk->IsCached()) return BlockDatas::VoidBlock;
     return chunk->GetBlock(worldPos.x & 15, worldPos.y, worldPos.z & 15);
+}
+
+BlockData World::GetBlock(const AABBRaycastResult& hit) const {
+    return hit.SurroundingBlock.GetBlockData();
+}
+
+ItemId World::GetBlockId(const AABBRaycastResult& hit) const {
+    if (hit.Normal == Vector3i(0, 0, 0)) return ItemId::Air;
+    return GetBlock(GetBlockPos(hit)).GetItemId();
+}
+
+Vector3i World::GetWorldBlockPos(const AABBRaycastResult& hit, bool adjacent) const {
+    return GetWorldBlockPos(hit.Point, glm::vec3(hit.Normal.x, hit.Normal.y, hit.Normal.z), adjacent);
 }
 
 bool World::IsDummyPlayerPosition(const Vector3i& worldPos) const {
@@ -245,8 +275,13 @@ void World::SavePlayers() const {
 void World::SaveWorld(std::function<void()> onComplete, bool showLoadingScreen) {
     const auto saves = CurrentSaves();
     if (!saves || !saves->world) return;  // a joined client: its host keeps the world
-    // No block is saved in flight, and no flow is saved half way down.
-    if (IServiceLocator* services = ServiceLocator::Instance()) services->SettleForSave();
+    // No block is saved in flight and, in single player, no flow half way down: a host's liquids go on
+    // for the players still in its world.
+    if (_simulation != nullptr) _simulation->FinishFalling();
+    if (!_isHost.load() && !IsRemote()) {
+        if (_waterFlowController != nullptr) _waterFlowController->UpdateBeforeExit();
+        if (_lavaFlowController != nullptr) _lavaFlowController->UpdateBeforeExit();
+    }
     SavePlayers();
     saves->world(std::move(onComplete), showLoadingScreen);
 }
@@ -358,13 +393,21 @@ void World::OnChunkRendered(Chunk& chunk) {
     StartWorldBuilded.Raise();
     // A joined client runs none of the world's rules: its host does.
     if (_simulation == nullptr || IsRemote()) return;
-    _simulation->CreateFlowControllers();
-    _simulation->CreateEvolutionManager();
+    const IWorldSimulation::FlowControllers flows = _simulation->CreateFlowControllers();
+    _waterFlowController = flows.Water;
+    _lavaFlowController = flows.Lava;
+    if (_evolutionManager != nullptr) _evolutionManager->Unsubscribe();
+    _evolutionManager = _simulation->CreateEvolutionManager();
 }
 
 void World::OnTick(int64_t tick) {
     _gameTick.store(tick, std::memory_order_relaxed);
+    // A joined client saves nothing and sends no scores: its host keeps the world.
+    if (IsRemote()) return;
     CheckToSave(tick);
+    if (tick % 1200 != 0 || !_services.updateChangedScores) return;
+    if (_services.wasCreative && _services.wasCreative()) return;
+    _services.updateChangedScores();
 }
 
 void World::OnUpdate() {

@@ -38,6 +38,8 @@ class ChunkletGO;
 class IPoolManager;
 class PoolManager;
 class EventManager;
+class ILiquidFlow;
+class IRandomTicks;
 class IWorldSimulation;
 class MeshBuilder;
 class ThreadProcessor;
@@ -99,12 +101,51 @@ class World final : public IWorld {
     World& operator=(const World&) = delete;
     ~World() override;
 
+    /// What the world's start hands to the game's services above it, set by the registry before `Init`.
+    /// `showLoading` puts up the loading screen of the world being built; `washedAway` settles the tile
+    /// entity and the drops of a cell of a loaded column that water washed away (main thread);
+    /// `updateChangedScores` sends the changed leaderboard scores.
+    struct Services {
+        std::function<void()> showLoading;
+        std::function<void(const Vector3i&, const BlockData&, bool drop)> washedAway;
+        std::function<void()> updateChangedScores;
+        /// Whether the world was ever played in creative mode: such a world sends no scores.
+        std::function<bool()> wasCreative;
+    };
+    void SetServices(Services services) { _services = std::move(services); }
+    /// Shows the first loading screen and follows the washed-away cells. Main thread, once.
+    void Init() override;
+    /// A non-solid cell that water, fire or dried farmland removed: in a loaded column its tile entity
+    /// and drops are settled on the main thread as if it had been dug.
+    void OnNonSolidBlockDestroyedByWater(const Vector3i& worldPos, const BlockData& oldBlock, bool drop);
+
     // Events, raised on the main thread.
     CellsChanged BlockChanged;
     CellsChanged LiquidBlockChanged;
     engine::Event<Chunk&, Vector3i> BuildSign;
     engine::Event<Chunk&> OnChunkRenderer;
     engine::Event<> StartWorldBuilded;
+
+    engine::Connection AddOnChunkRenderer(ChunkHandler handler) override {
+        return OnChunkRenderer.Subscribe(std::move(handler));
+    }
+    void RemoveOnChunkRenderer(engine::Connection& connection) override { connection.Disconnect(); }
+    engine::Connection AddStartWorldBuilded(std::function<void()> handler) override {
+        return StartWorldBuilded.Subscribe(std::move(handler));
+    }
+    void RemoveStartWorldBuilded(engine::Connection& connection) override { connection.Disconnect(); }
+    engine::Connection AddBuildSign(SignHandler handler) override {
+        return BuildSign.Subscribe(std::move(handler));
+    }
+    void RemoveBuildSign(engine::Connection& connection) override { connection.Disconnect(); }
+    engine::Connection AddBlockChanged(CellsHandler handler) override {
+        return BlockChanged.Subscribe(std::move(handler));
+    }
+    void RemoveBlockChanged(engine::Connection& connection) override { connection.Disconnect(); }
+    engine::Connection AddLiquidBlockChanged(CellsHandler handler) override {
+        return LiquidBlockChanged.Subscribe(std::move(handler));
+    }
+    void RemoveLiquidBlockChanged(engine::Connection& connection) override { connection.Disconnect(); }
 
     /// Heard for each cell holding a mushroom whose block light a recomputation changed, on the light's
     /// thread while the light lock is held: a handler only hands the cell on.
@@ -120,6 +161,10 @@ class World final : public IWorld {
 
     /// The cell at a world position; the solid void cell outside y 0..127 or in a column not loaded.
     BlockData GetBlock(const Vector3i& worldPos) const override;
+    /// The cell a hit recorded among a body's surrounding blocks.
+    BlockData GetBlock(const AABBRaycastResult& hit) const override;
+    /// The block id of the hit cell; air for a hit without a face.
+    ItemId GetBlockId(const AABBRaycastResult& hit) const override;
 
     /// Spawn protection of a multiplayer game: nobody may change the upper world's 13 x 13 columns
     /// around the world's spawn, which `spawn` reads when asked. Without a source (single player)
@@ -150,6 +195,8 @@ class World final : public IWorld {
     static Vector3i GetBlockPos(const glm::vec3& point, const glm::vec3& normal) {
         return GetWorldBlockPos(point, normal, false);
     }
+    Vector3i GetWorldBlockPos(const AABBRaycastResult& hit, bool adjacent) const override;
+    Vector3i GetBlockPos(const AABBRaycastResult& hit) const override { return GetWorldBlockPos(hit, false); }
 
     /// The chunklet visibility masks of the worldSize x worldSize columns centred on `centre`, in the layout
     /// of `ChunkletVisibilityFilter`; a column not loaded is open.
@@ -233,8 +280,9 @@ class World final : public IWorld {
     void SetSimulation(IWorldSimulation* simulation) { _simulation = simulation; }
 
     // Frame hooks, on the main thread.
-    /// Every tick: keeps the game tick that spaces light refreshes, and hands the saver a periodic pass
-    /// every `_tickToSave` ticks (a host and single player only: a joined client has no saves).
+    /// Every tick: keeps the game tick that spaces light refreshes; in single player and on a host it
+    /// also hands the saver a periodic pass every `_tickToSave` ticks and sends the changed scores every
+    /// 1200th tick of a world never played in creative mode. A joined client does neither.
     void OnTick(int64_t tick);
     /// Every frame: light refreshes of meshed chunklets.
     void OnUpdate();
@@ -316,6 +364,12 @@ class World final : public IWorld {
     mutable std::vector<int32_t> _cullMasks;  // CullChunklets' work array, kept to save an allocation a frame
     std::atomic<bool> _isHost{false};
     IWorldSimulation* _simulation = nullptr;
+    // The flows of the present build (single player and a host), made by the simulation, which owns them.
+    ILiquidFlow* _waterFlowController = nullptr;
+    ILiquidFlow* _lavaFlowController = nullptr;
+    IRandomTicks* _evolutionManager = nullptr;
+    Services _services;                        // main thread
+    engine::Connection _washedAwayConnection;  // while the world lives
     std::atomic<bool> _isRemote{false};
     std::function<Vector3i()> _protectedSpawn;           // main thread
     std::function<bool(const Vector3i&)> _playerBodies;  // main thread

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/events/EventManager.h"
+#include "physics/bounds/AABBHelper.h"
 #include "world/BlockHelper.h"
+#include "world/IWorldSimulation.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {
@@ -254,6 +261,158 @@ TEST_F(WorldTest, ThePeriodicSaveComesEveryTwoHundredTicksCountedFromTheWorldsFi
     world.SetSaves(saves);
     for (int64_t tick = 1001; tick <= 1600; ++tick) world.OnTick(tick);
     EXPECT_EQ(passes, (std::vector<int64_t>{1200, 1400, 1600}));
+}
+
+TEST_F(WorldTest, ScoresGoOutEveryTwelveHundredthTickOfAWorldNeverCreativeAndNotOnAJoinedClient) {
+    struct Case {
+        const char* what;
+        bool creative;
+        bool remote;
+        std::vector<int64_t> scores;
+        size_t saves;
+    };
+    const Case cases[] = {
+        {"single player", false, false, {1200, 2400}, 7},
+        {"a world once creative", true, false, {}, 7},
+        {"a joined client", false, true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        World w{threads};
+        w.SetIsRemote(c.remote);
+        std::vector<int64_t> scores;
+        int64_t now = 0;
+        size_t saves = 0;
+        World::Services services;
+        services.updateChangedScores = [&] { scores.push_back(now); };
+        services.wasCreative = [&] { return c.creative; };
+        w.SetServices(services);
+        World::Saves periodic;
+        periodic.periodic = [&](int64_t) { ++saves; };
+        w.SetSaves(periodic);
+        for (now = 1000; now <= 2500; ++now) w.OnTick(now);
+        EXPECT_EQ(scores, c.scores) << c.what;
+        EXPECT_EQ(saves, c.saves) << c.what;
+    }
+}
+
+TEST_F(WorldTest, ACellWashedAwayIsSettledOnTheMainThreadOnlyInALoadedColumn) {
+    EventManager events;
+    World w{threads, &events};
+    std::vector<Vector3i> settled;
+    World::Services services;
+    int shown = 0;
+    services.showLoading = [&] { ++shown; };
+    services.washedAway = [&](const Vector3i& at, const BlockData&, bool) { settled.push_back(at); };
+    w.SetServices(services);
+    w.Init();
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(w.CreateChunk(ChunkWindow{{0, 0}, 64}, Chunk2i(0, 0, DimensionType::Upper), FillGround));
+    events.RaiseNonSolidBlockDestroyedByWater({3, 41, 5}, BlockData(ItemId::Torch, 0), true);
+    events.RaiseNonSolidBlockDestroyedByWater({35, 41, 5}, BlockData(ItemId::Torch, 0), true);
+    EXPECT_TRUE(settled.empty()) << "settled on the main thread, not where the water ran";
+    for (int i = 0; i < 100; ++i) threads.RunMainThreadQueue(0.0);
+    EXPECT_EQ(settled, std::vector<Vector3i>{Vector3i(3, 41, 5)});
+}
+
+TEST_F(WorldTest, AHitIsReadForItsCellItsIdAndTheBlockItRecorded) {
+    ASSERT_TRUE(world.CreateChunk(ChunkWindow{{0, 0}, 64}, Chunk2i(0, 0, DimensionType::Upper), FillGround));
+    AABBRaycastResult hit;
+    hit.Point = {2.0f, 39.5f, 3.0f};  // the top face of the stone at (2, 39, 3)
+    hit.Normal = {0, 1, 0};
+    hit.SurroundingBlock = SurroundingBlock({2, 39, 3}, BlockData(ItemId::Dirt, 0), true, false);
+    const IWorld& reads = world;
+    EXPECT_EQ(reads.GetBlockPos(hit), Vector3i(2, 39, 3));
+    EXPECT_EQ(reads.GetWorldBlockPos(hit, true), Vector3i(2, 40, 3));
+    EXPECT_EQ(reads.GetBlockId(hit), Stone().GetItemId());
+    EXPECT_EQ(reads.GetBlock(hit).GetItemId(), ItemId::Dirt) << "the recorded block, not the world's cell";
+    hit.Normal = {0, 0, 0};
+    EXPECT_EQ(reads.GetBlockId(hit), ItemId::Air);
+}
+
+TEST_F(WorldTest, AHandlerAddedTwiceIsCalledTwiceUntilOneSubscriptionIsRemoved) {
+    ASSERT_TRUE(world.CreateChunk(ChunkWindow{{0, 0}, 64}, Chunk2i(0, 0, DimensionType::Upper), FillGround));
+    IWorld& events = world;
+    int calls = 0;
+    engine::Connection first = events.AddOnChunkRenderer([&](Chunk&) { ++calls; });
+    engine::Connection second = events.AddOnChunkRenderer([&](Chunk&) { ++calls; });
+    world.OnChunkRendered(*world.GetChunk(0, 0));
+    EXPECT_EQ(calls, 2);
+    events.RemoveOnChunkRenderer(first);
+    world.OnChunkRendered(*world.GetChunk(0, 0));
+    EXPECT_EQ(calls, 3);
+}
+
+// The simulation a world sets running once built, recording what the world asks of it.
+struct SimulationLog {
+    std::vector<std::string> steps;
+};
+struct FakeFlow final : ILiquidFlow {
+    SimulationLog* log = nullptr;
+    std::string name;
+    void UpdateBeforeExit() override { log->steps.push_back(name); }
+};
+struct FakeTicks final : IRandomTicks {
+    int unsubscribed = 0;
+    void Unsubscribe() override { ++unsubscribed; }
+};
+struct FakeSimulation final : IWorldSimulation {
+    explicit FakeSimulation(SimulationLog& log) {
+        water.log = lava.log = &log;
+        water.name = "water";
+        lava.name = "lava";
+        this->log = &log;
+    }
+    SimulationLog* log;
+    FakeFlow water, lava;
+    std::vector<std::unique_ptr<FakeTicks>> ticks;
+    FlowControllers CreateFlowControllers() override { return {&water, &lava}; }
+    IRandomTicks* CreateEvolutionManager() override {
+        ticks.push_back(std::make_unique<FakeTicks>());
+        return ticks.back().get();
+    }
+    void FinishFalling() override { log->steps.push_back("falling"); }
+};
+
+TEST_F(WorldTest, TheWholeSaveLandsFallingBlocksAndRestsTheFlowsOfThisBuildOnlyInSinglePlayer) {
+    for (const bool host : {false, true}) {
+        SimulationLog log;
+        FakeSimulation simulation(log);
+        World w{threads};
+        w.SetIsHost(host);
+        w.SetSimulation(&simulation);
+        World::Saves saves;
+        saves.players = [&] { log.steps.push_back("players"); };
+        saves.world = [&](std::function<void()>, bool) { log.steps.push_back("world"); };
+        w.SetSaves(saves);
+        w.SaveWorld(nullptr, false);
+        EXPECT_EQ(log.steps, (std::vector<std::string>{"falling", "players", "world"})) << "before a build";
+        log.steps.clear();
+        ASSERT_TRUE(w.CreateChunk(ChunkWindow{{0, 0}, 64}, Chunk2i(0, 0, DimensionType::Upper), FillGround));
+        w.SetRenderDistance(1);
+        w.OnChunkRendered(*w.GetChunk(0, 0));
+        ASSERT_TRUE(w.WorldBuilded());
+        w.SaveWorld(nullptr, false);
+        const std::vector<std::string> expected =
+            host ? std::vector<std::string>{"falling", "players", "world"}
+                 : std::vector<std::string>{"falling", "water", "lava", "players", "world"};
+        EXPECT_EQ(log.steps, expected) << (host ? "a host" : "single player");
+    }
+}
+
+TEST_F(WorldTest, EachNewBuildStopsThePreviousRandomTicksBeforeMakingItsOwn) {
+    SimulationLog log;
+    FakeSimulation simulation(log);
+    world.SetSimulation(&simulation);
+    world.SetRenderDistance(1);
+    ASSERT_TRUE(world.CreateChunk(ChunkWindow{{0, 0}, 64}, Chunk2i(0, 0, DimensionType::Upper), FillGround));
+    world.OnChunkRendered(*world.GetChunk(0, 0));
+    ASSERT_EQ(simulation.ticks.size(), 1u);
+    world.DestroyAllChunk();
+    ASSERT_TRUE(world.CreateChunk(ChunkWindow{{0, 0}, 64}, Chunk2i(0, 0, DimensionType::Upper), FillGround));
+    world.OnChunkRendered(*world.GetChunk(0, 0));
+    ASSERT_EQ(simulation.ticks.size(), 2u);
+    EXPECT_EQ(simulation.ticks[0]->unsubscribed, 1);
+    EXPECT_EQ(simulation.ticks[1]->unsubscribed, 0);
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ TreeSceneGenerator::TreeSceneGenerator(World& world, ChunkMaker maker)
 }
 
 void TreeSceneGenerator::OnStart() {
-    _changes = _world.BlockChanged.Subscribe([this](Chunk& chunk, const std::vector<Vector3i>& positions,
-                                                    const std::vector<BlockData>& oldCells,
-                                                    const std::vector<BlockData>& newCells) {
+    _changes = _world.AddBlockChanged([this](Chunk& chunk, const std::vector<Vector3i>& positions,
+                                             const std::vector<BlockData>& oldCells,
+                                             const std::vector<BlockData>& newCells) {
         OnBlockChanged(chunk, positions, oldCells, newCells);
     });
 }

@@ -171,9 +171,9 @@ void SpawnManagerBase::Connect(StageEvents& stage, DayNightTimeManager* dayNight
         const auto& time = stage.GetStage().Time();
         OnUpdate(time.delta, time.time);
     }));
-    _startWorldBuilded = _world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); });
+    _startWorldBuilded = _world.AddStartWorldBuilded([this] { OnStartWorldBuilded(); });
     if (!FollowsWorld()) return;
-    _connections.push_back(_world.BlockChanged.Subscribe(
+    _connections.push_back(_world.AddBlockChanged(
         [this](Chunk& chunk, const std::vector<Vector3i>& cells, const std::vector<BlockData>&,
                const std::vector<BlockData>&) { OnBlockChanged(chunk, cells); }));
     if (dayNight) {

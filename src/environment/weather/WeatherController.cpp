@@ -10,7 +10,7 @@ namespace vm {
 
 WeatherController::WeatherController(Context context) : _context(std::move(context)) {
     if (_context.world) {
-        _worldBuilt = _context.world->StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); });
+        _worldBuilt = _context.world->AddStartWorldBuilded([this] { OnStartWorldBuilded(); });
     }
 }
 

@@ -83,7 +83,7 @@ BuildManagerBase::BuildManagerBase(World& world) : _world(world) {
 }
 
 void BuildManagerBase::OnServiceLocatorInjectedGame() {
-    _blockChanged = _world.BlockChanged.Subscribe(
+    _blockChanged = _world.AddBlockChanged(
         [this](Chunk&, const std::vector<Vector3i>& positions, const std::vector<BlockData>& oldBlocks,
                const std::vector<BlockData>& newBlocks) { OnBlockChanged(positions, oldBlocks, newBlocks); });
     if (IServiceLocator* registry = ServiceLocator::Instance())

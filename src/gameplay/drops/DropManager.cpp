@@ -26,7 +26,7 @@ DropManagerBase::DropManagerBase(World& world, StageEvents* stageEvents, DropSet
 DropManagerBase::~DropManagerBase() = default;
 
 void DropManagerBase::Subscribe(EventManager* events) {
-    _worldConnections.push_back(_world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); }));
+    _worldConnections.push_back(_world.AddStartWorldBuilded([this] { OnStartWorldBuilded(); }));
     if (events != nullptr) {
         _events = events;
         _playerRegistered = events->PlayerRegistered.Subscribe(
@@ -56,7 +56,7 @@ void DropManagerBase::OnStartWorldBuilded() {
     if (_stageEvents != nullptr)
         _worldConnections.push_back(
             _stageEvents->OnTick.Subscribe([this](std::int64_t tick) { OnTicked(tick); }));
-    _worldConnections.push_back(_world.BlockChanged.Subscribe(
+    _worldConnections.push_back(_world.AddBlockChanged(
         [this](Chunk& chunk, const std::vector<Vector3i>& positions, const std::vector<BlockData>& oldCells,
                const std::vector<BlockData>& newCells) {
             OnBlockChanged(&chunk, positions, oldCells, newCells);

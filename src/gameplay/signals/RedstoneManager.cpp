@@ -165,9 +165,9 @@ RedstoneManager::~RedstoneManager() {
 
 void RedstoneManager::OnServiceLocatorInjected(StageEvents& stage, World& world) {
     _tick = stage.OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); });
-    _blocks = world.BlockChanged.Subscribe([this](Chunk& chunk, const std::vector<Vector3i>& positions,
-                                                  const std::vector<BlockData>& oldCells,
-                                                  const std::vector<BlockData>& newCells) {
+    _blocks = world.AddBlockChanged([this](Chunk& chunk, const std::vector<Vector3i>& positions,
+                                           const std::vector<BlockData>& oldCells,
+                                           const std::vector<BlockData>& newCells) {
         OnBlockChanged(chunk, positions, oldCells, newCells);
     });
 }

@@ -72,7 +72,7 @@ void MobSpawnerTile::CleanSpawner() {
 
 MobSpawnerManager::MobSpawnerManager(World* world, StageEvents* stage)
     : BaseTileEntityManager(world), _stage(stage) {
-    if (_world != nullptr) _built = _world->StartWorldBuilded.Subscribe([this] { StartPending(); });
+    if (_world != nullptr) _built = _world->AddStartWorldBuilded([this] { StartPending(); });
 }
 
 MobSpawnerManager::~MobSpawnerManager() {

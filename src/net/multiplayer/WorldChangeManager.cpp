@@ -65,8 +65,8 @@ void WorldChangeManager::OnServiceLocatorInjected(StageEvents& stage) {
                               const std::vector<BlockData>& newCells) {
             OnBlockChanged(chunk, positions, oldCells, newCells);
         };
-        _hooks.push_back(_world.BlockChanged.Subscribe(changed));
-        _hooks.push_back(_world.LiquidBlockChanged.Subscribe(changed));
+        _hooks.push_back(_world.AddBlockChanged(changed));
+        _hooks.push_back(_world.AddLiquidBlockChanged(changed));
     } else {
         _hooks.push_back(stage.OnTick.Subscribe([this](std::int64_t tick) {
             ApplyPending();

@@ -267,11 +267,14 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
     population.I32(chunk.HasVillage() ? 1 : 0);
     blob(population.Data(), kTypePopulation);
 
+    // The column's origin in blocks, as the header names it.
+    const std::int32_t Pos_x = pos.Pos.x;
+    const std::int32_t Pos_z = pos.Pos.z;
     ByteWriter header;
     header.I64(tick);
     header.I32(_dataVersion);
-    header.I32(pos.Pos.x);
-    header.I32(pos.Pos.z);
+    header.I32(Pos_x);
+    header.I32(Pos_z);
     header.I32(chunk.WaterHeight());
     header.U8(chunk.LightProcessor().IsReady() ? 1 : 0);
     blob(header.Data(), kTypeHeader);

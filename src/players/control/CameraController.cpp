@@ -48,7 +48,7 @@ glm::vec3 MovedTowards(const glm::vec3& from, const glm::vec3& to, float most) {
 
 CameraController::CameraController(PlayerClient& player, engine::CameraView& view, World& world)
     : _player(player), _view(view), _world(world) {
-    _cullWorld = _world.StartWorldBuilded.Subscribe([this] { CullWorld(); });
+    _cullWorld = _world.AddStartWorldBuilded([this] { CullWorld(); });
 }
 
 CameraController::~CameraController() {

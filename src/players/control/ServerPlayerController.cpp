@@ -26,7 +26,7 @@ void ServerPlayerController::Start() {
         _ticking = true;
         return;
     }
-    _worldBuilt = _world.StartWorldBuilded.Subscribe([this] {
+    _worldBuilt = _world.AddStartWorldBuilded([this] {
         _ticking = true;
         _worldBuilt.Disconnect();
     });

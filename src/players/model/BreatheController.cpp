@@ -18,7 +18,7 @@ BreatheController::BreatheController(IPlayer& player, World& world, StageEvents&
         OnStartWorldBuilded();
         return;
     }
-    _worldBuilt = world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); });
+    _worldBuilt = world.AddStartWorldBuilded([this] { OnStartWorldBuilded(); });
 }
 
 BreatheController::~BreatheController() {

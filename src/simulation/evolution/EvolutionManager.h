@@ -9,6 +9,7 @@
 #include "core/math/Vector2i.h"
 #include "engine/base/Event.h"
 #include "simulation/evolution/EvolutionStrategy.h"
+#include "world/IWorldSimulation.h"
 
 namespace vm {
 
@@ -23,7 +24,7 @@ class ThreadProcessor;
 /// One per simulated world (single player and host), made once the world is built and replaced when it is
 /// built again. `OnTick` runs on the main thread; the pass holds the lock of the chunk it ticks. At most one
 /// pass waits at a time: a tick that finds the previous pass still queued adds none.
-class EvolutionManager {
+class EvolutionManager final : public IRandomTicks {
   public:
     static constexpr int BlockTickCount = 3;
 
@@ -38,13 +39,13 @@ class EvolutionManager {
     /// `stage` may be null (tests run passes by hand); `lowPerformance` is read once here.
     EvolutionManager(EvolutionContext context, StageEvents* stage, bool lowPerformance,
                      std::optional<Vector2i> protectedSpawnChunk);
-    ~EvolutionManager();
+    ~EvolutionManager() override;
     EvolutionManager(const EvolutionManager&) = delete;
     EvolutionManager& operator=(const EvolutionManager&) = delete;
 
     /// The players whose surroundings tick; asked on the main thread at every tick.
     void SetPlayers(std::function<std::vector<PlayerRange>()> players) { _players = std::move(players); }
-    void Unsubscribe();
+    void Unsubscribe() override;
 
     /// Queues this tick's pass on the "lo" worker.
     void OnTick(std::int64_t tick);

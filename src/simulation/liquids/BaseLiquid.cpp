@@ -92,7 +92,7 @@ class BaseLiquid::Queue {
 BaseLiquid::BaseLiquid(const LiquidTraits& traits, World& world, EventManager* events, StageEvents* stage)
     : _traits(traits), _world(world), _events(events), _liquids(std::make_unique<Queue>()) {
     if (stage != nullptr) _tick = stage->OnTick.Subscribe([this](int64_t tick) { FlowProcessing(tick); });
-    _blockChanged = world.BlockChanged.Subscribe(
+    _blockChanged = world.AddBlockChanged(
         [this](Chunk& chunk, const std::vector<Vector3i>& p, const std::vector<BlockData>& o,
                const std::vector<BlockData>& n) { CheckFlow(chunk, p, o, n); });
     if (events != nullptr) {

@@ -14,6 +14,7 @@
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "world/IWorldSimulation.h"
 
 namespace vm {
 
@@ -71,7 +72,7 @@ inline constexpr LiquidTraits kLavaTraits{
 /// a worker never interleave. Queue entries and recorded changes name their cell by its chunk and the
 /// position in it; an entry is used only while that chunk still holds the entry's column, so an entry whose
 /// column is not loaded waits in the queue and resumes, with the new chunk, once the column is drawn again.
-class BaseLiquid {
+class BaseLiquid : public ILiquidFlow {
   public:
     /// A snapshot of one neighbour cell as this liquid sees it.
     struct BlockInfo {
@@ -138,7 +139,7 @@ class BaseLiquid {
     void CheckFlow(Chunk& chunk, const std::vector<Vector3i>& worldPos,
                    const std::vector<BlockData>& oldBlocks, const std::vector<BlockData>& newBlocks);
     /// Runs passes until nothing moves, at most 256, so that a saved world holds its liquid at rest.
-    void UpdateBeforeExit();
+    void UpdateBeforeExit() override;
 
     /// Plays the hiss of lava and water turning to rock; called on the main thread. None is silent.
     void SetExtinguishSound(std::function<void()> play) { _extinguishSound = std::move(play); }

@@ -421,11 +421,10 @@ void PlayerHUD::Init(PlayerClient& player) {
         _tileEntityWindows =
             std::make_unique<TileEntityWindows>(*this, player, *services->TileEntityManager());
     if (IServiceLocator* services = ServiceLocator::Instance(); services && services->World()) {
-        _connections.push_back(
-            services->World()->BuildSign.Subscribe([this](Chunk& chunk, Vector3i position) {
-                const Vector2i origin = chunk.Origin();
-                ShowSignWindow(Vector3i(origin.x + position.x, position.y, origin.z + position.z));
-            }));
+        _connections.push_back(services->World()->AddBuildSign([this](Chunk& chunk, Vector3i position) {
+            const Vector2i origin = chunk.Origin();
+            ShowSignWindow(Vector3i(origin.x + position.x, position.y, origin.z + position.z));
+        }));
     }
     engine::Engine* owner = GetStage().GetEngine();
     _adverts = std::make_unique<HudAdverts>(*this, *_root, owner ? &owner->GetInput().BackPressed : nullptr,

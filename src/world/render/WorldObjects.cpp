@@ -90,6 +90,10 @@ WorldObjects::WorldObjects(const std::filesystem::path& textures)
                 (*material)->SetColor({0.7f, 0.85f, 1.0f, 0.5f});
         }
     }
+    for (int i = 0; i < SubMeshCount; ++i) {
+        _chunkletMaterialsRuntime[i] = {_chunkletMaterials[i].HighMaterial->Clone(),
+                                        _chunkletMaterials[i].LowMaterial->Clone()};
+    }
     // The arms wear their model's own skin until a hand gives its copy the chosen look.
     const std::filesystem::path models = textures.parent_path() / "models";
     for (auto [name, material] :
@@ -135,7 +139,7 @@ void WorldObjects::MakeSceneObjects(engine::Stage& stage, engine::RenderScene& s
 
 const std::shared_ptr<engine::Material>& WorldObjects::ChunkletMaterial(int index,
                                                                         bool lowPerformance) const {
-    const ChunkletMaterials& pair = _chunkletMaterials[index];
+    const ChunkletMaterials& pair = _chunkletMaterialsRuntime[index];
     return lowPerformance ? pair.LowMaterial : pair.HighMaterial;
 }
 

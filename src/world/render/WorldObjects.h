@@ -58,7 +58,8 @@ class WorldObjects {
     /// draws no world.
     static const WorldObjects* Current();
 
-    /// The High material on Medium and High performance, the Low one on Low.
+    /// The runtime copy of a sub-mesh's pair: its High material on Medium and High performance, the Low
+    /// one on Low.
     const std::shared_ptr<engine::Material>& ChunkletMaterial(int index, bool lowPerformance) const;
 
     /// The tool and weapon models.
@@ -86,7 +87,10 @@ class WorldObjects {
     engine::ObjectId Shadow() const { return _shadow; }
 
   private:
-    std::array<ChunkletMaterials, SubMeshCount> _chunkletMaterials;
+    std::array<ChunkletMaterials, SubMeshCount> _chunkletMaterials;  // as made, never changed after
+    // Copies of the pairs, made with the component: the chunklets draw with these and the texture
+    // animation moves these, so the materials as made stay as they were.
+    std::array<ChunkletMaterials, SubMeshCount> _chunkletMaterialsRuntime;
     std::unique_ptr<ToolMeshes> _tools;
     engine::ObjectId _buildingBlueprintsContainer;
     engine::ObjectId _blueprintArrow;
