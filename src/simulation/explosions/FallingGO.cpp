@@ -9,6 +9,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/NetworkRole.h"
+#include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "core/types/DamageType.h"
 #include "engine/render/Color.h"
@@ -44,7 +45,7 @@ FallingGO::FallingGO(World& world) : _world(world) {}
 
 FallingGO::~FallingGO() = default;
 
-bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block, StageEvents* stage) {
+bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block) {
     Chunk* chunk = _world.GetChunk(worldPos.x, worldPos.z);
     if (chunk == nullptr || chunk->IsCached()) return false;
     _chunk = chunk;
@@ -54,13 +55,22 @@ bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block, StageEven
     _position = _oldWp = worldPos;
     _point = Utils::ToV3(worldPos);
     _block = block;
-    _canDamage = block.GetItemId() == ItemId::Anvil;
-    _damagedCreatures.clear();
-    SetMesh();
+    SetMesh(block);
     UpdateLight();
     Show();
+    if (_canDamage) _damagedCreatures.clear();
+    IServiceLocator* services = ServiceLocator::Instance();
+    StageEvents* stage = services != nullptr ? services->StageEvents() : nullptr;
     _update = stage != nullptr ? stage->OnUpdate([this] { OnUpdated(); }) : engine::Connection{};
     return true;
+}
+
+void FallingGO::OnGetFromPool() {
+    Show();
+}
+
+void FallingGO::OnPutToPool() {
+    if (_renderable) _renderable->SetEnabled(false);
 }
 
 BlockData FallingGO::ReadInColumn(const Vector3i& p) const {
@@ -90,7 +100,7 @@ void FallingGO::OnUpdated() {
         Show();
         return;
     }
-    if (_canDamage) CheckFallOnEntity(_oldWp, nextCell);
+    if (_canDamage) CheckFallOnEntity(_oldWp, nextCell, _damagedCreatures);
     UpdateLight();
     if (ReadInColumn(nextCell).GetBlock().IsCollider()) return;  // something moved in: wait a frame
     _point = next;
@@ -98,7 +108,8 @@ void FallingGO::OnUpdated() {
     Show();
 }
 
-void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos) {
+void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos,
+                                  std::vector<const void*>& damagedCreatures) {
     // On a joined device the host's own anvil does the hurting; the device's copy of the fall only shows.
     const INetworkRole& role = NetworkRole();
     if (role.IsJoinedClient()) return;
@@ -107,16 +118,15 @@ void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& unde
     const Chunk* chunk = _world.GetChunk(underPos.x, underPos.z);
     if (chunk == nullptr) return;
     const Box cell = Box::Around(Utils::ToV3(underPos), glm::vec3(1));
-    auto hurt = [this](const void* body) {
-        if (std::find(_damagedCreatures.begin(), _damagedCreatures.end(), body) != _damagedCreatures.end())
+    auto hurt = [&damagedCreatures](const void* body) {
+        if (std::find(damagedCreatures.begin(), damagedCreatures.end(), body) != damagedCreatures.end())
             return false;
-        _damagedCreatures.push_back(body);
+        damagedCreatures.push_back(body);
         return true;
     };
     if (targets.entities) {
         for (Entity* entity : targets.entities(*chunk)) {
-            if (std::find(_damagedCreatures.begin(), _damagedCreatures.end(), entity) !=
-                _damagedCreatures.end())
+            if (std::find(damagedCreatures.begin(), damagedCreatures.end(), entity) != damagedCreatures.end())
                 continue;
             if (!entity->BoundBox().Overlaps(cell)) continue;
             hurt(entity);
@@ -157,20 +167,21 @@ void FallingGO::Land(const Vector3i& cell) {
     FallFinished.Raise(_oldWp, cell, _block, *this);
 }
 
-void FallingGO::SetMesh() {
+void FallingGO::SetMesh(const BlockData& block) {
+    _canDamage = block.GetItemId() == ItemId::Anvil;
     if (!_world.DrawsChunklets()) return;
     // The one cell alone at the origin, unlit and with nothing around it: a cube's six faces, any other
     // kind its own shape.
     MeshData cell;
-    cell.AddLoneCell(0, 0, 0, _block);
+    cell.AddLoneCell(0, 0, 0, block);
     _mesh = std::make_shared<engine::Mesh>();
     _mesh->SetPositions(cell.Vertices());
     _mesh->SetUvs(cell.Uv());
     _mesh->SetSubMeshCount(1);
-    _mesh->SetIndices(0, cell.Triangles(_block.GetBlock().SubMeshId()));
+    _mesh->SetIndices(0, cell.Triangles(block.GetBlock().SubMeshId()));
     if (!_renderable) _renderable = std::make_unique<engine::Renderable>(*_world.Scene());
     _renderable->SetMesh(_mesh);
-    _renderable->SetMaterial(0, _world.Materials().ChunkletMaterial(_block.GetBlock().SubMeshId(),
+    _renderable->SetMaterial(0, _world.Materials().ChunkletMaterial(block.GetBlock().SubMeshId(),
                                                                     LightController::IsSimpleLight()));
 }
 

@@ -49,9 +49,9 @@ class FallingGO final : public IPoolable {
     FallingGO(const FallingGO&) = delete;
     FallingGO& operator=(const FallingGO&) = delete;
 
-    /// Starts a fall from the world cell; nothing (false) when the cell's column is not loaded. With a stage
-    /// the object steps itself every frame.
-    bool Init(const Vector3i& worldPos, const BlockData& block, StageEvents* stage);
+    /// Starts a fall from the world cell; nothing (false) when the cell's column is not loaded. While the
+    /// game's frame relay runs, the object steps itself every frame.
+    bool Init(const Vector3i& worldPos, const BlockData& block);
     /// One frame: moves down, or lands when the cell below holds it.
     void OnUpdated();
     /// Lands at once on the first support below the current cell.
@@ -64,6 +64,10 @@ class FallingGO final : public IPoolable {
     const glm::vec3& Position() const { return _point; }
     const BlockData& Block() const { return _block; }
 
+    /// Shown while handed out, hidden while it waits in the pool.
+    void OnGetFromPool() override;
+    void OnPutToPool() override;
+
     /// Raised once when the block lands: start cell, landing cell, the block, this object.
     engine::Event<Vector3i, Vector3i, BlockData, FallingGO&> FallFinished;
     /// The building rules' subscription to `FallFinished`, held with the object for the length of a fall.
@@ -71,11 +75,14 @@ class FallingGO final : public IPoolable {
 
   private:
     BlockData ReadInColumn(const Vector3i& worldPos) const;
-    /// The anvil enters `underPos`, having fallen from `startPos`.
-    void CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos);
+    /// The anvil enters `underPos`, having fallen from `startPos`; the first body in the cell that is not in
+    /// `damagedCreatures` yet is hurt and joins it.
+    void CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos,
+                           std::vector<const void*>& damagedCreatures);
     bool CheckFallingBlock() const;
     void Land(const Vector3i& cell);
-    void SetMesh();
+    /// Builds the object's mesh for `block` and decides whether the fall hurts (an anvil does).
+    void SetMesh(const BlockData& block);
     void UpdateLight();
     void Show();
 
