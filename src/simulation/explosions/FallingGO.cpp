@@ -11,10 +11,13 @@
 #include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "core/threading/ThreadProcessor.h"
 #include "core/types/DamageType.h"
 #include "engine/render/Color.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderable.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Stage.h"
 #include "entities/core/Entity.h"
 #include "meshing/buffers/MeshData.h"
 #include "physics/geometry/Box.h"
@@ -30,6 +33,11 @@ namespace vm {
 
 namespace {
 
+engine::Stage* SceneStage() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    return services != nullptr && ThreadProcessor::IsInMainThread() ? &services->GetStage() : nullptr;
+}
+
 FallingGO::Targets& CurrentTargets() {
     static FallingGO::Targets targets;
     return targets;
@@ -43,7 +51,29 @@ void FallingGO::SetTargets(Targets targets) {
 
 FallingGO::FallingGO(World& world) : _world(world) {}
 
-FallingGO::~FallingGO() = default;
+FallingGO::~FallingGO() {
+    engine::Stage* stage = _object ? SceneStage() : nullptr;
+    if (engine::SceneObject* object = stage ? stage->Resolve(_object) : nullptr) stage->Destroy(*object);
+}
+
+engine::MeshRenderer* FallingGO::Renderer() {
+    engine::Stage* stage = _world.DrawsChunklets() ? SceneStage() : nullptr;
+    if (stage == nullptr) return nullptr;
+    engine::SceneObject* object = _object ? stage->Resolve(_object) : nullptr;
+    if (object == nullptr) {
+        const WorldObjects& objects = _world.Materials();
+        const engine::SceneObject* source = stage->Resolve(objects.FallingBlock());
+        if (source == nullptr) return nullptr;
+        object = &stage->Clone(*source, stage->Resolve(objects.FallingItemsContainer()));
+        _object = object->Id();
+    }
+    return object->GetComponent<engine::MeshRenderer>();
+}
+
+void FallingGO::SetShown(bool shown) {
+    engine::Stage* stage = _object ? SceneStage() : nullptr;
+    if (engine::SceneObject* object = stage ? stage->Resolve(_object) : nullptr) object->SetActive(shown);
+}
 
 bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block) {
     Chunk* chunk = _world.GetChunk(worldPos.x, worldPos.z);
@@ -70,7 +100,7 @@ void FallingGO::OnGetFromPool() {
 }
 
 void FallingGO::OnPutToPool() {
-    if (_renderable) _renderable->SetEnabled(false);
+    SetShown(false);
 }
 
 BlockData FallingGO::ReadInColumn(const Vector3i& p) const {
@@ -163,7 +193,7 @@ void FallingGO::SetFallingBlock() {
 void FallingGO::Land(const Vector3i& cell) {
     _isGrounded = true;
     _position = cell;
-    if (_renderable) _renderable->SetEnabled(false);
+    SetShown(false);
     FallFinished.Raise(_oldWp, cell, _block, *this);
 }
 
@@ -179,10 +209,11 @@ void FallingGO::SetMesh(const BlockData& block) {
     _mesh->SetUvs(cell.Uv());
     _mesh->SetSubMeshCount(1);
     _mesh->SetIndices(0, cell.Triangles(block.GetBlock().SubMeshId()));
-    if (!_renderable) _renderable = std::make_unique<engine::Renderable>(*_world.Scene());
-    _renderable->SetMesh(_mesh);
-    _renderable->SetMaterial(0, _world.Materials().ChunkletMaterial(block.GetBlock().SubMeshId(),
-                                                                    LightController::IsSimpleLight()));
+    engine::MeshRenderer* renderer = Renderer();
+    if (renderer == nullptr) return;
+    renderer->Drawable().SetMesh(_mesh);
+    renderer->Drawable().SetMaterial(0, _world.Materials().ChunkletMaterial(
+                                            block.GetBlock().SubMeshId(), LightController::IsSimpleLight()));
 }
 
 void FallingGO::UpdateLight() {
@@ -208,9 +239,12 @@ void FallingGO::UpdateLight() {
 }
 
 void FallingGO::Show() {
-    if (!_renderable) return;
-    _renderable->SetMatrix(glm::translate(glm::mat4(1.0f), _point));
-    _renderable->SetEnabled(true);
+    engine::Stage* stage = _object ? SceneStage() : nullptr;
+    engine::SceneObject* object = stage ? stage->Resolve(_object) : nullptr;
+    if (object == nullptr) return;
+    object->GetTransform().SetPosition(_point);
+    object->GetTransform().SetLocalScale(glm::vec3(1.0f));
+    object->SetActive(true);
 }
 
 }  // namespace vm
