@@ -95,7 +95,8 @@ TEST_F(GamePoolsTest, CreatureBodiesAndViewsComeBackForTheirOwnKindOnly) {
     EXPECT_EQ(pools.GetEntityGo(EntityId::Zombie), view);
     EXPECT_TRUE(view->Object().ActiveSelf());
     EXPECT_EQ(view->Tint(), 255);
-    EXPECT_EQ(view->Object().Name(), "Entity Zombie");
+    // A kind whose model is missing is shown by a placeholder view that says so by its name.
+    EXPECT_EQ(view->Object().Name(), "EntityGODummyZombie");
 
     // The views in use are stepped by their container each frame, in the order they were taken; one
     // put back is not.

@@ -2,12 +2,16 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Stage.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/render/WorldObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,24 @@ TEST(SimulationPlayTest, SandFallsAndFireBurnsAWoolWallInThePlayedWorld) {
     ASSERT_TRUE(ServiceLocator::Instance()->GeneralBuildManager()->Dig(base, *player));
     driver.Step(3);
     EXPECT_EQ(ServiceLocator::Instance()->GeneralBuildManager()->FallingObjects().size(), 3u);
+    // Each block in flight shows through its own copy of the world's falling-block template, hung under
+    // the falling items' container and drawing the cell it carries.
+    {
+        engine::Stage& stage = ServiceLocator::Instance()->GetStage();
+        const engine::SceneObject* container = stage.Resolve(world.Materials().FallingItemsContainer());
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->Name(), "FallingItemsContainer");
+        for (const auto& falling : ServiceLocator::Instance()->GeneralBuildManager()->FallingObjects()) {
+            const engine::SceneObject* object = stage.Resolve(falling->SceneObjectId());
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->Parent(), container);
+            EXPECT_TRUE(object->ActiveInHierarchy());
+            const auto* renderer = object->GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(renderer, nullptr);
+            ASSERT_NE(renderer->Drawable().GetMesh(), nullptr);
+            EXPECT_GT(renderer->Drawable().GetMesh()->VertexCount(), 0u);
+        }
+    }
     driver.Screenshot("sim-sand-falling");
     ASSERT_TRUE(driver.StepUntil(
         [&] { return ServiceLocator::Instance()->GeneralBuildManager()->FallingObjects().empty(); }, 200));
@@ -127,6 +149,9 @@ TEST(SimulationPlayTest, ADugCellShowsWithinTwoFramesAndIsLitInside) {
 
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Stage.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManager.h"

@@ -47,15 +47,16 @@ const GroundShadow& ShadowArt() {
     return art;
 }
 
-std::string ObjectName(EntityId id) {
-    return "Entity " + std::string(ToString(id));
+// A kind whose model could not be had is shown by a placeholder, named so that it stands out in the scene.
+std::string ObjectName(EntityId id, bool placeholder) {
+    return (placeholder ? "EntityGODummy" : "Entity ") + std::string(ToString(id));
 }
 
 }  // namespace
 
 EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const EntityPrefab& assets,
                          EntityId id, engine::SceneObject* parent) {
-    auto& object = stage.CreateObject(ObjectName(id), parent);
+    auto& object = stage.CreateObject(ObjectName(id, assets.model == nullptr), parent);
     auto source = engine::Material::Create(engine::Shader::Find("Item"), assets.texture);
     source->SetCull(engine::CullMode::Back);
     // The view's own copy colours the whole model; the wool has one of its own.
@@ -64,6 +65,7 @@ EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const
     auto& view = id == EntityId::Sheep ? object.AddComponent<EntityGoSheep>(id, body, wool)
                                        : object.AddComponent<EntityGo>(id, body, wool);
     view._sourceMat = std::move(source);
+    view._objectName = object.Name();
     // The model stands on the cell's floor, half a block below the base point.
     auto& model = stage.CreateObject("Model", &object);
     model.GetTransform().SetLocalPosition({0, -0.5f, 0});
@@ -124,7 +126,7 @@ bool EntityGo::ShadowSetActive() {
 
 void EntityGo::OnGetFromPool() {
     // Whatever a previous body set on the view is undone; the new body places it at its first target.
-    Object().SetName(ObjectName(_id));
+    Object().SetName(_objectName);
     _placed = false;
     _blink = false;
     _flash.reset();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -34,8 +35,9 @@ class World;
 /// with an animator of its animations, one material shared by the body's parts and one of its own for a
 /// sheep's wool. The body writes a target position and turn; the view closes a fifth of the way
 /// each 1/30 s (scaled to the frame), tints itself with the light at its cell and blinks red when hit.
-/// Made on the object "Entity <Kind>" and pooled by kind (the game's creature view pools): a body
-/// takes one when it starts a life and hands it back when it is disposed. A view out of its pool is
+/// Made on the object "Entity <Kind>" ("EntityGODummy<Kind>", a placeholder, for a kind whose model is
+/// missing) and pooled by kind (the game's creature view pools): a body takes one when it starts a life
+/// and hands it back when it is disposed. A view out of its pool is
 /// stepped each frame by `EntityGOUpdater`. Main thread only.
 class EntityGo : public engine::Component {
   public:
@@ -149,6 +151,7 @@ class EntityGo : public engine::Component {
     bool ShadowSetActive();
 
     EntityId _id;
+    std::string _objectName;  // the name the view is made with and takes again each time it is handed out
     const World* _world = nullptr;
     Vector3i _lastPos = Vector3i::Undefined;        // the cell of the last light sample
     Vector3i _lastLightCell = Vector3i::Undefined;  // where its light is read

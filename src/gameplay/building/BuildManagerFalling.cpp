@@ -183,8 +183,6 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
                                             const std::vector<Vector3i>& positions) {
     std::vector<BlockData> newCells;
     std::vector<Vector3i> worldPositions;
-    StageEvents* stage = nullptr;
-    if (auto* registry = ServiceLocator::Instance()) stage = registry->StageEvents();
     const size_t count = std::min(blocks.size(), positions.size());
     for (size_t i = 0; i < count; ++i) {
         const Vector3i& p = positions[i];
@@ -209,7 +207,7 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
             std::unique_ptr<FallingGO> go = pools ? pools->GetFallingGo() : nullptr;
             if (!go) go = std::make_unique<FallingGO>(_world);
             FallingGO* raw = go.get();
-            if (raw->Init(w, b, stage)) {
+            if (raw->Init(w, b)) {
                 _fallingObjects.push_back(std::move(go));
                 raw->LandingHandler = raw->FallFinished.Subscribe(
                     [this](Vector3i oldWp, Vector3i landing, BlockData block, FallingGO& self) {

@@ -209,8 +209,8 @@ int MeshBuilder::CalculateChunkMeshData(MeshRecord& record, BaseBuilderconfig& b
     const TileMap& tiles = TileMap::Native();
     mb_cfg.bcfg_ptr = BlockMap::config().data();
     mb_cfg.face_ptr = BlockMap::face_config().data();
-    mb_cfg.tcoord_ptr = tiles.tile_coords().empty() ? nullptr : tiles.tile_coords().data();
-    mb_cfg.remap_ptr = tiles.remap_table().empty() ? nullptr : tiles.remap_table().data();
+    mb_cfg.tcoord_ptr = tiles.LookCoords().empty() ? nullptr : tiles.LookCoords().data();
+    mb_cfg.remap_ptr = tiles.LookRemap().empty() ? nullptr : tiles.LookRemap().data();
     // One row at a time through the scratch record: the middle chunk, then its right and left neighbours.
     const auto row = [&](int which, const native_mesh::CellWord*& bd, const native_mesh::LightByte*& ld,
                          const native_mesh::CellWord*& bdRight, const native_mesh::LightByte*& ldRight,

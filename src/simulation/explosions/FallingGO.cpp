@@ -9,11 +9,15 @@
 #include "blocks/BlockDatas.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/NetworkRole.h"
+#include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "core/threading/ThreadProcessor.h"
 #include "core/types/DamageType.h"
 #include "engine/render/Color.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderable.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Stage.h"
 #include "entities/core/Entity.h"
 #include "meshing/buffers/MeshData.h"
 #include "physics/geometry/Box.h"
@@ -29,6 +33,11 @@ namespace vm {
 
 namespace {
 
+engine::Stage* SceneStage() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    return services != nullptr && ThreadProcessor::IsInMainThread() ? &services->GetStage() : nullptr;
+}
+
 FallingGO::Targets& CurrentTargets() {
     static FallingGO::Targets targets;
     return targets;
@@ -42,9 +51,31 @@ void FallingGO::SetTargets(Targets targets) {
 
 FallingGO::FallingGO(World& world) : _world(world) {}
 
-FallingGO::~FallingGO() = default;
+FallingGO::~FallingGO() {
+    engine::Stage* stage = _object ? SceneStage() : nullptr;
+    if (engine::SceneObject* object = stage ? stage->Resolve(_object) : nullptr) stage->Destroy(*object);
+}
 
-bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block, StageEvents* stage) {
+engine::MeshRenderer* FallingGO::Renderer() {
+    engine::Stage* stage = _world.DrawsChunklets() ? SceneStage() : nullptr;
+    if (stage == nullptr) return nullptr;
+    engine::SceneObject* object = _object ? stage->Resolve(_object) : nullptr;
+    if (object == nullptr) {
+        const WorldObjects& objects = _world.Materials();
+        const engine::SceneObject* source = stage->Resolve(objects.FallingBlock());
+        if (source == nullptr) return nullptr;
+        object = &stage->Clone(*source, stage->Resolve(objects.FallingItemsContainer()));
+        _object = object->Id();
+    }
+    return object->GetComponent<engine::MeshRenderer>();
+}
+
+void FallingGO::SetShown(bool shown) {
+    engine::Stage* stage = _object ? SceneStage() : nullptr;
+    if (engine::SceneObject* object = stage ? stage->Resolve(_object) : nullptr) object->SetActive(shown);
+}
+
+bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block) {
     Chunk* chunk = _world.GetChunk(worldPos.x, worldPos.z);
     if (chunk == nullptr || chunk->IsCached()) return false;
     _chunk = chunk;
@@ -54,13 +85,22 @@ bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block, StageEven
     _position = _oldWp = worldPos;
     _point = Utils::ToV3(worldPos);
     _block = block;
-    _canDamage = block.GetItemId() == ItemId::Anvil;
-    _damagedCreatures.clear();
-    SetMesh();
+    SetMesh(block);
     UpdateLight();
     Show();
+    if (_canDamage) _damagedCreatures.clear();
+    IServiceLocator* services = ServiceLocator::Instance();
+    StageEvents* stage = services != nullptr ? services->StageEvents() : nullptr;
     _update = stage != nullptr ? stage->OnUpdate([this] { OnUpdated(); }) : engine::Connection{};
     return true;
+}
+
+void FallingGO::OnGetFromPool() {
+    Show();
+}
+
+void FallingGO::OnPutToPool() {
+    SetShown(false);
 }
 
 BlockData FallingGO::ReadInColumn(const Vector3i& p) const {
@@ -90,7 +130,7 @@ void FallingGO::OnUpdated() {
         Show();
         return;
     }
-    if (_canDamage) CheckFallOnEntity(_oldWp, nextCell);
+    if (_canDamage) CheckFallOnEntity(_oldWp, nextCell, _damagedCreatures);
     UpdateLight();
     if (ReadInColumn(nextCell).GetBlock().IsCollider()) return;  // something moved in: wait a frame
     _point = next;
@@ -98,7 +138,8 @@ void FallingGO::OnUpdated() {
     Show();
 }
 
-void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos) {
+void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos,
+                                  std::vector<const void*>& damagedCreatures) {
     // On a joined device the host's own anvil does the hurting; the device's copy of the fall only shows.
     const INetworkRole& role = NetworkRole();
     if (role.IsJoinedClient()) return;
@@ -107,16 +148,15 @@ void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& unde
     const Chunk* chunk = _world.GetChunk(underPos.x, underPos.z);
     if (chunk == nullptr) return;
     const Box cell = Box::Around(Utils::ToV3(underPos), glm::vec3(1));
-    auto hurt = [this](const void* body) {
-        if (std::find(_damagedCreatures.begin(), _damagedCreatures.end(), body) != _damagedCreatures.end())
+    auto hurt = [&damagedCreatures](const void* body) {
+        if (std::find(damagedCreatures.begin(), damagedCreatures.end(), body) != damagedCreatures.end())
             return false;
-        _damagedCreatures.push_back(body);
+        damagedCreatures.push_back(body);
         return true;
     };
     if (targets.entities) {
         for (Entity* entity : targets.entities(*chunk)) {
-            if (std::find(_damagedCreatures.begin(), _damagedCreatures.end(), entity) !=
-                _damagedCreatures.end())
+            if (std::find(damagedCreatures.begin(), damagedCreatures.end(), entity) != damagedCreatures.end())
                 continue;
             if (!entity->BoundBox().Overlaps(cell)) continue;
             hurt(entity);
@@ -153,25 +193,27 @@ void FallingGO::SetFallingBlock() {
 void FallingGO::Land(const Vector3i& cell) {
     _isGrounded = true;
     _position = cell;
-    if (_renderable) _renderable->SetEnabled(false);
+    SetShown(false);
     FallFinished.Raise(_oldWp, cell, _block, *this);
 }
 
-void FallingGO::SetMesh() {
+void FallingGO::SetMesh(const BlockData& block) {
+    _canDamage = block.GetItemId() == ItemId::Anvil;
     if (!_world.DrawsChunklets()) return;
     // The one cell alone at the origin, unlit and with nothing around it: a cube's six faces, any other
     // kind its own shape.
     MeshData cell;
-    cell.AddLoneCell(0, 0, 0, _block);
+    cell.AddLoneCell(0, 0, 0, block);
     _mesh = std::make_shared<engine::Mesh>();
     _mesh->SetPositions(cell.Vertices());
     _mesh->SetUvs(cell.Uv());
     _mesh->SetSubMeshCount(1);
-    _mesh->SetIndices(0, cell.Triangles(_block.GetBlock().SubMeshId()));
-    if (!_renderable) _renderable = std::make_unique<engine::Renderable>(*_world.Scene());
-    _renderable->SetMesh(_mesh);
-    _renderable->SetMaterial(0, _world.Materials().ChunkletMaterial(_block.GetBlock().SubMeshId(),
-                                                                    LightController::IsSimpleLight()));
+    _mesh->SetIndices(0, cell.Triangles(block.GetBlock().SubMeshId()));
+    engine::MeshRenderer* renderer = Renderer();
+    if (renderer == nullptr) return;
+    renderer->Drawable().SetMesh(_mesh);
+    renderer->Drawable().SetMaterial(0, _world.Materials().ChunkletMaterial(
+                                            block.GetBlock().SubMeshId(), LightController::IsSimpleLight()));
 }
 
 void FallingGO::UpdateLight() {
@@ -197,9 +239,12 @@ void FallingGO::UpdateLight() {
 }
 
 void FallingGO::Show() {
-    if (!_renderable) return;
-    _renderable->SetMatrix(glm::translate(glm::mat4(1.0f), _point));
-    _renderable->SetEnabled(true);
+    engine::Stage* stage = _object ? SceneStage() : nullptr;
+    engine::SceneObject* object = stage ? stage->Resolve(_object) : nullptr;
+    if (object == nullptr) return;
+    object->GetTransform().SetPosition(_point);
+    object->GetTransform().SetLocalScale(glm::vec3(1.0f));
+    object->SetActive(true);
 }
 
 }  // namespace vm

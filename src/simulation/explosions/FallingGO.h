@@ -12,9 +12,11 @@
 #include "core/pool/ObjectPool.h"
 #include "engine/base/Event.h"
 
+#include "engine/scene/ObjectId.h"
+
 namespace engine {
 class Mesh;
-class Renderable;
+class MeshRenderer;
 }  // namespace engine
 
 namespace vm {
@@ -31,7 +33,9 @@ class World;
 ///
 /// Taken from the game's pool by the build manager, which starts each fall with `Init` and hands it back
 /// in its `FallFinished` handler. It moves 0.2 cells a frame whatever the frame time, reading only the
-/// column it started in. Drawn when the world has a render scene. Main thread only.
+/// column it started in. Where the world is drawn, it shows through its own copy of the world scene's
+/// falling-block template, made under "FallingItemsContainer" on its first fall and shown only while it
+/// is handed out. Main thread only.
 class FallingGO final : public IPoolable {
   public:
     static constexpr float kDefaultFallSpeed = 4.0f;
@@ -49,9 +53,9 @@ class FallingGO final : public IPoolable {
     FallingGO(const FallingGO&) = delete;
     FallingGO& operator=(const FallingGO&) = delete;
 
-    /// Starts a fall from the world cell; nothing (false) when the cell's column is not loaded. With a stage
-    /// the object steps itself every frame.
-    bool Init(const Vector3i& worldPos, const BlockData& block, StageEvents* stage);
+    /// Starts a fall from the world cell; nothing (false) when the cell's column is not loaded. While the
+    /// game's frame relay runs, the object steps itself every frame.
+    bool Init(const Vector3i& worldPos, const BlockData& block);
     /// One frame: moves down, or lands when the cell below holds it.
     void OnUpdated();
     /// Lands at once on the first support below the current cell.
@@ -63,6 +67,12 @@ class FallingGO final : public IPoolable {
     const Vector3i& Cell() const { return _position; }
     const glm::vec3& Position() const { return _point; }
     const BlockData& Block() const { return _block; }
+    /// This object's copy of the falling-block template; none until it first falls in a drawn world.
+    engine::ObjectId SceneObjectId() const { return _object; }
+
+    /// Shown while handed out, hidden while it waits in the pool.
+    void OnGetFromPool() override;
+    void OnPutToPool() override;
 
     /// Raised once when the block lands: start cell, landing cell, the block, this object.
     engine::Event<Vector3i, Vector3i, BlockData, FallingGO&> FallFinished;
@@ -71,13 +81,20 @@ class FallingGO final : public IPoolable {
 
   private:
     BlockData ReadInColumn(const Vector3i& worldPos) const;
-    /// The anvil enters `underPos`, having fallen from `startPos`.
-    void CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos);
+    /// The anvil enters `underPos`, having fallen from `startPos`; the first body in the cell that is not in
+    /// `damagedCreatures` yet is hurt and joins it.
+    void CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos,
+                           std::vector<const void*>& damagedCreatures);
     bool CheckFallingBlock() const;
     void Land(const Vector3i& cell);
-    void SetMesh();
+    /// Builds the object's mesh for `block` and decides whether the fall hurts (an anvil does).
+    void SetMesh(const BlockData& block);
     void UpdateLight();
     void Show();
+    /// The renderer of this object's copy of the falling-block template, made when missing; none where the
+    /// world is not drawn or the world scene has no template.
+    engine::MeshRenderer* Renderer();
+    void SetShown(bool shown);
 
     World& _world;
     Chunk* _chunk = nullptr;
@@ -93,7 +110,7 @@ class FallingGO final : public IPoolable {
     // Hurt during this fall; compared by identity only, never followed.
     std::vector<const void*> _damagedCreatures;
     engine::Connection _update;
-    std::unique_ptr<engine::Renderable> _renderable;
+    engine::ObjectId _object;
     std::shared_ptr<engine::Mesh> _mesh;
 };
 

@@ -135,6 +135,10 @@ void WorldObjects::MakeSceneObjects(engine::Stage& stage, engine::RenderScene& s
     // The avatar's blob: a copy follows the body it is made under.
     static const GroundShadow blob = MakeGroundShadow("avatar_shadow", 120);
     _shadow = MakeShadowTemplate(stage, scene, blob).Id();
+    _fallingItemsContainer = stage.CreateObject("FallingItemsContainer").Id();
+    engine::SceneObject& falling = stage.CreateTemplate("FallingBlock");
+    falling.AddComponent<engine::MeshRenderer>(scene);
+    _fallingBlock = falling.Id();
 }
 
 const std::shared_ptr<engine::Material>& WorldObjects::ChunkletMaterial(int index,

@@ -79,12 +79,16 @@ class WorldObjects {
 
     /// Makes the world scene's objects in `stage`, drawn in `scene`: the container the blueprint
     /// selection boxes hang under, the template of the arrow that points down at a new site's first
-    /// block and the template of the blob shadow under the avatar. Made with each world scene and gone
-    /// with it; their ids then resolve to none.
+    /// block, the template of the blob shadow under the avatar, and the falling-block template with the
+    /// container its copies hang under while blocks fall. Made with each world scene and gone with it;
+    /// their ids then resolve to none.
     void MakeSceneObjects(engine::Stage& stage, engine::RenderScene& scene);
     engine::ObjectId BuildingBlueprintsContainer() const { return _buildingBlueprintsContainer; }
     engine::ObjectId BlueprintArrow() const { return _blueprintArrow; }
     engine::ObjectId Shadow() const { return _shadow; }
+    engine::ObjectId FallingItemsContainer() const { return _fallingItemsContainer; }
+    /// A mesh renderer with no mesh yet; each falling block draws its own cell through a copy.
+    engine::ObjectId FallingBlock() const { return _fallingBlock; }
 
   private:
     std::array<ChunkletMaterials, SubMeshCount> _chunkletMaterials;  // as made, never changed after
@@ -95,6 +99,8 @@ class WorldObjects {
     engine::ObjectId _buildingBlueprintsContainer;
     engine::ObjectId _blueprintArrow;
     engine::ObjectId _shadow;
+    engine::ObjectId _fallingItemsContainer;
+    engine::ObjectId _fallingBlock;
     std::shared_ptr<engine::Material> _manMaterial;
     std::shared_ptr<engine::Material> _girlMaterial;
     const SkinDatas* _skins = nullptr;
