@@ -81,6 +81,8 @@ void Chunk::OnPutToPool() {
     _cells.Release();
     _kinds.Release();
     _lightProcessor->ReleasePages();
+    std::lock_guard bodies(_entitiesLock);
+    _entities.clear();
 }
 
 void Chunk::Init(const Chunk2i& worldPos) {
@@ -105,8 +107,34 @@ void Chunk::Init(const Chunk2i& worldPos) {
     _dirtySelfChunklets.store(0, std::memory_order_relaxed);
     _dirtySurroundChunklets.store(0, std::memory_order_relaxed);
     _renderedCount.store(0, std::memory_order_release);
-    std::lock_guard records(_entityRecordsLock);
-    _entityRecords.clear();
+    {
+        std::lock_guard records(_entityRecordsLock);
+        _entityRecords.clear();
+    }
+    // After the generation moved on: a body listed for the old column by now is dropped here.
+    std::lock_guard bodies(_entitiesLock);
+    _entities.clear();
+}
+
+std::vector<Entity*> Chunk::Entities() const {
+    std::lock_guard lock(_entitiesLock);
+    return _entities;
+}
+
+bool Chunk::AddEntity(Entity& entity, uint32_t generation) {
+    std::lock_guard lock(_entitiesLock);
+    if (Generation() != generation || IsCached()) return false;
+    if (std::find(_entities.begin(), _entities.end(), &entity) == _entities.end())
+        _entities.push_back(&entity);
+    return true;
+}
+
+bool Chunk::RemoveEntity(const Entity& entity) {
+    std::lock_guard lock(_entitiesLock);
+    const auto found = std::find(_entities.begin(), _entities.end(), &entity);
+    if (found == _entities.end()) return false;
+    _entities.erase(found);
+    return true;
 }
 
 std::vector<std::vector<uint8_t>> Chunk::EntityRecords() const {

@@ -32,6 +32,7 @@ class ChunkletNeighbourhood;
 class RectBoundaries;
 struct Recti;
 class DropableItem;
+class Entity;
 class RandomManager;
 class IChunkletMeshSource;
 class World;
@@ -296,6 +297,17 @@ class Chunk final : public IChunk, public std::enable_shared_from_this<Chunk> {
     /// Replaces them; false when they were the same already.
     bool ReplaceEntityRecords(std::vector<std::vector<uint8_t>> records);
 
+    /// The bodies standing in the column (creatures, primed TNT, blueprints), in the order they came, as a
+    /// copy. Whoever adds or removes a body holds the column's entity lock; a column that leaves or is
+    /// made anew starts empty.
+    std::vector<Entity*> Entities() const;
+    /// Lists a body that came into the column while the object still holds the column of `generation`;
+    /// false (and not listed) when it holds another by now.
+    bool AddEntity(Entity& entity, uint32_t generation);
+    /// Takes a body off the list; false when it was not listed.
+    bool RemoveEntity(const Entity& entity);
+    std::mutex& EntitiesLock() const { return _entitiesLock; }
+
     /// The chunk object's own lock (re-entrant): held while it is saved or a whole-chunk mesh is set up.
     std::recursive_mutex& ObjectLock() { return _objectLock; }
 
@@ -401,6 +413,8 @@ class Chunk final : public IChunk, public std::enable_shared_from_this<Chunk> {
     std::recursive_mutex _objectLock;
     mutable std::mutex _entityRecordsLock;  // a leaf: nothing is called while it is held
     std::vector<std::vector<uint8_t>> _entityRecords;
+    mutable std::mutex _entitiesLock;  // a leaf: nothing is called while it is held
+    std::vector<Entity*> _entities;
 
     static std::atomic<int> _worldVersion;
 };

@@ -227,15 +227,46 @@ TEST(SpawnManagerTest, ABodyCrossingAColumnBorderMovesToTheNewColumnAndBothKeepT
     Chunk& east = f.land.At(16, 0);
     f.Tick(1);
     ASSERT_EQ(pig->GetChunk(), &west);
+    EXPECT_EQ(west.Entities(), std::vector<Entity*>{pig});
     pig->SetTrPosition({17.2f, 11, 4});
     f.Tick(1);
     EXPECT_EQ(pig->GetChunk(), &east);
+    EXPECT_TRUE(west.Entities().empty());
+    EXPECT_EQ(east.Entities(), std::vector<Entity*>{pig});
+    EXPECT_EQ(f.manager.GetEntities(&east), std::vector<Entity*>{pig});
+    EXPECT_TRUE(f.manager.GetEntities(&west).empty());
     EXPECT_TRUE(west.EntityRecords().empty());
     ASSERT_EQ(east.EntityRecords().size(), 1u);
     const auto record = EntityRecordCodec::LoadEntity_U(east.EntityRecords()[0]);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Id(), EntityId::Pig);
     EXPECT_EQ(record->Pos().x, 17);
+}
+
+TEST(SpawnManagerTest, AColumnListsItsBodiesFromTheirInsertionUntilTheyDieOrItLeaves) {
+    EntityFixture f;
+    Chunk& chunk = f.land.At(3, 3);
+    EntityData record;
+    record.SetId(EntityId::Pig);
+    record.SetPos({3, 11, 3});
+    Entity* pig = f.manager.ObligateSpawn(chunk, record, false);
+    EXPECT_TRUE(chunk.Entities().empty());  // not before the main thread inserts it
+    f.manager.RunPendingInsertions();
+    auto* zombie = f.Spawn(EntityId::Zombie, 5, 5);
+    EXPECT_EQ(chunk.Entities(), (std::vector<Entity*>{pig, zombie}));
+
+    // A body taken out (its death begun) leaves the list at once; its disposal later changes nothing.
+    f.manager.RemoveEntity(&chunk, *zombie);
+    EXPECT_EQ(chunk.Entities(), std::vector<Entity*>{pig});
+    f.manager.DisposeEntity(&chunk, *zombie, false);
+    EXPECT_EQ(chunk.Entities(), std::vector<Entity*>{pig});
+
+    // A column that leaves lists nobody, and neither does the object when it holds a column again.
+    f.land.world.DestroyChunk({0, 0});
+    EXPECT_TRUE(chunk.Entities().empty());
+    f.Tick(1);
+    EXPECT_TRUE(f.manager.Entities().empty());
+    EXPECT_EQ(f.manager.AnimalCounter(), 0);
 }
 
 TEST(SpawnManagerTest, BodiesOfAnUnloadedColumnGoAndComeBackWhenItIsLoadedAgain) {

@@ -214,9 +214,13 @@ void Entity::CheckChunk() {
     Chunk* found = _world->GetChunk(_position.x, _position.z);
     if (found == nullptr || found->IsCached()) return;
     if (found == _chunk && found->Generation() == _chunkGeneration) return;
+    // A body whose column left (it is listed nowhere now) is taken into the one it stands in; a listed
+    // one changes list, under one column's lock at a time; one lying dead is in none and joins none.
     Chunk* old = GetChunk();
+    const bool listed = old == nullptr ? !_isCached : old->RemoveEntity(*this);
     _chunk = found;
     _chunkGeneration = found->Generation();
+    if (listed) found->AddEntity(*this, _chunkGeneration);
     if (_manager) {
         if (old) _manager->StoreEntityRecords(*old, true);
         _manager->StoreEntityRecords(*found, true);

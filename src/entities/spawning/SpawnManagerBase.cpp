@@ -157,6 +157,11 @@ SpawnManagerBase::~SpawnManagerBase() {
     for (auto& entity : _entities) entity->SetView(nullptr);
     for (auto& dying : _dying) dying.entity->SetView(nullptr);
     for (auto& pending : _pending) pending.entity->SetView(nullptr);
+    // The columns may outlive the registry: none keeps naming a body that goes with it.
+    for (auto& entity : _entities)
+        if (Chunk* chunk = entity->GetChunk()) chunk->RemoveEntity(*entity);
+    for (auto& dying : _dying)
+        if (Chunk* chunk = dying.entity->GetChunk()) chunk->RemoveEntity(*dying.entity);
     // Whoever still holds a body (a network object that outlives the world, say) forgets it.
     for (auto& entity : _entities) entity->OnDisposed.Raise();
     for (auto& dying : _dying) dying.entity->OnDisposed.Raise();
@@ -188,7 +193,7 @@ void SpawnManagerBase::Connect(StageEvents& stage, DayNightTimeManager* dayNight
     }
     if (EventManager* events = _world.Events()) {
         _connections.push_back(events->ChunkRendered.Subscribe([this](Chunk& chunk) {
-            if (GetEntities(&chunk).empty()) AddChunkForSpawn(chunk);
+            if (chunk.Entities().empty()) AddChunkForSpawn(chunk);
         }));
     }
 }
@@ -239,6 +244,14 @@ void SpawnManagerBase::RunPendingInsertions() {
             continue;
         }
         Entity* entity = item.entity.get();
+        // The column's list first, under its own lock, then the registry: the two locks are never nested
+        // here. A column reused for another since the check above takes nobody.
+        if (!item.chunk->AddEntity(*entity, item.generation)) {
+            UpdateEntityCounter(id, -1);
+            if (item.inserted) item.inserted(nullptr);
+            continue;
+        }
+        item.chunk->MarkAsChanged(true);
         _entities.push_back(std::move(item.entity));
         try {
             entity->Init(*item.chunk, item.record, false);
@@ -248,7 +261,6 @@ void SpawnManagerBase::RunPendingInsertions() {
             if (item.inserted) item.inserted(nullptr);
             continue;
         }
-        item.chunk->MarkAsChanged(true);
         Inited.Raise(*entity);
         if (item.inserted) item.inserted(entity);
     }
@@ -261,6 +273,8 @@ std::unique_ptr<Entity> SpawnManagerBase::TakeOut(Entity& entity) {
         if (_entities[i].get() != &entity) continue;
         auto held = std::move(_entities[i]);
         _entities.erase(_entities.begin() + static_cast<std::ptrdiff_t>(i));
+        // Out of its column's list too (nested inside the registry lock), while the column is still its.
+        if (Chunk* chunk = entity.GetChunk()) chunk->RemoveEntity(entity);
         if (auto* creature = dynamic_cast<ILivingCreature*>(&entity)) ForgetReports(*creature);
         return held;
     }
@@ -307,6 +321,9 @@ void SpawnManagerBase::DisposeEntity(Chunk* chunk, Entity& entity, bool needRemo
         }
     }
     if (!held) return;
+    // Whatever list still names it lets go before it is pooled.
+    if (chunk != nullptr) chunk->RemoveEntity(entity);
+    if (Chunk* own = entity.GetChunk()) own->RemoveEntity(entity);
     entity.SetIsCached(true);
     entity.OnDisposed.Raise();
     if (auto* creature = dynamic_cast<LivingCreature*>(&entity)) {
@@ -467,10 +484,9 @@ bool SpawnManagerBase::IsDeadCreature(const Entity* entity) {
 std::vector<Entity*> SpawnManagerBase::GetEntities(const Chunk* chunk) const {
     std::vector<Entity*> found;
     if (chunk == nullptr) return found;
-    std::lock_guard lock(_lock);
-    for (const auto& entity : _entities) {
-        if (entity->IsCached() || entity->GetChunk() != chunk || IsDeadCreature(entity.get())) continue;
-        found.push_back(entity.get());
+    for (Entity* entity : chunk->Entities()) {
+        if (entity->IsCached() || IsDeadCreature(entity)) continue;
+        found.push_back(entity);
     }
     return found;
 }
@@ -523,8 +539,8 @@ void SpawnManagerBase::StoreEntityRecords(Chunk& chunk, bool markChanged) {
     };
     {
         std::lock_guard lock(_lock);
-        for (const auto& entity : _entities) {
-            if (entity->IsCached() || entity->GetChunk() != &chunk || IsDeadCreature(entity.get())) continue;
+        for (Entity* entity : chunk.Entities()) {
+            if (entity->IsCached() || IsDeadCreature(entity)) continue;
             add(*entity);
         }
     }
@@ -685,10 +701,8 @@ int SpawnManagerBase::HostileMobsWorldNumber(int worldSize) const {
 
 int SpawnManagerBase::CountInChunk(const Chunk& chunk, MobType group) const {
     int count = 0;
-    std::lock_guard lock(_lock);
-    for (const auto& entity : _entities) {
-        if (entity->IsCached() || entity->GetChunk() != &chunk) continue;
-        if (EntityKinds::GetMobType(entity->Id()) == group) ++count;
+    for (const Entity* entity : chunk.Entities()) {
+        if (!entity->IsCached() && EntityKinds::GetMobType(entity->Id()) == group) ++count;
     }
     return count;
 }
