@@ -210,11 +210,11 @@ PlayerServer::Attacker PlayerServer::KillerOf(DamageType causeOfDeath) const {
 }
 
 void PlayerServer::OnDeath(DamageType causeOfDeath) {
-    // The devices hear of the death first; the host then settles it.
-    if (INetworkBehaviour* networked = Networked()) networked->SendRpcPlayerDead(causeOfDeath);
     PlayerBase::OnDeath(causeOfDeath);
     engine::LogInfo("ON DEATH");
     engine::LogInfo("Player {} died: {}", _id, ToString(causeOfDeath));
+    // The devices hear of the death before the host settles it: armour, orb, backpack and record.
+    if (INetworkBehaviour* networked = Networked()) networked->SendRpcPlayerDead(causeOfDeath);
     for (const ItemPtr& piece : Armor().ArmorItems()) Armor().Disarm(piece.get(), true);
     const int orb = DeathOrbExperience(PlayerStats().Level());
     if (orb > 0)
@@ -234,6 +234,11 @@ void PlayerServer::OnNetherPortalEntered() {
     IServiceLocator* services = ServiceLocator::Instance();
     if (vm::PortalManager* portals = services ? services->PortalManager() : nullptr)
         portals->RemovePortal(CurrentPosWorld());
+}
+
+void PlayerServer::SleepInBed(const Vector3i& bedPos, SleepingFail fail) {
+    if (INetworkBehaviour* networked = Networked()) networked->SendPutInBed(BedFootOf(bedPos), fail);
+    PlayerBase::SleepInBed(bedPos, fail);
 }
 
 bool PlayerServer::IsFood(const ItemPtr& stack) {
@@ -258,7 +263,13 @@ bool PlayerServer::Resurrect(const glm::vec3& position) {
     if (!IsDead()) return false;
     engine::LogInfo("REUSRECT");
     engine::LogInfo("Player {} comes back", _id);
+    // The last place heard is where the player died: the networked object, this object's parent, stands
+    // at the new one until the device speaks again.
+    if (INetworkBehaviour* networked = Networked()) networked->ResetNetPositionReceipt();
+    _placedByDevice = false;
+    if (engine::Transform* parent = GetTransform().Parent()) parent->SetPosition(position);
     _position = position;
+    UpdateCurrentPosition();
     PlayerData().SpawnPosition = Utils::ToV3i(position);
     PlayerStats().RestoreParametersAfterDeath();
     _lastAttacker = {};
@@ -267,6 +278,11 @@ bool PlayerServer::Resurrect(const glm::vec3& position) {
     const Vector3i cell = CurrentPosWorld();
     NetworkServiceLocator::I().PostgreLog().SendResurrectEvent(_id, cell.x, cell.y, cell.z);
     return true;
+}
+
+void PlayerServer::TakeItemInHand(const ItemPtr& item) {
+    PlayerBase::TakeItemInHand(item);
+    if (INetworkBehaviour* networked = Networked()) networked->SendRpcTakeItemInHand(item);
 }
 
 void PlayerServer::ChangeWorldSize(int prev, int curr) {

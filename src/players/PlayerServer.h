@@ -78,9 +78,13 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     static bool IsFood(const ItemPtr& stack);
     /// The device finished a meal: the food in hand goes into hunger and one of it out of the backpack.
     void FinishEat() override;
-    /// Back from death at `position` with full health and hunger; false (and nothing changes) for a
-    /// player who is alive.
+    /// Back from death at `position` with full health and hunger; the networked object moves there too
+    /// and forgets the last place the device sent, so the body stands at the new place until the
+    /// device speaks again. False (and nothing changes) for a player who is alive.
     bool Resurrect(const glm::vec3& position) override;
+    /// The base's step, then the device hears what its player now holds: the stack's kind, variant and
+    /// slot, or no item, variant 0 and slot 0 for an empty hand.
+    void TakeItemInHand(const ItemPtr& item) override;
     /// Takes the stack of a hotbar slot in hand; false (and nothing changes) for a slot the hotbar
     /// does not have.
     bool SelectHotbarSlot(int slot);
@@ -97,6 +101,8 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// A multiplayer world has one dimension: a portal the player steps into goes out, and nobody
     /// travels.
     void OnNetherPortalEntered() override;
+    /// The device hears the bed's answer first ("RpcPutInBed"), then the bed rules run here.
+    void SleepInBed(const Vector3i& bedPos, SleepingFail fail) override;
 
     /// The device said where it stands the player (its first position since the join or the last
     /// comeback). Until then the body stands where the record left it and nothing there harms it.

@@ -101,6 +101,26 @@ TEST_F(PlayerServerTest, OnlyADeadPlayerComesBackAndOnlyAtItsOwnHotbarsSlots) {
     EXPECT_EQ(player->Hotbar().SelectedSlot(), 7);
 }
 
+// A comeback moves the networked object too: the next frame does not pull the body back to where it
+// died, and the body waits there for the device to place it.
+TEST_F(PlayerServerTest, AComebackTakesTheNetworkedObjectAlongSoTheBodyStaysAtTheNewPlace) {
+    engine::SceneObject& networked = stage.CreateObject("NetworkPlayer");
+    player->Object().GetTransform().SetParent(&networked.GetTransform(), false);
+    networked.GetTransform().SetPosition({0.5f, 11.5f, 0.5f});
+    player->SetIsReady(true);
+    player->SetPlacedByDevice(true);
+    stage.RunFrame({1, 0.05f, 0.05});
+    player->ProduceImpactInternal(100, glm::vec3(0), nullptr, DamageType::Falling);
+    ASSERT_TRUE(player->IsDead());
+
+    const glm::vec3 comeback{20.5f, 11.5f, -7.5f};
+    ASSERT_TRUE(player->Resurrect(comeback));
+    EXPECT_EQ(networked.GetTransform().Position(), comeback);
+    EXPECT_FALSE(player->IsPlacedByDevice());
+    stage.RunFrame({2, 0.05f, 0.1});
+    EXPECT_EQ(player->Position(), comeback);
+}
+
 TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStandsItOnceTheWorldStands) {
     // The device stands its player with the head in the stone floor: the networked object, this body's
     // parent, goes there and the body follows it.
