@@ -72,10 +72,18 @@ void PlayerServer::OnCreate() {
     IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     if (StageEvents* ticks = services->StageEvents()) {
-        _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
+        SubscribeTick();
         // Leaving the world stops the tick events first, before the header is written.
         _connections.push_back(ticks->OnStopEvents.Subscribe([this] { SavePlayer(); }));
     }
+}
+
+void PlayerServer::SubscribeTick() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    StageEvents* ticks = services ? services->StageEvents() : nullptr;
+    if (ticks == nullptr) return;
+    _tick.Disconnect();
+    _tick = ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); });
 }
 
 void PlayerServer::OnStart() {
@@ -116,6 +124,7 @@ void PlayerServer::OnTick(std::int64_t tick) {
 }
 
 void PlayerServer::OnDestroy() {
+    _tick.Disconnect();
     _connections.clear();
     _breathController.DetachEvents();
 }
@@ -213,6 +222,8 @@ void PlayerServer::OnDeath(DamageType causeOfDeath) {
     PlayerBase::OnDeath(causeOfDeath);
     engine::LogInfo("ON DEATH");
     engine::LogInfo("Player {} died: {}", _id, ToString(causeOfDeath));
+    // A dead player keeps no window and runs no body or statistics until it comes back.
+    _tick.Disconnect();
     // The devices hear of the death before the host settles it: armour, orb, backpack and record.
     if (INetworkBehaviour* networked = Networked()) networked->SendRpcPlayerDead(causeOfDeath);
     for (const ItemPtr& piece : Armor().ArmorItems()) Armor().Disarm(piece.get(), true);
@@ -274,6 +285,7 @@ bool PlayerServer::Resurrect(const glm::vec3& position) {
     PlayerStats().RestoreParametersAfterDeath();
     _lastAttacker = {};
     _controller->Resurrect();
+    SubscribeTick();
     _positionChangedTime = Now();
     const Vector3i cell = CurrentPosWorld();
     NetworkServiceLocator::I().PostgreLog().SendResurrectEvent(_id, cell.x, cell.y, cell.z);

@@ -146,7 +146,9 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     void OnDestroy() override;
 
   private:
+    /// The tick follows the player while it lives: the periodic save, the body and the statistics.
     void OnTick(std::int64_t tick);
+    void SubscribeTick();
     /// The player reached another block: the idle check counts from now.
     void OnPlayerWorldPosChanged(Vector3i from, Vector3i to);
     /// This player's networked copy on the host; none once it has left.
@@ -168,6 +170,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     // Who dealt the last hit, for the record of a death.
     Attacker _lastAttacker;
     std::vector<engine::Connection> _connections;
+    engine::Connection _tick;
 };
 
 }  // namespace vm
