@@ -222,7 +222,7 @@ void PlayerServer::OnDeath(DamageType causeOfDeath) {
     PlayerBase::OnDeath(causeOfDeath);
     engine::LogInfo("ON DEATH");
     engine::LogInfo("Player {} died: {}", _id, ToString(causeOfDeath));
-    // A dead player keeps no window and runs no body or statistics until it comes back.
+    // A dead player runs no body, statistics or periodic save until it comes back.
     _tick.Disconnect();
     // The devices hear of the death before the host settles it: armour, orb, backpack and record.
     if (INetworkBehaviour* networked = Networked()) networked->SendRpcPlayerDead(causeOfDeath);
