@@ -51,6 +51,12 @@ void PlayerServer::Init(const std::string& id, const std::string& nickName, int 
     _positionChangedTime = Now();
     _connections.push_back(OnPlayerWorldPosChange.Subscribe(
         [this](Vector3i from, Vector3i to) { OnPlayerWorldPosChanged(from, to); }));
+    // The clock of the world being played, else the one of this stage.
+    IServiceLocator* services = ServiceLocator::Instance();
+    StageEvents* clock = services ? services->StageEvents() : nullptr;
+    if (clock == nullptr) clock = GetStage().FindByType<StageEvents>();
+    if (clock != nullptr && !_breathController)
+        _breathController = std::make_unique<BreatheController>(*this, _world, *clock);
     RaiseOnPlayerInited();
 }
 
@@ -126,7 +132,7 @@ void PlayerServer::OnTick(std::int64_t tick) {
 void PlayerServer::OnDestroy() {
     _tick.Disconnect();
     _connections.clear();
-    _breathController.DetachEvents();
+    if (_breathController) _breathController->DetachEvents();
 }
 
 void PlayerServer::SetIsReady(bool ready) {

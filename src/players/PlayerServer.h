@@ -93,8 +93,9 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     ServerPlayerController& Controller() { return *_controller; }
     const ServerPlayerController& Controller() const { return *_controller; }
     IPlayerController* PlayerController() const override;
-    /// The player's breathing under water, which the body's tick applies from the cell of its head.
-    BreatheController& BreathController() { return _breathController; }
+    /// The player's breathing under water, made with the player and run each frame from how deep its
+    /// body stands in water; none without a stage clock.
+    BreatheController* BreathController() { return _breathController.get(); }
     /// The input source of the body, which produces none.
     ServerInputController& InputController() { return _input; }
 
@@ -155,7 +156,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     INetworkBehaviour* Networked() const;
     double Now() const;
 
-    BreatheController _breathController;
+    std::unique_ptr<BreatheController> _breathController;
     std::unique_ptr<ServerPlayerController> _controller;
     ServerInputController _input;
     std::string _id;
