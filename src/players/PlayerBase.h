@@ -256,6 +256,9 @@ class PlayerBase : public IPlayer {
     void RaiseOnPlayerInited();
     /// Logs the drop and raises DisconnectByInactivity.
     void RaiseDisconnectByInactivity();
+    /// The cell a bed at `cell` is kept at (its foot half), or `cell` itself where no bed is known:
+    /// what the host tells the devices of a bed.
+    static Vector3i BedFootOf(const Vector3i& cell);
     /// A survival world's player starts with what its record holds; the filler adds nothing.
     virtual void InitSurvivalBackpack();
     /// A creative world's player gets the creative inventory's tabs.

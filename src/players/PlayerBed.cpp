@@ -40,6 +40,12 @@ float PlayerBase::BedYaw(Direction facing) {
     }
 }
 
+Vector3i PlayerBase::BedFootOf(const Vector3i& cell) {
+    TileEntityManager* tiles = Tiles();
+    auto bed = tiles ? tiles->GetBedManager().GetBed(cell) : nullptr;
+    return bed ? bed->WorldPos() : cell;
+}
+
 void PlayerBase::SleepInBed(const Vector3i& bedPos, SleepingFail fail) {
     TileEntityManager* tiles = Tiles();
     if (tiles == nullptr) return;

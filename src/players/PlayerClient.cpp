@@ -871,6 +871,14 @@ StreamingView PlayerClient::ViewAt(const Vector2i& column) const {
     return WindowAt(column);
 }
 
+void PlayerClient::SleepInBed(const Vector3i& bedPos, SleepingFail fail) {
+    // Alone, nobody is told; a joined device's beds are the host's to decide and never reach here.
+    const NetPlayer* record = NetworkServiceLocator::I().PlayerManager().GetNetPlayer(PlayerId());
+    if (record != nullptr && record->Player.get() == this && record->NetworkPlayer != nullptr)
+        record->NetworkPlayer->SendPutInBed(BedFootOf(bedPos), fail);
+    PlayerBase::SleepInBed(bedPos, fail);
+}
+
 void PlayerClient::OnNetherPortalEntered() {
     if (IsEnteringPortal() || !_spawned || IsDead()) return;
     IServiceLocator* services = ServiceLocator::Instance();

@@ -163,6 +163,9 @@ class PlayerClient : public engine::Component,
     /// and taken down, the other world's are built around the matching place, and the player
     /// arrives beside the portal found or built there.
     void OnNetherPortalEntered() override;
+    /// On a host the other devices hear the bed's answer for the host's own player first
+    /// ("RpcPutInBed"), and see it lie down; then the bed rules run.
+    void SleepInBed(const Vector3i& bedPos, SleepingFail fail) override;
     // Developer operations for a panel: nothing in the game calls them.
     /// Enchants the item in hand with `_enchantmentType`, at the level it already has of that kind or
     /// else 1; nothing with an empty hand.

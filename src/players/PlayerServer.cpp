@@ -51,6 +51,12 @@ void PlayerServer::Init(const std::string& id, const std::string& nickName, int 
     _positionChangedTime = Now();
     _connections.push_back(OnPlayerWorldPosChange.Subscribe(
         [this](Vector3i from, Vector3i to) { OnPlayerWorldPosChanged(from, to); }));
+    // The clock of the world being played, else the one of this stage.
+    IServiceLocator* services = ServiceLocator::Instance();
+    StageEvents* clock = services ? services->StageEvents() : nullptr;
+    if (clock == nullptr) clock = GetStage().FindByType<StageEvents>();
+    if (clock != nullptr && !_breathController)
+        _breathController = std::make_unique<BreatheController>(*this, _world, *clock);
     RaiseOnPlayerInited();
 }
 
@@ -72,10 +78,18 @@ void PlayerServer::OnCreate() {
     IServiceLocator* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     if (StageEvents* ticks = services->StageEvents()) {
-        _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
+        SubscribeTick();
         // Leaving the world stops the tick events first, before the header is written.
         _connections.push_back(ticks->OnStopEvents.Subscribe([this] { SavePlayer(); }));
     }
+}
+
+void PlayerServer::SubscribeTick() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    StageEvents* ticks = services ? services->StageEvents() : nullptr;
+    if (ticks == nullptr) return;
+    _tick.Disconnect();
+    _tick = ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); });
 }
 
 void PlayerServer::OnStart() {
@@ -116,8 +130,9 @@ void PlayerServer::OnTick(std::int64_t tick) {
 }
 
 void PlayerServer::OnDestroy() {
+    _tick.Disconnect();
     _connections.clear();
-    _breathController.DetachEvents();
+    if (_breathController) _breathController->DetachEvents();
 }
 
 void PlayerServer::SetIsReady(bool ready) {
@@ -210,11 +225,13 @@ PlayerServer::Attacker PlayerServer::KillerOf(DamageType causeOfDeath) const {
 }
 
 void PlayerServer::OnDeath(DamageType causeOfDeath) {
-    // The devices hear of the death first; the host then settles it.
-    if (INetworkBehaviour* networked = Networked()) networked->SendRpcPlayerDead(causeOfDeath);
     PlayerBase::OnDeath(causeOfDeath);
     engine::LogInfo("ON DEATH");
     engine::LogInfo("Player {} died: {}", _id, ToString(causeOfDeath));
+    // A dead player runs no body, statistics or periodic save until it comes back.
+    _tick.Disconnect();
+    // The devices hear of the death before the host settles it: armour, orb, backpack and record.
+    if (INetworkBehaviour* networked = Networked()) networked->SendRpcPlayerDead(causeOfDeath);
     for (const ItemPtr& piece : Armor().ArmorItems()) Armor().Disarm(piece.get(), true);
     const int orb = DeathOrbExperience(PlayerStats().Level());
     if (orb > 0)
@@ -234,6 +251,11 @@ void PlayerServer::OnNetherPortalEntered() {
     IServiceLocator* services = ServiceLocator::Instance();
     if (vm::PortalManager* portals = services ? services->PortalManager() : nullptr)
         portals->RemovePortal(CurrentPosWorld());
+}
+
+void PlayerServer::SleepInBed(const Vector3i& bedPos, SleepingFail fail) {
+    if (INetworkBehaviour* networked = Networked()) networked->SendPutInBed(BedFootOf(bedPos), fail);
+    PlayerBase::SleepInBed(bedPos, fail);
 }
 
 bool PlayerServer::IsFood(const ItemPtr& stack) {
@@ -258,15 +280,27 @@ bool PlayerServer::Resurrect(const glm::vec3& position) {
     if (!IsDead()) return false;
     engine::LogInfo("REUSRECT");
     engine::LogInfo("Player {} comes back", _id);
+    // The last place heard is where the player died: the networked object, this object's parent, stands
+    // at the new one until the device speaks again.
+    if (INetworkBehaviour* networked = Networked()) networked->ResetNetPositionReceipt();
+    _placedByDevice = false;
+    if (engine::Transform* parent = GetTransform().Parent()) parent->SetPosition(position);
     _position = position;
+    UpdateCurrentPosition();
     PlayerData().SpawnPosition = Utils::ToV3i(position);
     PlayerStats().RestoreParametersAfterDeath();
     _lastAttacker = {};
     _controller->Resurrect();
+    SubscribeTick();
     _positionChangedTime = Now();
     const Vector3i cell = CurrentPosWorld();
     NetworkServiceLocator::I().PostgreLog().SendResurrectEvent(_id, cell.x, cell.y, cell.z);
     return true;
+}
+
+void PlayerServer::TakeItemInHand(const ItemPtr& item) {
+    PlayerBase::TakeItemInHand(item);
+    if (INetworkBehaviour* networked = Networked()) networked->SendRpcTakeItemInHand(item);
 }
 
 void PlayerServer::ChangeWorldSize(int prev, int curr) {

@@ -78,9 +78,13 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     static bool IsFood(const ItemPtr& stack);
     /// The device finished a meal: the food in hand goes into hunger and one of it out of the backpack.
     void FinishEat() override;
-    /// Back from death at `position` with full health and hunger; false (and nothing changes) for a
-    /// player who is alive.
+    /// Back from death at `position` with full health and hunger; the networked object moves there too
+    /// and forgets the last place the device sent, so the body stands at the new place until the
+    /// device speaks again. False (and nothing changes) for a player who is alive.
     bool Resurrect(const glm::vec3& position) override;
+    /// The base's step, then the device hears what its player now holds: the stack's kind, variant and
+    /// slot, or no item, variant 0 and slot 0 for an empty hand.
+    void TakeItemInHand(const ItemPtr& item) override;
     /// Takes the stack of a hotbar slot in hand; false (and nothing changes) for a slot the hotbar
     /// does not have.
     bool SelectHotbarSlot(int slot);
@@ -89,14 +93,17 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     ServerPlayerController& Controller() { return *_controller; }
     const ServerPlayerController& Controller() const { return *_controller; }
     IPlayerController* PlayerController() const override;
-    /// The player's breathing under water, which the body's tick applies from the cell of its head.
-    BreatheController& BreathController() { return _breathController; }
+    /// The player's breathing under water, made with the player and run each frame from how deep its
+    /// body stands in water; none without a stage clock.
+    BreatheController* BreathController() { return _breathController.get(); }
     /// The input source of the body, which produces none.
     ServerInputController& InputController() { return _input; }
 
     /// A multiplayer world has one dimension: a portal the player steps into goes out, and nobody
     /// travels.
     void OnNetherPortalEntered() override;
+    /// The device hears the bed's answer first ("RpcPutInBed"), then the bed rules run here.
+    void SleepInBed(const Vector3i& bedPos, SleepingFail fail) override;
 
     /// The device said where it stands the player (its first position since the join or the last
     /// comeback). Until then the body stands where the record left it and nothing there harms it.
@@ -140,14 +147,16 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     void OnDestroy() override;
 
   private:
+    /// The tick follows the player while it lives: the periodic save, the body and the statistics.
     void OnTick(std::int64_t tick);
+    void SubscribeTick();
     /// The player reached another block: the idle check counts from now.
     void OnPlayerWorldPosChanged(Vector3i from, Vector3i to);
     /// This player's networked copy on the host; none once it has left.
     INetworkBehaviour* Networked() const;
     double Now() const;
 
-    BreatheController _breathController;
+    std::unique_ptr<BreatheController> _breathController;
     std::unique_ptr<ServerPlayerController> _controller;
     ServerInputController _input;
     std::string _id;
@@ -162,6 +171,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     // Who dealt the last hit, for the record of a death.
     Attacker _lastAttacker;
     std::vector<engine::Connection> _connections;
+    engine::Connection _tick;
 };
 
 }  // namespace vm

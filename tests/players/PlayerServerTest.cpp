@@ -3,6 +3,7 @@
 #include "players/control/ServerPlayerController.h"
 
 #include "blocks/BlockDatas.h"
+#include "core/stage/StageEvents.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "gameplay/crafting/CraftingTestSupport.h"
@@ -101,6 +102,26 @@ TEST_F(PlayerServerTest, OnlyADeadPlayerComesBackAndOnlyAtItsOwnHotbarsSlots) {
     EXPECT_EQ(player->Hotbar().SelectedSlot(), 7);
 }
 
+// A comeback moves the networked object too: the next frame does not pull the body back to where it
+// died, and the body waits there for the device to place it.
+TEST_F(PlayerServerTest, AComebackTakesTheNetworkedObjectAlongSoTheBodyStaysAtTheNewPlace) {
+    engine::SceneObject& networked = stage.CreateObject("NetworkPlayer");
+    player->Object().GetTransform().SetParent(&networked.GetTransform(), false);
+    networked.GetTransform().SetPosition({0.5f, 11.5f, 0.5f});
+    player->SetIsReady(true);
+    player->SetPlacedByDevice(true);
+    stage.RunFrame({1, 0.05f, 0.05});
+    player->ProduceImpactInternal(100, glm::vec3(0), nullptr, DamageType::Falling);
+    ASSERT_TRUE(player->IsDead());
+
+    const glm::vec3 comeback{20.5f, 11.5f, -7.5f};
+    ASSERT_TRUE(player->Resurrect(comeback));
+    EXPECT_EQ(networked.GetTransform().Position(), comeback);
+    EXPECT_FALSE(player->IsPlacedByDevice());
+    stage.RunFrame({2, 0.05f, 0.1});
+    EXPECT_EQ(player->Position(), comeback);
+}
+
 TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStandsItOnceTheWorldStands) {
     // The device stands its player with the head in the stone floor: the networked object, this body's
     // parent, goes there and the body follows it.
@@ -152,15 +173,17 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStand
 
 // The host keeps a joined player's breath: with the head under water a bubble goes after sixteen
 // ticks, and every bubble comes back once the device stands it in the air.
-TEST_F(PlayerServerTest, TheHostsCopyOfAPlayerLosesBreathUnderWaterAndGetsItBackInTheAir) {
+TEST_F(PlayerServerTest, TheHostsCopyOfAPlayerLosesBreathEachFrameItsBodyIsUnderWaterAndGetsItBackInTheAir) {
     test::WorldFixture pool{[](int, int y, int) {
         return y <= 10 ? test::Stone() : y <= 14 ? BlockDatas::WaterBlock : BlockDatas::AirBlock;
     }};
+    StageEvents& clock = stage.CreateObject("StageEvents").AddComponent<StageEvents>();
     PlayerData record;
     record.HealthLevel = record.FoodLevel = record.OxygenLevel = PlayerStats::MaxHealth;
     record.SpawnPosition = Vector3i(0, 12, 0);
     auto& swimmer = stage.CreateObject("Swimmer").AddComponent<PlayerServer>(pool.world, nullptr, record);
     swimmer.Init("480214", "Fen", 0, true);
+    ASSERT_NE(swimmer.BreathController(), nullptr) << "made with the player";
     engine::SceneObject& networked = stage.CreateObject("NetworkSwimmer");
     swimmer.Object().GetTransform().SetParent(&networked.GetTransform(), false);
     networked.GetTransform().SetPosition({0.5f, 12.5f, 0.5f});
@@ -169,16 +192,31 @@ TEST_F(PlayerServerTest, TheHostsCopyOfAPlayerLosesBreathUnderWaterAndGetsItBack
     pool.world.StartWorldBuilded.Raise();
     swimmer.SetPlacedByDevice(true);
     ServerPlayerController& body = swimmer.Controller();
-    ASSERT_EQ(swimmer.PlayerStats().Oxygen(), PlayerStats::MaxOxygen);
-    for (std::int64_t tick = 1; tick <= 16; ++tick) body.OnTick(tick);
+    // One scan of the body finds its head in water; from then on the frames count the bubbles.
+    body.OnTick(1);
+    ASSERT_EQ(swimmer.PlayerController()->InWater(), InLiquidState::Full);
+    std::uint64_t frame = 2;
+    auto frameAt = [&](std::int64_t tick) {
+        clock.SetTime(tick);
+        stage.RunFrame({frame, 0.05f, 0.05 * static_cast<double>(frame)});
+        ++frame;
+    };
+    for (std::int64_t tick = 1; tick <= 16; ++tick) frameAt(tick);
     EXPECT_EQ(swimmer.PlayerStats().Oxygen(), PlayerStats::MaxOxygen);
-    body.OnTick(17);
+    frameAt(17);
     EXPECT_EQ(swimmer.PlayerStats().Oxygen(), PlayerStats::MaxOxygen - 1);
 
     networked.GetTransform().SetPosition({0.5f, 17.5f, 0.5f});
-    stage.RunFrame({2, 0.05f, 0.1});
+    frameAt(18);
     body.OnTick(18);
+    EXPECT_EQ(swimmer.PlayerStats().Oxygen(), PlayerStats::MaxOxygen - 1) << "until a frame reads the air";
+    frameAt(19);
     EXPECT_EQ(swimmer.PlayerStats().Oxygen(), PlayerStats::MaxOxygen);
+
+    const std::size_t following = clock.UpdateCount();
+    stage.Destroy(swimmer.Object());
+    stage.RunFrame({frame, 0.05f, 0.05 * static_cast<double>(frame)});
+    EXPECT_LT(clock.UpdateCount(), following) << "a player that leaves stops breathing";
 }
 
 TEST_F(PlayerServerTest, TheHostsBodyAnswersAsThePlayersBodyButTakesNoCommandsAndIsNotDrawn) {

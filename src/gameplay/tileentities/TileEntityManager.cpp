@@ -6,7 +6,6 @@
 #include "engine/base/Log.h"
 #include "gameplay/enchanting/EnchantmentTableSerializer.h"
 #include "gameplay/items/ItemSerializer.h"
-#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "net/multiplayer/TileEntityMessages.h"
@@ -388,10 +387,8 @@ void TileEntityManager::SleepInBed(IPlayer& player, const Vector3i& bedPos, Slee
         _beds.DestroyBed(bedPos);
         return;
     }
-    // On a host the player's device shows the bed or the refusal, and the others see it lie down.
-    INetworkBehaviour* networked = TileEntityMessages::NetworkOf(&player);
+    // On a host the player has told its device already; the others see it lie down from that word.
     auto bed = _beds.GetBed(bedPos);
-    if (networked != nullptr) networked->SendPutInBed(bed ? bed->WorldPos() : bedPos, fail);
     if (fail != SleepingFail::None) {
         SleepRefused.Raise(fail);
         return;

@@ -156,10 +156,8 @@ void PlayerNetworkBehaviour::AttachItemSenders() {
         [this](const ItemPtr& stack, int slot) { SendSetItemInHotbar(*stack, slot); }));
     _itemHooks.push_back(player->Hotbar().SlotRemovedToSend.Subscribe(
         [this](const ItemPtr& stack, int slot) { SendRemoveItemInHotbar(*stack, slot); }));
-    _itemHooks.push_back(
-        player->OnItemInHandChange.Subscribe([this](const ItemPtr& held) { SendRpcTakeItemInHand(held); }));
-    // Armour that changes on the host itself (a piece worn out) is told by the player, as is the wear of
-    // the held stack and of every piece.
+    // What the player takes in hand, armour that changes on the host itself (a piece worn out) and the
+    // wear of the held stack and of every piece are told by the player.
 }
 
 void PlayerNetworkBehaviour::SendRpcTakeItemInHand(const ItemPtr& item) {

@@ -679,11 +679,6 @@ void PlayerNetworkBehaviour::CmdResurect(const Vector3f& position) {
         engine::LogWarning("CmdResurect: player {} is alive", _playerId);
         return;
     }
-    // The last place heard is where the player died: the copy stands at the new one until the device
-    // speaks again.
-    ResetNetPositionReceipt();
-    player->SetPlacedByDevice(false);
-    Object().GetTransform().SetPosition(at);
     SendReliableMessage("RpcResurect", rpc::NetworkTarget::Client, Priority::Low, {rpc::MakeArg(position)});
 }
 

@@ -1,12 +1,10 @@
 #include "players/control/ServerPlayerController.h"
 
-#include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "environment/weather/WeatherController.h"
 #include "gameplay/items/EffectManager.h"
 #include "physics/bodies/MovementController.h"
-#include "physics/geometry/BlockShapes.h"
 #include "players/PlayerServer.h"
 #include "world/World.h"
 
@@ -54,14 +52,6 @@ glm::quat ServerPlayerController::TrRotation() const {
 }
 
 void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
-    const glm::vec3 position = TrPosition();
-    const Box box = BoundBox();
-    // The head cell as the own device's body reads it: just under the top of the box.
-    const Vector3i head = Utils::ToV3i(glm::vec3(position.x, box.Max.y - 0.2f, position.z));
-    const bool headInWater = BlockShapes::IsWater(_world.GetBlock(head));
-    const EffectManager& effects = *_player.Effects();
-    _player.BreathController().BreathInWater(_player.PlayerStats(), headInWater, tick,
-                                             effects.UnderwaterBreathingTime());
     // The bounds box goes to the place and heading the device reported before the cells are read.
     HazardScan scan = ControllerBase::UpdateSurroundBlocks();
     IServiceLocator* services = ServiceLocator::Instance();

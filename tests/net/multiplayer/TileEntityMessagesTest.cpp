@@ -73,9 +73,19 @@ class HostPlayer final : public PlayerBase {
         return stack;
     }
 
+    /// As the host's copy of a joined player lies down: its device hears the bed's answer first, then
+    /// the host's bed rules run.
+    void SleepInBed(const Vector3i& bedPos, SleepingFail fail) override {
+        auto bed = tiles->GetBedManager().GetBed(bedPos);
+        if (INetworkBehaviour* networked = TileEntityMessages::NetworkOf(this))
+            networked->SendPutInBed(bed ? bed->WorldPos() : bedPos, fail);
+        tiles->SleepInBed(*this, bedPos, fail, DimensionType::Upper);
+    }
+
     static constexpr glm::vec3 kNearChest{4.5f, kGround + 1.9f, 3.5f};
     glm::vec3 where = kNearChest;
     bool canWrite = true;
+    TileEntityManager* tiles = nullptr;  // the host's
 
   protected:
     bool RaycastMovement(const glm::vec3&) const override { return true; }
@@ -314,8 +324,10 @@ class TileEntityMessagesTest : public ::testing::Test {
                 peers.role = SleepPeers::Role::Device;
                 return peers;
             });
-        for (const char* id : {kA, kB})
+        for (const char* id : {kA, kB}) {
             host->hostPlayers[id] = std::make_unique<HostPlayer>(host->world.fixture.world, id);
+            host->hostPlayers[id]->tiles = &host->world.tiles;
+        }
 
         host->manager->SetConnectionSettings("127.0.0.1", {0, 0});
         host->manager->StartServer();
@@ -415,7 +427,7 @@ class TileEntityMessagesTest : public ::testing::Test {
             ASSERT_TRUE(side->world.tiles.RegisterTileEntity(ItemId::Bed, bed, side->world.Cell(bed)));
         }
         host->world.stage.SetTime(18000);
-        host->world.tiles.SleepInBed(OnHost(kA), bed, SleepingFail::None, DimensionType::Upper);
+        OnHost(kA).SleepInBed(bed, SleepingFail::None);
         ASSERT_TRUE(Run([&] { return Sleepers(*a) == 1 && Sleepers(*b) == 1; }));
     }
 
@@ -852,7 +864,7 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
     }
     host->world.stage.SetTime(18000);
     watcher.packets.clear();
-    host->world.tiles.SleepInBed(OnHost(kA), bed1, SleepingFail::None, DimensionType::Upper);
+    OnHost(kA).SleepInBed(bed1, SleepingFail::None);
     ASSERT_TRUE(Run([&] { return Calls(watcher, "RpcReadyToSleep").size() == 2; }));
     for (const auto& call : Calls(watcher, "RpcReadyToSleep")) EXPECT_FALSE(std::get<bool>(call[0]));
     ASSERT_EQ(Calls(watcher, "RpcPutInBed").size(), 1u);
@@ -868,7 +880,7 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
     int refusedOnA = 0;
     auto hookB = b->world.tiles.SleepRefused.Subscribe([&](SleepingFail) { ++refusedOnB; });
     auto hookA = a->world.tiles.SleepRefused.Subscribe([&](SleepingFail) { ++refusedOnA; });
-    host->world.tiles.SleepInBed(OnHost(kB), bed2, SleepingFail::Enemies, DimensionType::Upper);
+    OnHost(kB).SleepInBed(bed2, SleepingFail::Enemies);
     ASSERT_TRUE(Run([&] { return refusedOnB == 1; }));
     EXPECT_EQ(refusedOnA, 0);
     EXPECT_FALSE(OnHost(kB).InBed());
@@ -877,7 +889,7 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
     // The refusal's own word to the watcher may still be on its way: only the calls that say the group
     // sleeps are counted.
     watcher.packets.clear();
-    host->world.tiles.SleepInBed(OnHost(kB), bed2, SleepingFail::None, DimensionType::Upper);
+    OnHost(kB).SleepInBed(bed2, SleepingFail::None);
     const auto groupSleeps = [&] {
         int told = 0;
         for (const auto& call : Calls(watcher, "RpcReadyToSleep")) told += std::get<bool>(call[0]) ? 1 : 0;
@@ -893,7 +905,7 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
     }));
 
     // A device that gets up asks the host, which cancels and answers.
-    host->world.tiles.SleepInBed(OnHost(kA), bed1, SleepingFail::None, DimensionType::Upper);
+    OnHost(kA).SleepInBed(bed1, SleepingFail::None);
     ASSERT_TRUE(Run([&] { return a->world.tiles.GetBed(bed1)->InteractPlayer() != nullptr; }));
     watcher.packets.clear();
     TileEntityMessages::CancelSleep(*a->Copy(kA));
@@ -902,7 +914,7 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
     EXPECT_FALSE(host->world.tiles.GetBedManager().GetSleepManager().IsPlayerSleeping(kA));
 
     // A player who leaves in bed leaves no bed or sleeper behind on a device that showed it.
-    host->world.tiles.SleepInBed(OnHost(kB), bed2, SleepingFail::None, DimensionType::Upper);
+    OnHost(kB).SleepInBed(bed2, SleepingFail::None);
     ASSERT_TRUE(Run([&] { return a->world.tiles.GetBed(bed2)->InteractPlayer() != nullptr; }));
     a->world.tiles.GetBedManager().ForgetPlayer(a->PlayerOf(kB, false));
     EXPECT_EQ(a->world.tiles.GetBed(bed2)->InteractPlayer(), nullptr);
@@ -957,7 +969,7 @@ TEST_F(TileEntityMessagesTest, ASleeperBurntOnTheHostGetsUpThereAndOnEveryDevice
     EXPECT_TRUE(std::get<bool>(cancels[0][0]));
 
     // Lying down again, the burning that goes on wakes it as well.
-    host->world.tiles.SleepInBed(OnHost(kA), bed, SleepingFail::None, DimensionType::Upper);
+    OnHost(kA).SleepInBed(bed, SleepingFail::None);
     ASSERT_EQ(hostBed->InteractPlayer(), &OnHost(kA));
     OnHost(kA).PlayerStats().ReceiveDamage(1, DamageType::AfterBurning);
     EXPECT_EQ(hostBed->InteractPlayer(), nullptr);
@@ -971,7 +983,7 @@ TEST_F(TileEntityMessagesTest, OnlyAPlayersOwnDeviceGetsItOutOfBed) {
         ASSERT_TRUE(side->world.tiles.RegisterTileEntity(ItemId::Bed, bed, side->world.Cell(bed)));
     }
     host->world.stage.SetTime(18000);
-    host->world.tiles.SleepInBed(OnHost(kA), bed, SleepingFail::None, DimensionType::Upper);
+    OnHost(kA).SleepInBed(bed, SleepingFail::None);
     SleepManager& onHost = host->world.tiles.GetBedManager().GetSleepManager();
     ASSERT_TRUE(onHost.IsPlayerSleeping(kA));
     watcher.packets.clear();
