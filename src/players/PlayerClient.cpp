@@ -438,11 +438,11 @@ void PlayerClient::OnCreate() {
         // The block cursor, also a child: it shows what this player's build input aims at.
         _cubeCursor = &GetStage()
                            .CreateObject("CubeCursor", &Object())
-                           .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder, _worldLeft);
+                           .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, _worldLeft);
         _particleController = &GetStage()
                                    .CreateObject("ParticleController", &Object())
                                    .AddComponent<ParticleController>(
-                                       engine->GetRenderScene(), _world, *_builder,
+                                       engine->GetRenderScene(), _world,
                                        [this]() -> const engine::Camera* {
                                            return _cameraController ? &_cameraController->View() : nullptr;
                                        },
@@ -452,6 +452,7 @@ void PlayerClient::OnCreate() {
                                            return services ? services->RandomManager() : nullptr;
                                        },
                                        _worldLeft);
+        _builder->SetCursor(_cubeCursor, _particleController);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _cameraController = &rig.AddComponent<vm::CameraController>(*this, view, _world);
@@ -707,6 +708,7 @@ void PlayerClient::OnDestroy() {
     _connections.clear();
     _touch.reset();
     if (_breathController) _breathController->DetachEvents();
+    _builder->SetCursor(nullptr, nullptr);  // they go with their child objects
 }
 
 void PlayerClient::OnStart() {
