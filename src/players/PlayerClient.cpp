@@ -427,6 +427,16 @@ void PlayerClient::OnCreate() {
         engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
         const auto layout = engine->GetResources().Root() / "ui" / "layouts" / "controls.json";
         _controlsLayout = engine::ui::LayoutFile::Load(canvas.Root(), layout.string());
+        if (_hotbarViewer) {
+            HotbarViewer::Alerts alerts;
+            alerts.Text = [this](const std::string& text) {
+                if (PlayerHUD* hud = PlayerHud()) hud->ShowAlert(nullptr, text);
+            };
+            alerts.Item = [this](const Item& item) {
+                if (PlayerHUD* hud = PlayerHud()) hud->ShowAlert(nullptr, item);
+            };
+            _hotbarViewer->Init(!IsCreative(), std::move(alerts));
+        }
         // The stat bars, a child so that they go with the player.
         _statsViewer = &GetStage()
                             .CreateObject("StatsViewer", &Object())
@@ -505,15 +515,7 @@ void PlayerClient::OnCreate() {
 
 void PlayerClient::ConnectControls() {
     // The quick slots: a tap chooses, a hold drops from the stack.
-    _hotbarViewer = std::make_unique<HotbarViewer>(
-        GetHotbar(), [this] { return _controlsLayout; },
-        [] {
-            IServiceLocator* services = ServiceLocator::Instance();
-            return services ? services->SpriteManager() : nullptr;
-        });
-    _hotbarViewer->Init(GetStage().GetEngine()->GetInput(), !IsCreative(), [this](const Item& item) {
-        if (PlayerHUD* hud = PlayerHud()) hud->ShowAlert(nullptr, item);
-    });
+    _hotbarViewer = std::make_unique<HotbarViewer>(GetHotbar(), [this] { return _controlsLayout; });
     _connections.push_back(_hotbarViewer->OnHoldFinish.Subscribe(
         [this](const ItemPtr& item, float held) { OnHoldHotbarFinished(item, held); }));
     // Every dig that runs its course wears the tool in hand.
@@ -666,7 +668,6 @@ void PlayerClient::UpdateControlsLayout() {
         auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
         if (image && image->GetColor() != tint) image->SetColor(tint);
     }
-    if (_hotbarViewer) _hotbarViewer->Update(_now);
 }
 
 void PlayerClient::OnRenderDistanceChanged(int prev, int curr) {
@@ -703,6 +704,7 @@ void PlayerClient::OnDestroy() {
     // The marks of bought and built blueprints go to this player's settings only while it plays.
     if (engine::Engine* engine = GetStage().GetEngine())
         Blueprint::ForgetSettingsStore(engine->GetSettings());
+    if (_hotbarViewer) _hotbarViewer->Detach();
     if (_controlsLayout != nullptr) _controlsLayout->Destroy();
     _controlsLayout = nullptr;
     _connections.clear();
