@@ -427,6 +427,16 @@ void PlayerClient::OnCreate() {
         engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
         const auto layout = engine->GetResources().Root() / "ui" / "layouts" / "controls.json";
         _controlsLayout = engine::ui::LayoutFile::Load(canvas.Root(), layout.string());
+        if (_hotbarViewer) {
+            HotbarViewer::Alerts alerts;
+            alerts.Text = [this](const std::string& text) {
+                if (PlayerHUD* hud = PlayerHud()) hud->ShowAlert(nullptr, text);
+            };
+            alerts.Item = [this](const Item& item) {
+                if (PlayerHUD* hud = PlayerHud()) hud->ShowAlert(nullptr, item);
+            };
+            _hotbarViewer->Init(!IsCreative(), std::move(alerts));
+        }
         // The stat bars, a child so that they go with the player.
         _statsViewer = &GetStage()
                             .CreateObject("StatsViewer", &Object())
@@ -438,11 +448,11 @@ void PlayerClient::OnCreate() {
         // The block cursor, also a child: it shows what this player's build input aims at.
         _cubeCursor = &GetStage()
                            .CreateObject("CubeCursor", &Object())
-                           .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder, _worldLeft);
+                           .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, _worldLeft);
         _particleController = &GetStage()
                                    .CreateObject("ParticleController", &Object())
                                    .AddComponent<ParticleController>(
-                                       engine->GetRenderScene(), _world, *_builder,
+                                       engine->GetRenderScene(), _world,
                                        [this]() -> const engine::Camera* {
                                            return _cameraController ? &_cameraController->View() : nullptr;
                                        },
@@ -452,6 +462,7 @@ void PlayerClient::OnCreate() {
                                            return services ? services->RandomManager() : nullptr;
                                        },
                                        _worldLeft);
+        _builder->SetCursor(_cubeCursor, _particleController);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _cameraController = &rig.AddComponent<vm::CameraController>(*this, view, _world);
@@ -504,15 +515,7 @@ void PlayerClient::OnCreate() {
 
 void PlayerClient::ConnectControls() {
     // The quick slots: a tap chooses, a hold drops from the stack.
-    _hotbarViewer = std::make_unique<HotbarViewer>(
-        GetHotbar(), [this] { return _controlsLayout; },
-        [] {
-            IServiceLocator* services = ServiceLocator::Instance();
-            return services ? services->SpriteManager() : nullptr;
-        });
-    _hotbarViewer->Init(GetStage().GetEngine()->GetInput(), !IsCreative(), [this](const Item& item) {
-        if (PlayerHUD* hud = PlayerHud()) hud->ShowAlert(nullptr, item);
-    });
+    _hotbarViewer = std::make_unique<HotbarViewer>(GetHotbar(), [this] { return _controlsLayout; });
     _connections.push_back(_hotbarViewer->OnHoldFinish.Subscribe(
         [this](const ItemPtr& item, float held) { OnHoldHotbarFinished(item, held); }));
     // Every dig that runs its course wears the tool in hand.
@@ -665,7 +668,6 @@ void PlayerClient::UpdateControlsLayout() {
         auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
         if (image && image->GetColor() != tint) image->SetColor(tint);
     }
-    if (_hotbarViewer) _hotbarViewer->Update(_now);
 }
 
 void PlayerClient::OnRenderDistanceChanged(int prev, int curr) {
@@ -702,11 +704,13 @@ void PlayerClient::OnDestroy() {
     // The marks of bought and built blueprints go to this player's settings only while it plays.
     if (engine::Engine* engine = GetStage().GetEngine())
         Blueprint::ForgetSettingsStore(engine->GetSettings());
+    if (_hotbarViewer) _hotbarViewer->Detach();
     if (_controlsLayout != nullptr) _controlsLayout->Destroy();
     _controlsLayout = nullptr;
     _connections.clear();
     _touch.reset();
     if (_breathController) _breathController->DetachEvents();
+    _builder->SetCursor(nullptr, nullptr);  // they go with their child objects
 }
 
 void PlayerClient::OnStart() {

@@ -89,8 +89,8 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     const auto frameOf = [](const char* name) {
         engine::ui::Element* element =
             ServiceLocator::Instance()->GetGameComponents().Interface->FindActive(name);
-        auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
-        return image ? image->SpriteName() : std::string();
+        engine::ui::Element* mark = element ? element->Find("Highlight") : nullptr;
+        return mark && mark->ActiveSelf() ? std::string("slot_selected") : std::string("slot");
     };
     EXPECT_EQ(frameOf("HotbarSlot2"), "slot_selected");
     driver.Screenshot("life-hotbar-hold");

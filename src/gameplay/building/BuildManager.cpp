@@ -5,6 +5,8 @@
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/CubeCursor.h"
+#include "gameplay/building/ParticleController.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/interaction/BlockUse.h"
 #include "gameplay/portals/PortalManager.h"
@@ -239,7 +241,7 @@ void BuildManager::ProcessDig(const AABBRaycastResult& hit, const IPlayer& playe
     const BlockData cell = _world.GetBlock(hit.Cell);
     const Block& block = cell.GetBlock();
     _digBlockPos = hit.Cell;
-    _cursorCell = hit.Cell;
+    ShowCursor(hit.Cell, cell);
     if (block.IsBreakingInstantly(held.Tool, held.Weapon, held.Material)) {
         _crackTarget = hit.Cell;
         _crackBlock = cell;
@@ -249,6 +251,11 @@ void BuildManager::ProcessDig(const AABBRaycastResult& hit, const IPlayer& playe
     }
     // Bedrock: the cursor, the arm, the particles and the sound go, but no crack and no dig follow; a
     // crack still running on the cell aimed at before keeps its own target.
+    const double seconds =
+        player.IsCreative() ? 0.05 : block.DiggingTime(&player, held.Tool, held.Weapon, held.Material);
+    if (_particleController) _particleController->PlayHit(hit.Cell, cell, _particleController->ActualLight());
+    // The cursor's crack shows the stages; `Update` counts them on the player's clock and digs at the end.
+    if (_cubeCursor) _cubeCursor->Dig(block.IsDestroyable(), static_cast<float>(seconds), {});
     if (!block.IsDestroyable()) {
         _diggingUndestroyable = true;
         if (SoundManager* sounds = Sounds()) sounds->PlayDig(block);
@@ -257,8 +264,6 @@ void BuildManager::ProcessDig(const AABBRaycastResult& hit, const IPlayer& playe
     _diggingUndestroyable = false;
     _crackTarget = hit.Cell;
     _crackBlock = cell;
-    const double seconds =
-        player.IsCreative() ? 0.05 : block.DiggingTime(&player, held.Tool, held.Weapon, held.Material);
     _stageSeconds = seconds / kCrackStages;
     _crackStage = 0;
     _stageEnd = now + _stageSeconds;
@@ -283,8 +288,15 @@ void BuildManager::FinishDig(const IPlayer& player, double now) {
     if (SoundManager* sounds = Sounds()) sounds->StopPlayingDig();
     const Vector3i cell = _crackTarget;
     const BlockData old = _crackBlock;
+    if (_particleController) _particleController->PlayDig(cell, old, _particleController->ActualLight());
+    const bool dug = [&] {
+        BuildManagerBase* rules = Rules();
+        return rules && rules->Dig(cell, player);
+    }();
     _cursorCell.reset();
-    if (BuildManagerBase* rules = Rules(); rules && rules->Dig(cell, player)) Dug.Raise(cell, old);
+    if (_cubeCursor) _cubeCursor->Hide();
+    if (_particleController) _particleController->StopHit();
+    if (dug) Dug.Raise(cell, old);
     DigFinished.Raise(cell, old);
 }
 
@@ -292,7 +304,8 @@ void BuildManager::ProcessShowCursor(const ViewRay& ray, const IPlayer& player, 
     if (show) {
         // The cursor outlines what a resting finger would dig, so it looks through water and lava.
         if (const auto hit = GetNearestNonLiquid(ray, player)) {
-            if (!(_digBlockPos && *_digBlockPos == hit->Cell)) _cursorCell = hit->Cell;
+            if (!(_digBlockPos && *_digBlockPos == hit->Cell))
+                ShowCursor(hit->Cell, _world.GetBlock(hit->Cell));
             return;
         }
     }
@@ -312,10 +325,17 @@ void BuildManager::Refuse(const IPlayer& player, const char* key, const Vector3i
     if (BuildManagerBase* rules = Rules()) rules->ShowAlert(player, key);
 }
 
+void BuildManager::ShowCursor(const Vector3i& cell, const BlockData& block) {
+    _cursorCell = cell;
+    if (_cubeCursor) _cubeCursor->Show(cell, block);
+}
+
 void BuildManager::HideCursor() {
     _cursorCell.reset();
     _crackStage = -1;
     _diggingUndestroyable = false;
+    if (_cubeCursor) _cubeCursor->Hide();
+    if (_particleController) _particleController->StopHit();
     if (SoundManager* sounds = Sounds()) sounds->StopPlayingDig();
 }
 

@@ -21,8 +21,10 @@ namespace vm {
 
 class Backpack;
 class BuildManagerBase;
+class CubeCursor;
 class IPlayer;
 class Item;
+class ParticleController;
 class World;
 
 /// What the player holds, as digging and placing see it. Nothing held is `Void`.
@@ -76,6 +78,12 @@ class BuildManager {
 
     /// Changes blocks by `rules`, or, without, by the registry's general build manager of the game.
     explicit BuildManager(const World& world, BuildManagerBase* rules = nullptr);
+    /// The block cursor and the dig particles that this input shows and stops; none where nothing is
+    /// drawn. Both outlive the builder's use of them (children of the local player).
+    void SetCursor(CubeCursor* cubeCursor, ParticleController* particleController) {
+        _cubeCursor = cubeCursor;
+        _particleController = particleController;
+    }
     /// The backpack the held stack comes from, for uses that take it (putting an item in a frame).
     void SetBackpack(Backpack* backpack) { _backpack = backpack; }
 
@@ -160,8 +168,13 @@ class BuildManager {
     /// less than `kRefusalRepeatSeconds` ago.
     void Refuse(const IPlayer& player, const char* key, const Vector3i& cell, double now);
 
+    /// Shows the plain cursor on the cell.
+    void ShowCursor(const Vector3i& cell, const BlockData& block);
+
     const World& _world;
     BuildManagerBase* _rules;
+    CubeCursor* _cubeCursor = nullptr;
+    ParticleController* _particleController = nullptr;
     BlockUse _use;
     TapReporter _reportTap;
     std::optional<Vector3i> _cursorCell;

@@ -11,7 +11,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
-#include "gameplay/building/BuildManager.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
 
@@ -119,9 +118,8 @@ CubeCursor::CursorShape CubeCursor::ShapeOf(const BlockData& block) {
     return {glm::vec3(n), {}};
 }
 
-CubeCursor::CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder,
-                       const bool& worldLeft)
-    : _scene(scene), _world(world), _builder(builder), _worldLeft(worldLeft) {}
+CubeCursor::CubeCursor(engine::RenderScene& scene, const World& world, const bool& worldLeft)
+    : _scene(scene), _world(world), _worldLeft(worldLeft) {}
 
 void CubeCursor::OnCreate() {
     auto outline = std::make_shared<engine::Mesh>("CursorOutline");
@@ -198,29 +196,8 @@ engine::Routine CubeCursor::BreakAnim(float delay, std::function<void()> onDig) 
 }
 
 void CubeCursor::OnEndOfFrame() {
-    const std::optional<Vector3i> cell = _worldLeft ? std::nullopt : _builder.CursorCell();
-    if (!cell) {
-        if (_shownCell) Hide();
-        _shownCell.reset();
-        _digCell.reset();
-        return;
-    }
-    const BlockData block = _world.GetBlock(*cell);
-    const bool moved = !_shownCell || *_shownCell != *cell || !_shownBlock.EqualsBlockData(block);
-    if (moved) {
-        Show(*cell, block);
-        _shownCell = cell;
-        _shownBlock = block;
-    }
-    // The build input times the dig and takes the block out itself; the cursor shows its crack.
-    if (!_builder.IsDigging()) {
-        if (_digCell) Show(*cell, block);
-        _digCell.reset();
-        return;
-    }
-    if (_digCell && *_digCell == *cell && !moved) return;
-    _digCell = cell;
-    Dig(_builder.CrackStage() >= 0, static_cast<float>(_builder.CrackSeconds()), {});
+    // The world went: nothing is aimed at any more.
+    if (_worldLeft && Enabled()) Hide();
 }
 
 }  // namespace vm

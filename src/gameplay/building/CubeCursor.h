@@ -19,14 +19,13 @@ class RenderScene;
 
 namespace vm {
 
-class BuildManager;
 class World;
 
 /// The outline around the aimed block and, while it is dug, the crack over it in nine stages from the
 /// block atlas, shaped to the block as it is drawn (slabs, signs, panes, torches, frames, blocks hung on
-/// a wall). It follows the local player's build input: each frame the aimed cell, a dig that starts and
-/// the end of the aim turn into `Show`, `Dig` and `Hide`. A component of its own scene object, made by
-/// the local player as its child; main thread only.
+/// a wall). The local player's build input drives it: `Show` on the aimed cell, `Dig` when a dig starts,
+/// `Hide` when the aim ends or the block is dug. A component of its own scene object, made by the local
+/// player as its child; main thread only.
 class CubeCursor final : public engine::Component {
   public:
     static constexpr int SpriteCount = 9;
@@ -43,8 +42,7 @@ class CubeCursor final : public engine::Component {
     static CursorShape ShapeOf(const BlockData& block);
 
     /// `worldLeft` turns true when the registry that owns the world goes; the cursor hides for good.
-    CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder,
-               const bool& worldLeft);
+    CubeCursor(engine::RenderScene& scene, const World& world, const bool& worldLeft);
 
     /// Whether the box is drawn.
     bool Enabled() const;
@@ -71,7 +69,6 @@ class CubeCursor final : public engine::Component {
   private:
     engine::RenderScene& _scene;
     const World& _world;
-    const BuildManager& _builder;
     const bool& _worldLeft;
     std::shared_ptr<engine::Material> _breakCursorMaterial;
     std::shared_ptr<engine::Material> _cubeCursorMaterial;  // the plain outline
@@ -79,10 +76,6 @@ class CubeCursor final : public engine::Component {
     int _x = 0;
     std::optional<engine::Routine> _breakAnim;
     engine::MeshRenderer* _outline = nullptr;  // the edges of the box
-    // What the build input last asked for: the cell and block shown, and the cell whose dig began.
-    std::optional<Vector3i> _shownCell;
-    BlockData _shownBlock;
-    std::optional<Vector3i> _digCell;
 };
 
 }  // namespace vm

@@ -8,7 +8,6 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Stage.h"
-#include "gameplay/building/BuildManager.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
 
@@ -40,12 +39,10 @@ engine::ParticleSettings Crumbs(float rate) {
 
 }  // namespace
 
-ParticleController::ParticleController(engine::RenderScene& scene, const World& world, BuildManager& builder,
-                                       CameraSource camera, LightSource light, RandomSource random,
-                                       const bool& worldLeft)
+ParticleController::ParticleController(engine::RenderScene& scene, const World& world, CameraSource camera,
+                                       LightSource light, RandomSource random, const bool& worldLeft)
     : _scene(scene),
       _world(world),
-      _builder(builder),
       _camera(std::move(camera)),
       _light(std::move(light)),
       _random(std::move(random)),
@@ -70,10 +67,6 @@ void ParticleController::OnCreate() {
     _digRenderer = digMaterial.get();
     _blockDig = std::make_unique<engine::ParticleSystem>(_scene, std::move(digMaterial), pieces);
     _blockHit->Stop();
-    _dug = _builder.Dug.Subscribe([this](const Vector3i& cell, const BlockData& block) {
-        if (_worldLeft) return;
-        PlayDig(cell, block, _light ? _light() : 255);
-    });
 }
 
 void ParticleController::PlayHit(const Vector3i& cell, const BlockData& block, std::uint8_t actualLight) {
@@ -87,6 +80,10 @@ void ParticleController::PlayDig(const Vector3i& cell, const BlockData& block, s
     Aim(*_blockDig, cell, block, actualLight);
     RandomManager* random = _random ? _random() : nullptr;
     _blockDig->Emit(random ? random->Next(1, 3) : 1);  // one or two pieces of the block
+}
+
+bool ParticleController::IsHitPlaying() const {
+    return _blockHit && _blockHit->IsPlaying();
 }
 
 void ParticleController::StopHit() {
@@ -117,13 +114,7 @@ std::size_t ParticleController::AliveCount() const {
 
 void ParticleController::OnEndOfFrame() {
     if (!_blockHit) return;
-    const bool digging = !_worldLeft && _builder.IsDigging() && _builder.CursorCell().has_value();
-    if (digging) {
-        const Vector3i cell = *_builder.CursorCell();
-        PlayHit(cell, _world.GetBlock(cell), _light ? _light() : 255);
-    } else {
-        StopHit();
-    }
+    if (_worldLeft) StopHit();  // the world went: nothing is dug any more
     const engine::Camera* camera = _camera ? _camera() : nullptr;
     if (camera == nullptr) return;
     const float seconds = GetStage().Time().delta;

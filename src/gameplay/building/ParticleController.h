@@ -2,7 +2,6 @@
 
 #include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
-#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 
 #include <cstdint>
@@ -18,14 +17,13 @@ class RenderScene;
 
 namespace vm {
 
-class BuildManager;
 class RandomManager;
 class World;
 
 /// Crumbs of the block being dug: a thin stream while the finger rests on it and a small burst when it
-/// breaks, each crumb showing the block's own tile, shaded by the light where the player stands. A
-/// component of an object of the local player, stepped at the end of every frame with its camera.
-/// Main thread only.
+/// breaks, each crumb showing the block's own tile, shaded by the light where the player stands. The
+/// local player's build input starts and stops them; a component of an object of the local player,
+/// stepped at the end of every frame with its camera. Main thread only.
 class ParticleController final : public engine::Component {
   public:
     /// The camera the crumbs turn to face, none while there is none; and the player's light, 0 to 255.
@@ -34,11 +32,15 @@ class ParticleController final : public engine::Component {
     /// The game's draws, asked for at each burst; null while there are none (a burst is then one piece).
     using RandomSource = std::function<RandomManager*()>;
 
-    ParticleController(engine::RenderScene& scene, const World& world, BuildManager& builder,
-                       CameraSource camera, LightSource light, RandomSource random, const bool& worldLeft);
+    ParticleController(engine::RenderScene& scene, const World& world, CameraSource camera, LightSource light,
+                       RandomSource random, const bool& worldLeft);
     ~ParticleController() override;
 
     std::size_t AliveCount() const;
+    /// The light where the player stands, 0 to 255, that the crumbs are shaded by.
+    std::uint8_t ActualLight() const { return _light ? _light() : 255; }
+    /// Whether the stream of a block being hit runs.
+    bool IsHitPlaying() const;
 
     /// The stream of a block being hit starts at the cell, shaded grey by `actualLight`, and runs until
     /// `StopHit`.
@@ -60,7 +62,6 @@ class ParticleController final : public engine::Component {
 
     engine::RenderScene& _scene;
     const World& _world;
-    BuildManager& _builder;
     CameraSource _camera;
     LightSource _light;
     RandomSource _random;
@@ -69,7 +70,6 @@ class ParticleController final : public engine::Component {
     engine::Material* _hitRenderer = nullptr;  // what the stream is drawn with, owned by its system
     std::unique_ptr<engine::ParticleSystem> _blockDig;
     engine::Material* _digRenderer = nullptr;  // what the burst is drawn with, owned by its system
-    engine::Connection _dug;
 };
 
 }  // namespace vm

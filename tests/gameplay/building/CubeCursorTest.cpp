@@ -7,6 +7,7 @@
 #include "engine/scene/Stage.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildingTestSupport.h"
+#include "gameplay/building/ParticleController.h"
 
 #include <cmath>
 #include <vector>
@@ -57,10 +58,15 @@ struct CursorFixture : test::StoneFloor {
     engine::Stage stage;
     std::uint64_t frame = 0;
     CubeCursor& cursor =
-        stage.CreateObject("CubeCursor").AddComponent<CubeCursor>(scene, fixture.world, builder, worldLeft);
+        stage.CreateObject("CubeCursor").AddComponent<CubeCursor>(scene, fixture.world, worldLeft);
 
     static constexpr float kStep = 0.01f;
     void Frame() { stage.RunFrame({++frame, kStep, frame * double(kStep)}); }
+    double Now() const { return frame * double(kStep); }
+    ViewRay At(const Vector3i& cell) const {
+        const glm::vec3 target(cell.x, cell.y + 0.5f, cell.z);  // the middle of its top face
+        return {player.HeadPosition(), target - player.HeadPosition()};
+    }
 };
 
 TEST(CubeCursorTest, ACrackShowsANewStageEveryNinthOfTheDigAndCallsBackAtItsEnd) {
@@ -98,6 +104,46 @@ TEST(CubeCursorTest, ACrackShowsANewStageEveryNinthOfTheDigAndCallsBackAtItsEnd)
     EXPECT_EQ(f.cursor.CrackStage(), 0);
     for (int i = 0; i < 30; ++i) f.Frame();
     EXPECT_FALSE(called);
+}
+
+TEST(CubeCursorTest, TheBuildInputShowsTheCursorCrackAndCrumbsOfADigAndTakesThemAwayWhenItEnds) {
+    CursorFixture f;
+    ParticleController& particles =
+        f.stage.CreateObject("ParticleController")
+            .AddComponent<ParticleController>(
+                f.scene, f.fixture.world, [] { return nullptr; }, [] { return std::uint8_t{200}; },
+                [] { return nullptr; }, f.worldLeft);
+    f.builder.SetCursor(&f.cursor, &particles);
+    const Vector3i dirt(1, test::kFloor, 1), stone(2, test::kFloor, 1);
+    f.fixture.Write(dirt.x, dirt.y, dirt.z, BlockData(ItemId::Dirt, 0));
+
+    // The finger lands on the stone: the plain outline, no crack, no crumbs.
+    f.builder.ProcessShowCursor(f.At(stone), f.player, true);
+    EXPECT_TRUE(f.cursor.Enabled());
+    EXPECT_EQ(f.cursor.CrackStage(), 0);
+    EXPECT_FALSE(particles.IsHitPlaying());
+
+    // It rests on the dirt: the crack starts over it and the crumbs stream until the block gives way.
+    f.builder.ProcessHold(f.At(dirt), f.player, {}, f.Now());
+    EXPECT_EQ(f.cursor.CrackStage(), 1);
+    EXPECT_TRUE(particles.IsHitPlaying());
+    for (int i = 0; i < 200 && f.fixture.world.GetBlock(dirt).GetItemId() != ItemId::Air; ++i) {
+        f.Frame();
+        f.builder.Update(f.player, f.Now());
+    }
+    ASSERT_EQ(f.fixture.world.GetBlock(dirt).GetItemId(), ItemId::Air);
+    EXPECT_FALSE(f.cursor.Enabled());
+    EXPECT_FALSE(particles.IsHitPlaying());
+    EXPECT_GT(particles.AliveCount(), 0u) << "the broken block's pieces fly";
+
+    // Lifting the finger from a dig under way hides the cursor and stops the crumbs.
+    f.fixture.Write(dirt.x, dirt.y, dirt.z, BlockData(ItemId::Dirt, 0));
+    f.builder.ProcessShowCursor(f.At(stone), f.player, false);
+    f.builder.ProcessHold(f.At(dirt), f.player, {}, f.Now() + 1);
+    ASSERT_TRUE(particles.IsHitPlaying());
+    f.builder.ProcessShowCursor(f.At(dirt), f.player, false);
+    EXPECT_FALSE(f.cursor.Enabled());
+    EXPECT_FALSE(particles.IsHitPlaying());
 }
 
 }  // namespace
