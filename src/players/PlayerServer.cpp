@@ -80,7 +80,7 @@ void PlayerServer::OnCreate() {
 
 void PlayerServer::OnStart() {
     _positionChangedTime = Now();
-    _controller->Start();
+    _controller->OnStart();
 }
 
 bool PlayerServer::IsBurning() const {
