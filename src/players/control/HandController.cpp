@@ -196,10 +196,10 @@ void HandController::ShowBow(bool shown) {
     if (_bowAnimator) _bowAnimator->SetBool("IsShooting", shown && _isShooting);
 }
 
-void HandController::ShowFire(bool shown) {
-    if (_fire == nullptr || shown == _fireShown) return;
-    _fireShown = shown;
-    _fire->SetActive(shown);
+void HandController::DrawFire(bool drawn) {
+    if (_fire == nullptr || drawn == _fireDrawn) return;
+    _fireDrawn = drawn;
+    _fire->SetActive(drawn);
 }
 
 void HandController::ShowArm(bool shown) {
@@ -262,13 +262,13 @@ void HandController::OnEndOfFrame() {
     // The flames show in the first-person view only; the body's own view shows it burning otherwise.
     const bool firstPerson =
         view != nullptr && view->GetCamType() == CamType::FPC && !view->IsFreeView() && !_player.IsDead();
-    const bool fire = firstPerson && _player.IsSpawned() && _player.PlayerController()->IsBurning();
+    const bool fire = firstPerson && _player.IsSpawned() && _fireShown;
     if (enabled != _isHandEnable || !_placed) {
         _placed = true;
         _isHandEnable = enabled;
         _arm->SetActive(enabled);
     }
-    ShowFire(fire);
+    DrawFire(fire);
     _camera.SetEnabled(enabled || fire);
     if (!enabled && !fire) return;
 

@@ -70,8 +70,11 @@ class HandController final : public engine::Component {
     bool IsBowInHand() const { return _isBowInHand; }
     /// The arrow on the drawn bow is in sight.
     bool IsArrowShown() const;
-    /// The flames at the bottom of the view are shown.
-    bool IsFireShown() const { return _fireShown; }
+    /// The flames at the bottom of the view are drawn.
+    bool IsFireShown() const { return _fireDrawn; }
+    /// The flames are shown (the rig's first-person view while the player burns) or hidden; they
+    /// are drawn while the player is alive in the first-person view.
+    void ShowFire(bool shown) { _fireShown = shown; }
     HeldItemModel* HeldItem() { return _handItem.get(); }
     /// Shows `item` in the hand: the bow as its own model, anything else as the held model; none empties
     /// the hand.
@@ -95,7 +98,7 @@ class HandController final : public engine::Component {
     void CreateBow();
     void CreateFire();
     void ShowBow(bool shown);
-    void ShowFire(bool shown);
+    void DrawFire(bool drawn);
 
     PlayerClient& _player;
     engine::RenderScene& _scene;
@@ -116,6 +119,7 @@ class HandController final : public engine::Component {
     bool _isBowInHand = false;
     bool _isShooting = false;
     bool _fireShown = false;
+    bool _fireDrawn = false;
     bool _isHandEnable = false;
     bool _placed = false;  // shown or hidden once at least
     bool _armShown = true;
