@@ -202,8 +202,10 @@ void HandController::DrawFire(bool drawn) {
     _fire->SetActive(drawn);
 }
 
-void HandController::ShowArm(bool shown) {
-    _armShown = shown;
+void HandController::SetIsBlockInHand(bool value) {
+    _isBlockInHand = value;
+    if (_arm == nullptr) return;
+    const bool shown = !value;
     for (const char* path : {"Root/Arm", "Root/Arm/Hand"}) {
         engine::SceneObject* part = _arm->FindChild(path);
         auto* renderer = part ? part->GetComponent<engine::MeshRenderer>() : nullptr;
@@ -229,7 +231,7 @@ void HandController::SetItem(const ItemPtr& item) {
     _handItem->SetItem(bow ? nullptr : item);
     const MeshType kind = _handItem->Kind();
     // A block, a flat item or the bow fills the hand; a tool is held by the arm in sight.
-    ShowArm(!bow && (_handItem->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
+    SetIsBlockInHand(bow || (!_handItem->IsTool() && (kind == MeshType::Block || kind == MeshType::Sprite)));
     // A model built anew takes the light the hand was last given.
     SetLight(_lightValue);
 }

@@ -51,8 +51,11 @@ class HandController final : public engine::Component {
 
     /// The arm (and its item) is in use: first-person view, a living player.
     bool IsEnable() const { return _isHandEnable; }
+    /// A block, a flat item or the bow fills the hand: the arm's skin is hidden then.
+    bool IsBlockInHand() const { return _isBlockInHand; }
+    void SetIsBlockInHand(bool value);
     /// The arm's skin shows: not while a block or a flat item fills the hand.
-    bool IsArmShown() const { return _armShown; }
+    bool IsArmShown() const { return !_isBlockInHand; }
     /// The arm's material, which carries the sleeve of the worn look; none without the arm's model.
     const engine::Material* ArmMaterial() const { return _material.get(); }
     /// A blow or a dig stroke.
@@ -94,7 +97,6 @@ class HandController final : public engine::Component {
     void OnDisable() override { _camera.SetEnabled(false); }
 
   private:
-    void ShowArm(bool shown);
     void CreateBow();
     void CreateFire();
     void ShowBow(bool shown);
@@ -122,7 +124,7 @@ class HandController final : public engine::Component {
     bool _fireDrawn = false;
     bool _isHandEnable = false;
     bool _placed = false;  // shown or hidden once at least
-    bool _armShown = true;
+    bool _isBlockInHand = false;
     bool _attack = false;
     bool _inBed = false;
     float _bobbingAmount = 0;  // the view's sway, as the camera rig last told it
