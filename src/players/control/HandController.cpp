@@ -59,7 +59,7 @@ HandController::HandController(PlayerClient& player, engine::RenderScene& scene,
       _main(main),
       _camera(scene),
       _models(std::move(models)),
-      _woman(gender != 1) {
+      _isMan(gender == 1) {
     const engine::LayerMask hand = engine::LayerBit(static_cast<int>(LayerType::Hand));
     _camera.SetEnabled(false);
     _camera.SetDepth(main.Depth() + 1);
@@ -75,7 +75,7 @@ void HandController::OnCreate() {
         _bobbingHeard =
             rig->OnBoggingAmountChanged.Subscribe([this](float amount) { OnBoggingAmountChanged(amount); });
     }
-    const std::string name = _woman ? "ArmWoman" : "ArmMan";
+    const std::string name = _isMan ? "ArmMan" : "ArmWoman";
     const engine::ModelAssets& arm = engine::LoadModelAssets(_models, name);
     if (!arm.model) return;
     Object().SetLayer(static_cast<int>(LayerType::Hand));
@@ -84,10 +84,10 @@ void HandController::OnCreate() {
     _arm->GetTransform().SetLocalScale(glm::vec3(kArmScale));
     // The arm wears the sleeve and skin of the look chosen in the menu.
     engine::Engine* owner = GetStage().GetEngine();
-    auto look = SkinDatas::WornTexture(_models, owner ? owner->GetSettings() : nullptr, _woman, true);
+    auto look = SkinDatas::WornTexture(_models, owner ? owner->GetSettings() : nullptr, !_isMan, true);
     const WorldObjects* objects = WorldObjects::Current();
     const std::shared_ptr<engine::Material>* skin =
-        objects ? &(_woman ? objects->GirlMaterial() : objects->ManMaterial()) : nullptr;
+        objects ? &(_isMan ? objects->ManMaterial() : objects->GirlMaterial()) : nullptr;
     if (skin && *skin) {
         _material = (*skin)->Clone();
         if (look) _material->SetMainTexture(look);
@@ -279,7 +279,7 @@ void HandController::OnEndOfFrame() {
     const glm::vec3 eye = _main.Position();
     const glm::quat look = _main.Rotation();
     const float sway = view != nullptr ? _bobbingAmount : 0.0f;
-    const float lift = _woman ? kWomanBobLift : kManBobLift;
+    const float lift = _isMan ? kManBobLift : kWomanBobLift;
     SetTargetRotation();
     GetTransform().SetPosition(eye + _targetRotation *
                                          (kShoulder + glm::vec3(0.25f * sway, lift * std::fabs(sway), 0)));

@@ -107,7 +107,7 @@ class HandController final : public engine::Component {
     engine::Camera& _main;
     engine::Camera _camera;
     std::filesystem::path _models;
-    bool _woman;
+    bool _isMan;  // the man's arm (gender 1); any other gender has the woman's
     engine::SceneObject* _arm = nullptr;
     engine::Animator* _handAnimator = nullptr;
     std::shared_ptr<engine::Material> _material;
