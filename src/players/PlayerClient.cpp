@@ -1539,6 +1539,11 @@ void PlayerClient::ShowCursor(glm::vec2 at, bool show) {
     _builder->ProcessShowCursor(GetCameraRay(at), *this, show);
 }
 
+void PlayerClient::RaiseFireStateChangedEvent(FireState state, std::int64_t now) {
+    ControllerBase::RaiseFireStateChangedEvent(state, now);
+    if (_playerController) _playerController->SetIsBurning(state != FireState::None);
+}
+
 MovementBaseData PlayerClient::GetMovementBaseData() const {
     MovementBaseData data = ControllerBase::GetMovementBaseData();
     data.IsAbleToClimb = true;

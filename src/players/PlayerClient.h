@@ -136,6 +136,8 @@ class PlayerClient : public engine::Component,
     bool IsInWater() const override;
     /// A player climbs ladders and vines.
     MovementBaseData GetMovementBaseData() const override;
+    /// The fire of the cells changed: the damage follows it, and the body's burning flag with it.
+    void RaiseFireStateChangedEvent(FireState state, std::int64_t now) override;
     // The body as its controllers see it: where it stands, its heading and its box there.
     glm::vec3 TrPosition() const override { return _position; }
     glm::quat TrRotation() const override;

@@ -60,6 +60,7 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
     _sync = std::make_unique<SyncTransform>(GetTransform(), [this] { UpdateCurrentPosition(); });
     _sync->ResetSync();
     LoadGO(_gender);
+    _controller->OnStart();
     // Services that follow every player of the game hear of this one too. The hub holds players
     // weakly; this component stays owned by its scene object.
     IServiceLocator* services = ServiceLocator::Instance();

@@ -94,7 +94,7 @@ void PlayerServer::SubscribeTick() {
 
 void PlayerServer::OnStart() {
     _positionChangedTime = Now();
-    _controller->Start();
+    _controller->OnStart();
 }
 
 bool PlayerServer::IsBurning() const {

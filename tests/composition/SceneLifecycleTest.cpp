@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/RenderScene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
@@ -48,6 +49,7 @@
 #include "ui/menu/MenuLayouts.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/light/LightController.h"
 #include "world/streaming/GeneratorBase.h"
 
 #include "net/rpc/RpcTestSupport.h"
@@ -483,6 +485,38 @@ TEST_F(SceneLifecycle, ANewWorldPlayedAloneIsStoredReportedAndEntered) {
                    "World (actions) : World created: World type - Flat : Game type - Survival : Seed - 31"),
         1);
     EnterWorld();
+}
+
+// Lying in a bed, another player's body is shaded by no frame: dawn and dusk still give it the sky's light.
+TEST_F(SceneLifecycle, AnotherPlayerAsleepTakesTheSkysLightAsDuskMovesIt) {
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    IServiceLocator& services = *ServiceLocator::Instance();
+    DayNightTimeManager* clock = services.DayNightTime();
+    engine::GlobalShaderValues* globals = services.GetGameComponents().ShaderGlobals;
+    ASSERT_TRUE(clock != nullptr && globals != nullptr);
+    // The flat light of a slow device: every body takes the sky's level alone.
+    const int performance = LightController::Performance();
+    LightController::SetPerformance(LightController::PerformanceLow);
+    const Vector3i foot{8, 5, 8};
+    BedManager& beds = services.TileEntityManager()->GetBedManager();
+    ASSERT_TRUE(beds.RegisterEntity(foot, foot + Vector3i{0, 0, 1}));
+    auto& other = engine.GetStage()
+                      .CreateObject("PlayerDummy")
+                      .AddComponent<PlayerDummy>(*services.World(), services.GameSettings(), PlayerData{});
+    other.Init("555115", "Gil", 1, true);
+    other.SetIsReady(true);
+    other.PutPlayerToBed(foot, SleepingFail::None);
+    ASSERT_TRUE(other.InBed());
+    globals->SetFloat("_GlobalSkyLight", 0.2f);
+    other.FollowNetwork(other.Position(), 0.02f);
+    const auto& body = static_cast<const DummyPlayerController&>(other.Controller());
+    EXPECT_EQ(body.Light(), 255) << "no frame shades a body in bed";
+    clock->DuskInProgress.Raise(0.5f);
+    EXPECT_EQ(body.Light(), 51);
+    LightController::SetPerformance(performance);
+    EXPECT_NE(beds.UnregisterEntity(foot), nullptr);
 }
 
 TEST_F(SceneLifecycle, AJoinedPlayerComesBackWithinTheWorldsHeightAndAPlayerAloneWhereItsRecordSays) {

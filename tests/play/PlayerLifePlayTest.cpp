@@ -3,6 +3,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
@@ -250,6 +251,15 @@ TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaSets
     EXPECT_TRUE(player->IsBurning());
     EXPECT_TRUE(driver.StepUntil([&] { return player->Hand()->IsFireShown(); }, 5));
     driver.Screenshot("life-burning");
+    // The flames belong to the first-person view: an outside view puts them away, and they stay
+    // away back in the first person until the burning changes again.
+    GameSettings* settings = ServiceLocator::Instance()->GameSettings();
+    settings->SetCamType(1);
+    EXPECT_TRUE(driver.StepUntil([&] { return !player->Hand()->IsFireShown(); }, 5));
+    settings->SetCamType(0);
+    driver.Step(2);
+    EXPECT_TRUE(player->IsBurning());
+    EXPECT_FALSE(player->Hand()->IsFireShown());
     SetCell(feet, BlockDatas::WaterBlock);
     EXPECT_TRUE(driver.StepUntil([&] { return !player->IsBurning(); }, 60));
     driver.Step(2);

@@ -3,6 +3,7 @@
 #include "players/control/ServerPlayerController.h"
 
 #include "blocks/BlockDatas.h"
+#include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
@@ -275,6 +276,29 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerMovesItsBoundsBoxToWhereTheDeviceS
         EXPECT_EQ(player->PlayerStats().Health() < before, c.pricked);
         player->PlayerStats().SetHealth(PlayerStats::MaxHealth);
     }
+}
+
+// Leaving the game ejects its registry before the world goes: a body still waiting for the world to
+// stand never starts, and frames no longer move its column.
+TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerStopsWhenTheGamesRegistryIsEjected) {
+    IServiceLocator& services = ServiceLocator::CreateServiceLocatorMenu(stage);
+    engine::SceneObject& networked = stage.CreateObject("NetworkPlayer");
+    player->Object().GetTransform().SetParent(&networked.GetTransform(), false);
+    networked.GetTransform().SetPosition({0.5f, 11.5f, 0.5f});
+    player->SetIsReady(true);
+    stage.RunFrame({1, 0.05f, 0.05});
+    ServerPlayerController& body = player->Controller();
+    ASSERT_EQ(player->CurrentPosChunk(), Vector3i(0, 0, 0));
+    ASSERT_TRUE(body.IsUpdating());
+
+    services.ServiceLocatorEjectedGame.Raise();
+    EXPECT_FALSE(body.IsUpdating());
+    floor.world.StartWorldBuilded.Raise();
+    EXPECT_FALSE(body.IsTicking()) << "the world it waited for belongs to the game left";
+    networked.GetTransform().SetPosition({20.5f, 11.5f, 0.5f});
+    stage.RunFrame({2, 0.05f, 0.1});
+    EXPECT_EQ(player->CurrentPosChunk(), Vector3i(0, 0, 0)) << "no frame moves its column";
+    ServiceLocator::Drop();
 }
 
 }  // namespace

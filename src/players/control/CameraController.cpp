@@ -10,6 +10,7 @@
 #include "physics/bodies/MovementController.h"
 #include "physics/bounds/AABBHelper.h"
 #include "players/PlayerClient.h"
+#include "players/control/HandController.h"
 #include "players/control/InputController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -158,7 +159,14 @@ void CameraController::InitSelfieCamera() {
     StartOutside(_player.Yaw() + 180);
 }
 
+void CameraController::Ignite(bool burning) {
+    if (_camType != CamType::FPC) return;
+    if (HandController* hand = _player.Hand()) hand->ShowFire(burning);
+}
+
 void CameraController::StartOutside(float heading) {
+    // The flames belong to the first-person view; they come back with the next change of burning.
+    if (HandController* hand = _player.Hand()) hand->ShowFire(false);
     // An outside view starts tilted down and already turned, then follows the look.
     _outsideStarted = true;
     _trYaw = heading;

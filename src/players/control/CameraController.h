@@ -73,6 +73,9 @@ class CameraController final : public engine::Component {
     /// The distance to the first block on the way from the head to `wanted`, shortened so the near
     /// plane stays clear of it; 0 when nothing is in the way. Exposed for tests.
     float GetFixCameraPositionDist(const glm::vec3& head, const glm::vec3& offset, float magnitude) const;
+    /// Burning began (true) or ended: the first-person view shows or hides its flames; the other
+    /// views leave them alone, since the body is seen burning there.
+    void Ignite(bool burning);
 
   protected:
     void OnEndOfFrame() override;

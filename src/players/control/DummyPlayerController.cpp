@@ -1,8 +1,11 @@
 #include "players/control/DummyPlayerController.h"
 
 #include "core/records/NetRecords.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/render/Material.h"
+#include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
+#include "environment/DayNightTimeManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -10,6 +13,7 @@
 #include "physics/bodies/MovementController.h"
 #include "players/PlayerDummy.h"
 #include "players/view/PlayerGo.h"
+#include "world/World.h"
 
 namespace vm {
 
@@ -20,6 +24,30 @@ DummyPlayerController::DummyPlayerController(PlayerDummy& player, World& world, 
 }
 
 DummyPlayerController::~DummyPlayerController() = default;
+
+void DummyPlayerController::OnStart() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    if (services == nullptr) return;
+    _registryEjected = services->ServiceLocatorEjectedGame.Subscribe([this] { OnServiceLocatorEjected(); });
+    _worldBuilt = _world.StartWorldBuilded.Subscribe([this] { SetLight(_player.GetStage().Time().time); });
+    if (DayNightTimeManager* clock = services->DayNightTime()) {
+        _dawn =
+            clock->DawnInProgress.Subscribe([this](float progress) { SetLightOnSkyLightChange(progress); });
+        _dusk =
+            clock->DuskInProgress.Subscribe([this](float progress) { SetLightOnSkyLightChange(progress); });
+    }
+}
+
+void DummyPlayerController::OnServiceLocatorEjected() {
+    _registryEjected.Disconnect();
+    _worldBuilt.Disconnect();
+    _dawn.Disconnect();
+    _dusk.Disconnect();
+}
+
+void DummyPlayerController::SetLightOnSkyLightChange(float /*progress*/) {
+    SetLight(_player.GetStage().Time().time);
+}
 
 void DummyPlayerController::OnUpdate(double now) {
     SetLight(now);

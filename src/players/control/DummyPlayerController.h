@@ -5,6 +5,8 @@
 #include "physics/geometry/Box.h"
 #include "players/control/PlayerController.h"
 
+#include "engine/base/Event.h"
+
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -33,8 +35,16 @@ class DummyPlayerController final : public ControllerBase, public PlayerControll
 
     /// The material the shown body is drawn with, tinted by the light; none where nothing is drawn.
     void SetBodyMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
+    /// The shown player is in the scene: the body hears the registry's ejection, and is shaded again
+    /// when the world stands and while dawn or dusk moves the sky light.
+    void OnStart();
+    /// The game's registry is ejected: the body stops hearing the world and the day's clock.
+    void OnServiceLocatorEjected();
     /// One frame at engine time `now`: the shade of the body (red while it blinks), then its cell.
     void OnUpdate(double now);
+    /// Dawn or dusk moves the sky light: the body takes the light at it again, also while it lies
+    /// in a bed and no frame shades it.
+    void SetLightOnSkyLightChange(float progress);
     /// The light level, 0 to 255, the body was last shaded with.
     std::uint8_t Light() const { return _actualLight; }
     /// A hit the host reported: in a survival world the body blinks red for a moment, as the own
@@ -72,6 +82,10 @@ class DummyPlayerController final : public ControllerBase, public PlayerControll
     std::shared_ptr<engine::Material> _material;
     double _blinkUntil = -1;
     bool _blinkLight = true;  // the body was light when the blink began: pink, else deep red
+    engine::Connection _registryEjected;
+    engine::Connection _worldBuilt;
+    engine::Connection _dawn;
+    engine::Connection _dusk;
 };
 
 }  // namespace vm

@@ -59,7 +59,7 @@ HandController::HandController(PlayerClient& player, engine::RenderScene& scene,
       _main(main),
       _camera(scene),
       _models(std::move(models)),
-      _woman(gender != 1) {
+      _isMan(gender == 1) {
     const engine::LayerMask hand = engine::LayerBit(static_cast<int>(LayerType::Hand));
     _camera.SetEnabled(false);
     _camera.SetDepth(main.Depth() + 1);
@@ -75,7 +75,7 @@ void HandController::OnCreate() {
         _bobbingHeard =
             rig->OnBoggingAmountChanged.Subscribe([this](float amount) { OnBoggingAmountChanged(amount); });
     }
-    const std::string name = _woman ? "ArmWoman" : "ArmMan";
+    const std::string name = _isMan ? "ArmMan" : "ArmWoman";
     const engine::ModelAssets& arm = engine::LoadModelAssets(_models, name);
     if (!arm.model) return;
     Object().SetLayer(static_cast<int>(LayerType::Hand));
@@ -84,10 +84,10 @@ void HandController::OnCreate() {
     _arm->GetTransform().SetLocalScale(glm::vec3(kArmScale));
     // The arm wears the sleeve and skin of the look chosen in the menu.
     engine::Engine* owner = GetStage().GetEngine();
-    auto look = SkinDatas::WornTexture(_models, owner ? owner->GetSettings() : nullptr, _woman, true);
+    auto look = SkinDatas::WornTexture(_models, owner ? owner->GetSettings() : nullptr, !_isMan, true);
     const WorldObjects* objects = WorldObjects::Current();
     const std::shared_ptr<engine::Material>* skin =
-        objects ? &(_woman ? objects->GirlMaterial() : objects->ManMaterial()) : nullptr;
+        objects ? &(_isMan ? objects->ManMaterial() : objects->GirlMaterial()) : nullptr;
     if (skin && *skin) {
         _material = (*skin)->Clone();
         if (look) _material->SetMainTexture(look);
@@ -196,14 +196,16 @@ void HandController::ShowBow(bool shown) {
     if (_bowAnimator) _bowAnimator->SetBool("IsShooting", shown && _isShooting);
 }
 
-void HandController::ShowFire(bool shown) {
-    if (_fire == nullptr || shown == _fireShown) return;
-    _fireShown = shown;
-    _fire->SetActive(shown);
+void HandController::DrawFire(bool drawn) {
+    if (_fire == nullptr || drawn == _fireDrawn) return;
+    _fireDrawn = drawn;
+    _fire->SetActive(drawn);
 }
 
-void HandController::ShowArm(bool shown) {
-    _armShown = shown;
+void HandController::SetIsBlockInHand(bool value) {
+    _isBlockInHand = value;
+    if (_arm == nullptr) return;
+    const bool shown = !value;
     for (const char* path : {"Root/Arm", "Root/Arm/Hand"}) {
         engine::SceneObject* part = _arm->FindChild(path);
         auto* renderer = part ? part->GetComponent<engine::MeshRenderer>() : nullptr;
@@ -229,7 +231,7 @@ void HandController::SetItem(const ItemPtr& item) {
     _handItem->SetItem(bow ? nullptr : item);
     const MeshType kind = _handItem->Kind();
     // A block, a flat item or the bow fills the hand; a tool is held by the arm in sight.
-    ShowArm(!bow && (_handItem->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
+    SetIsBlockInHand(bow || (!_handItem->IsTool() && (kind == MeshType::Block || kind == MeshType::Sprite)));
     // A model built anew takes the light the hand was last given.
     SetLight(_lightValue);
 }
@@ -262,13 +264,13 @@ void HandController::OnEndOfFrame() {
     // The flames show in the first-person view only; the body's own view shows it burning otherwise.
     const bool firstPerson =
         view != nullptr && view->GetCamType() == CamType::FPC && !view->IsFreeView() && !_player.IsDead();
-    const bool fire = firstPerson && _player.IsSpawned() && _player.PlayerController()->IsBurning();
+    const bool fire = firstPerson && _player.IsSpawned() && _fireShown;
     if (enabled != _isHandEnable || !_placed) {
         _placed = true;
         _isHandEnable = enabled;
         _arm->SetActive(enabled);
     }
-    ShowFire(fire);
+    DrawFire(fire);
     _camera.SetEnabled(enabled || fire);
     if (!enabled && !fire) return;
 
@@ -277,7 +279,7 @@ void HandController::OnEndOfFrame() {
     const glm::vec3 eye = _main.Position();
     const glm::quat look = _main.Rotation();
     const float sway = view != nullptr ? _bobbingAmount : 0.0f;
-    const float lift = _woman ? kWomanBobLift : kManBobLift;
+    const float lift = _isMan ? kManBobLift : kWomanBobLift;
     SetTargetRotation();
     GetTransform().SetPosition(eye + _targetRotation *
                                          (kShoulder + glm::vec3(0.25f * sway, lift * std::fabs(sway), 0)));

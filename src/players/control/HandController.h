@@ -51,8 +51,11 @@ class HandController final : public engine::Component {
 
     /// The arm (and its item) is in use: first-person view, a living player.
     bool IsEnable() const { return _isHandEnable; }
+    /// A block, a flat item or the bow fills the hand: the arm's skin is hidden then.
+    bool IsBlockInHand() const { return _isBlockInHand; }
+    void SetIsBlockInHand(bool value);
     /// The arm's skin shows: not while a block or a flat item fills the hand.
-    bool IsArmShown() const { return _armShown; }
+    bool IsArmShown() const { return !_isBlockInHand; }
     /// The arm's material, which carries the sleeve of the worn look; none without the arm's model.
     const engine::Material* ArmMaterial() const { return _material.get(); }
     /// A blow or a dig stroke.
@@ -70,8 +73,11 @@ class HandController final : public engine::Component {
     bool IsBowInHand() const { return _isBowInHand; }
     /// The arrow on the drawn bow is in sight.
     bool IsArrowShown() const;
-    /// The flames at the bottom of the view are shown.
-    bool IsFireShown() const { return _fireShown; }
+    /// The flames at the bottom of the view are drawn.
+    bool IsFireShown() const { return _fireDrawn; }
+    /// The flames are shown (the rig's first-person view while the player burns) or hidden; they
+    /// are drawn while the player is alive in the first-person view.
+    void ShowFire(bool shown) { _fireShown = shown; }
     HeldItemModel* HeldItem() { return _handItem.get(); }
     /// Shows `item` in the hand: the bow as its own model, anything else as the held model; none empties
     /// the hand.
@@ -91,18 +97,17 @@ class HandController final : public engine::Component {
     void OnDisable() override { _camera.SetEnabled(false); }
 
   private:
-    void ShowArm(bool shown);
     void CreateBow();
     void CreateFire();
     void ShowBow(bool shown);
-    void ShowFire(bool shown);
+    void DrawFire(bool drawn);
 
     PlayerClient& _player;
     engine::RenderScene& _scene;
     engine::Camera& _main;
     engine::Camera _camera;
     std::filesystem::path _models;
-    bool _woman;
+    bool _isMan;  // the man's arm (gender 1); any other gender has the woman's
     engine::SceneObject* _arm = nullptr;
     engine::Animator* _handAnimator = nullptr;
     std::shared_ptr<engine::Material> _material;
@@ -116,9 +121,10 @@ class HandController final : public engine::Component {
     bool _isBowInHand = false;
     bool _isShooting = false;
     bool _fireShown = false;
+    bool _fireDrawn = false;
     bool _isHandEnable = false;
     bool _placed = false;  // shown or hidden once at least
-    bool _armShown = true;
+    bool _isBlockInHand = false;
     bool _attack = false;
     bool _inBed = false;
     float _bobbingAmount = 0;  // the view's sway, as the camera rig last told it

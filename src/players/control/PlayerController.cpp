@@ -5,6 +5,7 @@
 #include "physics/bodies/ControllerBase.h"
 #include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
+#include "players/control/CameraController.h"
 #include "players/control/HandController.h"
 #include "players/view/PlayerGo.h"
 
@@ -34,6 +35,12 @@ Box PlayerController::RotatedBoundBox() const {
 
 bool PlayerController::IsBurning() const {
     return _isBurning || _player.IsBurning();
+}
+
+void PlayerController::SetIsBurning(bool value) {
+    if (value == _isBurning) return;
+    _isBurning = value;
+    if (vm::CameraController* rig = CameraC()) rig->Ignite(value);
 }
 
 vm::CameraController* PlayerController::CameraC() const {

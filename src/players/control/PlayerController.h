@@ -50,7 +50,8 @@ class PlayerController : public IPlayerController {
     InLiquidState InWater() const override;
     Box RotatedBoundBox() const override;
     bool IsBurning() const override;
-    void SetIsBurning(bool value) override { _isBurning = value; }
+    /// Each change reaches the camera rig, whose first-person view shows or hides its flames.
+    void SetIsBurning(bool value) override;
     std::int64_t AttackCooldown() const override { return kAttackCooldown; }
     void IsShooting(bool value) override { _isShooting = value; }
     bool IsShooting() const { return _isShooting; }

@@ -19,15 +19,29 @@ ServerPlayerController::ServerPlayerController(PlayerServer& player, World& worl
 
 ServerPlayerController::~ServerPlayerController() = default;
 
-void ServerPlayerController::Start() {
+void ServerPlayerController::OnStart() {
+    if (IServiceLocator* services = ServiceLocator::Instance())
+        _registryEjected =
+            services->ServiceLocatorEjectedGame.Subscribe([this] { OnServiceLocatorEjected(); });
     if (_world.WorldBuilded()) {
         _ticking = true;
         return;
     }
-    _worldBuilt = _world.AddStartWorldBuilded([this] {
-        _ticking = true;
-        _worldBuilt.Disconnect();
-    });
+    _worldBuilt = _world.AddStartWorldBuilded([this] { OnStartWorldBuilded(); });
+}
+
+void ServerPlayerController::OnStartWorldBuilded() {
+    _worldBuilt.Disconnect();
+    _ticking = true;
+    // The box goes where the device stands the body; a body not yet placed keeps its cells for the
+    // first tick that finds it placed.
+    if (_player.IsPlacedByDevice()) ControllerBase::UpdateSurroundBlocks();
+}
+
+void ServerPlayerController::OnServiceLocatorEjected() {
+    _registryEjected.Disconnect();
+    _worldBuilt.Disconnect();
+    _ejected = true;
 }
 
 void ServerPlayerController::OnTick(std::int64_t tick) {
@@ -62,7 +76,7 @@ void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
 }
 
 void ServerPlayerController::OnUpdate() {
-    if (_isDead) return;
+    if (!IsUpdating()) return;
     _player.UpdateCurrentPosition();
 }
 

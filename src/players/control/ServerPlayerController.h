@@ -32,8 +32,14 @@ class ServerPlayerController final : public ControllerBase, public PlayerControl
                            vm::DamageController::Impact impact);
     ~ServerPlayerController() override;
 
-    /// Ticks begin at once in a world that stands, else when it does.
-    void Start();
+    /// The player is in the scene: the body hears the registry's ejection, and its ticks begin at once
+    /// in a world that stands, else when it does.
+    void OnStart();
+    /// The world stands: ticks begin, and the box and the cells around it are read where the device
+    /// stands the body.
+    void OnStartWorldBuilded();
+    /// The game's registry is ejected: the body stops hearing the world and takes no more frames.
+    void OnServiceLocatorEjected();
     /// One game tick, once the device has placed the body: the surroundings of the body, breathing and
     /// the damage due now.
     void OnTick(std::int64_t tick);
@@ -51,6 +57,8 @@ class ServerPlayerController final : public ControllerBase, public PlayerControl
 
     /// Whether game ticks reach the body: from the world's start until death.
     bool IsTicking() const { return _ticking && !_isDead; }
+    /// Whether frames reach the body: alive, until the registry is ejected.
+    bool IsUpdating() const { return !_isDead && !_ejected; }
     MovementController& Body() { return *_movementController; }
     const MovementController& Body() const { return *_movementController; }
     // The body where its device last placed it, with the heading it reported.
@@ -71,7 +79,9 @@ class ServerPlayerController final : public ControllerBase, public PlayerControl
     PlayerServer& _player;
     World& _world;
     bool _ticking = false;
+    bool _ejected = false;
     engine::Connection _worldBuilt;
+    engine::Connection _registryEjected;
 };
 
 }  // namespace vm
