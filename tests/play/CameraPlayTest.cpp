@@ -184,6 +184,9 @@ TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGrou
         EXPECT_TRUE(shadow->ActiveSelf());
         Place(feet, vm::BlockDatas::WaterBlock);
         ASSERT_TRUE(driver.StepUntil([&] { return player->Movement().IsInWater(); }, 30));
+        // The view reads the movement in its own update, which may run before the movement's in a
+        // frame: it follows by the next one.
+        driver.Step(1);
         EXPECT_FALSE(shadow->ActiveSelf());
         Place(feet, vm::BlockDatas::AirBlock);
         ASSERT_TRUE(driver.StepUntil([&] { return !player->Movement().IsInWater(); }, 30));
