@@ -951,6 +951,84 @@ TEST(CreatureTest, ABlinkStartedWhileOneRunsEndsWithTheFirst) {
     EXPECT_FALSE(pig->IsBlinking()) << "half a second after the first";
 }
 
+TEST(CreatureTest, AHitBlinkCoversTheLightsColourAndPutsTheSavedOneBackWhileTheLightIsKeptOff) {
+    EntityFixture f;
+    engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        auto* view = &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+    struct Case {
+        EntityId kind;
+        int x;
+        int sky;  // of the body's cells
+        glm::vec4 blink;
+    };
+    const glm::vec4 pink(1, 0.5f, 0.5f, 1), deep(0.3f, 0, 0, 1), red(1, 0, 0, 1);
+    const Case cases[] = {{EntityId::Pig, 2, 15, pink},
+                          {EntityId::Pig, 6, 0, deep},
+                          {EntityId::Sheep, 10, 15, red},
+                          {EntityId::Sheep, 14, 0, deep}};
+    for (const Case& c : cases) {
+        for (int y = 0; y < 40; ++y) f.land.At(c.x, 4).SetLight(Chunk::Index(c.x & 15, y, 4), c.sky, 0);
+        auto* body = f.Spawn<LivingCreature>(
+            c.kind, c.x, 4,
+            std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{0, 0, 6000}));
+        ASSERT_NE(body, nullptr);
+        EntityGo* view = body->View();
+        ASSERT_NE(view, nullptr);
+        view->InstantPlace(body->TrPosition());
+        view->SetLight();
+        const glm::vec4 lit = view->BodyColour();
+        body->StartBlink();
+        EXPECT_EQ(view->BodyColour(), c.blink) << ToString(c.kind) << " under sky " << c.sky;
+        ASSERT_FALSE(body->OldColors.empty());
+        EXPECT_EQ(body->OldColors[0], lit);
+        // The light changes under the blink: the body keeps its blink and, after it, the saved colour.
+        for (int y = 0; y < 40; ++y) f.land.At(c.x, 4).SetLight(Chunk::Index(c.x & 15, y, 4), 15 - c.sky, 8);
+        view->SetLight();
+        EXPECT_EQ(view->BodyColour(), c.blink) << "the light leaves a blinking body alone";
+        f.Tick(11);
+        ASSERT_FALSE(body->IsBlinking());
+        EXPECT_EQ(view->BodyColour(), lit) << "the colour the blink covered comes back";
+        EXPECT_FALSE(body->LockMeshRenderers);
+        view->SetLight();
+        EXPECT_NE(view->BodyColour(), lit) << "and the light tints it again";
+    }
+}
+
+TEST(CreatureTest, ATintGivenByTheBodyLeavesItsViewSamplingTheLightOfItsCell) {
+    EntityFixture f;
+    engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        auto* view = &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+    for (int y = 0; y < 40; ++y) f.land.At(4, 4).SetLight(Chunk::Index(4, y, 4), 15, 0);
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    ASSERT_NE(pig, nullptr);
+    EntityGo* view = pig->View();
+    ASSERT_NE(view, nullptr);
+    view->InstantPlace(pig->TrPosition());
+    view->SetLight();
+    const std::uint8_t sampled = view->Tint();
+    ASSERT_GT(sampled, 200);
+    pig->SetLight(40, view);  // a puppet's driver tints with its replicated cell
+    EXPECT_EQ(view->Tint(), 40);
+    view->SetLight();
+    EXPECT_EQ(view->Tint(), sampled) << "the view goes on tinting with its own cell";
+}
+
 TEST(CreatureTest, ABodyIsShownWithinTwentyNeverPastFortyAndBetweenWhileInViewAndKeptWithoutACamera) {
     EntityFixture f;
     std::optional<EntityServices::Camera> camera;

@@ -93,6 +93,17 @@ void Sheep::ShowWool() {
     _view->SetWoolShown(_wool);
 }
 
+void Sheep::ShowBlink(bool on) {
+    if (on) {
+        if (LockMeshRenderers) return;
+        BlinkBody(glm::vec4(1, 0, 0, 1));
+        if (_view) _view->SetBlink(true);
+    } else {
+        if (_view) _view->SetBlink(false);
+        RestoreBody();
+    }
+}
+
 void Sheep::SetWool(bool wool) {
     _wool = wool;
     AdditionalData()[0] = wool ? 0 : 1;

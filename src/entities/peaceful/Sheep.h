@@ -48,6 +48,8 @@ class Sheep : public LivingCreatureWithAttraction {
 
   protected:
     void DoDeathDrop(bool isBurning) override;
+    /// A sheep's body and wool blink pure red, each by its own brightness.
+    void ShowBlink(bool on) override;
 
     /// Applies the extra values to the wool: sheared flag, colour, regrowth countdown.
     void ChangeAdditionalData();

@@ -127,6 +127,7 @@ void EntityGo::OnGetFromPool() {
     Object().SetName(ObjectName(_id));
     _placed = false;
     _blink = false;
+    _bodyHeld = false;
     _flash.reset();
     _inLove = false;
     // A body that went back to its pool in love left its marker on the view.
@@ -209,7 +210,7 @@ void EntityGo::ReadLight() {
         const auto level = static_cast<std::uint8_t>(DrawnSkyLevel() / 15.0f * 255.0f);
         if (level == _lastLightLevel) return;
         _lastLightLevel = level;
-        SetTint(static_cast<std::uint8_t>(BodyShade(level) * 255.0f));
+        ApplyLight(static_cast<std::uint8_t>(BodyShade(level) * 255.0f));
         return;
     }
     const Vector3i cell = Utils::ToV3i(GetTransform().Position());
@@ -233,7 +234,26 @@ void EntityGo::ReadLight() {
     const std::uint8_t level = DrawnLight(light, local, *chunk);
     if (light.value == 0 && level == 0) return;
     _lastLightLevel = level;
-    SetTint(static_cast<std::uint8_t>(BodyShade(level) * 255.0f));
+    ApplyLight(static_cast<std::uint8_t>(BodyShade(level) * 255.0f));
+}
+
+void EntityGo::ApplyLight(std::uint8_t value) {
+    // The body decides how its light shows (it leaves a blinking model alone); a view without one
+    // takes the light itself.
+    if (_entity != nullptr) {
+        _entity->SetLight(value, this);
+    } else {
+        SetLight(value, this);
+    }
+}
+
+void EntityGo::SetLight(std::uint8_t value, EntityGo* view) {
+    if (view == nullptr) return;
+    try {
+        view->SetTint(value);
+    } catch (const std::exception& e) {
+        engine::LogWarning("[Entity] SetLight Fail Set Light to Renderers: {}", e.what());
+    }
 }
 
 void EntityGo::ApplyTint() {
@@ -244,28 +264,23 @@ void EntityGo::ApplyTint() {
         _wool->SetColor(flash);
         return;
     }
+    // The body's own colours while it blinks are the body's to paint (it keeps and puts back what
+    // they cover); the wool blinks pure red by its own brightness.
+    if (!_bodyHeld) {
+        EntityMaterial->SetColor(_inLove ? engine::Color(light, light * 0.7f, light * 0.8f, 1)
+                                         : engine::Color(light, light, light, 1));
+    }
     if (_blink) {
-        // A lit body flashes bright red, one in the dark a deep red; a sheep's body and wool flash
-        // pure red, each by its own brightness.
-        const bool sheep = _id == EntityId::Sheep;
-        const engine::Color bright = sheep ? engine::Color(1, 0, 0, 1) : engine::Color(1, 0.5f, 0.5f, 1);
-        const engine::Color dark(0.3f, 0, 0, 1);
-        EntityMaterial->SetColor(light > 0.5f ? bright : dark);
-        if (sheep) {
-            _wool->SetColor(light * _woolColour.r > 0.5f ? engine::Color(1, 0, 0, 1)
-                                                         : engine::Color(50 / 255.0f, 0, 0, 1));
-        } else {
-            _wool->SetColor(light > 0.5f ? bright : dark);
-        }
+        const engine::Color lit = _wool->GetColor();
+        _wool->SetColor(lit.r > 0.5f ? engine::Color(1, 0, 0, lit.a)
+                                     : engine::Color(50 / 255.0f, 0, 0, lit.a));
         return;
     }
     if (_inLove) {
-        EntityMaterial->SetColor(engine::Color(light, light * 0.7f, light * 0.8f, 1));
         _wool->SetColor(engine::Color(light * _woolColour.r, light * _woolColour.g * 0.7f,
                                       light * _woolColour.b * 0.8f, 1));
         return;
     }
-    EntityMaterial->SetColor(engine::Color(light, light, light, 1));
     _wool->SetColor(engine::Color(light * _woolColour.r, light * _woolColour.g, light * _woolColour.b, 1));
 }
 
@@ -294,6 +309,20 @@ void EntityGo::SetBlink(bool on) {
     if (_blink == on) return;
     _blink = on;
     ApplyTint();
+}
+
+std::size_t EntityGo::RendererCount() const {
+    return EntityRenderes.size();
+}
+
+void EntityGo::HoldBodyColour(const glm::vec4& colour) {
+    _bodyHeld = true;
+    EntityMaterial->SetColor(engine::Color(colour.r, colour.g, colour.b, colour.a));
+}
+
+void EntityGo::ReleaseBodyColour(const glm::vec4& colour) {
+    _bodyHeld = false;
+    EntityMaterial->SetColor(engine::Color(colour.r, colour.g, colour.b, colour.a));
 }
 
 void EntityGo::SetFlash(std::optional<glm::vec3> colour) {
