@@ -78,12 +78,14 @@ class WorldObjects {
 
     /// Makes the world scene's objects in `stage`, drawn in `scene`: the container the blueprint
     /// selection boxes hang under, the template of the arrow that points down at a new site's first
-    /// block and the template of the blob shadow under the avatar. Made with each world scene and gone
-    /// with it; their ids then resolve to none.
+    /// block, the template of the blob shadow under the avatar and that of the in-love heart. Made with each
+    /// world scene and gone with it; their ids then resolve to none.
     void MakeSceneObjects(engine::Stage& stage, engine::RenderScene& scene);
     engine::ObjectId BuildingBlueprintsContainer() const { return _buildingBlueprintsContainer; }
     engine::ObjectId BlueprintArrow() const { return _blueprintArrow; }
     engine::ObjectId Shadow() const { return _shadow; }
+    /// The template of the rosy heart that floats over a creature in love; a copy goes with its view.
+    engine::ObjectId InLoveParticle() const { return _inLoveParticle; }
 
   private:
     std::array<ChunkletMaterials, SubMeshCount> _chunkletMaterials;
@@ -91,6 +93,7 @@ class WorldObjects {
     engine::ObjectId _buildingBlueprintsContainer;
     engine::ObjectId _blueprintArrow;
     engine::ObjectId _shadow;
+    engine::ObjectId _inLoveParticle;
     std::shared_ptr<engine::Material> _manMaterial;
     std::shared_ptr<engine::Material> _girlMaterial;
     const SkinDatas* _skins = nullptr;
