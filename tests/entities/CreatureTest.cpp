@@ -1002,6 +1002,48 @@ TEST(CreatureTest, AHitBlinkCoversTheLightsColourAndPutsTheSavedOneBackWhileTheL
     }
 }
 
+TEST(CreatureTest, ASheepsNewWoolColourShowsAtItsNextLightAndADyeShowsItAtOnceInTheFlatLight) {
+    EntityFixture f;
+    engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        auto* view =
+            &stage.CreateObject("Entity").AddComponent<EntityGoSheep>(kind, material, material->Clone());
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+    for (int y = 0; y < 40; ++y) f.land.At(4, 4).SetLight(Chunk::Index(4, y, 4), 0, 9);
+    auto* sheep =
+        f.Spawn<Sheep>(EntityId::Sheep, 4, 4,
+                       std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{0, 0, 6000}));
+    ASSERT_NE(sheep, nullptr);
+    EntityGo* view = sheep->View();
+    ASSERT_NE(view, nullptr);
+    view->InstantPlace(sheep->TrPosition());
+    view->SetLight();
+    const float light = view->Tint() / 255.0f;
+    ASSERT_NE(view->Tint(), 240);
+    auto woolIn = [](float level, ColorId colour) {
+        const glm::vec4 c = ColorExtra::ColorMap[static_cast<std::size_t>(colour)];
+        return glm::vec4(level * c.r, level * c.g, level * c.b, 1);
+    };
+    EXPECT_EQ(view->WoolColour(), woolIn(light, ColorId::White));
+    sheep->SetWoolColor(ColorId::Red);
+    EXPECT_EQ(view->WoolColour(), woolIn(light, ColorId::White)) << "not before the next light";
+    view->SetLight();
+    EXPECT_EQ(view->WoolColour(), woolIn(light, ColorId::Red));
+
+    f.held.Id = ItemId::Dye;
+    f.held.DecorId = 0;
+    sheep->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+    ASSERT_EQ(sheep->WoolColor(), ColorId::Black);
+    EXPECT_EQ(view->Tint(), 240) << "the flat light of a face turned nowhere";
+    EXPECT_EQ(view->WoolColour(), woolIn(240 / 255.0f, ColorId::Black));
+}
+
 TEST(CreatureTest, ATintGivenByTheBodyLeavesItsViewSamplingTheLightOfItsCell) {
     EntityFixture f;
     engine::Stage stage;

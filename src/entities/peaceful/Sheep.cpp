@@ -6,9 +6,12 @@
 #include "engine/scene/SceneObject.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
+#include "environment/DayNightTimeManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemTypes.h"
 #include "players/IPlayer.h"
+#include "world/Chunk.h"
+#include "world/light/LightController.h"
 
 #include <string>
 
@@ -89,8 +92,14 @@ void Sheep::RefuseColour(std::uint32_t color) const {
 
 void Sheep::ShowWool() {
     if (_view == nullptr) return;
-    _view->SetWoolColour(glm::vec3(ColorExtra::ColorMap[static_cast<std::size_t>(_woolColor)]));
     _view->SetWoolShown(_wool);
+}
+
+void Sheep::SetLight(std::uint8_t value, EntityGo* entityGo) {
+    if (LockMeshRenderers) return;
+    LivingCreatureWithAttraction::SetLight(value, entityGo);
+    if (entityGo != nullptr)
+        entityGo->SetWoolColour(glm::vec3(ColorExtra::ColorMap[static_cast<std::size_t>(_woolColor)]));
 }
 
 void Sheep::ShowBlink(bool on) {
@@ -121,7 +130,6 @@ void Sheep::SetWoolColor(ColorId color) {
     _woolColor = color;
     AdditionalData()[1] = static_cast<std::int32_t>(color);
     RaiseAdditionalDataChanged();
-    ShowWool();
 }
 
 void Sheep::SetTimeToWool(int ticks) {
@@ -158,6 +166,11 @@ bool Sheep::TryToUse(const HeldItem* item, IPlayer& player) {
         if (colour == static_cast<int>(_woolColor) || colour < 0) return false;
         if (!player.IsCreative()) body.TakeFromHand(1);
         SetWoolColor(static_cast<ColorId>(colour));
+        // The new colour shows at once, in the flat light of the sheep's world.
+        const DimensionType dimension = GetChunk() ? GetChunk()->WorldPos().Dimension : DimensionType::Upper;
+        const DayNightTimeManager* clock = _manager->DayNight();
+        const float sky = clock && clock->SkyLightLevel() > 0 ? clock->SkyLightLevel() : 15.0f;
+        SetLight(LightController::ComputeLightSimple(Direction::None, dimension).Actual(sky), _view);
         return true;
     }
     return false;

@@ -37,11 +37,14 @@ class Sheep : public LivingCreatureWithAttraction {
     void OnTick(std::int64_t tick) override;
     bool TryToUse(const HeldItem* item, IPlayer& player) override;
     void AdditionalDataChanged() override { ChangeAdditionalData(); }
+    /// Tints the body, then the wool by its own colour in the same light; a blinking sheep is left alone.
+    void SetLight(std::uint8_t value, EntityGo* entityGo) override;
 
     bool Wool() const { return _wool; }
     void SetWool(bool wool);
     ColorId WoolColor() const { return _woolColor; }
-    /// Refuses (with an error line) a colour outside 0 to 15.
+    /// Refuses (with an error line) a colour outside 0 to 15. The view shows the new colour at its
+    /// next light.
     void SetWoolColor(ColorId color);
     int TimeToWool() const { return _timeToWool; }
     void SetTimeToWool(int ticks);
