@@ -1,8 +1,11 @@
 #include "core/types/GameEnums.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/ModelAssets.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderScene.h"
+#include "engine/scene/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/EntityFixture.h"
@@ -23,6 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace vm::test {
@@ -1042,6 +1049,52 @@ TEST(CreatureTest, ASheepsNewWoolColourShowsAtItsNextLightAndADyeShowsItAtOnceIn
     ASSERT_EQ(sheep->WoolColor(), ColorId::Black);
     EXPECT_EQ(view->Tint(), 240) << "the flat light of a face turned nowhere";
     EXPECT_EQ(view->WoolColour(), woolIn(240 / 255.0f, ColorId::Black));
+}
+
+TEST(CreatureTest, ShearingShowsOnTheViewAtTheMainThreadsNextPassByTheWoolThenHeld) {
+    const engine::ModelAssets& assets =
+        engine::LoadModelAssets(engine::ExecutableDirectory() / "assets" / "models", "Sheep");
+    ASSERT_TRUE(assets.model);
+    EntityFixture f;
+    engine::RenderScene scene;
+    engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&](EntityId kind) {
+        EntityGo* view =
+            EntityGo::Make(stage, scene, EntityPrefab{assets.model, assets.controller, assets.texture}, kind);
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+    auto* sheep =
+        f.Spawn<Sheep>(EntityId::Sheep, 4, 4,
+                       std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{0, 0, 6000}));
+    ASSERT_NE(sheep, nullptr);
+    ASSERT_NE(sheep->View(), nullptr);
+    std::vector<const engine::SceneObject*> wool;
+    std::function<void(const engine::SceneObject&)> walk = [&](const engine::SceneObject& object) {
+        if (object.GetComponent<engine::MeshRenderer>() && object.Name().find("Wool") != std::string::npos)
+            wool.push_back(&object);
+        for (const engine::Transform* child : object.GetTransform().Children()) walk(child->Owner());
+    };
+    walk(sheep->View()->Object());
+    ASSERT_FALSE(wool.empty());
+    auto shown = [&] {
+        return std::all_of(wool.begin(), wool.end(), [](const auto* part) { return part->ActiveSelf(); });
+    };
+    f.Tick(1);
+    ASSERT_TRUE(shown());
+    sheep->SetWool(false);
+    EXPECT_TRUE(shown()) << "not before the main thread's pass";
+    f.Tick(1);
+    EXPECT_FALSE(shown());
+    // Off and on again before the pass shows only the last.
+    sheep->SetWool(true);
+    sheep->SetWool(false);
+    sheep->SetWool(true);
+    f.Tick(1);
+    EXPECT_TRUE(shown());
 }
 
 TEST(CreatureTest, ATintGivenByTheBodyLeavesItsViewSamplingTheLightOfItsCell) {

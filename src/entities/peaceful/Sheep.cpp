@@ -2,6 +2,7 @@
 
 #include "core/RandomManager.h"
 #include "core/settings/GameSettings.h"
+#include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "entities/spawning/SpawnManagerBase.h"
@@ -11,6 +12,7 @@
 #include "gameplay/items/ItemTypes.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
+#include "world/World.h"
 #include "world/light/LightController.h"
 
 #include <string>
@@ -117,7 +119,15 @@ void Sheep::SetWool(bool wool) {
     _wool = wool;
     AdditionalData()[0] = wool ? 0 : 1;
     RaiseAdditionalDataChanged();
-    ShowWool();
+    if (_world == nullptr) {
+        ShowWool();
+        return;
+    }
+    _world->Threads().AddTask(
+        [held = std::weak_ptr<Sheep*>(_self)] {
+            if (const std::shared_ptr<Sheep*> sheep = held.lock()) (*sheep)->ShowWool();
+        },
+        Priority::MainThread);
 }
 
 void Sheep::SetWoolColor(ColorId color) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vm {
@@ -41,6 +42,7 @@ class Sheep : public LivingCreatureWithAttraction {
     void SetLight(std::uint8_t value, EntityGo* entityGo) override;
 
     bool Wool() const { return _wool; }
+    /// The view shows or hides the wool on the main thread's next pass, by the value then held.
     void SetWool(bool wool);
     ColorId WoolColor() const { return _woolColor; }
     /// Refuses (with an error line) a colour outside 0 to 15. The view shows the new colour at its
@@ -62,6 +64,8 @@ class Sheep : public LivingCreatureWithAttraction {
     /// Logs a colour outside 0 to 15, which is not taken.
     void RefuseColour(std::uint32_t color) const;
 
+    // Held by the wool's queued showing, which finds the sheep gone when it is.
+    std::shared_ptr<Sheep*> _self = std::make_shared<Sheep*>(this);
     bool _wool = true;
     ColorId _woolColor = ColorId::White;
     int _timeToWool = _timeToWoolValue;
