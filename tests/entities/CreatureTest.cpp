@@ -1095,6 +1095,17 @@ TEST(CreatureTest, ShearingShowsOnTheViewAtTheMainThreadsNextPassByTheWoolThenHe
     sheep->SetWool(true);
     f.Tick(1);
     EXPECT_TRUE(shown());
+    // Culled, the wool goes undrawn with the body, and comes back with it.
+    auto drawn = [&] {
+        return std::all_of(wool.begin(), wool.end(), [](const engine::SceneObject* part) {
+            return part->GetComponent<engine::MeshRenderer>()->Enabled();
+        });
+    };
+    sheep->SetMeshRendererVisibility(false, sheep->View(), false);
+    EXPECT_FALSE(drawn());
+    EXPECT_TRUE(shown()) << "still grown";
+    sheep->SetMeshRendererVisibility(true, sheep->View(), false);
+    EXPECT_TRUE(drawn());
 }
 
 TEST(CreatureTest, ATintGivenByTheBodyLeavesItsViewSamplingTheLightOfItsCell) {

@@ -177,9 +177,10 @@ TEST(EntityViewTest, ASheepsWoolPartsShareTheirOwnMaterialAreDrawnWithTheBodyAnd
     for (const auto* part : wool) EXPECT_EQ(part->Drawable().GetMaterial(0), woolMaterial);
     for (const auto* part : body) EXPECT_NE(part->Drawable().GetMaterial(0), woolMaterial);
 
-    view->SetShown(false);
+    view->SetWoolEnabled(false);
     for (const auto* part : wool) EXPECT_FALSE(part->Enabled());
-    view->SetShown(true);
+    for (const auto* part : body) EXPECT_TRUE(part->Enabled());
+    view->SetWoolEnabled(true);
     view->SetWoolShown(false);
     for (const auto* part : wool) {
         EXPECT_TRUE(part->Enabled());

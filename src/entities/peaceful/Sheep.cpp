@@ -104,6 +104,11 @@ void Sheep::SetLight(std::uint8_t value, EntityGo* entityGo) {
         entityGo->SetWoolColour(glm::vec3(ColorExtra::ColorMap[static_cast<std::size_t>(_woolColor)]));
 }
 
+void Sheep::SetMeshRendererVisibility(bool value, EntityGo* view, bool first) {
+    if ((MeshRendererVisible() != value || first) && view != nullptr) view->SetWoolEnabled(value);
+    LivingCreatureWithAttraction::SetMeshRendererVisibility(value, view, false);
+}
+
 void Sheep::ShowBlink(bool on) {
     if (on) {
         if (LockMeshRenderers) return;

@@ -40,6 +40,8 @@ class Sheep : public LivingCreatureWithAttraction {
     void AdditionalDataChanged() override { ChangeAdditionalData(); }
     /// Tints the body, then the wool by its own colour in the same light; a blinking sheep is left alone.
     void SetLight(std::uint8_t value, EntityGo* entityGo) override;
+    /// The wool is drawn with the body, whether it has grown or not.
+    void SetMeshRendererVisibility(bool value, EntityGo* view, bool first) override;
 
     bool Wool() const { return _wool; }
     /// The view shows or hides the wool on the main thread's next pass, by the value then held.

@@ -344,9 +344,11 @@ void EntityGo::SetShown(bool shown) {
     // The model stays live (its animator goes on); only its renderers and the shadow follow.
     _shown = shown;
     for (engine::MeshRenderer* renderer : EntityRenderes) renderer->SetEnabled(shown);
-    // Drawn with the body, whether it has grown or not: that is the wool parts' being active.
-    for (engine::MeshRenderer* wool : _woolMeshRenderer) wool->SetEnabled(shown);
     ShadowSetActive();
+}
+
+void EntityGo::SetWoolEnabled(bool enabled) {
+    for (engine::MeshRenderer* wool : _woolMeshRenderer) wool->SetEnabled(enabled);
 }
 
 void EntityGo::SetRunning(bool running) {

@@ -86,6 +86,8 @@ class EntityGo : public engine::Component {
     /// The wool's own colour (0 to 1 channels) under the same light.
     void SetWoolColour(const glm::vec3& colour) { _woolColour = colour, ApplyTint(); }
     void SetWoolShown(bool shown);
+    /// Whether the wool parts are drawn, apart from whether the sheep has grown them (`SetWoolShown`).
+    void SetWoolEnabled(bool enabled);
     /// The wool's red blink.
     void SetBlink(bool on);
     /// The number of the body's renderers (the wool's left out); they share one material.
