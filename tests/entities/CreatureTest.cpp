@@ -1,8 +1,11 @@
 #include "core/types/GameEnums.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/ModelAssets.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderScene.h"
+#include "engine/scene/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/EntityFixture.h"
@@ -23,6 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace vm::test {
@@ -949,6 +956,183 @@ TEST(CreatureTest, ABlinkStartedWhileOneRunsEndsWithTheFirst) {
     pig->StartBlink();
     f.Tick(5);
     EXPECT_FALSE(pig->IsBlinking()) << "half a second after the first";
+}
+
+TEST(CreatureTest, AHitBlinkCoversTheLightsColourAndPutsTheSavedOneBackWhileTheLightIsKeptOff) {
+    EntityFixture f;
+    engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        auto* view = &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+    struct Case {
+        EntityId kind;
+        int x;
+        int sky;  // of the body's cells
+        glm::vec4 blink;
+    };
+    const glm::vec4 pink(1, 0.5f, 0.5f, 1), deep(0.3f, 0, 0, 1), red(1, 0, 0, 1);
+    const Case cases[] = {{EntityId::Pig, 2, 15, pink},
+                          {EntityId::Pig, 6, 0, deep},
+                          {EntityId::Sheep, 10, 15, red},
+                          {EntityId::Sheep, 14, 0, deep}};
+    for (const Case& c : cases) {
+        for (int y = 0; y < 40; ++y) f.land.At(c.x, 4).SetLight(Chunk::Index(c.x & 15, y, 4), c.sky, 0);
+        auto* body = f.Spawn<LivingCreature>(
+            c.kind, c.x, 4,
+            std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{0, 0, 6000}));
+        ASSERT_NE(body, nullptr);
+        EntityGo* view = body->View();
+        ASSERT_NE(view, nullptr);
+        view->InstantPlace(body->TrPosition());
+        view->SetLight();
+        const glm::vec4 lit = view->BodyColour();
+        body->StartBlink();
+        EXPECT_EQ(view->BodyColour(), c.blink) << ToString(c.kind) << " under sky " << c.sky;
+        ASSERT_FALSE(body->OldColors.empty());
+        EXPECT_EQ(body->OldColors[0], lit);
+        // The light changes under the blink: the body keeps its blink and, after it, the saved colour.
+        for (int y = 0; y < 40; ++y) f.land.At(c.x, 4).SetLight(Chunk::Index(c.x & 15, y, 4), 15 - c.sky, 8);
+        view->SetLight();
+        EXPECT_EQ(view->BodyColour(), c.blink) << "the light leaves a blinking body alone";
+        f.Tick(11);
+        ASSERT_FALSE(body->IsBlinking());
+        EXPECT_EQ(view->BodyColour(), lit) << "the colour the blink covered comes back";
+        EXPECT_FALSE(body->LockMeshRenderers);
+        view->SetLight();
+        EXPECT_NE(view->BodyColour(), lit) << "and the light tints it again";
+    }
+}
+
+TEST(CreatureTest, ASheepsNewWoolColourShowsAtItsNextLightAndADyeShowsItAtOnceInTheFlatLight) {
+    EntityFixture f;
+    engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        auto* view =
+            &stage.CreateObject("Entity").AddComponent<EntityGoSheep>(kind, material, material->Clone());
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+    for (int y = 0; y < 40; ++y) f.land.At(4, 4).SetLight(Chunk::Index(4, y, 4), 0, 9);
+    auto* sheep =
+        f.Spawn<Sheep>(EntityId::Sheep, 4, 4,
+                       std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{0, 0, 6000}));
+    ASSERT_NE(sheep, nullptr);
+    EntityGo* view = sheep->View();
+    ASSERT_NE(view, nullptr);
+    view->InstantPlace(sheep->TrPosition());
+    view->SetLight();
+    const float light = view->Tint() / 255.0f;
+    ASSERT_NE(view->Tint(), 240);
+    auto woolIn = [](float level, ColorId colour) {
+        const glm::vec4 c = ColorExtra::ColorMap[static_cast<std::size_t>(colour)];
+        return glm::vec4(level * c.r, level * c.g, level * c.b, 1);
+    };
+    EXPECT_EQ(view->WoolColour(), woolIn(light, ColorId::White));
+    sheep->SetWoolColor(ColorId::Red);
+    EXPECT_EQ(view->WoolColour(), woolIn(light, ColorId::White)) << "not before the next light";
+    view->SetLight();
+    EXPECT_EQ(view->WoolColour(), woolIn(light, ColorId::Red));
+
+    f.held.Id = ItemId::Dye;
+    f.held.DecorId = 0;
+    sheep->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+    ASSERT_EQ(sheep->WoolColor(), ColorId::Black);
+    EXPECT_EQ(view->Tint(), 240) << "the flat light of a face turned nowhere";
+    EXPECT_EQ(view->WoolColour(), woolIn(240 / 255.0f, ColorId::Black));
+}
+
+TEST(CreatureTest, ShearingShowsOnTheViewAtTheMainThreadsNextPassByTheWoolThenHeld) {
+    const engine::ModelAssets& assets =
+        engine::LoadModelAssets(engine::ExecutableDirectory() / "assets" / "models", "Sheep");
+    ASSERT_TRUE(assets.model);
+    EntityFixture f;
+    engine::RenderScene scene;
+    engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&](EntityId kind) {
+        EntityGo* view =
+            EntityGo::Make(stage, scene, EntityPrefab{assets.model, assets.controller, assets.texture}, kind);
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+    auto* sheep =
+        f.Spawn<Sheep>(EntityId::Sheep, 4, 4,
+                       std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{0, 0, 6000}));
+    ASSERT_NE(sheep, nullptr);
+    ASSERT_NE(sheep->View(), nullptr);
+    std::vector<const engine::SceneObject*> wool;
+    std::function<void(const engine::SceneObject&)> walk = [&](const engine::SceneObject& object) {
+        if (object.GetComponent<engine::MeshRenderer>() && object.Name().find("Wool") != std::string::npos)
+            wool.push_back(&object);
+        for (const engine::Transform* child : object.GetTransform().Children()) walk(child->Owner());
+    };
+    walk(sheep->View()->Object());
+    ASSERT_FALSE(wool.empty());
+    auto shown = [&] {
+        return std::all_of(wool.begin(), wool.end(), [](const auto* part) { return part->ActiveSelf(); });
+    };
+    f.Tick(1);
+    ASSERT_TRUE(shown());
+    sheep->SetWool(false);
+    EXPECT_TRUE(shown()) << "not before the main thread's pass";
+    f.Tick(1);
+    EXPECT_FALSE(shown());
+    // Off and on again before the pass shows only the last.
+    sheep->SetWool(true);
+    sheep->SetWool(false);
+    sheep->SetWool(true);
+    f.Tick(1);
+    EXPECT_TRUE(shown());
+    // Culled, the wool goes undrawn with the body, and comes back with it.
+    auto drawn = [&] {
+        return std::all_of(wool.begin(), wool.end(), [](const engine::SceneObject* part) {
+            return part->GetComponent<engine::MeshRenderer>()->Enabled();
+        });
+    };
+    sheep->SetMeshRendererVisibility(false, sheep->View(), false);
+    EXPECT_FALSE(drawn());
+    EXPECT_TRUE(shown()) << "still grown";
+    sheep->SetMeshRendererVisibility(true, sheep->View(), false);
+    EXPECT_TRUE(drawn());
+}
+
+TEST(CreatureTest, ATintGivenByTheBodyLeavesItsViewSamplingTheLightOfItsCell) {
+    EntityFixture f;
+    engine::Stage stage;
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        auto* view = &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+    for (int y = 0; y < 40; ++y) f.land.At(4, 4).SetLight(Chunk::Index(4, y, 4), 15, 0);
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    ASSERT_NE(pig, nullptr);
+    EntityGo* view = pig->View();
+    ASSERT_NE(view, nullptr);
+    view->InstantPlace(pig->TrPosition());
+    view->SetLight();
+    const std::uint8_t sampled = view->Tint();
+    ASSERT_GT(sampled, 200);
+    pig->SetLight(40, view);  // a puppet's driver tints with its replicated cell
+    EXPECT_EQ(view->Tint(), 40);
+    view->SetLight();
+    EXPECT_EQ(view->Tint(), sampled) << "the view goes on tinting with its own cell";
 }
 
 TEST(CreatureTest, ABodyIsShownWithinTwentyNeverPastFortyAndBetweenWhileInViewAndKeptWithoutACamera) {

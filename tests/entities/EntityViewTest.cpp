@@ -80,33 +80,29 @@ TEST(EntityViewTest, AViewIsTintedByTheLightOfItsCellOrOfTheCellAboveFlowingLiqu
     LightController::SetPerformance(saved);
 }
 
-TEST(EntityViewTest, AHitBlinksBrightRedInTheLightAndDeepRedInTheDarkAndASheepsWoolByItsOwnShade) {
+TEST(EntityViewTest, AWoolBlinkIsPureRedInItsLightAndDullRedInItsShadeAndLeavesTheBodyAlone) {
     struct Case {
-        EntityId kind;
         std::uint8_t tint;
         glm::vec3 wool;  // the wool's own colour
-        glm::vec4 body;
         glm::vec4 woolBlink;
     };
-    const glm::vec4 pink(1, 0.5f, 0.5f, 1), deep(0.3f, 0, 0, 1), red(1, 0, 0, 1), dull(50 / 255.0f, 0, 0, 1);
+    const glm::vec4 red(1, 0, 0, 1), dull(50 / 255.0f, 0, 0, 1);
     const glm::vec3 white(221 / 255.0f), black(25 / 255.0f, 22 / 255.0f, 22 / 255.0f);
-    const Case cases[] = {
-        {EntityId::Zombie, 255, white, pink, pink}, {EntityId::Zombie, 60, white, deep, deep},
-        {EntityId::Sheep, 255, white, red, red},    {EntityId::Sheep, 255, black, red, dull},
-        {EntityId::Sheep, 60, white, deep, dull},
-    };
+    const Case cases[] = {{255, white, red}, {255, black, dull}, {60, white, dull}};
     engine::Stage stage;
     for (const Case& c : cases) {
         auto material = engine::Material::Create(nullptr, nullptr);
-        auto& view = stage.CreateObject("Entity").AddComponent<EntityGo>(c.kind, material, material->Clone());
+        auto& view =
+            stage.CreateObject("Entity").AddComponent<EntityGo>(EntityId::Sheep, material, material->Clone());
         view.SetTint(c.tint);
         view.SetWoolColour(c.wool);
-        const glm::vec4 before = view.BodyColour();
+        const glm::vec4 body = view.BodyColour();
+        const glm::vec4 wool = view.WoolColour();
         view.SetBlink(true);
-        EXPECT_EQ(view.BodyColour(), c.body) << ToString(c.kind) << " at " << int(c.tint);
-        EXPECT_EQ(view.WoolColour(), c.woolBlink) << ToString(c.kind) << " at " << int(c.tint);
+        EXPECT_EQ(view.WoolColour(), c.woolBlink) << int(c.tint);
+        EXPECT_EQ(view.BodyColour(), body) << "the body's blink is the body's own";
         view.SetBlink(false);
-        EXPECT_EQ(view.BodyColour(), before) << "the light's colour comes back";
+        EXPECT_EQ(view.WoolColour(), wool) << "the light's colour comes back";
     }
 }
 
@@ -181,9 +177,10 @@ TEST(EntityViewTest, ASheepsWoolPartsShareTheirOwnMaterialAreDrawnWithTheBodyAnd
     for (const auto* part : wool) EXPECT_EQ(part->Drawable().GetMaterial(0), woolMaterial);
     for (const auto* part : body) EXPECT_NE(part->Drawable().GetMaterial(0), woolMaterial);
 
-    view->SetShown(false);
+    view->SetWoolEnabled(false);
     for (const auto* part : wool) EXPECT_FALSE(part->Enabled());
-    view->SetShown(true);
+    for (const auto* part : body) EXPECT_TRUE(part->Enabled());
+    view->SetWoolEnabled(true);
     view->SetWoolShown(false);
     for (const auto* part : wool) {
         EXPECT_TRUE(part->Enabled());

@@ -73,6 +73,8 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     UpdateSurroundBlocks();  // the cells around the new body, before its first tick
     InitEntityGo();
     if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
+    // The view takes the light of its cell at once, through `SetLight`, rather than at its first frame.
+    if (_view) _view->SetLight();
     // A device that draws culls by its player's camera; one that draws nothing shows every body.
     _entityCuller.reset();
     if (_manager && _manager->Services().GetCamera) {
@@ -174,9 +176,7 @@ void Entity::ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlaye
 
 void Entity::SetLight(std::uint8_t value, EntityGo* entityGo) {
     if (LockMeshRenderers || entityGo == nullptr) return;
-    // A tint given from outside replaces the view's own light for the rest of this life.
     try {
-        entityGo->SetLightSource(nullptr);
         entityGo->SetTint(value);
     } catch (const std::exception& e) {
         engine::LogWarning("[Entity] SetLight Fail Set Light to Renderers: {}", e.what());
@@ -283,28 +283,6 @@ void Entity::Propel(const glm::vec3& direction, float force) {
 
 void Entity::PlaySound(SoundType sound) {
     if (_manager && _manager->Services().PlaySound) _manager->Services().PlaySound(*this, sound);
-}
-
-void Entity::SampleLight() {
-    if (_view == nullptr || _world == nullptr) return;
-    const glm::vec3 at = TrPositionReal();
-    Vector3i cell(at.x, at.y, at.z);
-    const Chunk* chunk = _world->GetChunk(cell.x, cell.z);
-    if (chunk == nullptr || chunk->IsCached() || cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
-    const int lx = cell.x - chunk->Origin().x, lz = cell.z - chunk->Origin().z;
-    const ItemId here = chunk->GetBlock(lx, cell.y, lz).GetItemId();
-    // A body in flowing liquid takes the light above it, as the liquid's own cell is dark.
-    if ((here == ItemId::Flowing_Water || here == ItemId::Flowing_Lava) && cell.y + 1 < Chunk::SIZE_Y)
-        ++cell.y;
-    const LightData light = chunk->GetLightData(lx, cell.y, lz);
-    // Until the day clock starts (with the first registered player) its level reads 0: full day then.
-    const float clock = _manager && _manager->DayNight() ? _manager->DayNight()->SkyLightLevel() : 0.0f;
-    const float sky = clock > 0 ? clock / 15.0f : 1.0f;
-    const float level = std::max(static_cast<float>(light.BlockLight()), light.SkyLight() * sky);
-    if (light.value == 0 && level <= 0) return;
-    // Never quite black: a creature in a dark cave still shows its outline.
-    const float shade = 0.12f + 0.88f * level / 15.0f;
-    SetLight(static_cast<std::uint8_t>(std::clamp(shade, 0.0f, 1.0f) * 255.0f), _view);
 }
 
 Box Entity::BoundBox() const {

@@ -183,8 +183,6 @@ class Entity : public ControllerBase, public IEntity {
     /// A sound where the body stands: its own hurt cry for `Hurt`, else the sound's shared clip.
     void PlaySound(SoundType sound);
 
-    /// Tints the view with the light of the cell it stands in (0 to 255).
-    void SampleLight();
     /// The ticks the body has been ticked since its `Init`.
     std::int64_t Age() const { return _age; }
 

@@ -211,8 +211,29 @@ void LivingCreature::StartBlink() {
 }
 
 void LivingCreature::ShowBlink(bool on) {
-    LockMeshRenderers = on;
-    if (_view) _view->SetBlink(on);
+    if (on) {
+        BlinkBody(glm::vec4(1, 0.5f, 0.5f, 1));
+    } else {
+        RestoreBody();
+    }
+}
+
+void LivingCreature::BlinkBody(const glm::vec4& bright) {
+    if (LockMeshRenderers) return;
+    // The light leaves the model alone until the colours saved here are put back.
+    LockMeshRenderers = true;
+    if (_view == nullptr) return;
+    // One slot per renderer, and at least the first, which the end of the blink puts back.
+    if (OldColors.empty()) OldColors.resize(std::max<std::size_t>(1, _view->RendererCount()));
+    for (glm::vec4& slot : OldColors) slot = _view->BodyColour();
+    const float alpha = OldColors[0].a;
+    _view->HoldBodyColour(OldColors[0].r > 0.5f ? glm::vec4(bright.r, bright.g, bright.b, alpha)
+                                                : glm::vec4(0.3f, 0, 0, alpha));
+}
+
+void LivingCreature::RestoreBody() {
+    if (_view != nullptr && !OldColors.empty()) _view->ReleaseBodyColour(OldColors[0]);
+    LockMeshRenderers = false;
 }
 
 void LivingCreature::StartDeath() {
@@ -371,7 +392,6 @@ void LivingCreature::OnUpdate(float seconds) {
     if (_view) {
         _view->SetTrRotation(TrRotation());
         RaiseInWaterStateChanged(_movementController && (IsInWater() || IsInLava()));
-        SampleLight();
     }
 }
 

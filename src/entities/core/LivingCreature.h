@@ -7,10 +7,12 @@
 #include "entities/core/ILivingCreature.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vm {
 
@@ -78,6 +80,8 @@ class LivingCreature : public Entity, public ILivingCreature {
     bool IsBurning() const;
     /// Whether the creature is blinking red now.
     bool IsBlinking() const { return _blinkUntil > 0; }
+    /// The colours a blink covers, one slot per renderer of the view, made at the first blink.
+    std::vector<glm::vec4> OldColors;
     /// Blinks red for half a second (a blink already running goes on to its own end).
     void StartBlink();
 
@@ -121,6 +125,11 @@ class LivingCreature : public Entity, public ILivingCreature {
     virtual void DoDeathDrop(bool isBurning);
     /// Colours the view while it blinks.
     virtual void ShowBlink(bool on);
+    /// Saves the body's colour into `OldColors` and paints it `bright` when it was lit, deep red when
+    /// not; a blink already holding the model changes nothing.
+    void BlinkBody(const glm::vec4& bright);
+    /// Puts the first saved colour back and lets the light tint the model again.
+    void RestoreBody();
     void ProduceImpactInternal(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
                                ILivingCreature* attacker, IPlayer* player);
     void StartDeath();

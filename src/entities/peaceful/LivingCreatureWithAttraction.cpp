@@ -11,6 +11,7 @@
 #include "gameplay/building/BuildManager.h"
 #include "players/IPlayer.h"
 #include "world/World.h"
+#include "world/render/WorldObjects.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -90,7 +91,15 @@ void LivingCreatureWithAttraction::OnTick(std::int64_t tick) {
 
 void LivingCreatureWithAttraction::EnableLoveMode() {
     if (_view) {
-        _view->GetStage().CreateObject(InLoveMarker, &_view->Object());
+        // A copy of the world's heart where the world has one (a device that draws), else a bare
+        // marker: either way it is found again by its name.
+        engine::Stage& stage = _view->GetStage();
+        const WorldObjects* objects = WorldObjects::Current();
+        const engine::SceneObject* particle = objects ? stage.Resolve(objects->InLoveParticle()) : nullptr;
+        engine::SceneObject& marker = particle ? stage.Clone(*particle, &_view->Object())
+                                               : stage.CreateObject(InLoveMarker, &_view->Object());
+        marker.SetName(InLoveMarker);
+        marker.SetActive(true);
         _view->SetInLove(true);
     }
     _ageLove = LoveModeValue;

@@ -2,13 +2,18 @@
 
 #include "core/RandomManager.h"
 #include "core/settings/GameSettings.h"
+#include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
+#include "environment/DayNightTimeManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemTypes.h"
 #include "players/IPlayer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/light/LightController.h"
 
 #include <string>
 
@@ -89,15 +94,45 @@ void Sheep::RefuseColour(std::uint32_t color) const {
 
 void Sheep::ShowWool() {
     if (_view == nullptr) return;
-    _view->SetWoolColour(glm::vec3(ColorExtra::ColorMap[static_cast<std::size_t>(_woolColor)]));
     _view->SetWoolShown(_wool);
+}
+
+void Sheep::SetLight(std::uint8_t value, EntityGo* entityGo) {
+    if (LockMeshRenderers) return;
+    LivingCreatureWithAttraction::SetLight(value, entityGo);
+    if (entityGo != nullptr)
+        entityGo->SetWoolColour(glm::vec3(ColorExtra::ColorMap[static_cast<std::size_t>(_woolColor)]));
+}
+
+void Sheep::SetMeshRendererVisibility(bool value, EntityGo* view, bool first) {
+    if ((MeshRendererVisible() != value || first) && view != nullptr) view->SetWoolEnabled(value);
+    LivingCreatureWithAttraction::SetMeshRendererVisibility(value, view, false);
+}
+
+void Sheep::ShowBlink(bool on) {
+    if (on) {
+        if (LockMeshRenderers) return;
+        BlinkBody(glm::vec4(1, 0, 0, 1));
+        if (_view) _view->SetBlink(true);
+    } else {
+        if (_view) _view->SetBlink(false);
+        RestoreBody();
+    }
 }
 
 void Sheep::SetWool(bool wool) {
     _wool = wool;
     AdditionalData()[0] = wool ? 0 : 1;
     RaiseAdditionalDataChanged();
-    ShowWool();
+    if (_world == nullptr) {
+        ShowWool();
+        return;
+    }
+    _world->Threads().AddTask(
+        [held = std::weak_ptr<Sheep*>(_self)] {
+            if (const std::shared_ptr<Sheep*> sheep = held.lock()) (*sheep)->ShowWool();
+        },
+        Priority::MainThread);
 }
 
 void Sheep::SetWoolColor(ColorId color) {
@@ -110,7 +145,6 @@ void Sheep::SetWoolColor(ColorId color) {
     _woolColor = color;
     AdditionalData()[1] = static_cast<std::int32_t>(color);
     RaiseAdditionalDataChanged();
-    ShowWool();
 }
 
 void Sheep::SetTimeToWool(int ticks) {
@@ -147,6 +181,11 @@ bool Sheep::TryToUse(const HeldItem* item, IPlayer& player) {
         if (colour == static_cast<int>(_woolColor) || colour < 0) return false;
         if (!player.IsCreative()) body.TakeFromHand(1);
         SetWoolColor(static_cast<ColorId>(colour));
+        // The new colour shows at once, in the flat light of the sheep's world.
+        const DimensionType dimension = GetChunk() ? GetChunk()->WorldPos().Dimension : DimensionType::Upper;
+        const DayNightTimeManager* clock = _manager->DayNight();
+        const float sky = clock && clock->SkyLightLevel() > 0 ? clock->SkyLightLevel() : 15.0f;
+        SetLight(LightController::ComputeLightSimple(Direction::None, dimension).Actual(sky), _view);
         return true;
     }
     return false;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vm {
@@ -37,17 +38,25 @@ class Sheep : public LivingCreatureWithAttraction {
     void OnTick(std::int64_t tick) override;
     bool TryToUse(const HeldItem* item, IPlayer& player) override;
     void AdditionalDataChanged() override { ChangeAdditionalData(); }
+    /// Tints the body, then the wool by its own colour in the same light; a blinking sheep is left alone.
+    void SetLight(std::uint8_t value, EntityGo* entityGo) override;
+    /// The wool is drawn with the body, whether it has grown or not.
+    void SetMeshRendererVisibility(bool value, EntityGo* view, bool first) override;
 
     bool Wool() const { return _wool; }
+    /// The view shows or hides the wool on the main thread's next pass, by the value then held.
     void SetWool(bool wool);
     ColorId WoolColor() const { return _woolColor; }
-    /// Refuses (with an error line) a colour outside 0 to 15.
+    /// Refuses (with an error line) a colour outside 0 to 15. The view shows the new colour at its
+    /// next light.
     void SetWoolColor(ColorId color);
     int TimeToWool() const { return _timeToWool; }
     void SetTimeToWool(int ticks);
 
   protected:
     void DoDeathDrop(bool isBurning) override;
+    /// A sheep's body and wool blink pure red, each by its own brightness.
+    void ShowBlink(bool on) override;
 
     /// Applies the extra values to the wool: sheared flag, colour, regrowth countdown.
     void ChangeAdditionalData();
@@ -57,6 +66,8 @@ class Sheep : public LivingCreatureWithAttraction {
     /// Logs a colour outside 0 to 15, which is not taken.
     void RefuseColour(std::uint32_t color) const;
 
+    // Held by the wool's queued showing, which finds the sheep gone when it is.
+    std::shared_ptr<Sheep*> _self = std::make_shared<Sheep*>(this);
     bool _wool = true;
     ColorId _woolColor = ColorId::White;
     int _timeToWool = _timeToWoolValue;

@@ -129,6 +129,7 @@ void EntityGo::OnGetFromPool() {
     Object().SetName(_objectName);
     _placed = false;
     _blink = false;
+    _bodyHeld = false;
     _flash.reset();
     _inLove = false;
     // A body that went back to its pool in love left its marker on the view.
@@ -211,7 +212,7 @@ void EntityGo::ReadLight() {
         const auto level = static_cast<std::uint8_t>(DrawnSkyLevel() / 15.0f * 255.0f);
         if (level == _lastLightLevel) return;
         _lastLightLevel = level;
-        SetTint(static_cast<std::uint8_t>(BodyShade(level) * 255.0f));
+        ApplyLight(static_cast<std::uint8_t>(BodyShade(level) * 255.0f));
         return;
     }
     const Vector3i cell = Utils::ToV3i(GetTransform().Position());
@@ -235,7 +236,26 @@ void EntityGo::ReadLight() {
     const std::uint8_t level = DrawnLight(light, local, *chunk);
     if (light.value == 0 && level == 0) return;
     _lastLightLevel = level;
-    SetTint(static_cast<std::uint8_t>(BodyShade(level) * 255.0f));
+    ApplyLight(static_cast<std::uint8_t>(BodyShade(level) * 255.0f));
+}
+
+void EntityGo::ApplyLight(std::uint8_t value) {
+    // The body decides how its light shows (it leaves a blinking model alone); a view without one
+    // takes the light itself.
+    if (_entity != nullptr) {
+        _entity->SetLight(value, this);
+    } else {
+        SetLight(value, this);
+    }
+}
+
+void EntityGo::SetLight(std::uint8_t value, EntityGo* view) {
+    if (view == nullptr) return;
+    try {
+        view->SetTint(value);
+    } catch (const std::exception& e) {
+        engine::LogWarning("[Entity] SetLight Fail Set Light to Renderers: {}", e.what());
+    }
 }
 
 void EntityGo::ApplyTint() {
@@ -246,28 +266,23 @@ void EntityGo::ApplyTint() {
         _wool->SetColor(flash);
         return;
     }
+    // The body's own colours while it blinks are the body's to paint (it keeps and puts back what
+    // they cover); the wool blinks pure red by its own brightness.
+    if (!_bodyHeld) {
+        EntityMaterial->SetColor(_inLove ? engine::Color(light, light * 0.7f, light * 0.8f, 1)
+                                         : engine::Color(light, light, light, 1));
+    }
     if (_blink) {
-        // A lit body flashes bright red, one in the dark a deep red; a sheep's body and wool flash
-        // pure red, each by its own brightness.
-        const bool sheep = _id == EntityId::Sheep;
-        const engine::Color bright = sheep ? engine::Color(1, 0, 0, 1) : engine::Color(1, 0.5f, 0.5f, 1);
-        const engine::Color dark(0.3f, 0, 0, 1);
-        EntityMaterial->SetColor(light > 0.5f ? bright : dark);
-        if (sheep) {
-            _wool->SetColor(light * _woolColour.r > 0.5f ? engine::Color(1, 0, 0, 1)
-                                                         : engine::Color(50 / 255.0f, 0, 0, 1));
-        } else {
-            _wool->SetColor(light > 0.5f ? bright : dark);
-        }
+        const engine::Color lit = _wool->GetColor();
+        _wool->SetColor(lit.r > 0.5f ? engine::Color(1, 0, 0, lit.a)
+                                     : engine::Color(50 / 255.0f, 0, 0, lit.a));
         return;
     }
     if (_inLove) {
-        EntityMaterial->SetColor(engine::Color(light, light * 0.7f, light * 0.8f, 1));
         _wool->SetColor(engine::Color(light * _woolColour.r, light * _woolColour.g * 0.7f,
                                       light * _woolColour.b * 0.8f, 1));
         return;
     }
-    EntityMaterial->SetColor(engine::Color(light, light, light, 1));
     _wool->SetColor(engine::Color(light * _woolColour.r, light * _woolColour.g, light * _woolColour.b, 1));
 }
 
@@ -298,6 +313,20 @@ void EntityGo::SetBlink(bool on) {
     ApplyTint();
 }
 
+std::size_t EntityGo::RendererCount() const {
+    return EntityRenderes.size();
+}
+
+void EntityGo::HoldBodyColour(const glm::vec4& colour) {
+    _bodyHeld = true;
+    EntityMaterial->SetColor(engine::Color(colour.r, colour.g, colour.b, colour.a));
+}
+
+void EntityGo::ReleaseBodyColour(const glm::vec4& colour) {
+    _bodyHeld = false;
+    EntityMaterial->SetColor(engine::Color(colour.r, colour.g, colour.b, colour.a));
+}
+
 void EntityGo::SetFlash(std::optional<glm::vec3> colour) {
     _flash = colour;
     ApplyTint();
@@ -317,9 +346,11 @@ void EntityGo::SetShown(bool shown) {
     // The model stays live (its animator goes on); only its renderers and the shadow follow.
     _shown = shown;
     for (engine::MeshRenderer* renderer : EntityRenderes) renderer->SetEnabled(shown);
-    // Drawn with the body, whether it has grown or not: that is the wool parts' being active.
-    for (engine::MeshRenderer* wool : _woolMeshRenderer) wool->SetEnabled(shown);
     ShadowSetActive();
+}
+
+void EntityGo::SetWoolEnabled(bool enabled) {
+    for (engine::MeshRenderer* wool : _woolMeshRenderer) wool->SetEnabled(enabled);
 }
 
 void EntityGo::SetRunning(bool running) {

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -70,6 +71,8 @@ class EntityGo : public engine::Component {
     /// liquid), or with the sky's level alone in the simple light mode. A cell without any light keeps
     /// the tint it had.
     void SetLight();
+    /// The tint itself for a view without a body: light 0 to 255 on its material.
+    static void SetLight(std::uint8_t value, EntityGo* view);
     /// Lets go of the world its light reads, before that world goes.
     void ForgetWorld() { _world = nullptr; }
     /// Sets up the soft shadow under a body of this kind whose box spans `boxX` by `boxZ`: it lies on the
@@ -85,7 +88,16 @@ class EntityGo : public engine::Component {
     /// The wool's own colour (0 to 1 channels) under the same light.
     void SetWoolColour(const glm::vec3& colour) { _woolColour = colour, ApplyTint(); }
     void SetWoolShown(bool shown);
+    /// Whether the wool parts are drawn, apart from whether the sheep has grown them (`SetWoolShown`).
+    void SetWoolEnabled(bool enabled);
+    /// The wool's red blink.
     void SetBlink(bool on);
+    /// The number of the body's renderers (the wool's left out); they share one material.
+    std::size_t RendererCount() const;
+    /// Paints the body's material with a colour of the body's own (a hit blink) that the light and
+    /// in-love tints leave alone until `ReleaseBodyColour` puts the given colour back.
+    void HoldBodyColour(const glm::vec4& colour);
+    void ReleaseBodyColour(const glm::vec4& colour);
     /// A colour of its own in place of the light's tint while set (a lit fuse flashing red and white).
     void SetFlash(std::optional<glm::vec3> colour);
     /// The colours the body's and the wool's materials are drawn with now.
@@ -142,6 +154,8 @@ class EntityGo : public engine::Component {
   private:
     /// The light sampling of `SetLight`.
     void ReadLight();
+    /// Hands a sampled light to the body's `SetLight`, or tints the view itself without a body.
+    void ApplyLight(std::uint8_t value);
     void ApplyTint();
     /// Gathers the renderers of the model's tree into `EntityRenderes`.
     void CollectRenderers(const engine::SceneObject& object);
@@ -175,6 +189,7 @@ class EntityGo : public engine::Component {
     glm::vec3 _woolColour{1, 1, 1};
     std::uint8_t _tint = 255;
     bool _blink = false;
+    bool _bodyHeld = false;  // the body paints its material itself (a blink)
     std::optional<glm::vec3> _flash;
     bool _inLove = false;
     bool _placed = false;

@@ -33,6 +33,8 @@ class ControllerBase : public IControllerBase {
     static constexpr float kHighestBody = 125;
     /// The margin by which a body feels blocks past its own box.
     static constexpr float _collisionDistanceMargin = 0.1f;
+    /// The slowest a body is let move along the ground.
+    static constexpr float MinimumAllowedSpeed = 0.35f;
     /// A change of position smaller than this along an axis is no move.
     static constexpr float kMoveThreshold = 0.0001f;
 

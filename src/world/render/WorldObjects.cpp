@@ -139,6 +139,18 @@ void WorldObjects::MakeSceneObjects(engine::Stage& stage, engine::RenderScene& s
     engine::SceneObject& falling = stage.CreateTemplate("FallingBlock");
     falling.AddComponent<engine::MeshRenderer>(scene);
     _fallingBlock = falling.Id();
+    // The in-love heart: a small rose outline over the creature's head, readable from any side.
+    engine::SceneObject& heart = stage.CreateTemplate("InLoveParticle");
+    auto& heartRenderer = heart.AddComponent<engine::MeshRenderer>(scene);
+    auto heartMesh = std::make_shared<engine::Mesh>("InLoveParticle");
+    const glm::vec3 outline[] = {{0, 1.25f, 0},      {-0.12f, 1.37f, 0}, {-0.2f, 1.47f, 0},
+                                 {-0.16f, 1.56f, 0}, {-0.07f, 1.58f, 0}, {0, 1.5f, 0},
+                                 {0.07f, 1.58f, 0},  {0.16f, 1.56f, 0},  {0.2f, 1.47f, 0},
+                                 {0.12f, 1.37f, 0},  {0, 1.25f, 0}};
+    engine::BuildLineMesh(*heartMesh, outline, 0.05f, engine::Color32{240, 110, 150, 255});
+    heartRenderer.Drawable().SetMesh(heartMesh);
+    heartRenderer.Drawable().SetMaterials(material);
+    _inLoveParticle = heart.Id();
 }
 
 const std::shared_ptr<engine::Material>& WorldObjects::ChunkletMaterial(int index,

@@ -79,9 +79,9 @@ class WorldObjects {
 
     /// Makes the world scene's objects in `stage`, drawn in `scene`: the container the blueprint
     /// selection boxes hang under, the template of the arrow that points down at a new site's first
-    /// block, the template of the blob shadow under the avatar, and the falling-block template with the
-    /// container its copies hang under while blocks fall. Made with each world scene and gone with it;
-    /// their ids then resolve to none.
+    /// block, the template of the blob shadow under the avatar, that of the in-love heart, and the
+    /// falling-block template with the container its copies hang under while blocks fall. Made with
+    /// each world scene and gone with it; their ids then resolve to none.
     void MakeSceneObjects(engine::Stage& stage, engine::RenderScene& scene);
     engine::ObjectId BuildingBlueprintsContainer() const { return _buildingBlueprintsContainer; }
     engine::ObjectId BlueprintArrow() const { return _blueprintArrow; }
@@ -89,6 +89,8 @@ class WorldObjects {
     engine::ObjectId FallingItemsContainer() const { return _fallingItemsContainer; }
     /// A mesh renderer with no mesh yet; each falling block draws its own cell through a copy.
     engine::ObjectId FallingBlock() const { return _fallingBlock; }
+    /// The template of the rosy heart that floats over a creature in love; a copy goes with its view.
+    engine::ObjectId InLoveParticle() const { return _inLoveParticle; }
 
   private:
     std::array<ChunkletMaterials, SubMeshCount> _chunkletMaterials;  // as made, never changed after
@@ -101,6 +103,7 @@ class WorldObjects {
     engine::ObjectId _shadow;
     engine::ObjectId _fallingItemsContainer;
     engine::ObjectId _fallingBlock;
+    engine::ObjectId _inLoveParticle;
     std::shared_ptr<engine::Material> _manMaterial;
     std::shared_ptr<engine::Material> _girlMaterial;
     const SkinDatas* _skins = nullptr;
