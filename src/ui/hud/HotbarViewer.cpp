@@ -64,8 +64,8 @@ void HotbarViewer::Init(bool survival, Alerts alerts) {
             _slotConnections.push_back(
                 item->OnHoldFinished.Subscribe([this](ItemViewer& held, float fraction) {
                     // A copy: the drop empties the view while the handlers still read the stack.
-                    const ItemPtr item = held.Item();
-                    OnHoldFinish.Raise(item, fraction);
+                    const ItemPtr stack = held.Item();
+                    OnHoldFinish.Raise(stack, fraction);
                 }));
             item->SetFilledPossibility(true);
             item->ShowCount(_showCount);
