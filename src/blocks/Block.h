@@ -14,6 +14,7 @@ namespace vm {
 
 struct BlockData;
 struct FireNeighbour;
+class ExplosionManager;
 class IPlayer;
 
 /// The constant answers of one block kind. The defaults are the base answers: a colliding, opaque,
@@ -213,9 +214,12 @@ class Block : public IInteractable {
 
     /// A hoe in hand turns the cell into farmland and wears by one use; false for any other hand item.
     bool Farm(const BlockUseContext& context, const Vector3i& blockWorldPos, const glm::vec3& normal) const;
-    /// Replaces the TNT at `blockWorldPos` with air and primes it, lit by the tapping player. The caller
-    /// has made sure the cell holds TNT.
-    void IgniteTNT(const BlockUseContext& context, const Vector3i& blockWorldPos) const;
+    /// Replaces the TNT at `blockWorldPos` with air and primes it, lit by `player` (none for fire, lava,
+    /// lightning and a flaming arrow), through `explosions` or else the game's explosion manager; nothing
+    /// while there is none or the column is not loaded. The caller has made sure the cell holds TNT. Main
+    /// thread.
+    static void IgniteTNT(const Vector3i& blockWorldPos, IPlayer* player,
+                          ExplosionManager* explosions = nullptr);
 
     /// A hand-made model, relative to the cell centre, for a non-cube kind whose shape has no builder of
     /// its own: vertices, three vertex indices a triangle, one texture coordinate a vertex. Set before

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "blocks/Block.h"
 #include "blocks/kinds/BlockLeaves.h"
 #include "composition/ChunkStreamingRoles.h"
 #include "composition/PrefabManager.h"
@@ -858,9 +859,7 @@ vm::IRandomTicks* ServiceLocatorInstance::CreateEvolutionManager() {
     context.drops = [this] { return _dropManager.get(); };
     // Fire and lava light TNT from the random-tick worker; the primed TNT is made on the main thread.
     context.igniteTnt = [this, world](const Vector3i& cell) {
-        world->QueueOnMainThread([this, cell] {
-            if (_explosionManager) _explosionManager->IgniteTNT(cell, nullptr);
-        });
+        world->QueueOnMainThread([cell] { Block::IgniteTNT(cell, nullptr); });
     };
     std::optional<Vector2i> spawnChunk;
     if (network.IsMultiplayer() && network.IsServer() && _saveManager) {

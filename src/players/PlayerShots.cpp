@@ -1,5 +1,6 @@
 #include "players/PlayerBase.h"
 
+#include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/math/MathHelper.h"
 #include "core/services/ServiceLocator.h"
@@ -87,7 +88,7 @@ void PlayerBase::OnFlyFinish(ILivingCreature* entity, float damage, glm::vec3 im
                          [](const EnchantElement& e) { return e.EnchantmentType == EnchantmentType::Flame; }))
             return;
         // Lit by the arrow's fire, the TNT is no one's.
-        if (ExplosionManager* explosions = Explosions()) explosions->IgniteTNT(blockWorldPos, nullptr);
+        Block::IgniteTNT(blockWorldPos, nullptr, Explosions());
         return;
     }
     if (entity->IsDead()) return;

@@ -4,6 +4,7 @@
 #include "blocks/BlockData.h"
 #include "blocks/BlockDatas.h"
 #include "blocks/kinds/BlockCake.h"
+#include "core/services/ServiceLocator.h"
 #include "gameplay/interaction/BlockUse.h"
 #include "gameplay/portals/PortalManager.h"
 #include "players/PlayerBase.h"
@@ -103,8 +104,12 @@ bool Block::Farm(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&
     return true;
 }
 
-void Block::IgniteTNT(const BlockUseContext& c, const Vector3i& pos) const {
-    if (c.Explosions != nullptr) c.Explosions->IgniteTNT(pos, &c.Player);
+void Block::IgniteTNT(const Vector3i& blockWorldPos, IPlayer* player, ExplosionManager* explosions) {
+    if (explosions == nullptr) {
+        IServiceLocator* services = ServiceLocator::Instance();
+        explosions = services != nullptr ? services->ExplosionManager() : nullptr;
+    }
+    if (explosions != nullptr) explosions->IgniteTNT(blockWorldPos, player);
 }
 
 // Containers, workstations and the bed.
@@ -168,7 +173,7 @@ bool BlockFenceGate::Use(const BlockUseContext& c, const Vector3i& pos, const gl
 bool BlockTNT::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec3&) const {
     if (c.HeldId != ItemId::Flint_and_Steel) return false;
     WearFlint(c);
-    IgniteTNT(c, pos);
+    IgniteTNT(pos, &c.Player, c.Explosions);
     return true;
 }
 

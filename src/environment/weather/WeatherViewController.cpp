@@ -531,8 +531,7 @@ void LightningController::SetFire(const Vector3i& p) {
     if (!CanSetSire(cell.GetItemId(), upper.GetItemId())) return;
     IServiceLocator* services = ServiceLocator::Instance();
     if (cell.GetItemId() == ItemId::TNT) {
-        if (ExplosionManager* explosions = services ? services->ExplosionManager() : nullptr)
-            explosions->IgniteTNT(p, nullptr);
+        Block::IgniteTNT(p, nullptr);
         return;
     }
     const glm::vec3 up(0, 1, 0);

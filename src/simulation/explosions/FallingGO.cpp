@@ -233,7 +233,9 @@ void FallingGO::UpdateLight() {
         block = std::max<int>(block, rr.Block);
         sky = std::max<int>(sky, rr.Sky);
     }
-    const engine::Color32 tint{0, static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(sky), 255};
+    // One step under the brightest light around it; none where no light reaches.
+    const auto channel = [](int intensity) { return static_cast<std::uint8_t>(std::max(intensity - 1, 0)); };
+    const engine::Color32 tint{0, channel(block), channel(sky), 255};
     std::vector<engine::Color32> colors(_mesh->VertexCount(), tint);
     _mesh->SetColors(colors);
 }

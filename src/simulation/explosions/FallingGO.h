@@ -69,6 +69,8 @@ class FallingGO final : public IPoolable {
     const BlockData& Block() const { return _block; }
     /// This object's copy of the falling-block template; none until it first falls in a drawn world.
     engine::ObjectId SceneObjectId() const { return _object; }
+    /// The one-cell mesh of the block it carries, tinted by the light around it; none in a world not drawn.
+    const engine::Mesh* Mesh() const { return _mesh.get(); }
 
     /// Shown while handed out, hidden while it waits in the pool.
     void OnGetFromPool() override;

@@ -10,8 +10,10 @@
 #include "engine/render/RenderScene.h"
 #include "meshing/buffers/MeshBuilder.h"
 #include "meshing/buffers/MeshData.h"
+#include "simulation/explosions/FallingGO.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/light/LightController.h"
 #include "world/render/ChunkletGO.h"
 #include "world/render/WorldObjects.h"
 
@@ -193,6 +195,30 @@ TEST_P(ChunkletLightRefreshTest, LightFromANeighbourRecoloursAMeshedChunklet) {
     EXPECT_GT(brightestBlockLight(), before);
     EXPECT_EQ(go->GetMesh()->VertexCount(), 24u);
     EXPECT_FALSE(world.GetChunk(0, 0)->GetChunklet(2).IsLightDirty());
+}
+
+TEST_F(ChunkletRenderTest, AFallingBlockIsTintedOneStepUnderTheBrightestLightAroundIt) {
+    LoadAround(false);
+    FallingGO falling(world);
+    ASSERT_TRUE(falling.Init({8, 40, 8}, BlockDatas::SandBlock));
+    ASSERT_NE(falling.Mesh(), nullptr);
+    int sky = 0;
+    int block = 0;
+    for (const Vector3i& d : Vector3i::Directions6) {
+        const Vector3i p = Vector3i(8, 40, 8) + d;
+        const LightData light = world.GetChunk(p.x, p.z)->GetLightData(p.x & 15, p.y, p.z & 15);
+        const auto rr = LightController::Intensity(static_cast<float>(light.SkyLight()),
+                                                   static_cast<float>(light.BlockLight()), Direction::Default,
+                                                   DimensionType::Upper);
+        sky = std::max<int>(sky, rr.Sky);
+        block = std::max<int>(block, rr.Block);
+    }
+    ASSERT_FALSE(falling.Mesh()->Colors().empty());
+    for (const engine::Color32& tint : falling.Mesh()->Colors()) {
+        EXPECT_EQ(tint.r, 0);
+        EXPECT_EQ(int{tint.g}, std::max(block - 1, 0));
+        EXPECT_EQ(int{tint.b}, std::max(sky - 1, 0));
+    }
 }
 
 TEST_F(ChunkletRenderTest, ADisposedChunkGivesItsRenderersBack) {
