@@ -13,6 +13,10 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+class SceneObject;
+}  // namespace engine
+
 namespace vm {
 
 class Armor;
@@ -82,6 +86,8 @@ class IPlayer {
     virtual std::string PlayerId() const { return {}; }
     /// Ready to play: in the world, not loading.
     virtual bool IsReady() const { return true; }
+    /// The player's own scene object; none for a player that is not in a scene.
+    virtual engine::SceneObject* PlayerGameObject() const { return nullptr; }
     virtual bool IsDead() const { return false; }
 
     // What the network's player messages ask of whichever player object they reach.

@@ -255,6 +255,7 @@ class PlayerClient : public engine::Component,
 
     /// The visible body (third-person and selfie views) and the first-person hand, when drawn.
     PlayerGo* Avatar() const { return _avatar; }
+    engine::SceneObject* PlayerGameObject() const override { return &Object(); }
     HandController* Hand() const override { return _hand; }
     /// The cover the eye sees from inside a block, when the world is drawn.
     const SuffocationVisualizer* Suffocation() const {

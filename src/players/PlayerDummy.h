@@ -70,6 +70,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     Box BodyBox() const override;
     std::string PlayerId() const override { return _id; }
     bool IsReady() const override { return _isReady; }
+    engine::SceneObject* PlayerGameObject() const override { return &Object(); }
     void SetIsReady(bool ready) override { _isReady = ready; }
 
     int Gender() const { return _gender; }

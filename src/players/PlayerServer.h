@@ -48,6 +48,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     Box BodyBox() const override;
     std::string PlayerId() const override { return _id; }
     bool IsReady() const override { return _isReady; }
+    engine::SceneObject* PlayerGameObject() const override { return &Object(); }
     bool IsDead() const override { return PlayerStats().IsDead(); }
     bool IsBurning() const override;
 
