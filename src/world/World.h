@@ -201,10 +201,6 @@ class World final : public IWorld {
     /// The chunklet visibility masks of the worldSize x worldSize columns centred on `centre`, in the layout
     /// of `ChunkletVisibilityFilter`; a column not loaded is open.
     void GatherVisibilityMasks(const Vector2i& centre, int worldSize, std::vector<int32_t>& masks) const;
-    /// Shows the chunklets that a camera at `camera` can see through the loaded window and hides the rest;
-    /// a column missing from the window counts as open. A camera above or below the world shows everything.
-    /// Changes only what is drawn, never a cell. Main thread, once a frame.
-    void CullChunklets(const glm::dvec3& camera) const;
 
     /// Creates a column from generated maps; nothing when it is loaded already. "hi" worker.
     void CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const GeneratedMaps& maps) override;
@@ -361,7 +357,6 @@ class World final : public IWorld {
 
     std::atomic<bool> _worldBuilded{false};
     std::atomic<int> _renderDistance{7};
-    mutable std::vector<int32_t> _cullMasks;  // CullChunklets' work array, kept to save an allocation a frame
     std::atomic<bool> _isHost{false};
     IWorldSimulation* _simulation = nullptr;
     // The flows of the present build (single player and a host), made by the simulation, which owns them.

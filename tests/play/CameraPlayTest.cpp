@@ -195,6 +195,25 @@ TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGrou
     }
 }
 
+// The parts of the body model that the hand, the shadow and the armour need are found by name: the held
+// item hangs on the right hand, under the body, and only the man's head carries a beard.
+TEST(CameraPlayTest, TheAvatarFindsTheHeadTheHandHolderAndTheBeardOfItsModel) {
+    PlayDriver driver;
+    vm::PlayerClient* player = driver.EnterWorld(true);
+    ASSERT_NE(player, nullptr);
+    vm::PlayerGo* body = player->Avatar();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->Allbody(), nullptr);
+    ASSERT_NE(body->Head(), nullptr);
+    ASSERT_NE(body->HandHolder(), nullptr);
+    EXPECT_EQ(body->Allbody()->FindChild("Root/Body/RightArm/hand_holder"), body->HandHolder());
+    const bool man = vm::ServiceLocator::Instance()->GameSettings()->Gender() == 1;
+    EXPECT_EQ(body->Beard() != nullptr, man);
+    if (body->Beard()) {
+        EXPECT_EQ(body->Beard()->GetTransform().Parent(), &body->Head()->GetTransform());
+    }
+}
+
 TEST(CameraPlayTest, ACreativeBodyNeverBlinksAndCastsNoShadowWhileFlying) {
     PlayDriver driver;
     vm::PlayerClient* player = driver.EnterWorld(true);

@@ -212,28 +212,6 @@ TEST(WorldCullingTest, SolidGroundBelowTheSurfaceIsCutFromAViewAboveIt) {
     EXPECT_LT(shown, 5 * 5 * 8);
 }
 
-TEST(WorldCullingTest, TheCameraHidesWhatItCannotSeeAndShowsAllFromOutsideTheWorld) {
-    WorldFixture w([](int, int y, int) { return y < 64 ? Stone() : BlockDatas::AirBlock; }, 2);
-    w.world.SetRenderDistance(5);
-    for (Chunk* c : w.world.GetAllChunks()) {
-        for (int k = 0; k < 8; ++k)
-            c->GetChunklet(k).SetVisibilityMask(ChunkletVisibility::ComputeMask(*c, k));
-    }
-    auto shownBelow = [&] {
-        int shown = 0;
-        for (Chunk* c : w.world.GetAllChunks()) {
-            for (int k = 0; k < 3; ++k) shown += c->GetChunklet(k).IsMeshRendererVisible();
-            for (int k = 4; k < 8; ++k) EXPECT_TRUE(c->GetChunklet(k).IsMeshRendererVisible()) << k;
-        }
-        return shown;
-    };
-    w.world.CullChunklets({8.5, 70.0, 8.5});
-    EXPECT_EQ(shownBelow(), 0);
-    // Flying over the top of the world: nothing to start the walk from, so nothing is hidden.
-    w.world.CullChunklets({8.5, 200.0, 8.5});
-    EXPECT_EQ(shownBelow(), 25 * 3);
-}
-
 }  // namespace
 }  // namespace vm::test
 

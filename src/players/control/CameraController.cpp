@@ -1,5 +1,7 @@
 #include "players/control/CameraController.h"
 
+#include "core/config/Constants.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vm {
 
@@ -64,43 +67,79 @@ void CameraController::CullWorld() {
     _lastChunklet = -1;
 }
 
-void CameraController::CullChunklets() {
-    const World& world = _world;
-    if (!CullingIsOn || !world.WorldBuilded()) return;
-    const glm::dvec3 camera(GetTransform().Position());
+int CameraController::CullWindowSize() {
+    IServiceLocator* services = ServiceLocator::Instance();
+    GameSettings* settings = services ? services->GameSettings() : nullptr;
+    const int largest = settings ? settings->MaxWorldSize() : Constants::MaxWorldSize;
+    return std::clamp(largest + 2, 1, kMaxCullWindow);
+}
+
+bool CameraController::CullAround(World& world, const glm::dvec3& camera, int size, bool force,
+                                  ChunkWindow& chunks, MaskWindow& masks, WorkMasks& work) {
     const Vector3i chunkPos{static_cast<int>(std::floor(camera.x)) & ~15, 0,
                             static_cast<int>(std::floor(camera.z)) & ~15};
     const int chunklet = static_cast<int>(std::floor(camera.y)) >> 4;
-    const int version = Chunk::WorldVersion();
-    // The debug view draws the pass's result every frame.
-    bool unchanged = chunkPos == _lastChunkPos && chunklet == _lastChunklet && version == _lastWorldVersion &&
-                     !ChunkletGO::CullerGizmo::Enabled;
     // The window's columns are looked up anew each pass: a column loaded while the camera stays must be
     // decided, and a pooled chunk may stand in another column by now. Meshing sets a chunklet's mask
     // without a block write, so the masks are compared too.
-    const int half = kCullWindow / 2;
-    for (int ix = 0; ix < kCullWindow; ++ix) {
-        for (int iz = 0; iz < kCullWindow; ++iz) {
-            const int entry = ix * kCullWindow + iz;
-            const Chunk* chunk = world.GetChunk(chunkPos.x + (ix - half) * 16, chunkPos.z + (iz - half) * 16);
+    bool unchanged = !force;
+    const int half = size / 2;
+    for (int ix = 0; ix < size; ++ix) {
+        for (int iz = 0; iz < size; ++iz) {
+            const auto entry = static_cast<size_t>(ix * size + iz);
+            Chunk* chunk = world.GetChunk(chunkPos.x + (ix - half) * 16, chunkPos.z + (iz - half) * 16);
             if (chunk != nullptr && chunk->IsCached()) chunk = nullptr;
-            unchanged = unchanged && _chachedChunks[static_cast<size_t>(entry)] == chunk;
-            _chachedChunks[static_cast<size_t>(entry)] = chunk;
+            unchanged = unchanged && chunks[entry] == chunk;
+            chunks[entry] = chunk;
             for (int k = 0; k < Chunk::CHUNKLET_COUNT; ++k) {
                 const std::uint32_t mask =
                     chunk != nullptr ? chunk->GetChunklet(k).VisibilityMask() : ChunkletVisibility::kOpenMask;
-                std::uint32_t& cached =
-                    _cachedChunkletMasks[static_cast<size_t>(entry * Chunk::CHUNKLET_COUNT + k)];
+                std::uint32_t& cached = masks[entry * Chunk::CHUNKLET_COUNT + static_cast<size_t>(k)];
                 unchanged = unchanged && cached == mask;
                 cached = mask;
             }
         }
     }
-    if (unchanged) return;
-    world.CullChunklets(camera);
+    if (unchanged) return false;
+    const auto count = static_cast<size_t>(size * size * Chunk::CHUNKLET_COUNT);
+    std::memcpy(work.data(), masks.data(), count * sizeof(std::int32_t));
+    // Above or below the world there is no chunklet to start the walk from: everything is shown.
+    const bool inside = chunklet >= 0 && chunklet < Chunk::CHUNKLET_COUNT;
+    if (inside) ChunkletVisibilityFilter(work.data(), size, chunklet);
+    for (size_t entry = 0; entry < static_cast<size_t>(size * size); ++entry) {
+        Chunk* chunk = chunks[entry];
+        if (chunk == nullptr) continue;
+        for (int k = 0; k < Chunk::CHUNKLET_COUNT; ++k) {
+            const std::int32_t decided = work[entry * Chunk::CHUNKLET_COUNT + static_cast<size_t>(k)];
+            Chunklet& piece = chunk->GetChunklet(k);
+            piece.SetMeshRendererVisibility(!inside || decided < 0);
+            if (ChunkletGO::CullerGizmo::Enabled) {
+                piece.SetWaveMask(static_cast<std::uint8_t>((inside ? decided : -1) & 0xFF));
+                if (ChunkletGO* go = piece.ChunkletGo()) go->DrawGizmos(false, chunklet);
+            }
+        }
+    }
+    return true;
+}
+
+void CameraController::CullChunklets() {
+    if (!CullingIsOn || !_world.WorldBuilded()) return;
+    const glm::dvec3 camera(GetTransform().Position());
+    const Vector3i chunkPos{static_cast<int>(std::floor(camera.x)) & ~15, 0,
+                            static_cast<int>(std::floor(camera.z)) & ~15};
+    const int chunklet = static_cast<int>(std::floor(camera.y)) >> 4;
+    const int version = Chunk::WorldVersion();
+    const int size = CullWindowSize();
+    // The debug view draws the pass's result every frame.
+    const bool force = chunkPos != _lastChunkPos || chunklet != _lastChunklet ||
+                       version != _lastWorldVersion || size != _lastWindowSize ||
+                       ChunkletGO::CullerGizmo::Enabled;
+    if (!CullAround(_world, camera, size, force, _chachedChunks, _cachedChunkletMasks, _workChunkletMasks))
+        return;
     _lastChunkPos = chunkPos;
     _lastChunklet = chunklet;
     _lastWorldVersion = version;
+    _lastWindowSize = size;
 }
 
 CamType CameraController::GetCamType(int value) {

@@ -40,9 +40,24 @@ class CameraController final : public engine::Component {
 
     /// The chunklet culling of every placed frame; nothing clears it but a developer.
     static inline bool CullingIsOn = true;
-    /// Columns along a side of the window the culling watches: the widest the world culls, the largest
-    /// world and one more column on each side.
-    static constexpr int kCullWindow = 15;
+    /// Columns along a side of the largest window the culling can watch.
+    static constexpr int kMaxCullWindow = 25;
+    using ChunkWindow = std::array<Chunk*, kMaxCullWindow * kMaxCullWindow>;
+    using MaskWindow = std::array<std::uint32_t, kMaxCullWindow * kMaxCullWindow * 8>;
+    using WorkMasks = std::array<std::int32_t, kMaxCullWindow * kMaxCullWindow * 8>;
+    /// Columns along a side of the window the culling watches: the device's largest world (without
+    /// settings the largest of all) and one more column on each side, since a camera behind or before
+    /// the player may stand in the next column and every loaded chunklet must still be decided.
+    static int CullWindowSize();
+    /// One culling pass over a window of `size` columns round the camera's column (entry ix * size + iz,
+    /// the camera's column at size / 2 on both): the loaded columns are read into `chunks` (none where
+    /// none is loaded) and their chunklets' masks into `masks` (all open for a missing column). Unless
+    /// nothing differs from what they held and `force` is false, the masks are copied into `work`, the
+    /// filter marks there what the camera's chunklet can see, and every chunklet of a loaded column is
+    /// shown or hidden by it; a camera above or below the world shows them all. Answers whether it
+    /// decided.
+    static bool CullAround(World& world, const glm::dvec3& camera, int size, bool force, ChunkWindow& chunks,
+                           MaskWindow& masks, WorkMasks& work);
     /// Shows what the camera can see from where the rig stands and hides the rest, once the world stands.
     /// A frame in which the camera kept its chunk and chunklet and no block, window column or chunklet
     /// mask changed decides nothing anew.
@@ -134,11 +149,14 @@ class CameraController final : public engine::Component {
     bool _freeViewOn = false;
     // What the last culling pass saw: the window's columns (none where no column is loaded), their
     // chunklets' masks, the camera's chunk and chunklet and the world's change count.
-    std::array<const Chunk*, 625> _chachedChunks{};
-    std::array<std::uint32_t, 5000> _cachedChunkletMasks{};
+    // The filter works on its own copy of the masks, kept with the rig.
+    ChunkWindow _chachedChunks{};
+    MaskWindow _cachedChunkletMasks{};
+    WorkMasks _workChunkletMasks{};
     Vector3i _lastChunkPos{0, 0, 0};
     int _lastChunklet = -1;
     int _lastWorldVersion = 0;
+    int _lastWindowSize = 0;
     engine::Connection _cullWorld;
 };
 

@@ -4,6 +4,7 @@
 #include "core/types/BlockTypes.h"
 #include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
+#include "entities/core/ILivingCreature.h"
 #include "physics/bodies/DamageController.h"
 #include "physics/bodies/MovementController.h"
 #include "physics/geometry/Box.h"
@@ -23,15 +24,16 @@ struct Vector3i;
 
 /// What the rest of the game asks of a player's body: its liquid and fire states, its views (camera
 /// rig, avatar and its animation), its look and the commands that steer it, the checks that follow
-/// block changes nearby and the resets of a death and a revival. Main thread.
-class IPlayerController {
+/// block changes nearby and the resets of a death and a revival. It is also the player's body as the
+/// creatures and the damage see it, with the kind `EntityId::NotSet`. Main thread.
+class IPlayerController : public ILivingCreature {
   public:
-    virtual ~IPlayerController() = default;
+    ~IPlayerController() override = default;
 
     /// How deep the body stands in water.
     virtual InLiquidState InWater() const = 0;
     /// The collision box, unrotated.
-    virtual Box RotatedBoundBox() const = 0;
+    Box RotatedBoundBox() const override = 0;
     virtual bool IsBurning() const = 0;
     virtual void SetIsBurning(bool value) = 0;
     /// Game ticks from one blow of the player to the next.
@@ -53,7 +55,7 @@ class IPlayerController {
     /// A collision of the body.
     virtual engine::Event<>& PlayerCollided() = 0;
     virtual vm::PlayerGo* PlayerGo() const = 0;
-    virtual glm::vec3 TrPosition() const = 0;
+    glm::vec3 TrPosition() const override = 0;
     /// The damage controller, then the surroundings, then the movement modes, back to their start.
     virtual void ResetParameters() = 0;
     virtual void Resurrect() = 0;

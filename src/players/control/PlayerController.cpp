@@ -1,7 +1,9 @@
 #include "players/control/PlayerController.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "physics/bodies/ControllerBase.h"
 #include "physics/bodies/MovementController.h"
 #include "players/PlayerClient.h"
@@ -9,6 +11,9 @@
 #include "players/control/HandController.h"
 #include "players/view/PlayerGo.h"
 
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
 #include <cstdlib>
 
 namespace vm {
@@ -23,6 +28,40 @@ Vector3i PlayerController::NearestPosition() const {
 
 bool PlayerController::IsDead() const {
     return _client ? _client->IsDead() : _isDead;
+}
+
+IPlayer* PlayerController::Player() const {
+    return &_player;
+}
+
+glm::vec3 PlayerController::Forward() const {
+    const float yaw = glm::radians(_player.RotationAngle().x);
+    return {std::sin(yaw), 0, std::cos(yaw)};
+}
+
+ILivingCreature* PlayerController::RegistryBody() const {
+    IServiceLocator* services = ServiceLocator::Instance();
+    SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
+    return creatures ? creatures->BodyOf(_player) : nullptr;
+}
+
+void PlayerController::ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                                     IPlayer* player, ILivingCreature* attacker) {
+    if (ILivingCreature* body = RegistryBody())
+        body->ProduceImpact(damage, dir, item, type, player, attacker);
+}
+
+IVehicle* PlayerController::Vehicle() const {
+    ILivingCreature* body = RegistryBody();
+    return body ? body->Vehicle() : nullptr;
+}
+
+void PlayerController::SetVehicle(IVehicle* vehicle) {
+    if (ILivingCreature* body = RegistryBody()) body->SetVehicle(vehicle);
+}
+
+void PlayerController::SetRiddenPosition(const glm::vec3& position) {
+    if (ILivingCreature* body = RegistryBody()) body->SetRiddenPosition(position);
 }
 
 InLiquidState PlayerController::InWater() const {

@@ -37,15 +37,29 @@ class PlayerController : public IPlayerController {
     PlayerController(const PlayerController&) = delete;
     PlayerController& operator=(const PlayerController&) = delete;
 
-    PlayerBase& Player() const { return _player; }
+    /// The player this body belongs to.
+    IPlayer* Player() const override;
+    PlayerBase& Owner() const { return _player; }
     /// The cells the body fills, relative to the cell of its feet: feet and head.
     const std::array<Vector3i, 2>& OccupiedBlocks() const { return _occupiedBlocks; }
     /// The head, relative to the cell of the feet.
     static Vector3i HeadPosition() { return {0, 1, 0}; }
+    /// A player's body is of no creature kind.
+    EntityId Id() const override { return EntityId::NotSet; }
     /// The cell of the body's feet.
-    Vector3i NearestPosition() const;
+    Vector3i NearestPosition() const override;
+    Vector3i Position() const override { return NearestPosition(); }
     /// From `OnDeath` until `Resurrect`; the player of this device is dead as its stats say.
-    bool IsDead() const;
+    bool IsDead() const override;
+    /// Where the player faces, level.
+    glm::vec3 Forward() const override;
+    /// An impact and the mount go to the registry's body of the player, which the creatures hold, so
+    /// the two faces of the body share one state; without a registry body nothing happens.
+    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                       IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
+    IVehicle* Vehicle() const override;
+    void SetVehicle(IVehicle* vehicle) override;
+    void SetRiddenPosition(const glm::vec3& position) override;
 
     InLiquidState InWater() const override;
     Box RotatedBoundBox() const override;
@@ -106,6 +120,9 @@ class PlayerController : public IPlayerController {
     bool _isDead = false;
 
   private:
+    /// The registry's body of this player, or none while there is no registry or it holds none.
+    ILivingCreature* RegistryBody() const;
+
     PlayerBase& _player;
     ControllerBase& _body;
     PlayerClient* _client = nullptr;  // the player of this device; none for the other bodies

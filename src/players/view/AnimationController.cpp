@@ -27,6 +27,8 @@ void AnimationController::SetHand(AnimState state) {
     if (state == _handState) return;
     _handState = state;
     OnAnimationStatesChanged.Raise(_bodyState, _handState);
+    // The arm poses weigh in fully for any hand state but idle, and out at once for idle.
+    _handWeight = _handState == AnimState::Idle ? 0.0f : 1.0f;
 }
 
 void AnimationController::OnMovingStateChanged(bool moving) {
@@ -119,16 +121,12 @@ void AnimationController::SetAnimationStates(AnimState body, AnimState hand, dou
     }
 }
 
-void AnimationController::Update(double now, float seconds) {
+void AnimationController::Update(double now, float /*seconds*/) {
     // Each strike lets the hands go a second after it began, if they are still striking then.
     while (!_attackEnds.empty() && _attackEnds.front() <= now) {
         _attackEnds.pop_front();
         if (_handState == AnimState::Attack) SetHand(AnimState::Idle);
     }
-    const float target = _handState == AnimState::Idle ? 0.0f : 1.0f;
-    const float step = seconds / kHandFadeSeconds;
-    _handWeight =
-        _handWeight < target ? std::min(target, _handWeight + step) : std::max(target, _handWeight - step);
 }
 
 void AnimationController::FindHandLayer(const engine::Animator& animator, bool man) {

@@ -24,8 +24,6 @@ class AnimationController {
   public:
     /// Seconds a strike lasts.
     static constexpr double kAttackSeconds = 1.0;
-    /// Seconds the arm poses take to weigh in or out.
-    static constexpr float kHandFadeSeconds = 0.1f;
 
     /// For `player`, whose bed stops its running (none: a body never in bed), drawn by the avatar
     /// `playerGo` when the avatar is one (a shown copy draws its own model).

@@ -67,6 +67,7 @@ const char* MaterialName(ItemMaterial material) {
 
 /// Slot 0 holds boots, 3 the helmet.
 constexpr const char* kPieceNames[] = {"Boots", "Leggings", "Chestplate", "Helmet"};
+constexpr std::size_t kArmourSlots = std::size(kPieceNames);
 
 const GroundShadow& Blob() {
     static const GroundShadow art = MakeGroundShadow("avatar_shadow", 120);
@@ -119,8 +120,11 @@ engine::SceneObject* PlayerGo::Build(const std::string& name, std::shared_ptr<en
 }
 
 void PlayerGo::OnCreate() {
-    _body = Build(_woman ? "Woman" : "Man", _bodyMaterial, _animator);
-    if (_body == nullptr) return;
+    _allbody = Build(_woman ? "Woman" : "Man", _bodyMaterial, _animator);
+    if (_allbody == nullptr) return;
+    _head = _allbody->FindChild("Root/Body/Head");
+    _beard = _allbody->FindChild("Root/Body/Head/Beard");
+    _beardRenderer = _beard ? _beard->GetComponentInChildren<engine::MeshRenderer>(true) : nullptr;
     // The avatar wears the look chosen in the menu.
     engine::Engine* owner = GetStage().GetEngine();
     if (auto look = SkinDatas::WornTexture(_models, owner ? owner->GetSettings() : nullptr, _woman, false);
@@ -141,8 +145,10 @@ void PlayerGo::OnCreate() {
         _shadow->SetScale(kShadowSize, kShadowSize);
         _shadow->Object().SetActive(true);
     }
-    if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
-        _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
+    _handHolder = _allbody->FindChild("Root/Body/RightArm/hand_holder");
+    if (_handHolder)
+        _held =
+            std::make_unique<HeldItemModel>(GetStage(), _scene, *_handHolder, HeldItemModel::Holder::Avatar);
     if (_animator) _animation.FindHandLayer(*_animator, !_woman);
     Tint();
 }
@@ -174,7 +180,7 @@ void PlayerGo::PlayAttackAnimation() {
 }
 
 void PlayerGo::OnFrame() {
-    if (_body == nullptr || _player.WorldLeft()) return;
+    if (_allbody == nullptr || _player.WorldLeft()) return;
     const float delta = GetStage().Time().delta;
     const CameraController* camera = _player.CameraController();
     // A camera pulled in against the head (a wall right behind it) would look out of the body's inside.
@@ -184,9 +190,9 @@ void PlayerGo::OnFrame() {
     if (shown != _shown || !_placed) {
         _placed = true;
         _shown = shown;
-        _body->SetActive(shown);
-        for (Piece& piece : _armour) {
-            if (piece.object) piece.object->SetActive(shown);
+        _allbody->SetActive(shown);
+        for (std::size_t slot = 0; slot < kArmourSlots; ++slot) {
+            if (Piece& piece = ArmourPiece(slot); piece.object) piece.object->SetActive(shown);
         }
         if (shown) _armourShown.fill({});  // the pieces are shown afresh below
     }
@@ -205,7 +211,8 @@ void PlayerGo::OnFrame() {
     const bool strike = _attacking;
     if (_animator) _animation.Apply(*_animator);
     // The armour worn follows the body's states.
-    for (Piece& piece : _armour) {
+    for (std::size_t slot = 0; slot < kArmourSlots; ++slot) {
+        Piece& piece = ArmourPiece(slot);
         if (piece.animator && piece.object && piece.object->ActiveSelf()) {
             piece.animator->SetBool("Run", _animation.BodyState() == AnimState::Run);
             piece.animator->SetBool("IsDead", _animation.BodyState() == AnimState::Dead);
@@ -273,7 +280,7 @@ void PlayerGo::FollowAnimation(double now, float seconds) {
 
 void PlayerGo::FollowArmour() {
     const auto& worn = _player.Armor().ArmorItems();
-    for (std::size_t slot = 0; slot < worn.size() && slot < _armour.size(); ++slot) {
+    for (std::size_t slot = 0; slot < worn.size() && slot < kArmourSlots; ++slot) {
         const std::string name = ArmourModelName(worn[slot].get(), static_cast<int>(slot));
         if (name != _armourShown[slot]) EnableArmor(slot, name);
     }
@@ -281,10 +288,38 @@ void PlayerGo::FollowArmour() {
 
 void PlayerGo::EnableArmor(std::size_t slot, const std::string& name) {
     _armourShown[slot] = name;
-    Piece& shown = _armour[slot];
+    Piece& shown = ArmourPiece(slot);
+    std::shared_ptr<engine::Material>& material = ArmourMaterial(slot);
     if (shown.object) GetStage().Destroy(*shown.object);
     shown = Piece{};
-    if (!name.empty()) shown.object = Build(name, shown.material, shown.animator);
+    material.reset();
+    if (!name.empty()) shown.object = Build(name, material, shown.animator);
+}
+
+PlayerGo::Piece& PlayerGo::ArmourPiece(std::size_t slot) {
+    switch (slot) {
+        case 0:
+            return _boots;
+        case 1:
+            return _leggins;
+        case 2:
+            return _chestplate;
+        default:
+            return _helmet;
+    }
+}
+
+std::shared_ptr<engine::Material>& PlayerGo::ArmourMaterial(std::size_t slot) {
+    switch (slot) {
+        case 0:
+            return _bootsMaterial;
+        case 1:
+            return _legginsMaterial;
+        case 2:
+            return _chestplateMaterial;
+        default:
+            return _helmetMaterial;
+    }
 }
 
 void PlayerGo::Tint() {
@@ -292,8 +327,9 @@ void PlayerGo::Tint() {
     const float level = BodyShade(_light);
     const engine::Color colour = _blinkLeft > 0 ? _blinkColour : engine::Color(level, level, level, 1);
     if (_bodyMaterial) _bodyMaterial->SetColor(colour);
-    for (Piece& piece : _armour) {
-        if (piece.material) piece.material->SetColor(colour);
+    for (std::size_t slot = 0; slot < kArmourSlots; ++slot) {
+        if (const std::shared_ptr<engine::Material>& material = ArmourMaterial(slot))
+            material->SetColor(colour);
     }
     if (_held) _held->SetLight(_light);
 }

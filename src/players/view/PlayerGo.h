@@ -21,6 +21,7 @@
 namespace engine {
 class Animator;
 class Material;
+class MeshRenderer;
 class RenderScene;
 class SceneObject;
 class Stage;
@@ -98,6 +99,12 @@ class PlayerGo final : public engine::Component {
     AnimationController& Animation() { return _animation; }
     /// The blob under the feet, none on a device that draws plainly.
     engine::SceneObject* Shadow() const { return _shadow ? &_shadow->Object() : nullptr; }
+    /// The parts of the body model: the whole body, its head, where the held item hangs and the man's
+    /// beard (none for the woman); none when the model could not be read.
+    engine::SceneObject* Allbody() const { return _allbody; }
+    engine::SceneObject* Head() const { return _head; }
+    engine::SceneObject* HandHolder() const { return _handHolder; }
+    engine::SceneObject* Beard() const { return _beard; }
     /// The body's animator, none when its model could not be read.
     engine::Animator* BodyAnimator() const { return _animator; }
     /// The body's material, which carries the worn look; none when its model could not be read.
@@ -119,8 +126,10 @@ class PlayerGo final : public engine::Component {
     struct Piece {
         engine::SceneObject* object = nullptr;
         engine::Animator* animator = nullptr;
-        std::shared_ptr<engine::Material> material;
     };
+    /// The armour piece worn in a slot, 0 boots to 3 helmet, and its material.
+    Piece& ArmourPiece(std::size_t slot);
+    std::shared_ptr<engine::Material>& ArmourMaterial(std::size_t slot);
     /// Builds a model under the avatar; null when its files are missing.
     engine::SceneObject* Build(const std::string& name, std::shared_ptr<engine::Material>& material,
                                engine::Animator*& animator);
@@ -141,12 +150,17 @@ class PlayerGo final : public engine::Component {
     engine::RenderScene& _scene;
     std::filesystem::path _models;
     bool _woman;
-    engine::SceneObject* _body = nullptr;
+    engine::SceneObject* _allbody = nullptr;
+    engine::SceneObject* _head = nullptr;
+    engine::SceneObject* _handHolder = nullptr;
+    engine::SceneObject* _beard = nullptr;
+    engine::MeshRenderer* _beardRenderer = nullptr;
     vm::Shadow* _shadow = nullptr;  // on a child of the avatar
     engine::Animator* _animator = nullptr;
     std::shared_ptr<engine::Material> _bodyMaterial;
     std::array<std::string, 4> _armourShown;
-    std::array<Piece, 4> _armour;
+    Piece _helmet, _chestplate, _leggins, _boots;
+    std::shared_ptr<engine::Material> _helmetMaterial, _chestplateMaterial, _legginsMaterial, _bootsMaterial;
     std::unique_ptr<HeldItemModel> _held;
     bool _shown = false;
     glm::vec3 _standing{0};  // the body's place under the player while it stands

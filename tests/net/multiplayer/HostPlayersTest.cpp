@@ -5,12 +5,14 @@
 
 #include "blocks/Block.h"
 #include "core/services/ServiceLocator.h"
+#include "entities/core/IVehicle.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/items/Item.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "players/PlayerServer.h"
+#include "players/control/IPlayerController.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,38 @@ TEST_F(HostPlayers, AWidenedViewPausesNaturalSpawningUntilTheWholeWindowHasLoade
         return true;
     })) << "spawning resumes";
     EXPECT_TRUE(loadedWhenResumed) << "only once B's 5 x 5 window stands";
+}
+
+// The host's body of a joined player is also the body the creatures hold: the player's controller
+// answers as that creature, and a mount given through either face is the other's too.
+TEST_F(HostPlayers, AJoinedPlayersControllerIsTheBodyTheCreaturesHoldWithOneMount) {
+    PlayerServer* player = Player(kB);
+    ASSERT_NE(player, nullptr);
+    ILivingCreature* body = player->PlayerController();
+    SpawnManagerBase& creatures = *ServiceLocator::Instance()->SpawnManager();
+    ASSERT_TRUE(Run([&] { return creatures.BodyOf(*player) != nullptr; }));
+    PlayerBody& held = *creatures.BodyOf(*player);
+    EXPECT_EQ(body->Id(), EntityId::NotSet);
+    EXPECT_EQ(body->Player(), player);
+    EXPECT_EQ(body->Position(), player->CurrentPosWorld());
+    EXPECT_EQ(body->NearestPosition(), held.NearestPosition());
+    EXPECT_FALSE(body->IsDead());
+
+    struct Mount final : IVehicle {
+        bool crashed = false;
+        bool IsCrashed() const override { return crashed; }
+        void SetMoveInput(glm::vec2) override {}
+        void SetJumpInput(bool) override {}
+    } horse;
+    body->SetVehicle(&horse);
+    EXPECT_EQ(held.Vehicle(), &horse);
+    held.SetVehicle(nullptr);
+    EXPECT_EQ(body->Vehicle(), nullptr);
+    held.SetVehicle(&horse);
+    EXPECT_EQ(body->Vehicle(), &horse);
+    horse.crashed = true;
+    EXPECT_EQ(body->Vehicle(), nullptr) << "a mount that can carry no one is dropped";
+    EXPECT_EQ(held.Vehicle(), nullptr);
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ class WaterBody final : public IPlayerController {
     MovementBaseData GetMovementBaseData() const override { return {}; }
     void DeathFall(bool) override {}
     void SetFirstFall(bool) override {}
+    EntityId Id() const override { return EntityId::NotSet; }
+    bool IsDead() const override { return false; }
+    void ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlayer*, ILivingCreature*) override {}
+    Vector3i NearestPosition() const override { return {}; }
+    Vector3i Position() const override { return {}; }
+    glm::vec3 Forward() const override { return {0, 0, 1}; }
 
   private:
     engine::Event<Direction> _look;

@@ -73,7 +73,7 @@ TEST(AnimationController, AStrikeFallsBackToIdleHandsAfterASecondUnlessTheHandsT
     EXPECT_EQ(copy.HandWeight(), 1.0f);
     copy.Update(11.0, 0.05f);
     EXPECT_EQ(copy.HandState(), AnimState::Idle);
-    EXPECT_NEAR(copy.HandWeight(), 0.5f, 1e-4f) << "the arm poses ease out";
+    EXPECT_EQ(copy.HandWeight(), 0.0f) << "the arm poses go out with the state";
 
     copy.SetAnimationStates(AnimState::Idle, AnimState::Attack, 20.0);
     copy.SetAnimationStates(AnimState::Idle, AnimState::Dig, 20.4);
