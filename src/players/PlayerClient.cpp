@@ -752,6 +752,7 @@ void PlayerClient::OnStart() {
     if (EventManager* events = services->EventManager()) {
         events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
     }
+    RaiseOnPlayerInited();
 }
 
 void PlayerClient::OnStartWorldBuilded() {

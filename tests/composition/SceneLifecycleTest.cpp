@@ -485,6 +485,13 @@ TEST_F(SceneLifecycle, ANewWorldPlayedAloneIsStoredReportedAndEntered) {
                    "World (actions) : World created: World type - Flat : Game type - Survival : Seed - 31"),
         1);
     EnterWorld();
+    // The one who plays it finishes its set-up in the world: whoever waits for that hears of it (the
+    // chat's list of the game's players, the compass).
+    PlayerClient* own = engine.GetStage().FindByType<PlayerClient>();
+    ASSERT_NE(own, nullptr);
+    bool inited = own->IsInited();
+    auto hook = own->OnPlayerInited.Subscribe([&] { inited = true; });
+    EXPECT_TRUE(FramesUntil([&] { return inited; }));
 }
 
 // Lying in a bed, another player's body is shaded by no frame: dawn and dusk still give it the sky's light.
