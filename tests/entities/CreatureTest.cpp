@@ -35,6 +35,21 @@
 namespace vm::test {
 namespace {
 
+/// The fixture's bodies get views of kind `View` made on `stage` with plain materials, taken from the
+/// pool at once and moved by the stage's creature updater.
+template <typename View>
+void DrawBodiesOn(EntityFixture& f, engine::Stage& stage) {
+    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) -> EntityGo* {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        auto* view = &stage.CreateObject("Entity").AddComponent<View>(kind, material, material->Clone());
+        view->OnGetFromPool();
+        return view;
+    };
+    f.manager.SetServices(services);
+}
+
 TEST(CreatureTest, OnlyKindsThatClimbGoUpLadders) {
     EntityFixture f;
     struct Case {
@@ -694,15 +709,7 @@ TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFourCausedByWho
 TEST(CreatureTest, ALitTntFlashesPureRedAndWhiteTenTicksEachWhateverTheLightOfItsCell) {
     EntityFixture f;
     engine::Stage stage;
-    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
-    EntityServices services = f.manager.Services();
-    services.MakeView = [&stage](EntityId kind) {
-        auto material = engine::Material::Create(nullptr, nullptr);
-        auto* view = &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
-        view->OnGetFromPool();
-        return view;
-    };
-    f.manager.SetServices(services);
+    DrawBodiesOn<EntityGo>(f, stage);
     // A dark cell: a light tint would grey the white.
     for (int y = 11; y < 14; ++y) f.land.At(4, 4).SetLight(Chunk::Index(4, y, 4), 0, 1);
     auto* tnt =
@@ -961,15 +968,7 @@ TEST(CreatureTest, ABlinkStartedWhileOneRunsEndsWithTheFirst) {
 TEST(CreatureTest, AHitBlinkCoversTheLightsColourAndPutsTheSavedOneBackWhileTheLightIsKeptOff) {
     EntityFixture f;
     engine::Stage stage;
-    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
-    EntityServices services = f.manager.Services();
-    services.MakeView = [&stage](EntityId kind) {
-        auto material = engine::Material::Create(nullptr, nullptr);
-        auto* view = &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
-        view->OnGetFromPool();
-        return view;
-    };
-    f.manager.SetServices(services);
+    DrawBodiesOn<EntityGo>(f, stage);
     struct Case {
         EntityId kind;
         int x;
@@ -1012,16 +1011,7 @@ TEST(CreatureTest, AHitBlinkCoversTheLightsColourAndPutsTheSavedOneBackWhileTheL
 TEST(CreatureTest, ASheepsNewWoolColourShowsAtItsNextLightAndADyeShowsItAtOnceInTheFlatLight) {
     EntityFixture f;
     engine::Stage stage;
-    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
-    EntityServices services = f.manager.Services();
-    services.MakeView = [&stage](EntityId kind) {
-        auto material = engine::Material::Create(nullptr, nullptr);
-        auto* view =
-            &stage.CreateObject("Entity").AddComponent<EntityGoSheep>(kind, material, material->Clone());
-        view->OnGetFromPool();
-        return view;
-    };
-    f.manager.SetServices(services);
+    DrawBodiesOn<EntityGoSheep>(f, stage);
     for (int y = 0; y < 40; ++y) f.land.At(4, 4).SetLight(Chunk::Index(4, y, 4), 0, 9);
     auto* sheep =
         f.Spawn<Sheep>(EntityId::Sheep, 4, 4,
@@ -1111,15 +1101,7 @@ TEST(CreatureTest, ShearingShowsOnTheViewAtTheMainThreadsNextPassByTheWoolThenHe
 TEST(CreatureTest, ATintGivenByTheBodyLeavesItsViewSamplingTheLightOfItsCell) {
     EntityFixture f;
     engine::Stage stage;
-    stage.CreateObject("EntitiesContainer").AddComponent<EntityGOUpdater>();
-    EntityServices services = f.manager.Services();
-    services.MakeView = [&stage](EntityId kind) {
-        auto material = engine::Material::Create(nullptr, nullptr);
-        auto* view = &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
-        view->OnGetFromPool();
-        return view;
-    };
-    f.manager.SetServices(services);
+    DrawBodiesOn<EntityGo>(f, stage);
     for (int y = 0; y < 40; ++y) f.land.At(4, 4).SetLight(Chunk::Index(4, y, 4), 15, 0);
     auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
     ASSERT_NE(pig, nullptr);
